@@ -1,0 +1,26 @@
+# Sources are found by folder, so that adding a file never means editing a list.
+
+# skrib_glob(OUT DIR...) collects the .cpp files under each DIR, recursively.
+function(skrib_glob out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# skrib_test(NAME DIR LIBS...) builds one GoogleTest program from the sources under DIR.
+function(skrib_test name dir)
+  skrib_glob(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SKRIB_SOURCE_DIR=${CMAKE_SOURCE_DIR};SKRIB_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
