@@ -9,6 +9,8 @@
 template <class T>
 class ComPtr {
  public:
+  using element_type = T;
+
   ComPtr() = default;
   ComPtr(std::nullptr_t) {}
   /// Takes a new reference on `p`.
@@ -18,8 +20,7 @@ class ComPtr {
   ComPtr(const ComPtr& o) : ComPtr(o.p_) {}
   ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  ComPtr(const ComPtr<U>& o) : ComPtr(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& o) : ComPtr(static_cast<T*>(o.get())) {}
   ~ComPtr() { Reset(); }
 
   ComPtr& operator=(ComPtr o) noexcept {

@@ -20,7 +20,9 @@ struct IUnknown {
 namespace com {
 
 template <class I>
-concept HasParent = requires { typename I::Parent; };
+concept HasParent = requires {
+  typename I::Parent;
+};
 
 /// True when `iid` names I or one of the interfaces it extends.
 template <class I>
