@@ -56,10 +56,10 @@ struct MVValue {
 /// The C++ type that each value type reads and writes.
 template <class T>
 struct MVTraits;
-#define MV_TRAIT(T, CODE)                          \
-  template <>                                      \
-  struct MVTraits<T> {                             \
-    static constexpr MV_DATA_TYPE kType = CODE;    \
+#define MV_TRAIT(T, CODE)                       \
+  template <>                                   \
+  struct MVTraits<T> {                          \
+    static constexpr MV_DATA_TYPE kType = CODE; \
   }
 MV_TRAIT(bool, MVT_BOOL);
 MV_TRAIT(BYTE, MVT_BYTE);
