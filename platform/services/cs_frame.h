@@ -1,0 +1,69 @@
+#pragma once
+// The outer framing of the command channel, shared by host and server.
+//
+//   u32 length   bytes that follow (kFrameHeadSize .. kMaxFrameLength)
+//   u8  kind     request, reply, push or control
+//   u16 command
+//   u32 sequence the request's, echoed by its reply; pushes carry 0
+//   u32 uin      the account
+//   ...          body
+//
+// Everything is big-endian. A frame whose length is out of range, or whose kind
+// is unknown, is garbled: the reader stops and the connection is dropped.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cs {
+
+enum class FrameKind : std::uint8_t { kRequest = 1, kReply = 2, kPush = 3, kControl = 4 };
+
+/// Bytes after the length word that every frame carries before its body.
+inline constexpr std::uint32_t kFrameHeadSize = 11;
+/// The largest length word a reader accepts.
+inline constexpr std::uint32_t kMaxFrameLength = 1048576;
+/// The largest body that fits in a frame.
+inline constexpr std::uint32_t kMaxFrameBody = kMaxFrameLength - kFrameHeadSize;
+/// Size of the length word.
+inline constexpr std::uint32_t kFrameLengthSize = 4;
+
+struct Frame {
+  FrameKind kind = FrameKind::kRequest;
+  std::uint16_t command = 0;
+  std::uint32_t sequence = 0;
+  std::uint32_t uin = 0;
+  std::vector<std::uint8_t> body;
+
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+/// Appends the encoded frame to `out`; false (and `out` untouched) when the body is too large.
+bool AppendFrame(const Frame& frame, std::vector<std::uint8_t>* out);
+/// The encoded frame; empty when the body is too large.
+std::vector<std::uint8_t> EncodeFrame(const Frame& frame);
+
+/// Cuts a byte stream into frames. Feed bytes as they arrive, then take frames
+/// until Next says kNeedMore. Once garbled, it stays garbled.
+class FrameReader {
+ public:
+  enum class Result { kFrame, kNeedMore, kGarbled };
+
+  void Feed(const std::uint8_t* data, std::size_t size);
+  void Feed(const std::vector<std::uint8_t>& bytes) { Feed(bytes.data(), bytes.size()); }
+  /// kFrame fills `*out` with the next whole frame.
+  Result Next(Frame* out);
+
+  bool garbled() const { return garbled_; }
+  /// Bytes held that do not yet make a whole frame.
+  std::size_t pending() const { return buffer_.size() - start_; }
+  /// Forgets everything, e.g. for a new connection.
+  void Reset();
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+  std::size_t start_ = 0;  // first byte not yet consumed
+  bool garbled_ = false;
+};
+
+}  // namespace cs
