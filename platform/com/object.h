@@ -14,6 +14,21 @@
 
 namespace com {
 
+namespace detail {
+
+/// Finds `iid` among the chains of I, More...; sets *out without adding a reference.
+template <class Self, class I, class... More>
+bool FindInterface(Self* self, REFIID iid, void** out) {
+  if (MatchesChain<I>(iid)) {
+    *out = static_cast<I*>(self);
+    return true;
+  }
+  if constexpr (sizeof...(More) > 0) return FindInterface<Self, More...>(self, iid, out);
+  return false;
+}
+
+}  // namespace detail
+
 /// The lock count of the module that compiles this header: every live object
 /// holds one, so that a library can tell when it may be unloaded. Each shared
 /// library with hidden symbols has its own count.
@@ -36,7 +51,7 @@ class Object : public First, public Rest... {
     *out = nullptr;
     if (iid == IUnknown::kIid) {
       *out = static_cast<IUnknown*>(static_cast<First*>(this));
-    } else if (!FindInterface<First, Rest...>(iid, out)) {
+    } else if (!detail::FindInterface<Object, First, Rest...>(this, iid, out)) {
       if (!QueryExtra(iid, out)) return E_NOINTERFACE;
     }
     static_cast<IUnknown*>(*out)->AddRef();
@@ -64,16 +79,6 @@ class Object : public First, public Rest... {
   virtual void OnFinalRelease() {}
 
  private:
-  template <class I, class... More>
-  bool FindInterface(REFIID iid, void** out) {
-    if (MatchesChain<I>(iid)) {
-      *out = static_cast<I*>(this);
-      return true;
-    }
-    if constexpr (sizeof...(More) > 0) return FindInterface<More...>(iid, out);
-    return false;
-  }
-
   std::atomic<long> refs_{0};
 };
 
