@@ -141,10 +141,12 @@ struct IMVDataRead : IUnknown {
   virtual HRESULT Read(std::u16string_view key, MV_DATA_TYPE want, const MVValue** value) = 0;
   /// An interface stored under `key`, queried for `iid`.
   virtual HRESULT GetInterface(std::u16string_view key, REFIID iid, void** out) = 0;
-  /// A deep copy of the fields (nested records and arrays copied too).
+  /// A deep copy of the fields (nested records and arrays copied too; interfaces shared).
   virtual HRESULT Clone(IMVData** out) = 0;
-  /// Same keys with equal values; nested values compared by content.
+  /// Same keys with equal values; nested values compared by content, interfaces by identity.
   virtual BOOL IsEqual(IMVDataRead* other) = 0;
+  /// The saved form: versioned bytes that LoadFromBuffer reads back. Interface fields are left out.
+  virtual HRESULT SaveToBuffer(MVBuffer* out) = 0;
 
   BOOL HasField(std::u16string_view key, MV_DATA_TYPE type = MVT_NONE) {
     const MVValue* v = Find(key);
@@ -160,6 +162,13 @@ struct IMVDataRead : IUnknown {
     const MVValue* v = nullptr;
     if (FAILED(Read(key, MVTraits<T>::kType, &v))) return false;
     return mv::Unpack(*v, out);
+  }
+  /// The interface I of an object stored under `key` (an interface, record or array field).
+  template <class I>
+  ComPtr<I> GetObject(std::u16string_view key) {
+    ComPtr<I> r;
+    GetInterface(key, I::kIid, r.PutVoid());
+    return r;
   }
   /// The value, or `fallback`.
   template <class T>
@@ -188,6 +197,9 @@ struct IMVData : IMVDataRead {
   virtual HRESULT CopyFrom(IMVDataRead* from) = 0;
   /// Copies one field; S_FALSE when `from` lacks it.
   virtual HRESULT CopyField(IMVDataRead* from, std::u16string_view key) = 0;
+  /// Replaces every field with what the saved form holds; a damaged or unknown form
+  /// gives E_INVALIDARG and leaves the record as it was.
+  virtual HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) = 0;
 
   template <class T>
   HRESULT Set(const Key<T>& key, const T& value) {
@@ -196,6 +208,11 @@ struct IMVData : IMVDataRead {
   template <class T>
   HRESULT SetAs(std::u16string_view key, const T& value) {
     return SetValue(key, mv::Pack(value));
+  }
+  /// Stores `object` as interface I.
+  template <class I>
+  HRESULT SetObject(std::u16string_view key, I* object) {
+    return SetInterface(key, I::kIid, object);
   }
 
  protected:
@@ -209,6 +226,12 @@ struct IMVArrayRead : IUnknown {
   virtual DWORD GetCount() = 0;
   /// The element at `index`, or null past the end.
   virtual const MVValue* At(DWORD index) = 0;
+  /// A deep copy, as for records.
+  virtual HRESULT Clone(IMVArray** out) = 0;
+  /// Same length and equal elements in the same order.
+  virtual BOOL IsEqual(IMVArrayRead* other) = 0;
+  /// The saved form, as for records; interface elements are left out.
+  virtual HRESULT SaveToBuffer(MVBuffer* out) = 0;
 
   template <class T>
   bool GetAt(DWORD index, T* out) {
@@ -232,6 +255,8 @@ struct IMVArray : IMVArrayRead {
   virtual HRESULT Clear() = 0;
   /// Appends every element of this array to `to`.
   virtual HRESULT AppendTo(IMVArray* to) = 0;
+  /// As for records: E_INVALIDARG for a damaged form, and the array is left as it was.
+  virtual HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) = 0;
 
   template <class T>
   HRESULT Append(const T& value) {
@@ -248,5 +273,8 @@ namespace Util::Data {
 ComPtr<IMVData> CreateMVData();
 /// A new empty array with one reference for the caller.
 ComPtr<IMVArray> CreateMVArray();
+/// Copies `from_key` of `from` to `to_key` of `to`; S_FALSE when `from` lacks it
+/// (`to` then keeps what it had), E_INVALIDARG for a null record.
+HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from, std::u16string_view from_key);
 
 }  // namespace Util::Data

@@ -1,0 +1,195 @@
+#include "platform/corekit/mv_data.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_value_ops.h"
+
+namespace {
+
+using namespace mv::detail;
+
+class CMVData final : public com::Object<IMVData> {
+ public:
+  DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
+
+  HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) override {
+    if (index >= fields_.size()) return E_INVALIDARG;
+    if (key) *key = fields_[index].first;
+    if (value) *value = &fields_[index].second;
+    return S_OK;
+  }
+
+  const MVValue* Find(std::u16string_view key) override {
+    auto it = index_.find(std::u16string(key));
+    return it == index_.end() ? nullptr : &fields_[it->second].second;
+  }
+
+  HRESULT Read(std::u16string_view key, MV_DATA_TYPE want, const MVValue** value) override {
+    const MVValue* v = Find(key);
+    if (!v) return E_FAIL;
+    if (v->type != want) {
+      ReportTypeMismatch(key, want, v->type);
+      return E_INVALIDARG;
+    }
+    if (value) *value = v;
+    return S_OK;
+  }
+
+  HRESULT GetInterface(std::u16string_view key, REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const MVValue* v = Find(key);
+    if (!v) return E_FAIL;
+    if (v->type != MVT_UNKNOWN && v->type != MVT_DATA && v->type != MVT_ARRAY) {
+      ReportTypeMismatch(key, MVT_UNKNOWN, v->type);
+      return E_INVALIDARG;
+    }
+    if (v->type == MVT_UNKNOWN && iid == v->iid) {
+      // Handed back as stored: the pointer was given as this very interface.
+      *out = v->object.get();
+      v->object->AddRef();
+      return S_OK;
+    }
+    return v->object->QueryInterface(iid, out);
+  }
+
+  HRESULT Clone(IMVData** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    DepthGuard guard;
+    if (!guard.ok()) return E_FAIL;
+    ComPtr<CMVData> copy = com::Make<CMVData>();
+    copy->fields_.reserve(fields_.size());
+    for (const auto& [key, value] : fields_) {
+      MVValue v;
+      if (!CloneValue(value, &v)) return E_FAIL;
+      copy->Append(key, std::move(v));
+    }
+    *out = copy.Detach();
+    return S_OK;
+  }
+
+  BOOL IsEqual(IMVDataRead* other) override {
+    if (!other) return FALSE;
+    if (other == static_cast<IMVDataRead*>(this)) return TRUE;
+    DepthGuard guard;
+    if (!guard.ok() || other->GetCount() != fields_.size()) return FALSE;
+    for (const auto& [key, value] : fields_) {
+      const MVValue* theirs = other->Find(key);
+      if (!theirs || !ValuesEqual(value, *theirs)) return FALSE;
+    }
+    return TRUE;
+  }
+
+  HRESULT SaveToBuffer(MVBuffer* out) override {
+    if (!out) return E_POINTER;
+    MVBuffer bytes;
+    Writer w(&bytes);
+    WriteHead(w, SavedKind::kRecord);
+    if (!WriteRecordBody(w, this, 0)) return E_FAIL;
+    *out = std::move(bytes);
+    return S_OK;
+  }
+
+  HRESULT SetValue(std::u16string_view key, MVValue value) override {
+    if (value.type == MVT_NONE) return SUCCEEDED(Remove(key)) ? S_OK : E_FAIL;
+    if (!IsStorableType(value.type)) return E_INVALIDARG;
+    bool is_object = value.type == MVT_DATA || value.type == MVT_ARRAY || value.type == MVT_UNKNOWN;
+    if (is_object && !value.object) {
+      Remove(key);
+      return S_OK;
+    }
+    if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
+    if (!is_object) value.object.Reset();
+    auto it = index_.find(std::u16string(key));
+    if (it != index_.end()) {
+      fields_[it->second].second = std::move(value);
+    } else {
+      Append(std::u16string(key), std::move(value));
+    }
+    return S_OK;
+  }
+
+  HRESULT SetInterface(std::u16string_view key, REFIID iid, IUnknown* object) override {
+    MVValue v;
+    v.type = MVT_UNKNOWN;
+    v.iid = iid;
+    v.object = object;
+    return SetValue(key, std::move(v));
+  }
+
+  HRESULT Remove(std::u16string_view key) override {
+    auto it = index_.find(std::u16string(key));
+    if (it == index_.end()) return S_FALSE;
+    std::size_t at = it->second;
+    index_.erase(it);
+    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [k, i] : index_) {
+      if (i > at) --i;
+    }
+    return S_OK;
+  }
+
+  HRESULT Clear() override {
+    fields_.clear();
+    index_.clear();
+    return S_OK;
+  }
+
+  HRESULT CopyFrom(IMVDataRead* from) override {
+    if (!from) return E_INVALIDARG;
+    if (from == static_cast<IMVDataRead*>(this)) return S_OK;
+    std::u16string key;
+    for (DWORD i = 0, n = from->GetCount(); i < n; ++i) {
+      const MVValue* v = nullptr;
+      if (FAILED(from->GetAt(i, &key, &v)) || !v) continue;
+      HRESULT hr = SetValue(key, *v);
+      if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+  }
+
+  HRESULT CopyField(IMVDataRead* from, std::u16string_view key) override {
+    if (!from) return E_INVALIDARG;
+    const MVValue* v = from->Find(key);
+    if (!v) return S_FALSE;
+    return SetValue(key, *v);
+  }
+
+  HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) override {
+    if (!data && size) return E_POINTER;
+    Reader r(data, size);
+    ComPtr<CMVData> fresh = com::Make<CMVData>();
+    if (!ReadHead(r, SavedKind::kRecord) || !ReadRecordBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
+    fields_.swap(fresh->fields_);
+    index_.swap(fresh->index_);
+    return S_OK;
+  }
+
+ private:
+  void Append(std::u16string key, MVValue value) {
+    index_.emplace(key, fields_.size());
+    fields_.emplace_back(std::move(key), std::move(value));
+  }
+
+  std::vector<std::pair<std::u16string, MVValue>> fields_;
+  std::unordered_map<std::u16string, std::size_t> index_;
+};
+
+}  // namespace
+
+namespace Util::Data {
+
+ComPtr<IMVData> CreateMVData() { return com::Make<CMVData>(); }
+
+HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from, std::u16string_view from_key) {
+  if (!to || !from) return E_INVALIDARG;
+  const MVValue* v = from->Find(from_key);
+  if (!v) return S_FALSE;
+  MVValue copy = *v;
+  return to->SetValue(to_key, std::move(copy));
+}
+
+}  // namespace Util::Data
