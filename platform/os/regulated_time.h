@@ -1,0 +1,20 @@
+#pragma once
+// The server-corrected time. The host tells it the server's time (or the offset)
+// when it logs in; until then it is the local wall clock.
+
+#include "platform/com/types.h"
+
+namespace Util::Time {
+
+/// Seconds since 1970 UTC, corrected by the server's offset. `*ok` (may be null)
+/// is FALSE while no server time has been given.
+INT64 GetRegulatedTime(BOOL* ok = nullptr);
+
+/// Takes the server's current time; the offset to the local clock is kept.
+void SetServerTime(INT64 server_seconds);
+/// Sets the offset directly: regulated = wall + offset.
+void SetRegulatedOffset(INT64 offset_seconds);
+/// Back to the uncorrected clock.
+void ClearRegulatedOffset();
+
+}  // namespace Util::Time

@@ -1,0 +1,43 @@
+#pragma once
+// The host's two task loops: the main-thread loop, run by the UI thread's event
+// loop (a ManualClock in tests), and the logic-thread loop for slow work. The host
+// starts them once; code that finds them missing does its work at once.
+//
+//   if (Util::Misc::IsInitAsyncMsgLoop())
+//     if (auto* loop = Util::Misc::GetMainThreadLoop()) { loop->PostTask(std::move(task)); return; }
+//   task->Run();
+
+#include "platform/taskline/message_loop.h"
+
+namespace Taskline {
+
+enum class LogicThread {
+  kOwnThread,   // a worker thread of its own; its delays follow the system clock
+  kOnMainLoop,  // runs on the UI thread's queue, so that tests stay in step with their clock
+};
+
+/// Starts both loops; the calling thread becomes the main thread. Again while
+/// running: nothing.
+void InitAsyncLoops(LogicThread logic = LogicThread::kOwnThread);
+/// Stops both loops: the logic thread ends after its current task, and tasks that
+/// did not run are cancelled. Loop pointers stay valid and refuse new tasks.
+void ShutdownAsyncLoops();
+
+class ScopedAsyncLoops {
+ public:
+  explicit ScopedAsyncLoops(LogicThread logic = LogicThread::kOwnThread) { InitAsyncLoops(logic); }
+  ~ScopedAsyncLoops() { ShutdownAsyncLoops(); }
+  ScopedAsyncLoops(const ScopedAsyncLoops&) = delete;
+  ScopedAsyncLoops& operator=(const ScopedAsyncLoops&) = delete;
+};
+
+}  // namespace Taskline
+
+namespace Util::Misc {
+
+BOOL IsInitAsyncMsgLoop();
+/// nullptr while the loops are not started.
+Taskline::MessageLoop* GetMainThreadLoop();
+Taskline::MessageLoop* GetLogicThreadLoop();
+
+}  // namespace Util::Misc
