@@ -28,6 +28,14 @@ inline constexpr std::uint32_t kMaxFrameBody = kMaxFrameLength - kFrameHeadSize;
 /// Size of the length word.
 inline constexpr std::uint32_t kFrameLengthSize = 4;
 
+/// The command of the big-data path. Its request body is
+///   u16 service type, u32 inner command, u16 key length, the login key,
+///   then the sub-command packet to the end of the body;
+/// its reply body is the reply's sub-command packet, whole.
+inline constexpr std::uint16_t kBigDataCmdNo = 0x06FF;
+/// Bytes of a big-data request body before the login key.
+inline constexpr std::uint32_t kBigDataHeadSize = 8;
+
 struct Frame {
   FrameKind kind = FrameKind::kRequest;
   std::uint16_t command = 0;
