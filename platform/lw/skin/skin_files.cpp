@@ -1,0 +1,107 @@
+#include "platform/lw/skin/skin_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace lw::skin {
+namespace {
+
+struct State {
+  QString root;
+  QHash<QString, QString> resolved;  // lower-case relative path -> file, or empty
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+QString Normalize(QString path) {
+  path.replace('\\', '/');
+  while (path.startsWith('/')) path.remove(0, 1);
+  return path;
+}
+
+}  // namespace
+
+QString Root() {
+  State& s = state();
+  if (s.root.isEmpty()) s.root = QDir(QCoreApplication::applicationDirPath()).filePath("skin");
+  return s.root;
+}
+
+void SetRoot(const QString& folder) {
+  State& s = state();
+  s.root = folder;
+  s.resolved.clear();
+}
+
+QString PathOfReference(const QString& reference) {
+  static constexpr QStringView kMarks[] = {u"sysres:", u"res:", u"xtml:"};
+  for (QStringView mark : kMarks) {
+    const qsizetype at = reference.indexOf(mark, 0, Qt::CaseInsensitive);
+    if (at >= 0) return reference.mid(at + mark.size());
+  }
+  return reference;
+}
+
+QString Resolve(const QString& path) {
+  const QString rel = Normalize(path);
+  if (rel.isEmpty()) return {};
+  State& s = state();
+  const QString key = rel.toLower();
+  if (auto it = s.resolved.constFind(key); it != s.resolved.constEnd()) return *it;
+  QString found;
+  const QString direct = QDir(Root()).filePath(rel);
+  if (QFileInfo(direct).isFile()) {
+    found = direct;
+  } else {
+    // Walk the components, matching each without regard to case.
+    QDir dir(Root());
+    const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < parts.size(); ++i) {
+      if (parts[i] == "..") {
+        ok = false;  // a reference never leaves the skin
+        break;
+      }
+      const bool last = i + 1 == parts.size();
+      const QStringList entries = dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot);
+      ok = false;
+      for (const QString& e : entries) {
+        if (e.compare(parts[i], Qt::CaseInsensitive) != 0) continue;
+        if (last) {
+          found = dir.filePath(e);
+        } else {
+          dir.cd(e);
+        }
+        ok = true;
+        break;
+      }
+    }
+  }
+  if (rel.contains("..")) found.clear();
+  s.resolved.insert(key, found);
+  return found;
+}
+
+QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out) {
+  if (scale_out) *scale_out = 1;
+  if (device_pixel_ratio > 1.25) {
+    QString hi = Normalize(path);
+    const qsizetype dot = hi.lastIndexOf('.');
+    if (dot > 0) {
+      hi.insert(dot, "@2x");
+      const QString file = Resolve(hi);
+      if (!file.isEmpty()) {
+        if (scale_out) *scale_out = 2;
+        return file;
+      }
+    }
+  }
+  return Resolve(path);
+}
+
+}  // namespace lw::skin

@@ -1,0 +1,28 @@
+#pragma once
+// Where the skin lives and how a reference names one of its files.
+//
+// A reference is "sysres:" or a plug-in name + "res:" / "xtml:", then a path below
+// the skin's root. Separators may be either slash, a leading one is optional and
+// case is ignored.
+
+#include <QString>
+
+namespace lw::skin {
+
+/// The skin's root folder: the one set last, else "skin" beside the program.
+QString Root();
+/// For tests and hosts that keep the skin elsewhere. Drops every cached look-up.
+void SetRoot(const QString& folder);
+
+/// The path part of a reference: what follows "res:", "xtml:" or "sysres:", or the
+/// whole text when it has no such prefix.
+QString PathOfReference(const QString& reference);
+
+/// The file that `path` (below the root) names, case ignored; empty when there is none.
+QString Resolve(const QString& path);
+
+/// The file to load for an image at the given device pixel ratio: the "@2x" one
+/// when the ratio asks for it and it exists, else the plain one. Empty when neither exists.
+QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out);
+
+}  // namespace lw::skin

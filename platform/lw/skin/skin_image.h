@@ -1,0 +1,38 @@
+#pragma once
+// An image of the skin: a PNG, or a stretchable ".gft" whose margins stay while
+// its middle stretches. Loaded at the density of the screen.
+
+#include <QImage>
+#include <QMargins>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace lw::skin {
+
+class SkinImage {
+ public:
+  SkinImage() = default;
+  /// Loads the image a reference names ("sysres:Common\Close.png", a file path, ...).
+  /// False, with an empty image, when it names no readable image.
+  bool Load(const QString& reference, qreal device_pixel_ratio = 1.0);
+  /// Takes a picture already in memory (a canvas, a decoded download).
+  void SetImage(const QImage& image);
+
+  bool IsNull() const { return image_.isNull(); }
+  /// The size in logical pixels.
+  QSize Size() const;
+  bool Stretches() const { return !margins_.isNull(); }
+  const QImage& Image() const { return image_; }
+
+  /// Draws into `target`: stretched by the margins for a ".gft", scaled otherwise.
+  void Draw(QPainter* p, const QRectF& target, qreal opacity = 1.0) const;
+
+ private:
+  QImage image_;
+  QMargins margins_;  // in pixels of image_
+  int scale_ = 1;
+};
+
+}  // namespace lw::skin

@@ -1,0 +1,168 @@
+#include "platform/lw/text/rich_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QUrl>
+#include <cmath>
+
+namespace lw::text {
+namespace {
+
+constexpr char16_t kObject = 0xFFFC;
+
+QUrl ImageUrl(int index) { return QUrl(QString("piece:%1").arg(index)); }
+
+}  // namespace
+
+RichDocument::RichDocument() : doc_(std::make_unique<QTextDocument>()) {
+  doc_->setDocumentMargin(0);
+  doc_->setUndoRedoEnabled(false);
+}
+
+RichDocument::~RichDocument() = default;
+
+void RichDocument::Clear() {
+  pieces_.clear();
+  dirty_ = true;
+}
+
+int RichDocument::Append(const RichPiece& piece) {
+  pieces_.push_back(piece);
+  dirty_ = true;
+  return Count() - 1;
+}
+
+void RichDocument::SetMaxRows(int rows) { max_rows_ = rows < 0 ? 0 : rows; }
+
+void RichDocument::SetDefaultFont(const QFont& font) {
+  default_font_ = font;
+  dirty_ = true;
+}
+
+void RichDocument::Rebuild() {
+  doc_->clear();
+  doc_->setDefaultFont(default_font_);
+  ranges_.clear();
+  QTextCursor c(doc_.get());
+  for (int i = 0; i < Count(); ++i) {
+    const RichPiece& piece = pieces_[static_cast<size_t>(i)];
+    const int start = c.position();
+    QTextCharFormat f;
+    f.setFont(piece.font.family().isEmpty() ? default_font_ : piece.font);
+    f.setForeground(piece.color.isValid() ? piece.color : default_color_);
+    f.setFontUnderline(piece.underline);
+    if (piece.kind == RichPiece::Kind::kImage) {
+      doc_->addResource(QTextDocument::ImageResource, ImageUrl(i), piece.image);
+      QTextImageFormat img;
+      img.merge(f);
+      img.setName(ImageUrl(i).toString());
+      img.setWidth(piece.imageSize.width());
+      img.setHeight(piece.imageSize.height());
+      img.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+      c.insertImage(img);
+    } else {
+      // Line breaks start new rows; other control characters show as nothing.
+      QString text = piece.text;
+      text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      c.insertText(text, f);
+    }
+    ranges_.emplace_back(start, c.position());
+  }
+  dirty_ = false;
+  width_ = -2;
+}
+
+QSizeF RichDocument::Layout(qreal width) {
+  if (dirty_) Rebuild();
+  if (width != width_) {
+    doc_->setTextWidth(width < 0 ? -1 : width);
+    width_ = width;
+  }
+  const qreal ideal = std::ceil(doc_->idealWidth());
+  const qreal w = width < 0 ? ideal : std::min(ideal, width);
+  return QSizeF(w, std::ceil(VisibleHeight()));
+}
+
+qreal RichDocument::VisibleHeight() {
+  if (Count() == 0) return 0;
+  int rows = 0;
+  qreal bottom = 0;
+  for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const QPointF at = doc_->documentLayout()->blockBoundingRect(b).topLeft();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      bottom = at.y() + line.y() + line.height();
+      if (max_rows_ > 0 && ++rows >= max_rows_) return bottom;
+    }
+  }
+  return bottom;
+}
+
+int RichDocument::RowCount() {
+  if (dirty_) Rebuild();
+  int rows = 0;
+  for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) rows += b.layout()->lineCount();
+  return rows;
+}
+
+int RichDocument::HitTest(const QPointF& point) {
+  if (dirty_) Layout(width_ < -1 ? -1 : width_);
+  if (point.y() < 0 || point.y() >= VisibleHeight()) return -1;
+  for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+    const QRectF box = doc_->documentLayout()->blockBoundingRect(b);
+    if (point.y() < box.top() || point.y() >= box.bottom()) continue;
+    const QTextLayout* layout = b.layout();
+    const QPointF local = point - box.topLeft();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      if (local.y() < line.y() || local.y() >= line.y() + line.height()) continue;
+      if (local.x() < line.x() || local.x() >= line.x() + line.naturalTextWidth()) return -1;
+      const int at = b.position() + line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+      for (size_t p = 0; p < ranges_.size(); ++p) {
+        if (at >= ranges_[p].first && at < ranges_[p].second) return static_cast<int>(p);
+      }
+      return -1;
+    }
+  }
+  return -1;
+}
+
+void RichDocument::Draw(QPainter* p, const QPointF& origin, const QRectF& clip, int hover) {
+  if (dirty_) Layout(width_ < -1 ? -1 : width_);
+  p->save();
+  p->translate(origin);
+  const QRectF shown(0, 0, std::max<qreal>(doc_->size().width(), doc_->idealWidth()), VisibleHeight());
+  const QRectF area = clip.isNull() ? shown : shown.intersected(clip.translated(-origin));
+  p->setClipRect(area, Qt::IntersectClip);
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  ctx.clip = area;
+  ctx.palette.setColor(QPalette::Text, default_color_);
+  if (hover >= 0 && hover < Count()) {
+    const RichPiece& piece = pieces_[static_cast<size_t>(hover)];
+    if (piece.hoverColor.isValid() || piece.hoverUnderline) {
+      QAbstractTextDocumentLayout::Selection sel;
+      sel.cursor = QTextCursor(doc_.get());
+      sel.cursor.setPosition(ranges_[static_cast<size_t>(hover)].first);
+      sel.cursor.setPosition(ranges_[static_cast<size_t>(hover)].second, QTextCursor::KeepAnchor);
+      sel.format.setForeground(piece.hoverColor.isValid() ? piece.hoverColor
+                                                          : (piece.color.isValid() ? piece.color : default_color_));
+      if (piece.hoverUnderline) sel.format.setFontUnderline(true);
+      ctx.selections << sel;
+    }
+  }
+  doc_->documentLayout()->draw(p, ctx);
+  p->restore();
+}
+
+QString RichDocument::PlainText() const {
+  QString out;
+  for (const RichPiece& piece : pieces_)
+    out += piece.kind == RichPiece::Kind::kImage ? QString(QChar(kObject)) : piece.text;
+  return out;
+}
+
+}  // namespace lw::text

@@ -1,0 +1,104 @@
+#include "platform/lw/text/rich_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/lw/skin/theme.h"
+#include "support/ui/app.h"
+
+namespace {
+
+using lw::text::RichDocument;
+using lw::text::RichPiece;
+
+RichPiece TextRun(const QString& text) {
+  RichPiece p;
+  p.text = text;
+  return p;
+}
+
+RichPiece Link(const QString& text, const QString& label) {
+  RichPiece p = TextRun(text);
+  p.kind = RichPiece::Kind::kLink;
+  p.label = label;
+  p.color = Qt::blue;
+  p.hoverColor = Qt::red;
+  return p;
+}
+
+RichPiece Picture(int size) {
+  RichPiece p;
+  p.kind = RichPiece::Kind::kImage;
+  p.image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+  p.image.fill(Qt::green);
+  p.imageSize = QSizeF(size, size);
+  return p;
+}
+
+class RichDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    doc_.SetDefaultFont(lw::skin::Theme::Get().Font("body"));
+  }
+  RichDocument doc_;
+};
+
+TEST_F(RichDocumentTest, WrapsAtTheWidthAndStopsAtTheRowLimit) {
+  doc_.Append(TextRun(QString("word ").repeated(60)));
+  doc_.Append(TextRun(QString::fromUtf8("中文的句子也会换行。").repeated(6)));
+  const QSizeF wide = doc_.Layout(600);
+  const QSizeF narrow = doc_.Layout(200);
+  EXPECT_LE(narrow.width(), 200);
+  EXPECT_GT(narrow.height(), wide.height());
+  const int rows = doc_.RowCount();
+  EXPECT_GT(rows, 3);
+  doc_.SetMaxRows(2);
+  const qreal two = doc_.HeightForWidth(200);
+  EXPECT_LT(two, narrow.height());
+  EXPECT_NEAR(two, narrow.height() * 2 / rows, narrow.height() / rows);
+  EXPECT_EQ(doc_.RowCount(), rows);  // the limit hides rows, it drops none
+  EXPECT_EQ(doc_.Layout(-1).height(), doc_.HeightForWidth(-1));
+}
+
+TEST_F(RichDocumentTest, HitTestFindsThePieceUnderThePointAndImagesCountAsOneCharacter) {
+  doc_.Append(TextRun("Hello "));
+  const int link = doc_.Append(Link("@someone", "user"));
+  const int face = doc_.Append(Picture(20));
+  doc_.Append(TextRun(" <b>not bold</b>"));
+  const QSizeF size = doc_.Layout(-1);
+  ASSERT_GT(size.width(), 0);
+  EXPECT_EQ(doc_.PlainText(), QString("Hello @someone") + QChar(0xFFFC) + " <b>not bold</b>");
+  // Walk along the middle of the row and record which pieces the points fall on.
+  QList<int> seen;
+  for (int x = 0; x < size.width(); ++x) {
+    const int hit = doc_.HitTest(QPointF(x, size.height() / 2));
+    if (hit >= 0 && (seen.isEmpty() || seen.last() != hit)) seen << hit;
+  }
+  EXPECT_EQ(seen, (QList<int>{0, link, face, 3}));
+  EXPECT_EQ(doc_.HitTest(QPointF(size.width() + 5, 1)), -1);
+  EXPECT_EQ(doc_.HitTest(QPointF(2, size.height() + 5)), -1);
+}
+
+TEST_F(RichDocumentTest, DrawsTheHoveredLinkInItsHoverColour) {
+  const int link = doc_.Append(Link(QString(20, QChar('M')), "l"));
+  const QSizeF size = doc_.Layout(-1);
+  auto count = [&](int hover, QRgb colour) {
+    QImage img(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    doc_.Draw(&p, QPointF(0, 0), QRectF(), hover);
+    p.end();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(count(-1, qRgb(0, 0, 255)), 0);
+  EXPECT_EQ(count(-1, qRgb(255, 0, 0)), 0);
+  EXPECT_GT(count(link, qRgb(255, 0, 0)), 0);
+}
+
+}  // namespace

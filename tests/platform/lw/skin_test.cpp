@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "platform/lw/skin/skin_files.h"
+#include "platform/lw/skin/skin_image.h"
+#include "platform/lw/skin/theme.h"
+#include "support/ui/app.h"
+
+namespace {
+
+class SkinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::EnsureApp(); }
+  void TearDown() override {
+    lw::skin::SetRoot(ui::SkinRoot());
+    lw::skin::Theme::Reload();
+  }
+
+  // A skin of its own: theme.xml plus the given styles file.
+  void MakeSkin(const QByteArray& styles) {
+    ASSERT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkpath("styles");
+    QFile theme(dir_.filePath("styles/theme.xml"));
+    ASSERT_TRUE(theme.open(QIODevice::WriteOnly));
+    theme.write(R"(<theme family="WenQuanYi Micro Hei"><color name="accent" value="#FF112233"/>)"
+                R"(<font name="body" size="13"/><font name="title" size="16" weight="bold"/></theme>)");
+    theme.close();
+    QFile f(dir_.filePath("styles/test.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(styles);
+    f.close();
+    lw::skin::SetRoot(dir_.path());
+    lw::skin::Theme::Reload();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SkinTest, ReferencesIgnoreCaseSeparatorsAndPrefixesButNeverLeaveTheRoot) {
+  struct Case {
+    const char* reference;
+    bool found;
+  };
+  const Case cases[] = {
+      {"sysres:Common\\Close.png", true},    {"sysres:\\common\\close.PNG", true},
+      {"Skribres:/COMMON/Close.png", true},  {"Common/Button_Normal.gft", true},
+      {"sysres:Common\\Nothing.png", false}, {"sysres:..\\skin\\Common\\Close.png", false},
+  };
+  for (const Case& c : cases) {
+    const QString file = lw::skin::Resolve(lw::skin::PathOfReference(c.reference));
+    EXPECT_EQ(!file.isEmpty(), c.found) << c.reference;
+  }
+  int scale = 0;
+  EXPECT_TRUE(lw::skin::ResolveImage("common\\close.png", 2.0, &scale).endsWith("Close@2x.png"));
+  EXPECT_EQ(scale, 2);
+  EXPECT_TRUE(lw::skin::ResolveImage("common\\close.png", 1.0, &scale).endsWith("Close.png"));
+  EXPECT_EQ(scale, 1);
+}
+
+TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
+  lw::skin::SkinImage img;
+  ASSERT_TRUE(img.Load("sysres:Common\\PrimaryButton_Normal.gft"));
+  EXPECT_TRUE(img.Stretches());
+  EXPECT_EQ(img.Size(), QSize(32, 28));
+  QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter p(&canvas);
+    img.Draw(&p, QRectF(0, 0, 200, 40));
+  }
+  // The corner stays round (transparent at the very corner), the middle is filled.
+  EXPECT_EQ(qAlpha(canvas.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(canvas.pixel(100, 20)), 255);
+  EXPECT_EQ(qAlpha(canvas.pixel(199, 20)), 255);
+
+  lw::skin::SkinImage hi;
+  ASSERT_TRUE(hi.Load("sysres:Common\\Close.png", 2.0));
+  EXPECT_EQ(hi.Size(), QSize(16, 16));
+  EXPECT_EQ(hi.Image().size(), QSize(32, 32));
+  lw::skin::SkinImage none;
+  EXPECT_FALSE(none.Load("sysres:Common\\Missing.png"));
+  EXPECT_TRUE(none.IsNull());
+}
+
+TEST_F(SkinTest, StylesMergeTheirBasesAndNamePaletteColours) {
+  MakeSkin(R"(<styles>
+    <style name="Base" color="@accent" font="title" cursor="hand"/>
+    <style name="com.mirevo.skrib:Child" base="base" cursor="arrow" image=""/>
+    <style name="Loop1" base="Loop2"/><style name="Loop2" base="Loop1"/>
+    <style name="Orphan" base="Nowhere"/>
+    <style name="Base" color="#FFFFFFFF"/>
+  </styles>)");
+  const auto& theme = lw::skin::Theme::Get();
+  const lw::skin::Style* child = theme.FindStyle("COM.MIREVO.SKRIB:child");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Value("cursor"), "arrow");
+  EXPECT_EQ(child->Value("font"), "title");
+  EXPECT_EQ(theme.Color(child->Value("color")), QColor(0x11, 0x22, 0x33));
+  EXPECT_TRUE(child->attributes.contains("image"));
+  EXPECT_FALSE(child->attributes.contains("base"));
+  EXPECT_EQ(theme.Font("title").pixelSize(), 16);
+  EXPECT_EQ(theme.Font("unknown").pixelSize(), 13);
+  EXPECT_EQ(theme.FindStyle("Loop1"), nullptr);
+  EXPECT_EQ(theme.FindStyle("Orphan"), nullptr);
+  // Every fault names what it is about: the circle, the unknown base, the doubled name with file and line.
+  const QString faults = theme.Faults().join('\n');
+  EXPECT_TRUE(faults.contains("circle")) << faults.toStdString();
+  EXPECT_TRUE(faults.contains("Nowhere")) << faults.toStdString();
+  EXPECT_TRUE(faults.contains("test.xml:6")) << faults.toStdString();
+}
+
+TEST_F(SkinTest, TheShippedSkinLoadsWithoutFaults) {
+  const auto& theme = lw::skin::Theme::Get();
+  EXPECT_TRUE(theme.Faults().isEmpty()) << theme.Faults().join('\n').toStdString();
+  for (const char* name : {"Button", "PrimaryButton", "checkbutton", "Edit", "Menu", "ToolTip", "MessageBox"}) {
+    const lw::skin::Style* s = theme.FindStyle(name);
+    ASSERT_NE(s, nullptr) << name;
+    // Every image a framework style names exists in the rendered skin.
+    for (auto it = s->attributes.begin(); it != s->attributes.end(); ++it) {
+      if (!it.key().endsWith("Image") || it.value().isEmpty()) continue;
+      EXPECT_FALSE(lw::skin::Resolve(lw::skin::PathOfReference(it.value())).isEmpty())
+          << name << " " << it.key().toStdString();
+    }
+  }
+}
+
+}  // namespace
