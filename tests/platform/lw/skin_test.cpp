@@ -64,7 +64,7 @@ TEST_F(SkinTest, ReferencesIgnoreCaseSeparatorsAndPrefixesButNeverLeaveTheRoot) 
 
 TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
   lw::skin::SkinImage img;
-  ASSERT_TRUE(img.Load("sysres:Common\\PrimaryButton_Normal.gft"));
+  ASSERT_TRUE(img.Load("sysres:Common\\PrimaryButton_Normal.gft")) << lw::skin::Root().toStdString();
   EXPECT_TRUE(img.Stretches());
   EXPECT_EQ(img.Size(), QSize(32, 28));
   QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);

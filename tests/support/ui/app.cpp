@@ -12,9 +12,11 @@
 namespace ui {
 
 const char* SkinRoot() {
+  // Test programs sit in bin/ beside the skin; SKRIB_BUILD_DIR may name another build.
   static const std::string root = [] {
-    const char* build = std::getenv("SKRIB_BUILD_DIR");
-    return std::string(build ? build : ".") + "/bin/skin";
+    if (const char* build = std::getenv("SKRIB_BUILD_DIR")) return std::string(build) + "/bin/skin";
+    EnsureApp();
+    return QDir(QCoreApplication::applicationDirPath()).filePath("skin").toStdString();
   }();
   return root.c_str();
 }
