@@ -38,6 +38,8 @@ enum MV_DATA_TYPE : BYTE {
 
 using MVBuffer = std::vector<BYTE>;
 
+class CMVStringW;
+class CMVBuffer;
 struct IMVData;
 struct IMVDataRead;
 struct IMVArray;
@@ -71,7 +73,9 @@ MV_TRAIT(INT, MVT_INT);
 MV_TRAIT(INT64, MVT_INT64);
 MV_TRAIT(UINT64, MVT_UINT64);
 MV_TRAIT(std::u16string, MVT_STRING);
+MV_TRAIT(CMVStringW, MVT_STRING);
 MV_TRAIT(MVBuffer, MVT_BUFFER);
+MV_TRAIT(CMVBuffer, MVT_BUFFER);
 MV_TRAIT(ComPtr<IMVData>, MVT_DATA);
 MV_TRAIT(ComPtr<IMVArray>, MVT_ARRAY);
 #undef MV_TRAIT
@@ -90,10 +94,12 @@ template <class T>
 MVValue Pack(const T& v) {
   MVValue out;
   out.type = MVTraits<T>::kType;
-  if constexpr (std::is_same_v<T, std::u16string>) {
+  if constexpr (MVTraits<T>::kType == MVT_STRING) {
     out.str = v;
   } else if constexpr (std::is_same_v<T, MVBuffer>) {
     out.buf = v;
+  } else if constexpr (MVTraits<T>::kType == MVT_BUFFER) {
+    out.buf = v.bytes();
   } else if constexpr (std::is_same_v<T, ComPtr<IMVData>> || std::is_same_v<T, ComPtr<IMVArray>>) {
     out.object = static_cast<IUnknown*>(v.get());
     if (!v) out.type = MVT_NONE;
@@ -109,9 +115,9 @@ MVValue Pack(const T& v) {
 template <class T>
 bool Unpack(const MVValue& v, T* out) {
   if (v.type != MVTraits<T>::kType) return false;
-  if constexpr (std::is_same_v<T, std::u16string>) {
+  if constexpr (MVTraits<T>::kType == MVT_STRING) {
     *out = v.str;
-  } else if constexpr (std::is_same_v<T, MVBuffer>) {
+  } else if constexpr (MVTraits<T>::kType == MVT_BUFFER) {
     *out = v.buf;
   } else if constexpr (std::is_same_v<T, ComPtr<IMVData>>) {
     *out = static_cast<typename T::element_type*>(v.object.get());

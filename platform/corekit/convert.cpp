@@ -1,0 +1,174 @@
+#include "platform/corekit/convert.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace Util::Convert {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void PutUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void PutUtf16(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(c));
+  }
+}
+
+// Decodes one UTF-8 sequence at s[i]; advances i. False (i advanced by one) when invalid.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t* c) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char lead = b(i);
+  if (lead < 0x80) {
+    *c = lead;
+    ++i;
+    return true;
+  }
+  int n;
+  char32_t min;
+  if ((lead & 0xE0) == 0xC0) {
+    n = 1, min = 0x80, *c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    n = 2, min = 0x800, *c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    n = 3, min = 0x10000, *c = lead & 0x07;
+  } else {
+    ++i;
+    return false;
+  }
+  // A cut sequence stands in for one character, with the continuation bytes it has.
+  for (int k = 1; k <= n; ++k) {
+    std::size_t at = i + static_cast<std::size_t>(k);
+    if (at >= s.size() || (b(at) & 0xC0) != 0x80) {
+      i = at;
+      return false;
+    }
+    *c = (*c << 6) | (b(at) & 0x3F);
+  }
+  if (*c < min || *c > 0x10FFFF || (*c >= 0xD800 && *c <= 0xDFFF)) {
+    ++i;
+    return false;
+  }
+  i += static_cast<std::size_t>(n) + 1;
+  return true;
+}
+
+// Converts all of `in`; at a sequence it cannot convert, `skip` tells how many
+// input bytes to step over and `stand_in` is written in their place.
+template <class Skip>
+std::string Iconv(const char* to, const char* from, std::string_view in, Skip&& skip, std::string_view stand_in) {
+  std::string out;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  out.resize(in.size() * 2 + 16);
+  char* src = const_cast<char*>(in.data());
+  std::size_t src_left = in.size();
+  std::size_t used = 0;
+  while (src_left > 0) {
+    char* dst = out.data() + used;
+    std::size_t dst_left = out.size() - used;
+    std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    used = static_cast<std::size_t>(dst - out.data());
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: an unconvertible or cut-off sequence.
+    std::size_t n = std::min(src_left, std::max<std::size_t>(1, skip(std::string_view(src, src_left))));
+    src += n;
+    src_left -= n;
+    out.resize(std::max(out.size(), used + stand_in.size() + 16));
+    out.replace(used, stand_in.size(), stand_in);
+    used += stand_in.size();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(used);
+  iconv_close(cd);
+  return out;
+}
+
+std::size_t Utf8SequenceLength(std::string_view s) {
+  std::size_t i = 0;
+  char32_t c;
+  DecodeUtf8(s, i, &c);
+  return i;
+}
+
+}  // namespace
+
+std::string Utf8FromWS(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
+    }
+    PutUtf8(out, c);
+  }
+  return out;
+}
+
+std::u16string Utf8ToWS(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    PutUtf16(out, DecodeUtf8(text, i, &c) ? c : kReplacement);
+  }
+  return out;
+}
+
+bool IsTextUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c;
+    if (!DecodeUtf8(bytes, i, &c)) return false;
+  }
+  return true;
+}
+
+bool IsTextUtf8(const BYTE* data, std::size_t size) {
+  if (!data) return size == 0;
+  return IsTextUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+std::string UnicodeToGBK(std::u16string_view text) {
+  return Iconv("GBK", "UTF-8", Utf8FromWS(text), Utf8SequenceLength, "?");
+}
+
+std::u16string GBKToUnicode(std::string_view text) {
+  return Utf8ToWS(Iconv(
+      "UTF-8", "GBK", text, [](std::string_view) { return std::size_t{1}; }, "\xEF\xBF\xBD"));
+}
+
+}  // namespace Util::Convert
