@@ -1,0 +1,69 @@
+#pragma once
+// Events between components, written once:
+//
+//   class CPraiseMarks final : public Service<IPraiseMarks, ISkribMsgMgrEvt> {
+//     HRESULT OnDeleteMsg(BOOL confirmed, IMVArray* ids) override;   // the listener's own operation
+//     Subscription deletions_ = Listen<ISkribMsgMgrEvt>(this);       // listed while the owner lives
+//   };
+//   Fire(&IPraiseEvt::OnMarked, id);                                  // every listener of IPraiseEvt
+//
+// A firing works on a snapshot that holds each listener, so a listener may stop
+// listening, or release its sender, while it is called.
+
+#include <utility>
+
+#include "core/api/core.h"
+
+/// One object listed under one listener interface; ends when it is destroyed or
+/// ended, also after the plug-in has stopped. The host does not own the listed
+/// object: the owner keeps the subscription as a member, so that it ends with it.
+class Subscription {
+ public:
+  Subscription() = default;
+  /// Lists `object` (with GUID_NULL as filter and no flags) under `listener`.
+  Subscription(REFIID listener, IUnknown* object, REFGUID filter = GUID_NULL, DWORD flags = 0);
+  Subscription(Subscription&& o) noexcept
+      : listener_(o.listener_), object_(std::exchange(o.object_, nullptr)), core_(std::move(o.core_)) {}
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      End();
+      listener_ = o.listener_;
+      object_ = std::exchange(o.object_, nullptr);
+      core_ = std::move(o.core_);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { End(); }
+
+  /// Unlists the object; later calls do nothing.
+  void End();
+  /// True while the object is listed.
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  GUID listener_{};
+  IUnknown* object_ = nullptr;  // not owned
+  ComPtr<IMVCore> core_;        // the core it is listed with, also after the plug-in stops
+};
+
+/// Lists `owner`, which implements Evt, as a listener of Evt for the owner's lifetime.
+template <class Evt, class Owner>
+Subscription Listen(Owner* owner, REFGUID filter = GUID_NULL, DWORD flags = 0) {
+  Evt* listener = owner;
+  return Subscription(Evt::kIid, listener, filter, flags);
+}
+
+/// Calls `op` with `args` on every listener of I, in registration order. Results
+/// are ignored: one failing listener does not stop the others.
+template <class I, class R, class... Params, class... Args>
+void Fire(R (I::*op)(Params...), const Args&... args) {
+  for (const ComPtr<I>& listener : CollectExtensions<I>()) ((*listener).*op)(args...);
+}
+
+/// As Fire, naming the event for the host's trace.
+template <class I, class R, class... Params, class... Args>
+void FireNamed(LPCWSTR event, R (I::*op)(Params...), const Args&... args) {
+  for (const ComPtr<I>& listener : CollectExtensions<I>(event)) ((*listener).*op)(args...);
+}

@@ -1,0 +1,101 @@
+#include "core/module/object_map.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/com/cached_factory.h"
+
+namespace core::module {
+
+namespace {
+
+struct Registry {
+  std::mutex lock;
+  std::vector<ClassEntry> added;  // in the order the library's files ran
+  std::vector<MapEntry> map;      // built once, on first use
+  bool built = false;
+  std::vector<ComPtr<com::CachedFactory>> factories;  // parallel to map
+};
+
+// Built on first use, so that entries added by any file's initialiser find it.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;  // outlives the entries' initialisers and every late caller
+  return *registry;
+}
+
+void BuildLocked(Registry& r) {
+  if (r.built) return;
+  r.built = true;
+  for (const ClassEntry& e : r.added) {
+    bool twice = std::any_of(r.map.begin(), r.map.end(), [&](const MapEntry& m) { return m.entry.clsid == e.clsid; });
+    if (twice) continue;
+    const ClassRank* rank = FindClassRank(e.name);
+    r.map.push_back({e, rank ? rank->threading : Threading::kFree});
+  }
+  auto order = [](const MapEntry& m) {
+    std::size_t index = ClassRankCount();
+    FindClassRank(m.entry.name, &index);
+    return index;
+  };
+  std::stable_sort(r.map.begin(), r.map.end(), [&](const MapEntry& a, const MapEntry& b) {
+    std::size_t ia = order(a), ib = order(b);
+    if (ia != ib) return ia < ib;
+    return a.entry.name < b.entry.name;
+  });
+  r.factories.resize(r.map.size());
+}
+
+}  // namespace
+
+}  // namespace core::module
+
+namespace core {
+
+void AddToObjectMap(const ClassEntry& entry) {
+  auto& r = module::TheRegistry();
+  std::lock_guard guard(r.lock);
+  r.added.push_back(entry);
+  r.built = false;
+  r.map.clear();
+  r.factories.clear();
+}
+
+}  // namespace core
+
+namespace core::module {
+
+const std::vector<MapEntry>& ObjectMap() {
+  auto& r = TheRegistry();
+  std::lock_guard guard(r.lock);
+  BuildLocked(r);
+  return r.map;
+}
+
+HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto& r = TheRegistry();
+  ComPtr<com::CachedFactory> factory;
+  {
+    std::lock_guard guard(r.lock);
+    BuildLocked(r);
+    auto it = std::find_if(r.map.begin(), r.map.end(), [&](const MapEntry& m) { return m.entry.clsid == clsid; });
+    if (it == r.map.end()) return CLASS_E_CLASSNOTAVAILABLE;
+    auto& kept = r.factories[static_cast<std::size_t>(it - r.map.begin())];
+    if (!kept) kept = com::CachedFactory::Create(it->entry.create);
+    factory = kept;
+  }
+  return factory->QueryInterface(iid, out);
+}
+
+void ReleaseClassObjects() {
+  auto& r = TheRegistry();
+  std::vector<ComPtr<com::CachedFactory>> dropped;
+  {
+    std::lock_guard guard(r.lock);
+    dropped.swap(r.factories);
+    r.factories.resize(r.map.size());
+  }
+}
+
+}  // namespace core::module
