@@ -18,11 +18,6 @@ std::u16string ModulePath() {
   return std::filesystem::path(info.dli_fname).u16string();
 }
 
-// Drops the kept class factories when the library unloads.
-struct FactoryRelease {
-  ~FactoryRelease() { core::module::ReleaseClassObjects(); }
-} release_at_unload;
-
 }  // namespace
 
 extern "C" {

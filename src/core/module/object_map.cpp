@@ -17,10 +17,11 @@ struct Registry {
   std::vector<ComPtr<com::CachedFactory>> factories;  // parallel to map
 };
 
-// Built on first use, so that entries added by any file's initialiser find it.
+// Built on first use, so that entries added by any file's initialiser find it;
+// destroyed when the library unloads, releasing the kept factories.
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // outlives the entries' initialisers and every late caller
-  return *registry;
+  static Registry registry;
+  return registry;
 }
 
 void BuildLocked(Registry& r) {
@@ -86,16 +87,6 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     factory = kept;
   }
   return factory->QueryInterface(iid, out);
-}
-
-void ReleaseClassObjects() {
-  auto& r = TheRegistry();
-  std::vector<ComPtr<com::CachedFactory>> dropped;
-  {
-    std::lock_guard guard(r.lock);
-    dropped.swap(r.factories);
-    r.factories.resize(r.map.size());
-  }
 }
 
 }  // namespace core::module

@@ -23,7 +23,4 @@ const std::vector<MapEntry>& ObjectMap();
 /// class outside the map.
 HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out);
 
-/// Releases the kept class factories (the library is unloading).
-void ReleaseClassObjects();
-
 }  // namespace core::module

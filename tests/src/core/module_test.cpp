@@ -1,7 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -43,9 +43,8 @@ TEST(ProgId, CutsTheMiddlePartSoThatTheWholeFitsIn39Units) {
 class LoadedLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("SKRIB_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    std::string path = std::string(build) + "/bin/libskrib.so";
+    // The library is built next to the test programs.
+    std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libskrib.so").string();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
     get_ = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle_, "DllGetClassObject"));
