@@ -1,0 +1,28 @@
+#pragma once
+// Small counted listener objects that pass each call to a function of their
+// owner until the owner lets go of them (Reset). A call after Reset answers
+// E_UNEXPECTED and reaches nothing. Each call runs on a copy of the function,
+// so a handler may reset or free its own relay.
+
+#include <functional>
+
+#include "platform/lw/api/element.h"
+#include "platform/lw/api/listeners.h"
+
+namespace lw {
+
+class FrameRelay;
+class ControlEventRelay;
+class DestroyRelay;
+
+using FrameRelayFn = std::function<HRESULT(ILWElement*, LWEvent*, BOOL*, LRESULT*)>;
+using ControlEventRelayFn = std::function<HRESULT(DWORD, ILWElement*, IMVData*)>;
+using DestroyRelayFn = std::function<HRESULT(ILWElement*)>;
+
+ComPtr<ILWFrameListener> MakeFrameRelay(FrameRelayFn fn);
+ComPtr<ILWControlEventListener> MakeControlEventRelay(ControlEventRelayFn fn);
+ComPtr<ILWDestroyListener> MakeDestroyRelay(DestroyRelayFn fn);
+/// Cuts a relay made above off its function.
+void ResetRelay(IUnknown* relay);
+
+}  // namespace lw

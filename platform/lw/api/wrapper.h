@@ -1,0 +1,204 @@
+#pragma once
+// The bases of every UI object that wraps a framework object:
+//
+//   class CTipCtrl final : public lw::CLWControlImpl<ITipCtrl> {
+//    public:
+//     HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
+//       if (FAILED(LoadLayout(u"Skribxtml:\\Skrib\\Skrib.xml|SkribTip", parent))) return E_FAIL;
+//       FindChildAs(GetSelfFrame(this), u"btnClose", &close_);
+//       events_.Connect(close_.get(), ControlEvent::kClick, &CTipCtrl::OnClose);
+//       return S_OK;
+//     }
+//     ...
+//   };
+//
+// The constructor makes the inner object by the kind's id and tells it this object
+// is its outer one; every framework operation then goes to the inner object
+// unchanged (E_FAIL when it could not be made), except those the class overrides.
+// The inner object calls the outermost object's ILWEventHandler, so overriding
+// OnEvent sees the events of the frame and of its children.
+
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/forward.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/com/object.h"
+
+namespace lw {
+
+/// Side forwarders: each operation asks the inner object for the same interface.
+/// The final class's FwdInner() answers for all of them.
+class FwdInnerSource {
+ protected:
+  virtual ILWElement* FwdInner() = 0;
+  template <class S>
+  ComPtr<S> InnerSide() {
+    return QueryAs<S>(FwdInner());
+  }
+};
+
+class FwdFrameListener : public ILWFrameListener, protected virtual FwdInnerSource {
+ public:
+  HRESULT OnNotify(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    auto s = InnerSide<ILWFrameListener>();
+    return s ? s->OnNotify(sender, event, handled, result) : S_FALSE;
+  }
+};
+
+class FwdListenerHost : public ILWListenerHost, protected virtual FwdInnerSource {
+ public:
+  HRESULT AddListener(ILWFrameListener* l) override {
+    auto s = InnerSide<ILWListenerHost>();
+    return s ? s->AddListener(l) : E_FAIL;
+  }
+  HRESULT RemoveListener(ILWFrameListener* l) override {
+    auto s = InnerSide<ILWListenerHost>();
+    return s ? s->RemoveListener(l) : E_FAIL;
+  }
+};
+
+class FwdEventHandler : public ILWEventHandler, protected virtual FwdInnerSource {
+ public:
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    auto s = InnerSide<ILWEventHandler>();
+    return s ? s->OnEvent(sender, event, handled, result) : E_FAIL;
+  }
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    auto s = InnerSide<ILWEventHandler>();
+    return s ? s->OnFilterEvent(sender, event, handled, result) : E_FAIL;
+  }
+};
+
+class FwdControlEvents : public ILWControlEvents, protected virtual FwdInnerSource {
+ public:
+  HRESULT AdviseEvent(DWORD id, ILWControlEventListener* l) override {
+    auto s = InnerSide<ILWControlEvents>();
+    return s ? s->AdviseEvent(id, l) : E_FAIL;
+  }
+  HRESULT RemoveEventListener(ILWControlEventListener* l) override {
+    auto s = InnerSide<ILWControlEvents>();
+    return s ? s->RemoveEventListener(l) : E_FAIL;
+  }
+  HRESULT RaiseEvent(DWORD id, IMVData* params) override {
+    auto s = InnerSide<ILWControlEvents>();
+    return s ? s->RaiseEvent(id, params) : E_FAIL;
+  }
+  HRESULT RaiseNamedEvent(std::u16string_view name, IMVData* params) override {
+    auto s = InnerSide<ILWControlEvents>();
+    return s ? s->RaiseNamedEvent(name, params) : E_FAIL;
+  }
+  /// Raises one of the class's own events.
+  HRESULT Raise(ControlEvent id, IMVData* params = nullptr) { return RaiseEvent(ToId(id), params); }
+};
+
+/// Listed by classes that answer the size query themselves.
+class FwdCalcSize : public ILWCalcSize, protected virtual FwdInnerSource {
+ public:
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    auto s = InnerSide<ILWCalcSize>();
+    return s ? s->CalcSize(width, height, out) : E_FAIL;
+  }
+};
+
+class FwdWindowSideA : public ILWWindowSideA, protected virtual FwdInnerSource {
+ public:
+  HRESULT SetCaptionHeight(LONG height) override {
+    auto s = InnerSide<ILWWindowSideA>();
+    return s ? s->SetCaptionHeight(height) : E_FAIL;
+  }
+  HRESULT SetMinSize(SIZE size) override {
+    auto s = InnerSide<ILWWindowSideA>();
+    return s ? s->SetMinSize(size) : E_FAIL;
+  }
+};
+
+class FwdWindowSideB : public ILWWindowSideB, protected virtual FwdInnerSource {
+ public:
+  HRESULT SetWindowAlpha(BYTE alpha) override {
+    auto s = InnerSide<ILWWindowSideB>();
+    return s ? s->SetWindowAlpha(alpha) : E_FAIL;
+  }
+};
+
+/// The element the layout look-ups of a UI object start from: its outermost
+/// object's frame, without a reference (the object holds it).
+ILWFrame* GetSelfFrame(IUnknown* object);
+
+/// Finds the descendant `name` of `parent` as I; false (and *out untouched)
+/// without a parent, a name or an out pointer, or when the child is missing or of another kind.
+template <class I>
+bool FindChildAs(ILWFrame* parent, std::u16string_view name, ComPtr<I>* out) {
+  if (!parent || name.empty() || !out) return false;
+  ComPtr<ILWElement> child;
+  if (FAILED(parent->FindChild(name, child.Put())) || !child) return false;
+  ComPtr<I> typed = child.template As<I>();
+  if (!typed) return false;
+  *out = std::move(typed);
+  return true;
+}
+template <class I>
+bool FindChildControl(ILWFrame* parent, std::u16string_view name, ComPtr<I>* out) {
+  return FindChildAs<I>(parent, name, out);
+}
+
+/// One UI object over one inner object of level L, with its side interfaces S.
+template <class Own, class L, class... S>
+class Wrapper : public com::Object<Forward<Own>, S...> {
+ public:
+  using Inner = L;
+
+  /// Makes the inner object of `kind` and becomes its outer object.
+  explicit Wrapper(REFCLSID kind = L::kIid) {
+    Util::LW::CreateObject(kind, L::kIid, inner_.PutVoid());
+    this->fwd_ = inner_.get();
+    if (inner_) inner_->SetOuter(this->Identity());
+  }
+
+ protected:
+  ~Wrapper() override {
+    if (inner_) inner_->SetOuter(nullptr);
+  }
+
+  /// Builds a layout into the inner object, or, without one, makes the inner
+  /// object from the layout. Finds no children and connects nothing.
+  HRESULT LoadLayout(std::u16string_view path, ILWElement* parent, std::u16string_view plugin = {}) {
+    if (inner_) {
+      ILWElement* target = inner_.get();
+      return Util::LW::RawCreateLWElementByXtml(path, &target, parent, plugin, 0);
+    }
+    ILWElement* made = nullptr;
+    HRESULT hr = Util::LW::RawCreateLWElementByXtml(path, &made, parent, plugin, 0);
+    ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
+    if (FAILED(hr) || !root) return E_FAIL;
+    ComPtr<L> typed = root.template As<L>();
+    if (!typed) {
+      root->Destroy();
+      return E_FAIL;
+    }
+    inner_ = typed;
+    this->fwd_ = inner_.get();
+    inner_->SetOuter(this->Identity());
+    return S_OK;
+  }
+
+  /// The inner object (null when it could not be made).
+  L* inner() const { return inner_.get(); }
+  ILWFrame* SelfFrame() { return GetSelfFrame(this->Identity()); }
+
+  ILWElement* FwdInner() override { return inner_.get(); }
+
+ private:
+  ComPtr<L> inner_;
+};
+
+template <class Own, class... Extra>
+using CLWElementImpl = Wrapper<Own, ILWElement, FwdFrameListener, Extra...>;
+template <class Own, class... Extra>
+using CLWFrameImpl = Wrapper<Own, ILWFrame, FwdFrameListener, FwdListenerHost, FwdEventHandler, Extra...>;
+template <class Own, class... Extra>
+using CLWControlImpl =
+    Wrapper<Own, ILWControl, FwdFrameListener, FwdListenerHost, FwdEventHandler, FwdControlEvents, Extra...>;
+template <class Own, class... Extra>
+using CLWWindowImpl = Wrapper<Own, ILWWindow, FwdFrameListener, FwdListenerHost, FwdEventHandler, FwdControlEvents,
+                              FwdWindowSideA, FwdWindowSideB, Extra...>;
+
+}  // namespace lw
