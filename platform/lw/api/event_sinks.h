@@ -25,7 +25,7 @@ namespace lw::detail {
 template <class Owner>
 struct OwnerHold {
   explicit OwnerHold(Owner* o) {
-    if constexpr (requires(Owner* p) { p->AddRef(); }) {
+    if constexpr (requires(Owner * p) { p->AddRef(); }) {
       if (o) {
         o->AddRef();
         release_ = [o] { o->Release(); };

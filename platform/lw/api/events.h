@@ -21,7 +21,7 @@ enum class FrameEvent : DWORD {
   kSetCursor = 111,
   kDoubleClick = 113,
   kRightDoubleClick = 114,
-  kChar = 201,  // x: the UTF-16 unit, before the element handles it
+  kChar = 201,     // x: the UTF-16 unit, before the element handles it
   kKeyDown = 203,  // x: virtual key code
   kKeyUp = 204,
   kDrop = 704,
@@ -36,10 +36,10 @@ enum class FrameEvent : DWORD {
   kWindowToFront = 913,
   kResizeBegin = 931,
   kResizeEnd = 932,
-  kFocusChanged = 1003,  // x: 1 gained, 0 lost
-  kSizeChanged = 1101,  // x, y: new width and height; x2, y2: the previous ones
-  kPositionChanged = 1102,  // also sent to a scrolled view's content
-  kHiddenChanged = 1108,  // x: non-zero = now hidden
+  kFocusChanged = 1003,       // x: 1 gained, 0 lost
+  kSizeChanged = 1101,        // x, y: new width and height; x2, y2: the previous ones
+  kPositionChanged = 1102,    // also sent to a scrolled view's content
+  kHiddenChanged = 1108,      // x: non-zero = now hidden
   kVisibilityChanged = 1110,  // x: non-zero = now visible
   kHighlightSuspend = 1202,
   kCharAfter = 1206,  // x: the UTF-16 unit, after the element handled it
@@ -48,10 +48,10 @@ enum class FrameEvent : DWORD {
 
 enum class ControlEvent : DWORD {
   kStaticClick = 1,
-  kMenuCommand = 102,  // record: "name"
+  kMenuCommand = 102,   // record: "name"
   kCloseQuery = 0x100,  // record: "bExitProgram" in, "bCancelClose" out
-  kToggle = 289,  // record: "nState" (2 = pushed)
-  kFaceFlip = 0x122,  // record: "nFace"
+  kToggle = 289,        // record: "nState" (2 = pushed)
+  kFaceFlip = 0x122,    // record: "nFace"
   kDropClick = 321,
   kDropArrowClick = 322,
   kCheckChanged = 0x160,  // record: "bChecked"; only on a real change
@@ -61,11 +61,11 @@ enum class ControlEvent : DWORD {
   kWindowHidden = 0x1e1,
   kRadioSelect = 0x280,
   kEditNotify = 0x2a0,  // record: "dwNotify"
-  kNodeClick = 0x2c0,  // record: "strLabel", "strText"
+  kNodeClick = 0x2c0,   // record: "strLabel", "strText"
   kNodeEnter = 0x2c4,
   kNodeLeave = 0x2c5,
-  kTabState = 0x340,  // record: "bPushed"
-  kTabPushed = 0x361,  // record: "pTabButton"
+  kTabState = 0x340,    // record: "bPushed"
+  kTabPushed = 0x361,   // record: "pTabButton"
   kFilesPasted = 1002,  // record: "arFiles"
   kFilesDropped = 1003,
   kScrollMoved = 1129,
@@ -73,7 +73,7 @@ enum class ControlEvent : DWORD {
   kDestroyed = 0x1002,
   kClick = 0x1003,
   kRichClick = 0x1004,
-  kFocus = 4112,  // record: "bFocus"
+  kFocus = 4112,        // record: "bFocus"
   kOwnFirst = 0x10000,  // ids from here on belong to the class that raises them
 };
 

@@ -9,9 +9,9 @@
 
 #include <string_view>
 
+#include "platform/com/unknown.h"
 #include "platform/lw/api/events.h"
 #include "platform/lw/api/geometry.h"
-#include "platform/com/unknown.h"
 
 struct IMVData;
 struct ILWElement;

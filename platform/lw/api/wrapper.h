@@ -18,10 +18,10 @@
 // The inner object calls the outermost object's ILWEventHandler, so overriding
 // OnEvent sees the events of the frame and of its children.
 
+#include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/forward.h"
 #include "platform/lw/api/listeners.h"
-#include "platform/com/object.h"
 
 namespace lw {
 
