@@ -76,6 +76,13 @@ bool CCmdCodecBase::BrokenCodec(std::u16string_view key) {
   return false;
 }
 
+bool CCmdCodecBase::BreakAt(std::u16string_view array_key) {
+  // A break inside an element is reported at its array, as the tables name it.
+  broken_ = true;
+  broken_key_ = array_key;
+  return false;
+}
+
 std::string CCmdCodecBase::EncodeText(std::u16string_view text) const {
   if (unicode_) {
     QByteArray utf8 = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
@@ -224,7 +231,7 @@ bool CCmdCodecBase::CodeField(const Field& f, IMVDataRead* from, CMVCommPack& to
           default: {
             ComPtr<IMVData> item;
             if (!e || !mv::Unpack(*e, &item) || !item) return BrokenCodec(f.key);
-            if (!Code(f.fields, item.get(), to)) return false;
+            if (!Code(f.fields, item.get(), to)) return BreakAt(f.key);
             break;
           }
         }
@@ -352,7 +359,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
             if (!item) return BrokenCodec(f.key);
             array->Append(item);
             const std::size_t at = from.Position();
-            if (!Decode(f.fields, from, item.get())) return false;
+            if (!Decode(f.fields, from, item.get())) return BreakAt(f.key);
             // An element that reads nothing would repeat for ever in an uncounted array.
             if (!counted && from.Position() == at) {
               array->RemoveAt(array->GetCount() - 1);

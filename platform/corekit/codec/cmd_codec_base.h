@@ -10,9 +10,10 @@
 //     Decode(kReplyBody);
 //   }
 //
-// A field that cannot be written or read marks the run broken at its key and
-// stops it; a reply that breaks off keeps the fields read before the break.
-// Writing, a missing field is zeros (or empty); a field of another type breaks.
+// A field that cannot be written or read marks the run broken at its key (inside
+// an array element, at the array's key) and stops it; a reply that breaks off
+// keeps the fields read before the break. Writing, a missing field is zeros (or
+// empty); a field of another type breaks.
 
 #include <string>
 
@@ -90,6 +91,7 @@ class CCmdCodecBase : public com::Object<ICmdCodec> {
   bool DecodeField(const codec::Field& f, CMVCommPack& from, IMVData* into);
   bool CodeHead(codec::Head head, std::size_t n, const char16_t* key, CMVCommPack& to);
   bool DecodeHead(codec::Head head, std::size_t* n, CMVCommPack& from);
+  bool BreakAt(std::u16string_view array_key);
   void ResetRun();
 
   CMVCommPack pack_;

@@ -24,21 +24,21 @@ namespace codec {
 enum class Head : BYTE { kNone = 0, kByte = 1, kWord = 2 };
 
 enum class FieldKind : BYTE {
-  kNumber,        // by `type`: BOOL, BYTE and CHAR 1 byte, WORD and SHORT 2, DWORD and INT 4, INT64 and UINT64 8
-  kString,        // `head`, then the text
-  kFixedString,   // the text in exactly `size` bytes, padded with zeros
-  kRestString,    // the text to the end of the packet
-  kBuffer,        // `head`, then the bytes
-  kFixedBuffer,   // exactly `size` bytes; a shorter buffer is padded with zeros
-  kHeldBuffer,    // the record's bytes as they are (writing only)
-  kRestBuffer,    // the bytes to the end of the packet
-  kNumberArray,   // `head` count, then numbers of `type`
-  kStringArray,   // `head` count, then strings, each after an `item_head`
-  kLineArray,     // strings, each ended by 0x0A, to the end of the packet
-  kRecordArray,   // `head` count, then records, each of `fields`
-  kBlock,         // `head` byte length, then `fields` of the same record
-  kZeros,         // `size` reserved bytes: zeros when written, skipped when read
-  kConstant,      // `value` as a number of `type`: written as given, read and dropped
+  kNumber,       // by `type`: BOOL, BYTE and CHAR 1 byte, WORD and SHORT 2, DWORD and INT 4, INT64 and UINT64 8
+  kString,       // `head`, then the text
+  kFixedString,  // the text in exactly `size` bytes, padded with zeros
+  kRestString,   // the text to the end of the packet
+  kBuffer,       // `head`, then the bytes
+  kFixedBuffer,  // exactly `size` bytes; a shorter buffer is padded with zeros
+  kHeldBuffer,   // the record's bytes as they are (writing only)
+  kRestBuffer,   // the bytes to the end of the packet
+  kNumberArray,  // `head` count, then numbers of `type`
+  kStringArray,  // `head` count, then strings, each after an `item_head`
+  kLineArray,    // strings, each ended by 0x0A, to the end of the packet
+  kRecordArray,  // `head` count, then records, each of `fields`
+  kBlock,        // `head` byte length, then `fields` of the same record
+  kZeros,        // `size` reserved bytes: zeros when written, skipped when read
+  kConstant,     // `value` as a number of `type`: written as given, read and dropped
 };
 
 /// Line end of kLineArray strings.
