@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fake_plugin.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/services/control_bits.h"
+#include "platform/services/host_link.h"
+#include "platform/services/host_value_service.h"
+#include "platform/services/mv_core.h"
+#include "platform/services/setting_store.h"
+#include "platform/services/user_config_store.h"
+#include "platform/services/user_data_service.h"
+#include "zimo/core/host.h"
+
+namespace {
+
+class StoresTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::WriteManifest(dir_.path()); }
+
+  void Start() {
+    zimo::HostOptions o;
+    o.profile_dir = (dir_.path() / "profile").string();
+    o.plugin_dir = dir_.path().string();
+    o.uin = 10001;
+    host_ = std::make_unique<zimo::ZimoHost>(o);
+    std::string error;
+    ASSERT_TRUE(host_->StartLinked(fake::Exports(), &error)) << error;
+  }
+  void Restart() {
+    host_->Stop();
+    Start();
+  }
+  void TearDown() override {
+    if (host_) host_->Stop();
+  }
+
+  template <class I>
+  ComPtr<I> Service() {
+    ComPtr<I> out;
+    Host::Core()->QueryService(I::kIid, out.PutVoid());
+    return out;
+  }
+  ComPtr<ISkribSettings> Settings() {
+    ComPtr<ISkribSettingStore> store;
+    Host::Core()->CreateInstance(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid());
+    ComPtr<ISkribSettings> settings;
+    if (store) store->GetSettings(settings.Put());
+    return settings;
+  }
+  ComPtr<IUserDataSection> Section(const char16_t* name) {
+    ComPtr<IUserDataSection> section;
+    Service<IUserDataService>()->OpenSection(CMVBSTR(u"Skrib"), CMVBSTR(name), section.Put());
+    return section;
+  }
+  std::string Log() {
+    std::ifstream f(dir_.path() / "profile" / "zimo.log");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  fake::TempDir dir_;
+  std::unique_ptr<zimo::ZimoHost> host_;
+};
+
+TEST_F(StoresTest, SettingsReadBackKeepTheirTypeAndSurviveARestart) {
+  Start();
+  ComPtr<ISkribSettings> s = Settings();
+  ASSERT_TRUE(s);
+  BOOL b = 7;
+  DWORD d = 7;
+  EXPECT_EQ(s->GetBool(u"bWebShow", &b), E_FAIL);
+  EXPECT_EQ(b, 7);  // absent: the caller's default stays
+  s->SetBool(u"bWebShow", TRUE);
+  s->SetDWord(u"nSkribSelectedPage", 3);
+  s->SetDWord(u"nSkribSelectedPage ", 4);  // a trailing blank makes another key
+  EXPECT_EQ(s->GetDWord(u"bWebShow", &d), E_FAIL);
+  EXPECT_EQ(d, 7u);
+
+  ComPtr<ISkribSettingStore> store;
+  Host::Core()->CreateInstance(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid());
+  ComPtr<IMVData> temp;
+  store->GetTempData(temp.Put());
+  temp->SetAs<INT64>(u"i64HomePageTime", 99);
+
+  Restart();
+  s = Settings();
+  EXPECT_EQ(s->GetBool(u"bWebShow", &b), S_OK);
+  EXPECT_EQ(b, TRUE);
+  EXPECT_EQ(s->GetDWord(u"nSkribSelectedPage", &d), S_OK);
+  EXPECT_EQ(d, 3u);
+  EXPECT_EQ(s->GetDWord(u"nSkribSelectedPage ", &d), S_OK);
+  EXPECT_EQ(d, 4u);
+  // Temporary values live for one run only.
+  Host::Core()->CreateInstance(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid());
+  store->GetTempData(temp.Put());
+  EXPECT_FALSE(temp->HasField(u"i64HomePageTime"));
+}
+
+TEST_F(StoresTest, SectionRecordsAreSharedAndSurviveARestart) {
+  Start();
+  ComPtr<IUserDataSection> sec = Section(u"SKUserSetting");
+  ComPtr<IMVData> rec;
+  EXPECT_EQ(sec->GetRecord(42, rec.Put()), E_FAIL);
+  rec = Util::Data::CreateMVData();
+  rec->SetAs<bool>(u"ShowSkribChatTip", false);
+  sec->SetRecord(42, rec.get());
+  ComPtr<IMVData> same;
+  ASSERT_EQ(sec->GetRecord(42, same.Put()), S_OK);
+  same->SetAs<DWORD>(u"dwTime", 5);  // changes the stored record itself
+  EXPECT_TRUE(rec->HasField(u"dwTime"));
+  ComPtr<IUserDataSection> again = Section(u"SKUserSetting");
+  EXPECT_EQ(again, sec);
+
+  Restart();
+  sec = Section(u"SKUserSetting");
+  ASSERT_EQ(sec->GetRecord(42, rec.Put()), S_OK);
+  bool tip = true;
+  DWORD time = 0;
+  EXPECT_TRUE(rec->GetAs(u"ShowSkribChatTip", &tip));
+  EXPECT_FALSE(tip);
+  EXPECT_TRUE(rec->GetAs(u"dwTime", &time));
+  EXPECT_EQ(time, 5u);
+
+  sec->Clear();
+  for (DWORD i = 0; i < 3; ++i) {
+    ComPtr<IMVData> r = Util::Data::CreateMVData();
+    r->SetAs<DWORD>(u"i", i);
+    sec->SetRecordAt(2 - i, r.get());
+  }
+  ComPtr<IMVArray> all, keys;
+  sec->GetRecords(all.Put());
+  sec->GetKeys(keys.Put());
+  ASSERT_EQ(all->GetCount(), 3u);
+  DWORD first = 9, key = 9;
+  ComPtr<IMVData> r0;
+  all->GetAt(0, &r0);
+  r0->GetAs(u"i", &first);
+  keys->GetAt(0, &key);
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(sec->RemoveRecord(7), S_FALSE);
+}
+
+TEST_F(StoresTest, ConfigurationArraysChangedInPlaceSurviveARestart) {
+  Start();
+  auto store = Service<IUserConfigStore>();
+  ComPtr<IUserConfigSection> sec;
+  EXPECT_EQ(store->FindSection(u"Skrib", 0, sec.Put()), E_FAIL);
+  ASSERT_EQ(store->OpenSection(u"Skrib", 0, 0, sec.Put()), S_OK);
+  ComPtr<IMVArray> uins;
+  EXPECT_EQ(sec->FindArray(u"RemindUinList", uins.Put()), E_FAIL);
+  ASSERT_EQ(sec->OpenArray(u"RemindUinList", uins.Put()), S_OK);
+  uins->Append<DWORD>(7);
+  uins->Append<DWORD>(7);
+  ComPtr<IUserConfigSection> hot;
+  sec->OpenSection(u"HotKey", hot.Put());
+  ComPtr<IMVData> rec;
+  hot->OpenRecord(u"Skrib", rec.Put());
+  rec->SetAs<DWORD>(u"dwVKey", 0x54);
+  // A record is not an array: the finding form fails rather than replace it.
+  ComPtr<IMVArray> wrong;
+  EXPECT_EQ(hot->OpenArray(u"Skrib", wrong.Put()), E_FAIL);
+
+  Restart();
+  store = Service<IUserConfigStore>();
+  ASSERT_EQ(store->FindSection(u"Skrib", 0x40, sec.Put()), S_OK);
+  ASSERT_EQ(sec->FindArray(u"RemindUinList", uins.Put()), S_OK);
+  EXPECT_EQ(uins->GetCount(), 2u);
+  ASSERT_EQ(sec->FindSection(u"HotKey", hot.Put()), S_OK);
+  ASSERT_EQ(hot->FindRecord(u"Skrib", rec.Put()), S_OK);
+  DWORD key = 0;
+  EXPECT_TRUE(rec->GetAs(u"dwVKey", &key));
+  EXPECT_EQ(key, 0x54u);
+}
+
+TEST_F(StoresTest, OptionsKeepTheCallersPresetAndSurviveARestart) {
+  Start();
+  auto values = Service<IHostValueService>();
+  DWORD v = 1;
+  EXPECT_EQ(values->QueryValue(66, 0, &v), E_FAIL);
+  EXPECT_EQ(v, 1u);
+  DWORD zero = 0;
+  EXPECT_EQ(values->SetValue(66, 0, &zero), S_OK);
+  EXPECT_EQ(values->SetValue(66, 0, &zero), S_FALSE);
+  Restart();
+  values = Service<IHostValueService>();
+  EXPECT_EQ(values->QueryValue(66, 0, &v), S_OK);
+  EXPECT_EQ(v, 0u);
+}
+
+TEST_F(StoresTest, ADamagedStoreIsSetAsideWithALogLineAndTheHostStarts) {
+  Start();
+  Settings()->SetBool(u"bWebShow", TRUE);
+  host_->Stop();
+  std::filesystem::path db = dir_.path() / "profile" / "users" / "10001" / "settings.db";
+  ASSERT_TRUE(std::filesystem::exists(db));
+  std::ofstream(db, std::ios::trunc | std::ios::binary) << "this is not a database, only some bytes of text";
+
+  Start();
+  EXPECT_TRUE(std::filesystem::exists(db.string() + ".damaged"));
+  EXPECT_NE(Log().find("damaged store"), std::string::npos) << Log();
+  ComPtr<ISkribSettings> s = Settings();
+  BOOL b = 5;
+  EXPECT_EQ(s->GetBool(u"bWebShow", &b), E_FAIL);  // a fresh store, with defaults
+  s->SetBool(u"bWebShow", TRUE);
+  EXPECT_EQ(s->GetBool(u"bWebShow", &b), S_OK);
+}
+
+TEST_F(StoresTest, ControlBitsStartOpenForReportsAndAnswerThroughTheFramework) {
+  Start();
+  EXPECT_TRUE(Util::Misc::IsServerControlBitOn(kCtrlBitReports));
+  auto bits = Service<IHostControlBits>();
+  EXPECT_EQ(bits->SetBit(kCtrlBitReports, FALSE), S_OK);
+  EXPECT_EQ(bits->SetBit(kCtrlBitReports, FALSE), S_FALSE);
+  EXPECT_FALSE(Util::Misc::IsServerControlBitOn(kCtrlBitReports));
+  EXPECT_EQ(bits->SetBit(IHostControlBits::kMaxBit + 1, TRUE), E_INVALIDARG);
+  host_->Stop();
+  EXPECT_FALSE(Util::Misc::IsServerControlBitOn(kCtrlBitThumbnails));  // no host
+}
+
+}  // namespace

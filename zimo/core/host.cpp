@@ -1,0 +1,169 @@
+#include "zimo/core/host.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/services/data_report_evt.h"
+#include "platform/services/host_link.h"
+#include "platform/services/key_store.h"
+#include "platform/services/plugin_entry.h"
+#include "zimo/core/host_core.h"
+#include "zimo/core/host_log.h"
+#include "zimo/services/control_bits.h"
+#include "zimo/services/host_value_service.h"
+#include "zimo/services/profile_db.h"
+#include "zimo/services/setting_store.h"
+#include "zimo/services/user_config_store.h"
+#include "zimo/services/user_data_service.h"
+
+namespace zimo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kSettingsSchema[] =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS options(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);";
+constexpr char kUserDataSchema[] =
+    "CREATE TABLE IF NOT EXISTS records(owner TEXT NOT NULL, section TEXT NOT NULL, key INTEGER NOT NULL, "
+    "data BLOB NOT NULL, PRIMARY KEY(owner, section, key));";
+constexpr char kConfigSchema[] = "CREATE TABLE IF NOT EXISTS sections(name TEXT PRIMARY KEY, data BLOB NOT NULL);";
+
+std::u16string Wide(const std::string& s) { return fs::path(s).u16string(); }
+
+std::string Hex(HRESULT hr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
+  return buf;
+}
+
+}  // namespace
+
+std::string DefaultProfileDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return (fs::path(xdg) / "zimo").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".local" / "share" / "zimo").string();
+}
+
+ZimoHost::ZimoHost(HostOptions options) : options_(std::move(options)) {}
+
+ZimoHost::~ZimoHost() { Stop(); }
+
+std::string ZimoHost::user_dir() const {
+  return (fs::path(options_.profile_dir) / "users" / std::to_string(options_.uin)).string();
+}
+
+bool ZimoHost::OpenProfile(std::string* error) {
+  std::error_code ec;
+  fs::create_directories(user_dir(), ec);
+  if (ec) {
+    *error = "cannot create the profile folder " + user_dir() + ": " + ec.message();
+    return false;
+  }
+  SetHostLogFile((fs::path(options_.profile_dir) / "zimo.log").string());
+  if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
+    HostLog("store", "damaged key store set aside; starting with an empty one");
+  }
+  settings_db_ = ProfileDb::Open((fs::path(user_dir()) / "settings.db").string(), kSettingsSchema);
+  user_data_db_ = ProfileDb::Open((fs::path(user_dir()) / "userdata.db").string(), kUserDataSchema);
+  config_db_ = ProfileDb::Open((fs::path(user_dir()) / "config.db").string(), kConfigSchema);
+  return true;
+}
+
+void ZimoHost::InstallServices() {
+  CHostCore* core = core_.get();
+  ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
+  core->AddHostClass(ISkribSettingStore::kIid,
+                     [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });
+
+  UserDataStore data = MakeUserDataService(user_data_db_);
+  save_user_data_ = data.save_all;
+  core->AddHostService(IUserDataService::kIid, [s = data.service] { return ComPtr<IUnknown>(s.get()); });
+
+  UserConfigStore config = MakeUserConfigStore(config_db_);
+  save_config_ = config.save_all;
+  core->AddHostService(IUserConfigStore::kIid, [s = config.service] { return ComPtr<IUnknown>(s.get()); });
+
+  std::shared_ptr<ProfileDb> db = settings_db_;
+  core->AddHostService(IHostValueService::kIid, [db] { return ComPtr<IUnknown>(MakeHostValueService(db).get()); });
+  ExtensionRegistry* listeners = &core->extensions();
+  core->AddHostService(IHostControlBits::kIid,
+                       [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
+}
+
+bool ZimoHost::Start(std::string* error) {
+  if (running_) return true;
+  fs::path manifest_dir = fs::path(options_.plugin_dir) / (options_.plugin + ".manifest");
+  if (!LoadManifest(manifest_dir.string(), &manifest_, error)) return false;
+  library_ = PluginLibrary::Open((fs::path(options_.plugin_dir) / manifest_.library).string(), error);
+  if (!library_) return false;
+  return StartPlugin(library_->exports(), error);
+}
+
+bool ZimoHost::StartLinked(const PluginExports& exports, std::string* error) {
+  if (running_) return true;
+  fs::path manifest_dir = fs::path(options_.plugin_dir) / (options_.plugin + ".manifest");
+  if (!LoadManifest(manifest_dir.string(), &manifest_, error)) return false;
+  return StartPlugin(exports, error);
+}
+
+bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
+  if (!exports.Complete()) {
+    *error = "the plug-in lacks an entry point";
+    return false;
+  }
+  if (!OpenProfile(error)) return false;
+  core_ = com::Make<CHostCore>(manifest_, exports);
+  InstallServices();
+  Host::SetCore(core_.get());
+
+  HRESULT hr = core_->CreatePluginObject(manifest_.entry, IPluginEntry::kIid, entry_.PutVoid());
+  if (FAILED(hr) || !entry_) {
+    *error = "cannot create the plug-in entry: " + Hex(hr);
+    running_ = true;  // let Stop undo what was opened
+    Stop();
+    return false;
+  }
+  running_ = true;
+  hr = entry_->Start(core_.get(), nullptr);
+  if (FAILED(hr)) HostLog("plugin", "the entry's Start answered " + Hex(hr));
+  return true;
+}
+
+void ZimoHost::Stop() {
+  if (!running_) return;
+  running_ = false;
+  if (close_windows_) close_windows_();
+  // The last usage reports go out while every service still works.
+  core_->extensions().Fire<IMVDataReportEvt>([](IMVDataReportEvt* sink) { sink->OnDataReport(); });
+  core_->ExitServices();
+  if (entry_) {
+    entry_->Stop();
+    entry_.Reset();
+  }
+  core_->Shutdown();
+  Host::SetCore(nullptr);
+  core_.Reset();
+  if (library_ && !library_->Unload()) {
+    HostLog("plugin", "objects of the plug-in still live; the library stays loaded");
+  }
+  CloseStores();
+}
+
+void ZimoHost::CloseStores() {
+  if (save_user_data_) save_user_data_();
+  if (save_config_) save_config_();
+  save_user_data_ = nullptr;
+  save_config_ = nullptr;
+  // Objects that the plug-in still holds find their store closed, not freed.
+  for (auto* db : {&settings_db_, &user_data_db_, &config_db_}) {
+    if (*db) (*db)->Close();
+    db->reset();
+  }
+  KeyStore::Flush();
+  SetHostLogFile("");
+}
+
+}  // namespace zimo

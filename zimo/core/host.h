@@ -1,0 +1,83 @@
+#pragma once
+// The host: a profile, its stores and services, and one plug-in started on them.
+//
+//   ZimoHost host(options);
+//   if (!host.Start(&error)) ...;   // loads the library and starts its entry
+//   ...                             // the event loop runs
+//   host.Stop();                    // also run by the destructor
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/com/com_ptr.h"
+#include "platform/com/types.h"
+#include "zimo/core/manifest.h"
+#include "zimo/core/plugin_library.h"
+
+struct IPluginEntry;
+
+namespace zimo {
+
+class CHostCore;
+class ProfileDb;
+
+/// The host version that it reports: 20.28.
+inline constexpr DWORD kHostMajorVersion = 20;
+inline constexpr DWORD kHostMinorVersion = 28;
+
+struct HostOptions {
+  std::string profile_dir;  // holds the key store, the log and one folder per user
+  std::string plugin_dir;   // holds the library and "<plugin>.manifest"
+  std::string plugin = "skrib";
+  std::string server;  // "host:port" of the server
+  DWORD uin = 0;       // the account
+};
+
+/// "$XDG_DATA_HOME/zimo", or "~/.local/share/zimo".
+std::string DefaultProfileDir();
+
+class ZimoHost {
+ public:
+  explicit ZimoHost(HostOptions options);
+  ~ZimoHost();
+  ZimoHost(const ZimoHost&) = delete;
+  ZimoHost& operator=(const ZimoHost&) = delete;
+
+  /// Opens the profile, loads the plug-in library named by the manifest with
+  /// dlopen, and starts its entry. False with `*error` set when that fails.
+  bool Start(std::string* error);
+  /// The same with entry points that are linked in (tests).
+  bool StartLinked(const PluginExports& exports, std::string* error);
+  /// Runs the shut-down in order; again: nothing.
+  void Stop();
+
+  /// Closes the windows first at Stop.
+  void SetCloseWindows(std::function<void()> close) { close_windows_ = std::move(close); }
+
+  bool running() const { return running_; }
+  CHostCore* core() const { return core_.get(); }
+  const HostOptions& options() const { return options_; }
+  /// The user's folder in the profile.
+  std::string user_dir() const;
+  /// Stays loaded only while the library may not be unloaded.
+  PluginLibrary* library() const { return library_.get(); }
+
+ private:
+  bool OpenProfile(std::string* error);
+  bool StartPlugin(const PluginExports& exports, std::string* error);
+  void InstallServices();
+  void CloseStores();
+
+  HostOptions options_;
+  Manifest manifest_;
+  std::unique_ptr<PluginLibrary> library_;
+  std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_;
+  std::function<void()> save_user_data_, save_config_;
+  ComPtr<CHostCore> core_;
+  ComPtr<IPluginEntry> entry_;
+  std::function<void()> close_windows_;
+  bool running_ = false;
+};
+
+}  // namespace zimo

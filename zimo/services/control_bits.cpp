@@ -1,0 +1,42 @@
+#include "zimo/services/control_bits.h"
+
+#include <bitset>
+
+#include "platform/com/object.h"
+#include "zimo/core/extension_registry.h"
+
+namespace zimo {
+namespace {
+
+class CControlBits final : public com::Object<IHostControlBits> {
+ public:
+  explicit CControlBits(ExtensionRegistry* listeners) : listeners_(listeners) {
+    bits_.set(kCtrlBitReports);
+    bits_.set(kCtrlBitThumbnails);
+  }
+
+  HRESULT IsBitOn(DWORD bit, BOOL* on) override {
+    if (!on) return E_POINTER;
+    if (bit > kMaxBit) return E_INVALIDARG;
+    *on = bits_.test(bit) ? TRUE : FALSE;
+    return S_OK;
+  }
+
+  HRESULT SetBit(DWORD bit, BOOL on) override {
+    if (bit > kMaxBit) return E_INVALIDARG;
+    if (bits_.test(bit) == static_cast<bool>(on)) return S_FALSE;
+    bits_.set(bit, on != FALSE);
+    listeners_->Fire<IMVServerCtrlBitEvt>([&](IMVServerCtrlBitEvt* sink) { sink->OnCtrlBitChanged(bit); });
+    return S_OK;
+  }
+
+ private:
+  ExtensionRegistry* listeners_;
+  std::bitset<kMaxBit + 1> bits_;
+};
+
+}  // namespace
+
+ComPtr<IHostControlBits> MakeControlBits(ExtensionRegistry* listeners) { return com::Make<CControlBits>(listeners); }
+
+}  // namespace zimo

@@ -1,0 +1,137 @@
+#include "zimo/services/profile_db.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "zimo/core/host_log.h"
+
+namespace zimo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool Exec(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+/// True when the database answers and its pages are sound.
+bool Sound(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) return false;
+  bool ok = false;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* answer = sqlite3_column_text(stmt, 0);
+    ok = answer && std::string(reinterpret_cast<const char*>(answer)) == "ok";
+  }
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+sqlite3* OpenFile(const std::string& path, const std::string& schema) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (!Sound(db) || !Exec(db, schema)) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+void SetAside(const std::string& path) {
+  std::error_code ec;
+  fs::path aside = path + ".damaged";
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".damaged" + std::to_string(n);
+  fs::rename(path, aside, ec);
+  for (const char* extra : {"-wal", "-shm", "-journal"}) fs::remove(path + extra, ec);
+  HostLog("store", "damaged store " + path + " set aside as " + aside.string());
+}
+
+}  // namespace
+
+std::shared_ptr<ProfileDb> ProfileDb::Open(const std::string& path, const std::string& schema) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  bool damaged = false;
+  sqlite3* db = OpenFile(path, schema);
+  if (!db && fs::exists(path, ec)) {
+    damaged = true;
+    SetAside(path);
+    db = OpenFile(path, schema);
+  }
+  bool in_memory = false;
+  if (!db) {
+    HostLog("store", "cannot open " + path + "; keeping this store in memory for this run");
+    in_memory = true;
+    db = OpenFile(":memory:", schema);
+  }
+  return std::make_shared<ProfileDb>(Key{}, db, damaged, in_memory);
+}
+
+ProfileDb::~ProfileDb() { Close(); }
+
+void ProfileDb::Close() {
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool ProfileDb::Run(const char* sql, std::initializer_list<DbValue> args,
+                    const std::function<void(const DbRow&)>& row) {
+  if (!db_) return false;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    HostLog("store", std::string("bad statement: ") + sqlite3_errmsg(db_));
+    return false;
+  }
+  int i = 1;
+  for (const DbValue& v : args) {
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+      sqlite3_bind_int64(stmt, i, *n);
+    } else if (auto* t = std::get_if<std::u16string>(&v)) {
+      sqlite3_bind_text16(stmt, i, t->data(), static_cast<int>(t->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    } else {
+      const auto& b = std::get<std::vector<std::uint8_t>>(v);
+      sqlite3_bind_blob(stmt, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    ++i;
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (row) row(DbRow(stmt));
+  }
+  if (rc != SQLITE_DONE) HostLog("store", std::string("statement failed: ") + sqlite3_errmsg(db_));
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool ProfileDb::Transaction(const std::function<bool()>& fn) {
+  if (!Run("BEGIN IMMEDIATE")) return false;
+  if (fn() && Run("COMMIT")) return true;
+  Run("ROLLBACK");
+  return false;
+}
+
+std::int64_t DbRow::Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+std::u16string DbRow::Text(int col) const {
+  const void* p = sqlite3_column_text16(stmt_, col);
+  int bytes = sqlite3_column_bytes16(stmt_, col);
+  if (!p) return {};
+  return std::u16string(static_cast<const char16_t*>(p), static_cast<size_t>(bytes) / sizeof(char16_t));
+}
+
+std::vector<std::uint8_t> DbRow::Blob(int col) const {
+  const void* p = sqlite3_column_blob(stmt_, col);
+  int bytes = sqlite3_column_bytes(stmt_, col);
+  if (!p || bytes <= 0) return {};
+  const auto* b = static_cast<const std::uint8_t*>(p);
+  return std::vector<std::uint8_t>(b, b + bytes);
+}
+
+}  // namespace zimo
