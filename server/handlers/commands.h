@@ -1,0 +1,20 @@
+#pragma once
+// Command numbers and reply results that several areas share.
+
+#include <cstdint>
+
+namespace server {
+
+inline constexpr uint16_t kMicroblogCommand = 0x165;
+inline constexpr uint16_t kPageVisitCommand = 0x162;
+
+/// The first byte of every reply body after the reply header; the client takes anything but kResultOk as failure.
+enum Result : uint8_t {
+  kResultOk = 0,
+  kResultRefused = 1,
+  kResultStoreFailed = 0xFC,
+  kResultUnknownCommand = 0xFD,
+  kResultMalformed = 0xFE,
+};
+
+}  // namespace server

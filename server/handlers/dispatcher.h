@@ -1,0 +1,24 @@
+#pragma once
+// Turns one request frame into its reply body: reads the sub-command header and hands the rest to the handler of
+// its command and sub-command.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+namespace server {
+
+class Database;
+struct Frame;
+
+/// The sub-command of a request body, when its header can be read.
+std::optional<uint16_t> PeekSubCommand(const QByteArray& body);
+
+/// Always gives a reply body: an unreadable header or an unknown pair is answered with a failure result.
+QByteArray Dispatch(const Frame& request, Database& db);
+
+/// A reply body carrying only `result`, without running the handler.
+QByteArray Refuse(const Frame& request, uint8_t result);
+
+}  // namespace server

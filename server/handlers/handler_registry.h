@@ -1,0 +1,34 @@
+#pragma once
+// Command handlers, registered by their area's file under a command and sub-command.
+
+#include <cstdint>
+
+namespace server {
+
+class ByteReader;
+class ByteWriter;
+class Database;
+struct SubHeader;
+
+struct RequestContext {
+  uint16_t command = 0;
+  uint32_t sequence = 0;
+  uint32_t uin = 0;  // from the frame
+  const SubHeader& header;
+  ByteReader& body;  // placed after the sub-command header
+  Database& db;
+};
+
+/// Writes the reply body that follows the reply header, starting with its result byte.
+using Handler = void (*)(RequestContext& request, ByteWriter& reply);
+
+/// A file-scope object of this type registers one handler. Two handlers for one command and sub-command stop the
+/// program at start-up, since one of them would never run.
+struct HandlerRegistrar {
+  HandlerRegistrar(uint16_t command, uint16_t sub_command, Handler handler);
+};
+
+/// Null when no area handles the pair.
+Handler FindHandler(uint16_t command, uint16_t sub_command);
+
+}  // namespace server

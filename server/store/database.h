@@ -1,0 +1,90 @@
+#pragma once
+// The server's SQLite state. Statements take outside values only through bound parameters.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  ~Statement();
+
+  bool valid() const { return stmt_ != nullptr; }
+  /// Parameters count from 1, as SQLite numbers them.
+  Statement& Bind(int index, int64_t value);
+  Statement& Bind(int index, const QString& text);
+  Statement& Bind(int index, const QByteArray& blob);
+  /// One step: true while a row is there. Done or failed both give false; `ok()` tells them apart.
+  bool Step();
+  /// Runs the statement to its end; true when nothing failed.
+  bool Run();
+  /// Makes the statement ready to run again with new values.
+  void Reset();
+  bool ok() const { return ok_; }
+
+  int64_t ColumnInt(int index) const;
+  QString ColumnText(int index) const;
+  QByteArray ColumnBlob(int index) const;
+
+ private:
+  friend class Database;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt), ok_(stmt != nullptr) {}
+  void Check(int rc);
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  bool ok_;
+};
+
+class Database {
+ public:
+  Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  /// Opens or creates the file and creates every area's tables. False with `error()` set when that fails.
+  bool Open(const QString& path);
+  bool is_open() const { return db_ != nullptr; }
+  QString error() const { return error_; }
+
+  /// Runs fixed SQL (schemas, transactions); never outside text.
+  bool Exec(const char* sql);
+  Statement Prepare(const char* sql);
+  int64_t LastInsertId() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  QString error_;
+};
+
+/// Holds a transaction that rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db), open_(db.Exec("BEGIN")) {}
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (open_) db_.Exec("ROLLBACK");
+  }
+  bool Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return db_.Exec("COMMIT");
+  }
+
+ private:
+  Database& db_;
+  bool open_;
+};
+
+}  // namespace server

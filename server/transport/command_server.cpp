@@ -1,0 +1,269 @@
+#include "server/transport/command_server.h"
+
+#include "server/handlers/dispatcher.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/control_protocol.h"
+#include "server/transport/frame.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace server {
+
+struct CommandServer::Connection {
+  std::unique_ptr<QTcpSocket> socket;
+  FrameSplitter splitter;
+  uint32_t uin = 0;
+  std::vector<QByteArray> held;  // reordered replies, waiting for the next one
+  bool closing = false;
+  bool erase_scheduled = false;
+};
+
+namespace {
+
+// A length below the frame head: the peer must take the stream as garbled.
+QByteArray GarbledFrame() {
+  ByteWriter out;
+  out.WriteU32(kFrameHeadBytes - 6);
+  out.WriteZeros(kFrameHeadBytes - 6);
+  return out.bytes();
+}
+
+QByteArray OversizeFrameHead(const Frame& reply) {
+  QByteArray bytes = EncodeFrame(reply).left(4 + kFrameHeadBytes);
+  ByteWriter length;
+  length.WriteU32(kMaxFrameLength + 1);
+  bytes.replace(0, 4, length.bytes());
+  return bytes;
+}
+
+}  // namespace
+
+CommandServer::CommandServer(Database& db) : db_(db) {}
+
+CommandServer::~CommandServer() {
+  for (auto& [socket, connection] : connections_) QObject::disconnect(socket, nullptr, nullptr, nullptr);
+  connections_.clear();
+  if (listener_) QObject::disconnect(listener_.get(), nullptr, nullptr, nullptr);
+}
+
+bool CommandServer::Listen(uint16_t port, QString& error) {
+  listener_ = std::make_unique<QTcpServer>();
+  if (!listener_->listen(QHostAddress::LocalHost, port)) {
+    error = QStringLiteral("cannot listen on port %1: %2").arg(port).arg(listener_->errorString());
+    listener_.reset();
+    return false;
+  }
+  QObject::connect(listener_.get(), &QTcpServer::newConnection, listener_.get(), [this] { OnNewConnections(); });
+  return true;
+}
+
+uint16_t CommandServer::port() const { return listener_ ? listener_->serverPort() : 0; }
+
+int CommandServer::connection_count() const {
+  int open = 0;
+  for (const auto& [socket, connection] : connections_) open += connection->closing ? 0 : 1;
+  return open;
+}
+
+int CommandServer::RequestCount(uint16_t command, uint16_t sub_command) const {
+  const auto found = request_counts_.find({command, sub_command});
+  return found == request_counts_.end() ? 0 : found->second;
+}
+
+void CommandServer::OnNewConnections() {
+  while (QTcpSocket* accepted = listener_->nextPendingConnection()) {
+    accepted->setParent(nullptr);
+    auto connection = std::make_unique<Connection>();
+    connection->socket.reset(accepted);
+    Connection* raw = connection.get();
+    connections_.emplace(accepted, std::move(connection));
+    QObject::connect(accepted, &QTcpSocket::readyRead, accepted, [this, raw] { OnReadable(*raw); });
+    QObject::connect(accepted, &QTcpSocket::disconnected, accepted, [this, accepted] { OnDisconnected(accepted); });
+    if (accepted->bytesAvailable() > 0) OnReadable(*raw);
+  }
+}
+
+void CommandServer::OnDisconnected(QTcpSocket* socket) {
+  const auto found = connections_.find(socket);
+  if (found == connections_.end() || found->second->erase_scheduled) return;
+  found->second->closing = true;
+  found->second->erase_scheduled = true;
+  // The socket is inside its own signal here; it goes once that has returned.
+  QTimer::singleShot(0, listener_.get(), [this, socket] { connections_.erase(socket); });
+}
+
+void CommandServer::Drop(Connection& connection) {
+  connection.closing = true;
+  connection.socket->abort();
+  OnDisconnected(connection.socket.get());
+}
+
+void CommandServer::OnReadable(Connection& connection) {
+  if (connection.closing) return;
+  connection.splitter.Append(connection.socket->readAll());
+  Frame frame;
+  while (!connection.closing) {
+    switch (connection.splitter.Next(frame)) {
+      case FrameSplitter::Status::kNeedMore:
+        return;
+      case FrameSplitter::Status::kGarbled:
+        qWarning("server: garbled stream from %s, dropping the connection",
+                 qPrintable(connection.socket->peerAddress().toString()));
+        Drop(connection);
+        return;
+      case FrameSplitter::Status::kFrame:
+        if (frame.kind == FrameKind::kRequest) {
+          OnRequest(connection, frame);
+        } else if (frame.kind == FrameKind::kControl) {
+          OnControl(connection, frame);
+        } else {
+          qWarning("server: ignoring a frame of kind %d from a client", static_cast<int>(frame.kind));
+        }
+        break;
+    }
+  }
+}
+
+void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
+  if (frame.uin != 0) connection.uin = frame.uin;
+  const std::optional<uint16_t> sub_command = PeekSubCommand(frame.body);
+  if (sub_command) ++request_counts_[{frame.command, *sub_command}];
+  const std::optional<ControlRule> rule = controls_.Take(frame.command, sub_command);
+  const ControlAction action = rule ? rule->action : ControlAction::kDelay;
+  Frame reply{FrameKind::kReply, frame.command, frame.sequence, frame.uin, {}};
+  if (rule && action == ControlAction::kRefuse) {
+    reply.body = Refuse(frame, static_cast<uint8_t>(rule->argument));
+  } else if (!rule || (action != ControlAction::kSilent && action != ControlAction::kGarbleFrame &&
+                       action != ControlAction::kOversizeFrame)) {
+    reply.body = Dispatch(frame, db_);
+  }
+  if (observer_) observer_(frame.command, sub_command);
+  if (!connection.closing) Answer(connection, reply, rule);
+}
+
+void CommandServer::Answer(Connection& connection, const Frame& reply, const std::optional<ControlRule>& rule) {
+  if (!rule) {
+    SendReply(connection, EncodeFrame(reply));
+    return;
+  }
+  switch (rule->action) {
+    case ControlAction::kRefuse:
+      SendReply(connection, EncodeFrame(reply));
+      break;
+    case ControlAction::kDelay: {
+      const QByteArray bytes = EncodeFrame(reply);
+      Connection* target = &connection;
+      const int delay_ms = static_cast<int>(std::min<uint32_t>(rule->argument, std::numeric_limits<int>::max()));
+      QTimer::singleShot(delay_ms, connection.socket.get(), [this, target, bytes] {
+        if (!target->closing) SendReply(*target, bytes);
+      });
+      break;
+    }
+    case ControlAction::kReorder:
+      connection.held.push_back(EncodeFrame(reply));
+      break;
+    case ControlAction::kAnswerInPart: {
+      Frame part = reply;
+      part.body.truncate(rule->argument);
+      SendReply(connection, EncodeFrame(part));
+      break;
+    }
+    case ControlAction::kCutShort:
+      connection.socket->write(EncodeFrame(reply).left(rule->argument));
+      connection.closing = true;
+      connection.socket->disconnectFromHost();
+      break;
+    case ControlAction::kSilent:
+      break;
+    case ControlAction::kGarbleFrame:
+      connection.socket->write(GarbledFrame());
+      break;
+    case ControlAction::kOversizeFrame:
+      connection.socket->write(OversizeFrameHead(reply));
+      break;
+  }
+}
+
+void CommandServer::SendReply(Connection& connection, const QByteArray& bytes) {
+  connection.socket->write(bytes);
+  std::vector<QByteArray> held;
+  held.swap(connection.held);
+  for (const QByteArray& late : held) connection.socket->write(late);
+}
+
+int CommandServer::Push(uint32_t uin, uint16_t command, const QByteArray& body) {
+  int sent = 0;
+  for (auto& [socket, connection] : connections_) {
+    if (connection->closing || (uin != 0 && connection->uin != uin)) continue;
+    socket->write(EncodeFrame(Frame{FrameKind::kPush, command, ++push_sequence_, connection->uin, body}));
+    ++sent;
+  }
+  return sent;
+}
+
+void CommandServer::OnControl(Connection& connection, const Frame& frame) {
+  ByteReader in(frame.body);
+  ByteWriter answer;
+  ControlStatus status = ControlStatus::kOk;
+  uint32_t count = 0;
+  switch (static_cast<ControlOp>(frame.command)) {
+    case ControlOp::kAddRule: {
+      ControlRule rule;
+      if (DecodeRule(in, rule)) {
+        controls_.Add(rule);
+      } else {
+        status = ControlStatus::kMalformed;
+      }
+      break;
+    }
+    case ControlOp::kClearRules:
+      if (in.AtEnd()) {
+        controls_.Clear();
+      } else {
+        status = ControlStatus::kMalformed;
+      }
+      break;
+    case ControlOp::kPush: {
+      uint32_t uin = 0;
+      uint16_t command = 0;
+      in.ReadU32(uin);
+      in.ReadU16(command);
+      if (in.failed()) {
+        status = ControlStatus::kMalformed;
+      } else {
+        count = static_cast<uint32_t>(Push(uin, command, in.ReadRest()));
+      }
+      break;
+    }
+    case ControlOp::kCountRequests: {
+      uint16_t command = 0;
+      uint16_t sub_command = 0;
+      in.ReadU16(command);
+      in.ReadU16(sub_command);
+      if (in.failed() || !in.AtEnd()) {
+        status = ControlStatus::kMalformed;
+      } else {
+        count = static_cast<uint32_t>(RequestCount(command, sub_command));
+      }
+      break;
+    }
+    default:
+      status = ControlStatus::kUnknownOp;
+      break;
+  }
+  answer.WriteU8(static_cast<uint8_t>(status));
+  if (status == ControlStatus::kOk) answer.WriteU32(count);
+  connection.socket->write(
+      EncodeFrame(Frame{FrameKind::kControl, frame.command, frame.sequence, frame.uin, answer.bytes()}));
+}
+
+}  // namespace server

@@ -1,0 +1,68 @@
+#pragma once
+// The command port: accepts connections on loopback, answers request frames through the handlers, sends pushes and
+// obeys the test controls. A stream that breaks the framing costs only its own connection.
+
+#include "server/transport/controls.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace server {
+
+class Database;
+struct Frame;
+
+class CommandServer {
+ public:
+  /// Sees every request after it was dealt with; the sub-command is missing when the header could not be read.
+  using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command)>;
+
+  explicit CommandServer(Database& db);
+  CommandServer(const CommandServer&) = delete;
+  CommandServer& operator=(const CommandServer&) = delete;
+  ~CommandServer();
+
+  /// Listens on 127.0.0.1; port 0 picks a free one.
+  bool Listen(uint16_t port, QString& error);
+  uint16_t port() const;
+
+  Controls& controls() { return controls_; }
+  /// Sends a push frame to every connection of the uin (0: to every connection); gives how many got it.
+  int Push(uint32_t uin, uint16_t command, const QByteArray& body);
+  /// Requests seen for the pair since start, whatever the controls did with them.
+  int RequestCount(uint16_t command, uint16_t sub_command) const;
+  int connection_count() const;
+  void SetRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
+
+ private:
+  struct Connection;
+
+  void OnNewConnections();
+  void OnReadable(Connection& connection);
+  void OnDisconnected(QTcpSocket* socket);
+  void OnRequest(Connection& connection, const Frame& frame);
+  void OnControl(Connection& connection, const Frame& frame);
+  void Answer(Connection& connection, const Frame& reply, const std::optional<ControlRule>& rule);
+  void SendReply(Connection& connection, const QByteArray& bytes);
+  void Drop(Connection& connection);
+
+  Database& db_;
+  Controls controls_;
+  std::unique_ptr<QTcpServer> listener_;
+  std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
+  std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
+  RequestObserver observer_;
+  uint32_t push_sequence_ = 0;
+};
+
+}  // namespace server

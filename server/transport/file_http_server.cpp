@@ -1,0 +1,116 @@
+#include "server/transport/file_http_server.h"
+
+#include "server/store/database.h"
+#include "server/store/schema_registry.h"
+#include "server/transport/multipart.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace server {
+
+namespace {
+
+using Status = QHttpServerResponse::StatusCode;
+
+constexpr int kUploadOk = 0;
+constexpr int kUploadFailed = 1;
+constexpr char kFallbackType[] = "application/octet-stream";
+
+const SchemaRegistrar kSchema("files", R"sql(
+  CREATE TABLE IF NOT EXISTS files (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    uin INTEGER NOT NULL,
+    uploaded_at INTEGER NOT NULL);
+)sql");
+
+QHttpServerResponse Failure(const QString& why, Status status) {
+  return QHttpServerResponse(QJsonObject{{"result", kUploadFailed}, {"error", why}}, status);
+}
+
+// Only media types are served as themselves; anything else goes out as plain bytes.
+QByteArray ServedType(const QString& stored) {
+  static const QRegularExpression media(QStringLiteral("^(image|audio|video)/[A-Za-z0-9.+-]+$"));
+  return media.match(stored).hasMatch() ? stored.toLatin1() : QByteArray(kFallbackType);
+}
+
+}  // namespace
+
+FileHttpServer::FileHttpServer(Database& db, QString folder) : db_(db), folder_(std::move(folder)) {}
+
+FileHttpServer::~FileHttpServer() = default;
+
+bool FileHttpServer::Listen(uint16_t port, QString& error) {
+  if (!QDir().mkpath(folder_)) {
+    error = QStringLiteral("cannot make the file folder %1").arg(folder_);
+    return false;
+  }
+  http_ = std::make_unique<QHttpServer>();
+  http_->route("/upload", QHttpServerRequest::Method::Post,
+               [this](const QHttpServerRequest& request) { return Upload(request); });
+  http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
+  port_ = http_->listen(QHostAddress::LocalHost, port);
+  if (port_ == 0) {
+    error = QStringLiteral("cannot listen for files on port %1").arg(port);
+    http_.reset();
+    return false;
+  }
+  return true;
+}
+
+QHttpServerResponse FileHttpServer::Upload(const QHttpServerRequest& request) {
+  const QByteArray body = request.body();
+  if (body.size() > kMaxUploadBytes) return Failure(QStringLiteral("upload too large"), Status::PayloadTooLarge);
+  const auto parts = SplitForm(body, FormBoundary(request.value("Content-Type")));
+  if (!parts) return Failure(QStringLiteral("not a multipart form"), Status::BadRequest);
+  const FormPart* file = nullptr;
+  uint32_t uin = 0;
+  for (const FormPart& part : *parts) {
+    if (part.file_name && !file) file = &part;
+    if (!part.file_name && part.name == QLatin1String("uin")) uin = QString::fromUtf8(part.data).toUInt();
+  }
+  if (!file) return Failure(QStringLiteral("no file in the form"), Status::BadRequest);
+
+  const QString id = QUuid::createUuid().toString(QUuid::Id128);
+  QSaveFile out(QDir(folder_).filePath(id));
+  if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size() || !out.commit())
+    return Failure(QStringLiteral("cannot store the file"), Status::InternalServerError);
+  const QString type = file->content_type.isEmpty() ? QString(kFallbackType) : QString::fromUtf8(file->content_type);
+  Statement insert =
+      db_.Prepare("INSERT INTO files (id, name, content_type, size, uin, uploaded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  insert.Bind(1, id).Bind(2, *file->file_name).Bind(3, type).Bind(4, file->data.size()).Bind(5, uin);
+  insert.Bind(6, QDateTime::currentSecsSinceEpoch());
+  if (!insert.Run()) {
+    QFile::remove(QDir(folder_).filePath(id));
+    return Failure(QStringLiteral("cannot record the file"), Status::InternalServerError);
+  }
+  const QString path = QStringLiteral("/files/") + id;
+  return QHttpServerResponse(QJsonObject{{"result", kUploadOk},
+                                         {"id", id},
+                                         {"path", path},
+                                         {"url", QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)},
+                                         {"name", *file->file_name},
+                                         {"size", static_cast<qint64>(file->data.size())}});
+}
+
+QHttpServerResponse FileHttpServer::Download(const QString& id) {
+  Statement find = db_.Prepare("SELECT content_type FROM files WHERE id = ?1");
+  find.Bind(1, id);
+  if (!find.Step()) return QHttpServerResponse(Status::NotFound);
+  const QByteArray type = ServedType(find.ColumnText(0));
+  QFile file(QDir(folder_).filePath(id));
+  if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::NotFound);
+  return QHttpServerResponse(type, file.readAll());
+}
+
+}  // namespace server

@@ -1,0 +1,41 @@
+#pragma once
+// The file port: multipart uploads answered with JSON, and downloads of what was uploaded, by the path the upload
+// answered with. Files live in one folder under names the server makes; outside names are only stored as data.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+
+namespace server {
+
+class Database;
+
+inline constexpr qsizetype kMaxUploadBytes = 16 * 1024 * 1024;
+
+class FileHttpServer {
+ public:
+  FileHttpServer(Database& db, QString folder);
+  FileHttpServer(const FileHttpServer&) = delete;
+  FileHttpServer& operator=(const FileHttpServer&) = delete;
+  ~FileHttpServer();
+
+  /// Listens on 127.0.0.1; port 0 picks a free one.
+  bool Listen(uint16_t port, QString& error);
+  uint16_t port() const { return port_; }
+
+ private:
+  QHttpServerResponse Upload(const QHttpServerRequest& request);
+  QHttpServerResponse Download(const QString& id);
+
+  Database& db_;
+  QString folder_;
+  std::unique_ptr<QHttpServer> http_;
+  uint16_t port_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,48 @@
+#pragma once
+// The whole stand-in server: store, command port and file port, running in the calling thread's Qt event loop. The
+// program wraps one; tests may run one in their own process.
+
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/file_http_server.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QTemporaryDir;
+
+namespace server {
+
+struct ServerOptions {
+  uint16_t port = 0;       // 0: pick a free one
+  uint16_t http_port = 0;  // 0: pick a free one
+  QString db_path;         // empty: a new database in a temporary folder, removed with the server
+};
+
+class SkribServer {
+ public:
+  explicit SkribServer(ServerOptions options = {});
+  SkribServer(const SkribServer&) = delete;
+  SkribServer& operator=(const SkribServer&) = delete;
+  ~SkribServer();
+
+  /// Opens the store, seeds the demo data and listens on both ports; false with `error` set when any step fails.
+  bool Start(QString& error);
+
+  uint16_t port() const { return commands_ ? commands_->port() : 0; }
+  uint16_t http_port() const { return files_ ? files_->port() : 0; }
+  Controls& controls() { return commands_->controls(); }
+  CommandServer& commands() { return *commands_; }
+  Database& db() { return db_; }
+
+ private:
+  ServerOptions options_;
+  std::unique_ptr<QTemporaryDir> temp_dir_;
+  Database db_;
+  std::unique_ptr<CommandServer> commands_;
+  std::unique_ptr<FileHttpServer> files_;
+};
+
+}  // namespace server

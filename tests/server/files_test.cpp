@@ -1,0 +1,111 @@
+#include "server/transport/multipart.h"
+#include "server_harness.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+class FilesTest : public ServerTest {
+ protected:
+  QUrl Url(const QString& path) {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(srv().http_port()).arg(path));
+  }
+
+  // Waits for the reply; gives its status and body.
+  std::pair<int, QByteArray> Finish(QNetworkReply* reply) {
+    std::unique_ptr<QNetworkReply> owned(reply);
+    EXPECT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+  }
+
+  std::pair<int, QByteArray> Upload(const QByteArray& data, const QByteArray& type) {
+    QHttpMultiPart form(QHttpMultiPart::FormDataType);
+    QHttpPart uin;
+    uin.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"uin\"");
+    uin.setBody("10003");
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"pic\"; filename=\"头像.png\"");
+    file.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    file.setBody(data);
+    form.append(uin);
+    form.append(file);
+    return Finish(http_.post(QNetworkRequest(Url("/upload")), &form));
+  }
+
+  QNetworkAccessManager http_;
+};
+
+TEST_F(FilesTest, AnUploadComesBackByItsPath) {
+  QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+  picture += QByteArray("\r\n--not-the-boundary\r\n") + QByteArray(3000, '\x7f');
+  const auto [status, body] = Upload(picture, "image/png");
+  ASSERT_EQ(status, 200) << body.toStdString();
+  const QJsonObject answer = QJsonDocument::fromJson(body).object();
+  EXPECT_EQ(answer["result"].toInt(-1), 0);
+  EXPECT_EQ(answer["name"].toString(), QStringLiteral("头像.png"));
+  EXPECT_EQ(answer["size"].toInt(), picture.size());
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM files WHERE uin = 10003"), 1);
+
+  QNetworkReply* reply = http_.get(QNetworkRequest(QUrl(answer["url"].toString())));
+  std::unique_ptr<QNetworkReply> owned(reply);
+  ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
+  EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/png"));
+  EXPECT_EQ(reply->readAll(), picture);
+  EXPECT_EQ(answer["path"].toString(), QUrl(answer["url"].toString()).path());
+}
+
+TEST_F(FilesTest, OnlyMediaTypesAreServedAsThemselves) {
+  const auto [status, body] = Upload("<script></script>", "text/html");
+  ASSERT_EQ(status, 200);
+  const QString url = QJsonDocument::fromJson(body).object()["url"].toString();
+  QNetworkReply* reply = http_.get(QNetworkRequest(QUrl(url)));
+  std::unique_ptr<QNetworkReply> owned(reply);
+  ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
+  EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/octet-stream"));
+}
+
+TEST_F(FilesTest, BadUploadsAndUnknownPathsAreRefused) {
+  QNetworkRequest plain(Url("/upload"));
+  plain.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+  const auto [status, body] = Finish(http_.post(plain, QByteArray("just text")));
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(QJsonDocument::fromJson(body).object()["result"].toInt(), 1);
+
+  for (const char* path : {"/files/0123456789abcdef0123456789abcdef", "/files/..%2Fserver.db", "/files/"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Finish(http_.get(QNetworkRequest(Url(path)))).first, 404);
+  }
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM files"), 0);
+}
+
+TEST(Multipart, SplitsFieldsAndRefusesBrokenLayouts) {
+  const QByteArray boundary = server::FormBoundary("multipart/form-data; boundary=\"xyz\"");
+  ASSERT_EQ(boundary, "xyz");
+  const QByteArray body =
+      "--xyz\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\none\r\n"
+      "--xyz\r\nContent-Disposition: form-data; name=\"f\"; filename=\"b.gif\"\r\nContent-Type: image/gif\r\n\r\n"
+      "GIF\r\n--xy\r\n--xyz--\r\n";
+  const auto parts = server::SplitForm(body, boundary);
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->size(), 2u);
+  EXPECT_EQ((*parts)[0].name, "a");
+  EXPECT_FALSE((*parts)[0].file_name);
+  EXPECT_EQ((*parts)[0].data, "one");
+  EXPECT_EQ((*parts)[1].file_name, QStringLiteral("b.gif"));
+  EXPECT_EQ((*parts)[1].content_type, "image/gif");
+  EXPECT_EQ((*parts)[1].data, "GIF\r\n--xy");
+
+  EXPECT_FALSE(server::SplitForm(body.left(body.size() - 12), boundary)) << "no closing delimiter";
+  EXPECT_FALSE(server::SplitForm("--xyz\r\n\r\nnothing\r\n--xyz--", boundary)) << "part without a disposition";
+  EXPECT_TRUE(server::FormBoundary("text/plain; boundary=xyz").isEmpty());
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,149 @@
+#include "server/handlers/commands.h"
+#include "server/transport/byte_writer.h"
+#include "server_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+constexpr uint16_t kUsageReportSub = 0x11ef;
+
+// A usage report without records: the smallest request that reaches a real handler.
+QByteArray EmptyReport() {
+  server::ByteWriter body;
+  body.WriteBytes(RequestHeader(kUsageReportSub));
+  body.WriteU32(1);
+  body.WriteU16(2028);
+  body.WriteU32(10001);
+  body.WriteU32(0x7F000001);
+  return body.bytes();
+}
+
+QByteArray LengthThen(uint32_t length, QByteArrayView rest) {
+  server::ByteWriter out;
+  out.WriteU32(length);
+  out.WriteBytes(rest);
+  return out.bytes();
+}
+
+using FramingTest = ServerTest;
+
+TEST_F(FramingTest, BrokenFramingDropsOnlyThatConnection) {
+  const QByteArray head(11, '\1');
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"length below the head", LengthThen(10, head)},
+      {"zero length", LengthThen(0, {})},
+      {"oversized", LengthThen(server::kMaxFrameLength + 1, head)},
+      {"unknown kind", LengthThen(11, QByteArray(1, '\x09') + QByteArray(10, '\0'))},
+  };
+  RawClient bystander(srv().port());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient bad(srv().port());
+    ASSERT_TRUE(bad.connected());
+    bad.SendBytes(c.bytes);
+    EXPECT_TRUE(bad.WaitDisconnected());
+
+    const uint32_t sequence = bystander.Request(server::kMicroblogCommand, EmptyReport());
+    const auto reply = bystander.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->sequence, sequence);
+    EXPECT_EQ(ReplyResult(*reply, kUsageReportSub), server::kResultOk);
+  }
+}
+
+TEST_F(FramingTest, LargestFrameIsStillServed) {
+  RawClient client(srv().port());
+  const QByteArray report = EmptyReport();
+  const QByteArray body = report + QByteArray(server::kMaxFrameLength - server::kFrameHeadBytes - report.size(), '\0');
+  client.Request(server::kMicroblogCommand, body);
+  const auto reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  // Accepted as a frame; the trailing zeros make the report itself unreadable.
+  EXPECT_EQ(ReplyResult(*reply, kUsageReportSub), server::kResultMalformed);
+  EXPECT_TRUE(client.connected());
+}
+
+TEST_F(FramingTest, FramesSplitAndJoinedAnyHowAreAnsweredInOrder) {
+  RawClient client(srv().port());
+  QByteArray stream;
+  for (uint32_t sequence : {7u, 8u, 9u})
+    stream +=
+        server::EncodeFrame({server::FrameKind::kRequest, server::kMicroblogCommand, sequence, 10002, EmptyReport()});
+  // The first frame a byte at a time, the other two in one write.
+  const qsizetype first = stream.size() / 3;
+  for (qsizetype i = 0; i < first; ++i) {
+    client.SendBytes(stream.mid(i, 1));
+    SpinFor(0);
+  }
+  client.SendBytes(stream.mid(first));
+  for (uint32_t sequence : {7u, 8u, 9u}) {
+    const auto reply = client.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->kind, server::FrameKind::kReply);
+    EXPECT_EQ(reply->command, server::kMicroblogCommand);
+    EXPECT_EQ(reply->sequence, sequence);
+    EXPECT_EQ(reply->uin, 10002u);
+  }
+}
+
+TEST_F(FramingTest, GarbledBodiesAreAnsweredAndTheServerCarriesOn) {
+  RawClient client(srv().port());
+  const struct {
+    const char* what;
+    uint16_t command;
+    QByteArray body;
+    uint16_t echoed_sub;
+    uint8_t result;
+  } cases[] = {
+      {"no body", server::kMicroblogCommand, {}, 0, server::kResultMalformed},
+      {"header cut short", server::kMicroblogCommand, RequestHeader(kUsageReportSub).left(11), 0,
+       server::kResultMalformed},
+      {"report cut short", server::kMicroblogCommand, EmptyReport().chopped(1), kUsageReportSub,
+       server::kResultMalformed},
+      {"unknown sub-command", server::kMicroblogCommand, RequestHeader(0x7777), 0x7777, server::kResultUnknownCommand},
+      {"unknown command", 0x7778, RequestHeader(kUsageReportSub), kUsageReportSub, server::kResultUnknownCommand},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t sequence = client.Request(c.command, c.body);
+    const auto reply = client.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->sequence, sequence);
+    EXPECT_EQ(reply->command, c.command);
+    EXPECT_EQ(ReplyResult(*reply, c.echoed_sub), c.result);
+  }
+  client.Request(server::kMicroblogCommand, EmptyReport());
+  const auto reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, kUsageReportSub), server::kResultOk);
+}
+
+TEST_F(FramingTest, PushesReachTheConnectionsOfTheirUin) {
+  RawClient alice(srv().port());
+  RawClient ben(srv().port());
+  alice.Request(server::kMicroblogCommand, EmptyReport(), 10001);
+  ben.Request(server::kMicroblogCommand, EmptyReport(), 10002);
+  ASSERT_TRUE(alice.NextFrame());
+  ASSERT_TRUE(ben.NextFrame());
+
+  EXPECT_EQ(srv().commands().Push(10002, 0x1234, "hello"), 1);
+  const auto push = ben.NextFrame();
+  ASSERT_TRUE(push);
+  EXPECT_EQ(push->kind, server::FrameKind::kPush);
+  EXPECT_EQ(push->command, 0x1234);
+  EXPECT_EQ(push->uin, 10002u);
+  EXPECT_EQ(push->body, "hello");
+  EXPECT_FALSE(alice.NextFrame(50));
+
+  EXPECT_EQ(srv().commands().Push(0, 0x1235, "all"), 2);
+  EXPECT_TRUE(alice.NextFrame());
+  EXPECT_TRUE(ben.NextFrame());
+}
+
+}  // namespace
+}  // namespace server_test

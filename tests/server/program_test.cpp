@@ -1,0 +1,122 @@
+#include "server/demo/demo_accounts.h"
+#include "server/handlers/commands.h"
+#include "server/transport/byte_writer.h"
+#include "server_harness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+// The program is built next to the tests.
+QString ServerProgram() { return QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"); }
+
+TEST(ServerProgram, BadOptionsGiveOneLineAndAFailure) {
+  const QStringList cases[] = {
+      {"--bogus"}, {"--port"}, {"--port", "65536"}, {"--http-port", "x"}, {"--db", ""}, {"stray"},
+  };
+  for (const QStringList& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QProcess program;
+    program.start(ServerProgram(), arguments);
+    ASSERT_TRUE(program.waitForFinished(kWaitMs)) << program.errorString().toStdString();
+    EXPECT_NE(program.exitCode(), 0);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(error.startsWith("skrib-server: ")) << error.toStdString();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+  }
+}
+
+TEST(ServerProgram, PrintsItsPortsAndServesThem) {
+  QTemporaryDir dir;
+  QProcess program;
+  program.start(ServerProgram(), {"--port", "0", "--db", dir.filePath("state.db")});
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  const QString line = QString::fromUtf8(program.readLine());
+  const auto match = QRegularExpression(R"(^listening on (\d+) (\d+)\n$)").match(line);
+  ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+
+  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()));
+  ASSERT_TRUE(client.connected());
+  server::ByteWriter body;
+  body.WriteBytes(RequestHeader(0x11ef));
+  body.WriteZeros(14);
+  client.Request(server::kMicroblogCommand, body.bytes());
+  const auto reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, 0x11ef), server::kResultOk);
+
+  program.kill();
+  program.waitForFinished(kWaitMs);
+  EXPECT_TRUE(QFile::exists(dir.filePath("state.db")));
+}
+
+TEST(ServerProgram, ATerminatedServerTakesItsTemporaryDatabaseAlong) {
+  QTemporaryDir temp;
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TMPDIR", temp.path());
+  program.setProcessEnvironment(environment);
+  program.start(ServerProgram(), {});
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+TEST(ServerStore, StateSurvivesARestartAndDemoDataIsNotDoubled) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("server.db");
+  for (int run = 0; run < 2; ++run) {
+    server::SkribServer srv({0, 0, path});
+    QString error;
+    ASSERT_TRUE(srv.Start(error)) << error.toStdString();
+    if (run == 0) {
+      server::Statement insert = srv.db().Prepare("UPDATE accounts SET nick = ?1 WHERE uin = ?2");
+      insert.Bind(1, QStringLiteral("Alice H.")).Bind(2, int64_t{10001});
+      ASSERT_TRUE(insert.Run());
+      continue;
+    }
+    server::Statement count = srv.db().Prepare("SELECT COUNT(*) FROM accounts");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.ColumnInt(0), static_cast<int64_t>(server::DemoAccounts().size()));
+    server::Statement nick = srv.db().Prepare("SELECT nick FROM accounts WHERE uin = 10001");
+    ASSERT_TRUE(nick.Step());
+    EXPECT_EQ(nick.ColumnText(0), QStringLiteral("Alice H."));
+  }
+}
+
+TEST(ServerStore, AFileThatIsNoDatabaseIsReported) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("broken.db");
+  QFile broken(path);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  server::SkribServer srv({0, 0, path});
+  QString error;
+  EXPECT_FALSE(srv.Start(error));
+  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+}
+
+TEST(ServerPorts, ATakenPortIsReported) {
+  server::SkribServer first;
+  QString error;
+  ASSERT_TRUE(first.Start(error));
+  server::SkribServer second({first.port(), 0, {}});
+  EXPECT_FALSE(second.Start(error));
+  EXPECT_TRUE(error.contains(QString::number(first.port()))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,132 @@
+#include "server_harness.h"
+
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/sub_header.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace server_test {
+
+namespace {
+
+constexpr int kSliceMs = 2;
+
+// One application for the whole program, made before the first test and gone after the last.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[13] = "server_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<QtApplication>().release());
+
+}  // namespace
+
+bool SpinUntil(const std::function<bool()>& done, int timeout_ms) {
+  QDeadlineTimer deadline(timeout_ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(kSliceMs, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+void SpinFor(int ms) {
+  QDeadlineTimer deadline(ms);
+  SpinUntil([&] { return deadline.hasExpired(); }, ms + 1000);
+}
+
+RawClient::RawClient(uint16_t port) {
+  QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { raw_.append(socket_.readAll()); });
+  socket_.connectToHost(QHostAddress::LocalHost, port);
+  SpinUntil([this] { return connected(); });
+}
+
+bool RawClient::WaitDisconnected() {
+  return SpinUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+}
+
+void RawClient::SendBytes(const QByteArray& bytes) {
+  socket_.write(bytes);
+  socket_.flush();
+}
+
+void RawClient::Send(const server::Frame& frame) { SendBytes(server::EncodeFrame(frame)); }
+
+uint32_t RawClient::Request(uint16_t command, const QByteArray& body, uint32_t uin) {
+  Send(server::Frame{server::FrameKind::kRequest, command, ++sequence_, uin, body});
+  return sequence_;
+}
+
+uint32_t RawClient::Control(server::ControlOp op, const QByteArray& body) {
+  Send(server::Frame{server::FrameKind::kControl, static_cast<uint16_t>(op), ++sequence_, 0, body});
+  return sequence_;
+}
+
+std::optional<server::Frame> RawClient::NextFrame(int timeout_ms) {
+  std::optional<server::Frame> frame;
+  SpinUntil(
+      [&] {
+        server::FrameSplitter splitter;
+        splitter.Append(raw_);
+        server::Frame next;
+        if (splitter.Next(next) != server::FrameSplitter::Status::kFrame) return false;
+        raw_.remove(0, 4 + server::kFrameHeadBytes + next.body.size());
+        frame = next;
+        return true;
+      },
+      timeout_ms);
+  return frame;
+}
+
+bool RawClient::WaitRaw(qsizetype bytes, int timeout_ms) {
+  return SpinUntil([&] { return raw_.size() >= bytes; }, timeout_ms);
+}
+
+QByteArray RequestHeader(uint16_t sub_command) {
+  server::ByteWriter out;
+  out.WriteU16(sub_command);
+  out.WriteU16(1);
+  out.WriteU8(1);
+  out.WriteZeros(7);  // head ext, fetch id, 4 reserved, ext flag
+  return out.bytes();
+}
+
+std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_command) {
+  server::ByteReader in(reply.body);
+  uint16_t sub = 0;
+  uint8_t result = 0;
+  in.ReadU16(sub);
+  in.Skip(server::kReplyHeaderBytes - 2);
+  in.ReadU8(result);
+  if (in.failed() || sub != sub_command) return std::nullopt;
+  return result;
+}
+
+void ServerTest::SetUp() {
+  server_ = std::make_unique<server::SkribServer>();
+  QString error;
+  ASSERT_TRUE(server_->Start(error)) << error.toStdString();
+}
+
+int64_t ServerTest::CountRows(const char* sql) {
+  server::Statement count = server_->db().Prepare(sql);
+  return count.Step() ? count.ColumnInt(0) : -1;
+}
+
+}  // namespace server_test

@@ -1,0 +1,68 @@
+#pragma once
+// What the server tests share: a Qt application for the event loop, waiting on it without sleeping past need, a raw
+// socket client, and request bodies built byte by byte.
+
+#include "server/transport/control_protocol.h"
+#include "server/transport/frame.h"
+#include "server/transport/skrib_server.h"
+#include "server/transport/sub_header.h"
+
+#include <QByteArray>
+#include <QTcpSocket>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+
+inline constexpr int kWaitMs = 5000;
+
+/// Runs the event loop until `done` holds or `timeout_ms` passed; gives `done()`.
+bool SpinUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);
+/// Runs the event loop for a while, for checks that something does NOT happen.
+void SpinFor(int ms);
+
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port);
+  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  bool WaitDisconnected();
+
+  void SendBytes(const QByteArray& bytes);
+  void Send(const server::Frame& frame);
+  /// A request frame of command `command` with `body`; gives its sequence.
+  uint32_t Request(uint16_t command, const QByteArray& body, uint32_t uin = 10001);
+  uint32_t Control(server::ControlOp op, const QByteArray& body);
+
+  /// The next whole frame received, waiting for it.
+  std::optional<server::Frame> NextFrame(int timeout_ms = kWaitMs);
+  /// Everything received and not taken as a frame yet.
+  const QByteArray& raw() const { return raw_; }
+  bool WaitRaw(qsizetype bytes, int timeout_ms = kWaitMs);
+
+ private:
+  QTcpSocket socket_;
+  QByteArray raw_;
+  uint32_t sequence_ = 0;
+};
+
+/// The request header with no scene: sub-command, version 1, from 1, zeros, no extension flag.
+QByteArray RequestHeader(uint16_t sub_command);
+/// The reply body result byte, after checking the reply header echoes `sub_command`.
+std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_command);
+
+/// A server on free ports with a temporary database, started in the test's event loop.
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  server::SkribServer& srv() { return *server_; }
+  int64_t CountRows(const char* sql);
+
+  std::unique_ptr<server::SkribServer> server_;
+};
+
+}  // namespace server_test
