@@ -1,8 +1,8 @@
 #include "platform/corekit/mv_value_ops.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "platform/corekit/mv_log.h"
 
 namespace mv::detail {
 
@@ -11,6 +11,7 @@ namespace {
 // A field needs at least its key length, type and one value byte; an element its type.
 constexpr std::size_t kMinFieldBytes = 4 + 1;
 constexpr std::size_t kMinElementBytes = 1;
+constexpr int kMismatchLevel = 2;
 
 IUnknown* Identity(IUnknown* p) {
   if (!p) return nullptr;
@@ -133,9 +134,9 @@ bool ReadValue(Reader& r, MV_DATA_TYPE type, MVValue* v, int depth) {
 
 void ReportTypeMismatch(std::u16string_view key, MV_DATA_TYPE want, MV_DATA_TYPE have) {
 #ifndef NDEBUG
-  std::string narrow;
-  for (char16_t c : key) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  std::fprintf(stderr, "record field \"%s\" read as type %d holds type %d\n", narrow.c_str(), want, have);
+  std::u16string name(key);
+  Util::Log::Write(kMismatchLevel, u"Corekit|MVData", u"field \"%s\" read as type %d holds type %d", name.c_str(),
+                   static_cast<int>(want), static_cast<int>(have));
 #endif
 }
 

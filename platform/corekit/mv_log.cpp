@@ -1,0 +1,135 @@
+#include "platform/corekit/mv_log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "platform/corekit/convert.h"
+#include "platform/corekit/mv_printf.h"
+#include "platform/corekit/sys_info.h"
+#include "platform/os/clock.h"
+
+namespace {
+
+constexpr int kCounterLevel = 4;
+
+struct LogState {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  Util::Log::Watcher watcher = nullptr;
+  void* watcher_context = nullptr;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+std::string TimeText(INT64 seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  char buf[32] = "0000-00-00 00:00:00Z";
+  if (gmtime_r(&t, &utc)) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%SZ", &utc);
+  return buf;
+}
+
+// Keeps one entry on one line whatever the text holds.
+std::string OneLine(std::u16string_view text) {
+  std::string utf8 = Util::Convert::Utf8FromWS(text);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, va_list args) {
+  MVLogRecord rec = record ? *record : MVLogRecord{};
+  std::u16string text = MVFormatV(fmt, args);
+  std::u16string_view tag_text = tag ? std::u16string_view(tag) : std::u16string_view();
+
+  std::string line = TimeText(rec.time);
+  line += " L" + std::to_string(rec.level) + " T" + std::to_string(rec.thread_id) + " K" + std::to_string(rec.tick);
+  if (rec.level >= kCounterLevel) line += " P" + std::to_string(rec.perf_counter);
+  line += " [" + OneLine(tag_text) + "] " + OneLine(text) + "\n";
+
+  LogState& s = State();
+  Util::Log::Watcher watcher;
+  void* context;
+  {
+    std::lock_guard lock(s.mutex);
+    std::FILE* out = s.file ? s.file : stderr;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+    watcher = s.watcher;
+    context = s.watcher_context;
+  }
+  if (watcher) watcher(context, rec, tag_text, text);
+}
+
+void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  MVLog_DoMVLogVW(record, tag, fmt, args);
+  va_end(args);
+}
+
+namespace Util::Log {
+
+bool SetLogFile(std::u16string_view path) {
+  std::FILE* file = nullptr;
+  if (!path.empty()) {
+    std::filesystem::path p(Util::Convert::Utf8FromWS(path));
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    file = std::fopen(p.c_str(), "a");
+    if (!file) return false;
+  }
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = file;
+  return true;
+}
+
+void CloseLogFile() { SetLogFile(u""); }
+
+MVLogRecord StampRecord(int level) {
+  MVLogRecord rec;
+  rec.level = level;
+  rec.thread_id = GetCurrentThreadId();
+  rec.tick = GetTickCount();
+  rec.time = os::WallTimeSeconds();
+  rec.perf_counter = level >= kCounterLevel ? GetPerformanceCounter() : 0;
+  rec.file = "file";
+  rec.function = "func";
+  return rec;
+}
+
+void Write(int level, const char16_t* tag, const char16_t* fmt, ...) {
+  MVLogRecord rec = StampRecord(level);
+  va_list args;
+  va_start(args, fmt);
+  MVLog_DoMVLogVW(&rec, tag, fmt, args);
+  va_end(args);
+}
+
+void SetWatcher(Watcher watcher, void* context) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.watcher = watcher;
+  s.watcher_context = context;
+}
+
+}  // namespace Util::Log

@@ -1,0 +1,53 @@
+#pragma once
+// The log writer. Each call writes one line to the log file that the host set at
+// start (standard error until then):
+//
+//   2026-12-28 16:58:31Z L3 T4242 K123456 [Skrib|CsCmd] send failed 5
+//
+// Line breaks in the text are written as "\n", so that a line is always one entry.
+// Level 4 and above add the high-resolution counter ("P<n>") after the tick.
+
+#include <cstdarg>
+#include <string_view>
+
+#include "platform/com/types.h"
+
+/// What the caller stamps on a line.
+struct MVLogRecord {
+  int level = 0;
+  DWORD line = 0;
+  DWORD thread_id = 0;
+  DWORD tick = 0;
+  INT64 time = 0;  // seconds since 1970-01-01 UTC
+  UINT64 perf_counter = 0;
+  const char* file = nullptr;
+  const char* function = nullptr;
+};
+
+/// Formats with the wide printf (mv_printf.h) and writes the line.
+void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, va_list args);
+void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, ...);
+
+namespace Util::Log {
+
+/// Tag of the lines that report a missing resource (a string, a layout, an image);
+/// a test that meets one fails.
+inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
+
+/// Appends lines to the file at `path` from now on (its folder is made when missing);
+/// an empty path goes back to standard error. False when the file cannot be opened.
+bool SetLogFile(std::u16string_view path);
+/// Closes the file; later lines go to standard error. The host calls it when it stops.
+void CloseLogFile();
+
+/// A record stamped with the calling thread, tick count, time and, from level 4, the counter.
+MVLogRecord StampRecord(int level);
+/// The framework's own lines: StampRecord, then MVLog_DoMVLogVW.
+void Write(int level, const char16_t* tag, const char16_t* fmt, ...);
+
+/// Sees every line after it is written, with the formatted text (tests watch for
+/// missing resources with it). One watcher at a time; null removes it.
+using Watcher = void (*)(void* context, const MVLogRecord& record, std::u16string_view tag, std::u16string_view text);
+void SetWatcher(Watcher watcher, void* context);
+
+}  // namespace Util::Log

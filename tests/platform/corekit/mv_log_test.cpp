@@ -1,0 +1,73 @@
+#include "platform/corekit/mv_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/corekit/convert.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Seen {
+  std::vector<std::u16string> texts;
+  std::vector<std::u16string> tags;
+};
+
+void Watch(void* context, const MVLogRecord&, std::u16string_view tag, std::u16string_view text) {
+  auto* seen = static_cast<Seen*>(context);
+  seen->tags.emplace_back(tag);
+  seen->texts.emplace_back(text);
+}
+
+TEST(MVLog, WritesStampedLinesToTheFileTheHostSet) {
+  auto dir = std::filesystem::temp_directory_path() / ("mvlog_" + std::to_string(::getpid()));
+  auto file = dir / "profile" / "skrib.log";
+  std::string path = file.string();
+  ASSERT_TRUE(Util::Log::SetLogFile(Util::Convert::Utf8ToWS(path)));
+  Seen seen;
+  Util::Log::SetWatcher(&Watch, &seen);
+
+  MVLogRecord rec;
+  rec.level = 3;
+  rec.thread_id = 77;
+  rec.tick = 1234;
+  rec.time = 0;
+  rec.perf_counter = 999;  // below level 4 the counter is not written
+  MVLog_DoMVLogW(&rec, u"Skrib|CsCmd", u"sent %lu bytes to %s", DWORD{12}, u"\u670D\u52A1");
+  rec.level = 4;
+  MVLog_DoMVLogW(&rec, u"Skrib|Perf", u"two\nlines");
+  Util::Log::Write(2, u"Skrib|Stamp", u"%I64u", UINT64{1} << 33);
+  Util::Log::SetWatcher(nullptr, nullptr);
+  Util::Log::CloseLogFile();
+
+  std::string text = ReadAll(file);
+  EXPECT_NE(text.find("1970-01-01 00:00:00Z L3 T77 K1234 [Skrib|CsCmd] sent 12 bytes to \xE6\x9C\x8D\xE5\x8A\xA1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("L4 T77 K1234 P999 [Skrib|Perf] two\\nlines\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Skrib|Stamp] 8589934592\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+
+  ASSERT_EQ(seen.texts.size(), 3u);
+  EXPECT_EQ(seen.texts[1], u"two\nlines");
+  EXPECT_EQ(seen.tags[2], u"Skrib|Stamp");
+
+  MVLogRecord stamped = Util::Log::StampRecord(4);
+  EXPECT_NE(stamped.tick, 0u);
+  EXPECT_NE(stamped.perf_counter, 0u);
+  EXPECT_EQ(Util::Log::StampRecord(3).perf_counter, 0u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
