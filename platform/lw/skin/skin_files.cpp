@@ -26,9 +26,23 @@ QString Normalize(QString path) {
 
 }  // namespace
 
+// $SKRIB_SKIN_DIR, else "skin" beside the program, else $SKRIB_BUILD_DIR/bin/skin.
 QString Root() {
   State& s = state();
-  if (s.root.isEmpty()) s.root = QDir(QCoreApplication::applicationDirPath()).filePath("skin");
+  if (s.root.isEmpty()) {
+    const QString env = qEnvironmentVariable("SKRIB_SKIN_DIR");
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QFileInfo("/proc/self/exe").canonicalPath();
+    const QString beside = QDir(program).filePath("skin");
+    const QString build = qEnvironmentVariable("SKRIB_BUILD_DIR");
+    if (!env.isEmpty()) {
+      s.root = env;
+    } else if (QFileInfo(beside).isDir() || build.isEmpty()) {
+      s.root = beside;
+    } else {
+      s.root = QDir(build).filePath("bin/skin");
+    }
+  }
   return s.root;
 }
 

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+#include "platform/lw/api/skin.h"
 #include "platform/lw/skin/skin_files.h"
 
 namespace lw::skin {
@@ -31,7 +32,7 @@ const Theme& Theme::Get() {
   if (!t) {
     t.reset(new Theme);
     t->Load(Root());
-    for (const QString& f : t->faults_) qWarning("skin: %s", qPrintable(f));
+    for (const QString& f : t->faults_) Util::LW::Log(2, (QStringLiteral("skin: ") + f).toStdU16String());
   }
   return *t;
 }

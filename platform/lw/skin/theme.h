@@ -28,6 +28,7 @@ class Theme {
   QColor Color(const QString& value, const QColor& fallback = QColor()) const;
   /// A font of the type scale by name ("body", "title" ...); the body font when unknown.
   QFont Font(const QString& name) const;
+  bool HasFont(const QString& name) const { return fonts_.contains(name.toLower()); }
   /// The style of that name, case ignored; null when there is none.
   const Style* FindStyle(const QString& name) const;
 

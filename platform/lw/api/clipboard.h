@@ -1,0 +1,24 @@
+#pragma once
+// The clipboard: text, formats of one's own and file lists.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/types.h"
+
+namespace Util::Clipboard {
+
+bool SetText(std::u16string_view text);
+/// False when the clipboard holds no text.
+bool GetText(std::u16string* out);
+/// Bytes under a format name of one's own ("application/x-skrib-msg"); replaces what is there.
+bool SetData(std::string_view format, const std::vector<BYTE>& bytes);
+bool GetData(std::string_view format, std::vector<BYTE>* out);
+bool HasFormat(std::string_view format);
+/// Local files, as a drop or a file manager's copy gives them.
+bool SetFiles(const std::vector<std::u16string>& paths);
+bool GetFiles(std::vector<std::u16string>* out);
+void Clear();
+
+}  // namespace Util::Clipboard

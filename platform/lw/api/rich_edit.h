@@ -1,0 +1,118 @@
+#pragma once
+// The rich edit: text with faces, formats and a selection.
+//
+// Positions count UTF-16 units; a face is one unit (U+FFFC), a line break one.
+// Every change of the text, by the user or by code, raises ControlEvent::kEditChanged
+// and kEditNotify ("dwNotify" = kNotifyChanged) before the call returns; a change of
+// format alone raises nothing. Frame-event listeners of the edit see each key
+// (kKeyDown, kChar) before the edit and may consume it. Pasted files and pictures
+// raise ControlEvent::kFilesPasted with "arFiles".
+
+#include <string>
+#include <vector>
+
+#include "platform/lw/api/edit.h"
+
+inline constexpr DWORD kNotifyChanged = 0x300;
+
+namespace lw::edit_event {
+inline constexpr char16_t kNotify[] = u"dwNotify";
+inline constexpr char16_t kFiles[] = u"arFiles";
+}  // namespace lw::edit_event
+
+/// Which parts a character format sets (mask) and what it sets them to.
+enum LWCharFormatMask : DWORD {
+  kCfBold = 0x1,
+  kCfItalic = 0x2,
+  kCfUnderline = 0x4,
+  kCfColor = 0x8,
+  kCfSize = 0x10,
+  kCfFace = 0x20,
+};
+
+struct LWCharFormat {
+  DWORD mask = 0;
+  BOOL bold = FALSE;
+  BOOL italic = FALSE;
+  BOOL underline = FALSE;
+  COLORREF color = 0xFF000000;  // ARGB
+  LONG pixels = 13;
+  std::u16string face;  // a font family
+};
+
+/// Bits of GetSelectionType.
+enum LWSelectionType : DWORD {
+  kSelEmpty = 0,
+  kSelText = 1,
+  kSelObject = 2,
+  kSelMultiChar = 4,
+  kSelMultiObject = 8,
+};
+
+struct ILWRichEdit : ILWEdit {
+  using Parent = ILWEdit;
+  static constexpr GUID kIid = "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF"_guid;
+
+  virtual HRESULT GetTextLength(LONG* out) = 0;
+  /// `count` -1 = to the end.
+  virtual HRESULT GetTextRange(LONG start, LONG count, std::u16string* out) = 0;
+  virtual HRESULT GetSelText(std::u16string* out) = 0;
+  virtual HRESULT GetSelectionType(DWORD* out) = 0;
+  /// Replaces the selection with text in a format (null: the format at the caret).
+  virtual HRESULT InsertText(std::u16string_view text, const LWCharFormat* format) = 0;
+  virtual HRESULT SetSelCharFormat(const LWCharFormat& format) = 0;
+  /// The format of the character at `position`.
+  virtual HRESULT GetCharFormat(LONG position, LWCharFormat* out) = 0;
+  virtual HRESULT SetDefaultCharFormat(const LWCharFormat& format) = 0;
+  /// end -1 = to the end.
+  virtual HRESULT DeleteRange(LONG start, LONG end) = 0;
+  virtual HRESULT Clear() = 0;
+  virtual HRESULT Cut() = 0;
+  virtual HRESULT Copy() = 0;
+  virtual HRESULT Paste() = 0;
+  virtual HRESULT CanPaste(BOOL* out) = 0;
+  /// Replaces the selection with a face; the caret goes after it.
+  virtual HRESULT InsertFace(LONG face) = 0;
+  /// The face at a position, or S_FALSE and -1.
+  virtual HRESULT GetFaceAt(LONG position, LONG* face) = 0;
+  virtual HRESULT GetFacePositions(std::vector<LONG>* out) = 0;
+  /// The top-left of a character relative to the edit.
+  virtual HRESULT GetCharPos(LONG position, POINT* out) = 0;
+  virtual HRESULT IsReadOnly(BOOL* out) = 0;
+  /// Wrapped lines at the current width.
+  virtual HRESULT GetLineCount(LONG* out) = 0;
+  virtual HRESULT GetLineHeight(LONG* out) = 0;
+
+ protected:
+  ~ILWRichEdit() = default;
+};
+
+/// Where a rich edit takes the pictures of its faces, and the objects that stand for them.
+struct ILWFaceImages : IUnknown {
+  static constexpr GUID kIid = "5C4B8E21-7A0D-4F6B-9E33-1D2A6C8F4B57"_guid;
+  /// An image reference or file for a face; S_FALSE when it has none (a default shows).
+  virtual HRESULT GetFaceImage(LONG face, std::u16string* image) = 0;
+
+ protected:
+  ~ILWFaceImages() = default;
+};
+
+struct ILWFaceFactory : IUnknown {
+  static constexpr GUID kIid = "8E1F0A6C-3B52-4D97-A4C8-6F2E9B0D7A13"_guid;
+  /// An object for a face just inserted; the edit holds it while the face stays.
+  virtual HRESULT CreateFace(LONG face, IUnknown** out) = 0;
+
+ protected:
+  ~ILWFaceFactory() = default;
+};
+
+struct ILWRichEditFace : IUnknown {
+  static constexpr GUID kIid = "27D443FC-59A7-4D56-92CC-4C28BC2D2A8A"_guid;
+  virtual HRESULT SetFaceImages(ILWFaceImages* images) = 0;
+  virtual HRESULT SetFaceFactory(ILWFaceFactory* factory) = 0;
+  /// The object made for the face at a position; S_FALSE when none was made.
+  virtual HRESULT GetFaceObject(LONG position, IUnknown** out) = 0;
+
+ protected:
+  ~ILWRichEditFace() = default;
+};
