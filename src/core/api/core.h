@@ -26,6 +26,8 @@ BOOL AddExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object
 BOOL RemoveExtension(REFIID listener, IUnknown* object);
 /// A new object of a host or plug-in class, with one reference for the caller.
 BOOL CreateObjectByIid(REFGUID id, REFIID iid, void** out);
+/// The host's download object (one per owner), as an IMVDownloadTaskMgr.
+BOOL CreateCoreObject(void** out);
 /// The plug-in's name as the host knows it; empty without a core.
 std::u16string GetPluginName();
 /// "GlobalSysTemp:" + the plug-in's name + "\".

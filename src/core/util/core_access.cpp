@@ -13,6 +13,8 @@ ComPtr<IMVCore> Core() {
 constexpr BOOL Succeeded(HRESULT hr) { return SUCCEEDED(hr) ? TRUE : FALSE; }
 
 constexpr char16_t kTempRoot[] = u"GlobalSysTemp:";
+// The class id and interface id of the host's download object.
+constexpr GUID kDownloaderId = "FE4A5C5F-9A70-4773-AD56-A0CBAF92A62C"_guid;
 
 }  // namespace
 
@@ -40,6 +42,8 @@ BOOL CreateObjectByIid(REFGUID id, REFIID iid, void** out) {
   ComPtr<IMVCore> core = Core();
   return core ? Succeeded(core->CreateInstance(id, iid, out)) : FALSE;
 }
+
+BOOL CreateCoreObject(void** out) { return CreateObjectByIid(kDownloaderId, kDownloaderId, out); }
 
 std::u16string GetPluginName() {
   ComPtr<IMVCore> core = Core();

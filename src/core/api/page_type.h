@@ -1,0 +1,15 @@
+#pragma once
+// Page and client kinds as numbers. Each area names the values it owns next to
+// its pages, e.g. `inline constexpr ESKPAGE_TYPE ESKPAGE_HOME{1};`; any other
+// value is carried as it is.
+
+#include "platform/com/types.h"
+
+enum ESKPAGE_TYPE : DWORD {};
+
+namespace SKMsg {
+
+/// The client surface a request or a message comes from.
+enum ECLIENT_TYPE : DWORD {};
+
+}  // namespace SKMsg
