@@ -1,0 +1,272 @@
+#include "zimo/services/cs_link.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <deque>
+#include <map>
+#include <optional>
+
+#include "platform/os/clock.h"
+#include "platform/taskline/callback_sink.h"
+
+namespace zimo {
+namespace {
+
+enum TimerId : DWORD { kTimeoutTimer = 1, kReconnectTimer = 2, kFlushPost = 3 };
+
+class CsLinkImpl final : public CsLink {
+ public:
+  explicit CsLinkImpl(CsLinkOptions options) : options_(std::move(options)) {}
+  ~CsLinkImpl() override {
+    sink_.Reset();
+    if (socket_) {
+      socket_->disconnect();
+      socket_->abort();
+    }
+  }
+
+  void Connect() override {
+    if (closed_ || connecting_ || connected_ || !QCoreApplication::instance()) return;
+    EnsureSocket();
+    socket_->abort();  // whatever is left of the last connection
+    connecting_ = true;
+    sink_.Erase(kReconnectTimer);
+    reader_.Reset();
+    socket_->connectToHost(QString::fromStdString(options_.host), options_.port);
+  }
+
+  std::uint32_t Send(std::uint16_t command, std::vector<std::uint8_t> body, IUnknown* owner, Answer answer) override {
+    if (closed_ || !QCoreApplication::instance() || body.size() > cs::kMaxFrameBody) return 0;
+    Request r;
+    r.sequence = NextSequence();
+    r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
+    r.owner = QueryAs<IUnknown>(owner);
+    r.answer = std::move(answer);
+    cs::Frame frame{cs::FrameKind::kRequest, command, r.sequence, options_.uin, std::move(body)};
+    r.command = command;
+    r.bytes = cs::EncodeFrame(frame);
+    const std::uint32_t sequence = r.sequence;
+    pending_.emplace(sequence, std::move(r));
+    if (connected_) {
+      WriteQueued();
+    } else {
+      Connect();
+    }
+    ArmTimeout();
+    return sequence;
+  }
+
+  bool Cancel(IUnknown* owner) override {
+    ComPtr<IUnknown> id = QueryAs<IUnknown>(owner);
+    if (!id) return false;
+    bool any = false;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second.owner == id) {
+        it = pending_.erase(it);
+        any = true;
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = ready_.begin(); it != ready_.end();) {
+      if (it->request.owner == id) {
+        it = ready_.erase(it);
+        any = true;
+      } else {
+        ++it;
+      }
+    }
+    return any;
+  }
+
+  bool CancelSequence(std::uint32_t sequence) override {
+    if (pending_.erase(sequence) > 0) return true;
+    for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+      if (it->request.sequence == sequence) {
+        ready_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Shutdown() override {
+    if (closed_) return;
+    closed_ = true;
+    auto keep = shared_from_this();
+    sink_.Erase();
+    if (socket_) {
+      socket_->disconnect();
+      socket_->abort();
+    }
+    connected_ = connecting_ = false;
+    for (auto& [sequence, r] : pending_) ready_.push_back({std::move(r), std::nullopt});
+    pending_.clear();
+    Flush();
+  }
+
+  void SetPushHandler(PushHandler handler) override { push_ = std::move(handler); }
+  void SetTimeout(std::chrono::milliseconds timeout) override { options_.timeout = timeout; }
+  void SetReconnectDelay(std::chrono::milliseconds delay) override { options_.reconnect_delay = delay; }
+  void SetServer(std::string host, std::uint16_t port) override {
+    options_.host = std::move(host);
+    options_.port = port;
+  }
+  bool connected() const override { return connected_; }
+  std::size_t pending() const override { return pending_.size() + ready_.size(); }
+
+ private:
+  struct Request {
+    std::uint32_t sequence = 0;
+    std::uint16_t command = 0;
+    UINT64 deadline = 0;
+    bool written = false;
+    std::vector<std::uint8_t> bytes;  // the whole frame, until written
+    ComPtr<IUnknown> owner;
+    Answer answer;
+  };
+  struct Ready {
+    Request request;
+    std::optional<cs::Frame> reply;
+  };
+
+  std::uint32_t NextSequence() {
+    if (++sequence_ == 0) ++sequence_;  // 0 is what pushes carry
+    return sequence_;
+  }
+
+  void EnsureSocket() {
+    if (socket_) return;
+    socket_ = std::make_unique<QTcpSocket>();
+    QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { OnConnected(); });
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { OnReadyRead(); });
+    QObject::connect(socket_.get(), &QTcpSocket::disconnected, [this] { Drop(); });
+    QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError) { Drop(); });
+  }
+
+  void OnConnected() {
+    connecting_ = false;
+    connected_ = true;
+    WriteQueued();
+  }
+
+  void WriteQueued() {
+    for (auto& [sequence, r] : pending_) {
+      if (r.written) continue;
+      socket_->write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<qint64>(r.bytes.size()));
+      r.written = true;
+      r.bytes = {};
+    }
+  }
+
+  void OnReadyRead() {
+    auto keep = shared_from_this();
+    const QByteArray bytes = socket_->readAll();
+    reader_.Feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    cs::Frame frame;
+    for (;;) {
+      auto result = reader_.Next(&frame);
+      if (result == cs::FrameReader::Result::kNeedMore) break;
+      if (result == cs::FrameReader::Result::kGarbled) {
+        // Nothing on this stream can be trusted any more.
+        socket_->abort();
+        Drop();
+        return;
+      }
+      OnFrame(std::move(frame));
+    }
+    Flush();
+  }
+
+  void OnFrame(cs::Frame frame) {
+    if (frame.kind == cs::FrameKind::kPush) {
+      if (push_) push_(frame);
+      return;
+    }
+    if (frame.kind != cs::FrameKind::kReply) return;
+    auto it = pending_.find(frame.sequence);
+    // A late reply (its request timed out or was cancelled) calls nobody.
+    if (it == pending_.end() || !it->second.written || it->second.command != frame.command) return;
+    ready_.push_back({std::move(it->second), std::move(frame)});
+    pending_.erase(it);
+  }
+
+  // The connection is gone: requests on the wire cannot be answered any more.
+  void Drop() {
+    if (!connected_ && !connecting_) return;
+    connected_ = connecting_ = false;
+    reader_.Reset();
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second.written) {
+        ready_.push_back({std::move(it->second), std::nullopt});
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (closed_) return;
+    // Socket signals may come from inside a call of ours: answer on the next turn.
+    if (!ready_.empty()) sink_.Post(kFlushPost);
+    sink_.SetTimeout(static_cast<DWORD>(options_.reconnect_delay.count()), kReconnectTimer);
+  }
+
+  void ArmTimeout() {
+    if (pending_.empty()) {
+      sink_.Erase(kTimeoutTimer);
+      return;
+    }
+    UINT64 first = UINT64(-1);
+    for (const auto& [sequence, r] : pending_) first = std::min(first, r.deadline);
+    const UINT64 now = os::MonotonicMs();
+    sink_.SetTimeout(static_cast<DWORD>(first > now ? first - now : 0), kTimeoutTimer);
+  }
+
+  void OnTimer(DWORD id) {
+    auto keep = shared_from_this();
+    if (id == kReconnectTimer) return Connect();
+    if (id == kTimeoutTimer) {
+      const UINT64 now = os::MonotonicMs();
+      for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->second.deadline <= now) {
+          ready_.push_back({std::move(it->second), std::nullopt});
+          it = pending_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      ArmTimeout();
+    }
+    Flush();
+  }
+
+  // Answers in arrival order; an answer may send, cancel or shut the link down.
+  void Flush() {
+    auto keep = shared_from_this();
+    while (!ready_.empty()) {
+      Ready next = std::move(ready_.front());
+      ready_.pop_front();
+      if (next.request.answer) next.request.answer(next.reply ? &*next.reply : nullptr);
+    }
+    if (!closed_) ArmTimeout();
+  }
+
+  CsLinkOptions options_;
+  std::unique_ptr<QTcpSocket> socket_;
+  cs::FrameReader reader_;
+  std::map<std::uint32_t, Request> pending_;
+  std::deque<Ready> ready_;
+  PushHandler push_;
+  std::uint32_t sequence_ = 0;
+  bool connected_ = false;
+  bool connecting_ = false;
+  bool closed_ = false;
+  MVTimer::CallbackSink sink_{[this](DWORD id) { OnTimer(id); }, [this](DWORD) { Flush(); }};
+};
+
+}  // namespace
+
+std::shared_ptr<CsLink> CsLink::Create(CsLinkOptions options) {
+  return std::make_shared<CsLinkImpl>(std::move(options));
+}
+
+}  // namespace zimo

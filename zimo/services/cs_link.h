@@ -1,0 +1,70 @@
+#pragma once
+// The host's connection to the server: frames out and in over one TCP socket,
+// each request matched to its reply by sequence, a time-out for every request,
+// and a new connection after a failure. UI thread only.
+//
+// Every request is answered exactly once, later and never inside Send: with its
+// reply frame, or with nothing when no reply came in time, the connection broke
+// under it, or the link shut down. Cancel drops the answers of an owner.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/com/com_ptr.h"
+#include "platform/services/cs_frame.h"
+
+namespace zimo {
+
+/// How long a request waits for its reply.
+inline constexpr std::chrono::milliseconds kCsCmdTimeout = std::chrono::seconds(30);
+/// How long the link waits before it connects again after a failure.
+inline constexpr std::chrono::milliseconds kCsReconnectDelay = std::chrono::seconds(2);
+
+struct CsLinkOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  /// The account that every frame names.
+  std::uint32_t uin = 0;
+  std::chrono::milliseconds timeout = kCsCmdTimeout;
+  std::chrono::milliseconds reconnect_delay = kCsReconnectDelay;
+};
+
+class CsLink : public std::enable_shared_from_this<CsLink> {
+ public:
+  /// `reply` is null when the request ends without one.
+  using Answer = std::function<void(const cs::Frame* reply)>;
+  using PushHandler = std::function<void(const cs::Frame& push)>;
+
+  static std::shared_ptr<CsLink> Create(CsLinkOptions options);
+  virtual ~CsLink() = default;
+
+  /// Starts connecting unless connected or connecting; pushes need a connection.
+  virtual void Connect() = 0;
+  /// Queues a request and returns its sequence, or 0 when the link is shut down,
+  /// no event loop runs, or the body does not fit in a frame. `owner` names the
+  /// request for Cancel.
+  virtual std::uint32_t Send(std::uint16_t command, std::vector<std::uint8_t> body, IUnknown* owner, Answer answer) = 0;
+  /// Drops every pending request of `owner`; false when there was none.
+  virtual bool Cancel(IUnknown* owner) = 0;
+  /// Drops one request; false when it was no longer pending.
+  virtual bool CancelSequence(std::uint32_t sequence) = 0;
+  /// Answers every pending request with nothing, now, closes the connection and
+  /// refuses later requests.
+  virtual void Shutdown() = 0;
+
+  virtual void SetPushHandler(PushHandler handler) = 0;
+  /// For requests sent from now on.
+  virtual void SetTimeout(std::chrono::milliseconds timeout) = 0;
+  virtual void SetReconnectDelay(std::chrono::milliseconds delay) = 0;
+  /// Where to connect next time (the current connection stays).
+  virtual void SetServer(std::string host, std::uint16_t port) = 0;
+
+  virtual bool connected() const = 0;
+  /// Requests sent and not yet answered.
+  virtual std::size_t pending() const = 0;
+};
+
+}  // namespace zimo
