@@ -71,3 +71,10 @@ bool GuidFromString(std::u16string_view text, GUID* out);
 GUID NewGuid();
 
 }  // namespace com
+
+namespace Util::Com {
+
+inline std::u16string GuidToString(const GUID& g) { return com::GuidToString(g); }
+inline bool GuidFromString(std::u16string_view text, GUID* out) { return com::GuidFromString(text, out); }
+
+}  // namespace Util::Com

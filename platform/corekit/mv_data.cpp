@@ -10,6 +10,12 @@ namespace {
 
 using namespace mv::detail;
 
+// Looks keys up by view, without making a string for each look-up.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view k) const { return std::hash<std::u16string_view>{}(k); }
+};
+
 class CMVData final : public com::Object<IMVData> {
  public:
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
@@ -22,7 +28,7 @@ class CMVData final : public com::Object<IMVData> {
   }
 
   const MVValue* Find(std::u16string_view key) override {
-    auto it = index_.find(std::u16string(key));
+    auto it = index_.find(key);
     return it == index_.end() ? nullptr : &fields_[it->second].second;
   }
 
@@ -103,7 +109,7 @@ class CMVData final : public com::Object<IMVData> {
     }
     if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
     if (!is_object) value.object.Reset();
-    auto it = index_.find(std::u16string(key));
+    auto it = index_.find(key);
     if (it != index_.end()) {
       fields_[it->second].second = std::move(value);
     } else {
@@ -121,7 +127,7 @@ class CMVData final : public com::Object<IMVData> {
   }
 
   HRESULT Remove(std::u16string_view key) override {
-    auto it = index_.find(std::u16string(key));
+    auto it = index_.find(key);
     if (it == index_.end()) return S_FALSE;
     std::size_t at = it->second;
     index_.erase(it);
@@ -175,7 +181,7 @@ class CMVData final : public com::Object<IMVData> {
   }
 
   std::vector<std::pair<std::u16string, MVValue>> fields_;
-  std::unordered_map<std::u16string, std::size_t> index_;
+  std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace

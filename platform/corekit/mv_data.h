@@ -55,7 +55,8 @@ struct MVValue {
   GUID iid{};               // MVT_UNKNOWN: the id the object was stored under
 };
 
-/// The C++ type that each value type reads and writes.
+/// The C++ type that each value type reads and writes. BOOL is a 32-bit INT here:
+/// flags of type 1 are read and written as `bool`.
 template <class T>
 struct MVTraits;
 #define MV_TRAIT(T, CODE)                       \
@@ -176,6 +177,8 @@ struct IMVDataRead : IUnknown {
     GetInterface(key, I::kIid, r.PutVoid());
     return r;
   }
+  /// Copies every field into `to`; this record wins.
+  HRESULT CopyTo(IMVData* to);
   /// The value, or `fallback`.
   template <class T>
   T Value(const Key<T>& key, T fallback = T{}) {
@@ -273,12 +276,20 @@ struct IMVArray : IMVArrayRead {
   ~IMVArray() = default;
 };
 
+inline HRESULT IMVDataRead::CopyTo(IMVData* to) { return to ? to->CopyFrom(this) : E_INVALIDARG; }
+
 namespace Util::Data {
 
 /// A new empty record with one reference for the caller.
 ComPtr<IMVData> CreateMVData();
 /// A new empty array with one reference for the caller.
 ComPtr<IMVArray> CreateMVArray();
+/// Reads a string field into `out`; false, with `out` untouched, for a null record, an
+/// absent field or one of another type.
+template <class S>
+bool GetMVDataStr(IMVDataRead* rec, std::u16string_view key, S* out) {
+  return rec && out && rec->GetAs(key, out);
+}
 /// Copies `from_key` of `from` to `to_key` of `to`; S_FALSE when `from` lacks it
 /// (`to` then keeps what it had), E_INVALIDARG for a null record.
 HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from, std::u16string_view from_key);

@@ -182,6 +182,15 @@ TEST(MVData, CopiesLetTheSourceWin) {
   EXPECT_EQ(Util::Data::CopyMVDataField(to.get(), u"keep", from.get(), u"absent"), S_FALSE);
   EXPECT_TRUE(to->HasField(u"keep", MVT_INT));
   EXPECT_EQ(Util::Data::CopyMVDataField(nullptr, u"a", from.get(), u"b"), E_INVALIDARG);
+
+  auto third = Util::Data::CreateMVData();
+  ASSERT_EQ(from->CopyTo(third.get()), S_OK);
+  EXPECT_TRUE(third->IsEqual(from.get()));
+  std::u16string text = u"untouched";
+  EXPECT_FALSE(Util::Data::GetMVDataStr(nullptr, u"both", &text));
+  EXPECT_FALSE(Util::Data::GetMVDataStr(to.get(), u"keep", &text));  // an INT, not a string
+  EXPECT_EQ(text, u"untouched");
+  EXPECT_TRUE(Util::Data::GetMVDataStr(to.get(), u"both", &text) && text == u"source");
 }
 
 ComPtr<IMVData> Sample() {
