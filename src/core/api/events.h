@@ -14,38 +14,31 @@
 
 #include "core/api/core.h"
 
-/// One object listed under one listener interface; ends when it is destroyed or
-/// ended, also after the plug-in has stopped. The host does not own the listed
-/// object: the owner keeps the subscription as a member, so that it ends with it.
+/// One object listed under one listener interface, for as long as the
+/// subscription lives or until End, also after the plug-in has stopped. What the
+/// host lists is a small stand-in that answers for the object while it is
+/// subscribed and holds no reference on it, so that the owner can keep the
+/// subscription as a member and still go away: the subscription ends with it.
 class Subscription {
  public:
   Subscription() = default;
-  /// Lists `object` (with GUID_NULL as filter and no flags) under `listener`.
+  /// Lists `object` (with `filter` and `flags`) under `listener`.
   Subscription(REFIID listener, IUnknown* object, REFGUID filter = GUID_NULL, DWORD flags = 0);
-  Subscription(Subscription&& o) noexcept
-      : listener_(o.listener_), object_(std::exchange(o.object_, nullptr)), core_(std::move(o.core_)) {}
-  Subscription& operator=(Subscription&& o) noexcept {
-    if (this != &o) {
-      End();
-      listener_ = o.listener_;
-      object_ = std::exchange(o.object_, nullptr);
-      core_ = std::move(o.core_);
-    }
-    return *this;
-  }
+  Subscription(Subscription&& o) noexcept;
+  Subscription& operator=(Subscription&& o) noexcept;
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { End(); }
+  ~Subscription();
 
   /// Unlists the object; later calls do nothing.
   void End();
   /// True while the object is listed.
-  explicit operator bool() const { return object_ != nullptr; }
+  explicit operator bool() const { return proxy_ != nullptr; }
 
  private:
   GUID listener_{};
-  IUnknown* object_ = nullptr;  // not owned
-  ComPtr<IMVCore> core_;        // the core it is listed with, also after the plug-in stops
+  ComPtr<IUnknown> proxy_;  // what the host lists
+  ComPtr<IMVCore> core_;    // the core it is listed with
 };
 
 /// Lists `owner`, which implements Evt, as a listener of Evt for the owner's lifetime.

@@ -5,6 +5,7 @@
 #include "core/api/plugin_startup_evt.h"
 #include "core/entry/core_slot.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/string_bundle.h"
 #include "platform/services/plugin_info.h"
 
 SKRIB_OBJECT_ENTRY(CSkribPluginEntry);
@@ -17,6 +18,7 @@ constexpr char16_t kStartupEvent[] = u"OnPluginStartup";
 std::u16string NameFrom(IPluginInfo* info) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (!record || FAILED(info->GetInfo(record.get()))) return {};
+  Util::Convert::ConvertMVDataStringBundle(record.get());
   return record->Value(kPluginName);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small stand-in for the host core, for the core tests: services by id,
-// listeners in registration order (not owned, as the host keeps them), classes by
-// id from the test or from the plug-in's own object map.
+// listeners in registration order (held, as the host holds them), classes by id
+// from the test or from the plug-in's own object map.
 
 #include <functional>
 #include <map>
@@ -23,7 +23,7 @@ class FakeCore final : public com::Object<IMVCore> {
  public:
   struct Listing {
     GUID listener;
-    IUnknown* object;
+    ComPtr<IUnknown> object;
   };
   using Creator = std::function<HRESULT(REFIID iid, void** out)>;
 
@@ -53,14 +53,14 @@ class FakeCore final : public com::Object<IMVCore> {
   HRESULT GetExtensionPoint(REFIID listener, IHostExtensionPoint** out) override;
   HRESULT RegisterExtension(REFIID listener, REFGUID, DWORD, IUnknown* object) override {
     for (const Listing& l : listed) {
-      if (l.listener == listener && l.object == object) return S_FALSE;
+      if (l.listener == listener && l.object.get() == object) return S_FALSE;
     }
     listed.push_back({listener, object});
     return S_OK;
   }
   HRESULT UnregisterExtension(REFIID listener, IUnknown* object) override {
     for (auto it = listed.begin(); it != listed.end(); ++it) {
-      if (it->listener == listener && it->object == object) {
+      if (it->listener == listener && it->object.get() == object) {
         listed.erase(it);
         return S_OK;
       }
@@ -115,7 +115,7 @@ class FakePoint final : public com::Object<IHostExtensionPoint> {
       if (index++ == core_->broken_entry_at) {
         v.object = ComPtr<IUnknown>(com::Make<NotAnEntry>().get());
       } else {
-        v.object = ComPtr<IUnknown>(com::Make<FakeEntry>(ComPtr<IUnknown>(l.object)).get());
+        v.object = ComPtr<IUnknown>(com::Make<FakeEntry>(l.object).get());
       }
       items->AppendValue(std::move(v));
     }

@@ -1,10 +1,15 @@
 #include "core/entry/plugin_entry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/api/events.h"
 #include "core/api/plugin_startup_evt.h"
 #include "fake_core.h"
+#include "platform/corekit/string_bundle.h"
 
 namespace {
 
@@ -86,6 +91,18 @@ TEST_F(PluginEntryTest, MissingCoreInfoOrNameStillSucceed) {
   core_->info = com::Make<FakeInfo>(u"", false);
   EXPECT_EQ(entry->Start(core_.get(), nullptr), S_OK);
   EXPECT_EQ(log_, (std::vector<std::u16string>{u"1:", u"2:", u"3:"}));
+}
+
+TEST_F(PluginEntryTest, ANameThatIsABundleReferenceIsResolved) {
+  auto dir = std::filesystem::temp_directory_path() / ("skrib_entry_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "entry.strings") << "[Skrib]\nSkrib_PluginName = Microblog\n";
+  ASSERT_GT(MVStringBundle::LoadFolder(dir.u16string()), 0);
+  std::filesystem::remove_all(dir);
+  ListSinks();
+  core_->info = com::Make<FakeInfo>(u"@str:Skrib:Skrib_PluginName");
+  NewEntry()->Start(core_.get(), nullptr);
+  EXPECT_EQ(log_.front(), u"1:Microblog");
 }
 
 TEST_F(PluginEntryTest, DestroyingAnEntryEmptiesTheSlotAndStopWithoutStartIsFine) {
