@@ -29,6 +29,8 @@ struct CommandServer::Connection {
 
 namespace {
 
+constexpr uint32_t kPushSequence = 0;  // pushes answer no request
+
 // A length below the frame head: the peer must take the stream as garbled.
 QByteArray GarbledFrame() {
   ByteWriter out;
@@ -204,7 +206,7 @@ int CommandServer::Push(uint32_t uin, uint16_t command, const QByteArray& body) 
   int sent = 0;
   for (auto& [socket, connection] : connections_) {
     if (connection->closing || (uin != 0 && connection->uin != uin)) continue;
-    socket->write(EncodeFrame(Frame{FrameKind::kPush, command, ++push_sequence_, connection->uin, body}));
+    socket->write(EncodeFrame(Frame{FrameKind::kPush, command, kPushSequence, connection->uin, body}));
     ++sent;
   }
   return sent;

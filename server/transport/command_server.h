@@ -62,7 +62,6 @@ class CommandServer {
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
   RequestObserver observer_;
-  uint32_t push_sequence_ = 0;
 };
 
 }  // namespace server

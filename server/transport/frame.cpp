@@ -1,56 +1,39 @@
 #include "server/transport/frame.h"
 
-#include "server/transport/byte_reader.h"
-#include "server/transport/byte_writer.h"
+#include <QtDebug>
 
 namespace server {
 
-namespace {
-
-constexpr qsizetype kLengthBytes = 4;
-
-bool KnownKind(uint8_t kind) {
-  return kind >= static_cast<uint8_t>(FrameKind::kRequest) && kind <= static_cast<uint8_t>(FrameKind::kControl);
+QByteArray EncodeFrame(const Frame& frame) {
+  const auto* body = reinterpret_cast<const uint8_t*>(frame.body.constData());
+  const cs::Frame shared{frame.kind, frame.command, frame.sequence, frame.uin,
+                         std::vector<uint8_t>(body, body + frame.body.size())};
+  std::vector<uint8_t> bytes;
+  if (!cs::AppendFrame(shared, &bytes)) {
+    qWarning("server: a body of %lld bytes does not fit in a frame", static_cast<long long>(frame.body.size()));
+    return {};
+  }
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace
-
-QByteArray EncodeFrame(const Frame& frame) {
-  ByteWriter out;
-  out.WriteU32(kFrameHeadBytes + static_cast<uint32_t>(frame.body.size()));
-  out.WriteU8(static_cast<uint8_t>(frame.kind));
-  out.WriteU16(frame.command);
-  out.WriteU32(frame.sequence);
-  out.WriteU32(frame.uin);
-  out.WriteBytes(frame.body);
-  return out.bytes();
+void FrameSplitter::Append(QByteArrayView bytes) {
+  reader_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size()));
 }
 
 FrameSplitter::Status FrameSplitter::Next(Frame& out) {
-  if (garbled_) return Status::kGarbled;
-  if (pending_.size() < kLengthBytes) return Status::kNeedMore;
-  ByteReader head(pending_);
-  uint32_t length = 0;
-  head.ReadU32(length);
-  if (length < kFrameHeadBytes || length > kMaxFrameLength) {
-    garbled_ = true;
-    pending_.clear();
-    return Status::kGarbled;
+  switch (reader_.Next(&frame_)) {
+    case cs::FrameReader::Result::kNeedMore:
+      return Status::kNeedMore;
+    case cs::FrameReader::Result::kGarbled:
+      return Status::kGarbled;
+    case cs::FrameReader::Result::kFrame:
+      break;
   }
-  if (pending_.size() < kLengthBytes + static_cast<qsizetype>(length)) return Status::kNeedMore;
-  uint8_t kind = 0;
-  head.ReadU8(kind);
-  if (!KnownKind(kind)) {
-    garbled_ = true;
-    pending_.clear();
-    return Status::kGarbled;
-  }
-  out.kind = static_cast<FrameKind>(kind);
-  head.ReadU16(out.command);
-  head.ReadU32(out.sequence);
-  head.ReadU32(out.uin);
-  out.body = pending_.mid(kLengthBytes + kFrameHeadBytes, length - kFrameHeadBytes);
-  pending_.remove(0, kLengthBytes + length);
+  out.kind = frame_.kind;
+  out.command = frame_.command;
+  out.sequence = frame_.sequence;
+  out.uin = frame_.uin;
+  out.body = QByteArray(reinterpret_cast<const char*>(frame_.body.data()), static_cast<qsizetype>(frame_.body.size()));
   return Status::kFrame;
 }
 

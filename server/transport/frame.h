@@ -1,18 +1,18 @@
 #pragma once
-// The outer frame shared with the host: u32 length of what follows, u8 kind, u16 command, u32 sequence, u32 uin,
-// then the body; all big-endian.
+// The outer frame, shared with the host (platform/services/cs_frame.h), with the body as Qt bytes for the server.
+
+#include "platform/services/cs_frame.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <optional>
 
 namespace server {
 
-enum class FrameKind : uint8_t { kRequest = 1, kReply = 2, kPush = 3, kControl = 4 };
+using FrameKind = cs::FrameKind;
 
-inline constexpr uint32_t kFrameHeadBytes = 11;  // kind, command, sequence and uin
-inline constexpr uint32_t kMaxFrameLength = 1048576;
+inline constexpr uint32_t kFrameHeadBytes = cs::kFrameHeadSize;
+inline constexpr uint32_t kMaxFrameLength = cs::kMaxFrameLength;
 
 struct Frame {
   FrameKind kind = FrameKind::kRequest;
@@ -22,20 +22,21 @@ struct Frame {
   QByteArray body;
 };
 
+/// Empty when the body does not fit in a frame.
 QByteArray EncodeFrame(const Frame& frame);
 
-/// Cuts frames out of a byte stream. Once it has seen a length outside the allowed range or an unknown kind the
+/// Cuts frames out of a byte stream. Once it has met a length outside the allowed range or an unknown kind the
 /// stream is garbled for good: the connection that fed it is to be dropped.
 class FrameSplitter {
  public:
   enum class Status { kNeedMore, kFrame, kGarbled };
 
-  void Append(QByteArrayView bytes) { pending_.append(bytes); }
+  void Append(QByteArrayView bytes);
   Status Next(Frame& out);
 
  private:
-  QByteArray pending_;
-  bool garbled_ = false;
+  cs::FrameReader reader_;
+  cs::Frame frame_;
 };
 
 }  // namespace server

@@ -137,6 +137,7 @@ TEST_F(FramingTest, PushesReachTheConnectionsOfTheirUin) {
   EXPECT_EQ(push->kind, server::FrameKind::kPush);
   EXPECT_EQ(push->command, 0x1234);
   EXPECT_EQ(push->uin, 10002u);
+  EXPECT_EQ(push->sequence, 0u);
   EXPECT_EQ(push->body, "hello");
   EXPECT_FALSE(alice.NextFrame(50));
 

@@ -109,6 +109,39 @@ TEST(ServerStore, AFileThatIsNoDatabaseIsReported) {
   EXPECT_TRUE(error.contains(path)) << error.toStdString();
 }
 
+TEST(ServerPorts, ARestartOnTheSamePortServesTheSameStore) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("server.db");
+  auto first = std::make_unique<server::SkribServer>(server::ServerOptions{0, 0, path});
+  QString error;
+  ASSERT_TRUE(first->Start(error));
+  const uint16_t port = first->port();
+  server::ByteWriter body;
+  body.WriteBytes(RequestHeader(0x11ef));
+  body.WriteZeros(14);
+  body.WriteU16(1);
+  body.WriteU16(0);
+  body.WriteZeros(9);
+  body.WriteU16(0);
+  {
+    RawClient client(port);
+    client.Request(server::kMicroblogCommand, body.bytes());
+    ASSERT_TRUE(client.NextFrame());
+    first.reset();
+    EXPECT_TRUE(client.WaitDisconnected()) << "stopping closes the connections";
+  }
+  server::SkribServer second({port, 0, path});
+  ASSERT_TRUE(second.Start(error)) << error.toStdString();
+  RawClient client(port);
+  client.Request(server::kMicroblogCommand, body.bytes());
+  const auto reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, 0x11ef), server::kResultOk);
+  server::Statement rows = second.db().Prepare("SELECT COUNT(*) FROM usage_reports");
+  ASSERT_TRUE(rows.Step());
+  EXPECT_EQ(rows.ColumnInt(0), 2);
+}
+
 TEST(ServerPorts, ATakenPortIsReported) {
   server::SkribServer first;
   QString error;
