@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/object.h"
+#include "platform/corekit/mv_log.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ TEST(MVData, EachTypeReadsBackOnlyAsItself) {
   EXPECT_TRUE(rec->HasField(u"str", MVT_STRING));
   EXPECT_FALSE(rec->HasField(u"str", MVT_BUFFER));
 }
+
+#ifndef NDEBUG
+TEST(MVData, DebugBuildsLogAReadOfTheWrongType) {
+  std::u16string seen;
+  Util::Log::SetWatcher([](void* out, const MVLogRecord&, std::u16string_view,
+                           std::u16string_view text) { *static_cast<std::u16string*>(out) = text; },
+                        &seen);
+  auto rec = Util::Data::CreateMVData();
+  rec->SetAs(u"wImgType", DWORD{3});
+  WORD w = 0;
+  EXPECT_FALSE(rec->GetAs(u"wImgType", &w));
+  Util::Log::SetWatcher(nullptr, nullptr);
+  EXPECT_NE(seen.find(u"\"wImgType\" read as type 4 holds type 6"), std::u16string::npos);
+}
+#endif
 
 TEST(MVData, KeysMatchExactlyAndThePrefixDecidesNothing) {
   auto rec = Util::Data::CreateMVData();
