@@ -3,6 +3,7 @@
 #include "platform/taskline/manual_clock.h"
 #include "support/ui/app.h"
 #include "tests/zimo/services/cs_test_peer.h"
+#include "zimo/services/cs_channel_install.h"
 #include "zimo/services/cs_cmd_channel.h"
 
 namespace {
@@ -108,6 +109,59 @@ TEST_F(BigDataCmdTest, AFailureIsAnEmptyReplyAndCancelSilences) {
   ComPtr<IMVData> body;
   ASSERT_TRUE(sink->replies[1]->Get(kBigDataRspBody, &body));
   EXPECT_EQ(body->Value(kBigDataReplyBytes), MVBuffer{8});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CsChannelInstall, TheHostCoreHandsOutTheChannelAndMakesBigDataObjects) {
+  ui::EnsureApp();
+  Taskline::ManualClock clock;
+  TestPeer peer;
+  ASSERT_TRUE(peer.Listen());
+  zimo::CsLinkOptions options;
+  ASSERT_TRUE(zimo::ParseServerAddress("127.0.0.1:" + std::to_string(peer.port()), &options));
+  auto core = com::Make<zimo::CHostCore>(zimo::Manifest{}, zimo::PluginExports{});
+  ComPtr<zimo::CCsCmdChannel> channel = zimo::InstallCsChannel(*core, options);
+
+  ComPtr<ICsCmdService> service;
+  ASSERT_EQ(core->QueryService(ICsCmdService::kIid, service.PutVoid()), S_OK);
+  EXPECT_EQ(service.get(), static_cast<ICsCmdService*>(channel.get()));
+  // The first look-up connects, so that pushes can come.
+  EXPECT_TRUE(peer.WaitForConnection());
+  ComPtr<IBigDataCmd> a, b;
+  ASSERT_EQ(core->CreateInstance(CLSID_BigDataCmd, IBigDataCmd::kIid, a.PutVoid()), S_OK);
+  ASSERT_EQ(core->CreateInstance(CLSID_BigDataCmd, IBigDataCmd::kIid, b.PutVoid()), S_OK);
+  EXPECT_NE(a.get(), b.get());
+
+  core->ExitServices();
+  core->Shutdown();
+  auto sink = com::Make<CBigRecorder>();
+  EXPECT_EQ(a->Send(Outer({1}, {}).get(), sink.get()), E_FAIL);
+}
+
+TEST(CsChannelInstall, ServerAddresses) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* host;
+    std::uint16_t port;
+  } cases[] = {
+      {"127.0.0.1:4100", true, "127.0.0.1", 4100}, {"localhost:1", true, "localhost", 1},
+      {"host:0", false, "", 0},   {"host:65536", false, "", 0},
+      {":80", false, "", 0},      {"host", false, "", 0},
+      {"host:80x", false, "", 0}, {"host:", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    zimo::CsLinkOptions o;
+    o.host = "";
+    EXPECT_EQ(zimo::ParseServerAddress(c.text, &o), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(o.host, c.host);
+      EXPECT_EQ(o.port, c.port);
+    }
+  }
 }
 
 }  // namespace
