@@ -148,10 +148,14 @@ TEST(CsChannelInstall, ServerAddresses) {
     const char* host;
     std::uint16_t port;
   } cases[] = {
-      {"127.0.0.1:4100", true, "127.0.0.1", 4100}, {"localhost:1", true, "localhost", 1},
-      {"host:0", false, "", 0},   {"host:65536", false, "", 0},
-      {":80", false, "", 0},      {"host", false, "", 0},
-      {"host:80x", false, "", 0}, {"host:", false, "", 0},
+      {"127.0.0.1:4100", true, "127.0.0.1", 4100},
+      {"localhost:1", true, "localhost", 1},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {":80", false, "", 0},
+      {"host", false, "", 0},
+      {"host:80x", false, "", 0},
+      {"host:", false, "", 0},
   };
   for (const auto& c : cases) {
     zimo::CsLinkOptions o;
