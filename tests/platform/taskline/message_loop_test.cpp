@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <future>
 #include <string>
 #include <thread>
@@ -174,6 +176,30 @@ TEST(WithoutLoops, CallersDoTheWorkAtOnce) {
     task->Run();
   }
   EXPECT_TRUE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AsyncLoopsOnQt, WorkPostedFromTheLogicThreadWakesTheApplicationLoop) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  Taskline::ScopedAsyncLoops loops;
+  std::thread::id ran_on;
+  Util::Misc::GetLogicThreadLoop()->PostTask([&] {
+    Util::Misc::GetMainThreadLoop()->PostDelayedTask(
+        [&] {
+          ran_on = std::this_thread::get_id();
+          app.quit();
+        },
+        5);
+  });
+  QTimer::singleShot(5000, &app, [&] { app.exit(1); });  // a bound on a broken loop
+  EXPECT_EQ(app.exec(), 0);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
 }  // namespace
