@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/lw/skin/skin_files.h"
 #include "platform/lw/skin/theme.h"
@@ -21,14 +24,33 @@ const char* SkinRoot() {
   return root.c_str();
 }
 
+namespace {
+
+std::unique_ptr<QApplication>& App() {
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+// The application goes when the tests are done, before the program's statics
+// (Qt's own among them) are torn down.
+class AppEnvironment final : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App().reset();
+  }
+};
+
+}  // namespace
+
 void EnsureApp() {
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tests";
   static char* argv[] = {name, nullptr};
-  // Lives until the program ends; tests never make a second one.
-  static QApplication app(argc, argv);
+  App() = std::make_unique<QApplication>(argc, argv);
+  ::testing::AddGlobalTestEnvironment(std::make_unique<AppEnvironment>().release());  // gtest owns it
   lw::skin::SetRoot(QString::fromUtf8(SkinRoot()));
   lw::skin::Theme::Reload();
 }
