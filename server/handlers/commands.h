@@ -1,12 +1,15 @@
 #pragma once
 // Command numbers and reply results that several areas share.
 
+#include "platform/services/cs_frame.h"
+
 #include <cstdint>
 
 namespace server {
 
 inline constexpr uint16_t kMicroblogCommand = 0x165;
 inline constexpr uint16_t kPageVisitCommand = 0x162;
+inline constexpr uint16_t kBigDataCommand = cs::kBigDataCmdNo;
 
 /// The first byte of every reply body after the reply header; the client takes anything but kResultOk as failure.
 enum Result : uint8_t {

@@ -1,6 +1,7 @@
 #pragma once
-// Turns one request frame into its reply body: reads the sub-command header and hands the rest to the handler of
-// its command and sub-command.
+// Turns one request frame into its reply body: reads the sub-command header (inside the big-data command's wrapper
+// for that command) and hands the rest to the handler of its command and sub-command. The reply body is the reply's
+// sub-command packet on both paths.
 
 #include <QByteArray>
 
@@ -13,7 +14,7 @@ class Database;
 struct Frame;
 
 /// The sub-command of a request body, when its header can be read.
-std::optional<uint16_t> PeekSubCommand(const QByteArray& body);
+std::optional<uint16_t> PeekSubCommand(const Frame& request);
 
 /// Always gives a reply body: an unreadable header or an unknown pair is answered with a failure result.
 QByteArray Dispatch(const Frame& request, Database& db);

@@ -1,6 +1,8 @@
 #pragma once
 // Command handlers, registered by their area's file under a command and sub-command.
 
+#include <QByteArray>
+
 #include <cstdint>
 
 namespace server {
@@ -15,7 +17,8 @@ struct RequestContext {
   uint32_t sequence = 0;
   uint32_t uin = 0;  // from the frame
   const SubHeader& header;
-  ByteReader& body;  // placed after the sub-command header
+  const QByteArray& login_key;  // the big-data command's; empty on the others
+  ByteReader& body;             // placed after the sub-command header
   Database& db;
 };
 

@@ -137,7 +137,7 @@ void CommandServer::OnReadable(Connection& connection) {
 
 void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
   if (frame.uin != 0) connection.uin = frame.uin;
-  const std::optional<uint16_t> sub_command = PeekSubCommand(frame.body);
+  const std::optional<uint16_t> sub_command = PeekSubCommand(frame);
   if (sub_command) ++request_counts_[{frame.command, *sub_command}];
   const std::optional<ControlRule> rule = controls_.Take(frame.command, sub_command);
   const ControlAction action = rule ? rule->action : ControlAction::kDelay;

@@ -1,4 +1,6 @@
 #include "server/handlers/commands.h"
+#include "server/handlers/handler_registry.h"
+#include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server_harness.h"
 
@@ -17,6 +19,28 @@ QByteArray EmptyReport() {
   body.WriteU16(2028);
   body.WriteU32(10001);
   body.WriteU32(0x7F000001);
+  return body.bytes();
+}
+
+// A handler of this test's own, registered the way every area registers: it answers with the login key and the
+// bytes after the header.
+constexpr uint16_t kEchoSub = 0x7ff0;
+
+void EchoKeyAndRest(server::RequestContext& request, server::ByteWriter& reply) {
+  reply.WriteU8(server::kResultOk);
+  reply.WriteBytes(request.login_key);
+  reply.WriteBytes(request.body.ReadRest());
+}
+
+const server::HandlerRegistrar kEcho(server::kBigDataCommand, kEchoSub, EchoKeyAndRest);
+
+QByteArray BigData(QByteArrayView key, QByteArrayView packet) {
+  server::ByteWriter body;
+  body.WriteU16(2);
+  body.WriteU32(10);
+  body.WriteU16(static_cast<uint16_t>(key.size()));
+  body.WriteBytes(key);
+  body.WriteBytes(packet);
   return body.bytes();
 }
 
@@ -121,6 +145,27 @@ TEST_F(FramingTest, GarbledBodiesAreAnsweredAndTheServerCarriesOn) {
   const auto reply = client.NextFrame();
   ASSERT_TRUE(reply);
   EXPECT_EQ(ReplyResult(*reply, kUsageReportSub), server::kResultOk);
+}
+
+TEST_F(FramingTest, BigDataRequestsAreUnwrappedToTheirSubCommand) {
+  RawClient client(srv().port());
+  client.Request(server::kBigDataCommand, BigData("key", RequestHeader(kEchoSub) + "rest"));
+  auto reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, kEchoSub), server::kResultOk);
+  EXPECT_EQ(reply->body.mid(server::kReplyHeaderBytes + 1), "keyrest");
+
+  srv().controls().Add({server::kBigDataCommand, kEchoSub, server::ControlAction::kRefuse, 6, 1});
+  client.Request(server::kBigDataCommand, BigData({}, RequestHeader(kEchoSub)));
+  reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, kEchoSub), 6);
+  EXPECT_EQ(srv().commands().RequestCount(server::kBigDataCommand, kEchoSub), 2);
+
+  client.Request(server::kBigDataCommand, BigData("key", RequestHeader(kEchoSub)).left(9));
+  reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, 0), server::kResultMalformed) << "the key is cut short";
 }
 
 TEST_F(FramingTest, PushesReachTheConnectionsOfTheirUin) {
