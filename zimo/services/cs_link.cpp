@@ -2,17 +2,25 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
 
 #include "platform/os/clock.h"
 #include "platform/taskline/callback_sink.h"
+#include "zimo/core/host_log.h"
 
 namespace zimo {
 namespace {
 
 enum TimerId : DWORD { kTimeoutTimer = 1, kReconnectTimer = 2, kFlushPost = 3 };
+
+std::string Hex(unsigned v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", v);
+  return text;
+}
 
 class CsLinkImpl final : public CsLink {
  public:
@@ -130,6 +138,8 @@ class CsLinkImpl final : public CsLink {
     std::optional<cs::Frame> reply;
   };
 
+  std::string Address() const { return options_.host + ":" + std::to_string(options_.port); }
+
   std::uint32_t NextSequence() {
     if (++sequence_ == 0) ++sequence_;  // 0 is what pushes carry
     return sequence_;
@@ -169,6 +179,7 @@ class CsLinkImpl final : public CsLink {
       if (result == cs::FrameReader::Result::kNeedMore) break;
       if (result == cs::FrameReader::Result::kGarbled) {
         // Nothing on this stream can be trusted any more.
+        HostLog("cs", "garbled frame from the server, dropping the connection");
         socket_->abort();
         Drop();
         return;
@@ -194,6 +205,7 @@ class CsLinkImpl final : public CsLink {
   // The connection is gone: requests on the wire cannot be answered any more.
   void Drop() {
     if (!connected_ && !connecting_) return;
+    if (connected_) HostLog("cs", "connection to " + Address() + " lost");
     connected_ = connecting_ = false;
     reader_.Reset();
     for (auto it = pending_.begin(); it != pending_.end();) {
@@ -228,6 +240,8 @@ class CsLinkImpl final : public CsLink {
       const UINT64 now = os::MonotonicMs();
       for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->second.deadline <= now) {
+          HostLog("cs",
+                  "request " + std::to_string(it->first) + " of command " + Hex(it->second.command) + " timed out");
           ready_.push_back({std::move(it->second), std::nullopt});
           it = pending_.erase(it);
         } else {
