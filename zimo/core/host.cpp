@@ -127,6 +127,8 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
     return false;
   }
   running_ = true;
+  HostLog("host", "host " + std::to_string(kHostMajorVersion) + "." + std::to_string(kHostMinorVersion) +
+                      " starts the plug-in for account " + std::to_string(options_.uin));
   hr = entry_->Start(core_.get(), nullptr);
   if (FAILED(hr)) HostLog("plugin", "the entry's Start answered " + Hex(hr));
   return true;

@@ -26,12 +26,15 @@ class ProfileDb;
 inline constexpr DWORD kHostMajorVersion = 20;
 inline constexpr DWORD kHostMinorVersion = 28;
 
+/// The account used without --user: the first of the server's demo accounts.
+inline constexpr DWORD kDefaultUin = 10001;
+
 struct HostOptions {
   std::string profile_dir;  // holds the key store, the log and one folder per user
   std::string plugin_dir;   // holds the library and "<plugin>.manifest"
   std::string plugin = "skrib";
-  std::string server;  // "host:port" of the server
-  DWORD uin = 0;       // the account
+  std::string server;       // "host:port" of the server
+  DWORD uin = kDefaultUin;  // the account
 };
 
 /// "$XDG_DATA_HOME/zimo", or "~/.local/share/zimo".

@@ -1,0 +1,91 @@
+#include "zimo/core/command_line.h"
+
+#include <charconv>
+#include <set>
+
+namespace zimo {
+namespace {
+
+constexpr unsigned kMaxPort = 65535;
+
+bool ParseNumber(const std::string& text, unsigned long long max, unsigned long long* out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size() && *out <= max;
+}
+
+/// "HOST:PORT" with a non-empty host and a port from 1 to 65535.
+bool ValidServer(const std::string& text) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  unsigned long long port = 0;
+  return ParseNumber(text.substr(colon + 1), kMaxPort, &port) && port > 0;
+}
+
+/// Outside text echoed in an error stays on its one line.
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  return out + "'";
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+  CommandLine cl;
+  cl.host.profile_dir = DefaultProfileDir();
+  std::set<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inline_value = false;
+    if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inline_value = true;
+    }
+    static const std::set<std::string> kOptions = {"--profile", "--server", "--user", "--screenshot"};
+    if (!kOptions.count(name)) {
+      *error = "unknown option " + Quote(args[i]) +
+               " (use --profile DIR, --server HOST:PORT, --user UIN, --screenshot FILE)";
+      return false;
+    }
+    if (!seen.insert(name).second) {
+      *error = name + " is given twice";
+      return false;
+    }
+    if (!inline_value) {
+      if (i + 1 >= args.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (value.empty()) {
+      *error = name + " needs a value";
+      return false;
+    }
+    if (name == "--profile") {
+      cl.host.profile_dir = value;
+    } else if (name == "--server") {
+      if (!ValidServer(value)) {
+        *error = "--server needs HOST:PORT with a port from 1 to 65535, not " + Quote(value);
+        return false;
+      }
+      cl.host.server = value;
+    } else if (name == "--user") {
+      unsigned long long uin = 0;
+      if (!ParseNumber(value, 0xFFFFFFFFull, &uin) || uin == 0) {
+        *error = "--user needs an account number from 1 to 4294967295, not " + Quote(value);
+        return false;
+      }
+      cl.host.uin = static_cast<DWORD>(uin);
+    } else {
+      cl.screenshot = value;
+    }
+  }
+  *out = std::move(cl);
+  return true;
+}
+
+}  // namespace zimo

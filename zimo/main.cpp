@@ -1,0 +1,78 @@
+// zimo: the stand-in host. Starts its own skrib-server unless given one, loads the
+// plug-in beside it and runs until its window closes or it is told to end.
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "zimo/core/command_line.h"
+#include "zimo/core/host.h"
+#include "zimo/core/server_process.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kStartError = 1;
+
+int g_stop_pipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const char byte = 0;
+  [[maybe_unused]] auto written = write(g_stop_pipe[1], &byte, 1);
+}
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "zimo: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zimo::CommandLine cl;
+  std::string error;
+  if (!zimo::ParseCommandLine(args, &cl, &error)) return Fail(kUsageError, error);
+
+  QApplication app(argc, argv);
+  std::string bin = QCoreApplication::applicationDirPath().toStdString();
+  cl.host.plugin_dir = bin;
+
+  zimo::ServerProcess server;
+  if (cl.host.server.empty()) {
+    std::string db = (std::filesystem::path(cl.host.profile_dir) / "server" / "skrib.db").string();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path(), ec);
+    if (!server.Start((std::filesystem::path(bin) / "skrib-server").string(), db, &error)) {
+      return Fail(kStartError, error);
+    }
+    cl.host.server = server.address();
+  }
+
+  zimo::ZimoHost host(cl.host);
+  if (!host.Start(&error)) return Fail(kStartError, error);
+
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (pipe(g_stop_pipe) == 0) {
+    notifier = std::make_unique<QSocketNotifier>(g_stop_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+  }
+
+  int code = 0;
+  if (!cl.screenshot.empty()) {
+    code = Fail(kStartError, "there is no window to draw into " + cl.screenshot);
+  } else {
+    code = app.exec();
+  }
+  host.Stop();
+  server.Stop();
+  return code;
+}
