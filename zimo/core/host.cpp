@@ -4,13 +4,18 @@
 #include <filesystem>
 
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_log.h"
+#include "platform/os/file_roots.h"
+#include "platform/services/big_data_cmd.h"
 #include "platform/services/data_report_evt.h"
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
 #include "platform/services/plugin_entry.h"
+#include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/control_bits.h"
+#include "zimo/services/cs_cmd_channel.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/setting_store.h"
@@ -62,7 +67,8 @@ bool ZimoHost::OpenProfile(std::string* error) {
     *error = "cannot create the profile folder " + user_dir() + ": " + ec.message();
     return false;
   }
-  SetHostLogFile((fs::path(options_.profile_dir) / "zimo.log").string());
+  Util::Log::SetLogFile(Wide((fs::path(options_.profile_dir) / "zimo.log").string()));
+  SetRoots();
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");
   }
@@ -70,6 +76,57 @@ bool ZimoHost::OpenProfile(std::string* error) {
   user_data_db_ = ProfileDb::Open((fs::path(user_dir()) / "userdata.db").string(), kUserDataSchema);
   config_db_ = ProfileDb::Open((fs::path(user_dir()) / "config.db").string(), kConfigSchema);
   return true;
+}
+
+void ZimoHost::SetRoots() {
+  fs::path profile = fs::absolute(options_.profile_dir);
+  fs::path user = fs::absolute(user_dir());
+  struct Root {
+    const char16_t* name;
+    fs::path folder;
+  } roots[] = {
+      {u"UserDataRoot:", user},
+      {u"UserDataImage:", user / "Image"},
+      {u"GlobalSysTemp:", profile / "tmp"},
+      {u"GlobalSysRoot:", profile / "global"},
+      {u"GlobalDataMisc:", profile / "global" / "misc"},
+      {u"OSRoot:", "/"},
+  };
+  for (const Root& r : roots) {
+    if (!FS::SetRootFolder(r.name, r.folder.u16string().c_str())) {
+      HostLog("host", "cannot set a file root to " + r.folder.string());
+    }
+  }
+}
+
+void ZimoHost::InstallCommandChannel() {
+  CsLinkOptions link;
+  if (auto colon = options_.server.rfind(':'); colon != std::string::npos) {
+    link.host = options_.server.substr(0, colon);
+    link.port = static_cast<std::uint16_t>(std::stoul(options_.server.substr(colon + 1)));
+  }
+  link.uin = options_.uin;
+  core_->AddHostService(
+      ICsCmdService::kIid,
+      [this, link] {
+        if (!channel_) {
+          channel_ = com::Make<CCsCmdChannel>(link);
+          channel_->OnInit();
+        }
+        return ComPtr<IUnknown>(static_cast<ICsCmdService*>(channel_.get()));
+      },
+      [this] {
+        if (channel_) channel_->OnExit();
+      },
+      ExitOrder::kLast);
+  CHostCore* core = core_.get();
+  core_->AddHostClass(CLSID_BigDataCmd, [this, core](REFIID iid, void** out) -> HRESULT {
+    ComPtr<ICsCmdService> service;
+    if (FAILED(core->QueryService(ICsCmdService::kIid, service.PutVoid())) || !channel_) return E_FAIL;
+    ComPtr<IBigDataCmd> cmd;
+    if (HRESULT hr = channel_->CreateBigDataCmd(cmd.Put()); FAILED(hr)) return hr;
+    return cmd->QueryInterface(iid, out);
+  });
 }
 
 void ZimoHost::InstallServices() {
@@ -91,6 +148,7 @@ void ZimoHost::InstallServices() {
   ExtensionRegistry* listeners = &core->extensions();
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
+  InstallCommandChannel();
 }
 
 bool ZimoHost::Start(std::string* error) {
@@ -141,6 +199,7 @@ void ZimoHost::Stop() {
   // The last usage reports go out while every service still works.
   core_->extensions().Fire<IMVDataReportEvt>([](IMVDataReportEvt* sink) { sink->OnDataReport(); });
   core_->ExitServices();
+  Util::Misc::RunDeadQueue();
   if (entry_) {
     entry_->Stop();
     entry_.Reset();
@@ -148,6 +207,7 @@ void ZimoHost::Stop() {
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();
+  channel_.Reset();
   if (library_ && !library_->Unload()) {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");
   }
@@ -165,7 +225,7 @@ void ZimoHost::CloseStores() {
     db->reset();
   }
   KeyStore::Flush();
-  SetHostLogFile("");
+  Util::Log::CloseLogFile();
 }
 
 }  // namespace zimo

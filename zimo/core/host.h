@@ -19,6 +19,7 @@ struct IPluginEntry;
 
 namespace zimo {
 
+class CCsCmdChannel;
 class CHostCore;
 class ProfileDb;
 
@@ -70,6 +71,8 @@ class ZimoHost {
   bool OpenProfile(std::string* error);
   bool StartPlugin(const PluginExports& exports, std::string* error);
   void InstallServices();
+  void InstallCommandChannel();
+  void SetRoots();
   void CloseStores();
 
   HostOptions options_;
@@ -78,6 +81,7 @@ class ZimoHost {
   std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_;
   std::function<void()> save_user_data_, save_config_;
   ComPtr<CHostCore> core_;
+  ComPtr<CCsCmdChannel> channel_;
   ComPtr<IPluginEntry> entry_;
   std::function<void()> close_windows_;
   bool running_ = false;

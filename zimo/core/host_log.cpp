@@ -1,43 +1,20 @@
 #include "zimo/core/host_log.h"
 
-#include <cstdio>
-#include <mutex>
+#include "platform/corekit/convert.h"
+#include "platform/corekit/mv_log.h"
 
 namespace zimo {
 namespace {
 
-struct LogFile {
-  std::mutex mu;
-  std::FILE* file = nullptr;
-  ~LogFile() {
-    if (file) std::fclose(file);
-  }
-};
-
-LogFile& TheLog() {
-  static LogFile log;
-  return log;
-}
+constexpr int kHostLogLevel = 2;
 
 }  // namespace
 
-void SetHostLogFile(const std::string& path) {
-  LogFile& log = TheLog();
-  std::lock_guard lock(log.mu);
-  if (log.file) std::fclose(log.file);
-  log.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
-}
-
 void HostLog(std::string_view tag, std::string_view message) {
-  LogFile& log = TheLog();
-  std::lock_guard lock(log.mu);
-  std::fprintf(stderr, "zimo %.*s: %.*s\n", static_cast<int>(tag.size()), tag.data(), static_cast<int>(message.size()),
-               message.data());
-  if (log.file) {
-    std::fprintf(log.file, "%.*s: %.*s\n", static_cast<int>(tag.size()), tag.data(), static_cast<int>(message.size()),
-                 message.data());
-    std::fflush(log.file);
-  }
+  std::u16string wide_tag = u"Zimo|" + Util::Convert::Utf8ToWS(tag);
+  std::u16string text = Util::Convert::Utf8ToWS(message);
+  // The message is data, never a format.
+  Util::Log::Write(kHostLogLevel, wide_tag.c_str(), u"%s", text.c_str());
 }
 
 }  // namespace zimo

@@ -1,14 +1,12 @@
 #pragma once
-// The host's own log: one line per event, to a file in the profile and to stderr.
+// The host's own lines, in the framework's log (the profile's log file once the
+// host has opened it), tagged "Zimo|<tag>".
 
-#include <string>
 #include <string_view>
 
 namespace zimo {
 
-/// Appends from now on to `path` (created when missing); empty: stderr only.
-void SetHostLogFile(const std::string& path);
-/// Writes "tag: message" as one line.
+/// One line at level 2. `message` is UTF-8.
 void HostLog(std::string_view tag, std::string_view message);
 
 }  // namespace zimo
