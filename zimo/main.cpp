@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/taskline/async_loops.h"
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   if (!zimo::ParseCommandLine(args, &cl, &error)) return Fail(kUsageError, error);
 
   QApplication app(argc, argv);
+  // The main-thread loop runs on the application's event loop; slow work on a thread of its own.
+  Taskline::ScopedAsyncLoops loops;
   std::string bin = QCoreApplication::applicationDirPath().toStdString();
   cl.host.plugin_dir = bin;
 

@@ -6,7 +6,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_log.h"
 #include "platform/os/file_roots.h"
-#include "platform/services/big_data_cmd.h"
+#include "platform/os/sys_info.h"
 #include "platform/services/data_report_evt.h"
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
@@ -15,7 +15,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/control_bits.h"
-#include "zimo/services/cs_cmd_channel.h"
+#include "zimo/services/cs_channel_install.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/setting_store.h"
@@ -101,32 +101,11 @@ void ZimoHost::SetRoots() {
 
 void ZimoHost::InstallCommandChannel() {
   CsLinkOptions link;
-  if (auto colon = options_.server.rfind(':'); colon != std::string::npos) {
-    link.host = options_.server.substr(0, colon);
-    link.port = static_cast<std::uint16_t>(std::stoul(options_.server.substr(colon + 1)));
+  if (!ParseServerAddress(options_.server, &link)) {
+    HostLog("host", "no server address; requests will find no server");
   }
   link.uin = options_.uin;
-  core_->AddHostService(
-      ICsCmdService::kIid,
-      [this, link] {
-        if (!channel_) {
-          channel_ = com::Make<CCsCmdChannel>(link);
-          channel_->OnInit();
-        }
-        return ComPtr<IUnknown>(static_cast<ICsCmdService*>(channel_.get()));
-      },
-      [this] {
-        if (channel_) channel_->OnExit();
-      },
-      ExitOrder::kLast);
-  CHostCore* core = core_.get();
-  core_->AddHostClass(CLSID_BigDataCmd, [this, core](REFIID iid, void** out) -> HRESULT {
-    ComPtr<ICsCmdService> service;
-    if (FAILED(core->QueryService(ICsCmdService::kIid, service.PutVoid())) || !channel_) return E_FAIL;
-    ComPtr<IBigDataCmd> cmd;
-    if (HRESULT hr = channel_->CreateBigDataCmd(cmd.Put()); FAILED(hr)) return hr;
-    return cmd->QueryInterface(iid, out);
-  });
+  channel_ = InstallCsChannel(*core_, link);
 }
 
 void ZimoHost::InstallServices() {
@@ -173,9 +152,11 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
     return false;
   }
   if (!OpenProfile(error)) return false;
+  Version::SetHostVersion(kHostMajorVersion, kHostMinorVersion);
   core_ = com::Make<CHostCore>(manifest_, exports);
   InstallServices();
   Host::SetCore(core_.get());
+  if (core_ready_) core_ready_(*core_);
 
   HRESULT hr = core_->CreatePluginObject(manifest_.entry, IPluginEntry::kIid, entry_.PutVoid());
   if (FAILED(hr) || !entry_) {

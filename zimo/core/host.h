@@ -58,6 +58,9 @@ class ZimoHost {
 
   /// Closes the windows first at Stop.
   void SetCloseWindows(std::function<void()> close) { close_windows_ = std::move(close); }
+  /// Runs once the core is ready and before the entry starts: the place for the
+  /// host's own listeners of the plug-in's start.
+  void SetOnCoreReady(std::function<void(CHostCore&)> ready) { core_ready_ = std::move(ready); }
 
   bool running() const { return running_; }
   CHostCore* core() const { return core_.get(); }
@@ -84,6 +87,7 @@ class ZimoHost {
   ComPtr<CCsCmdChannel> channel_;
   ComPtr<IPluginEntry> entry_;
   std::function<void()> close_windows_;
+  std::function<void(CHostCore&)> core_ready_;
   bool running_ = false;
 };
 

@@ -1,0 +1,143 @@
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/services/plugin_exports.h"
+#include "platform/taskline/async_loops.h"
+#include "platform/taskline/manual_clock.h"
+#include "server/transport/skrib_server.h"
+#include "support/ui/app.h"
+#include "zimo/core/host_core.h"
+
+namespace support {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// How long RunUntil waits for a socket event that never comes, in real time.
+constexpr int kQuietLimitMs = 5000;
+/// The longest single wait for the next event.
+constexpr int kWakeMs = 10;
+
+/// The plug-in linked into the test program, reached as a host reaches a library.
+zimo::PluginExports LinkedPlugin() {
+  return {&DllGetClassObject, &DllCanUnloadNow, &DllRegisterServer, &DllUnregisterServer};
+}
+
+/// A loopback port where nobody listens.
+uint16_t DeadPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();  // closed again when `probe` goes
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  path_ = fs::temp_directory_path() / ("skrib-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+  fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+fs::path BuildBin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+TestWorld::TestWorld() : TestWorld(Options{}) {}
+
+TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path() / "profile") {
+  ui::EnsureApp();
+  clock_ = std::make_unique<Taskline::ManualClock>();
+  loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
+  std::string address;
+  if (options_.with_server) {
+    server::ServerOptions so;
+    so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
+    server_ = std::make_unique<server::SkribServer>(so);
+    QString error;
+    EXPECT_TRUE(server_->Start(error)) << error.toStdString();
+    address = "127.0.0.1:" + std::to_string(server_->port());
+  } else {
+    address = "127.0.0.1:" + std::to_string(DeadPort());
+  }
+  zimo::HostOptions ho;
+  ho.profile_dir = profile_.string();
+  ho.plugin_dir = BuildBin().string();
+  ho.server = address;
+  ho.uin = options_.uin;
+  host_ = std::make_unique<zimo::ZimoHost>(ho);
+  if (options_.start) StartHost();
+}
+
+TestWorld::~TestWorld() {
+  StopHost();
+  Settle();
+  host_.reset();
+  server_.reset();
+  loops_.reset();
+  clock_.reset();
+}
+
+void TestWorld::StartHost() {
+  std::string error;
+  bool ok = options_.dlopen ? host_->Start(&error) : host_->StartLinked(LinkedPlugin(), &error);
+  ASSERT_TRUE(ok) << error;
+  Settle();
+}
+
+void TestWorld::StopHost() {
+  if (host_ && host_->running()) host_->Stop();
+}
+
+IMVCore* TestWorld::core() const {
+  return host_ && host_->running() && host_->core() ? static_cast<IMVCore*>(host_->core()) : nullptr;
+}
+
+bool TestWorld::RunUntil(const std::function<bool()>& done) {
+  QElapsedTimer quiet;
+  quiet.start();
+  for (;;) {
+    clock_->RunPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (done()) return true;
+    if (quiet.elapsed() > kQuietLimitMs) return false;
+    // Waits for the next socket event, or wakes soon to look again.
+    QTimer::singleShot(kWakeMs, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+void TestWorld::Settle() {
+  // Socket hand-overs on loopback take a few rounds of the event loop.
+  constexpr int kRounds = 20;
+  for (int i = 0; i < kRounds; ++i) {
+    clock_->RunPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+void TestWorld::Advance(std::chrono::milliseconds by) {
+  clock_->Advance(static_cast<UINT64>(by.count()));
+  Settle();
+}
+
+std::string TestWorld::LogText() const {
+  std::ifstream f(profile_ / "zimo.log");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace support

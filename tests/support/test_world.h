@@ -1,0 +1,117 @@
+#pragma once
+// One world in the test's process: the server's logic on loopback, the host core
+// with its stores in a temporary profile, and the plug-in linked in and started
+// through its entry points. Time moves only by hand; nothing sleeps.
+//
+//   support::TestWorld world;
+//   auto store = world.Create<ISkribSettingStore>();
+//   world.server().controls().Add({0x162, 0x1131, server::ControlAction::kSilent});
+//   ... send something ...
+//   world.Advance(30s);                        // the time-out falls due
+//   ASSERT_TRUE(world.RunUntil([&] { return answered; }));
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/com/com_ptr.h"
+#include "platform/services/mv_core.h"
+#include "zimo/core/host.h"
+
+namespace Taskline {
+class ManualClock;
+class ScopedAsyncLoops;
+}  // namespace Taskline
+namespace server {
+class SkribServer;
+}
+
+namespace support {
+
+/// A folder under the system's temporary folder, removed with the object.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// The folder of the test program, where the build puts the library and its manifest.
+std::filesystem::path BuildBin();
+
+class TestWorld {
+ public:
+  struct Options {
+    DWORD uin = zimo::kDefaultUin;
+    bool with_server = true;  // false: the host points at a port where nobody listens
+    bool dlopen = false;      // load bin/libskrib.so as the program does, not the linked plug-in
+    bool start = true;        // false: call StartHost yourself
+  };
+
+  TestWorld();
+  explicit TestWorld(Options options);
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  /// Starts the host on the profile (again after StopHost); fails the test when it cannot.
+  void StartHost();
+  /// The host's whole shut-down; the profile and the server stay.
+  void StopHost();
+  void Restart() {
+    StopHost();
+    StartHost();
+  }
+
+  /// Runs socket events and whatever is due now until `done` holds; false when
+  /// nothing more happens for a while (a wall-clock bound, not a sleep).
+  bool RunUntil(const std::function<bool()>& done);
+  /// Lets the events that are under way now happen, without moving the clock.
+  void Settle();
+  /// Moves the clock by `by`, running every timer and task at its due time, and
+  /// the socket events that follow.
+  void Advance(std::chrono::milliseconds by);
+
+  Taskline::ManualClock& clock() { return *clock_; }
+  zimo::ZimoHost& host() { return *host_; }
+  /// The running host's core; null while stopped.
+  IMVCore* core() const;
+  /// Only with `with_server`.
+  server::SkribServer& server() { return *server_; }
+  const std::filesystem::path& profile() const { return profile_; }
+  /// The profile's log so far.
+  std::string LogText() const;
+
+  /// The service registered for `sid` (by default I's own id), or null.
+  template <class I>
+  ComPtr<I> Service(REFIID sid = I::kIid) {
+    ComPtr<I> out;
+    if (core()) core()->QueryService(sid, out.PutVoid());
+    return out;
+  }
+  /// A new object of `clsid` (by default I's own id) through the core, or null.
+  template <class I>
+  ComPtr<I> Create(REFCLSID clsid = I::kIid) {
+    ComPtr<I> out;
+    if (core()) core()->CreateInstance(clsid, I::kIid, out.PutVoid());
+    return out;
+  }
+
+ private:
+  Options options_;
+  TempFolder folder_;
+  std::filesystem::path profile_;
+  std::unique_ptr<Taskline::ManualClock> clock_;
+  std::unique_ptr<Taskline::ScopedAsyncLoops> loops_;
+  std::unique_ptr<server::SkribServer> server_;
+  std::unique_ptr<zimo::ZimoHost> host_;
+};
+
+}  // namespace support
