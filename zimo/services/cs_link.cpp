@@ -14,7 +14,7 @@
 namespace zimo {
 namespace {
 
-enum TimerId : DWORD { kTimeoutTimer = 1, kReconnectTimer = 2, kFlushPost = 3 };
+enum TimerId : DWORD { kTimeoutTimer = 1, kReconnectTimer = 2, kFlushPost = 3, kConnectTimer = 4 };
 
 std::string Hex(unsigned v) {
   char text[16];
@@ -40,6 +40,8 @@ class CsLinkImpl final : public CsLink {
     connecting_ = true;
     sink_.Erase(kReconnectTimer);
     reader_.Reset();
+    // A connection that neither comes nor fails in a request's time is given up.
+    sink_.SetTimeout(static_cast<DWORD>(options_.timeout.count()), kConnectTimer);
     socket_->connectToHost(QString::fromStdString(options_.host), options_.port);
   }
 
@@ -155,6 +157,7 @@ class CsLinkImpl final : public CsLink {
   }
 
   void OnConnected() {
+    sink_.Erase(kConnectTimer);
     connecting_ = false;
     connected_ = true;
     WriteQueued();
@@ -206,6 +209,7 @@ class CsLinkImpl final : public CsLink {
   void Drop() {
     if (!connected_ && !connecting_) return;
     if (connected_) HostLog("cs", "connection to " + Address() + " lost");
+    sink_.Erase(kConnectTimer);
     connected_ = connecting_ = false;
     reader_.Reset();
     for (auto it = pending_.begin(); it != pending_.end();) {
@@ -236,6 +240,12 @@ class CsLinkImpl final : public CsLink {
   void OnTimer(DWORD id) {
     auto keep = shared_from_this();
     if (id == kReconnectTimer) return Connect();
+    if (id == kConnectTimer) {
+      if (!connecting_) return;
+      HostLog("cs", "no connection to " + Address() + " in time");
+      socket_->abort();
+      return Drop();
+    }
     if (id == kTimeoutTimer) {
       const UINT64 now = os::MonotonicMs();
       for (auto it = pending_.begin(); it != pending_.end();) {
