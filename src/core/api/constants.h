@@ -1,0 +1,38 @@
+#pragma once
+// Texts, marks and patterns that several areas read; each reader's own rules say
+// how they are used.
+
+#include <array>
+#include <string_view>
+
+#include "platform/com/types.h"
+
+namespace SkribText {
+
+/// Tried in this order: "http://" comes before "https://".
+inline constexpr std::array<std::u16string_view, 7> kUrlSchemes{
+    u"http://", u"https://", u"news://", u"nttp://", u"ftp://", u"file://", u"telnet://"};
+inline constexpr std::array<std::u16string_view, 2> kMentionMarks{u"@", u"＠"};
+inline constexpr std::u16string_view kAccountPattern = u"([a-zA-Z])([a-zA-Z0-9]|-|_)*";
+inline constexpr std::array<std::u16string_view, 2> kTopicMarksFullWidth{u"#", u"＃"};
+inline constexpr std::array<std::u16string_view, 1> kTopicMarksHalfWidth{u"#"};
+inline constexpr std::u16string_view kTopicBodyPatternFullWidth = u"[^#＃]+#|＃";
+inline constexpr std::u16string_view kTopicBodyPatternHalfWidth = u"[^#]+#";
+inline constexpr std::u16string_view kFaceMark = u"/";
+
+}  // namespace SkribText
+
+namespace ControlName {
+
+/// The relation-list pages.
+inline constexpr char16_t kLoadFailInfo[] = u"LoadFailInfo";
+inline constexpr char16_t kRefresh[] = u"Refresh";
+/// The timeline list pages.
+inline constexpr char16_t kFetchFail[] = u"FetchFail";
+inline constexpr char16_t kRetry[] = u"Retry";
+
+}  // namespace ControlName
+
+/// The message items' text and link colours, as ARGB.
+inline constexpr DWORD kItemTextColor = 0xFF000000;
+inline constexpr DWORD kItemLinkColor = 0xFF808080;
