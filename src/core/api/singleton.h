@@ -34,3 +34,11 @@ ComPtr<I> QuerySingleton() {
 }
 
 }  // namespace Util::Core
+
+struct ISkribSettingStore;
+struct ISkribSingletonService;
+
+/// The plug-in's singleton service, through the core's service look-up.
+ComPtr<ISkribSingletonService> GetSingletonService();
+/// The host's settings store with the temporary record, a singleton.
+ComPtr<ISkribSettingStore> GetSettingStore();

@@ -3,6 +3,7 @@
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/singleton.h"
+#include "platform/services/setting_store.h"
 
 SKRIB_OBJECT_ENTRY(CSKSingletonService);
 
@@ -33,13 +34,17 @@ HRESULT CSKSingletonService::QuerySingleton(REFCLSID clsid, REFIID iid, void** o
   return it->second->QueryInterface(iid, out);
 }
 
+ComPtr<ISkribSingletonService> GetSingletonService() { return Util::Core::GetService<ISkribSingletonService>(); }
+
+ComPtr<ISkribSettingStore> GetSettingStore() { return Util::Core::GetSingleton<ISkribSettingStore>(); }
+
 namespace SKCommon::API {
 
 namespace {
 
 template <class Call>
 int WithService(Call call) {
-  ComPtr<ISkribSingletonService> service = Util::Core::GetService<ISkribSingletonService>();
+  ComPtr<ISkribSingletonService> service = GetSingletonService();
   if (!service) return 0;
   return SUCCEEDED(call(service.get())) ? 1 : 0;
 }

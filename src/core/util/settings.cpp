@@ -14,14 +14,13 @@ constexpr char16_t kAspectSection[] = u"SKUserSetting";
 
 ComPtr<IMVData> TempRecord() {
   ComPtr<IMVData> temp;
-  if (ComPtr<ISkribSettingStore> store = Util::Core::GetSingleton<ISkribSettingStore>()) store->GetTempData(temp.Put());
+  if (ComPtr<ISkribSettingStore> store = GetSettingStore()) store->GetTempData(temp.Put());
   return temp;
 }
 
 ComPtr<ISkribSettings> Settings() {
   ComPtr<ISkribSettings> settings;
-  if (ComPtr<ISkribSettingStore> store = Util::Core::GetSingleton<ISkribSettingStore>())
-    store->GetSettings(settings.Put());
+  if (ComPtr<ISkribSettingStore> store = GetSettingStore()) store->GetSettings(settings.Put());
   return settings;
 }
 
