@@ -4,6 +4,8 @@
 
 #include "core/api/export.h"
 #include "platform/com/com_ptr.h"
+#include "platform/services/setting_store.h"
+#include "platform/services/skrib_singleton_service.h"
 
 namespace SKCommon::API {
 
@@ -34,9 +36,6 @@ ComPtr<I> QuerySingleton() {
 }
 
 }  // namespace Util::Core
-
-struct ISkribSettingStore;
-struct ISkribSingletonService;
 
 /// The plug-in's singleton service, through the core's service look-up.
 ComPtr<ISkribSingletonService> GetSingletonService();
