@@ -10,8 +10,8 @@
 namespace SkribText {
 
 /// Tried in this order: "http://" comes before "https://".
-inline constexpr std::array<std::u16string_view, 7> kUrlSchemes{
-    u"http://", u"https://", u"news://", u"nttp://", u"ftp://", u"file://", u"telnet://"};
+inline constexpr std::array<std::u16string_view, 7> kUrlSchemes{u"http://", u"https://", u"news://",  u"nttp://",
+                                                                u"ftp://",  u"file://",  u"telnet://"};
 inline constexpr std::array<std::u16string_view, 2> kMentionMarks{u"@", u"＠"};
 inline constexpr std::u16string_view kAccountPattern = u"([a-zA-Z])([a-zA-Z0-9]|-|_)*";
 inline constexpr std::array<std::u16string_view, 2> kTopicMarksFullWidth{u"#", u"＃"};
