@@ -1,7 +1,7 @@
 #include "core/api/environment.h"
 
 #include "platform/os/regulated_time.h"
-#include "platform/os/version.h"
+#include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 
 INT64 GetRegulatedTime() { return Util::Time::GetRegulatedTime(); }

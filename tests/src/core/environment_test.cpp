@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 
 namespace {
 
-TEST(Environment, VersionNumberIsMajorTimesHundredPlusMinor) { EXPECT_EQ(GetIMVersionNumber(), 2028); }
+TEST(Environment, VersionNumberIsMajorTimesHundredPlusMinor) {
+  EXPECT_EQ(GetIMVersionNumber(), 2028);
+  Version::SetHostVersion(21, 3);
+  EXPECT_EQ(GetIMVersionNumber(), 2103);
+  Version::SetHostVersion(20, 28);
+}
 
 TEST(Environment, TheSelfUserIsOfflineUntilTheHostSaysOtherwise) {
   Util::Contact::SetSelfUin(0);
