@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/com/com_ptr.h"
 #include "platform/lw/api/element.h"
 #include "platform/lw/api/listeners.h"
 

@@ -1,0 +1,304 @@
+#pragma once
+// The framework's element: one object per element of a tree. It keeps the tree,
+// the geometry and the layout properties, runs the layout, paints itself and its
+// children, and dispatches frame and control events. Kinds derive from it.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/control.h"
+#include "platform/lw/api/forward.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/core/anchor.h"
+
+class QPainter;
+class QVariant;
+
+namespace lw {
+
+class WindowNode;
+namespace skin {
+class SkinImage;
+}
+
+/// Answered by every Node: the way from any of its interfaces back to the object.
+struct INodeAccess : IUnknown {
+  static constexpr GUID kIid = "6E1F0C52-7A43-4B9D-8C21-5D0E3F9A7B18"_guid;
+  virtual class Node* GetNode() = 0;
+
+ protected:
+  ~INodeAccess() = default;
+};
+
+class Node
+    : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, ILWControlEvents, ILWCalcSize, INodeAccess> {
+ public:
+  Node();
+
+  /// The node behind any interface of the element or of an object that wraps it.
+  static Node* From(IUnknown* any);
+
+  // ILWElement
+  HRESULT OnCreate(ILWElement* parent, IMVData* init) override;
+  HRESULT Close() override;
+  HRESULT Destroy() override;
+  HRESULT SetOuter(IUnknown* outer) override;
+  HRESULT GetOuter(IUnknown** out) override;
+  HRESULT GetFrame(ILWFrame** out) override;
+  HRESULT SetMetadata(ILWMetadata* metadata) override;
+  HRESULT BeginUpdate() override;
+  HRESULT EndUpdate() override;
+  HRESULT IsInUpdate(BOOL* out) override;
+  HRESULT FindChild(std::u16string_view name, ILWElement** out) override;
+  HRESULT AddDestroyListener(ILWDestroyListener* listener) override;
+  HRESULT RemoveDestroyListener(ILWDestroyListener* listener) override;
+  HRESULT SetName(std::u16string_view name) override;
+  HRESULT GetName(std::u16string* out) override;
+  HRESULT SetClass(std::u16string_view style) override;
+  HRESULT GetClass(std::u16string* out) override;
+  HRESULT SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  HRESULT SetUserData(IMVData* data) override;
+  HRESULT GetUserData(IMVData** out) override;
+
+  // ILWFrame
+  HRESULT CloseFrame(LRESULT* result) override;
+  HRESULT Show(int command) override;
+  HRESULT Invalidate(BOOL erase) override;
+  HRESULT GetRootFrame(ILWFrame** out) override;
+  HRESULT GetChildAt(DWORD index, ILWElement** out) override;
+  HRESULT GetChildCount(DWORD* out) override;
+  HRESULT GetParent(ILWFrame** out) override;
+  HRESULT GetClientRect(RECT* out) override;
+  HRESULT UpdateParentLayout() override;
+  HRESULT UpdateLayout() override;
+  HRESULT GetHidden(BOOL* out) override;
+  HRESULT SetHidden(BOOL hide) override;
+  HRESULT IsVisible(BOOL* out) override;
+  HRESULT Enable(BOOL enable) override;
+  HRESULT IsEnabled(BOOL* out) override;
+  HRESULT SetAutoWidth(BOOL on) override;
+  HRESULT SetAutoHeight(BOOL on) override;
+  HRESULT SetToolTip(std::u16string_view text) override;
+  HRESULT GetToolTip(std::u16string* out) override;
+  HRESULT SetUserString(std::u16string_view text) override;
+  HRESULT GetUserString(std::u16string* out) override;
+  HRESULT GetWindowPos(RECT* out) override;
+  HRESULT SetWindowPos(LONG left, LONG top, LONG right, LONG bottom) override;
+  HRESULT GetSize(SIZE* out) override;
+  HRESULT SetSize(LONG cx, LONG cy) override;
+  HRESULT GetMargin(RECT* out) override;
+  HRESULT SetMargin(const RECT& margin) override;
+  HRESULT SetAnchor(std::u16string_view anchor) override;
+  HRESULT GetAnchor(std::u16string* out) override;
+  HRESULT GetRect(RECT* out) override;
+  HRESULT SetOrderValue(int value) override;
+  HRESULT GetOrderValue(int* out) override;
+  HRESULT SetCursor(std::u16string_view cursor) override;
+  HRESULT MoveTo(LONG left, LONG top) override;
+  HRESULT GetOwnerWindow(ILWWindow** out) override;
+  HRESULT SetBackgroundImage(std::u16string_view image) override;
+  HRESULT GetBackgroundImage(std::u16string* out) override;
+  HRESULT SetBackgroundColor(COLORREF argb) override;
+  HRESULT SetFrameText(std::u16string_view text) override;
+  HRESULT GetFrameText(std::u16string* out) override;
+  HRESULT SetAlpha(BYTE alpha) override;
+  HRESULT GetAlpha(BYTE* out) override;
+  HRESULT AddChild(ILWElement* child) override;
+  HRESULT InsertChild(ILWElement* child, DWORD index) override;
+  HRESULT RemoveChild(ILWElement* child) override;
+  HRESULT HitTest(POINT point, ILWElement** out) override;
+
+  // ILWControl
+  HRESULT GetState(DWORD* out) override;
+  HRESULT SetState(DWORD state) override;
+  HRESULT SetTabStop(BOOL on) override;
+  HRESULT KillFocus() override;
+  HRESULT SetFocus() override;
+  HRESULT HasFocus(BOOL* out) override;
+
+  // ILWListenerHost
+  HRESULT AddListener(ILWFrameListener* listener) override;
+  HRESULT RemoveListener(ILWFrameListener* listener) override;
+
+  // ILWEventHandler: the default handling, reached after the outer objects.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
+
+  // ILWControlEvents
+  HRESULT AdviseEvent(DWORD id, ILWControlEventListener* listener) override;
+  HRESULT RemoveEventListener(ILWControlEventListener* listener) override;
+  HRESULT RaiseEvent(DWORD id, IMVData* params) override;
+  HRESULT RaiseNamedEvent(std::u16string_view name, IMVData* params) override;
+
+  // ILWCalcSize: the size the node wants, its fixed components included.
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override;
+
+  Node* GetNode() override { return this; }
+
+  // ---- For the framework ----------------------------------------------------
+
+  /// The outermost object (this node's identity when nothing wraps it).
+  IUnknown* Outer() { return outer_ ? outer_ : SelfIdentity(); }
+  IUnknown* SelfIdentity() { return static_cast<IUnknown*>(static_cast<ILWControl*>(this)); }
+  ComPtr<ILWElement> OuterElement();
+  Node* parent() const { return parent_; }
+  const std::vector<Node*>& children() const { return children_; }
+  const std::u16string& name() const { return name_; }
+  bool destroyed() const { return destroyed_; }
+  bool hidden() const { return hidden_; }
+  bool enabled() const { return enabled_; }
+  /// Shown and all ancestors shown.
+  bool Visible() const;
+  bool EnabledInTree() const;
+
+  /// The rectangle in the parent's client coordinates (scrolling not applied).
+  const QRect& rect() const { return rect_; }
+  /// Top-left in the window's coordinates, scrolling applied.
+  QPoint WindowOrigin() const;
+  /// The window the node's tree is shown in, or null.
+  WindowNode* Window() const;
+  Node* Root();
+
+  /// Sends a frame event to this node: filters from the root down, then the
+  /// listeners and handlers of the node and its ancestors. Returns the result.
+  LRESULT SendEvent(LWEvent event, BOOL* handled_out = nullptr);
+  /// Raises a control event with this node's outermost object as the sender.
+  void Raise(ControlEvent id, IMVData* params = nullptr) { RaiseEvent(ToId(id), params); }
+
+  // Layout. Anything that changes sizes calls InvalidateLayout; it lays out at once
+  // unless an update bracket is open.
+  void InvalidateLayout();
+  /// The size the outermost object asks for at a width (its ILWCalcSize when it answers one).
+  SIZE Measure(LONG width, LONG height);
+  /// Places the children in the current rectangle.
+  virtual void LayoutChildren();
+  /// The children's bounding size for a client width (-1 = unlimited) without moving them.
+  SIZE MeasureChildren(LONG client_width, LONG client_height);
+  /// Scroll offset that shifts the children (scroll views).
+  virtual QPoint ContentOffset() const { return {}; }
+  /// Where the children go, in the node's own coordinates.
+  virtual QRect ClientArea() const;
+  void SetGeometry(const QRect& r);
+  LONG fixed_width() const { return fixed_w_; }
+  bool fixed_position() const { return fixed_pos_; }
+  LONG Spacing() const { return spacing_; }
+  bool ContentSized() const;
+  void ResolveRootSize();
+  /// Told the children's bounding size after each layout of the children.
+  virtual void LaidOutContent(SIZE content) {}
+  /// Sends an event once the layout in progress is done (at once outside one).
+  void QueueEvent(const LWEvent& e);
+  virtual WindowNode* AsWindow() { return nullptr; }
+  LONG fixed_height() const { return fixed_h_; }
+  const Anchor& anchor() const { return anchor_; }
+  const QMargins& margin() const { return margin_; }
+  DWORD flow() const { return flow_; }
+  int order() const { return order_; }
+
+  // Painting.
+  void PaintTree(QPainter& p, const QRect& clip, const QPoint& origin);
+  void Repaint();
+
+  // Tree changes from the framework (layouts, kinds).
+  HRESULT AttachChild(Node* child, size_t index);
+  HRESULT DetachChild(Node* child);
+
+  /// Applies one attribute (name in lower case); S_FALSE when the kind does not
+  /// know it, a failure for a bad value (with LastAttributeError()).
+  virtual HRESULT ApplyAttribute(const QString& name, const QString& value);
+  HRESULT ApplyAttributes(const std::vector<std::pair<QString, QString>>& attributes);
+
+  // Input, from the window.
+  virtual bool AcceptsFocus() const { return tab_stop_; }
+  virtual void FocusChanged(bool focused) {}
+  virtual bool WantsInputMethod() const { return false; }
+  virtual void InputMethod(const QString& commit, const QString& preedit) {}
+  virtual QVariant InputMethodQuery(int query) const;
+  const QString& cursor() const { return cursor_; }
+  const std::u16string& tooltip() const { return tooltip_; }
+  /// The deepest visible node at a point of this node's own coordinates.
+  virtual Node* HitTestNode(const QPoint& p);
+  /// Button states the window sets while the pointer is over or pressing.
+  void SetHoverState(bool hover);
+  void SetPressedState(bool pressed);
+
+ protected:
+  ~Node() override;
+  bool QueryExtra(REFIID iid, void** out) override;
+
+  /// The kind's content size at a client width (-1 = unlimited); default: its children.
+  virtual SIZE MeasureContent(LONG client_width, LONG client_height);
+  /// Draws the kind's content into `r` (the node's rectangle in painter coordinates).
+  virtual void PaintContent(QPainter& p, const QRect& r) {}
+  /// The kind's own handling of an event sent to it (sender is this node).
+  virtual void DefaultEvent(LWEvent* event, BOOL* handled, LRESULT* result) {}
+  /// The kind's handling of an event of a descendant.
+  virtual void DefaultChildEvent(Node* sender, LWEvent* event, BOOL* handled, LRESULT* result) {}
+  /// Layout-relevant content changed: drop measure caches and lay out again.
+  void ContentChanged();
+  virtual void DropMeasureCache() {}
+  virtual void StateChanged() { Repaint(); }
+  /// Called after the children were sorted or changed (sorted panels re-sort).
+  virtual void ChildrenChanged() {}
+  virtual void OnDestroying() {}
+  /// Drawn over the children (a scroll view's bar).
+  virtual void PaintOverlay(QPainter& p, const QRect& r, const QRect& clip) {}
+  std::vector<Node*>& mutable_children() { return children_; }
+  /// Makes `part` a piece of this node that is not one of its children (a bar):
+  /// its events reach this node, and it is drawn and hit by this node's kind.
+  void AdoptPart(Node* part) { part->parent_ = this; }
+  void ReleasePart(Node* part) { part->parent_ = nullptr; }
+  /// Sets the hidden flag without telling anyone (constructors).
+  void SetHiddenQuietly(bool h) { hidden_ = h; }
+
+  DWORD state_ = 0;
+  DWORD flow_ = 0;  // LWFlow
+  LONG spacing_ = 0;
+  QMargins padding_;
+
+ private:
+  friend class WindowNode;
+  void Unparent();
+  void ForgetInWindow();
+  void UpdateHold();
+  void SendVisibilityChanged(bool was_visible);
+
+  IUnknown* outer_ = nullptr;
+  ComPtr<IUnknown> hold_;  // the outermost object, while the node has a parent
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  std::u16string name_, class_, tooltip_, user_string_, frame_text_, background_image_ref_;
+  QString cursor_;
+  ComPtr<IMVData> user_data_;
+  QRect rect_;
+  LONG fixed_w_ = -1, fixed_h_ = -1;
+  bool fixed_pos_ = false;
+  Anchor anchor_;
+  std::u16string anchor_text_;
+  QMargins margin_;
+  int order_ = 0;
+  bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false;
+  BYTE alpha_ = 255;
+  COLORREF background_ = 0;
+  std::shared_ptr<skin::SkinImage> background_image_;
+  int update_depth_ = 0;
+  bool layout_pending_ = false;
+  std::vector<ComPtr<ILWFrameListener>> listeners_;
+  std::vector<ComPtr<ILWDestroyListener>> destroy_listeners_;
+  std::map<DWORD, std::vector<ComPtr<ILWControlEventListener>>> event_listeners_;
+};
+
+/// Why the last attribute failed, for the loader's log line.
+QString& LastAttributeError();
+
+/// Counts layout passes (for tests of update brackets).
+long LayoutPassCount();
+
+}  // namespace lw

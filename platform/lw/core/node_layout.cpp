@@ -1,0 +1,318 @@
+// The pixel layout: sizes from fixed values, anchors and content; children placed
+// by anchors or stacked by the parent's flow. Runs at once, inside the call that
+// changed something, unless an update bracket defers it to the bracket's end.
+
+#include <algorithm>
+
+#include "platform/lw/api/panel.h"
+#include "platform/lw/core/node.h"
+
+namespace lw {
+
+namespace {
+
+long g_passes = 0;
+int g_depth = 0;
+
+struct Pending {
+  ComPtr<IUnknown> target;
+  LWEvent event;
+};
+std::vector<Pending>& PendingEvents() {
+  static std::vector<Pending> events;
+  return events;
+}
+
+void FlushPending() {
+  // Handlers may change the layout again; their events come in the next round.
+  for (int round = 0; round < 8 && !PendingEvents().empty(); ++round) {
+    std::vector<Pending> events = std::move(PendingEvents());
+    PendingEvents().clear();
+    for (auto& e : events) {
+      Node* n = Node::From(e.target.get());
+      if (n && !n->destroyed()) n->SendEvent(e.event);
+    }
+  }
+}
+
+void RunLayout(Node* start);
+
+struct Slot {
+  Node* node;
+  QRect rect;
+};
+
+QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
+  const Anchor& a = c->anchor();
+  const QMargins& m = c->margin();
+  // Anchoring both edges binds them: that wins over a fixed size.
+  LONG w;
+  if (a.StretchesX() && avail_w >= 0 && !c->fixed_position()) {
+    w = std::max<LONG>(0, avail_w - m.left() - m.right());
+  } else if (c->fixed_width() >= 0) {
+    w = c->fixed_width();
+  } else {
+    LONG limit = avail_w >= 0 ? std::max<LONG>(0, avail_w - m.left() - m.right()) : -1;
+    w = c->Measure(limit, -1).cx;
+  }
+  LONG h;
+  if (a.StretchesY() && avail_h >= 0 && !stacked && !c->fixed_position()) {
+    h = std::max<LONG>(0, avail_h - m.top() - m.bottom());
+  } else if (c->fixed_height() >= 0) {
+    h = c->fixed_height();
+  } else {
+    h = c->Measure(w, -1).cy;
+  }
+  return QSize(w, h);
+}
+
+// Where an element goes along one axis of a slot of `avail` pixels (-1 = unknown).
+LONG Place(bool near, bool far, bool center, LONG avail, LONG size, LONG m_near, LONG m_far) {
+  if (avail < 0) return m_near;
+  if (near) return m_near;
+  if (far) return avail - m_far - size;
+  if (center) return (avail - size) / 2 + m_near - m_far;
+  return m_near;
+}
+
+SIZE PlaceChildren(Node* self, LONG cw, LONG ch, std::vector<Slot>* out) {
+  std::vector<Node*> kids;
+  for (Node* c : self->children()) {
+    if (!c->hidden()) kids.push_back(c);
+  }
+  LONG spacing = self->Spacing();
+  LONG ext_w = 0, ext_h = 0;
+  switch (self->flow()) {
+    case kFlowColumn: {
+      LONG y = 0;
+      bool first = true;
+      for (Node* c : kids) {
+        if (!first) y += spacing;
+        first = false;
+        const QMargins& m = c->margin();
+        QSize s = ChildSize(c, cw, -1, true);
+        const Anchor& a = c->anchor();
+        LONG x = Place(a.left, a.right, a.hcenter, cw, s.width(), m.left(), m.right());
+        y += m.top();
+        out->push_back({c, QRect(QPoint(x, y), s)});
+        y += s.height() + m.bottom();
+        ext_w = std::max<LONG>(ext_w, m.left() + s.width() + m.right());
+      }
+      ext_h = y;
+      break;
+    }
+    case kFlowRow:
+    case kFlowWrap: {
+      bool wrap = self->flow() == kFlowWrap;
+      // Sizes first; in one row a stretching child takes what the others leave.
+      std::vector<QSize> sizes;
+      LONG fixed_total = 0;
+      int stretchers = 0;
+      for (Node* c : kids) {
+        bool stretch = !wrap && c->fixed_width() < 0 && c->anchor().StretchesX();
+        QSize s = stretch ? QSize(0, 0) : ChildSize(c, wrap ? cw : -1, -1, true);
+        if (stretch) ++stretchers;
+        fixed_total += s.width() + c->margin().left() + c->margin().right();
+        sizes.push_back(s);
+      }
+      if (stretchers && cw >= 0) {
+        LONG left = std::max<LONG>(0, cw - fixed_total - spacing * static_cast<LONG>(kids.size() - 1));
+        for (size_t i = 0; i < kids.size(); ++i) {
+          Node* c = kids[i];
+          if (c->fixed_width() < 0 && c->anchor().StretchesX()) {
+            LONG w = left / stretchers;
+            sizes[i] = QSize(w, c->fixed_height() >= 0 ? c->fixed_height() : c->Measure(w, -1).cy);
+          }
+        }
+      }
+      // Rows.
+      struct Row {
+        size_t first, last;
+        LONG height;
+      };
+      std::vector<Row> rows;
+      LONG x = 0;
+      size_t start = 0;
+      LONG row_h = 0;
+      for (size_t i = 0; i < kids.size(); ++i) {
+        const QMargins& m = kids[i]->margin();
+        LONG need = m.left() + sizes[i].width() + m.right();
+        if (wrap && cw >= 0 && i > start && x + spacing + need > cw) {
+          rows.push_back({start, i, row_h});
+          start = i;
+          x = 0;
+          row_h = 0;
+        }
+        x += (i > start ? spacing : 0) + need;
+        ext_w = std::max(ext_w, x);
+        row_h = std::max<LONG>(row_h, m.top() + sizes[i].height() + m.bottom());
+      }
+      if (!kids.empty()) rows.push_back({start, kids.size(), row_h});
+      LONG y = 0;
+      for (size_t r = 0; r < rows.size(); ++r) {
+        if (r) y += spacing;
+        // A single row fills a known height; wrapped rows are as high as their tallest child.
+        LONG line_h = (!wrap && ch >= 0) ? std::max(ch, rows[r].height) : rows[r].height;
+        LONG cx = 0;
+        for (size_t i = rows[r].first; i < rows[r].last; ++i) {
+          Node* c = kids[i];
+          const QMargins& m = c->margin();
+          const Anchor& a = c->anchor();
+          if (i > rows[r].first) cx += spacing;
+          cx += m.left();
+          LONG cy = y + Place(a.top && !a.bottom, a.bottom && !a.top, a.vcenter, line_h, sizes[i].height(), m.top(),
+                              m.bottom());
+          out->push_back({c, QRect(QPoint(cx, cy), sizes[i])});
+          cx += sizes[i].width() + m.right();
+        }
+        y += line_h;
+      }
+      ext_h = y;
+      break;
+    }
+    default: {
+      for (Node* c : kids) {
+        const QMargins& m = c->margin();
+        QSize s = ChildSize(c, cw, ch, false);
+        QPoint at;
+        if (c->fixed_position()) {
+          at = c->rect().topLeft();
+        } else {
+          const Anchor& a = c->anchor();
+          at = QPoint(Place(a.left, a.right, a.hcenter, cw, s.width(), m.left(), m.right()),
+                      Place(a.top, a.bottom, a.vcenter, ch, s.height(), m.top(), m.bottom()));
+        }
+        out->push_back({c, QRect(at, s)});
+        ext_w = std::max<LONG>(ext_w, at.x() + s.width() + (c->fixed_position() ? 0 : m.right()));
+        ext_h = std::max<LONG>(ext_h, at.y() + s.height() + (c->fixed_position() ? 0 : m.bottom()));
+      }
+      break;
+    }
+  }
+  return SIZE{std::max<LONG>(0, ext_w), std::max<LONG>(0, ext_h)};
+}
+
+void RunLayout(Node* start) {
+  ++g_passes;
+  ++g_depth;
+  ComPtr<IUnknown> hold(start->Outer());
+  if (!start->parent()) start->ResolveRootSize();
+  start->LayoutChildren();
+  --g_depth;
+  if (g_depth == 0) FlushPending();
+}
+
+}  // namespace
+
+long LayoutPassCount() { return g_passes; }
+
+bool Node::ContentSized() const {
+  return (fixed_w_ < 0 && !anchor_.StretchesX()) || (fixed_h_ < 0 && !anchor_.StretchesY());
+}
+
+void Node::InvalidateLayout() {
+  if (destroyed_) return;
+  Node* bracket = nullptr;
+  for (Node* a = this; a; a = a->parent_) {
+    if (a->update_depth_ > 0) bracket = a;
+  }
+  if (bracket) {
+    bracket->layout_pending_ = true;
+    return;
+  }
+  Node* start = parent_ ? parent_ : this;
+  while (start->parent_ && start->ContentSized()) start = start->parent_;
+  RunLayout(start);
+}
+
+void Node::ContentChanged() {
+  DropMeasureCache();
+  InvalidateLayout();
+  Repaint();
+}
+
+void Node::ResolveRootSize() {
+  LONG w = fixed_w_ >= 0 ? fixed_w_ : Measure(-1, -1).cx;
+  LONG h = fixed_h_ >= 0 ? fixed_h_ : Measure(w, -1).cy;
+  SetGeometry(QRect(rect_.topLeft(), QSize(w, h)));
+}
+
+SIZE Node::Measure(LONG width, LONG height) {
+  SIZE s{};
+  IUnknown* outer = Outer();
+  if (outer != SelfIdentity()) {
+    if (auto calc = QueryAs<ILWCalcSize>(outer); calc && SUCCEEDED(calc->CalcSize(width, height, &s))) return s;
+  }
+  CalcSize(width, height, &s);
+  return s;
+}
+
+HRESULT Node::CalcSize(LONG width, LONG height, SIZE* out) {
+  if (!out) return E_POINTER;
+  LONG pw = padding_.left() + padding_.right(), ph = padding_.top() + padding_.bottom();
+  LONG w = fixed_w_ >= 0 ? fixed_w_ : width;
+  LONG h = fixed_h_ >= 0 ? fixed_h_ : height;
+  SIZE content{};
+  if (fixed_w_ < 0 || fixed_h_ < 0) {
+    content = MeasureContent(w >= 0 ? std::max<LONG>(0, w - pw) : -1, h >= 0 ? std::max<LONG>(0, h - ph) : -1);
+  }
+  out->cx = fixed_w_ >= 0 ? fixed_w_ : content.cx + pw;
+  out->cy = fixed_h_ >= 0 ? fixed_h_ : content.cy + ph;
+  return S_OK;
+}
+
+SIZE Node::MeasureContent(LONG client_width, LONG client_height) {
+  return MeasureChildren(client_width, client_height);
+}
+
+SIZE Node::MeasureChildren(LONG client_width, LONG client_height) {
+  std::vector<Slot> placed;
+  return PlaceChildren(this, client_width, client_height, &placed);
+}
+
+QRect Node::ClientArea() const { return QRect(QPoint(0, 0), rect_.size()); }
+
+void Node::LayoutChildren() {
+  if (children_.empty()) return;
+  QRect area = ClientArea().marginsRemoved(padding_);
+  std::vector<Slot> placed;
+  LaidOutContent(PlaceChildren(this, area.width(), area.height(), &placed));
+  for (const Slot& s : placed) {
+    s.node->SetGeometry(s.rect.translated(area.topLeft()));
+    s.node->LayoutChildren();
+  }
+}
+
+void Node::SetGeometry(const QRect& r) {
+  if (r == rect_) return;
+  QRect old = rect_;
+  Repaint();
+  rect_ = r;
+  Repaint();
+  if (old.size() != r.size()) {
+    LWEvent e;
+    e.id = FrameEvent::kSizeChanged;
+    e.x = r.width();
+    e.y = r.height();
+    e.x2 = old.width();
+    e.y2 = old.height();
+    PendingEvents().push_back({ComPtr<IUnknown>(Outer()), e});
+  }
+  if (old.topLeft() != r.topLeft()) {
+    LWEvent e;
+    e.id = FrameEvent::kPositionChanged;
+    e.x = r.left();
+    e.y = r.top();
+    e.x2 = old.left();
+    e.y2 = old.top();
+    PendingEvents().push_back({ComPtr<IUnknown>(Outer()), e});
+  }
+  if (g_depth == 0) FlushPending();
+}
+
+void Node::QueueEvent(const LWEvent& e) {
+  PendingEvents().push_back({ComPtr<IUnknown>(Outer()), e});
+  if (g_depth == 0) FlushPending();
+}
+
+}  // namespace lw

@@ -1,0 +1,92 @@
+#include "platform/lw/core/text_block.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+struct Line {
+  QString text;
+  int width = 0;
+};
+
+std::vector<Line> BreakLines(const QString& text, const QFont& font, int width, const TextOptions& o) {
+  std::vector<Line> out;
+  QFontMetrics fm(font);
+  if (o.single_line) {
+    QString t = text;
+    t.replace(u'\n', u' ');
+    int w = fm.horizontalAdvance(t);
+    if (width >= 0 && w > width && o.ellipsis) {
+      t = fm.elidedText(t, Qt::ElideRight, width);
+      w = fm.horizontalAdvance(t);
+    }
+    out.push_back({t, width >= 0 ? std::min(w, width) : w});
+    return out;
+  }
+  const QStringList paragraphs = text.split(u'\n');
+  for (const QString& para : paragraphs) {
+    if (width < 0 || para.isEmpty()) {
+      out.push_back({para, fm.horizontalAdvance(para)});
+      continue;
+    }
+    QTextLayout layout(para, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(std::max(1, width));
+      out.push_back(
+          {para.mid(line.textStart(), line.textLength()), static_cast<int>(std::ceil(line.naturalTextWidth()))});
+    }
+    layout.endLayout();
+  }
+  if (o.max_lines > 0 && static_cast<int>(out.size()) > o.max_lines) {
+    QString rest;
+    for (size_t i = static_cast<size_t>(o.max_lines) - 1; i < out.size(); ++i) rest += out[i].text;
+    out.resize(static_cast<size_t>(o.max_lines));
+    Line& last = out.back();
+    last.text = fm.elidedText(rest.simplified(), Qt::ElideRight, width >= 0 ? width : fm.horizontalAdvance(rest));
+    last.width = fm.horizontalAdvance(last.text);
+  }
+  return out;
+}
+
+}  // namespace
+
+QSize MeasureText(const QString& text, const QFont& font, int width, const TextOptions& o, int* lines) {
+  if (!QGuiApplication::instance()) return {};
+  std::vector<Line> ls = BreakLines(text, font, width, o);
+  QFontMetrics fm(font);
+  int w = 0;
+  for (const Line& l : ls) w = std::max(w, l.width);
+  if (lines) *lines = static_cast<int>(ls.size());
+  return QSize(w, fm.height() * static_cast<int>(ls.size()));
+}
+
+void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
+              const TextOptions& o, bool vcenter) {
+  std::vector<Line> ls = BreakLines(text, font, r.width(), o);
+  QFontMetrics fm(font);
+  int total = fm.height() * static_cast<int>(ls.size());
+  int y = vcenter ? r.top() + (r.height() - total) / 2 : r.top();
+  p.setFont(font);
+  p.setPen(color);
+  for (const Line& l : ls) {
+    int x = r.left();
+    if (o.align == 1) x += (r.width() - l.width) / 2;
+    if (o.align == 2) x += r.width() - l.width;
+    p.drawText(QPoint(x, y + fm.ascent()), l.text);
+    y += fm.height();
+  }
+}
+
+}  // namespace lw

@@ -1,0 +1,727 @@
+#include "platform/lw/core/window_node.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "platform/lw/api/factory.h"
+#include "platform/lw/core/values.h"
+
+namespace lw {
+
+namespace {
+
+int g_live_widgets = 0;
+
+inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
+inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<bool> kFocusFlag{u"bFocus"};
+
+DWORD Mods(Qt::KeyboardModifiers m) {
+  DWORD r = 0;
+  if (m & Qt::ShiftModifier) r |= kModShift;
+  if (m & Qt::ControlModifier) r |= kModControl;
+  if (m & Qt::AltModifier) r |= kModAlt;
+  return r;
+}
+
+Qt::CursorShape CursorOf(const QString& name) {
+  if (name == u"hand") return Qt::PointingHandCursor;
+  if (name == u"ibeam") return Qt::IBeamCursor;
+  if (name == u"wait") return Qt::WaitCursor;
+  if (name == u"sizewe") return Qt::SizeHorCursor;
+  if (name == u"sizens") return Qt::SizeVerCursor;
+  return Qt::ArrowCursor;
+}
+
+bool InSubtree(Node* n, Node* root) {
+  for (; n; n = n->parent()) {
+    if (n == root) return true;
+  }
+  return false;
+}
+
+struct KeyPair {
+  int qt;
+  DWORD vk;
+};
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},   {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},  {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},  {Qt::Key_Home, 36},   {Qt::Key_Left, 37},   {Qt::Key_Up, 38},
+    {Qt::Key_Right, 39},    {Qt::Key_Down, 40}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
+};
+
+}  // namespace
+
+DWORD VirtualKeyOf(int k) {
+  for (const auto& p : kKeys) {
+    if (p.qt == k) return p.vk;
+  }
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<DWORD>(k - Qt::Key_A + 'A');
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<DWORD>(k - Qt::Key_0 + '0');
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return static_cast<DWORD>(k - Qt::Key_F1 + 112);
+  return 0;
+}
+
+int QtKeyOf(DWORD vk) {
+  for (const auto& p : kKeys) {
+    if (p.vk == vk) return p.qt;
+  }
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+  if (vk >= 112 && vk <= 123) return Qt::Key_F1 + static_cast<int>(vk - 112);
+  return 0;
+}
+
+// ---- HostWidget ---------------------------------------------------------------
+
+HostWidget::HostWidget(WindowNode* node, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), node_(node) {
+  ++g_live_widgets;
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+HostWidget::~HostWidget() { --g_live_widgets; }
+
+bool HostWidget::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && node_) {
+    auto* he = static_cast<QHelpEvent*>(e);
+    if (!node_->ShowToolTip(he->pos(), he->globalPos())) QToolTip::hideText();
+    return true;
+  }
+  if (e->type() == QEvent::WindowDeactivate && node_) node_->Deactivated();
+  ++busy_;
+  bool r = QWidget::event(e);
+  --busy_;
+  return r;
+}
+
+void HostWidget::paintEvent(QPaintEvent* e) {
+  if (node_) node_->Paint(e);
+}
+void HostWidget::resizeEvent(QResizeEvent*) {
+  if (node_) node_->Resized(size());
+}
+void HostWidget::moveEvent(QMoveEvent*) {
+  if (node_) node_->Moved();
+}
+void HostWidget::showEvent(QShowEvent*) {
+  if (node_) node_->Shown();
+}
+void HostWidget::closeEvent(QCloseEvent* e) {
+  if (node_ && !node_->UserClose()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+}
+void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (node_) node_->MouseMove(e->position().toPoint(), Mods(e->modifiers()));
+}
+void HostWidget::mousePressEvent(QMouseEvent* e) {
+  if (node_) node_->MousePress(e->button(), e->position().toPoint(), Mods(e->modifiers()), false);
+}
+void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (node_) node_->MouseRelease(e->button(), e->position().toPoint(), Mods(e->modifiers()));
+}
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (node_) node_->MousePress(e->button(), e->position().toPoint(), Mods(e->modifiers()), true);
+}
+void HostWidget::wheelEvent(QWheelEvent* e) {
+  if (node_) node_->Wheel(e->position().toPoint(), e->angleDelta().y(), Mods(e->modifiers()));
+}
+void HostWidget::leaveEvent(QEvent*) {
+  if (node_) node_->PointerLeft();
+}
+void HostWidget::keyPressEvent(QKeyEvent* e) {
+  if (node_) node_->Key(e, true);
+}
+void HostWidget::keyReleaseEvent(QKeyEvent* e) {
+  if (node_) node_->Key(e, false);
+}
+void HostWidget::inputMethodEvent(QInputMethodEvent* e) {
+  if (node_) node_->InputMethodEvent(e);
+}
+QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
+  return node_ ? node_->InputQuery(q) : QWidget::inputMethodQuery(q);
+}
+void HostWidget::focusOutEvent(QFocusEvent* e) { QWidget::focusOutEvent(e); }
+
+// ---- WindowNode ---------------------------------------------------------------
+
+WindowNode::WindowNode() {
+  this->fwd_ = static_cast<ILWControl*>(static_cast<Node*>(this));
+  SetHiddenQuietly(true);
+}
+
+WindowNode::~WindowNode() { ReleaseWidget(); }
+
+int WindowNode::LiveWidgets() { return g_live_widgets; }
+
+bool WindowNode::QueryExtra(REFIID iid, void** out) {
+  if (com::MatchesChain<ILWWindow>(iid)) {
+    *out = static_cast<ILWWindow*>(this);
+  } else if (iid == ILWWindowSideA::kIid) {
+    *out = static_cast<ILWWindowSideA*>(this);
+  } else if (iid == ILWWindowSideB::kIid) {
+    *out = static_cast<ILWWindowSideB*>(this);
+  } else {
+    return Node::QueryExtra(iid, out);
+  }
+  return true;
+}
+
+qreal WindowNode::DevicePixelRatio() {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QScreen* s = app->primaryScreen()) return s->devicePixelRatio();
+  }
+  return 1.0;
+}
+
+HRESULT WindowNode::Create(ILWWindowBase* owner, const RECT& screen, DWORD style) {
+  if (created_ || closed_) return E_UNEXPECTED;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return E_FAIL;
+  style_ = style;
+  Qt::WindowFlags flags = Qt::Window;
+  if (style & kWindowBorderless) flags |= Qt::FramelessWindowHint;
+  if (style & kWindowTopMost) flags |= Qt::WindowStaysOnTopHint;
+  if (style & kWindowTool) flags |= Qt::Tool;
+  if (style & kWindowNoActivate) flags |= Qt::WindowDoesNotAcceptFocus;
+  QWidget* parent_widget = nullptr;
+  if (owner) {
+    if (auto* n = Node::From(owner); n && n->AsWindow()) parent_widget = n->AsWindow()->widget();
+  }
+  widget_ = new HostWidget(this, parent_widget, flags);
+  if (style & kWindowNoActivate) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+  widget_->setWindowTitle(ToQ(title_));
+  created_ = true;
+  self_hold_ = ComPtr<IUnknown>(Outer());
+  if (screen.right > screen.left && screen.bottom > screen.top) {
+    Node::SetSize(screen.right - screen.left, screen.bottom - screen.top);
+    widget_->setGeometry(screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top);
+  } else {
+    ResolveRootSize();
+    widget_->resize(std::max(1, rect().width()), std::max(1, rect().height()));
+  }
+  return S_OK;
+}
+
+HRESULT WindowNode::SetOuter(IUnknown* outer) {
+  HRESULT hr = Node::SetOuter(outer);
+  if (self_hold_) self_hold_ = ComPtr<IUnknown>(Outer());
+  return hr;
+}
+
+HRESULT WindowNode::GetStyle(DWORD* out) {
+  if (!out) return E_POINTER;
+  *out = style_;
+  return S_OK;
+}
+
+HRESULT WindowNode::IsClosed(BOOL* out) {
+  if (!out) return E_POINTER;
+  *out = closed_;
+  return S_OK;
+}
+
+HRESULT WindowNode::ShowWindow(int command) {
+  if (!widget_) {
+    if (closed_) return E_FAIL;
+    HRESULT hr = Create(nullptr, RECT{}, style_);
+    if (FAILED(hr)) return hr;
+  }
+  ComPtr<IUnknown> hold(Outer());
+  if (command == kShowHide) {
+    if (!widget_->isVisible()) return S_OK;
+    widget_->hide();
+    Node::SetHidden(TRUE);
+    Raise(ControlEvent::kWindowHidden);
+    return S_OK;
+  }
+  bool activate = command != kShowNoActivate && command != kShowNA && !(style_ & kWindowNoActivate);
+  widget_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  if (command == kShowRestore && widget_->isMinimized()) widget_->showNormal();
+  Node::SetHidden(FALSE);
+  widget_->show();
+  if (activate) {
+    widget_->raise();
+    widget_->activateWindow();
+  }
+  return S_OK;
+}
+
+HRESULT WindowNode::SetHidden(BOOL hide) { return ShowWindow(hide ? kShowHide : kShowNormal); }
+
+HRESULT WindowNode::CloseFrame(LRESULT* result) {
+  HRESULT hr = CloseWindow(FALSE);
+  if (result) *result = hr == S_OK;
+  return hr == S_FALSE ? S_OK : hr;
+}
+
+HRESULT WindowNode::CloseWindow(BOOL exit_program) {
+  if (closed_) return S_OK;
+  ComPtr<IUnknown> hold(Outer());
+  ComPtr<IMVData> query = Util::Data::CreateMVData();
+  query->Set(kExitProgram, exit_program != FALSE);
+  RaiseEvent(ToId(ControlEvent::kCloseQuery), query.get());
+  if (query->Value(kCancelClose, false)) return S_FALSE;
+  if (closed_) return S_OK;  // a listener closed it meanwhile
+  closed_ = true;
+  LWEvent e;
+  e.id = FrameEvent::kWindowClosing;
+  SendEvent(e);
+  if (auto self = OuterElement()) self->Destroy();
+  ReleaseWidget();
+  self_hold_.Reset();
+  return S_OK;
+}
+
+void WindowNode::OnDestroying() {
+  closed_ = true;
+  ReleaseWidget();
+  // Destroy holds the object until it returns.
+  self_hold_.Reset();
+}
+
+void WindowNode::ReleaseWidget() {
+  focus_ = pressed_ = right_pressed_ = nullptr;
+  hover_.clear();
+  if (!widget_) return;
+  HostWidget* w = widget_;
+  widget_ = nullptr;
+  w->Detach();
+  w->hide();
+  // Inside one of the widget's own events it goes once that event is done.
+  if (w->busy()) {
+    w->deleteLater();
+  } else {
+    delete w;
+  }
+}
+
+HRESULT WindowNode::GetHWND(UINT_PTR* out) {
+  if (!out) return E_POINTER;
+  *out = widget_ ? static_cast<UINT_PTR>(widget_->winId()) : 0;
+  return S_OK;
+}
+
+HRESULT WindowNode::SetTitle(std::u16string_view title) {
+  title_ = title;
+  if (widget_) widget_->setWindowTitle(ToQ(title_));
+  return S_OK;
+}
+
+HRESULT WindowNode::GetTitle(std::u16string* out) {
+  if (!out) return E_POINTER;
+  *out = title_;
+  return S_OK;
+}
+
+HRESULT WindowNode::CenterWindow(ILWWindowBase* over) {
+  if (!widget_) return E_FAIL;
+  QRect area;
+  if (over) {
+    RECT r{};
+    over->GetWindowRect(&r);
+    area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  } else if (QScreen* s = widget_->screen()) {
+    area = s->availableGeometry();
+  }
+  QRect g = widget_->frameGeometry();
+  g.moveCenter(area.center());
+  widget_->move(g.topLeft());
+  return S_OK;
+}
+
+HRESULT WindowNode::MoveWindow(const RECT& r) {
+  if (!widget_) {
+    HRESULT hr = Create(nullptr, r, style_);
+    return hr;
+  }
+  widget_->setGeometry(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+  return S_OK;
+}
+
+HRESULT WindowNode::GetWindowRect(RECT* out) {
+  if (!out) return E_POINTER;
+  QPoint o = ScreenOrigin();
+  *out = RECT{o.x(), o.y(), o.x() + rect().width(), o.y() + rect().height()};
+  return S_OK;
+}
+
+HRESULT WindowNode::SetTopMost(BOOL on) {
+  if (on) {
+    style_ |= kWindowTopMost;
+  } else {
+    style_ &= ~DWORD{kWindowTopMost};
+  }
+  if (widget_) {
+    bool shown = widget_->isVisible();
+    widget_->setWindowFlag(Qt::WindowStaysOnTopHint, on != FALSE);
+    if (shown) widget_->show();
+  }
+  return S_OK;
+}
+
+HRESULT WindowNode::BringToFront() {
+  if (!widget_) return E_FAIL;
+  widget_->raise();
+  if (!(style_ & kWindowNoActivate)) widget_->activateWindow();
+  return S_OK;
+}
+
+HRESULT WindowNode::IsWindowVisible(BOOL* out) {
+  if (!out) return E_POINTER;
+  *out = widget_ && widget_->isVisible();
+  return S_OK;
+}
+
+HRESULT WindowNode::IsActive(BOOL* out) {
+  if (!out) return E_POINTER;
+  *out = widget_ && widget_->isActiveWindow();
+  return S_OK;
+}
+
+HRESULT WindowNode::GetFocusElement(ILWElement** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!focus_) return S_FALSE;
+  return focus_->Outer()->QueryInterface(ILWElement::kIid, reinterpret_cast<void**>(out));
+}
+
+HRESULT WindowNode::SetOwnerWindow(ILWWindowBase* owner) {
+  if (!widget_) return E_FAIL;
+  QWidget* parent_widget = nullptr;
+  if (auto* n = Node::From(owner); n && n->AsWindow()) parent_widget = n->AsWindow()->widget();
+  Qt::WindowFlags f = widget_->windowFlags();
+  widget_->setParent(parent_widget, f);
+  return S_OK;
+}
+
+HRESULT WindowNode::SetCaptionHeight(LONG height) {
+  caption_height_ = height;
+  return S_OK;
+}
+
+HRESULT WindowNode::SetMinSize(SIZE size) {
+  if (widget_) widget_->setMinimumSize(size.cx, size.cy);
+  return S_OK;
+}
+
+HRESULT WindowNode::SetWindowAlpha(BYTE alpha) {
+  if (widget_) widget_->setWindowOpacity(alpha / 255.0);
+  return S_OK;
+}
+
+// ---- For the tree -----------------------------------------------------------
+
+QPoint WindowNode::ScreenOrigin() const { return widget_ ? widget_->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0); }
+
+void WindowNode::RepaintRect(const QRect& r) {
+  if (widget_ && !in_paint_) widget_->update(r);
+}
+
+void WindowNode::NotePainted(Node* n) {
+  if (in_paint_) painted_.emplace_back(n->Outer());
+}
+
+void WindowNode::Paint(QPaintEvent* e) {
+  ComPtr<IUnknown> hold(Outer());
+  {
+    ++in_paint_;
+    QPainter p(widget_);
+    p.fillRect(e->rect(), Qt::white);
+    PaintTree(p, e->rect(), QPoint(0, 0));
+    --in_paint_;
+  }
+  // Told after drawing, so that a handler may change the tree.
+  std::vector<ComPtr<IUnknown>> painted = std::move(painted_);
+  painted_.clear();
+  for (auto& o : painted) {
+    Node* n = Node::From(o.get());
+    if (!n || n->destroyed()) continue;
+    LWEvent ev;
+    ev.id = FrameEvent::kPaint;
+    n->SendEvent(ev);
+  }
+}
+
+void WindowNode::Resized(const QSize& size) {
+  if (rect().size() == size) return;
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent begin;
+  begin.id = FrameEvent::kResizeBegin;
+  SendEvent(begin);
+  Node::SetSize(size.width(), size.height());
+  LWEvent end;
+  end.id = FrameEvent::kResizeEnd;
+  SendEvent(end);
+}
+
+void WindowNode::SetFocusNode(Node* n) {
+  if (n == focus_) return;
+  ComPtr<IUnknown> hold_new(n ? n->Outer() : nullptr);
+  Node* old = focus_;
+  focus_ = n;
+  if (old) {
+    ComPtr<IUnknown> hold_old(old->Outer());
+    old->FocusChanged(false);
+    LWEvent e;
+    e.id = FrameEvent::kFocusChanged;
+    e.x = 0;
+    old->SendEvent(e);
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kFocusFlag, false);
+    old->Raise(ControlEvent::kFocus, rec.get());
+  }
+  if (widget_) {
+    widget_->setAttribute(Qt::WA_InputMethodEnabled, focus_ && focus_->WantsInputMethod());
+    if (focus_ && widget_->isVisible() && !(style_ & kWindowNoActivate)) widget_->setFocus();
+    if (auto* im = QGuiApplication::inputMethod()) im->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+  }
+  if (focus_ == n && n) {
+    n->FocusChanged(true);
+    LWEvent e;
+    e.id = FrameEvent::kFocusChanged;
+    e.x = 1;
+    n->SendEvent(e);
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kFocusFlag, true);
+    n->Raise(ControlEvent::kFocus, rec.get());
+  }
+}
+
+void WindowNode::ForgetSubtree(Node* n, bool keep_capture) {
+  if (focus_ && InSubtree(focus_, n)) {
+    Node* old = focus_;
+    focus_ = nullptr;
+    if (!old->destroyed()) old->FocusChanged(false);
+  }
+  if (!keep_capture && pressed_ && InSubtree(pressed_, n)) pressed_ = nullptr;
+  if (right_pressed_ && InSubtree(right_pressed_, n)) right_pressed_ = nullptr;
+  std::erase_if(hover_, [&](Node* h) { return InSubtree(h, n); });
+}
+
+// ---- Input --------------------------------------------------------------------
+
+Node* WindowNode::HitAt(const QPoint& pos) {
+  Node* hit = HitTestNode(pos);
+  return hit;
+}
+
+LWEvent WindowNode::MouseEvent(FrameEvent id, Node* target, const QPoint& pos, DWORD mods) {
+  LWEvent e;
+  e.id = id;
+  e.modifiers = mods;
+  QPoint local = pos - target->WindowOrigin();
+  e.x = local.x();
+  e.y = local.y();
+  return e;
+}
+
+void WindowNode::UpdateHover(Node* hit, const QPoint& pos, DWORD mods) {
+  std::vector<Node*> chain;
+  for (Node* n = hit; n; n = n->parent()) chain.push_back(n);
+  std::vector<Node*> old = hover_;
+  hover_ = chain;
+  std::vector<ComPtr<IUnknown>> holds;
+  for (Node* n : old) holds.emplace_back(n->Outer());
+  for (Node* n : chain) holds.emplace_back(n->Outer());
+  for (Node* n : old) {
+    if (std::find(chain.begin(), chain.end(), n) != chain.end() || n->destroyed()) continue;
+    n->SetHoverState(false);
+    n->SendEvent(MouseEvent(FrameEvent::kMouseLeave, n, pos, mods));
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Node* n = *it;
+    if (std::find(old.begin(), old.end(), n) != old.end() || n->destroyed()) continue;
+    n->SetHoverState(true);
+    n->SendEvent(MouseEvent(FrameEvent::kMouseEnter, n, pos, mods));
+  }
+}
+
+void WindowNode::MouseMove(const QPoint& pos, DWORD mods) {
+  ComPtr<IUnknown> hold(Outer());
+  if (dragging_ && widget_) {
+    widget_->move(widget_->pos() + pos - drag_from_);
+    return;
+  }
+  Node* hit = HitAt(pos);
+  UpdateHover(hit, pos, mods);
+  Node* target = pressed_ ? pressed_ : hit;
+  if (target && !target->destroyed()) {
+    ComPtr<IUnknown> t(target->Outer());
+    target->SendEvent(MouseEvent(FrameEvent::kMouseMove, target, pos, mods));
+  }
+  if (!widget_) return;
+  QString cursor;
+  for (Node* n = hit; n && cursor.isEmpty(); n = n->parent()) cursor = n->cursor();
+  widget_->setCursor(CursorOf(cursor));
+}
+
+void WindowNode::MousePress(Qt::MouseButton b, const QPoint& pos, DWORD mods, bool twice) {
+  ComPtr<IUnknown> hold(Outer());
+  Node* hit = HitAt(pos);
+  if (!hit) return;
+  ComPtr<IUnknown> hold_hit(hit->Outer());
+  if (b == Qt::LeftButton) {
+    if (!twice && hit == this && caption_height_ > 0 && pos.y() < caption_height_) {
+      dragging_ = true;
+      drag_from_ = pos;
+      return;
+    }
+    if (!hit->EnabledInTree()) return;
+    pressed_ = hit;
+    hit->SetPressedState(true);
+    Node* f = hit;
+    while (f && !f->AcceptsFocus()) f = f->parent();
+    if (f) SetFocusNode(f);
+    if (hit->destroyed()) return;
+    if (twice) {
+      suppress_click_ = true;
+      hit->SendEvent(MouseEvent(FrameEvent::kDoubleClick, hit, pos, mods));
+    } else {
+      suppress_click_ = false;
+      hit->SendEvent(MouseEvent(FrameEvent::kLeftDown, hit, pos, mods));
+    }
+  } else if (b == Qt::RightButton) {
+    if (!hit->EnabledInTree()) return;
+    right_pressed_ = hit;
+    hit->SendEvent(MouseEvent(twice ? FrameEvent::kRightDoubleClick : FrameEvent::kRightDown, hit, pos, mods));
+  }
+}
+
+void WindowNode::MouseRelease(Qt::MouseButton b, const QPoint& pos, DWORD mods) {
+  ComPtr<IUnknown> hold(Outer());
+  if (b == Qt::LeftButton) {
+    if (dragging_) {
+      dragging_ = false;
+      return;
+    }
+    Node* target = pressed_;
+    pressed_ = nullptr;
+    if (!target || target->destroyed()) return;
+    ComPtr<IUnknown> t(target->Outer());
+    target->SetPressedState(false);
+    target->SendEvent(MouseEvent(FrameEvent::kLeftUp, target, pos, mods));
+    if (target->destroyed() || suppress_click_) return;
+    Node* hit = HitAt(pos);
+    if (hit && InSubtree(hit, target)) target->SendEvent(MouseEvent(FrameEvent::kClick, target, pos, mods));
+  } else if (b == Qt::RightButton) {
+    Node* target = right_pressed_;
+    right_pressed_ = nullptr;
+    if (!target || target->destroyed()) return;
+    ComPtr<IUnknown> t(target->Outer());
+    target->SendEvent(MouseEvent(FrameEvent::kRightUp, target, pos, mods));
+    if (target->destroyed()) return;
+    Node* hit = HitAt(pos);
+    if (hit && InSubtree(hit, target)) target->SendEvent(MouseEvent(FrameEvent::kRightClick, target, pos, mods));
+  }
+}
+
+void WindowNode::Wheel(const QPoint& pos, int delta, DWORD mods) {
+  ComPtr<IUnknown> hold(Outer());
+  Node* hit = HitAt(pos);
+  if (!hit) return;
+  ComPtr<IUnknown> t(hit->Outer());
+  LWEvent e = MouseEvent(FrameEvent::kWheel, hit, pos, mods);
+  e.x2 = e.x;
+  e.y2 = e.y;
+  e.x = delta;
+  hit->SendEvent(e);
+}
+
+void WindowNode::PointerLeft() {
+  ComPtr<IUnknown> hold(Outer());
+  UpdateHover(nullptr, QPoint(-1, -1), 0);
+}
+
+void WindowNode::Key(QKeyEvent* e, bool down) {
+  ComPtr<IUnknown> hold(Outer());
+  Node* target = focus_ ? focus_ : this;
+  ComPtr<IUnknown> t(target->Outer());
+  LWEvent ev;
+  ev.id = down ? FrameEvent::kKeyDown : FrameEvent::kKeyUp;
+  ev.modifiers = Mods(e->modifiers());
+  ev.x = static_cast<LONG>(VirtualKeyOf(e->key()));
+  BOOL handled = FALSE;
+  target->SendEvent(ev, &handled);
+  if (!down || handled || target->destroyed()) return;
+  QString text = e->text();
+  if (text.isEmpty() || (ev.modifiers & (kModControl | kModAlt))) return;
+  for (QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) continue;
+    LWEvent ch;
+    ch.id = FrameEvent::kChar;
+    ch.modifiers = ev.modifiers;
+    ch.x = c.unicode();
+    BOOL char_handled = FALSE;
+    target->SendEvent(ch, &char_handled);
+    if (target->destroyed()) return;
+    if (!char_handled) {
+      ch.id = FrameEvent::kCharAfter;
+      target->SendEvent(ch);
+    }
+  }
+}
+
+void WindowNode::InputMethodEvent(QInputMethodEvent* e) {
+  ComPtr<IUnknown> hold(Outer());
+  if (focus_ && focus_->WantsInputMethod()) {
+    ComPtr<IUnknown> t(focus_->Outer());
+    focus_->InputMethod(e->commitString(), e->preeditString());
+  }
+  e->accept();
+}
+
+QVariant WindowNode::InputQuery(Qt::InputMethodQuery q) const {
+  if (q == Qt::ImEnabled) return focus_ && focus_->WantsInputMethod();
+  return focus_ ? focus_->InputMethodQuery(q) : QVariant();
+}
+
+void WindowNode::Deactivated() {
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent e;
+  e.id = FrameEvent::kWindowDeactivated;
+  SendEvent(e);
+}
+
+void WindowNode::Moved() {
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent e;
+  e.id = FrameEvent::kWindowMoved;
+  SendEvent(e);
+}
+
+void WindowNode::Shown() {
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent e;
+  e.id = FrameEvent::kWindowShown;
+  SendEvent(e);
+}
+
+bool WindowNode::UserClose() {
+  ComPtr<IUnknown> hold(Outer());
+  return CloseWindow(FALSE) == S_OK;
+}
+
+bool WindowNode::ShowToolTip(const QPoint& pos, const QPoint& global) {
+  for (Node* n = HitAt(pos); n; n = n->parent()) {
+    if (!n->tooltip().empty()) {
+      // Shown as plain text: tooltips may carry outside text.
+      QToolTip::showText(global, ToQ(n->tooltip()).toHtmlEscaped(), widget_);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace lw

@@ -1,0 +1,255 @@
+// Buttons: push, toggle and check box.
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <array>
+
+#include "platform/lw/api/button.h"
+#include "platform/lw/core/kind.h"
+#include "platform/lw/core/kinds.h"
+#include "platform/lw/core/text_block.h"
+#include "platform/lw/core/values.h"
+#include "platform/lw/core/window_node.h"
+#include "platform/lw/skin/skin_image.h"
+#include "platform/lw/skin/theme.h"
+
+namespace lw {
+
+namespace {
+
+inline constexpr Key<INT> kToggleState{u"nState"};
+inline constexpr Key<bool> kChecked{u"bChecked"};
+constexpr DWORD kLooks = 5;
+constexpr LONG kCheckSpacing = 6;
+
+struct LookAttr {
+  const char16_t* image;
+  const char16_t* color;
+  DWORD look;
+};
+constexpr LookAttr kLookAttrs[] = {
+    {u"normalimage", u"color", kLookNormal},          {u"hoverimage", u"hovercolor", kLookHover},
+    {u"pushedimage", u"pushedcolor", kLookPressed},   {u"disabledimage", u"disabledcolor", kLookDisabled},
+    {u"checkedimage", u"checkedcolor", kLookChecked},
+};
+
+template <class I>
+class ButtonBase : public Kind<I> {
+ public:
+  ButtonBase() {
+    font_ = skin::Theme::Get().Font(QStringLiteral("body"));
+    colors_[kLookNormal] = skin::Theme::Get().Color(QStringLiteral("@text"), Qt::black);
+    Node::SetCursor(u"hand");
+  }
+
+  HRESULT SetText(std::u16string_view text) override {
+    text_ = ToQ(text);
+    this->ContentChanged();
+    return S_OK;
+  }
+  HRESULT GetText(std::u16string* out) override {
+    if (!out) return E_POINTER;
+    *out = ToU16(text_);
+    return S_OK;
+  }
+  HRESULT SetImage(DWORD look, std::u16string_view image) override {
+    if (look >= kLooks) return E_INVALIDARG;
+    images_[look] = skin::SkinImage();
+    if (!image.empty() && !images_[look].Load(ToQ(image), WindowNode::DevicePixelRatio())) {
+      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
+      Util::LW::Log(2, u"image not found: " + std::u16string(image));
+      this->ContentChanged();
+      return kErrImageMissing;
+    }
+    this->ContentChanged();
+    return S_OK;
+  }
+  HRESULT SetTextColor(DWORD look, COLORREF argb) override {
+    if (look >= kLooks) return E_INVALIDARG;
+    colors_[look] = FromArgb(argb);
+    this->Repaint();
+    return S_OK;
+  }
+  HRESULT SetForm(DWORD form) override {
+    if (form > kFormCheck) return E_INVALIDARG;
+    form_ = form;
+    this->ContentChanged();
+    return S_OK;
+  }
+  HRESULT GetForm(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = form_;
+    return S_OK;
+  }
+  HRESULT SetPushed(BOOL pushed) override {
+    bool p = pushed != FALSE;
+    if (p == pushed_) return S_OK;
+    pushed_ = p;
+    this->Repaint();
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kToggleState, p ? INT{kButtonPushed} : INT{0});
+    this->Raise(ControlEvent::kToggle, rec.get());
+    return S_OK;
+  }
+  HRESULT GetPushed(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = pushed_;
+    return S_OK;
+  }
+  HRESULT Click() override {
+    if (!this->EnabledInTree()) return S_FALSE;
+    ComPtr<IUnknown> hold(this->Outer());
+    if (form_ == kFormToggle) SetPushed(!pushed_);
+    if (form_ == kFormCheck) SetChecked(!checked_);
+    if (!this->destroyed()) this->Raise(ControlEvent::kClick);
+    return S_OK;
+  }
+  HRESULT GetState(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = this->state_ | (pushed_ || checked_ ? DWORD{kButtonPushed} : 0);
+    return S_OK;
+  }
+
+  HRESULT ApplyAttribute(const QString& key, const QString& v) override {
+    for (const LookAttr& a : kLookAttrs) {
+      if (key == a.image) return SetImage(a.look, ToU16(v));
+      if (key == a.color) {
+        QColor c;
+        if (!ParseColor(v, &c)) return E_INVALIDARG;
+        colors_[a.look] = c;
+        this->Repaint();
+        return S_OK;
+      }
+    }
+    bool b = false;
+    if (key == u"text") return SetText(ToU16(v));
+    if (key == u"font") {
+      font_ = skin::Theme::Get().Font(v);
+      this->ContentChanged();
+      return S_OK;
+    }
+    if (key == u"form") {
+      if (v == u"push") return SetForm(kFormPush);
+      if (v == u"toggle") return SetForm(kFormToggle);
+      if (v == u"check") return SetForm(kFormCheck);
+      return E_INVALIDARG;
+    }
+    if (key == u"checked") {
+      if (!ParseBool(v, &b)) return E_INVALIDARG;
+      checked_ = b;
+      this->Repaint();
+      return S_OK;
+    }
+    if (key == u"pushed") {
+      if (!ParseBool(v, &b)) return E_INVALIDARG;
+      pushed_ = b;
+      this->Repaint();
+      return S_OK;
+    }
+    return Node::ApplyAttribute(key, v);
+  }
+
+ protected:
+  /// Sets the check state; raises kCheckChanged only when it changes.
+  void SetChecked(bool c) {
+    if (c == checked_) return;
+    checked_ = c;
+    this->Repaint();
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kChecked, c);
+    this->Raise(ControlEvent::kCheckChanged, rec.get());
+  }
+
+  DWORD Look() const {
+    if (!this->EnabledInTree()) return kLookDisabled;
+    if ((this->state_ & kButtonPushed) || pushed_) return kLookPressed;
+    if (this->state_ & kButtonHover) return kLookHover;
+    return kLookNormal;
+  }
+  const skin::SkinImage* ImageFor(DWORD look) const {
+    if (!images_[look].IsNull()) return &images_[look];
+    if (!images_[kLookNormal].IsNull() && look != kLookDisabled) return &images_[kLookNormal];
+    return images_[kLookNormal].IsNull() ? nullptr : &images_[kLookNormal];
+  }
+  QColor ColorFor(DWORD look) const { return colors_[look].isValid() ? colors_[look] : colors_[kLookNormal]; }
+
+  SIZE MeasureContent(LONG cw, LONG) override {
+    QSize t = text_.isEmpty() ? QSize() : MeasureText(text_, font_, -1, TextOptions{true});
+    if (form_ == kFormCheck) {
+      QSize box = BoxSize();
+      LONG w = box.width() + (text_.isEmpty() ? 0 : kCheckSpacing + t.width());
+      return SIZE{w, std::max(box.height(), t.height())};
+    }
+    QSize img = images_[kLookNormal].IsNull() ? QSize() : images_[kLookNormal].Size();
+    if (text_.isEmpty()) return SIZE{img.width(), img.height()};
+    return SIZE{t.width(), std::max(t.height(), images_[kLookNormal].Stretches() ? 0 : img.height())};
+  }
+
+  void PaintContent(QPainter& p, const QRect& r) override {
+    DWORD look = Look();
+    if (form_ == kFormCheck) {
+      QSize box = BoxSize();
+      QRect b(r.left() + this->padding_.left(), r.top() + (r.height() - box.height()) / 2, box.width(), box.height());
+      const skin::SkinImage* img =
+          checked_ && !images_[kLookChecked].IsNull() ? &images_[kLookChecked] : ImageFor(look);
+      if (img) {
+        img->Draw(&p, b);
+      } else {
+        p.setPen(ColorFor(kLookNormal));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        if (checked_) p.fillRect(b.adjusted(3, 3, -3, -3), ColorFor(kLookNormal));
+      }
+      QRect tr(b.right() + 1 + kCheckSpacing, r.top(), r.right() - b.right() - kCheckSpacing, r.height());
+      DrawText(p, tr, text_, font_, ColorFor(look), TextOptions{true, true}, true);
+      return;
+    }
+    if (const skin::SkinImage* img = ImageFor(look)) img->Draw(&p, r);
+    TextOptions o{true, true};
+    o.align = 1;
+    DrawText(p, r.marginsRemoved(this->padding_), text_, font_, ColorFor(look), o, true);
+  }
+
+  void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
+    if (e->id == FrameEvent::kClick) Click();
+    if (e->id == FrameEvent::kKeyDown && (e->x == 13 || e->x == 32)) {
+      Click();
+      *handled = TRUE;
+    }
+  }
+
+  QSize BoxSize() const {
+    const skin::SkinImage& i = images_[kLookNormal];
+    return i.IsNull() ? QSize(16, 16) : i.Size();
+  }
+
+  QString text_;
+  QFont font_;
+  std::array<skin::SkinImage, kLooks> images_;
+  std::array<QColor, kLooks> colors_;
+  DWORD form_ = kFormPush;
+  bool pushed_ = false;
+  bool checked_ = false;
+};
+
+class ButtonNode final : public ButtonBase<ILWButton> {};
+
+class CheckButtonNode final : public ButtonBase<ILWCheckButton> {
+ public:
+  CheckButtonNode() { form_ = kFormCheck; }
+  HRESULT SetCheck(BOOL checked) override {
+    SetChecked(checked != FALSE);
+    return S_OK;
+  }
+  HRESULT GetCheck(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = checked_;
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+ComPtr<IUnknown> MakeButton() { return ComPtr<IUnknown>(com::Make<ButtonNode>()->SelfIdentity()); }
+ComPtr<IUnknown> MakeCheckButton() { return ComPtr<IUnknown>(com::Make<CheckButtonNode>()->SelfIdentity()); }
+
+}  // namespace lw

@@ -1,0 +1,139 @@
+// The basic kinds under real input: buttons, check boxes, edits, and handlers
+// that close their own window.
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/panel.h"
+#include "tests/platform/lw/lw_fixture.h"
+
+namespace {
+
+using lwtest::LwTest;
+
+inline constexpr Key<bool> kChecked{u"bChecked"};
+inline constexpr Key<DWORD> kKey{u"key"};
+
+struct Listener {
+  void OnCheck(IMVData* r) { checks.push_back(r->Value(kChecked)); }
+  void OnEditKey(IMVData* r) { keys.push_back(r->Value(kKey)); }
+  void OnChanged(IMVData*) { ++changes; }
+  void OnCloseClick(IMVData*) { window->CloseWindow(FALSE); }
+  void OnRemoveClick(IMVData*) {
+    ComPtr<ILWFrame> parent;
+    QueryAs<ILWFrame>(row.get())->GetParent(parent.Put());
+    parent->RemoveChild(row.get());
+    row.Reset();
+  }
+  std::vector<bool> checks;
+  std::vector<DWORD> keys;
+  int changes = 0;
+  ComPtr<ILWWindow> window;
+  ComPtr<ILWElement> row;
+  CControlEventSink<Listener> events{this};
+};
+
+void Type(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent down(QEvent::KeyPress, key, mods, text);
+  QCoreApplication::sendEvent(w, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+  QCoreApplication::sendEvent(w, &up);
+}
+
+TEST_F(LwTest, ACheckBoxRaisesItsEventOnlyOnARealChange) {
+  auto box = Util::LW::Create<ILWCheckButton>();
+  box->SetText(u"Remember me");
+  box->SetAnchor(u"TOPLEFT");
+  auto win = Window(nullptr, 200, 60);
+  win->AddChild(box.get());
+  Listener l;
+  l.events.Connect(box.get(), ControlEvent::kCheckChanged, &Listener::OnCheck);
+  Click(win.get(), box.get());  // the user ticks it
+  box->SetCheck(TRUE);          // already ticked: nothing
+  box->SetCheck(FALSE);         // code clears it: told
+  BOOL checked = TRUE;
+  box->GetCheck(&checked);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(l.checks, (std::vector<bool>{true, false}));
+  win->CloseWindow(FALSE);
+}
+
+TEST_F(LwTest, AnEditTakesKeysInputMethodsAndReportsChangesAndSpecialKeys) {
+  auto edit = Util::LW::Create<ILWEdit>();
+  edit->SetDefaultText(u"Search");
+  edit->SetSize(160, 28);
+  edit->SetMaxLength(8);
+  auto win = Window(nullptr, 200, 60);
+  win->AddChild(edit.get());
+  Listener l;
+  l.events.Connect(edit.get(), ControlEvent::kEditKey, &Listener::OnEditKey);
+  l.events.Connect(edit.get(), ControlEvent::kEditChanged, &Listener::OnChanged);
+  Click(win.get(), edit.get());
+  BOOL focused = FALSE;
+  edit->HasFocus(&focused);
+  ASSERT_TRUE(focused);
+  QWidget* w = Widget(win.get());
+  Type(w, Qt::Key_H, QStringLiteral("h"));
+  Type(w, Qt::Key_I, QStringLiteral("i"));
+  QInputMethodEvent ime(QString(), {});
+  ime.setCommitString(u"\u4F60\u597D"_qs);
+  QCoreApplication::sendEvent(w, &ime);
+  Type(w, Qt::Key_Left);
+  Type(w, Qt::Key_Backspace);
+  std::u16string text;
+  edit->GetText(&text);
+  EXPECT_EQ(text, u"hi\u597D");
+  Type(w, Qt::Key_Return);
+  Type(w, Qt::Key_Down);
+  EXPECT_EQ(l.keys, (std::vector<DWORD>{13, 40}));
+  EXPECT_EQ(l.changes, 4);
+  edit->SetText(u"0123456789");  // from code: told too, and cut to the limit
+  edit->GetText(&text);
+  EXPECT_EQ(text, u"01234567");
+  EXPECT_EQ(l.changes, 5);
+  edit->SetSel(2, 4);
+  edit->ReplaceSel(u"-");
+  edit->GetText(&text);
+  EXPECT_EQ(text, u"01-4567");
+  LONG a = 0, b = 0;
+  edit->GetSel(&a, &b);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 3);
+  win->CloseWindow(FALSE);
+}
+
+TEST_F(LwTest, HandlersCloseTheirOwnWindowOrRemoveTheirOwnRow) {
+  int before = lw::WindowNode::LiveWidgets();
+  Listener l;
+  {
+    auto list = Util::LW::Create<ILWPanel>();
+    auto close = Util::LW::Create<ILWButton>();
+    close->SetSize(50, 20);
+    auto remove = Util::LW::Create<ILWButton>();
+    remove->SetSize(50, 20);
+    list->AddChild(close.get());
+    list->AddChild(remove.get());
+    l.window = Window(list.get(), 200, 100);
+    l.row = QueryAs<ILWElement>(remove.get());
+    l.events.Connect(close.get(), ControlEvent::kClick, &Listener::OnCloseClick);
+    l.events.Connect(remove.get(), ControlEvent::kClick, &Listener::OnRemoveClick);
+    ILWWindow* win = l.window.get();
+    Click(win, remove.get());
+    EXPECT_FALSE(l.row);
+    DWORD n = 0;
+    list->GetChildCount(&n);
+    EXPECT_EQ(n, 1u);
+    Click(win, close.get());
+    BOOL closed = FALSE;
+    win->IsClosed(&closed);
+    EXPECT_TRUE(closed);
+  }
+  l.window.Reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(lw::WindowNode::LiveWidgets(), before);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The pixel layout: anchors, margins, stacking, hidden children, sizes that are
+// answered at once, and update brackets that cost one layout.
+
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/text.h"
+#include "tests/platform/lw/lw_fixture.h"
+
+namespace {
+
+using lwtest::LwTest;
+using lwtest::PosOf;
+using lwtest::SizeOf;
+
+ComPtr<ILWFrame> Make(const GUID& kind) { return Util::LW::Create<ILWFrame>(kind); }
+
+TEST_F(LwTest, AnchorsAndMarginsPlaceAChildInItsParent) {
+  struct Case {
+    const char16_t* anchor;
+    RECT margin;
+    RECT want;
+  };
+  // A 40x20 child in a 200x100 parent.
+  const Case cases[] = {
+      {u"TOPLEFT", {5, 6, 0, 0}, {5, 6, 45, 26}},
+      {u"TOPLEFT,RIGHT", {5, 6, 7, 0}, {5, 6, 193, 26}},
+      {u"TOPLEFT, RIGHT", {0, 0, 0, 0}, {0, 0, 200, 20}},
+      {u"CENTER", {0, 0, 0, 0}, {80, 40, 120, 60}},
+      {u"LEFTCENTER", {10, 0, 0, 0}, {10, 40, 50, 60}},
+      {u"LEFTCENTER,RIGHT", {10, 0, 10, 0}, {10, 40, 190, 60}},
+      {u"BOTTOMRIGHT", {0, 0, 3, 4}, {157, 76, 197, 96}},
+      {u"TOPLEFT", {-15, -5, 0, 0}, {-15, -5, 25, 15}},  // reaches past the parent, clipped there
+  };
+  for (const Case& c : cases) {
+    auto parent = Make(lw::kind::kElement);
+    parent->SetSize(200, 100);
+    auto child = Make(lw::kind::kElement);
+    child->SetSize(40, 20);
+    ASSERT_EQ(child->SetAnchor(c.anchor), S_OK) << std::string(c.anchor, c.anchor + 3);
+    child->SetMargin(c.margin);
+    parent->AddChild(child.get());
+    EXPECT_EQ(PosOf(child.get()), c.want) << QString::fromUtf16(c.anchor).toStdString();
+  }
+  EXPECT_EQ(Make(lw::kind::kElement)->SetAnchor(u"TOPLEFTISH"), E_INVALIDARG);
+}
+
+TEST_F(LwTest, AColumnPanelStacksGrowsAndLeavesNoRoomForHiddenChildren) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  panel->SetSpacing(4);
+  std::vector<ComPtr<ILWFrame>> rows;
+  for (int i = 0; i < 3; ++i) {
+    auto row = Make(lw::kind::kElement);
+    row->SetSize(-1, 10 + i);
+    row->SetAnchor(u"TOPLEFT,RIGHT");
+    row->SetMargin(RECT{2, 1, 2, 1});
+    panel->AddChild(row.get());
+    rows.push_back(row);
+  }
+  panel->SetSize(100, -1);
+  EXPECT_EQ(SizeOf(panel.get()).cy, 12 + 13 + 14 + 8);
+  EXPECT_EQ(PosOf(rows[1].get()), (RECT{2, 17, 98, 28}));
+  rows[1]->SetHidden(TRUE);
+  EXPECT_EQ(SizeOf(panel.get()).cy, 12 + 14 + 4);
+  EXPECT_EQ(PosOf(rows[2].get()).top, 12 + 4 + 1);
+  BOOL visible = TRUE;
+  rows[1]->IsVisible(&visible);
+  EXPECT_FALSE(visible);
+  panel->SetFlow(kFlowRow);
+  EXPECT_EQ(PosOf(rows[2].get()).left, 2 + 44 + 2 + 4 + 2);  // stretching ones share what is left
+}
+
+TEST_F(LwTest, SettingATextGivesTheNewSizeOnTheNextLine) {
+  auto text = Util::LW::Create<ILWStatic>();
+  text->SetText(u"Hi");
+  SIZE small = SizeOf(text.get());
+  text->SetText(u"A much longer text than before");
+  SIZE wide = SizeOf(text.get());
+  EXPECT_GT(wide.cx, small.cx);
+  EXPECT_EQ(wide.cy, small.cy);
+  // Measurable while hidden and in a parent of fixed width, where it wraps.
+  text->SetHidden(TRUE);
+  auto parent = Make(lw::kind::kElement);
+  parent->SetSize(60, 200);
+  parent->AddChild(text.get());
+  SIZE wrapped{};
+  QueryAs<ILWCalcSize>(text.get())->CalcSize(60, lw::kNoLimit, &wrapped);
+  EXPECT_GT(wrapped.cy, small.cy);
+  EXPECT_LE(wrapped.cx, 60);
+  text->SetHidden(FALSE);
+  EXPECT_EQ(SizeOf(text.get()).cy, wrapped.cy);
+}
+
+TEST_F(LwTest, AnUpdateBracketCostsOneLayout) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  panel->SetSize(200, -1);
+  std::vector<ComPtr<ILWStatic>> texts;
+  for (int i = 0; i < 50; ++i) {
+    texts.push_back(Util::LW::Create<ILWStatic>());
+    texts.back()->SetText(u"row");
+  }
+  panel->BeginUpdate();
+  panel->BeginUpdate();
+  long before = lw::LayoutPassCount();
+  for (auto& t : texts) {
+    panel->AddChild(t.get());
+    t->SetText(u"row, longer");
+  }
+  panel->EndUpdate();
+  BOOL in = FALSE;
+  panel->IsInUpdate(&in);
+  EXPECT_TRUE(in);
+  EXPECT_EQ(lw::LayoutPassCount(), before);
+  panel->EndUpdate();
+  EXPECT_EQ(lw::LayoutPassCount(), before + 1);
+  EXPECT_GT(SizeOf(panel.get()).cy, 50 * 10);
+}
+
+TEST_F(LwTest, GetRectIsInScreenCoordinatesAndGetWindowPosInTheParents) {
+  auto box = Make(lw::kind::kElement);
+  box->SetSize(30, 30);
+  box->SetAnchor(u"TOPLEFT");
+  box->SetMargin(RECT{7, 9, 0, 0});
+  auto win = Util::LW::Create<ILWWindow>();
+  win->Create(nullptr, RECT{100, 50, 300, 250}, kWindowBorderless);
+  win->AddChild(box.get());
+  win->ShowWindow(kShowNormal);
+  RECT screen{}, window{};
+  box->GetRect(&screen);
+  win->GetWindowRect(&window);
+  EXPECT_EQ(screen.left - window.left, 7);
+  EXPECT_EQ(screen.top - window.top, 9);
+  EXPECT_EQ(PosOf(box.get()), (RECT{7, 9, 37, 39}));
+  win->CloseWindow(FALSE);
+}
+
+}  // namespace
