@@ -114,10 +114,11 @@ class CControlEventSink {
         ++it;
       }
     }
-    auto source = QueryAs<ILWControlEvents>(control);
-    if (!source) return S_OK;
-    control->RemoveDestroyListener(destroy_.get());
-    if (FAILED(source->RemoveEventListener(listener_.get()))) return S_OK;
+    // The handlers go in any case: the control's address may come back as another control's.
+    if (auto source = QueryAs<ILWControlEvents>(control)) {
+      control->RemoveDestroyListener(destroy_.get());
+      source->RemoveEventListener(listener_.get());
+    }
     std::erase_if(handlers_, [&](const auto& e) { return e.first.element == who.get(); });
     std::erase_if(generic_, [&](const auto& e) { return e.first.element == who.get(); });
     return S_OK;

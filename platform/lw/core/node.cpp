@@ -335,6 +335,21 @@ void Node::SendVisibilityChanged(bool was_visible) {
   e.id = FrameEvent::kVisibilityChanged;
   e.x = now;
   SendEvent(e);
+  // Descendants whose own flag keeps them hidden do not change; only wrapped
+  // elements and those with listeners are told, to keep big trees cheap.
+  std::vector<ComPtr<IUnknown>> told;
+  std::vector<Node*> stack(children_.begin(), children_.end());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (n->hidden_) continue;
+    if (n->outer_ || !n->listeners_.empty()) told.emplace_back(n->Outer());
+    stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+  }
+  for (auto& t : told) {
+    Node* n = From(t.get());
+    if (n && !n->destroyed_ && n->Visible() == now) n->SendEvent(e);
+  }
 }
 
 bool Node::Visible() const {
@@ -673,6 +688,11 @@ HRESULT Node::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT
     DefaultChildEvent(from, event, handled, result);
   }
   return S_OK;
+}
+
+void Node::DefaultEvent(LWEvent* event, BOOL*, LRESULT*) {
+  // Every control tells its clicks, plain frames and rows too.
+  if (event->id == FrameEvent::kClick && EnabledInTree()) Raise(ControlEvent::kClick);
 }
 
 HRESULT Node::OnFilterEvent(ILWElement*, LWEvent*, BOOL*, LRESULT*) { return S_OK; }

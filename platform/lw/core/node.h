@@ -238,7 +238,7 @@ class Node
   /// Draws the kind's content into `r` (the node's rectangle in painter coordinates).
   virtual void PaintContent(QPainter& p, const QRect& r) {}
   /// The kind's own handling of an event sent to it (sender is this node).
-  virtual void DefaultEvent(LWEvent* event, BOOL* handled, LRESULT* result) {}
+  virtual void DefaultEvent(LWEvent* event, BOOL* handled, LRESULT* result);
   /// The kind's handling of an event of a descendant.
   virtual void DefaultChildEvent(Node* sender, LWEvent* event, BOOL* handled, LRESULT* result) {}
   /// Layout-relevant content changed: drop measure caches and lay out again.

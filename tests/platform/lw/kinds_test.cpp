@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "platform/com/object.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/event_sinks.h"
@@ -134,6 +135,41 @@ TEST_F(LwTest, HandlersCloseTheirOwnWindowOrRemoveTheirOwnRow) {
   l.window.Reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(lw::WindowNode::LiveWidgets(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class VisibilityEar final : public com::Object<ILWFrameListener> {
+ public:
+  HRESULT OnNotify(ILWElement*, LWEvent* e, BOOL*, LRESULT*) override {
+    if (e->id == FrameEvent::kVisibilityChanged) seen.push_back(e->x);
+    return S_OK;
+  }
+  std::vector<LONG> seen;
+};
+
+TEST_F(LwTest, PlainRowsTellClicksAndChildrenHearTheirVisibilityChange) {
+  auto list = Util::LW::Create<ILWPanel>();
+  auto row = Util::LW::Create<ILWControl>();
+  row->SetSize(100, 30);
+  auto inner = Util::LW::Create<ILWControl>();
+  inner->SetSize(10, 10);
+  row->AddChild(inner.get());
+  list->AddChild(row.get());
+  auto win = Window(list.get(), 200, 100);
+  Listener l;
+  l.events.Connect(row.get(), ControlEvent::kClick, &Listener::OnChanged);
+  Click(win.get(), row.get());
+  EXPECT_EQ(l.changes, 1);
+
+  auto ear = com::Make<VisibilityEar>();
+  QueryAs<ILWListenerHost>(inner.get())->AddListener(ear.get());
+  row->SetHidden(TRUE);
+  row->SetHidden(FALSE);
+  EXPECT_EQ(ear->seen, (std::vector<LONG>{0, 1}));
+  win->CloseWindow(FALSE);
 }
 
 }  // namespace
