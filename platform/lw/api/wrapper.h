@@ -18,6 +18,7 @@
 // The inner object calls the outermost object's ILWEventHandler, so overriding
 // OnEvent sees the events of the frame and of its children.
 
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/forward.h"
@@ -140,9 +141,10 @@ bool FindChildControl(ILWFrame* parent, std::u16string_view name, ComPtr<I>* out
   return FindChildAs<I>(parent, name, out);
 }
 
-/// One UI object over one inner object of level L, with its side interfaces S.
+/// One UI object over one inner object of level L, with its side interfaces S;
+/// IDispatch and IProvideClassInfo are answered and do nothing.
 template <class Own, class L, class... S>
-class Wrapper : public com::Object<Forward<Own>, S...> {
+class Wrapper : public com::Object<Forward<Own>, S..., com::Dispatch<IDispatch>, com::NoClassInfo> {
  public:
   using Inner = L;
 

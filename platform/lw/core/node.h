@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/control.h"
@@ -37,8 +38,8 @@ struct INodeAccess : IUnknown {
   ~INodeAccess() = default;
 };
 
-class Node
-    : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, ILWControlEvents, ILWCalcSize, INodeAccess> {
+class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, ILWControlEvents, ILWCalcSize,
+                                INodeAccess, com::Dispatch<IDispatch>, com::NoClassInfo> {
  public:
   Node();
 
