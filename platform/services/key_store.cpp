@@ -322,7 +322,12 @@ bool UseFile(const std::u16string& path) {
   s.file = ToQ(path);
   if (s.file.isEmpty()) return true;
   QFile f(s.file);
-  if (!f.exists()) return true;
+  if (!f.exists()) {
+    s.roots[0] = Node{};
+    s.roots[1] = Node{};
+    s.dirty = false;
+    return true;
+  }
   bool ok = false;
   if (f.open(QIODevice::ReadOnly)) {
     QJsonParseError err{};

@@ -49,9 +49,10 @@ LONG RegEnumValueW(HKEY key, DWORD index, std::u16string* name);
 
 namespace KeyStore {
 
-/// Keeps the whole store in `path` from now on: loads it when present (a damaged
-/// file is set aside as `path`.damaged and the store starts empty). An empty path
-/// keeps the store in memory. False when the file was damaged.
+/// Keeps the whole store in `path` from now on: loads it when present, else starts
+/// empty (a damaged file is set aside as `path`.damaged and the store starts
+/// empty too). An empty path keeps what is held, in memory only. False when the
+/// file was damaged.
 bool UseFile(const std::u16string& path);
 /// Replaces the file atomically when something changed since the last write.
 void Flush();

@@ -9,6 +9,7 @@
 #include "core/api/plugin_startup_evt.h"
 #include "core/api/settings.h"
 #include "platform/com/class_factory.h"
+#include "platform/services/contact.h"
 #include "platform/services/plugin_entry.h"
 #include "platform/services/skrib_singleton_service.h"
 #include "support/test_world.h"
@@ -76,14 +77,17 @@ TEST(World, AProgramThatKnowsOnlyDlopenCreatesTheEntry) {
 }
 
 TEST(World, AfterStopThePluginsLookUpsFail) {
-  support::TestWorld world({.with_server = false});
+  support::TestWorld world({.uin = 10002, .with_server = false});
   EXPECT_TRUE(Util::Core::GetService<ISkribSingletonService>());
+  EXPECT_EQ(Util::Contact::GetSelfUin(), 10002u);
+  EXPECT_TRUE(Util::Contact::IsOnline(10002));
   ComPtr<IMVCore> core;
   EXPECT_TRUE(SKCommon::API::GetPluginCore(core.Put()));
   world.StopHost();
   EXPECT_FALSE(Util::Core::GetService<ISkribSingletonService>());
   ComPtr<IMVCore> after;
   EXPECT_FALSE(SKCommon::API::GetPluginCore(after.Put()));
+  EXPECT_EQ(Util::Contact::GetSelfUin(), 0u);
   // A core held from before still answers, with failures.
   ComPtr<IUnknown> out;
   EXPECT_EQ(core->QueryService(ISkribSingletonService::kIid, out.PutVoid()), E_UNEXPECTED);

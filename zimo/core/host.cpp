@@ -7,6 +7,7 @@
 #include "platform/corekit/mv_log.h"
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
+#include "platform/services/contact.h"
 #include "platform/services/data_report_evt.h"
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
@@ -156,6 +157,9 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   core_ = com::Make<CHostCore>(manifest_, exports);
   InstallServices();
   Host::SetCore(core_.get());
+  // The account of the profile is the signed-in user for the whole run.
+  Util::Contact::SetSelfUin(options_.uin);
+  Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOnline);
   if (core_ready_) core_ready_(*core_);
 
   HRESULT hr = core_->CreatePluginObject(manifest_.entry, IPluginEntry::kIid, entry_.PutVoid());
@@ -185,6 +189,8 @@ void ZimoHost::Stop() {
     entry_->Stop();
     entry_.Reset();
   }
+  Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOffline);
+  Util::Contact::SetSelfUin(0);
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();
@@ -206,6 +212,8 @@ void ZimoHost::CloseStores() {
     db->reset();
   }
   KeyStore::Flush();
+  KeyStore::UseFile(u"");
+  KeyStore::Reset();
   Util::Log::CloseLogFile();
 }
 
