@@ -3,11 +3,16 @@
 #include <QString>
 #include <algorithm>
 
+#include "platform/corekit/mv_log.h"
+
 using codec::Field;
 using codec::FieldKind;
 using codec::Head;
 
 namespace {
+
+constexpr const char16_t* kLogTag = u"Corekit|Codec";
+constexpr int kLogLevel = 2;
 
 /// A stored number as its wire type reads it back: signed types keep their sign.
 UINT64 Widen(MV_DATA_TYPE type, UINT64 bits) {
@@ -37,6 +42,7 @@ HRESULT CCmdCodecBase::CodeMVData(IMVDataRead* request, MVBuffer* out) {
   code_record_ = nullptr;
   MVBuffer bytes = pack_.TakeData();
   if (broken_) {
+    Util::Log::Write(kLogLevel, kLogTag, u"request not written: field \"%s\"", broken_key_.c_str());
     out->clear();
     return CODEC_E_BROKEN;
   }
@@ -59,7 +65,10 @@ HRESULT CCmdCodecBase::DecodeBuffer(const BYTE* data, std::size_t size, IMVData*
   request_ = nullptr;
   pack_.Clear();
   *reply = record.Detach();
-  return broken_ ? CODEC_E_BROKEN : S_OK;
+  if (!broken_) return S_OK;
+  Util::Log::Write(kLogLevel, kLogTag, u"reply broke off at field \"%s\" of %u bytes", broken_key_.c_str(),
+                   static_cast<unsigned>(size));
+  return CODEC_E_BROKEN;
 }
 
 void CCmdCodecBase::ResetRun() {
