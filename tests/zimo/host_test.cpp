@@ -12,6 +12,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/plugin_info.h"
+#include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -83,12 +84,13 @@ TEST_F(HostTest, StopsInOrderAndRefusesLookUpsAfterwards) {
   Service<IUnknown>(fake::kSidA);
   Service<IUnknown>(fake::kSidB);
   host->SetCloseWindows([] { Journal().push_back("windows closed"); });
+  Util::Misc::AddToDeadQueue([] { Journal().push_back("dead queue"); }, 102);
   Journal().clear();
 
   ComPtr<IMVCore> kept = core;
   host->Stop();
   EXPECT_EQ(Journal(), (Lines{"windows closed", "OnInit provider", "GetExtension", "OnDataReport", "OnExit provider",
-                              "OnExit B", "OnExit A", "OnExit C", "Stop"}));
+                              "OnExit B", "OnExit A", "OnExit C", "dead queue", "Stop"}));
 
   ComPtr<IUnknown> out;
   EXPECT_EQ(kept->QueryService(fake::kSidA, out.PutVoid()), E_UNEXPECTED);
