@@ -13,6 +13,7 @@
 #include "core/api/plugin_startup_evt.h"
 #include "core/api/settings.h"
 #include "core/api/singleton.h"
+#include "platform/services/host_link.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/services/setting_store.h"
 #include "platform/services/skrib_extension_provider.h"
@@ -121,6 +122,32 @@ TEST_F(HostStartTest, SettingsAndAspectsReachTheHostsStoresAndSurviveARestart) {
   EXPECT_EQ(SKCommon::API::GetSettingDWord(u"nSkribSelectedPage", 0), 1u);
   EXPECT_EQ(SKCommon::API::GetTempInt64(u"i64HomePageTime", 0), 0);  // temporary values live for one run
   EXPECT_EQ(SKUser::API::GetAspectBool(20002, u"ShowSkribChatTip", 1), 0);
+}
+
+TEST_F(HostStartTest, TheShippedLibraryStartsFromItsOwnManifestAndMayBeUnloadedAfterStop) {
+  zimo::HostOptions options;
+  options.profile_dir = (dir_ / "profile").string();
+  options.plugin_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  options.uin = 10001;
+  zimo::ZimoHost host(options);
+  std::string error;
+  ASSERT_TRUE(host.Start(&error)) << error;
+  ASSERT_TRUE(host.library() && host.library()->loaded());
+  ComPtr<IMVCore> core = Host::Core();
+  ComPtr<ISkribSingletonService> singletons;
+  ASSERT_EQ(core->QueryService(ISkribSingletonService::kIid, singletons.PutVoid()), S_OK);
+  ComPtr<ISkribSettingStore> store;
+  EXPECT_EQ(singletons->GetSingleton(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid()), S_OK);
+  EXPECT_EQ(host.library()->exports().can_unload_now(), S_FALSE);
+  singletons.Reset();
+  store.Reset();
+
+  host.Stop();
+  ComPtr<IUnknown> none;
+  EXPECT_EQ(core->QueryService(ISkribSingletonService::kIid, none.PutVoid()), E_UNEXPECTED);
+  // The host unloads the library only once DllCanUnloadNow says it may.
+  ASSERT_TRUE(host.library());
+  EXPECT_FALSE(host.library()->loaded());
 }
 
 }  // namespace
