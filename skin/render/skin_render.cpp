@@ -209,6 +209,21 @@ class Renderer {
     } else if (e.kind == "circle") {
       const double d = std::min(r.width(), r.height());
       p->drawEllipse(QRectF(r.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
+    } else if (e.kind == "arrowup" || e.kind == "arrowdown") {
+      // A bubble's pointer: filled, with the border on its two slanted sides only.
+      const bool up = e.kind == "arrowup";
+      const double y0 = up ? box.bottom() : box.top(), y1 = up ? box.top() + width : box.bottom() - width;
+      QPainterPath path;
+      path.moveTo(box.left(), y0);
+      path.lineTo(box.center().x(), y1);
+      path.lineTo(box.right(), y0);
+      p->setPen(Qt::NoPen);
+      p->drawPath(path);
+      if (stroked) {
+        p->setPen(QPen(*border, width));
+        p->drawLine(QPointF(box.left(), y0), QPointF(box.center().x(), y1));
+        p->drawLine(QPointF(box.center().x(), y1), QPointF(box.right(), y0));
+      }
     } else if (e.kind == "hline") {
       p->setRenderHint(QPainter::Antialiasing, false);
       p->fillRect(QRectF(0, (box.height() - width) / 2, box.width(), width), stroked ? *border : *fill);

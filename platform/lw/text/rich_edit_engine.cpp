@@ -20,6 +20,7 @@ namespace {
 
 constexpr char16_t kObject = 0xFFFC;
 constexpr int kFaceProperty = QTextFormat::UserProperty + 1;
+constexpr int kTagProperty = QTextFormat::UserProperty + 2;
 constexpr char kDefaultFace[] = "sysres:Common\\Face_Default.png";
 constexpr int kMimeVersion = 1;
 
@@ -114,7 +115,7 @@ void RichEditEngine::InsertText(const QString& text, const EditFormat* format) {
   cursor_.endEditBlock();
 }
 
-void RichEditEngine::InsertFace(int face) {
+void RichEditEngine::InsertFace(int face, int tag) {
   const QString name = FaceName(face);
   if (doc_->resource(QTextDocument::ImageResource, QUrl(name)).isNull())
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), FaceImage(face));
@@ -124,6 +125,8 @@ void RichEditEngine::InsertFace(int face) {
   img.setHeight(face_size_);
   img.setVerticalAlignment(QTextCharFormat::AlignMiddle);
   img.setProperty(kFaceProperty, face);
+  if (!tag && tagger_) tag = tagger_(face);
+  if (tag) img.setProperty(kTagProperty, tag);
   cursor_.beginEditBlock();
   cursor_.insertImage(img);
   cursor_.endEditBlock();
@@ -145,6 +148,13 @@ int RichEditEngine::FaceAt(int position) const {
   c.setPosition(position + 1);  // the format of the character before the cursor
   const QTextCharFormat f = c.charFormat();
   return f.isImageFormat() && f.hasProperty(kFaceProperty) ? f.intProperty(kFaceProperty) : -1;
+}
+
+int RichEditEngine::FaceTagAt(int position) const {
+  if (FaceAt(position) < 0) return 0;
+  QTextCursor c(doc_.get());
+  c.setPosition(position + 1);
+  return c.charFormat().intProperty(kTagProperty);
 }
 
 QList<int> RichEditEngine::FacePositions() const {

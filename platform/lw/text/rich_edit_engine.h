@@ -51,6 +51,8 @@ class RichEditEngine {
   void SetFaceImages(FaceImages images) { face_images_ = std::move(images); }
   void SetChangeCallback(std::function<void()> changed) { changed_ = std::move(changed); }
   /// Files that a paste brought (a file list or a picture saved as a file).
+  /// Gives each face inserted without a tag one (pasted faces too).
+  void SetFaceTagger(std::function<int(int face)> tagger) { tagger_ = std::move(tagger); }
   void SetFilesCallback(std::function<void(const QStringList&)> files) { files_ = std::move(files); }
 
   // Text. Faces read as U+FFFC.
@@ -69,12 +71,14 @@ class RichEditEngine {
 
   /// Replaces the selection with text in a format (none: the format at the caret).
   void InsertText(const QString& text, const EditFormat* format = nullptr);
-  /// Replaces the selection with one face.
-  void InsertFace(int face);
+  /// Replaces the selection with one face; `tag` (not 0) names it for FaceTagAt.
+  void InsertFace(int face, int tag = 0);
   /// Deletes [start, end); end -1 = to the end.
   void DeleteRange(int start, int end);
   /// The face at a position, or -1 when there is none.
   int FaceAt(int position) const;
+  /// The tag a face was inserted with, or 0.
+  int FaceTagAt(int position) const;
   /// Positions of every face, in text order.
   QList<int> FacePositions() const;
 
@@ -135,6 +139,7 @@ class RichEditEngine {
   QString preedit_;
   FaceImages face_images_;
   std::function<void()> changed_;
+  std::function<int(int)> tagger_;
   std::function<void(const QStringList&)> files_;
   QMetaObject::Connection watch_;
 };

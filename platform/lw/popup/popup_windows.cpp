@@ -1,0 +1,210 @@
+// Popup windows and popup tips: borderless windows that show without taking the
+// focus. A popup window hides when a click lands outside it; a tip hides after
+// its time, and both go when their owner window closes.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/lw/api/popup.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/lw/core/node.h"
+#include "platform/lw/core/values.h"
+#include "platform/lw/core/window_node.h"
+#include "platform/lw/rich/registrar.h"
+#include "platform/taskline/mv_timer.h"
+
+namespace lw {
+namespace {
+
+constexpr DWORD kPopupStyle = kWindowBorderless | kWindowTopMost | kWindowTool | kWindowNoActivate;
+
+QWidget* WidgetOf(IUnknown* window) {
+  Node* n = Node::From(window);
+  return n && n->AsWindow() ? n->AsWindow()->widget() : nullptr;
+}
+
+// Watches the application's clicks for one popup and tells it of those outside.
+class OutsideClicks final : public QObject {
+ public:
+  OutsideClicks(QWidget* popup, std::function<void()> outside) : popup_(popup), outside_(std::move(outside)) {
+    qApp->installEventFilter(this);
+  }
+  ~OutsideClicks() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress || !popup_ || !popup_->isVisible()) return false;
+    auto* w = qobject_cast<QWidget*>(target);
+    if (w && (w == popup_ || popup_->isAncestorOf(w))) return false;
+    QTimer::singleShot(0, this, [f = outside_] { f(); });  // after the click is delivered
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> popup_;
+  std::function<void()> outside_;
+};
+
+/// Shared by both kinds: made on first show, sized by its content when no size is set.
+template <class I>
+class PopupBase : public CLWWindowImpl<I> {
+ protected:
+  HRESULT EnsureCreated(const RECT& place) {
+    BOOL closed = FALSE;
+    this->inner()->IsClosed(&closed);
+    if (closed) return E_FAIL;
+    UINT_PTR id = 0;
+    this->inner()->GetHWND(&id);
+    if (id) {
+      this->inner()->MoveWindow(place);
+      return S_OK;
+    }
+    return this->inner()->Create(owner_.get(), place, kPopupStyle);
+  }
+  RECT PlaceAt(LONG x, LONG y) {
+    SIZE s{};
+    this->inner()->GetSize(&s);
+    if (s.cx <= 0 || s.cy <= 0) QueryAs<ILWCalcSize>(this->inner())->CalcSize(lw::kNoLimit, lw::kNoLimit, &s);
+    return RECT{x, y, x + std::max<LONG>(1, s.cx), y + std::max<LONG>(1, s.cy)};
+  }
+
+ public:
+  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
+  HRESULT SetOwnerWindow(ILWWindowBase* owner) override {
+    owner_ = owner;
+    return this->inner() ? this->inner()->SetOwnerWindow(owner) : E_FAIL;
+  }
+
+ protected:
+  ComPtr<ILWWindowBase> owner_;
+};
+
+class PopupWindow final : public PopupBase<ILWPopupWindow> {
+ public:
+  HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
+    owner_ = owner;
+    return inner() ? inner()->Create(owner, screen, style | kPopupStyle) : E_FAIL;
+  }
+  HRESULT PopupAt(LONG x, LONG y) override {
+    if (!inner()) return E_FAIL;
+    ComPtr<IUnknown> hold(Identity());
+    HRESULT hr = EnsureCreated(PlaceAt(x, y));
+    if (FAILED(hr)) return hr;
+    hr = inner()->ShowWindow(kShowNA);
+    Watch();
+    return hr;
+  }
+  HRESULT ShowWindow(int command) override {
+    if (!inner()) return E_FAIL;
+    // A popup never takes the focus when shown.
+    HRESULT hr = inner()->ShowWindow(command == kShowHide ? kShowHide : kShowNA);
+    if (command != kShowHide) Watch();
+    return hr;
+  }
+  // Filters run before the listeners, so a second dismissal reaches nobody.
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kWindowDeactivated) {
+      // One dismissal a showing, whether the native window or a click outside told it first.
+      if (told_) {
+        if (handled) *handled = TRUE;
+        return S_OK;
+      }
+      told_ = true;
+    }
+    return FwdEventHandler::OnFilterEvent(sender, event, handled, result);
+  }
+  HRESULT SetAutoHide(BOOL on) override {
+    auto_hide_ = on;
+    if (!on) watch_.reset();
+    return S_OK;
+  }
+
+ private:
+  void Watch() {
+    QWidget* w = WidgetOf(inner());
+    if (!auto_hide_ || !w) return;
+    told_ = false;
+    watch_ = std::make_unique<OutsideClicks>(w, [this, self = ComPtr<IUnknown>(Identity())] { Outside(); });
+  }
+  // Tells the root's listeners (which may close the popup), then hides it.
+  void Outside() {
+    ComPtr<IUnknown> hold(Identity());
+    watch_.reset();
+    // The native window may have told it already, when it lost the activation.
+    if (Node* n = Node::From(inner()); n && !told_) {
+      LWEvent e;
+      e.id = FrameEvent::kWindowDeactivated;
+      n->SendEvent(e);
+    }
+    BOOL closed = TRUE;
+    if (inner() && SUCCEEDED(inner()->IsClosed(&closed)) && !closed) inner()->ShowWindow(kShowHide);
+  }
+
+  bool auto_hide_ = true, told_ = false;
+  std::unique_ptr<OutsideClicks> watch_;
+};
+
+class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override { return PopupBase::QueryInterface(iid, out); }
+  ULONG AddRef() override { return PopupBase::AddRef(); }
+  ULONG Release() override { return PopupBase::Release(); }
+  // The tip's time runs on the framework's timers, so tests drive it with their clock.
+  HRESULT OnTimer(DWORD) override {
+    if (inner()) inner()->ShowWindow(kShowHide);
+    return S_OK;
+  }
+
+  HRESULT ShowAt(ILWFrame* owner, POINT screen, std::u16string_view anchor) override {
+    if (!inner()) return E_FAIL;
+    ComPtr<IUnknown> hold(Identity());
+    if (owner && !owner_) {
+      ComPtr<ILWWindow> w;
+      if (SUCCEEDED(owner->GetOwnerWindow(w.Put())) && w) owner_ = w;
+    }
+    RECT r = PlaceAt(screen.x, screen.y);
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    const QString a = ToQ(anchor).toUpper();
+    if (a.contains(u"RIGHT")) r.left -= w;
+    if (a.contains(u"BOTTOM")) r.top -= h;
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    HRESULT hr = EnsureCreated(r);
+    if (FAILED(hr)) return hr;
+    hr = inner()->ShowWindow(kShowNA);
+    MVTimer::EraseTimerCallback(this, 0);
+    if (timeout_ms_) MVTimer::SetTimeout(timeout_ms_, this, 1);
+    return hr;
+  }
+  HRESULT SetTimeout(DWORD ms) override {
+    timeout_ms_ = ms;
+    return S_OK;
+  }
+  HRESULT ShowWindow(int command) override {
+    if (command == kShowHide) MVTimer::EraseTimerCallback(this, 0);
+    return inner() ? inner()->ShowWindow(command == kShowHide ? kShowHide : kShowNA) : E_FAIL;
+  }
+
+ protected:
+  bool QueryExtra(REFIID iid, void** out) override {
+    if (iid == IMVTimerCallback::kIid) {
+      *out = static_cast<IMVTimerCallback*>(this);
+      return true;
+    }
+    return PopupBase::QueryExtra(iid, out);
+  }
+
+ private:
+  DWORD timeout_ms_ = 0;
+};
+
+const KindRegistrar kPopupWindow{ILWPopupWindow::kIid, u"popupwindow",
+                                 [] { return ComPtr<IUnknown>(com::Make<PopupWindow>()->Identity()); }};
+const KindRegistrar kPopupTip{ILWPopupTip::kIid, u"popuptip",
+                              [] { return ComPtr<IUnknown>(com::Make<PopupTip>()->Identity()); }};
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,471 @@
+// The rich edit: the editing engine inside an element, fed by the window's keys,
+// pointer and input methods.
+
+#include <QPainter>
+#include <QVariant>
+#include <map>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/rich_edit.h"
+#include "platform/lw/core/kind.h"
+#include "platform/lw/core/values.h"
+#include "platform/lw/core/window_node.h"
+#include "platform/lw/rich/registrar.h"
+#include "platform/lw/skin/skin_image.h"
+#include "platform/lw/skin/theme.h"
+#include "platform/lw/text/rich_edit_engine.h"
+
+namespace lw {
+namespace {
+
+inline constexpr Key<DWORD> kNotify{lw::edit_event::kNotify};
+inline constexpr Key<ComPtr<IMVArray>> kFiles{lw::edit_event::kFiles};
+constexpr int kMinWidth = 40;
+
+text::EditFormat ToEdit(const LWCharFormat& f) {
+  text::EditFormat e;
+  if (f.mask & kCfBold) e.bold = f.bold != 0;
+  if (f.mask & kCfItalic) e.italic = f.italic != 0;
+  if (f.mask & kCfUnderline) e.underline = f.underline != 0;
+  if (f.mask & kCfColor) e.color = FromArgb(f.color);
+  if (f.mask & kCfSize) e.pixel_size = f.pixels;
+  if (f.mask & kCfFace) e.family = ToQ(f.face);
+  return e;
+}
+
+Qt::KeyboardModifiers QtMods(DWORD m) {
+  Qt::KeyboardModifiers q;
+  if (m & kModShift) q |= Qt::ShiftModifier;
+  if (m & kModControl) q |= Qt::ControlModifier;
+  if (m & kModAlt) q |= Qt::AltModifier;
+  return q;
+}
+
+class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
+ public:
+  RichEditNode() {
+    const auto& theme = skin::Theme::Get();
+    engine_.SetFont(theme.Font(QStringLiteral("body")));
+    engine_.SetTextColor(theme.Color(QStringLiteral("@text"), Qt::black));
+    engine_.SetHintColor(theme.Color(QStringLiteral("@textMuted"), Qt::gray));
+    engine_.SetSelectionColor(theme.Color(QStringLiteral("@accentSoft"), QColor(0xEB, 0xF0, 0xFD)));
+    engine_.SetChangeCallback([this] { Changed(); });
+    engine_.SetFilesCallback([this](const QStringList& files) { FilesPasted(files); });
+    engine_.SetFaceTagger([this](int face) { return MakeFaceObject(face); });
+    engine_.SetFaceImages([this](int face, int size) { return FaceImage(face, size); });
+    Node::SetCursor(u"ibeam");
+  }
+
+  HRESULT QueryInterface(REFIID iid, void** out) override { return Node::QueryInterface(iid, out); }
+  ULONG AddRef() override { return Node::AddRef(); }
+  ULONG Release() override { return Node::Release(); }
+
+  // ILWEdit
+  HRESULT SetText(std::u16string_view text) override {
+    ComPtr<IUnknown> hold(Outer());
+    engine_.SetText(Limit(ToQ(text), 0));
+    return S_OK;
+  }
+  HRESULT GetText(std::u16string* out) override { return Out(engine_.Text(), out); }
+  HRESULT SetDefaultText(std::u16string_view text) override {
+    hint_ = ToQ(text);
+    engine_.SetHint(hint_);
+    Repaint();
+    return S_OK;
+  }
+  HRESULT GetDefaultText(std::u16string* out) override { return Out(hint_, out); }
+  HRESULT SetSel(LONG start, LONG end) override {
+    engine_.SetSel(start, end);
+    Repaint();
+    return S_OK;
+  }
+  HRESULT GetSel(LONG* start, LONG* end) override {
+    if (!start || !end) return E_POINTER;
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    *start = a;
+    *end = b;
+    return S_OK;
+  }
+  HRESULT ReplaceSel(std::u16string_view text) override { return InsertText(text, nullptr); }
+  HRESULT SetReadOnly(BOOL on) override {
+    engine_.SetReadOnly(on);
+    return S_OK;
+  }
+  HRESULT SetMaxLength(DWORD units) override {
+    max_len_ = units;
+    return S_OK;
+  }
+  HRESULT SetTextColor(COLORREF argb) override {
+    engine_.SetTextColor(FromArgb(argb));
+    Repaint();
+    return S_OK;
+  }
+  HRESULT SetPassword(BOOL) override { return E_NOTIMPL; }
+
+  // ILWRichEdit
+  HRESULT GetTextLength(LONG* out) override {
+    if (!out) return E_POINTER;
+    *out = engine_.Length();
+    return S_OK;
+  }
+  HRESULT GetTextRange(LONG start, LONG count, std::u16string* out) override {
+    return Out(engine_.TextRange(start, count), out);
+  }
+  HRESULT GetSelText(std::u16string* out) override { return Out(engine_.SelectedText(), out); }
+  HRESULT GetSelectionType(DWORD* out) override {
+    if (!out) return E_POINTER;
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    DWORD faces = 0, chars = 0;
+    for (int i = a; i < b; ++i) (engine_.FaceAt(i) >= 0 ? faces : chars)++;
+    DWORD type = kSelEmpty;
+    if (chars) type |= kSelText;
+    if (chars > 1) type |= kSelMultiChar;
+    if (faces) type |= kSelObject;
+    if (faces > 1) type |= kSelMultiObject;
+    *out = type;
+    return S_OK;
+  }
+  HRESULT InsertText(std::u16string_view text, const LWCharFormat* format) override {
+    ComPtr<IUnknown> hold(Outer());
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    const QString t = Limit(ToQ(text), b - a);
+    if (format) {
+      const text::EditFormat f = ToEdit(*format);
+      engine_.InsertText(t, &f);
+    } else {
+      engine_.InsertText(t);
+    }
+    return S_OK;
+  }
+  HRESULT SetSelCharFormat(const LWCharFormat& format) override {
+    engine_.SetSelectionFormat(ToEdit(format));
+    Repaint();
+    return S_OK;
+  }
+  HRESULT GetCharFormat(LONG position, LWCharFormat* out) override {
+    if (!out) return E_POINTER;
+    const text::EditFormat f = engine_.FormatAt(position);
+    out->mask = kCfBold | kCfItalic | kCfUnderline | kCfColor | kCfSize | kCfFace;
+    out->bold = f.bold.value_or(false);
+    out->italic = f.italic.value_or(false);
+    out->underline = f.underline.value_or(false);
+    out->color = ToArgb(f.color.value_or(Qt::black));
+    out->pixels = f.pixel_size.value_or(13);
+    out->face = ToU16(f.family.value_or(QString()));
+    return S_OK;
+  }
+  HRESULT SetDefaultCharFormat(const LWCharFormat& format) override {
+    engine_.SetDefaultFormat(ToEdit(format));
+    ContentChanged();
+    return S_OK;
+  }
+  HRESULT DeleteRange(LONG start, LONG end) override {
+    ComPtr<IUnknown> hold(Outer());
+    engine_.DeleteRange(start, end);
+    return S_OK;
+  }
+  HRESULT Clear() override { return DeleteRange(0, -1); }
+  HRESULT Cut() override {
+    ComPtr<IUnknown> hold(Outer());
+    engine_.Cut();
+    return S_OK;
+  }
+  HRESULT Copy() override {
+    engine_.Copy();
+    return S_OK;
+  }
+  HRESULT Paste() override {
+    ComPtr<IUnknown> hold(Outer());
+    engine_.Paste();
+    return S_OK;
+  }
+  HRESULT CanPaste(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = engine_.CanPaste();
+    return S_OK;
+  }
+  HRESULT InsertFace(LONG face) override {
+    if (face < 0) return E_INVALIDARG;
+    ComPtr<IUnknown> hold(Outer());
+    engine_.InsertFace(face);
+    return S_OK;
+  }
+  HRESULT GetFaceAt(LONG position, LONG* face) override {
+    if (!face) return E_POINTER;
+    *face = engine_.FaceAt(position);
+    return *face >= 0 ? S_OK : S_FALSE;
+  }
+  HRESULT GetFacePositions(std::vector<LONG>* out) override {
+    if (!out) return E_POINTER;
+    out->clear();
+    for (int p : engine_.FacePositions()) out->push_back(p);
+    return S_OK;
+  }
+  HRESULT GetCharPos(LONG position, POINT* out) override {
+    if (!out) return E_POINTER;
+    const QRectF r = engine_.CharRect(position);
+    const QRect area = TextArea(QRect(QPoint(0, 0), rect().size()));
+    *out = POINT{area.left() + static_cast<LONG>(r.left()), area.top() + static_cast<LONG>(r.top()) - scroll_y_};
+    return S_OK;
+  }
+  HRESULT IsReadOnly(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = engine_.ReadOnly();
+    return S_OK;
+  }
+  HRESULT GetLineCount(LONG* out) override {
+    if (!out) return E_POINTER;
+    engine_.SetWidth(TextArea(QRect(QPoint(0, 0), rect().size())).width());
+    *out = engine_.LineCount();
+    return S_OK;
+  }
+  HRESULT GetLineHeight(LONG* out) override {
+    if (!out) return E_POINTER;
+    *out = static_cast<LONG>(std::ceil(engine_.CharRect(0).height()));
+    return S_OK;
+  }
+
+  // ILWRichEditFace
+  HRESULT SetFaceImages(ILWFaceImages* images) override {
+    images_ = images;
+    return S_OK;
+  }
+  HRESULT SetFaceFactory(ILWFaceFactory* factory) override {
+    factory_ = factory;
+    return S_OK;
+  }
+  HRESULT GetFaceObject(LONG position, IUnknown** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    auto it = faces_.find(engine_.FaceTagAt(position));
+    if (it == faces_.end()) return S_FALSE;
+    return it->second.CopyTo(out);
+  }
+
+  HRESULT ApplyAttribute(const QString& key, const QString& v) override {
+    bool b = false;
+    int n = 0;
+    QColor c;
+    if (key == u"text") return SetText(ToU16(v));
+    if (key == u"defaulttext" || key == u"hint") return SetDefaultText(ToU16(v));
+    if (key == u"readonly") return ParseBool(v, &b) ? SetReadOnly(b) : E_INVALIDARG;
+    if (key == u"maxlength") return ParseInt(v, &n) && n >= 0 ? SetMaxLength(static_cast<DWORD>(n)) : E_INVALIDARG;
+    if (key == u"color" || key == u"hintcolor" || key == u"selectioncolor") {
+      if (!ParseColor(v, &c)) return E_INVALIDARG;
+      if (key == u"color") engine_.SetTextColor(c);
+      if (key == u"hintcolor") engine_.SetHintColor(c);
+      if (key == u"selectioncolor") engine_.SetSelectionColor(c);
+      Repaint();
+      return S_OK;
+    }
+    if (key == u"font") {
+      engine_.SetFont(skin::Theme::Get().Font(v));
+      ContentChanged();
+      return S_OK;
+    }
+    if (key == u"normalimage" || key == u"focusimage") {
+      skin::SkinImage& img = key == u"normalimage" ? normal_ : focus_img_;
+      img = skin::SkinImage();
+      if (!v.isEmpty() && !img.Load(v, WindowNode::DevicePixelRatio())) {
+        LastAttributeError() = QStringLiteral("image not found: ") + v;
+        return kErrImageMissing;
+      }
+      Repaint();
+      return S_OK;
+    }
+    return Node::ApplyAttribute(key, v);
+  }
+
+  bool AcceptsFocus() const override { return EnabledInTree(); }
+  bool WantsInputMethod() const override { return !engine_.ReadOnly(); }
+  void FocusChanged(bool focused) override {
+    focused_ = focused;
+    if (!focused) engine_.InputMethod({}, {});
+    Repaint();
+  }
+  void InputMethod(const QString& commit, const QString& preedit) override {
+    ComPtr<IUnknown> hold(Outer());
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    engine_.InputMethod(Limit(commit, b - a), preedit);
+    if (!destroyed()) Repaint();
+  }
+  QVariant InputMethodQuery(int query) const override {
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    switch (static_cast<Qt::InputMethodQuery>(query)) {
+      case Qt::ImEnabled:
+        return !engine_.ReadOnly();
+      case Qt::ImCursorRectangle: {
+        const QRect area = TextArea(QRect(WindowOrigin(), rect().size()));
+        const QRectF r = engine_.CharRect(b).translated(area.topLeft()).translated(0, -scroll_y_);
+        return r.toRect();
+      }
+      case Qt::ImSurroundingText:
+        return engine_.Text();
+      case Qt::ImCursorPosition:
+        return b;
+      case Qt::ImAnchorPosition:
+        return a;
+      default:
+        return {};
+    }
+  }
+
+ protected:
+  SIZE MeasureContent(LONG cw, LONG) override {
+    const int pad = Pad().left() + Pad().right();
+    engine_.SetWidth(cw < 0 ? -1 : std::max(1, static_cast<int>(cw) - pad));
+    const QSizeF s = engine_.ContentSize();
+    const LONG w = std::max<LONG>(kMinWidth, static_cast<LONG>(s.width()) + pad);
+    return SIZE{cw >= 0 ? std::min(w, cw) : w, static_cast<LONG>(s.height()) + Pad().top() + Pad().bottom()};
+  }
+  void PaintContent(QPainter& p, const QRect& r) override {
+    const skin::SkinImage& frame = focused_ && !focus_img_.IsNull() ? focus_img_ : normal_;
+    if (!frame.IsNull()) frame.Draw(&p, r);
+    const QRect area = TextArea(r);
+    engine_.SetWidth(area.width());
+    // Keep the caret in view.
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    const QRectF caret = engine_.CharRect(b);
+    if (caret.bottom() - scroll_y_ > area.height())
+      scroll_y_ = static_cast<int>(std::ceil(caret.bottom())) - area.height();
+    if (caret.top() - scroll_y_ < 0) scroll_y_ = static_cast<int>(caret.top());
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    p.translate(area.topLeft() - QPoint(0, scroll_y_));
+    engine_.Draw(&p, QRectF(0, scroll_y_, area.width(), area.height()), focused_, true);
+    p.restore();
+  }
+  void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
+    ComPtr<IUnknown> hold(Outer());
+    const QRect area = TextArea(QRect(QPoint(0, 0), rect().size()));
+    const QPointF at(e->x - area.left(), e->y - area.top() + scroll_y_);
+    switch (e->id) {
+      case FrameEvent::kKeyDown:
+        *handled = engine_.Key(QtKeyOf(static_cast<DWORD>(e->x)), QtMods(e->modifiers), {});
+        break;
+      case FrameEvent::kChar:
+        if (e->x >= 0x20 && engine_.Key(0, Qt::NoModifier, QString(QChar(static_cast<char16_t>(e->x))))) {
+          *handled = TRUE;
+          LWEvent after;
+          after.id = FrameEvent::kCharAfter;
+          after.x = e->x;
+          if (!destroyed()) SendEvent(after);
+        }
+        break;
+      case FrameEvent::kLeftDown:
+        engine_.PointerDown(at, e->modifiers & kModShift);
+        selecting_ = true;
+        break;
+      case FrameEvent::kMouseMove:
+        if (selecting_) engine_.PointerDrag(at);
+        break;
+      case FrameEvent::kLeftUp:
+        selecting_ = false;
+        break;
+      case FrameEvent::kDoubleClick:
+        engine_.SelectWordAt(at);
+        break;
+      default:
+        return;
+    }
+    if (!destroyed()) Repaint();
+  }
+  void OnDestroying() override {
+    faces_.clear();
+    images_.Reset();
+    factory_.Reset();
+  }
+
+ private:
+  QMargins Pad() const { return padding_.isNull() ? QMargins(6, 4, 6, 4) : padding_; }
+  QRect TextArea(const QRect& r) const { return r.marginsRemoved(Pad()); }
+
+  HRESULT Out(const QString& s, std::u16string* out) const {
+    if (!out) return E_POINTER;
+    *out = ToU16(s);
+    return S_OK;
+  }
+  // Cuts text so that the whole stays within the length limit; `replaced` units go away.
+  QString Limit(const QString& t, int replaced) const {
+    if (max_len_ == 0) return t;
+    const qsizetype room = static_cast<qsizetype>(max_len_) - (engine_.Length() - replaced);
+    if (room <= 0) return {};
+    if (t.size() <= room) return t;
+    qsizetype n = room;
+    if (t[n - 1].isHighSurrogate()) --n;  // never a pair cut in two
+    return t.left(n);
+  }
+
+  void Changed() {
+    ContentChanged();
+    Raise(ControlEvent::kEditChanged);
+    if (destroyed()) return;
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kNotify, kNotifyChanged);
+    Raise(ControlEvent::kEditNotify, rec.get());
+    DropGoneFaces();
+  }
+  void FilesPasted(const QStringList& files) {
+    ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+    for (const QString& f : files) list->AppendValue(mv::Pack(ToU16(f)));
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kFiles, list);
+    Raise(ControlEvent::kFilesPasted, rec.get());
+  }
+  int MakeFaceObject(int face) {
+    if (!factory_) return 0;
+    ComPtr<IUnknown> obj;
+    if (FAILED(factory_->CreateFace(face, obj.Put())) || !obj) return 0;
+    faces_[++next_tag_] = obj;
+    return next_tag_;
+  }
+  // Objects of faces that left the text are let go.
+  void DropGoneFaces() {
+    if (faces_.empty()) return;
+    std::map<int, ComPtr<IUnknown>> kept;
+    for (int p : engine_.FacePositions()) {
+      auto it = faces_.find(engine_.FaceTagAt(p));
+      if (it != faces_.end()) kept.insert(*it);
+    }
+    faces_.swap(kept);
+  }
+  QImage FaceImage(int face, int size) {
+    std::u16string ref;
+    if (!images_ || images_->GetFaceImage(face, &ref) != S_OK || ref.empty()) return {};
+    skin::SkinImage img;
+    if (!img.Load(ToQ(ref), 2.0)) return {};
+    return img.Image().scaled(size * 2, size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+
+  mutable text::RichEditEngine engine_;
+  QString hint_;
+  skin::SkinImage normal_, focus_img_;
+  ComPtr<ILWFaceImages> images_;
+  ComPtr<ILWFaceFactory> factory_;
+  std::map<int, ComPtr<IUnknown>> faces_;  // tag -> object of a face in the text
+  int next_tag_ = 0;
+  mutable int scroll_y_ = 0;
+  DWORD max_len_ = 0;
+  bool focused_ = false, selecting_ = false;
+
+ protected:
+  bool QueryExtra(REFIID iid, void** out) override {
+    if (iid == ILWRichEditFace::kIid) {
+      *out = static_cast<ILWRichEditFace*>(this);
+      return true;
+    }
+    return Kind<ILWRichEdit>::QueryExtra(iid, out);
+  }
+};
+
+const KindRegistrar kRegistrar{ILWRichEdit::kIid, u"richedit",
+                               [] { return ComPtr<IUnknown>(com::Make<RichEditNode>()->SelfIdentity()); }};
+
+}  // namespace
+}  // namespace lw

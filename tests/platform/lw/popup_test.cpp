@@ -1,0 +1,191 @@
+// Message boxes, popup windows and tips, driven by real input events.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/message_box.h"
+#include "platform/lw/api/popup.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
+#include "platform/taskline/manual_clock.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+
+namespace {
+
+inline constexpr Key<std::u16string> kCheckText{u"strCheckButtonText"};
+inline constexpr Key<bool> kCheckResult{u"bCheckButtonRetVal"};
+
+class PopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::EnsureApp(); }
+  void TearDown() override {
+    ui::Idle();
+    EXPECT_EQ(ui::LiveWindows(), 0);
+  }
+
+  static int Ask(DWORD flags, std::function<void()> answer, IMVData* init = nullptr, ComPtr<IMVData>* out = nullptr) {
+    auto box = Util::LW::Create<ISkribMessageBoxEx>();
+    EXPECT_TRUE(box);
+    if (init) box->SetUserData(init);
+    ui::Later(std::move(answer));
+    int result = -1;
+    IMVData* rec = nullptr;
+    EXPECT_EQ(box->ShowModalByFrame(nullptr, &result, out ? &rec : nullptr, u"com.mirevo.skrib:MsgBoxEx",
+                                    u"Delete this message? <b>No markup</b>", u"Delete", flags),
+              S_OK);
+    if (out) *out = ComPtr<IMVData>::Adopt(rec);
+    return result;
+  }
+};
+
+TEST_F(PopupTest, MessageBoxAnswersByButtonKeyOrCode) {
+  struct Case {
+    DWORD flags;
+    const char16_t* press;  // a button's text, or null for Escape
+    int result;
+  };
+  const Case cases[] = {
+      {0x44, u"Yes", 6}, {0x44, u"No", 7}, {0x31, u"Cancel", 2}, {0x31, u"OK", 1}, {0x30, u"OK", 1}, {0x44, nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    const int got = Ask(c.flags, [&] {
+      if (c.press) {
+        EXPECT_TRUE(ui::AnswerDialog(c.press));
+      } else {
+        auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+        ASSERT_TRUE(box);
+        ui::Key(ui::FindByText(box.get(), u"Yes").get(), Qt::Key_Escape);
+      }
+    });
+    EXPECT_EQ(got, c.result) << c.flags;
+  }
+  // The text shows as it stands; the buttons the flags ask for are there and no others.
+  Ask(0x31, [] {
+    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(ui::FindByText(box.get(), u"Delete this message? <b>No markup</b>"));
+    EXPECT_TRUE(ui::FindByText(box.get(), u"Cancel"));
+    EXPECT_FALSE(ui::FindByText(box.get(), u"Yes"));
+    ui::Screenshot(box.get(), "message_box");
+    box->CloseWindow(FALSE);  // closed by code
+  });
+}
+
+TEST_F(PopupTest, MessageBoxClosedByCodeAnswersZeroAndReportsItsCheckBox) {
+  ComPtr<ISkribMessageBoxEx> box = Util::LW::Create<ISkribMessageBoxEx>();
+  ui::Later([box] { box->Close(); });
+  int result = -1;
+  ASSERT_EQ(box->ShowModalByFrame(nullptr, &result, nullptr, {}, u"Text", u"", 0x30), S_OK);
+  EXPECT_EQ(result, 0);
+
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->Set(kCheckText, std::u16string(u"Do not ask again"));
+  ComPtr<IMVData> out;
+  const int got = Ask(
+      0x44,
+      [] {
+        auto open = ui::TopWindow(ISkribMessageBoxEx::kIid);
+        ASSERT_TRUE(open);
+        EXPECT_TRUE(ui::Click(ui::FindByText(open.get(), u"Do not ask again").get()));
+        EXPECT_TRUE(ui::AnswerDialog(u"Yes"));
+      },
+      init.get(), &out);
+  EXPECT_EQ(got, 6);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->Value(kCheckResult, false));
+}
+
+// A button's handler asks in a modal box and then closes its own window.
+TEST_F(PopupTest, AHandlerClosesItsOwnWindowAfterAModalBox) {
+  auto win = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(win->Create(nullptr, RECT{50, 50, 290, 170}, kWindowNormal), S_OK);
+  auto button = Util::LW::Create<ILWButton>();
+  button->SetText(u"Close me");
+  QueryAs<ILWFrame>(button.get())->SetSize(120, 30);
+  win->AddChild(QueryAs<ILWElement>(button.get()).get());
+  win->ShowWindow(kShowNormal);
+  int answer = -1;
+  auto relay = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData*) {
+    ui::Later([] { ui::AnswerDialog(u"Yes"); });
+    answer = Ask(0x44, [] {});
+    win->CloseWindow(FALSE);
+    return S_OK;
+  });
+  QueryAs<ILWControlEvents>(button.get())->AdviseEvent(0x1003, relay.get());
+  ASSERT_TRUE(ui::Click(button.get()));
+  EXPECT_EQ(answer, 6);
+  BOOL closed = FALSE;
+  win->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+  lw::ResetRelay(relay.get());
+}
+
+TEST_F(PopupTest, PopupsShowWithoutTheFocusHideOnAClickOutsideAndTipsOnTheirTime) {
+  Taskline::ManualClock clock;
+  auto owner = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(owner->Create(nullptr, RECT{100, 100, 400, 400}, kWindowNormal), S_OK);
+  auto target = Util::LW::Create<ILWStatic>();
+  target->SetText(u"Somewhere else");
+  owner->AddChild(QueryAs<ILWElement>(target.get()).get());
+  owner->ShowWindow(kShowNormal);
+  QApplication::setActiveWindow(nullptr);
+
+  auto popup = Util::LW::Create<ILWPopupWindow>();
+  ASSERT_TRUE(popup);
+  popup->SetSize(120, 60);
+  auto label = Util::LW::Create<ILWStatic>();
+  label->SetText(u"Picker");
+  popup->AddChild(QueryAs<ILWElement>(label.get()).get());
+  int dismissed = 0;
+  auto listener = lw::MakeFrameRelay([&](ILWElement*, LWEvent* e, BOOL*, LRESULT*) {
+    dismissed += e->id == FrameEvent::kWindowDeactivated;
+    return S_OK;
+  });
+  QueryAs<ILWListenerHost>(popup.get())->AddListener(listener.get());
+  ASSERT_EQ(popup->PopupAt(150, 150), S_OK);
+  BOOL visible = FALSE, active = TRUE;
+  popup->IsWindowVisible(&visible);
+  popup->IsActive(&active);
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(active);
+  ASSERT_TRUE(ui::Click(label.get()));  // inside: stays
+  ui::Idle();
+  popup->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+  ASSERT_TRUE(ui::Click(target.get()));  // outside: goes
+  ui::Idle();
+  popup->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(dismissed, 1);
+
+  auto tip = Util::LW::Create<ILWPopupTip>();
+  ASSERT_TRUE(tip);
+  tip->SetSize(100, 30);
+  tip->SetTimeout(3000);
+  ASSERT_EQ(tip->ShowAt(QueryAs<ILWFrame>(target.get()).get(), POINT{300, 300}, u"BOTTOMRIGHT"), S_OK);
+  RECT r{};
+  tip->GetWindowRect(&r);
+  EXPECT_EQ(r.right, 300);
+  EXPECT_EQ(r.bottom, 300);
+  tip->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+  clock.Advance(2999);
+  tip->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+  clock.Advance(1);
+  tip->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+
+  lw::ResetRelay(listener.get());
+  tip->CloseWindow(FALSE);
+  popup->CloseWindow(FALSE);
+  owner->CloseWindow(FALSE);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The rich static, the rich edit and the menu, driven by real input events.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/rich_edit.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/window.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+
+namespace {
+
+inline constexpr Key<std::u16string> kLabel{u"strLabel"};
+inline constexpr Key<std::u16string> kText{u"strText"};
+inline constexpr Key<std::u16string> kContent{u"content"};
+inline constexpr Key<std::u16string> kNodeLabel{u"label"};
+inline constexpr Key<std::u16string> kTexture{u"texture"};
+inline constexpr Key<std::u16string> kName{u"name"};
+constexpr char16_t kFace = 0xFFFC;
+
+// What a listener heard: "id:label" or "id".
+struct Heard {
+  std::vector<std::string> events;
+  ComPtr<ILWControlEventListener> listener = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* rec) {
+    std::u16string label;
+    if (rec) rec->Get(kLabel, &label);
+    events.push_back(std::to_string(id) + (label.empty() ? "" : ":" + QString::fromStdU16String(label).toStdString()));
+    return S_OK;
+  });
+  void On(IUnknown* control, std::initializer_list<DWORD> ids) {
+    for (DWORD id : ids) QueryAs<ILWControlEvents>(control)->AdviseEvent(id, listener.get());
+  }
+};
+
+class RichKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::EnsureApp(); }
+  void TearDown() override {
+    for (auto& w : windows_) w->CloseWindow(FALSE);
+    windows_.clear();
+    ui::Idle();
+    EXPECT_EQ(ui::LiveWindows(), 0);
+  }
+
+  // A shown window holding `child` at the top, `w` wide.
+  ComPtr<ILWWindow> Show(IUnknown* child, LONG w, LONG h) {
+    auto win = Util::LW::Create<ILWWindow>();
+    EXPECT_EQ(win->Create(nullptr, RECT{40, 40, 40 + w, 40 + h}, kWindowNormal), S_OK);
+    win->SetBackgroundColor(0xFFFFFFFF);
+    if (child) {
+      auto f = QueryAs<ILWFrame>(child);
+      f->SetAnchor(u"TOPLEFT,RIGHT");
+      win->AddChild(QueryAs<ILWElement>(child).get());
+    }
+    win->ShowWindow(kShowNormal);
+    windows_.push_back(win);
+    return win;
+  }
+
+  std::vector<ComPtr<ILWWindow>> windows_;
+};
+
+TEST_F(RichKindsTest, RichStaticRaisesNodeEventsWithLabelAndTextAndWrapsToItsWidth) {
+  auto text = Util::LW::Create<ILWRichStatic>();
+  ASSERT_TRUE(text);
+  text->AppendText(u"Read ", 0, {}, {});
+  ComPtr<IMVData> link = Util::Data::CreateMVData();
+  link->Set(kNodeLabel, std::u16string(u"user:42"));
+  link->Set(kContent, std::u16string(u"@somebody"));
+  ASSERT_EQ(text->AppendNode(u"link", link.get()), S_OK);
+  ComPtr<IMVData> img = Util::Data::CreateMVData();
+  img->Set(kNodeLabel, std::u16string(u"face"));
+  img->Set(kTexture, std::u16string(u"sysres:Common\\Face_Default.png"));
+  ASSERT_EQ(text->AppendNode(u"image", img.get()), S_OK);
+  text->AppendText(u" and more words that wrap when the panel is narrow, 中文也一样换行。", 0, {}, {});
+  ComPtr<IMVData> bad = Util::Data::CreateMVData();
+  EXPECT_EQ(text->AppendNode(u"video", bad.get()), E_INVALIDARG);
+  img->Set(kTexture, std::u16string(u"sysres:Common\\NoSuchImage.png"));
+  EXPECT_TRUE(FAILED(text->AppendNode(u"image", img.get())));
+
+  auto win = Show(text.get(), 360, 200);
+  Heard heard;
+  heard.On(text.get(), {0x2c0, 0x2c4, 0x2c5, 0x1004, 0x1003});
+
+  // Find the link by walking the first row with the pointer, as a person would.
+  std::u16string label;
+  int link_x = -1, face_x = -1;
+  for (int x = 0; x < 200; ++x) {
+    label.clear();
+    text->HitTestNode(POINT{x, 8}, &label);
+    if (label == u"user:42" && link_x < 0) link_x = x + 4;
+    if (label == u"face" && face_x < 0) face_x = x + 4;
+  }
+  ASSERT_GE(link_x, 0);
+  ASSERT_GT(face_x, link_x);
+  ASSERT_TRUE(ui::Hover(text.get(), QPoint(link_x, 8)));
+  ASSERT_TRUE(ui::Click(text.get(), QPoint(link_x, 8)));
+  ASSERT_TRUE(ui::Hover(text.get(), QPoint(face_x, 8)));
+  ASSERT_TRUE(ui::Click(text.get(), QPoint(2, 8)));  // plain text: a click on the control
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"708:user:42", "704:user:42", "709:user:42", "708:face", "709:face",
+                                                    "4100", "4099"}));
+
+  // Height follows the width at once; the row limit caps it.
+  LONG wide = 0, narrow = 0, limited = 0;
+  text->GetHeightForWidth(360, &wide);
+  text->GetHeightForWidth(150, &narrow);
+  EXPECT_GT(narrow, wide);
+  text->SetMaxRow(1);
+  text->GetHeightForWidth(150, &limited);
+  EXPECT_LT(limited, narrow);
+  SIZE size{};
+  QueryAs<ILWFrame>(text.get())->GetSize(&size);
+  EXPECT_EQ(size.cy, wide < limited ? wide : limited);
+  std::u16string all;
+  text->GetText(&all);
+  EXPECT_EQ(all.substr(0, 15), std::u16string(u"Read @somebody") + kFace);
+}
+
+TEST_F(RichKindsTest, RichEditTypesSelectsPastesAndTakesInputMethodTextWithAFaceBetweenCharacters) {
+  auto edit = Util::LW::Create<ILWRichEdit>();
+  ASSERT_TRUE(edit);
+  QueryAs<ILWFrame>(edit.get())->SetSize(-1, 80);
+  auto win = Show(edit.get(), 300, 120);
+  std::vector<std::u16string> seen;  // the text as each change event saw it
+  auto changes = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData*) {
+    std::u16string t;
+    edit->GetText(&t);
+    seen.push_back(t);
+    return S_OK;
+  });
+  QueryAs<ILWControlEvents>(edit.get())->AdviseEvent(0x1c0, changes.get());
+  // A key filter runs first and may swallow: no "q" ever reaches the edit.
+  auto filter = lw::MakeFrameRelay([](ILWElement*, LWEvent* e, BOOL* handled, LRESULT*) {
+    if (e->id == FrameEvent::kChar && e->x == 'q') *handled = TRUE;
+    return S_OK;
+  });
+  QueryAs<ILWListenerHost>(edit.get())->AddListener(filter.get());
+
+  ASSERT_TRUE(ui::Type(edit.get(), "aqb"));
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"a", u"ab"}));
+  // A face between the two characters, from code: one unit, reported at once.
+  edit->SetSel(1, 1);
+  ASSERT_EQ(edit->InsertFace(5), S_OK);
+  std::u16string text;
+  edit->GetText(&text);
+  EXPECT_EQ(text, std::u16string(u"a") + kFace + u"b");
+  EXPECT_EQ(seen.back(), text);
+  LONG face = -1;
+  EXPECT_EQ(edit->GetFaceAt(1, &face), S_OK);
+  EXPECT_EQ(face, 5);
+  // Select the face and the "b" with the keyboard, copy, paste at the end.
+  ui::Key(edit.get(), Qt::Key_End);
+  ui::Key(edit.get(), Qt::Key_Left, Qt::ShiftModifier);
+  ui::Key(edit.get(), Qt::Key_Left, Qt::ShiftModifier);
+  std::u16string sel;
+  edit->GetSelText(&sel);
+  EXPECT_EQ(sel, std::u16string(1, kFace) + u"b");
+  DWORD type = 0;
+  edit->GetSelectionType(&type);
+  EXPECT_EQ(type, DWORD{kSelText | kSelObject});
+  ui::Key(edit.get(), Qt::Key_C, Qt::ControlModifier);
+  ui::Key(edit.get(), Qt::Key_End);
+  ui::Key(edit.get(), Qt::Key_V, Qt::ControlModifier);
+  edit->GetText(&text);
+  EXPECT_EQ(text, std::u16string(u"a") + kFace + u"b" + kFace + u"b");
+  // Input-method text: the preedit shows and changes nothing, the commit lands once.
+  const size_t before = seen.size();
+  ASSERT_TRUE(ui::InputMethod(edit.get(), QString::fromUtf8("你好"), QString::fromUtf8("nihao")));
+  edit->GetText(&text);
+  EXPECT_EQ(text, std::u16string(u"a") + kFace + u"b" + kFace + u"b你好");
+  EXPECT_EQ(seen.size(), before + 1);  // the commit alone
+  // A format change is no text change; a read-only edit takes no typing.
+  edit->SetSel(0, 1);
+  LWCharFormat bold;
+  bold.mask = kCfBold;
+  bold.bold = TRUE;
+  edit->SetSelCharFormat(bold);
+  edit->SetReadOnly(TRUE);
+  ui::Type(edit.get(), "zz");
+  EXPECT_EQ(seen.size(), before + 1);
+  LWCharFormat got;
+  edit->GetCharFormat(0, &got);
+  EXPECT_TRUE(got.bold);
+  lw::ResetRelay(changes.get());
+  lw::ResetRelay(filter.get());
+}
+
+// A row with a menu button whose command removes the row, and one whose command
+// closes the whole window: both from inside the menu's own loop.
+TEST_F(RichKindsTest, MenuCommandsRunToTheirEndBeforeTheMenuCloses) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  auto row = Util::LW::Create<ILWButton>();
+  row->SetText(u"Row with a menu");
+  QueryAs<ILWFrame>(row.get())->SetSize(-1, 32);
+  panel->AddChild(QueryAs<ILWElement>(row.get()).get());
+  auto win = Show(panel.get(), 240, 120);
+  std::vector<std::string> order;
+
+  auto run_menu = [&](const std::u16string& choose, const std::function<void()>& command) {
+    auto menu = Util::LW::Create<ILWMenu>();
+    for (const char16_t* name : {u"Copy", u"Delete"}) {
+      ComPtr<ILWMenuItem> item;
+      menu->CreateItem(item.Put());
+      item->SetName(name);
+      item->SetText(name);
+      menu->AppendItem(item.get());
+    }
+    menu->AppendSeparator();
+    auto sink = lw::MakeControlEventRelay([&](DWORD id, ILWElement*, IMVData* rec) {
+      std::u16string name;
+      rec->Get(kName, &name);
+      order.push_back("command " + QString::fromStdU16String(name).toStdString());
+      command();
+      order.push_back("command done");
+      return S_OK;
+    });
+    menu->SetCommandSink(sink.get(), 102);
+    auto closed = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData*) {
+      order.push_back("menu closed");
+      return S_OK;
+    });
+    QueryAs<ILWControlEvents>(menu.get())->AdviseEvent(0x1002, closed.get());
+    ui::Later([&] { EXPECT_TRUE(ui::ChooseMenuItem(choose)); });
+    LRESULT chosen = 0;
+    EXPECT_EQ(Util::Misc::TrackPopupMenuForAppbar(menu.get(), QueryAs<ILWFrame>(row.get()).get(), 60, 60, 1), S_OK);
+    EXPECT_EQ(menu->TrackPopup(nullptr, 0, 0, 0, &chosen), E_UNEXPECTED);  // one showing a menu
+    order.push_back("returned");
+    lw::ResetRelay(sink.get());
+    lw::ResetRelay(closed.get());
+  };
+
+  run_menu(u"Delete", [&] { QueryAs<ILWElement>(row.get())->Destroy(); });
+  EXPECT_EQ(order, (std::vector<std::string>{"command Delete", "command done", "menu closed", "returned"}));
+  DWORD rows = 9;
+  panel->GetChildCount(&rows);
+  EXPECT_EQ(rows, 0u);
+
+  order.clear();
+  run_menu(u"Copy", [&] { win->CloseWindow(FALSE); });
+  EXPECT_EQ(order, (std::vector<std::string>{"command Copy", "command done", "menu closed", "returned"}));
+  BOOL closed = FALSE;
+  win->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+
+  // Escape ends a menu without a command.
+  auto menu = Util::LW::Create<ILWMenu>();
+  ComPtr<ILWMenuItem> item;
+  menu->CreateItem(item.Put());
+  item->SetText(u"Only");
+  menu->AppendItem(item.get());
+  ui::Later([] {
+    auto open = ui::TopWindow(ILWMenu::kIid);
+    ASSERT_TRUE(open);
+    ui::Key(ui::FindByText(open.get(), u"Only").get(), Qt::Key_Escape);
+  });
+  LRESULT chosen = 1;
+  EXPECT_EQ(menu->TrackPopup(nullptr, 10, 10, 0, &chosen), S_OK);
+  EXPECT_EQ(chosen, 0);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "support/ui/driver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <deque>
+
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/message_box.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/core/node.h"
+#include "platform/lw/core/window_node.h"
+#include "support/ui/app.h"
+
+namespace ui {
+namespace {
+
+struct Place {
+  QWidget* widget = nullptr;
+  QPointF at;  // in the widget
+};
+
+// Where a point of an element lies in its native window.
+bool Locate(IUnknown* element, QPoint at, Place* out) {
+  lw::Node* n = lw::Node::From(element);
+  if (!n || n->destroyed() || !n->Visible()) return false;
+  lw::WindowNode* w = n->Window();
+  if (!w || !w->widget() || !w->widget()->isVisible()) return false;
+  if (at.x() < 0 || at.y() < 0) at = QPoint(n->rect().width() / 2, n->rect().height() / 2);
+  out->widget = w->widget();
+  out->at = QPointF(n->WindowOrigin() + at);
+  return true;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, mods);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+ComPtr<ILWElement> Find(IUnknown* root, std::u16string_view name) {
+  auto e = QueryAs<ILWElement>(root);
+  ComPtr<ILWElement> found;
+  if (e) e->FindChild(name, found.Put());
+  return found;
+}
+
+std::u16string ShownText(IUnknown* element) {
+  std::u16string t;
+  if (auto s = QueryAs<ILWStatic>(element)) {
+    s->GetText(&t);
+  } else if (auto r = QueryAs<ILWRichStatic>(element)) {
+    r->GetText(&t);
+  } else if (auto b = QueryAs<ILWButton>(element)) {
+    b->GetText(&t);
+  } else if (auto m = QueryAs<ILWMenuItem>(element)) {
+    m->GetText(&t);
+  } else if (auto ed = QueryAs<ILWEdit>(element)) {
+    ed->GetText(&t);
+  } else if (auto f = QueryAs<ILWFrame>(element)) {
+    f->GetFrameText(&t);
+  }
+  return t;
+}
+
+ComPtr<ILWElement> FindByText(IUnknown* root, std::u16string_view text) {
+  std::deque<ComPtr<ILWFrame>> queue{QueryAs<ILWFrame>(root)};
+  while (!queue.empty()) {
+    ComPtr<ILWFrame> f = queue.front();
+    queue.pop_front();
+    if (!f) continue;
+    DWORD count = 0;
+    f->GetChildCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWElement> child;
+      if (FAILED(f->GetChildAt(i, child.Put())) || !child) continue;
+      if (ShownText(child.get()) == text) return child;
+      queue.push_back(child.As<ILWFrame>());
+    }
+  }
+  return nullptr;
+}
+
+bool IsShown(IUnknown* element) {
+  lw::Node* n = lw::Node::From(element);
+  return n && !n->destroyed() && n->Visible() && n->rect().width() > 0 && n->rect().height() > 0;
+}
+
+bool Click(IUnknown* element, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+  Place p;
+  if (!Locate(element, at, &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  SendMouse(w, QEvent::MouseMove, p.at, Qt::NoButton, Qt::NoButton, mods);
+  if (w) SendMouse(w, QEvent::MouseButtonPress, p.at, button, button, mods);
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, p.at, button, Qt::NoButton, mods);
+  return true;
+}
+
+bool RightClick(IUnknown* element) { return Click(element, QPoint(-1, -1), Qt::RightButton); }
+
+bool DoubleClick(IUnknown* element, QPoint at) {
+  Place p;
+  if (!Locate(element, at, &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  SendMouse(w, QEvent::MouseButtonPress, p.at, Qt::LeftButton, Qt::LeftButton, {});
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, p.at, Qt::LeftButton, Qt::NoButton, {});
+  if (w) SendMouse(w, QEvent::MouseButtonDblClick, p.at, Qt::LeftButton, Qt::LeftButton, {});
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, p.at, Qt::LeftButton, Qt::NoButton, {});
+  return true;
+}
+
+bool Hover(IUnknown* element, QPoint at) {
+  Place p;
+  if (!Locate(element, at, &p)) return false;
+  SendMouse(p.widget, QEvent::MouseMove, p.at, Qt::NoButton, Qt::NoButton, {});
+  return true;
+}
+
+bool Drag(IUnknown* element, QPoint from, QPoint to) {
+  Place a, b;
+  if (!Locate(element, from, &a) || !Locate(element, to, &b)) return false;
+  QPointer<QWidget> w = a.widget;
+  SendMouse(w, QEvent::MouseMove, a.at, Qt::NoButton, Qt::NoButton, {});
+  if (w) SendMouse(w, QEvent::MouseButtonPress, a.at, Qt::LeftButton, Qt::LeftButton, {});
+  if (w) SendMouse(w, QEvent::MouseMove, (a.at + b.at) / 2, Qt::NoButton, Qt::LeftButton, {});
+  if (w) SendMouse(w, QEvent::MouseMove, b.at, Qt::NoButton, Qt::LeftButton, {});
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, b.at, Qt::LeftButton, Qt::NoButton, {});
+  return true;
+}
+
+bool Key(IUnknown* element, int qt_key, Qt::KeyboardModifiers mods, const QString& text) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
+  QCoreApplication::sendEvent(w, &press);
+  if (!w) return true;
+  QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
+  QCoreApplication::sendEvent(w, &release);
+  return true;
+}
+
+// The Qt key that types a character, as a keyboard would report it.
+int KeyOfChar(QChar c) {
+  if (c.isLetter() && c.unicode() < 0x80) return Qt::Key_A + (c.toUpper().unicode() - 'A');
+  if (c.isDigit() && c.unicode() < 0x80) return Qt::Key_0 + (c.unicode() - '0');
+  if (c == ' ') return Qt::Key_Space;
+  if (c == '\n') return Qt::Key_Return;
+  return Qt::Key_unknown;
+}
+
+bool Type(IUnknown* element, const QString& text) {
+  if (!Click(element)) return false;
+  for (QChar c : text) {
+    const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    if (!Key(element, KeyOfChar(c), mods, c == '\n' ? QString("\r") : QString(c))) return false;
+  }
+  return true;
+}
+
+bool InputMethod(IUnknown* element, const QString& commit, const QString& preedit) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  if (!preedit.isEmpty()) {
+    QInputMethodEvent pre(preedit, {});
+    QCoreApplication::sendEvent(w, &pre);
+  }
+  if (!w) return true;
+  QInputMethodEvent done;
+  done.setCommitString(commit);
+  QCoreApplication::sendEvent(w, &done);
+  return true;
+}
+
+bool Scroll(IUnknown* element, int delta) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QWheelEvent e(p.at, p.widget->mapToGlobal(p.at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(p.widget, &e);
+  return true;
+}
+
+void Later(std::function<void()> step) {
+  EnsureApp();
+  QTimer::singleShot(0, qApp, std::move(step));
+}
+
+void Idle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+ComPtr<ILWWindow> TopWindow(REFIID iid) {
+  ComPtr<ILWWindow> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* host = dynamic_cast<lw::HostWidget*>(w);
+    if (!host || !host->node() || !host->isVisible()) continue;
+    ComPtr<IUnknown> outer(host->node()->Outer());
+    void* typed = nullptr;
+    if (FAILED(outer->QueryInterface(iid, &typed)) || !typed) continue;
+    static_cast<IUnknown*>(typed)->Release();
+    found = QueryAs<ILWWindow>(outer.get());
+  }
+  return found;
+}
+
+bool ChooseMenuItem(std::u16string_view item) {
+  auto menu = QueryAs<ILWMenu>(TopWindow(ILWMenu::kIid).get());
+  if (!menu) return false;
+  ComPtr<ILWMenuItem> found;
+  if (FAILED(menu->FindItem(item, found.Put())) || !found) {
+    auto byText = FindByText(menu.get(), item);
+    found = byText.As<ILWMenuItem>();
+  }
+  return found && Click(found.get());
+}
+
+bool AnswerDialog(std::u16string_view button) {
+  auto box = TopWindow(ISkribMessageBoxEx::kIid);
+  if (!box) return false;
+  auto b = FindByText(box.get(), button);
+  return b && Click(b.get());
+}
+
+QString Screenshot(IUnknown* window, const QString& name) {
+  lw::Node* n = lw::Node::From(window);
+  lw::WindowNode* w = n ? n->Window() : nullptr;
+  if (!w || !w->widget()) return {};
+  Idle();
+  QDir dir(QString::fromUtf8(SkinRoot()));
+  dir.cdUp();  // bin
+  dir.cdUp();  // the preset's folder
+  dir.cdUp();  // build
+  dir.mkpath("screenshots");
+  const QString path = dir.filePath("screenshots/" + name + ".png");
+  return w->widget()->grab().save(path, "PNG") ? path : QString();
+}
+
+int LiveWindows() { return lw::WindowNode::LiveWidgets(); }
+
+}  // namespace ui

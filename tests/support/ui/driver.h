@@ -1,0 +1,66 @@
+#pragma once
+// Drives framework windows as a person would, with real Qt input events sent to
+// their native windows: find, click, hover, type, scroll, choose from a menu,
+// answer a dialog, read what is shown and save what is seen. Works offscreen.
+//
+//   ui::Click(ui::Find(window, u"SendBtn"));
+//   ui::Later([] { ui::ChooseMenuItem(u"Delete"); });   // before the call that blocks
+//   menu->TrackPopup(...);
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/window.h"
+
+namespace ui {
+
+/// A descendant of `root` by name (dotted paths walk down), or null.
+ComPtr<ILWElement> Find(IUnknown* root, std::u16string_view name);
+/// The first descendant (breadth first) whose shown text is `text`, or null.
+ComPtr<ILWElement> FindByText(IUnknown* root, std::u16string_view text);
+/// What an element shows as text: statics, buttons, edits, rich texts, menu items.
+std::u16string ShownText(IUnknown* element);
+/// True when the element and all its ancestors show and it has room.
+bool IsShown(IUnknown* element);
+
+/// A press and release of `button` at a point of the element (its centre by default).
+/// False when the element is not shown in a window.
+bool Click(IUnknown* element, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers mods = Qt::NoModifier);
+bool RightClick(IUnknown* element);
+bool DoubleClick(IUnknown* element, QPoint at = QPoint(-1, -1));
+/// A pointer move to a point of the element.
+bool Hover(IUnknown* element, QPoint at = QPoint(-1, -1));
+/// A pointer press at `from`, moves and a release at `to` (points of the element).
+bool Drag(IUnknown* element, QPoint from, QPoint to);
+/// Clicks the element to focus it, then types each character as a key press and release.
+bool Type(IUnknown* element, const QString& text);
+/// One key press and release to the element's window.
+bool Key(IUnknown* element, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+/// Input-method text for the focused element: a preedit, then the commit.
+bool InputMethod(IUnknown* element, const QString& commit, const QString& preedit = {});
+/// A wheel turn over the element; positive moves the content down (towards the top).
+bool Scroll(IUnknown* element, int delta);
+
+/// Runs `step` from the event loop, also from inside a menu's or a modal box's loop.
+void Later(std::function<void()> step);
+/// Lets queued events and deferred deletions run.
+void Idle();
+
+/// The last shown, still open window that answers `iid` (a menu, a message box ...).
+ComPtr<ILWWindow> TopWindow(REFIID iid);
+/// Clicks the item of the open menu whose name or text is `item`.
+bool ChooseMenuItem(std::u16string_view item);
+/// Clicks the button of the open message box whose text is `button`.
+bool AnswerDialog(std::u16string_view button);
+
+/// Saves what a window shows to build/screenshots/<name>.png; the path, or empty.
+QString Screenshot(IUnknown* window, const QString& name);
+/// Counts native windows of the framework that are still alive.
+int LiveWindows();
+
+}  // namespace ui

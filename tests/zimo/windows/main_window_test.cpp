@@ -1,0 +1,171 @@
+#include "zimo/windows/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/com/dispatch.h"
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/main_panel.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/core/host_core.h"
+
+namespace {
+
+constexpr GUID kPage = "131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A"_guid;
+inline constexpr Key<std::u16string> kTexture{u"texture"};
+inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
+
+// A page as an extension gives it: a tab description and a frame with a text in it.
+class PageItem final : public com::Object<com::Dispatch<IHostExtensionItem>> {
+ public:
+  bool visible = true;
+  int made = 0;
+  HRESULT GetInfo(DWORD, DWORD, DWORD, IMVData** out) override {
+    if (!visible) return S_OK;
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(kTexture, std::u16string(u"sysres:Zimo\\Tab_Buddies_Pushed.png"));
+    rec->Set(kToolTip, std::u16string(u"Microblog"));
+    *out = rec.Detach();
+    return S_OK;
+  }
+  HRESULT CreateControl(DWORD, DWORD, DWORD, ILWFrame* parent, IUnknown** out) override {
+    ++made;
+    auto text = Util::LW::Create<ILWStatic>();
+    text->SetText(u"The page of an extension");
+    *out = ComPtr<IUnknown>(QueryAs<IUnknown>(text.get())).Detach();
+    return S_OK;
+  }
+  HRESULT Apply(DWORD, DWORD, IMVData*, DWORD) override { return E_NOTIMPL; }
+};
+
+class PageEvents final : public com::Object<IActivePageEvt> {
+ public:
+  std::vector<std::u16string> heard;
+  HRESULT OnPageAdded(BSTR page) override { return Note(u"+", page); }
+  HRESULT OnPageRemoved(BSTR page) override { return Note(u"-", page); }
+  HRESULT OnActivePageChanged(BSTR page) override { return Note(u"", page); }
+
+ private:
+  HRESULT Note(const char16_t* mark, BSTR page) {
+    heard.push_back(mark + std::u16string(page, SysStringLen(page)));
+    return S_OK;
+  }
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::EnsureApp(); }
+  void TearDown() override {
+    ui::Idle();
+    EXPECT_EQ(ui::LiveWindows(), 0);
+  }
+  ComPtr<zimo::CHostCore> core_ = com::Make<zimo::CHostCore>(zimo::Manifest{}, zimo::PluginExports{});
+};
+
+TEST_F(MainWindowTest, ShowsSelfBuddiesAndAnExtensionsPageUnderItsOwnTab) {
+  auto item = com::Make<PageItem>();
+  auto events = com::Make<PageEvents>();
+  core_->RegisterExtension(kMainPanelPagePoint, kPage, 0, static_cast<IHostExtensionItem*>(item.get()));
+  core_->RegisterExtension(IActivePageEvt::kIid, GUID_NULL, 0, static_cast<IActivePageEvt*>(events.get()));
+
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  panel.SetSelf(u"林雨 Lin Yu", true);
+  panel.SetBuddies({{u"Friends", u"Anna", u"On the road 🚗", false},
+                    {u"Friends", u"王小明", u"今天天气很好", true},
+                    {u"Work", u"Bo", u"", true}});
+  panel.LoadPages();
+  panel.Show();
+  ILWWindow* w = panel.window();
+  EXPECT_EQ(ui::ShownText(ui::Find(w, u"SelfStatus").get()), u"Online");
+  EXPECT_EQ(ui::ShownText(ui::Find(w, u"SelfName").get()), u"林雨 Lin Yu");
+  // Online buddies first within their group.
+  auto list = ui::Find(w, u"BuddyList");
+  ASSERT_TRUE(ui::FindByText(list.get(), u"王小明"));
+  ASSERT_TRUE(ui::FindByText(list.get(), u"Work"));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(list.get(), u"Anna").get()));
+  EXPECT_EQ(item->made, 1);
+  EXPECT_EQ(panel.ActivePage(), zimo::kBuddyPage);
+  EXPECT_FALSE(ui::Screenshot(w, "main_window").isEmpty());
+
+  // The tab manager tells the page's state; a click on its tab brings it to the front.
+  ComPtr<IHostExtensionPoint> point;
+  core_->GetExtensionPoint(IMainPanelTabMgr::kIid, point.Put());
+  ComPtr<IMVArray> mgrs;
+  point->GetExtensions(nullptr, u"test", mgrs.Put());
+  ASSERT_EQ(mgrs->GetCount(), 1u);
+  ComPtr<IMainPanelTabMgr> mgr;
+  QueryAs<IHostExtensionEntry>(mgrs->At(0)->object.get())->GetExtensionObject(IMainPanelTabMgr::kIid, mgr.PutVoid());
+  ASSERT_TRUE(mgr);
+  const std::u16string page_id = com::GuidToString(kPage);
+  ComPtr<IMainPanelTabButton> tab;
+  ASSERT_EQ(mgr->GetTabButton(CMVBSTR(page_id), tab.Put()), S_OK);
+  DWORD state = 0;
+  tab->GetTabState(&state);
+  EXPECT_EQ(state, DWORD{kTabShown});
+  LONG index = -1;
+  mgr->GetTabIndex(CMVBSTR(page_id), &index);
+  EXPECT_EQ(index, 1);
+  auto strip = ui::Find(w, u"TabStrip");
+  ComPtr<ILWElement> page_tab;
+  QueryAs<ILWFrame>(strip.get())->GetChildAt(1, page_tab.Put());
+  ASSERT_TRUE(ui::Click(page_tab.get()));
+  EXPECT_EQ(panel.ActivePage(), page_id);
+  tab->GetTabState(&state);
+  EXPECT_EQ(state, DWORD{kTabSelected});
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(w, u"The page of an extension").get()));
+  EXPECT_FALSE(ui::IsShown(list.get()));
+  ASSERT_TRUE(ui::Click(ui::Find(w, u"TabBuddies").get()));
+  // The first page shown is told too, when the panel opens.
+  EXPECT_EQ(events->heard, (std::vector<std::u16string>{zimo::kBuddyPage, u"+" + page_id, page_id, zimo::kBuddyPage}));
+
+  panel.Close();
+  EXPECT_FALSE(panel.IsOpen());
+  ComPtr<IMainPanelTabButton> gone;
+  EXPECT_EQ(mgr->GetTabButton(CMVBSTR(page_id), gone.Put()), S_FALSE);
+}
+
+TEST_F(MainWindowTest, AHiddenExtensionGetsNoTabAndTheScreenshotIsAPicture) {
+  auto item = com::Make<PageItem>();
+  item->visible = false;
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  panel.SetSelf(u"Nobody", false);
+  EXPECT_EQ(panel.AddPage(kPage, item.get()), S_FALSE);
+  EXPECT_EQ(item->made, 0);
+  panel.Show();
+  EXPECT_EQ(ui::ShownText(ui::Find(panel.window(), u"SelfStatus").get()), u"Offline");
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("shot/panel.png").toStdString();
+  std::string error;
+  ASSERT_TRUE(panel.SaveScreenshot(file, &error)) << error;
+  QImage img(QString::fromStdString(file));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 320);
+  EXPECT_EQ(img.height(), 640);
+  panel.Close();
+  EXPECT_FALSE(panel.SaveScreenshot(file, &error));
+}
+
+TEST(BuddyFile, ReadsLinesAndSkipsWhatIsNotABuddy) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("buddies.txt"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("# group|name|signature|online\nFriends|Anna|hi|1\n\nbroken line\nWork| Bo |\n|  |x|1\n");
+  f.close();
+  const auto buddies = zimo::ReadBuddyFile(f.fileName().toStdString());
+  ASSERT_EQ(buddies.size(), 2u);
+  EXPECT_EQ(buddies[0].name, u"Anna");
+  EXPECT_TRUE(buddies[0].online);
+  EXPECT_EQ(buddies[1].name, u"Bo");
+  EXPECT_FALSE(buddies[1].online);
+  EXPECT_TRUE(zimo::ReadBuddyFile("/no/such/file").empty());
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+#include "zimo/windows/main_window.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/skin.h"
+#include "platform/lw/api/snapshot.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/extension_point.h"
+#include "platform/services/main_panel.h"
+#include "platform/services/mv_core.h"
+#include "zimo/core/host.h"
+#include "zimo/core/host_core.h"
+
+namespace zimo {
+namespace {
+
+constexpr char16_t kLayout[] = u"sysxtml:Zimo\\MainWindow.xml|MainWindow";
+constexpr char16_t kRowLayout[] = u"sysxtml:Zimo\\MainWindow.xml|BuddyRow";
+constexpr char16_t kGroupLayout[] = u"sysxtml:Zimo\\MainWindow.xml|BuddyGroup";
+constexpr char16_t kTabPushed[] = u"sysres:Zimo\\Tab_Pushed.gft";
+constexpr char16_t kBuddies[] = u"sysres:Zimo\\Tab_Buddies.png";
+constexpr char16_t kBuddiesPushed[] = u"sysres:Zimo\\Tab_Buddies_Pushed.png";
+constexpr char16_t kOnlineDot[] = u"sysres:Zimo\\Status_Online.png";
+constexpr char16_t kOfflineDot[] = u"sysres:Zimo\\Status_Offline.png";
+constexpr LONG kTabWidth = 40, kTabHeight = 32;
+constexpr LONG kScreenX = 80, kScreenY = 60;
+constexpr DWORD kSettleMs = 3000;
+
+inline constexpr Key<std::u16string> kTexture{u"texture"};
+inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
+
+std::u16string Text(const QString& s) { return s.toStdU16String(); }
+
+}  // namespace
+
+class MainWindow::Impl {
+ public:
+  explicit Impl(IMVCore* core) : core_(core) {}
+  ~Impl() { Close(); }
+
+  bool Create();
+  void SetSelf(std::u16string_view name, bool online);
+  void SetBuddies(const std::vector<Buddy>& buddies);
+  void LoadPages();
+  HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
+  HRESULT Select(std::u16string_view page, DWORD how);
+  void Close();
+
+  struct Page {
+    std::u16string id;
+    ComPtr<ILWButton> tab;
+    ComPtr<ILWFrame> content;
+    ComPtr<IHostExtensionItem> item;
+  };
+  const Page* FindPage(std::u16string_view id) const {
+    for (const Page& p : pages_)
+      if (p.id == id) return &p;
+    return nullptr;
+  }
+  DWORD StateOf(std::u16string_view id) const {
+    if (!FindPage(id)) return kTabAbsent;
+    return id == active_ ? active_how_ : DWORD{kTabShown};
+  }
+  LONG IndexOf(std::u16string_view id) const {
+    for (size_t i = 0; i < pages_.size(); ++i)
+      if (pages_[i].id == id) return static_cast<LONG>(i);
+    return -1;
+  }
+
+  ComPtr<ILWWindow> window_;
+  std::u16string active_;
+  DWORD active_how_ = kTabSelectedAtStart;
+
+ private:
+  void Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page);
+  ComPtr<ILWElement> Load(const char16_t* ref, ILWElement* parent);
+  void Listen(IUnknown* control, std::function<void()> fn);
+
+  ComPtr<IMVCore> core_;
+  ComPtr<ILWStatic> name_, status_;
+  ComPtr<ILWImageStatic> dot_;
+  ComPtr<ILWPanel> strip_, list_;
+  ComPtr<ILWFrame> pages_frame_;
+  std::vector<Page> pages_;
+  std::vector<ComPtr<ILWControlEventListener>> relays_;
+  ComPtr<IUnknown> tab_mgr_;
+};
+
+namespace {
+
+class TabButton final : public com::Object<IMainPanelTabButton> {
+ public:
+  TabButton(MainWindow::Impl* owner, std::u16string page) : owner_(owner), page_(std::move(page)) {}
+  HRESULT GetTabState(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = owner_ ? owner_->StateOf(page_) : DWORD{kTabAbsent};
+    return S_OK;
+  }
+
+ private:
+  MainWindow::Impl* owner_;
+  std::u16string page_;
+};
+
+// Registered with the core while the window is open; Cut() when it closes.
+class TabManager final : public com::Object<IMainPanelTabMgr> {
+ public:
+  explicit TabManager(MainWindow::Impl* owner) : owner_(owner) {}
+  void Cut() { owner_ = nullptr; }
+
+  HRESULT GetTabButton(BSTR page, IMainPanelTabButton** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const std::u16string id = page ? std::u16string(page, SysStringLen(page)) : std::u16string();
+    if (!owner_ || !owner_->FindPage(id)) return S_FALSE;
+    *out = com::Make<TabButton>(owner_, id).Detach();
+    return S_OK;
+  }
+  HRESULT GetTabIndex(BSTR page, LONG* out) override {
+    if (!out) return E_POINTER;
+    *out = owner_ && page ? owner_->IndexOf(std::u16string(page, SysStringLen(page))) : -1;
+    return S_OK;
+  }
+  HRESULT SelectTab(BSTR page) override {
+    if (!owner_ || !page) return E_FAIL;
+    return owner_->Select(std::u16string(page, SysStringLen(page)), kTabSelectedByCode);
+  }
+
+ private:
+  MainWindow::Impl* owner_;
+};
+
+}  // namespace
+
+ComPtr<ILWElement> MainWindow::Impl::Load(const char16_t* ref, ILWElement* parent) {
+  ILWElement* made = nullptr;
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(ref, &made, parent, {}, 0))) return nullptr;
+  return ComPtr<ILWElement>::Adopt(made);
+}
+
+void MainWindow::Impl::Listen(IUnknown* control, std::function<void()> fn) {
+  auto events = QueryAs<ILWControlEvents>(control);
+  if (!events) return;
+  auto relay = lw::MakeControlEventRelay([fn = std::move(fn)](DWORD, ILWElement*, IMVData*) {
+    fn();
+    return S_OK;
+  });
+  events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
+  relays_.push_back(relay);
+}
+
+bool MainWindow::Impl::Create() {
+  window_ = Util::LW::Create<ILWWindow>();
+  if (!window_) return false;
+  ILWElement* target = window_.get();
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(kLayout, &target, nullptr, {}, 0))) return false;
+  ILWFrame* self = window_.get();
+  ComPtr<ILWButton> buddies_tab;
+  ComPtr<ILWFrame> buddy_page;
+  lw::FindChildAs(self, u"SelfName", &name_);
+  lw::FindChildAs(self, u"SelfStatus", &status_);
+  lw::FindChildAs(self, u"SelfStatusDot", &dot_);
+  lw::FindChildAs(self, u"TabStrip", &strip_);
+  lw::FindChildAs(self, u"BuddyList", &list_);
+  lw::FindChildAs(self, u"Pages", &pages_frame_);
+  lw::FindChildAs(self, u"TabBuddies", &buddies_tab);
+  lw::FindChildAs(self, u"BuddyPage", &buddy_page);
+  if (!name_ || !status_ || !dot_ || !strip_ || !list_ || !pages_frame_ || !buddies_tab || !buddy_page) {
+    Util::LW::Log(1, u"main window: the layout lacks a part");
+    return false;
+  }
+  SIZE size{};
+  window_->GetSize(&size);
+  if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy},
+                             kWindowNormal)))
+    return false;
+  window_->SetTitle(u"Zimo");
+  pages_.push_back(Page{kBuddyPage, buddies_tab, buddy_page, nullptr});
+  Listen(buddies_tab.get(), [this] { Select(kBuddyPage, kTabSelected); });
+  Select(kBuddyPage, kTabSelectedAtStart);
+  if (core_) {
+    auto mgr = com::Make<TabManager>(this);
+    tab_mgr_ = ComPtr<IUnknown>(static_cast<IMainPanelTabMgr*>(mgr.get()));
+    core_->RegisterExtension(IMainPanelTabMgr::kIid, GUID_NULL, 0, tab_mgr_.get());
+  }
+  return true;
+}
+
+void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
+  if (!name_) return;
+  name_->SetText(name);
+  status_->SetText(online ? u"Online" : u"Offline");
+  dot_->SetImage(online ? kOnlineDot : kOfflineDot);
+}
+
+void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
+  if (!list_) return;
+  auto panel = QueryAs<ILWFrame>(list_.get());
+  panel->BeginUpdate();
+  DWORD count = 0;
+  while (SUCCEEDED(panel->GetChildCount(&count)) && count > 0) {
+    ComPtr<ILWElement> child;
+    if (FAILED(panel->GetChildAt(0, child.Put())) || !child) break;
+    child->Destroy();
+  }
+  // Groups in the order they first appear; online buddies first within each.
+  std::vector<std::u16string> groups;
+  for (const Buddy& b : buddies)
+    if (std::find(groups.begin(), groups.end(), b.group) == groups.end()) groups.push_back(b.group);
+  for (const std::u16string& group : groups) {
+    if (!group.empty()) {
+      if (auto header = Load(kGroupLayout, panel.get())) {
+        ComPtr<ILWStatic> title;
+        lw::FindChildAs(QueryAs<ILWFrame>(header.get()).get(), u"GroupName", &title);
+        if (title) title->SetText(group);
+      }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Buddy& b : buddies) {
+        if (b.group != group || b.online != (pass == 0)) continue;
+        auto row = Load(kRowLayout, panel.get());
+        if (!row) continue;
+        ILWFrame* r = QueryAs<ILWFrame>(row.get()).get();
+        ComPtr<ILWStatic> name, sign;
+        ComPtr<ILWImageStatic> dot;
+        lw::FindChildAs(r, u"BuddyName", &name);
+        lw::FindChildAs(r, u"BuddySignature", &sign);
+        lw::FindChildAs(r, u"BuddyStatus", &dot);
+        if (name) name->SetText(b.name);
+        if (sign) sign->SetText(b.signature);
+        if (dot) dot->SetImage(b.online ? kOnlineDot : kOfflineDot);
+        r->SetToolTip(b.name);
+      }
+    }
+  }
+  panel->EndUpdate();
+}
+
+void MainWindow::Impl::LoadPages() {
+  if (!core_) return;
+  ComPtr<IHostExtensionPoint> point;
+  if (FAILED(core_->GetExtensionPoint(kMainPanelPagePoint, point.Put())) || !point) return;
+  ComPtr<IMVArray> entries;
+  if (FAILED(point->GetExtensions(nullptr, u"MainPanelPages", entries.Put())) || !entries) return;
+  for (DWORD i = 0; i < entries->GetCount(); ++i) {
+    const MVValue* v = entries->At(i);
+    auto entry = v ? QueryAs<IHostExtensionEntry>(v->object.get()) : nullptr;
+    if (!entry) continue;
+    GUID page{};
+    DWORD flags = 0;
+    entry->GetRegistration(&page, &flags);
+    ComPtr<IHostExtensionItem> item;
+    if (SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item) AddPage(page, item.get());
+  }
+}
+
+HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
+  if (!item || !strip_ || !pages_frame_) return E_INVALIDARG;
+  const std::u16string id = com::GuidToString(page);
+  if (FindPage(id)) return S_FALSE;
+  ComPtr<IMVData> info;
+  if (FAILED(item->GetInfo(0, 0, 0, info.Put()))) return E_FAIL;
+  if (!info) return S_FALSE;  // the extension shows no tab now
+  ComPtr<IUnknown> made;
+  if (FAILED(item->CreateControl(0, 0, 0, pages_frame_.get(), made.Put())) || !made) return E_FAIL;
+  auto content = QueryAs<ILWFrame>(made.get());
+  if (!content) return E_FAIL;
+  ComPtr<ILWFrame> parent;
+  content->GetParent(parent.Put());
+  if (!parent) pages_frame_->AddChild(QueryAs<ILWElement>(content.get()).get());
+  content->SetAnchor(u"FILL");
+  content->SetHidden(TRUE);
+
+  auto tab = Util::LW::Create<ILWButton>();
+  if (!tab) return E_FAIL;
+  strip_->AddChild(QueryAs<ILWElement>(tab.get()).get());
+  const std::u16string texture = info->Value(kTexture, std::u16string());
+  for (DWORD look : {kLookNormal, kLookHover, kLookPressed}) tab->SetImage(look, texture);
+  QueryAs<ILWFrame>(tab.get())->SetSize(kTabWidth, kTabHeight);
+  QueryAs<ILWFrame>(tab.get())->SetToolTip(info->Value(kToolTip, std::u16string()));
+  QueryAs<ILWFrame>(tab.get())->SetCursor(u"hand");
+  pages_.push_back(Page{id, tab, content, item});
+  Listen(tab.get(), [this, id] { Select(id, kTabSelected); });
+  Notify(&IActivePageEvt::OnPageAdded, id);
+  return S_OK;
+}
+
+HRESULT MainWindow::Impl::Select(std::u16string_view page, DWORD how) {
+  if (!FindPage(page)) return E_INVALIDARG;
+  const bool changed = active_ != page;
+  active_ = page;
+  active_how_ = how;
+  for (const Page& p : pages_) {
+    const bool front = p.id == page;
+    if (p.content) p.content->SetHidden(!front);
+    QueryAs<ILWFrame>(p.tab.get())->SetBackgroundImage(front ? kTabPushed : u"");
+    if (p.id == kBuddyPage) p.tab->SetImage(kLookNormal, front ? kBuddiesPushed : kBuddies);
+  }
+  if (changed) Notify(&IActivePageEvt::OnActivePageChanged, active_);
+  return S_OK;
+}
+
+void MainWindow::Impl::Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page) {
+  if (!core_) return;
+  ComPtr<IHostExtensionPoint> point;
+  ComPtr<IMVArray> entries;
+  if (FAILED(core_->GetExtensionPoint(IActivePageEvt::kIid, point.Put())) || !point) return;
+  if (FAILED(point->GetExtensions(nullptr, u"ActivePage", entries.Put())) || !entries) return;
+  CMVBSTR text(page);
+  for (DWORD i = 0; i < entries->GetCount(); ++i) {
+    const MVValue* v = entries->At(i);
+    auto entry = v ? QueryAs<IHostExtensionEntry>(v->object.get()) : nullptr;
+    ComPtr<IActivePageEvt> sink;
+    if (entry && SUCCEEDED(entry->GetExtensionObject(IActivePageEvt::kIid, sink.PutVoid())) && sink)
+      (sink.get()->*call)(text);
+  }
+}
+
+void MainWindow::Impl::Close() {
+  if (tab_mgr_) {
+    static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
+    if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());
+    tab_mgr_.Reset();
+  }
+  for (auto& r : relays_) lw::ResetRelay(r.get());
+  relays_.clear();
+  pages_.clear();
+  name_.Reset();
+  status_.Reset();
+  dot_.Reset();
+  strip_.Reset();
+  list_.Reset();
+  pages_frame_.Reset();
+  if (window_) {
+    BOOL closed = TRUE;
+    if (SUCCEEDED(window_->IsClosed(&closed)) && !closed) window_->CloseWindow(TRUE);
+    window_.Reset();
+  }
+}
+
+MainWindow::MainWindow(IMVCore* core) : impl_(std::make_unique<Impl>(core)) {}
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::Create() { return impl_->Create(); }
+void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf(name, online); }
+void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
+void MainWindow::LoadPages() { impl_->LoadPages(); }
+HRESULT MainWindow::AddPage(const GUID& page, IHostExtensionItem* item) { return impl_->AddPage(page, item); }
+HRESULT MainWindow::SelectPage(std::u16string_view page) { return impl_->Select(page, kTabSelectedByCode); }
+std::u16string MainWindow::ActivePage() const { return impl_->active_; }
+void MainWindow::Show() {
+  if (impl_->window_) impl_->window_->ShowWindow(kShowNormal);
+}
+void MainWindow::Close() { impl_->Close(); }
+bool MainWindow::IsOpen() const {
+  BOOL closed = TRUE;
+  return impl_->window_ && SUCCEEDED(impl_->window_->IsClosed(&closed)) && !closed;
+}
+ILWWindow* MainWindow::window() const { return impl_->window_.get(); }
+
+bool MainWindow::SaveScreenshot(const std::string& file, std::string* error) {
+  if (!IsOpen()) {
+    if (error) *error = "the main window is not open";
+    return false;
+  }
+  Util::LW::WaitUntilIdle(kSettleMs);
+  if (FAILED(Util::LW::SaveWindowImage(impl_->window_.get(), QString::fromStdString(file).toStdU16String()))) {
+    if (error) *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+std::vector<Buddy> ReadBuddyFile(const std::string& path) {
+  std::vector<Buddy> out;
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QStringList parts = line.split('|');
+    if (parts.size() < 2) continue;
+    Buddy b;
+    b.group = Text(parts[0].trimmed());
+    b.name = Text(parts[1].trimmed());
+    b.signature = parts.size() > 2 ? Text(parts[2].trimmed()) : std::u16string();
+    b.online = parts.size() > 3 && parts[3].trimmed() == "1";
+    if (!b.name.empty()) out.push_back(std::move(b));
+  }
+  return out;
+}
+
+void UseOffscreenWithoutDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+int RunScreenshot(ZimoHost& host, const std::string& file) {
+  IMVCore* core = host.core();
+  MainWindow panel(core);
+  if (!panel.Create()) {
+    std::fprintf(stderr, "zimo: the main window cannot be built\n");
+    return 1;
+  }
+  panel.SetSelf(u"User " + QString::number(host.options().uin).toStdU16String(), host.running());
+  panel.SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
+  panel.LoadPages();
+  panel.Show();
+  std::string error;
+  const bool saved = panel.SaveScreenshot(file, &error);
+  panel.Close();
+  if (!saved) {
+    std::fprintf(stderr, "zimo: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zimo

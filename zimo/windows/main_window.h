@@ -1,0 +1,82 @@
+#pragma once
+// The host's main panel, drawn with the framework: who is signed in and whether
+// online, a tab strip with the buddy list, and one tab for each page that an
+// extension registers at kMainPanelPagePoint.
+//
+//   zimo::MainWindow panel(core);
+//   panel.SetSelf(u"Lin Yu", true);
+//   panel.LoadPages();   // the extensions' pages
+//   panel.Show();
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/window.h"
+
+struct IMVCore;
+struct IHostExtensionItem;
+
+namespace zimo {
+
+struct Buddy {
+  std::u16string group;
+  std::u16string name;
+  std::u16string signature;
+  bool online = false;
+};
+
+/// The id of the buddy page, as IActivePageEvt and the tab manager name it.
+inline constexpr char16_t kBuddyPage[] = u"buddies";
+
+class MainWindow {
+ public:
+  /// `core` (may be null) is where extension points are found and notified.
+  explicit MainWindow(IMVCore* core);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  /// Builds the window from its layout. False (and logged) when the skin lacks it.
+  bool Create();
+  void SetSelf(std::u16string_view name, bool online);
+  void SetBuddies(const std::vector<Buddy>& buddies);
+  /// Adds a tab for every page registered at kMainPanelPagePoint.
+  void LoadPages();
+  /// Adds the tab of one page; S_FALSE when the item shows nothing now.
+  HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
+  /// Brings a page to the front ("buddies" or a page id in the "{...}" form).
+  HRESULT SelectPage(std::u16string_view page);
+  std::u16string ActivePage() const;
+  void Show();
+  /// Closes the window; again: nothing.
+  void Close();
+  bool IsOpen() const;
+
+  ILWWindow* window() const;
+
+  /// Lets the window settle, then saves it as PNG. False with `*error` when it cannot.
+  bool SaveScreenshot(const std::string& file, std::string* error);
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Reads "group|name|signature|online" lines (online: 1 or 0); blank lines and "#" comments are skipped.
+std::vector<Buddy> ReadBuddyFile(const std::string& path);
+
+class ZimoHost;
+
+/// For "zimo --screenshot FILE": opens the main panel over a started host (its
+/// buddies from "buddies.txt" in the user's folder, its pages from the extensions),
+/// waits until idle, saves the window and closes it. 0 on success, else 1 with a
+/// line on standard error.
+int RunScreenshot(ZimoHost& host, const std::string& file);
+/// Before the application is made: draws offscreen when there is no display.
+void UseOffscreenWithoutDisplay();
+
+}  // namespace zimo
