@@ -52,10 +52,10 @@ struct IActivePageEvt : IUnknown {
 /// States of a main-panel tab.
 enum MainPanelTabState : DWORD {
   kTabAbsent = 0,
-  kTabShown = 1,           // shown, another page is in front
-  kTabSelected = 3,        // its page is in front, chosen by the user
-  kTabSelectedByCode = 4,  // its page is in front, chosen by the host or an extension
-  kTabSelectedAtStart = 5, // its page has been in front since the panel opened
+  kTabShown = 1,            // shown, another page is in front
+  kTabSelected = 3,         // its page is in front, chosen by the user
+  kTabSelectedByCode = 4,   // its page is in front, chosen by the host or an extension
+  kTabSelectedAtStart = 5,  // its page has been in front since the panel opened
 };
 
 /// A tab of the main panel.

@@ -182,8 +182,7 @@ bool MainWindow::Impl::Create() {
   }
   SIZE size{};
   window_->GetSize(&size);
-  if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy},
-                             kWindowNormal)))
+  if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy}, kWindowNormal)))
     return false;
   window_->SetTitle(u"Zimo");
   pages_.push_back(Page{kBuddyPage, buddies_tab, buddy_page, nullptr});
@@ -261,7 +260,8 @@ void MainWindow::Impl::LoadPages() {
     DWORD flags = 0;
     entry->GetRegistration(&page, &flags);
     ComPtr<IHostExtensionItem> item;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item) AddPage(page, item.get());
+    if (SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item)
+      AddPage(page, item.get());
   }
 }
 

@@ -91,8 +91,8 @@ class MoveAnimation final : public Stepper<ILWMoveAnimation> {
   void Apply(double t) override {
     if (!frame_) return;
     const RECT r = t >= 1.0 ? to_
-                            : RECT{Mix(from_.left, to_.left, t), Mix(from_.top, to_.top, t), Mix(from_.right, to_.right, t),
-                                   Mix(from_.bottom, to_.bottom, t)};
+                            : RECT{Mix(from_.left, to_.left, t), Mix(from_.top, to_.top, t),
+                                   Mix(from_.right, to_.right, t), Mix(from_.bottom, to_.bottom, t)};
     frame_->SetWindowPos(r.left, r.top, r.right, r.bottom);
   }
 

@@ -196,7 +196,8 @@ class CanvasObject final : public com::Object<ILWCanvas> {
     return S_OK;
   }
   HRESULT FillRect(const RECT& r, COLORREF argb) override {
-    return Paint([&](QPainter& p) { p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), FromArgb(argb)); });
+    return Paint(
+        [&](QPainter& p) { p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), FromArgb(argb)); });
   }
   HRESULT FillRoundRect(const RECT& r, LONG radius, COLORREF argb) override {
     return Paint([&](QPainter& p) {
@@ -380,9 +381,8 @@ const KindRegistrar kTextFormatKind{ILWTextFormat::kIid, u"textformat",
                                     [] { return ComPtr<IUnknown>(com::Make<TextFormatObject>()->SelfIdentity()); }};
 const KindRegistrar kImageKind{ILWImage::kIid, u"texture",
                                [] { return ComPtr<IUnknown>(com::Make<ImageObject>()->SelfIdentity()); }};
-const KindRegistrar kCanvasKind{ILWCanvas::kIid, u"", [] {
-                                  return ComPtr<IUnknown>(static_cast<ILWCanvas*>(com::Make<CanvasObject>().get()));
-                                }};
+const KindRegistrar kCanvasKind{
+    ILWCanvas::kIid, u"", [] { return ComPtr<IUnknown>(static_cast<ILWCanvas*>(com::Make<CanvasObject>().get())); }};
 
 }  // namespace
 }  // namespace lw

@@ -68,8 +68,9 @@ HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string
     arrow->SetImage(top ? u"sysres:Common\\Bubble_ArrowUp.png" : u"sysres:Common\\Bubble_ArrowDown.png");
     QueryAs<ILWFrame>(arrow.get())->SetSize(kArrowWidth, kArrowHeight);
     // The pointer overlaps the bubble's border by one pixel.
-    QueryAs<ILWFrame>(arrow.get())->SetMargin(left ? RECT{kArrowInset, top ? 0 : -1, 0, top ? -1 : 0}
-                                                   : RECT{0, top ? 0 : -1, kArrowInset, top ? -1 : 0});
+    QueryAs<ILWFrame>(arrow.get())
+        ->SetMargin(left ? RECT{kArrowInset, top ? 0 : -1, 0, top ? -1 : 0}
+                         : RECT{0, top ? 0 : -1, kArrowInset, top ? -1 : 0});
     QueryAs<ILWFrame>(arrow.get())->SetAnchor(left ? u"TOPLEFT" : u"TOPRIGHT");
   };
   if (top) arrow_row();
