@@ -6,6 +6,7 @@
 //
 // A class derived from com::Aggregable can also be created inside an outer object.
 
+#include <new>
 #include <string_view>
 
 #include "platform/com/class_factory.h"
@@ -22,9 +23,21 @@ struct ClassEntry {
 /// already in the map is ignored (and logged when the map is first used).
 void AddToObjectMap(const ClassEntry& entry);
 
+/// The class's creator; running out of memory gives E_OUTOFMEMORY, not an exception
+/// across the library's boundary.
+template <class T>
+HRESULT CreateClassInstance(IUnknown* outer, REFIID iid, void** out) {
+  try {
+    return com::CreatorOf<T>()(outer, iid, out);
+  } catch (const std::bad_alloc&) {
+    if (out) *out = nullptr;
+    return E_OUTOFMEMORY;
+  }
+}
+
 template <class T>
 struct ObjectEntry {
-  explicit ObjectEntry(std::u16string_view name) { AddToObjectMap({name, T::kClsid, com::CreatorOf<T>()}); }
+  explicit ObjectEntry(std::u16string_view name) { AddToObjectMap({name, T::kClsid, &CreateClassInstance<T>}); }
 };
 
 }  // namespace core

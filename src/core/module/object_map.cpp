@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/api/log.h"
 #include "platform/com/cached_factory.h"
 
 namespace core::module {
@@ -29,7 +30,10 @@ void BuildLocked(Registry& r) {
   r.built = true;
   for (const ClassEntry& e : r.added) {
     bool twice = std::any_of(r.map.begin(), r.map.end(), [&](const MapEntry& m) { return m.entry.clsid == e.clsid; });
-    if (twice) continue;
+    if (twice) {
+      SKLOG(3, u"Skrib|Module", u"class %s: its class id is taken already", std::u16string(e.name).c_str());
+      continue;
+    }
     const ClassRank* rank = FindClassRank(e.name);
     r.map.push_back({e, rank ? rank->threading : Threading::kFree});
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/api/core.h"
+#include "core/api/events.h"
 #include "core/api/object_entry.h"
 #include "core/api/plugin_startup_evt.h"
 #include "core/api/settings.h"
@@ -97,6 +98,38 @@ TEST_F(HostStartTest, TheHostStartsTheEntryAndTheStartupSinksHearTheNameInOrder)
   EXPECT_FALSE(SKCommon::API::GetPluginCore(&core));
   EXPECT_FALSE(GetSingletonService());
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+struct IPingEvt : IUnknown {
+  static constexpr GUID kIid = "7A000005-0000-0000-0000-0000000000E1"_guid;
+  virtual HRESULT OnPing(int n) = 0;
+};
+
+class CPingListener final : public com::Object<IPingEvt> {
+ public:
+  explicit CPingListener(bool* gone) : gone_(gone) {}
+  ~CPingListener() override { *gone_ = true; }
+  HRESULT OnPing(int n) override {
+    pings += n;
+    return S_OK;
+  }
+  int pings = 0;
+
+ private:
+  bool* gone_;
+  Subscription pings_ = Listen<IPingEvt>(this);
+};
+
+TEST_F(HostStartTest, AListenerOfTheHostsRegistryStillGoesWithItsOwner) {
+  auto host = StartHost();
+  bool gone = false;
+  ComPtr<CPingListener> listener = com::Make<CPingListener>(&gone);
+  Fire(&IPingEvt::OnPing, 2);
+  EXPECT_EQ(listener->pings, 2);
+  listener.Reset();
+  EXPECT_TRUE(gone);
+  Fire(&IPingEvt::OnPing, 2);  // nobody left to call
+  EXPECT_TRUE(CollectExtensions<IPingEvt>().empty());
 }
 
 TEST_F(HostStartTest, SettingsAndAspectsReachTheHostsStoresAndSurviveARestart) {
