@@ -94,4 +94,25 @@ TEST(CsFrame, LimitsAreExactOnBothSides) {
   EXPECT_TRUE(cs::EncodeFrame(Sample(cs::kMaxFrameBody + 1)).empty());
 }
 
+TEST(CsFrame, RandomStreamsGiveFramesOrGarbledNeverMore) {
+  std::uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 300; ++round) {
+    FrameReader reader;
+    Bytes stream = cs::EncodeFrame(Sample(next() % 40));
+    // Random damage to the head or the body, then random chunks.
+    stream[next() % stream.size()] = static_cast<std::uint8_t>(next());
+    std::size_t at = 0;
+    FrameReader::Result r = FrameReader::Result::kNeedMore;
+    while (at < stream.size() && r != FrameReader::Result::kGarbled) {
+      std::size_t n = std::min<std::size_t>(1 + next() % 9, stream.size() - at);
+      reader.Feed(stream.data() + at, n);
+      at += n;
+      Frame f;
+      while ((r = reader.Next(&f)) == FrameReader::Result::kFrame) ASSERT_LE(f.body.size(), cs::kMaxFrameBody);
+    }
+    ASSERT_LE(reader.pending(), stream.size());
+  }
+}
+
 }  // namespace

@@ -372,3 +372,27 @@ TEST(CmdCodecBase, UnicodeModeDecidesTheTextBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged replies: every result is a whole decode or a clean break, never a read
+// outside the bytes (the sanitizer build watches that).
+TEST(CmdCodecBase, DamagedRepliesBreakCleanly) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  auto codec = com::Make<CTableCodec>(kAll, kAll);
+  int broken = 0;
+  for (int round = 0; round < 500; ++round) {
+    Bytes bytes = kFullBytes;
+    for (int flips = next() % 4; flips >= 0; --flips) bytes[next() % bytes.size()] = static_cast<BYTE>(next());
+    bytes.resize(next() % (bytes.size() + 8), 0xFF);
+    ComPtr<IMVData> reply;
+    HRESULT hr = codec->DecodeBuffer(bytes.data(), bytes.size(), reply.Put(), nullptr);
+    ASSERT_TRUE(hr == S_OK || hr == CODEC_E_BROKEN) << round;
+    ASSERT_TRUE(reply) << round;
+    broken += hr == CODEC_E_BROKEN;
+  }
+  EXPECT_GT(broken, 0);
+}
+
+}  // namespace
