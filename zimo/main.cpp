@@ -15,6 +15,7 @@
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
+#include "zimo/windows/main_window.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!zimo::ParseCommandLine(args, &cl, &error)) return Fail(kUsageError, error);
 
+  if (!cl.screenshot.empty()) zimo::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   // The main-thread loop runs on the application's event loop; slow work on a thread of its own.
   Taskline::ScopedAsyncLoops loops;
@@ -71,8 +73,11 @@ int main(int argc, char** argv) {
 
   int code = 0;
   if (!cl.screenshot.empty()) {
-    code = Fail(kStartError, "there is no window to draw into " + cl.screenshot);
+    code = zimo::RunScreenshot(host, cl.screenshot);
   } else {
+    std::unique_ptr<zimo::MainWindow> panel = zimo::OpenMainPanel(host);
+    if (!panel) return Fail(kStartError, "no main window");
+    host.SetCloseWindows([&panel] { panel->Close(); });
     code = app.exec();
   }
   host.Stop();

@@ -16,6 +16,7 @@
 #include "platform/lw/api/snapshot.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
@@ -407,20 +408,26 @@ void UseOffscreenWithoutDisplay() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-int RunScreenshot(ZimoHost& host, const std::string& file) {
-  IMVCore* core = host.core();
-  MainWindow panel(core);
-  if (!panel.Create()) {
+std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
+  auto panel = std::make_unique<MainWindow>(host.core());
+  if (!panel->Create()) {
     std::fprintf(stderr, "zimo: the main window cannot be built\n");
-    return 1;
+    return nullptr;
   }
-  panel.SetSelf(u"User " + QString::number(host.options().uin).toStdU16String(), host.running());
-  panel.SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
-  panel.LoadPages();
-  panel.Show();
+  const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
+  panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
+  panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
+  panel->LoadPages();
+  panel->Show();
+  return panel;
+}
+
+int RunScreenshot(ZimoHost& host, const std::string& file) {
+  auto panel = OpenMainPanel(host);
+  if (!panel) return 1;
   std::string error;
-  const bool saved = panel.SaveScreenshot(file, &error);
-  panel.Close();
+  const bool saved = panel->SaveScreenshot(file, &error);
+  panel->Close();
   if (!saved) {
     std::fprintf(stderr, "zimo: %s\n", error.c_str());
     return 1;

@@ -71,9 +71,12 @@ std::vector<Buddy> ReadBuddyFile(const std::string& path);
 
 class ZimoHost;
 
-/// For "zimo --screenshot FILE": opens the main panel over a started host (its
-/// buddies from "buddies.txt" in the user's folder, its pages from the extensions),
-/// waits until idle, saves the window and closes it. 0 on success, else 1 with a
+/// Opens and shows the main panel over a started host: the signed-in user and
+/// whether online, the buddies of "buddies.txt" in the user's folder, the
+/// extensions' pages. Null (and a line on standard error) when it cannot be built.
+std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host);
+/// For "zimo --screenshot FILE": opens the main panel, waits until idle, saves the
+/// window and closes it. 0 on success, else 1 with a
 /// line on standard error.
 int RunScreenshot(ZimoHost& host, const std::string& file);
 /// Before the application is made: draws offscreen when there is no display.
