@@ -57,8 +57,12 @@ class CHostCore::CProvidedEntry final : public com::Object<IHostExtensionEntry> 
       ComPtr<IUnknown> object;
       HRESULT hr = provider->GetExtension(ext_.point, ext_.clsid, 0, object.PutVoid());
       if (FAILED(hr) || !object) {
-        HostLog("extension",
-                "the provider gives no object of " + Text(ext_.clsid) + " for " + Text(ext_.point) + ": " + Hex(hr));
+        // Every firing asks again; the log says it once.
+        if (!failure_logged_) {
+          HostLog("extension",
+                  "the provider gives no object of " + Text(ext_.clsid) + " for " + Text(ext_.point) + ": " + Hex(hr));
+          failure_logged_ = true;
+        }
         return FAILED(hr) ? hr : E_FAIL;
       }
       object_ = std::move(object);
@@ -80,6 +84,7 @@ class CHostCore::CProvidedEntry final : public com::Object<IHostExtensionEntry> 
   CHostCore* core_;  // the core outlives this link: Drop cuts it at shut-down
   ManifestExtension ext_;
   ComPtr<IUnknown> object_;
+  bool failure_logged_ = false;
 };
 
 CHostCore::CHostCore(Manifest manifest, PluginExports exports) : manifest_(std::move(manifest)), exports_(exports) {
