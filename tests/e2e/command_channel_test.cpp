@@ -172,4 +172,50 @@ TEST_F(CommandChannelTest, PushesFromTheServerReachTheHandler) {
   EXPECT_EQ(pushes[0].body, (std::vector<std::uint8_t>{1, 2}));
 }
 
+class CBigRecorder final : public com::Object<IBigDataCallback> {
+ public:
+  HRESULT OnRecvReply(IMVData* reply, IMVData*, HRESULT result) override {
+    replies.push_back(ComPtr<IMVData>(reply));
+    results.push_back(result);
+    return S_OK;
+  }
+  std::vector<ComPtr<IMVData>> replies;
+  std::vector<HRESULT> results;
+};
+
+// The big-data object wraps a sub-command packet that the server unwraps, and
+// hands the reply's packet back for the same codec to read.
+TEST_F(CommandChannelTest, BigDataRequestsCarryASubCommandPacketBothWays) {
+  ComPtr<IMVData> request = Util::Data::CreateMVData();
+  request->Set(kSubCmd, kUnknownSubCmd);
+  auto codec = com::Make<CHeaderCodec>();
+  MVBuffer packet;
+  ASSERT_EQ(codec->CodeMVData(request.get(), &packet), S_OK);
+
+  ComPtr<IMVData> body = Util::Data::CreateMVData();
+  body->Set(kBigDataRequestBytes, packet);
+  ComPtr<IMVData> data = Util::Data::CreateMVData();
+  data->Set(kBigDataReqBody, body);
+  ComPtr<IMVData> outer = Util::Data::CreateMVData();
+  outer->Set(kBigDataServiceType, WORD{2});
+  outer->Set(kBigDataCommand, DWORD{0x0A});
+  outer->Set(kBigDataSkey, MVBuffer{'k', 'e', 'y'});
+  outer->Set(kBigDataReqData, data);
+
+  ComPtr<IBigDataCmd> object;
+  ASSERT_EQ(channel->CreateBigDataCmd(object.Put()), S_OK);
+  auto sink = com::Make<CBigRecorder>();
+  ASSERT_EQ(object->Send(outer.get(), sink.get()), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return sink->replies.size() == 1; }));
+  EXPECT_EQ(sink->results[0], S_OK);
+
+  ComPtr<IMVData> rsp;
+  ASSERT_TRUE(sink->replies[0]->Get(kBigDataRspBody, &rsp));
+  MVBuffer bytes = rsp->Value(kBigDataReplyBytes);
+  ComPtr<IMVData> reply;
+  ASSERT_EQ(codec->DecodeBuffer(bytes.data(), bytes.size(), reply.Put(), request.get()), S_OK);
+  EXPECT_EQ(reply->Value(kSubCmd), kUnknownSubCmd);
+  EXPECT_EQ(reply->Value(kResult), 0xFD);
+}
+
 }  // namespace
