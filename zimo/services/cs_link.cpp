@@ -69,35 +69,42 @@ class CsLinkImpl final : public CsLink {
   bool Cancel(IUnknown* owner) override {
     ComPtr<IUnknown> id = QueryAs<IUnknown>(owner);
     if (!id) return false;
-    bool any = false;
+    // The dropped answers go only after the tables are consistent again: letting go
+    // of a callback may run code that calls back into the link.
+    std::vector<Request> dropped;
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->second.owner == id) {
+        dropped.push_back(std::move(it->second));
         it = pending_.erase(it);
-        any = true;
       } else {
         ++it;
       }
     }
     for (auto it = ready_.begin(); it != ready_.end();) {
       if (it->request.owner == id) {
+        dropped.push_back(std::move(it->request));
         it = ready_.erase(it);
-        any = true;
       } else {
         ++it;
       }
     }
-    return any;
+    return !dropped.empty();
   }
 
   bool CancelSequence(std::uint32_t sequence) override {
-    if (pending_.erase(sequence) > 0) return true;
+    std::vector<Request> dropped;
+    if (auto it = pending_.find(sequence); it != pending_.end()) {
+      dropped.push_back(std::move(it->second));
+      pending_.erase(it);
+    }
     for (auto it = ready_.begin(); it != ready_.end(); ++it) {
       if (it->request.sequence == sequence) {
+        dropped.push_back(std::move(it->request));
         ready_.erase(it);
-        return true;
+        break;
       }
     }
-    return false;
+    return !dropped.empty();
   }
 
   void Shutdown() override {
