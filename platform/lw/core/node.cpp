@@ -55,7 +55,13 @@ Node::~Node() {
   if (outer_) {
     if (auto it = map.find(outer_); it != map.end() && it->second == this) map.erase(it);
   }
-  for (Node* c : children_) c->parent_ = nullptr;
+  // Children keep their outermost objects alive only while they have a parent.
+  std::vector<ComPtr<IUnknown>> holds;
+  for (Node* c : children_) {
+    c->parent_ = nullptr;
+    holds.push_back(std::move(c->hold_));
+  }
+  children_.clear();
 }
 
 bool Node::QueryExtra(REFIID iid, void** out) { return false; }

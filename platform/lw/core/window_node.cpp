@@ -92,6 +92,8 @@ HostWidget::HostWidget(WindowNode* node, QWidget* parent, Qt::WindowFlags flags)
 HostWidget::~HostWidget() { --g_live_widgets; }
 
 bool HostWidget::event(QEvent* e) {
+  // Deleting the widget: nothing of it may be touched afterwards.
+  if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
   if (e->type() == QEvent::ToolTip && node_) {
     auto* he = static_cast<QHelpEvent*>(e);
     if (!node_->ShowToolTip(he->pos(), he->globalPos())) QToolTip::hideText();

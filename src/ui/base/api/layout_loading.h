@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
 
@@ -40,6 +41,7 @@ bool CreateLWObject(I** out, REFCLSID id = I::kIid) {
 inline bool CreateLWControlObject(ILWControl** out) { return CreateLWObject(out); }
 inline bool CreateLWFrameObject(ILWFrame** out) { return CreateLWObject(out); }
 inline bool CreateLWWindowObject(ILWWindow** out) { return CreateLWObject(out); }
+inline bool CreateLWPopupWindowObject(ILWPopupWindow** out) { return CreateLWObject(out); }
 
 /// The UI object's own frame, without a reference.
 inline ILWFrame* GetSelfFrame(IUnknown* object) { return lw::GetSelfFrame(object); }

@@ -1,0 +1,28 @@
+#include "ui/base/api/item_ctrl.h"
+
+#include "platform/com/object.h"
+
+namespace {
+
+class CSortKeyCompare final : public com::Object<ILWCompareSink> {
+ public:
+  HRESULT Compare(ILWElement* first, ILWElement* second, BOOL* first_before) override {
+    if (!first_before) return E_POINTER;
+    *first_before = ItemSortKey(first) > ItemSortKey(second);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+DWORD ItemSortKey(IUnknown* row) {
+  auto item = QueryAs<ISkribItemCtrl>(row);
+  if (!item) return 0;
+  ComPtr<ISkribItemData> data;
+  if (FAILED(item->GetItemData(data.Put())) || !data) return 0;
+  DWORD key = 0;
+  if (FAILED(data->GetSortValue(&key))) return 0;
+  return key;
+}
+
+ComPtr<ILWCompareSink> CreateSortKeyCompareSink() { return ComPtr<ILWCompareSink>(com::Make<CSortKeyCompare>().get()); }
