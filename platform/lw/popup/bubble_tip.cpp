@@ -76,7 +76,7 @@ HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string
   if (top) arrow_row();
   auto bubble = Add<ILWPanel>(column.get(), lw::kind::kPanel);
   bubble->SetFlow(kFlowRow);
-  Apply(bubble.get(), "class", "BubbleTip");
+  bubble->SetClass(u"BubbleTip");
   Apply(bubble.get(), "spacing", "8");
   if (!icon.empty()) {
     auto image = Add<ILWImageStatic>(bubble.get(), lw::kind::kImageStatic);
@@ -90,7 +90,6 @@ HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string
   QueryAs<ILWCalcSize>(label.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &natural);
   QueryAs<ILWFrame>(label.get())->SetSize(std::min(natural.cx, kTextWidth), lw::kNoLimit);
   if (!top) arrow_row();
-
   SIZE size{};
   QueryAs<ILWCalcSize>(column.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &size);
   tip->SetSize(size.cx, size.cy);
