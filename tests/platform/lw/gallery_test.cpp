@@ -13,11 +13,11 @@
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
-#include "platform/lw/api/wrapper.h"
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/taskline/manual_clock.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
@@ -67,7 +67,8 @@ class GalleryTest : public lwtest::LwTest {};
 
 TEST_F(GalleryTest, EveryKindInOneWindowShowsWithoutGapsOrRawKeys) {
   ILWElement* made = nullptr;
-  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Layout("gallery.xml", kGallery, "Gallery"), &made, nullptr, {}, 0), S_OK);
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Layout("gallery.xml", kGallery, "Gallery"), &made, nullptr, {}, 0),
+            S_OK);
   ComPtr<ILWElement> gallery = ComPtr<ILWElement>::Adopt(made);
   auto win = Window(gallery.get(), 360, 560);
   win->SetBackgroundColor(0xFFFFFFFF);
