@@ -1,0 +1,22 @@
+#pragma once
+// The host's keys of the signed-in session, by name, for requests and web calls
+// that must show them. Host service; UI thread only.
+
+#include <string_view>
+
+#include "platform/com/unknown.h"
+#include "platform/corekit/mv_data.h"
+
+/// The web-login key, narrow text as bytes.
+inline constexpr std::u16string_view kLoginKeyWeb = u"bufAuthgate2SKey";
+
+struct IMVLoginKeyService : IUnknown {
+  static constexpr GUID kIid = "3A990F4E-95BC-4F00-AE52-FDD9FBFF303E"_guid;
+
+  /// The bytes of the key `name` into `*out`; E_FAIL with `*out` empty when the
+  /// session has no such key.
+  virtual HRESULT GetKeyBuffer(std::u16string_view name, MVBuffer* out) = 0;
+
+ protected:
+  ~IMVLoginKeyService() = default;
+};
