@@ -13,9 +13,9 @@
 // nobody. UI thread only.
 
 #include "core/api/export.h"
+#include "net/api/cs_callback_sink.h"
 #include "net/api/job_waiters.h"
 #include "platform/corekit/codec/cmd_codec.h"
-#include "platform/services/cs_callback_sink.h"
 
 class SKRIB_EXPORT SKCsJobBase {
  public:

@@ -1,0 +1,100 @@
+#pragma once
+// Callback objects that forward the channel's calls to member functions of their
+// owner. The channel may hold them longer than the owner lives: the owner's holder
+// detaches them when it goes, and a late call then reaches nobody.
+//
+//   class CJob {
+//     CCallbackSinkHolder<CsCmdCallback<CJob>> sink_{this};
+//     CJob() {
+//       sink_->SetReplyHandler(&CJob::OnReply);
+//       sink_->SetTimeOutHandler(&CJob::OnTimeOut);
+//     }
+//     ... service->SendCmd(request, codec, sink_.get());
+//   };
+
+#include "platform/com/object.h"
+#include "platform/services/big_data_cmd.h"
+#include "platform/services/cs_cmd_callback.h"
+
+namespace detail {
+
+/// The owner link shared by the callback objects: E_UNEXPECTED once the owner is
+/// gone, E_NOTIMPL while it has set no handler for the call.
+template <class Owner>
+class OwnerLink {
+ public:
+  explicit OwnerLink(Owner* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+  bool attached() const { return owner_ != nullptr; }
+
+ protected:
+  template <class Handler, class... Args>
+  HRESULT Forward(Handler handler, Args... args) {
+    if (!owner_) return E_UNEXPECTED;
+    if (!handler) return E_NOTIMPL;
+    return (owner_->*handler)(args...);
+  }
+
+ private:
+  Owner* owner_;
+};
+
+}  // namespace detail
+
+template <class Owner>
+class CsCmdCallback final : public com::Object<ICsCmdCallback>, public detail::OwnerLink<Owner> {
+ public:
+  using ReplyHandler = HRESULT (Owner::*)(IMVData* reply, IMVData* request);
+  using TimeOutHandler = HRESULT (Owner::*)(IMVData* request);
+
+  explicit CsCmdCallback(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
+  /// Replaces the handler set before.
+  void SetReplyHandler(ReplyHandler handler) { on_reply_ = handler; }
+  void SetTimeOutHandler(TimeOutHandler handler) { on_timeout_ = handler; }
+
+  HRESULT OnRecvReply(IMVData* reply, IMVData* request) override { return this->Forward(on_reply_, reply, request); }
+  HRESULT OnTimeOut(IMVData* request) override { return this->Forward(on_timeout_, request); }
+
+ private:
+  ReplyHandler on_reply_ = nullptr;
+  TimeOutHandler on_timeout_ = nullptr;
+};
+
+template <class Owner>
+class BigDataCallback final : public com::Object<IBigDataCallback>, public detail::OwnerLink<Owner> {
+ public:
+  using ReplyHandler = HRESULT (Owner::*)(IMVData* reply, IMVData* request, HRESULT result);
+
+  explicit BigDataCallback(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
+  void SetReplyHandler(ReplyHandler handler) { on_reply_ = handler; }
+
+  HRESULT OnRecvReply(IMVData* reply, IMVData* request, HRESULT result) override {
+    return this->Forward(on_reply_, reply, request, result);
+  }
+
+ private:
+  ReplyHandler on_reply_ = nullptr;
+};
+
+/// The owner's member that holds its callback object, and detaches it on Reset
+/// or with the owner.
+template <class Callback>
+class CCallbackSinkHolder {
+ public:
+  template <class Owner>
+  explicit CCallbackSinkHolder(Owner* owner) : callback_(com::Make<Callback>(owner)) {}
+  ~CCallbackSinkHolder() { Reset(); }
+  CCallbackSinkHolder(const CCallbackSinkHolder&) = delete;
+  CCallbackSinkHolder& operator=(const CCallbackSinkHolder&) = delete;
+
+  void Reset() {
+    if (callback_) callback_->Detach();
+    callback_.Reset();
+  }
+  /// Null after Reset.
+  Callback* get() const { return callback_.get(); }
+  Callback* operator->() const { return callback_.get(); }
+
+ private:
+  ComPtr<Callback> callback_;
+};
