@@ -18,6 +18,7 @@ namespace lw {
 namespace {
 
 int g_live_widgets = 0;
+constexpr LONG kVkTab = 9;
 
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
 inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
@@ -52,10 +53,10 @@ struct KeyPair {
   DWORD vk;
 };
 constexpr KeyPair kKeys[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},   {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},  {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},  {Qt::Key_Home, 36},   {Qt::Key_Left, 37},   {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},    {Qt::Key_Down, 40}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},    {Qt::Key_Down, 40},   {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
 };
 
 }  // namespace
@@ -659,6 +660,10 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
   BOOL handled = FALSE;
   target->SendEvent(ev, &handled);
   if (!down || handled || target->destroyed()) return;
+  if (ev.x == kVkTab && !(ev.modifiers & (kModControl | kModAlt))) {
+    MoveFocus(!(ev.modifiers & kModShift));
+    return;
+  }
   QString text = e->text();
   if (text.isEmpty() || (ev.modifiers & (kModControl | kModAlt))) return;
   for (QChar c : text) {
@@ -675,6 +680,23 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
       target->SendEvent(ch);
     }
   }
+}
+
+void WindowNode::MoveFocus(bool forward) {
+  std::vector<Node*> order;
+  std::vector<Node*> stack{this};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (n->hidden() || !n->EnabledInTree()) continue;
+    if (n != this && n->AcceptsFocus()) order.push_back(n);
+    stack.insert(stack.end(), n->children().rbegin(), n->children().rend());
+  }
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), focus_);
+  size_t i = it == order.end() ? (forward ? order.size() - 1 : 0) : static_cast<size_t>(it - order.begin());
+  size_t next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+  SetFocusNode(order[next]);
 }
 
 void WindowNode::InputMethodEvent(QInputMethodEvent* e) {

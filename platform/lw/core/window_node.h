@@ -38,6 +38,8 @@ class HostWidget final : public QWidget {
   void inputMethodEvent(QInputMethodEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
   void focusOutEvent(QFocusEvent* e) override;
+  /// Tab belongs to the element tree, not to Qt's focus chain.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   WindowNode* node_;
@@ -105,6 +107,8 @@ class WindowNode final : public Node,
   void PointerLeft();
   void Key(QKeyEvent* e, bool down);
   void InputMethodEvent(QInputMethodEvent* e);
+  /// Tab and Shift+Tab: the next or previous element that takes the focus.
+  void MoveFocus(bool forward);
   QVariant InputQuery(Qt::InputMethodQuery q) const;
   void Deactivated();
   void Moved();

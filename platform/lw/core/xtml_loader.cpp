@@ -89,6 +89,10 @@ class Loader {
       if (!target) return Fail(E_INVALIDARG, QStringLiteral("the element to load into is not a framework element"));
       size_t before = target->children().size();
       hr = BuildInto(target, root, /*apply_own=*/true);
+      if (SUCCEEDED(hr) && parent_node && !target->parent() && parent_node != target) {
+        hr = parent_node->AttachChild(target, parent_node->children().size());
+        if (FAILED(hr)) Fail(hr, QStringLiteral("cannot add the element to its parent"));
+      }
       if (FAILED(hr)) {
         // Take back what this load added.
         std::vector<ComPtr<ILWElement>> added;

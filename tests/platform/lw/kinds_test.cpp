@@ -173,3 +173,32 @@ TEST_F(LwTest, PlainRowsTellClicksAndChildrenHearTheirVisibilityChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LwTest, TabWalksTheFocusThroughTheEditsAndButtons) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  auto first = Util::LW::Create<ILWEdit>();
+  auto label = Util::LW::Create<ILWControl>();  // takes no focus
+  auto second = Util::LW::Create<ILWEdit>();
+  for (ILWControl* c : {static_cast<ILWControl*>(first.get()), label.get(), static_cast<ILWControl*>(second.get())}) {
+    c->SetSize(100, 24);
+    panel->AddChild(c);
+  }
+  auto win = Window(panel.get(), 200, 100);
+  first->SetFocus();
+  QWidget* w = Widget(win.get());
+  Type(w, Qt::Key_Tab);
+  BOOL has = FALSE;
+  second->HasFocus(&has);
+  EXPECT_TRUE(has);
+  Type(w, Qt::Key_Tab);  // round again
+  first->HasFocus(&has);
+  EXPECT_TRUE(has);
+  Type(w, Qt::Key_Tab, {}, Qt::ShiftModifier);
+  second->HasFocus(&has);
+  EXPECT_TRUE(has);
+  win->CloseWindow(FALSE);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <QPixmap>
 
+#include <QWheelEvent>
 #include "platform/com/object.h"
+#include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
@@ -116,6 +118,51 @@ TEST_F(LwTest, ThreeHundredWrappedRowsSortRewrapAndScroll) {
   view->ScrollBy(0, -1000000);
   view->GetScrollPos(&up);
   EXPECT_EQ(up.y, pos.y);
+  win->CloseWindow(FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+struct BarEars {
+  void OnMoved(IMVData*) { ++moved; }
+  void OnEnd(IMVData*) { ++ends; }
+  int moved = 0, ends = 0;
+  CControlEventSink<BarEars> events{this};
+};
+
+TEST_F(LwTest, TheWheelScrollsTheViewUnderThePointerAndTheBarTellsItsEnd) {
+  auto view = Util::LW::Create<ILWScrollView>();
+  for (int i = 0; i < 20; ++i) {
+    auto row = Util::LW::Create<ILWControl>();
+    row->SetSize(-1, 30);
+    row->SetAnchor(u"TOPLEFT,RIGHT");
+    view->AddChild(row.get());
+  }
+  auto win = Window(view.get(), 200, 150);
+  ComPtr<ILWScrollBar> bar;
+  ASSERT_EQ(view->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
+  BarEars ears;
+  ears.events.Connect(bar.get(), ControlEvent::kScrollMoved, &BarEars::OnMoved);
+  ears.events.Connect(bar.get(), ControlEvent::kScrollAtEnd, &BarEars::OnEnd);
+  LONG lo = 0, hi = 0;
+  bar->GetScrollRange(&lo, &hi);
+  EXPECT_EQ(hi, 20 * 30 - 150);
+
+  QWidget* w = Widget(win.get());
+  QPointF at(50, 50);
+  QWheelEvent down(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+  QCoreApplication::sendEvent(w, &down);
+  LONG pos = 0;
+  bar->GetScrollPos(&pos);
+  EXPECT_GT(pos, 0);  // a notch towards the user goes down the list
+  EXPECT_EQ(ears.moved, 1);
+  bar->SetScrollPos(100000);
+  bar->GetScrollPos(&pos);
+  EXPECT_EQ(pos, hi);
+  EXPECT_EQ(ears.ends, 1);
   win->CloseWindow(FALSE);
 }
 

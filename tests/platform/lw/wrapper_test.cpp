@@ -64,10 +64,9 @@ constexpr char kRowXml[] = R"(<layouts>
 </layouts>)";
 
 TEST_F(LwTest, AWrapperLoadsItsLayoutGetsARealClickAndRaisesItsOwnEvent) {
-  auto row = com::Make<CFaultRow>(Layout("Row.xml", kRowXml, "FaultRow"));
-  ASSERT_EQ(row->OnCreate(nullptr, nullptr), S_OK);
   auto win = Window(nullptr, 300, 100);
-  win->AddChild(QueryAs<ILWElement>(row.get()).get());
+  auto row = com::Make<CFaultRow>(Layout("Row.xml", kRowXml, "FaultRow"));
+  ASSERT_EQ(row->OnCreate(win.get(), nullptr), S_OK);  // made under its parent
   Page page;
   ASSERT_TRUE(page.events.Connect(row->Identity(), kRetried, &Page::OnRetried));
 
