@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
@@ -43,13 +44,19 @@ struct Heard {
 
 class RichKindsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui::EnsureApp(); }
+  void SetUp() override {
+    ui::EnsureApp();
+    objects_ = com::ModuleLockCount().load();
+  }
+  // Closed windows leave neither a native window nor a counted object behind.
   void TearDown() override {
     for (auto& w : windows_) w->CloseWindow(FALSE);
     windows_.clear();
     ui::Idle();
     EXPECT_EQ(ui::LiveWindows(), 0);
+    EXPECT_EQ(com::ModuleLockCount().load(), objects_);
   }
+  long objects_ = 0;
 
   // A shown window holding `child` at the top, `w` wide.
   ComPtr<ILWWindow> Show(IUnknown* child, LONG w, LONG h) {

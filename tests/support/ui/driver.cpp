@@ -1,11 +1,18 @@
 #include "support/ui/driver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <deque>
@@ -22,6 +29,8 @@
 
 namespace ui {
 namespace {
+
+constexpr qint64 kFileCheckMs = 3000;
 
 struct Place {
   QWidget* widget = nullptr;
@@ -234,6 +243,48 @@ bool AnswerDialog(std::u16string_view button) {
   if (!box) return false;
   auto b = FindByText(box.get(), button);
   return b && Click(b.get());
+}
+
+bool AnswerFileDialog(const QString& path) {
+  QFileDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+  if (!dialog) return false;
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (!name) return false;
+  auto press = [](QWidget* target, int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &up);
+  };
+  if (path.isEmpty()) {
+    press(dialog, Qt::Key_Escape, {});
+    return true;
+  }
+  // Its completion popup would take the keys meant for the field.
+  name->setCompleter(nullptr);
+  // The folder is opened as a person would pick it; the name is typed.
+  dialog->setDirectory(QFileInfo(path).absolutePath());
+  name->setFocus();
+  name->selectAll();
+  for (QChar c : QFileInfo(path).fileName()) press(name, KeyOfChar(c), QString(c));
+  // The dialog checks the typed name on a thread of its own before it takes Enter.
+  auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  QPushButton* accept = box ? qobject_cast<QPushButton*>(box->buttons().value(0)) : nullptr;
+  for (auto* b : box ? box->buttons() : QList<QAbstractButton*>())
+    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
+  QElapsedTimer waited;
+  waited.start();
+  while (accept && !accept->isEnabled() && waited.elapsed() < kFileCheckMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  if (!accept || !accept->isEnabled()) return false;
+  const QPointF at = QPointF(accept->rect().center());
+  SendMouse(accept, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
+  SendMouse(accept, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {});
+  return true;
 }
 
 QString Screenshot(IUnknown* window, const QString& name) {

@@ -58,6 +58,10 @@ bool ChooseMenuItem(std::u16string_view item);
 /// Clicks the button of the open message box whose text is `button`.
 bool AnswerDialog(std::u16string_view button);
 
+/// Types `path` into the open file dialog's name field and clicks Open or Save; an empty
+/// path presses Escape (cancel).
+bool AnswerFileDialog(const QString& path);
+
 /// Saves what a window shows to build/screenshots/<name>.png; the path, or empty.
 QString Screenshot(IUnknown* window, const QString& name);
 /// Counts native windows of the framework that are still alive.
