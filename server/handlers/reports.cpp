@@ -1,5 +1,6 @@
 // Usage reports: page visits and report records. Each batch is read whole before anything is stored, so a request
-// that breaks off or carries trailing bytes stores nothing and is answered with a failure.
+// that breaks off or carries trailing bytes stores nothing and is answered with a failure. Every row keeps the
+// sequence of the request that brought it, so that batches can be told apart.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -25,6 +26,7 @@ const SchemaRegistrar kSchema("reports", R"sql(
   CREATE TABLE IF NOT EXISTS page_visits (
     id INTEGER PRIMARY KEY,
     sender_uin INTEGER NOT NULL,
+    request_seq INTEGER NOT NULL,
     from_code INTEGER NOT NULL,
     uin INTEGER NOT NULL,
     type INTEGER NOT NULL,
@@ -35,6 +37,7 @@ const SchemaRegistrar kSchema("reports", R"sql(
   CREATE TABLE IF NOT EXISTS usage_reports (
     id INTEGER PRIMARY KEY,
     sender_uin INTEGER NOT NULL,
+    request_seq INTEGER NOT NULL,
     pub_from INTEGER NOT NULL,
     version INTEGER NOT NULL,
     uin INTEGER NOT NULL,
@@ -102,8 +105,10 @@ void HandlePageVisits(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   in.ReadU32(from);
   in.Skip(kPageVisitReservedBytes);
+  // The extension count follows the records whenever their count is there, also for none.
+  const bool counted = !in.failed() && !in.AtEnd();
   bool ok = !in.failed() && ReadBatch(in, visits, ReadPageVisit);
-  if (ok && !visits.empty()) {
+  if (ok && counted) {
     uint16_t extensions = 0;
     ok = in.ReadU16(extensions) && extensions == 0;
   }
@@ -116,11 +121,11 @@ void HandlePageVisits(RequestContext& request, ByteWriter& reply) {
   const int64_t now = QDateTime::currentSecsSinceEpoch();
   Transaction transaction(request.db);
   Statement insert = request.db.Prepare(
-      "INSERT INTO page_visits (sender_uin, from_code, uin, type, page_time, client_ip, page_url, received_at) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+      "INSERT INTO page_visits (sender_uin, from_code, uin, type, page_time, client_ip, page_url, received_at, "
+      "request_seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   for (const PageVisit& visit : visits) {
     insert.Bind(1, request.uin).Bind(2, from).Bind(3, visit.uin).Bind(4, visit.type).Bind(5, visit.page_time);
-    insert.Bind(6, visit.client_ip).Bind(7, visit.page_url).Bind(8, now);
+    insert.Bind(6, visit.client_ip).Bind(7, visit.page_url).Bind(8, now).Bind(9, request.sequence);
     if (!insert.Run()) break;
     insert.Reset();
   }
@@ -148,11 +153,11 @@ void HandleUsageReports(RequestContext& request, ByteWriter& reply) {
   Transaction transaction(request.db);
   Statement insert = request.db.Prepare(
       "INSERT INTO usage_reports (sender_uin, pub_from, version, uin, client_ip, page_url, page_time, attr_type, "
-      "attr_id, attr_value, received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+      "attr_id, attr_value, received_at, request_seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   for (const UsageRecord& record : records) {
     insert.Bind(1, request.uin).Bind(2, pub_from).Bind(3, version).Bind(4, uin).Bind(5, client_ip);
     insert.Bind(6, record.page_url).Bind(7, record.page_time).Bind(8, record.attr_type).Bind(9, record.attr_id);
-    insert.Bind(10, record.attr_value).Bind(11, now);
+    insert.Bind(10, record.attr_value).Bind(11, now).Bind(12, request.sequence);
     if (!insert.Run()) break;
     insert.Reset();
   }

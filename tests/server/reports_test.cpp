@@ -144,6 +144,8 @@ TEST_F(ReportsTest, BatchesWithoutRecordsAreAcceptedAndStoreNothing) {
   visits.WriteU32(1);
   visits.WriteZeros(16);
   EXPECT_EQ(Send(server::kPageVisitCommand, kPageVisitSub, visits.bytes()), server::kResultOk);
+  // A count of none is still followed by the extension count.
+  EXPECT_EQ(Send(server::kPageVisitCommand, kPageVisitSub, PageVisits({})), server::kResultOk);
   EXPECT_EQ(Send(server::kMicroblogCommand, kReportSub, ReportHead(RequestHeader(kReportSub))), server::kResultOk);
   EXPECT_EQ(Send(server::kMicroblogCommand, kReportSub, Reports({})), server::kResultOk);
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM page_visits"), 0);

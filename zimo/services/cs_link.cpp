@@ -113,6 +113,8 @@ class CsLinkImpl final : public CsLink {
     auto keep = shared_from_this();
     sink_.Erase();
     if (socket_) {
+      // What was written leaves before the connection goes: the last usage reports are sent at exit.
+      if (connected_) socket_->flush();
       socket_->disconnect();
       socket_->abort();
     }

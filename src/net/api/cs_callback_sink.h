@@ -13,6 +13,7 @@
 //   };
 
 #include "platform/com/object.h"
+#include "platform/corekit/callback_key.h"
 #include "platform/services/big_data_cmd.h"
 #include "platform/services/cs_cmd_callback.h"
 
@@ -74,6 +75,23 @@ class BigDataCallback final : public com::Object<IBigDataCallback>, public detai
 
  private:
   ReplyHandler on_reply_ = nullptr;
+};
+
+/// A callback key that a job answers, for an owner that waits on jobs.
+template <class Owner>
+class CallbackKeySink final : public com::Object<IMVCallbackKey>, public detail::OwnerLink<Owner> {
+ public:
+  using Handler = HRESULT (Owner::*)(LONG result, UINT_PTR key, IMVData* data);
+
+  explicit CallbackKeySink(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
+  void SetHandler(Handler handler) { on_callback_ = handler; }
+
+  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
+    return this->Forward(on_callback_, result, key, data);
+  }
+
+ private:
+  Handler on_callback_ = nullptr;
 };
 
 /// The owner's member that holds its callback object, and detaches it on Reset
