@@ -58,7 +58,8 @@ enum class ControlEvent : DWORD {
   kComboSelect = 0x180,
   kEditChanged = 0x1c0,
   kEditKey = 0x1c4,  // record: "key" (virtual key)
-  kWindowHidden = 0x1e1,
+  kTipShown = 0x1e0,
+  kWindowHidden = 0x1e1,  // a window was hidden and lives on
   kRadioSelect = 0x280,
   kEditNotify = 0x2a0,  // record: "dwNotify"
   kNodeClick = 0x2c0,   // record: "strLabel", "strText"
@@ -68,6 +69,14 @@ enum class ControlEvent : DWORD {
   kTabPushed = 0x361,   // record: "pTabButton"
   kFilesPasted = 1002,  // record: "arFiles"
   kFilesDropped = 1003,
+  kListSelect = 0x482,
+  kListDoubleClick = 0x483,
+  kListKey = 0x486,
+  kTreeClick = 0x4c3,
+  kTreeSelect = 0x4c6,
+  kTreeDoubleClick = 0x4c8,
+  kTreeExpand = 0x4c9,
+  kTreeKey = 0x4cf,
   kScrollMoved = 1129,
   kScrollAtEnd = 0x46d,
   kDestroyed = 0x1002,

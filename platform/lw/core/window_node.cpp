@@ -101,8 +101,6 @@ bool HostWidget::event(QEvent* e) {
     return true;
   }
   if (e->type() == QEvent::WindowDeactivate && node_) node_->Deactivated();
-  // A deferred deletion ends this object inside QWidget::event: touch nothing after it.
-  if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
   ++busy_;
   bool r = QWidget::event(e);
   --busy_;

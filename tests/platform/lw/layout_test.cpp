@@ -68,6 +68,25 @@ TEST_F(LwTest, AColumnPanelStacksGrowsAndLeavesNoRoomForHiddenChildren) {
   EXPECT_EQ(PosOf(rows[2].get()).left, 2 + 44 + 2 + 4 + 2);  // stretching ones share what is left
 }
 
+TEST_F(LwTest, AWrappingPanelBreaksIntoRowsAtItsWidth) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  panel->SetFlow(kFlowWrap);
+  panel->SetSpacing(5);
+  panel->SetSize(100, -1);
+  std::vector<ComPtr<ILWFrame>> tags;
+  for (int i = 0; i < 5; ++i) {
+    tags.push_back(Make(lw::kind::kElement));
+    tags.back()->SetSize(40, 20 + (i == 1 ? 6 : 0));
+    panel->AddChild(tags.back().get());
+  }
+  EXPECT_EQ(PosOf(tags[1].get()), (RECT{45, 0, 85, 26}));
+  EXPECT_EQ(PosOf(tags[2].get()), (RECT{0, 31, 40, 51}));  // below the taller of the first row
+  EXPECT_EQ(SizeOf(panel.get()).cy, 26 + 5 + 20 + 5 + 20);
+  tags[0]->SetHidden(TRUE);  // the rest close up
+  EXPECT_EQ(PosOf(tags[1].get()).left, 0);
+  EXPECT_EQ(SizeOf(panel.get()).cy, 26 + 5 + 20);
+}
+
 TEST_F(LwTest, SettingATextGivesTheNewSizeOnTheNextLine) {
   auto text = Util::LW::Create<ILWStatic>();
   text->SetText(u"Hi");
