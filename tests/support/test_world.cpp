@@ -61,7 +61,7 @@ TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path
   ui::EnsureApp();
   clock_ = std::make_unique<Taskline::ManualClock>();
   loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
-  std::string address;
+  std::string address, file_server;
   if (options_.with_server) {
     server::ServerOptions so;
     so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
@@ -69,6 +69,7 @@ TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path
     QString error;
     EXPECT_TRUE(server_->Start(error)) << error.toStdString();
     address = "127.0.0.1:" + std::to_string(server_->port());
+    file_server = "http://127.0.0.1:" + std::to_string(server_->http_port());
   } else {
     address = "127.0.0.1:" + std::to_string(DeadPort());
   }
@@ -76,6 +77,7 @@ TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path
   ho.profile_dir = profile_.string();
   ho.plugin_dir = BuildBin().string();
   ho.server = address;
+  ho.file_server = file_server;
   ho.uin = options_.uin;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   if (options_.start) StartHost();

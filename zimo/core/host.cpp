@@ -19,6 +19,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/profile_db.h"
+#include "zimo/services/server_config_service.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/user_config_store.h"
 #include "zimo/services/user_data_service.h"
@@ -76,6 +77,7 @@ bool ZimoHost::OpenProfile(std::string* error) {
   settings_db_ = ProfileDb::Open((fs::path(user_dir()) / "settings.db").string(), kSettingsSchema);
   user_data_db_ = ProfileDb::Open((fs::path(user_dir()) / "userdata.db").string(), kUserDataSchema);
   config_db_ = ProfileDb::Open((fs::path(user_dir()) / "config.db").string(), kConfigSchema);
+  server_config_db_ = ProfileDb::Open((fs::path(user_dir()) / "serverconfig.db").string(), kServerConfigSchema);
   return true;
 }
 
@@ -128,6 +130,11 @@ void ZimoHost::InstallServices() {
   ExtensionRegistry* listeners = &core->extensions();
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
+  std::shared_ptr<ProfileDb> server_config = server_config_db_;
+  std::string file_server = options_.file_server.empty() ? "http://127.0.0.1" : options_.file_server;
+  core->AddHostService(IHostServerConfigService::kIid, [server_config, listeners, file_server] {
+    return ComPtr<IUnknown>(MakeServerConfigService(server_config, listeners, file_server).get());
+  });
   InstallCommandChannel();
 }
 
@@ -207,7 +214,7 @@ void ZimoHost::CloseStores() {
   save_user_data_ = nullptr;
   save_config_ = nullptr;
   // Objects that the plug-in still holds find their store closed, not freed.
-  for (auto* db : {&settings_db_, &user_data_db_, &config_db_}) {
+  for (auto* db : {&settings_db_, &user_data_db_, &config_db_, &server_config_db_}) {
     if (*db) (*db)->Close();
     db->reset();
   }

@@ -35,6 +35,7 @@ struct HostOptions {
   std::string plugin_dir;   // holds the library and "<plugin>.manifest"
   std::string plugin = "skrib";
   std::string server;       // "host:port" of the server
+  std::string file_server;  // "http://host:port" of its file server, for the upload addresses
   DWORD uin = kDefaultUin;  // the account
 };
 
@@ -81,7 +82,7 @@ class ZimoHost {
   HostOptions options_;
   Manifest manifest_;
   std::unique_ptr<PluginLibrary> library_;
-  std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_;
+  std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_, server_config_db_;
   std::function<void()> save_user_data_, save_config_;
   ComPtr<CHostCore> core_;
   ComPtr<CCsCmdChannel> channel_;
