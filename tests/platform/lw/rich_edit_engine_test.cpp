@@ -132,6 +132,19 @@ TEST_F(RichEditEngineTest, CopyAndPasteKeepFacesAndOutsideTextComesInPlain) {
   EXPECT_TRUE(changes_.empty());
 }
 
+TEST_F(RichEditEngineTest, PositionsCountUtf16UnitsAndKeysNeverSplitAPair) {
+  edit_.InputMethod(QString::fromUtf8("a😀b"), {});
+  EXPECT_EQ(edit_.Length(), 4);  // the emoji is two units
+  edit_.SetSel(-1, -1);
+  edit_.Key(Qt::Key_Left, Qt::NoModifier, {});
+  edit_.Key(Qt::Key_Backspace, Qt::NoModifier, {});
+  EXPECT_EQ(edit_.Text(), "ab");
+  int start = -1, end = -1;
+  edit_.GetSel(&start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(edit_.TextRange(1, 1), "b");
+}
+
 TEST_F(RichEditEngineTest, InputMethodShowsPreeditThenCommitsOnce) {
   Type("a");
   edit_.InputMethod({}, "zhong");
