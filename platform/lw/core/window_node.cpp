@@ -205,6 +205,7 @@ HRESULT WindowNode::Create(ILWWindowBase* owner, const RECT& screen, DWORD style
   widget_ = new HostWidget(this, parent_widget, flags);
   if (style & kWindowNoActivate) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
   widget_->setWindowTitle(ToQ(title_));
+  if (min_size_.cx || min_size_.cy) widget_->setMinimumSize(min_size_.cx, min_size_.cy);
   created_ = true;
   self_hold_ = ComPtr<IUnknown>(Outer());
   if (screen.right > screen.left && screen.bottom > screen.top) {
@@ -409,12 +410,25 @@ HRESULT WindowNode::SetOwnerWindow(ILWWindowBase* owner) {
   return S_OK;
 }
 
+HRESULT WindowNode::ApplyAttribute(const QString& key, const QString& v) {
+  int n = 0;
+  if (key == u"title") return SetTitle(ToU16(v));
+  if (key == u"captionheight") return ParseInt(v, &n) && n >= 0 ? SetCaptionHeight(n) : E_INVALIDARG;
+  if (key == u"minwidth" || key == u"minheight") {
+    if (!ParseInt(v, &n) || n < 0) return E_INVALIDARG;
+    (key == u"minwidth" ? min_size_.cx : min_size_.cy) = n;
+    return SetMinSize(min_size_);
+  }
+  return Node::ApplyAttribute(key, v);
+}
+
 HRESULT WindowNode::SetCaptionHeight(LONG height) {
   caption_height_ = height;
   return S_OK;
 }
 
 HRESULT WindowNode::SetMinSize(SIZE size) {
+  min_size_ = size;
   if (widget_) widget_->setMinimumSize(size.cx, size.cy);
   return S_OK;
 }

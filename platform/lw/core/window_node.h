@@ -85,6 +85,7 @@ class WindowNode final : public Node,
   HRESULT CloseFrame(LRESULT* result) override;
   HRESULT SetHidden(BOOL hide) override;
   WindowNode* AsWindow() override { return this; }
+  HRESULT ApplyAttribute(const QString& key, const QString& value) override;
 
   // For the nodes of the tree.
   Node* focus() const { return focus_; }
@@ -136,6 +137,7 @@ class WindowNode final : public Node,
   std::u16string title_;
   bool created_ = false, closed_ = false, suppress_click_ = false;
   int caption_height_ = 0;
+  SIZE min_size_{};
   Node* focus_ = nullptr;
   Node* pressed_ = nullptr;
   Node* right_pressed_ = nullptr;

@@ -1,0 +1,76 @@
+// Windows made from layouts: size and title from the node, the close query that
+// may cancel, and the order of the closing notices.
+
+#include <QCloseEvent>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/event_sinks.h"
+#include "tests/platform/lw/lw_fixture.h"
+
+namespace {
+
+using lwtest::LwTest;
+using lwtest::SizeOf;
+
+inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
+inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+
+struct Closer {
+  void OnQuery(IMVData* rec) {
+    exit_flags.push_back(rec->Value(kExitProgram, true));
+    if (cancel) rec->Set(kCancelClose, true);
+    order.push_back("query");
+  }
+  void OnDestroyed(IMVData*) { order.push_back("destroyed"); }
+  LRESULT OnClosing(LWEvent*, BOOL*) {
+    order.push_back("closing");
+    return 0;
+  }
+  bool cancel = true;
+  std::vector<bool> exit_flags;
+  std::vector<std::string> order;
+  CControlEventSink<Closer> events{this};
+  CFrameEventSink<Closer> frames{this};
+};
+
+TEST_F(LwTest, AWindowFromALayoutAsksBeforeEveryCloseAndTellsItsEnd) {
+  ILWElement* made = nullptr;
+  std::u16string ref = Layout("Dialog.xml", R"(<layouts>
+    <Window name="Dialog" width="300" height="200" title="Settings" minWidth="200">
+      <Button name="Ok" text="OK" anchor="BOTTOMRIGHT" margin="0,0,12,12" width="80" height="28"/>
+    </Window></layouts>)",
+                              "Dialog");
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(ref, &made, nullptr, u"", 0), S_OK);
+  ComPtr<ILWWindow> win = QueryAs<ILWWindow>(made);
+  made->Release();
+  ASSERT_TRUE(win);
+  ASSERT_EQ(win->Create(nullptr, RECT{}, kWindowNormal), S_OK);
+  win->ShowWindow(kShowNormal);
+  EXPECT_EQ(Widget(win.get())->size(), QSize(300, 200));
+  std::u16string title;
+  win->GetTitle(&title);
+  EXPECT_EQ(title, u"Settings");
+  ComPtr<ILWElement> ok;
+  ASSERT_EQ(win->FindChild(u"Ok", ok.Put()), S_OK);
+  EXPECT_EQ(lwtest::PosOf(ok.get()), (RECT{300 - 12 - 80, 200 - 12 - 28, 300 - 12, 200 - 12}));
+
+  Closer c;
+  c.events.Connect(win.get(), ControlEvent::kCloseQuery, &Closer::OnQuery);
+  c.events.Connect(win.get(), ControlEvent::kDestroyed, &Closer::OnDestroyed);
+  c.frames.Attach(win.get());
+  c.frames.Connect(win.get(), FrameEvent::kWindowClosing, &Closer::OnClosing);
+  EXPECT_EQ(win->CloseWindow(FALSE), S_FALSE);  // cancelled
+  BOOL closed = TRUE;
+  win->IsClosed(&closed);
+  EXPECT_FALSE(closed);
+  c.cancel = false;
+  QCloseEvent by_user;
+  QCoreApplication::sendEvent(Widget(win.get()), &by_user);  // the user's close asks too
+  win->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(c.exit_flags, (std::vector<bool>{false, false}));
+  EXPECT_EQ(c.order, (std::vector<std::string>{"query", "query", "closing", "destroyed"}));
+  EXPECT_EQ(win->ShowWindow(kShowNormal), E_FAIL);  // closed for good
+}
+
+}  // namespace
