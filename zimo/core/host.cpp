@@ -18,6 +18,7 @@
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/host_value_service.h"
+#include "zimo/services/login_key_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/setting_store.h"
@@ -135,6 +136,7 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostServerConfigService::kIid, [server_config, listeners, file_server] {
     return ComPtr<IUnknown>(MakeServerConfigService(server_config, listeners, file_server).get());
   });
+  core->AddHostService(IMVLoginKeyService::kIid, [] { return ComPtr<IUnknown>(MakeLoginKeyService().get()); });
   InstallCommandChannel();
 }
 

@@ -48,6 +48,8 @@ TEST_F(BigDataJobTest, TheSubCommandPacketGoesWrappedAndComesBackToSinkThenCalle
   }
   EXPECT_EQ(log_[1].data->Value(net_test::kValue), 42u);
   EXPECT_EQ(log_[1].data->Value(net_test::kHeaderBytes), 12);
+  // The session's web-login key went with the request.
+  EXPECT_GT(log_[1].data->Value(net_test::kLoginKeyBytes), 0);
   EXPECT_FALSE(job.IsWorking());
 }
 

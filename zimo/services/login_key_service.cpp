@@ -1,0 +1,50 @@
+#include "zimo/services/login_key_service.h"
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/com/object.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr int kKeyBytes = 16;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+/// Random bytes as hexadecimal text, the form the web servers take.
+MVBuffer NewKey() {
+  std::random_device random;
+  std::uniform_int_distribution<int> byte(0, 0xFF);
+  MVBuffer key;
+  for (int i = 0; i < kKeyBytes; ++i) {
+    const int b = byte(random);
+    key.push_back(static_cast<BYTE>(kHexDigits[b >> 4]));
+    key.push_back(static_cast<BYTE>(kHexDigits[b & 0xF]));
+  }
+  return key;
+}
+
+class CLoginKeyService final : public com::Object<IMVLoginKeyService> {
+ public:
+  CLoginKeyService() { keys_[std::u16string(kLoginKeyWeb)] = NewKey(); }
+
+  HRESULT GetKeyBuffer(std::u16string_view name, MVBuffer* out) override {
+    if (!out) return E_POINTER;
+    out->clear();
+    auto it = keys_.find(name);
+    if (it == keys_.end()) return E_FAIL;
+    *out = it->second;
+    return S_OK;
+  }
+
+ private:
+  std::map<std::u16string, MVBuffer, std::less<>> keys_;
+};
+
+}  // namespace
+
+ComPtr<IMVLoginKeyService> MakeLoginKeyService() { return com::Make<CLoginKeyService>(); }
+
+}  // namespace zimo
