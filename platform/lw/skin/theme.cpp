@@ -1,8 +1,10 @@
 #include "platform/lw/skin/theme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QToolTip>
 #include <QXmlStreamReader>
 #include <memory>
 
@@ -30,11 +32,25 @@ QString Where(const QString& file, const QXmlStreamReader& xml) {
 const Theme& Theme::Get() {
   auto& t = Current();
   if (!t) {
-    t.reset(new Theme);
+    t = std::make_unique<Theme>();
     t->Load(Root());
     for (const QString& f : t->faults_) Util::LW::Log(2, (QStringLiteral("skin: ") + f).toStdU16String());
+    t->StyleToolTips();
   }
   return *t;
+}
+
+// Tooltips are the application's own; they take the theme's "ToolTip" looks.
+void Theme::StyleToolTips() const {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  const Style* s = FindStyle(QStringLiteral("ToolTip"));
+  if (!s) return;
+  QPalette pal = QToolTip::palette();
+  pal.setColor(QPalette::ToolTipBase,
+               Color(s->Value(QStringLiteral("background"), QStringLiteral("@tipBg")), Qt::black));
+  pal.setColor(QPalette::ToolTipText, Color(s->Value(QStringLiteral("color")), Qt::white));
+  QToolTip::setPalette(pal);
+  QToolTip::setFont(Font(s->Value(QStringLiteral("font"), QStringLiteral("small"))));
 }
 
 void Theme::Reload() { Current().reset(); }

@@ -37,6 +37,7 @@ class Theme {
 
  private:
   void Load(const QString& root);
+  void StyleToolTips() const;
   void LoadTheme(const QString& file);
   void LoadStyles(const QString& file, QHash<QString, std::pair<QString, QHash<QString, QString>>>* raw);
   void Resolve(const QHash<QString, std::pair<QString, QHash<QString, QString>>>& raw);
