@@ -23,6 +23,7 @@ class CCallbackKeyStrTable {
 
   /// True while work on `key` is under way.
   BOOL IsPending(std::u16string_view key) const;
+  BOOL Has(std::u16string_view key) const { return IsPending(key); }
   /// Marks `key` under way and, for a callback, makes it wait there (once).
   void Add(std::u16string_view key, IMVCallbackKey* callback);
   /// Calls every callback waiting on `key` with (result, the key's text, data), on
@@ -32,9 +33,14 @@ class CCallbackKeyStrTable {
   void Remove(std::u16string_view key);
   /// Withdraws one callback from every key; keys stay under way.
   void RemoveCallback(IMVCallbackKey* callback);
+  /// Withdraws one callback from `key` only; the key stays under way.
+  void RemoveSink(std::u16string_view key, IMVCallbackKey* callback);
   void Clear();
 
  private:
   std::map<std::u16string, std::vector<ComPtr<IMVCallbackKey>>, std::less<>> waiting_;
   std::set<std::u16string, std::less<>> pending_;
 };
+
+/// The name that the managers of users and lists use for the same table.
+using CStrCallbackKeyTable = CCallbackKeyStrTable;

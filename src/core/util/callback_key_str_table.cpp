@@ -48,6 +48,17 @@ void CCallbackKeyStrTable::RemoveCallback(IMVCallbackKey* callback) {
   }
 }
 
+void CCallbackKeyStrTable::RemoveSink(std::u16string_view key, IMVCallbackKey* callback) {
+  auto it = waiting_.find(key);
+  if (it == waiting_.end()) return;
+  auto& list = it->second;
+  auto found = std::find(list.begin(), list.end(), ComPtr<IMVCallbackKey>(callback));
+  if (found == list.end()) return;
+  ComPtr<IMVCallbackKey> dropped = std::move(*found);  // released once the table is consistent
+  list.erase(found);
+  if (list.empty()) waiting_.erase(it);
+}
+
 void CCallbackKeyStrTable::Clear() {
   auto waiting = std::move(waiting_);
   waiting_.clear();

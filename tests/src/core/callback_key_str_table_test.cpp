@@ -68,6 +68,15 @@ TEST_F(CallbackKeyStrTableTest, WithdrawingLeavesKeysPendingAndDropsEmptyLists) 
   EXPECT_EQ(log_, std::vector<std::u16string>{u"b:k2:ok"});
 }
 
+TEST_F(CallbackKeyStrTableTest, WithdrawingFromOneKeyLeavesTheOthers) {
+  for (const char16_t* key : {u"k1", u"k2"}) table_.Add(key, a_.get());
+  table_.RemoveSink(u"k1", a_.get());
+  table_.RemoveSink(u"none", a_.get());
+  EXPECT_TRUE(table_.Has(u"k1"));
+  for (const char16_t* key : {u"k1", u"k2"}) table_.Fire(CALLBACK_RESULT_SUCCEED, key, nullptr);
+  EXPECT_EQ(log_, std::vector<std::u16string>{u"a:k2:ok"});
+}
+
 TEST_F(CallbackKeyStrTableTest, ACallbackThatWithdrawsWhileCalledIsCalledOnceAndOthersStillAre) {
   table_.Add(u"v", a_.get());
   table_.Add(u"v", b_.get());
