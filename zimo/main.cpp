@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/lw/api/factory.h"
 #include "platform/taskline/async_loops.h"
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   Taskline::ScopedAsyncLoops loops;
   std::string bin = QCoreApplication::applicationDirPath().toStdString();
   cl.host.plugin_dir = bin;
+  cl.host.framework_classes = &Util::LW::CreateObject;
 
   zimo::ServerProcess server;
   if (cl.host.server.empty()) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/lw/api/factory.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/manual_clock.h"
@@ -79,6 +80,7 @@ TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path
   ho.server = address;
   ho.file_server = file_server;
   ho.uin = options_.uin;
+  ho.framework_classes = &Util::LW::CreateObject;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   if (options_.start) StartHost();
 }

@@ -164,6 +164,7 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   if (!OpenProfile(error)) return false;
   Version::SetHostVersion(kHostMajorVersion, kHostMinorVersion);
   core_ = com::Make<CHostCore>(manifest_, exports);
+  core_->SetFrameworkClasses(options_.framework_classes);
   InstallServices();
   Host::SetCore(core_.get());
   // The account of the profile is the signed-in user for the whole run.

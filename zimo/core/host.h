@@ -37,6 +37,9 @@ struct HostOptions {
   std::string server;       // "host:port" of the server
   std::string file_server;  // "http://host:port" of its file server, for the upload addresses
   DWORD uin = kDefaultUin;  // the account
+  /// Makes the GUI framework's objects (message boxes ...) that CreateInstance hands
+  /// out; REGDB_E_CLASSNOTREG for a class it does not know. Empty: none.
+  std::function<HRESULT(REFCLSID, REFIID, void**)> framework_classes;
 };
 
 /// "$XDG_DATA_HOME/zimo", or "~/.local/share/zimo".

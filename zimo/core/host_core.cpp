@@ -150,6 +150,10 @@ HRESULT CHostCore::CreateInstance(REFCLSID clsid, REFIID iid, void** out) {
   if (stopping_) return E_UNEXPECTED;
   auto host = host_classes_.find(clsid);
   if (host != host_classes_.end()) return host->second(iid, out);
+  if (framework_) {
+    HRESULT hr = framework_(clsid, iid, out);
+    if (hr != REGDB_E_CLASSNOTREG) return hr;
+  }
   return CreatePluginObject(clsid, iid, out);
 }
 

@@ -30,6 +30,8 @@ class CHostCore final : public com::Object<IMVCore> {
 
   /// Host classes, created by CreateInstance before the plug-in is asked.
   void AddHostClass(REFCLSID clsid, ClassMaker make);
+  /// Classes of the GUI framework, asked after the host's and before the plug-in's.
+  void SetFrameworkClasses(std::function<HRESULT(REFCLSID, REFIID, void**)> make) { framework_ = std::move(make); }
   /// A host service. `on_exit` runs at ExitServices; the command channel exits last.
   void AddHostService(REFIID sid, ServiceMaker make, std::function<void()> on_exit = {},
                       ExitOrder order = ExitOrder::kNormal);
@@ -80,6 +82,7 @@ class CHostCore final : public com::Object<IMVCore> {
   PluginExports exports_;
   bool stopping_ = false;
   std::map<GUID, ClassMaker> host_classes_;
+  std::function<HRESULT(REFCLSID, REFIID, void**)> framework_;
   std::map<GUID, HostService> host_services_;
   std::map<GUID, ManifestService> plugin_services_;  // by service id
   std::map<GUID, ComPtr<IUnknown>> plugin_objects_;  // by class id

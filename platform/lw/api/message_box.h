@@ -32,9 +32,11 @@ enum LWMsgBoxResult : int {
 
 /// Keys of the record handed to the box (SetUserData) before it shows.
 namespace lw::msgbox {
-inline constexpr char16_t kCheckText[] = u"strCheckButtonText";  // shows a check box with this text
-inline constexpr char16_t kChecked[] = u"bCheckButton";          // its first state
+inline constexpr char16_t kCheckText[] = u"checkButtonText";  // shows a check box with this text
+inline constexpr char16_t kChecked[] = u"bCheckButton";       // its first state
 inline constexpr char16_t kWidth[] = u"nWidth";
+/// A buffer of two little-endian 32-bit values: the box's width and least height.
+inline constexpr char16_t kSmallSize[] = u"smallSize";
 inline constexpr char16_t kCheckResult[] = u"bCheckButtonRetVal";  // out: the check box's last state
 }  // namespace lw::msgbox
 

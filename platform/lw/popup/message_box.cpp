@@ -30,6 +30,11 @@ inline constexpr Key<std::u16string> kCheckText{lw::msgbox::kCheckText};
 inline constexpr Key<bool> kChecked{lw::msgbox::kChecked};
 inline constexpr Key<DWORD> kWidth{lw::msgbox::kWidth};
 inline constexpr Key<bool> kCheckResult{lw::msgbox::kCheckResult};
+inline constexpr Key<MVBuffer> kSmallSize{lw::msgbox::kSmallSize};
+constexpr std::size_t kSizeBytes = 8;
+constexpr DWORD kMaxSide = 4096;
+
+DWORD LittleEndian32(const BYTE* p) { return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16 | DWORD{p[3]} << 24; }
 
 struct ButtonSpec {
   const char16_t* text;
@@ -150,8 +155,15 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
     for (const ButtonSpec& spec : ButtonsOf(flags)) AddButton(buttons.get(), spec);
     default_ = ButtonsOf(flags).back().result;
 
-    LONG width = 340;
+    LONG width = 340, least_height = 60;
     if (init) width = static_cast<LONG>(init->Value(kWidth, DWORD{340}));
+    MVBuffer small;
+    if (init && init->Get(kSmallSize, &small) && small.size() >= kSizeBytes) {
+      // Sizes past the screen are outside input gone wrong; they keep the defaults.
+      const DWORD w = LittleEndian32(small.data()), h = LittleEndian32(small.data() + 4);
+      if (w > 0 && w <= kMaxSide) width = static_cast<LONG>(w);
+      if (h <= kMaxSide) least_height = static_cast<LONG>(h);
+    }
     SIZE want{};
     QueryAs<ILWCalcSize>(body.get())->CalcSize(width, lw::kNoLimit, &want);
     QRect area(0, 0, 1280, 800);
@@ -162,7 +174,7 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
       area = screen->availableGeometry();
     }
-    const LONG h = std::max<LONG>(want.cy, 60);
+    const LONG h = std::max<LONG>(want.cy, least_height);
     const LONG x = area.center().x() - width / 2, y = area.center().y() - h / 2;
     hr = inner()->Create(owner, RECT{x, y, x + width, y + h}, kWindowBorderless | kWindowTool);
     if (FAILED(hr)) return hr;

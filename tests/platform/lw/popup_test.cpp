@@ -18,7 +18,7 @@
 
 namespace {
 
-inline constexpr Key<std::u16string> kCheckText{u"strCheckButtonText"};
+inline constexpr Key<std::u16string> kCheckText{lw::msgbox::kCheckText};
 inline constexpr Key<bool> kCheckResult{u"bCheckButtonRetVal"};
 
 class PopupTest : public ::testing::Test {
