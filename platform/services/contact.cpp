@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -9,6 +10,8 @@ struct Presence {
   std::mutex mu;
   DWORD self = 0;
   std::map<DWORD, DWORD> status;
+  std::map<DWORD, DWORD> relation;
+  std::map<std::pair<DWORD, DWORD>, DWORD> masks;  // (uin, type) -> word
 };
 
 Presence& ThePresence() {
@@ -42,6 +45,46 @@ void SetSelfUin(DWORD uin) {
 void SetStatus(DWORD uin, DWORD status) {
   std::lock_guard lock(ThePresence().mu);
   ThePresence().status[uin] = status;
+}
+
+DWORD GetRTypeByUin(DWORD uin) {
+  std::lock_guard lock(ThePresence().mu);
+  auto& known = ThePresence().relation;
+  auto it = known.find(uin);
+  return it == known.end() ? kRelationNone : it->second;
+}
+
+BOOL IsBuddy(DWORD uin) { return GetRTypeByUin(uin) == kRelationBuddy ? TRUE : FALSE; }
+
+HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value) {
+  constexpr DWORD kBitsInWord = 32;
+  if (!value || bit >= kBitsInWord) return E_INVALIDARG;
+  std::lock_guard lock(ThePresence().mu);
+  auto& masks = ThePresence().masks;
+  auto it = masks.find({uin, type});
+  if (it == masks.end()) return E_FAIL;
+  *value = (it->second >> bit) & 1U ? TRUE : FALSE;
+  return S_OK;
+}
+
+void SetRType(DWORD uin, DWORD type) {
+  std::lock_guard lock(ThePresence().mu);
+  if (type == kRelationNone) {
+    ThePresence().relation.erase(uin);
+  } else {
+    ThePresence().relation[uin] = type;
+  }
+}
+
+void SetMaskWord(DWORD uin, DWORD type, DWORD word) {
+  std::lock_guard lock(ThePresence().mu);
+  ThePresence().masks[{uin, type}] = word;
+}
+
+void ForgetContacts() {
+  std::lock_guard lock(ThePresence().mu);
+  ThePresence().relation.clear();
+  ThePresence().masks.clear();
 }
 
 }  // namespace Util::Contact

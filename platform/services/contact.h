@@ -20,4 +20,21 @@ BOOL IsOnline(DWORD uin);
 void SetSelfUin(DWORD uin);
 void SetStatus(DWORD uin, DWORD status);
 
+/// Relation types of GetRTypeByUin.
+inline constexpr DWORD kRelationNone = 0;
+inline constexpr DWORD kRelationBuddy = 1;
+
+/// How `uin` stands in the signed-in user's contact list; kRelationNone for a stranger.
+DWORD GetRTypeByUin(DWORD uin);
+BOOL IsBuddy(DWORD uin);
+/// Bit `bit` (0 to 31) of the user's mask word `type`, as the host learnt it at
+/// sign-in. E_FAIL (and *value untouched) when the host knows no such word for the
+/// user; E_INVALIDARG for a bit past 31 or a null value.
+HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value);
+
+/// The host's side: what it learnt at sign-in. ForgetContacts drops all of it.
+void SetRType(DWORD uin, DWORD type);
+void SetMaskWord(DWORD uin, DWORD type, DWORD word);
+void ForgetContacts();
+
 }  // namespace Util::Contact

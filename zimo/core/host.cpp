@@ -23,6 +23,7 @@
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/user_config_store.h"
+#include "zimo/services/user_data_install.h"
 #include "zimo/services/user_data_service.h"
 
 namespace zimo {
@@ -137,6 +138,7 @@ void ZimoHost::InstallServices() {
     return ComPtr<IUnknown>(MakeServerConfigService(server_config, listeners, file_server).get());
   });
   core->AddHostService(IMVLoginKeyService::kIid, [] { return ComPtr<IUnknown>(MakeLoginKeyService().get()); });
+  InstallUserData(*core);
   InstallCommandChannel();
 }
 

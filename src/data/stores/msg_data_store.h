@@ -1,0 +1,56 @@
+#pragma once
+// The store "Msg": every fetched message once, under its id, whatever page shows
+// it. Records are shared, never copied. Between runs the store lives in two files
+// of the user's folder: the recent messages, and each buddy's newest message. The
+// table is guarded by its own lock, since the buddies' refresh may load the
+// friends' file on the logic thread.
+
+#include <map>
+#include <set>
+
+#include "core/api/events.h"
+#include "data/center/data_store_base.h"
+#include "platform/taskline/lock.h"
+
+class CMsgDeleteSink;
+
+class CMVMsgDataStore final : public CMVDataStoreBase {
+ public:
+  /// The main file keeps this many records, the newest.
+  static constexpr std::size_t kMainFileLimit = 600;
+  /// The friends' file stops taking buddies once it holds more than this many.
+  static constexpr std::size_t kFriendFileLimit = 100;
+
+  CMVMsgDataStore();
+  ~CMVMsgDataStore() override;
+
+  HRESULT SetData(UINT64 id, IMVData* record) override;
+  HRESULT QueryData(UINT64 id, IMVData** out) override;
+  HRESULT SetArray(IMVArray* records) override;
+  HRESULT SetArrayWithoutCount(IMVArray* records) override;
+  HRESULT QueryArray(IMVArray* ids, IMVArray** out) override;
+  HRESULT RemoveData(UINT64 id) override;
+  /// Reads the main file, once for the store's life.
+  HRESULT LoadData() override;
+  /// Writes both files; E_FAIL when one of them could not be written.
+  HRESULT SaveData() override;
+
+  /// Marks the listed messages deleted ("cStatus" 3); flag 0 changes nothing.
+  HRESULT OnDeleteMsg(int flag, IMVArray* ids);
+
+ private:
+  using RecordList = std::vector<ComPtr<IMVData>>;
+
+  void StoreEach(IMVArray* records);
+  /// Moves each buddy's newest message from `main` to `friends`. E_FAIL, both
+  /// untouched, while the buddies' display does not run.
+  HRESULT GatSaveData(RecordList* friends, RecordList* main);
+  HRESULT WriteFile(const char16_t* name, const RecordList& list);
+
+  Taskline::Lock lock_;
+  std::map<UINT64, ComPtr<IMVData>> records_;  // guarded by lock_
+  std::set<DWORD> friends_taken_;
+  bool main_file_loaded_ = false;
+  ComPtr<CMsgDeleteSink> sink_;
+  Subscription deletions_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// What the message manager tells the whole plug-in about messages: published,
+// deleted, collected. Listeners are collected at each firing, in registration
+// order; results are ignored.
+
+#include "platform/corekit/mv_data.h"
+
+struct ISkribMsgMgrEvt : IUnknown {
+  static constexpr GUID kIid = "59BB211B-EC6B-474D-A17A-0E3EAB85BF41"_guid;
+
+  /// A publish was answered: the new message's id and time, and the record sent.
+  virtual HRESULT OnPublishMsg(UINT64 id, DWORD time, IMVData* sent) = 0;
+  /// Messages (UINT64 ids) are gone. `flag` 1: the user deleted them; 0: a timeline dropped them.
+  virtual HRESULT OnDeleteMsg(int flag, IMVArray* ids) = 0;
+  virtual HRESULT OnCollectMsg(IMVArray* ids) = 0;
+  virtual HRESULT OnRemoveCollectedMsg(IMVArray* ids) = 0;
+  /// Fired by nobody.
+  virtual HRESULT OnReserved(void* reserved) = 0;
+  virtual HRESULT OnGetTweetIdXForUsers(WORD per_user, DWORD msg_type, IMVArray* new_ids) = 0;
+
+ protected:
+  ~ISkribMsgMgrEvt() = default;
+};
