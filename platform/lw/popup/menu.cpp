@@ -23,7 +23,7 @@ namespace lw {
 namespace {
 
 inline constexpr Key<std::u16string> kName{lw::menu_event::kName};
-constexpr DWORD kVkEscape = 27;
+constexpr DWORD kVkEscape = 27, kVkReturn = 13, kVkUp = 38, kVkDown = 40;
 constexpr char16_t kMenuStyle[] = u"Menu";
 constexpr int kTextInset = 30;  // room for the check mark or icon
 constexpr int kSeparatorHeight = 9;
@@ -249,10 +249,19 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (loop_ && event) {
-      const bool escape = event->id == FrameEvent::kKeyDown && static_cast<DWORD>(event->x) == kVkEscape;
-      if (event->id == FrameEvent::kWindowDeactivated || escape) {
+      const DWORD vk = event->id == FrameEvent::kKeyDown ? static_cast<DWORD>(event->x) : 0;
+      if (event->id == FrameEvent::kWindowDeactivated || vk == kVkEscape) {
         if (handled) *handled = TRUE;
         End();
+        return S_OK;
+      }
+      if (vk == kVkUp || vk == kVkDown || vk == kVkReturn) {
+        if (handled) *handled = TRUE;
+        if (vk == kVkReturn) {
+          if (MenuItemNode* item = Hot()) Choose(item);
+        } else {
+          Step(vk == kVkDown ? 1 : -1);
+        }
         return S_OK;
       }
     }
@@ -274,6 +283,34 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
     if (ComPtr<ILWControlEventListener> sink = sink_) sink->OnEvent(sink_id_, sender.get(), rec.get());
     RaiseEvent(ToId(ControlEvent::kMenuCommand), rec.get());
     End();
+  }
+  MenuItemNode* ItemAt(size_t i) const { return dynamic_cast<MenuItemNode*>(Node::From(items_[i].get())); }
+  bool Choosable(size_t i) const {
+    MenuItemNode* n = ItemAt(i);
+    BOOL sep = TRUE;
+    return n && SUCCEEDED(n->IsSeparator(&sep)) && !sep && n->EnabledInTree();
+  }
+  // The item under the pointer or moved to with the keys.
+  MenuItemNode* Hot() const {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      MenuItemNode* n = ItemAt(i);
+      DWORD state = 0;
+      if (n && SUCCEEDED(n->Node::GetState(&state)) && (state & 1) && Choosable(i)) return n;
+    }
+    return nullptr;
+  }
+  void Step(int by) {
+    if (items_.empty()) return;
+    const int count = static_cast<int>(items_.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+      if (ItemAt(static_cast<size_t>(i)) == Hot()) at = i;
+    for (int n = 0; n < count; ++n) {
+      at = at < 0 && by < 0 ? count - 1 : (at + by + count) % count;
+      if (Choosable(static_cast<size_t>(at))) break;
+    }
+    for (int i = 0; i < count; ++i)
+      if (MenuItemNode* node = ItemAt(static_cast<size_t>(i))) node->SetHoverState(i == at);
   }
   void End() {
     if (!loop_) return;

@@ -258,6 +258,37 @@ TEST_F(RichKindsTest, MenuCommandsRunToTheirEndBeforeTheMenuCloses) {
   win->IsClosed(&closed);
   EXPECT_TRUE(closed);
 
+  // The keys walk the items, over separators and disabled ones, and Enter chooses.
+  {
+    auto keyed = Util::LW::Create<ILWMenu>();
+    for (const char16_t* name : {u"One", u"Off", u"Two"}) {
+      ComPtr<ILWMenuItem> item;
+      keyed->CreateItem(item.Put());
+      item->SetName(name);
+      item->SetText(name);
+      if (name == std::u16string(u"Off")) item->Enable(FALSE);
+      keyed->AppendItem(item.get());
+      if (name == std::u16string(u"One")) keyed->AppendSeparator();
+    }
+    std::u16string picked;
+    auto sink = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData* rec) {
+      rec->Get(kName, &picked);
+      return S_OK;
+    });
+    keyed->SetCommandSink(sink.get(), 102);
+    ui::Later([] {
+      auto open = ui::TopWindow(ILWMenu::kIid);
+      ASSERT_TRUE(open);
+      auto any = ui::FindByText(open.get(), u"One");
+      ui::Key(any.get(), Qt::Key_Down);
+      ui::Key(any.get(), Qt::Key_Down);
+      ui::Key(any.get(), Qt::Key_Return);
+    });
+    keyed->TrackPopup(nullptr, 10, 10, 0, nullptr);
+    EXPECT_EQ(picked, u"Two");
+    lw::ResetRelay(sink.get());
+  }
+
   // Escape ends a menu without a command.
   auto menu = Util::LW::Create<ILWMenu>();
   ComPtr<ILWMenuItem> item;
