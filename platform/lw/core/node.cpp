@@ -169,6 +169,7 @@ HRESULT Node::BeginUpdate() {
 
 HRESULT Node::EndUpdate() {
   if (update_depth_ == 0) return S_FALSE;
+  if (update_depth_ == 1) UpdateEnded();
   if (--update_depth_ == 0 && layout_pending_) {
     layout_pending_ = false;
     InvalidateLayout();

@@ -248,6 +248,9 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   virtual void StateChanged() { Repaint(); }
   /// Called after the children were sorted or changed (sorted panels re-sort).
   virtual void ChildrenChanged() {}
+  /// The node's own outermost update bracket closed (before its one layout).
+  virtual void UpdateEnded() {}
+  bool InOwnUpdate() const { return update_depth_ > 0; }
   virtual void OnDestroying() {}
   /// Drawn over the children (a scroll view's bar).
   virtual void PaintOverlay(QPainter& p, const QRect& r, const QRect& clip) {}

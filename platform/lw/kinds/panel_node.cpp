@@ -57,6 +57,7 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
     return S_OK;
   }
   HRESULT SortItems() override {
+    sort_pending_ = false;
     Sort();
     ContentChanged();
     return S_OK;
@@ -89,10 +90,20 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
     return Kind<ILWPanel>::QueryExtra(iid, out);
   }
   void ChildrenChanged() override {
-    if (sorted_ && !sorting_) {
-      Sort();
-      InvalidateLayout();
+    if (!sorted_ || sorting_) return;
+    // Inside its own bracket the panel sorts once, when the bracket closes.
+    if (InOwnUpdate()) {
+      sort_pending_ = true;
+      return;
     }
+    Sort();
+    InvalidateLayout();
+  }
+  void UpdateEnded() override {
+    if (!sort_pending_) return;
+    sort_pending_ = false;
+    Sort();
+    InvalidateLayout();
   }
 
  private:
@@ -122,6 +133,7 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
   ComPtr<ILWCompareSink> sink_;
   bool sorted_ = false;
   bool sorting_ = false;
+  bool sort_pending_ = false;
 };
 
 class ScrollBarNode final : public Kind<ILWScrollBar> {

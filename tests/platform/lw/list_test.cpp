@@ -65,8 +65,9 @@ TEST_F(LwTest, ThreeHundredWrappedRowsSortRewrapAndScroll) {
     rows.push_back(row);
     painted.push_back(counter);
   }
-  list->EndUpdate();
-  QueryAs<ILWSortContainer>(list.get())->SortItems();
+  int calls_before_end = sink->calls;
+  list->EndUpdate();  // sorts once, here
+  EXPECT_EQ(calls_before_end, 0);
 
   ComPtr<ILWElement> first, second, last;
   list->GetChildAt(0, first.Put());
