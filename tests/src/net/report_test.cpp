@@ -196,6 +196,38 @@ TEST_F(ReportTest, AFailedBatchEndsTheJobAndLeavesTheRestQueued) {
   EXPECT_EQ(Batches("usage_reports"), std::vector<int64_t>{5});
 }
 
+TEST_F(ReportTest, ASecondHandOverWhileOneIsUnderWaySendsAtOnce) {
+  // The first reply comes after the second.
+  world_.server().controls().Add(ControlRule{Cs0x90fc::kCmd, Cs0x90fc::kSubCmd, ControlAction::kDelay, 100, 1});
+  Cs0x90fc::CCsJob job;
+  auto visits = [](DWORD n) {
+    ComPtr<IMVArray> records = Util::Data::CreateMVArray();
+    for (DWORD i = 0; i < n; ++i) records->Append(Util::Data::CreateMVData());
+    ComPtr<IMVData> request = Util::Data::CreateMVData();
+    request->Set(ReportKey::kReportInfo, records);
+    return request;
+  };
+  std::vector<net_test::Heard> log;
+  auto first = com::Make<net_test::CKeyLog>("first", &log), second = com::Make<net_test::CKeyLog>("second", &log);
+  ASSERT_EQ(job.SendReportInfo(visits(35).get(), first.get(), nullptr), S_OK);
+  ASSERT_EQ(job.SendReportInfo(visits(10).get(), second.get(), nullptr), S_OK);
+  EXPECT_EQ(job.Queued(), 0u);
+  ASSERT_TRUE(world_.RunUntil([&] { return Batches("page_visits").size() == 2; }));
+  world_.Settle();
+  EXPECT_EQ(Batches("page_visits"), (std::vector<int64_t>{30, 15}));
+  // An answer that comes later than the delayed reply.
+  world_.server().controls().Add(ControlRule{kCsCmdMicroblog, net_test::kEchoSub, ControlAction::kDelay, 200, 1});
+  net_test::CEchoJob echo;
+  auto probe = com::Make<net_test::CKeyLog>("probe", &log);
+  ASSERT_EQ(echo.SendEcho(1, probe.get(), nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !log.empty() && log.back().who == "probe"; }));
+  log.pop_back();
+  // The caller given last is the one the job answers, once.
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].who, "second");
+  EXPECT_EQ(log[0].result, CALLBACK_RESULT_SUCCEED);
+}
+
 TEST(ReportPageId, PartsJoinWithTheirSeparator) {
   using ReportInfoService::CombinePageId;
   using ReportInfoService::CombinePageIdAndSubId;
