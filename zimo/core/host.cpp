@@ -5,6 +5,7 @@
 
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_log.h"
+#include "platform/corekit/string_bundle.h"
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
@@ -17,6 +18,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
+#include "zimo/services/face_service.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/login_key_service.h"
 #include "zimo/services/profile_db.h"
@@ -104,6 +106,12 @@ void ZimoHost::SetRoots() {
   }
 }
 
+void ZimoHost::LoadStrings() {
+  fs::path folder = fs::path(options_.plugin_dir) / "skin" / "strings";
+  MVStringBundle::Clear();
+  if (MVStringBundle::LoadFolder(folder.u16string()) < 0) HostLog("host", "no strings in " + folder.string());
+}
+
 void ZimoHost::InstallCommandChannel() {
   CsLinkOptions link;
   if (!ParseServerAddress(options_.server, &link)) {
@@ -115,6 +123,7 @@ void ZimoHost::InstallCommandChannel() {
 
 void ZimoHost::InstallServices() {
   CHostCore* core = core_.get();
+  core->AddHostService(IFaceService::kIid, [] { return ComPtr<IUnknown>(MakeFaceService().get()); });
   ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
   core->AddHostClass(ISkribSettingStore::kIid,
                      [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });
@@ -164,6 +173,7 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
     return false;
   }
   if (!OpenProfile(error)) return false;
+  LoadStrings();
   Version::SetHostVersion(kHostMajorVersion, kHostMinorVersion);
   core_ = com::Make<CHostCore>(manifest_, exports);
   core_->SetFrameworkClasses(options_.framework_classes);

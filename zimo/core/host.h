@@ -80,6 +80,8 @@ class ZimoHost {
   void InstallServices();
   void InstallCommandChannel();
   void SetRoots();
+  /// The skin's strings beside the plug-in, afresh on every start.
+  void LoadStrings();
   void CloseStores();
 
   HostOptions options_;

@@ -19,6 +19,8 @@ inline constexpr std::array<std::u16string_view, 1> kTopicMarksHalfWidth{u"#"};
 inline constexpr std::u16string_view kTopicBodyPatternFullWidth = u"[^#＃]+#|＃";
 inline constexpr std::u16string_view kTopicBodyPatternHalfWidth = u"[^#]+#";
 inline constexpr std::u16string_view kFaceMark = u"/";
+/// Links of the short-link service start so, lower case; matched on lower-cased text.
+inline constexpr std::u16string_view kShortUrlPrefix = u"http://s.skrib.net/";
 
 }  // namespace SkribText
 

@@ -1,0 +1,195 @@
+#include "core/text/api/text_parser.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/api/constants.h"
+#include "core/api/core.h"
+#include "core/openers/api/topic_limits.h"
+#include "core/text/text_scan.h"
+#include "platform/os/mv_regex.h"
+#include "platform/services/face_service.h"
+
+namespace SkribText {
+namespace {
+
+using Elements = std::vector<tagTextElement>;
+
+// A URL's body is a host name or an IPv4 address, then an optional port, then an
+// optional path of "/" and path characters. Port and path are greedy and cannot
+// fail, so only the host needs the pattern; the rest is a plain scan.
+constexpr std::u16string_view kUrlHostPattern =
+    u"(([\\-A-Za-z0-9_]+(\\.[\\-A-Za-z0-9_]+)*(\\.[\\-A-Za-z][\\-A-Za-z][\\-A-Za-z]?[\\-A-Za-z]?[\\-A-Za-z]?))|"
+    u"([0-9][0-9]?[0-9]?(\\.[0-9][0-9]?[0-9]?)(\\.[0-9][0-9]?[0-9]?)(\\.[0-9][0-9]?[0-9]?)))";
+constexpr std::u16string_view kEmailEndings[] = {u".com", u".net"};
+// A topic of only these is empty.
+constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
+constexpr size_t kMaxMentionLength = 20;
+constexpr size_t kEmailEndingLength = 4;
+
+// Compiled once; an object that did not compile matches nothing.
+const CMVRegex& UrlHost() {
+  static const CMVRegex re(kUrlHostPattern);
+  return re;
+}
+const CMVRegex& MentionBody() {
+  static const CMVRegex re(kAccountPattern);
+  return re;
+}
+const CMVRegex& TopicBody(bool full_width) {
+  static const CMVRegex half(kTopicBodyPatternHalfWidth);
+  static const CMVRegex full(kTopicBodyPatternFullWidth);
+  return full_width ? full : half;
+}
+
+void Append(Elements& out, const TextScan& scan, ETextElementType type, size_t start, size_t end) {
+  out.push_back({type, scan.text().substr(start, end - start), static_cast<int>(start), static_cast<int>(end)});
+}
+
+// A topic no longer than the configured limit whose body holds more than marks and blanks.
+bool MatchTopicBody(const TextScan& scan, const CMVRegex& pattern, size_t at, size_t* out_end) {
+  int max_length = SKTopic::API::GetMaxLengthOfTopic();
+  if (max_length < 0) return false;
+  // The match ends with the closing mark, so looking one unit past the limit decides.
+  size_t n = scan.MatchAt(pattern, at, static_cast<size_t>(max_length) + 1);
+  if (n == 0 || n - 1 > static_cast<size_t>(max_length)) return false;
+  *out_end = at + n;
+  std::u16string_view body = std::u16string_view(scan.text()).substr(at, n);
+  return body.find_first_not_of(kTopicBlanks) != std::u16string_view::npos;
+}
+
+bool MatchUrlBody(const TextScan& scan, size_t at, size_t* out_end) {
+  size_t n = scan.MatchAt(UrlHost(), at, scan.HostRunLength(at));
+  if (n == 0) return false;
+  size_t end = at + n;
+  if (scan.Lower(end, 1) == u":") end = scan.DigitsEnd(end + 1);
+  if (scan.Lower(end, 1) == u"/") end += scan.UrlRunLength(end);
+  *out_end = end;
+  return true;
+}
+
+// Mentions are cut at their limit; one followed by a mail domain is an address.
+bool MatchMentionBody(const TextScan& scan, size_t at, size_t* out_end) {
+  size_t n = scan.MatchAt(MentionBody(), at, kMaxMentionLength);
+  if (n == 0) return false;
+  *out_end = at + n;
+  std::u16string_view after = scan.Lower(at + n, kEmailEndingLength);
+  return std::find(std::begin(kEmailEndings), std::end(kEmailEndings), after) == std::end(kEmailEndings);
+}
+
+void FindTopicElements(TextScan& scan, Elements& out, bool full_width) {
+  std::span<const std::u16string_view> marks =
+      full_width ? std::span<const std::u16string_view>(kTopicMarksFullWidth) : kTopicMarksHalfWidth;
+  const CMVRegex& pattern = TopicBody(full_width);
+  size_t start = 0, end = 0, body_end = 0;
+  bool found = scan.FindFirstOf(marks, 0, &start, &end);
+  while (found) {
+    if (MatchTopicBody(scan, pattern, end, &body_end)) {
+      Append(out, scan, kTextTopic, start, body_end);
+      found = scan.FindFirstOf(marks, body_end, &start, &end);
+    } else {
+      found = scan.FindFirstOf(marks, end, &start, &end);
+    }
+  }
+}
+
+// With `short_only` the search ends where no short link follows any more.
+void FindUrlElements(TextScan& scan, Elements& out, bool short_only) {
+  size_t from = 0, start = 0, end = 0, body_end = 0;
+  while (true) {
+    if (short_only && !scan.FindFrom(kShortUrlPrefix, from, &start, &end)) return;
+    if (!scan.FindFirstOf(kUrlSchemes, from, &start, &end)) return;
+    if (MatchUrlBody(scan, end, &body_end)) {
+      Append(out, scan, kTextUrl, start, body_end);
+      from = body_end + 1;
+    } else {
+      from = end + 1;
+    }
+  }
+}
+
+void FindMentionElements(TextScan& scan, Elements& out) {
+  size_t start = 0, end = 0, body_end = 0;
+  bool found = scan.FindFirstOf(kMentionMarks, 0, &start, &end);
+  while (found) {
+    if (MatchMentionBody(scan, end, &body_end)) {
+      Append(out, scan, kTextMention, start, body_end);
+      found = scan.FindFirstOf(kMentionMarks, body_end, &start, &end);
+    } else {
+      found = scan.FindFirstOf(kMentionMarks, end, &start, &end);
+    }
+  }
+}
+
+void FindFaceElements(TextScan& scan, Elements& out) {
+  ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();
+  size_t start = 0, end = 0;
+  bool found = scan.FindFrom(kFaceMark, 0, &start, &end);
+  while (found) {
+    INT face_end = 0;
+    // A service that answers an end outside the text is not believed.
+    if (faces &&
+        SUCCEEDED(faces->MatchFaceCode(scan.text(), static_cast<INT>(start), static_cast<INT>(end), &face_end)) &&
+        face_end > static_cast<INT>(start) && static_cast<size_t>(face_end) <= scan.size()) {
+      Append(out, scan, kTextFace, start, static_cast<size_t>(face_end));
+      found = scan.FindFrom(kFaceMark, static_cast<size_t>(face_end), &start, &end);
+    } else {
+      found = scan.FindFrom(kFaceMark, end, &start, &end);
+    }
+  }
+}
+
+// An element that overlaps one kept before it goes; the kind found first wins.
+// The kept ones never overlap, so a look at the neighbours by start decides.
+std::map<int, tagTextElement> RemoveOverlappingElements(Elements& found) {
+  std::map<int, tagTextElement> kept;
+  for (tagTextElement& e : found) {
+    auto next = kept.lower_bound(e.start);
+    if (next != kept.end() && next->second.start < e.end) continue;
+    if (next != kept.begin() && std::prev(next)->second.end > e.start) continue;
+    kept.emplace(e.start, std::move(e));
+  }
+  return kept;
+}
+
+void FillPlainTextElements(const TextScan& scan, std::map<int, tagTextElement>& kept, Elements& out) {
+  out.clear();
+  size_t cursor = 0;
+  for (auto& [start, e] : kept) {
+    if (static_cast<size_t>(start) > cursor) Append(out, scan, kTextPlain, cursor, static_cast<size_t>(start));
+    cursor = static_cast<size_t>(e.end);
+    out.push_back(std::move(e));
+  }
+  if (cursor != scan.size()) Append(out, scan, kTextPlain, cursor, scan.size());
+}
+
+}  // namespace
+}  // namespace SkribText
+
+namespace Util::Skrib {
+
+int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextElement>& elements, int full_width_topic,
+                   int short_url) {
+  using namespace SkribText;
+  if (text.empty()) return 0;
+  TextScan scan(text);
+  Elements found;
+  FindTopicElements(scan, found, full_width_topic != 0);
+  FindUrlElements(scan, found, short_url != 0);
+  FindMentionElements(scan, found);
+  FindFaceElements(scan, found);
+  std::map<int, tagTextElement> kept = RemoveOverlappingElements(found);
+  FillPlainTextElements(scan, kept, elements);
+  return 1;
+}
+
+}  // namespace Util::Skrib
+
+int IsPosInUrlElement(int pos, const std::u16string& text) {
+  std::vector<SkribText::tagTextElement> elements;
+  Util::Skrib::ParseSkribText(text, elements, 1, 0);
+  for (const SkribText::tagTextElement& e : elements) {
+    if (e.type == SkribText::kTextUrl && e.start < pos && pos <= e.end) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+#include "core/text/api/text_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "text_env.h"
+
+namespace {
+
+using SkribText::tagTextElement;
+using Elements = std::vector<tagTextElement>;
+
+struct Span {
+  int type, start, end;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Span& s) {
+  return os << "{" << s.type << "," << s.start << "," << s.end << "}";
+}
+
+// Parses and checks that the elements tile the text and carry its units.
+std::vector<Span> Parse(const std::u16string& text, int full_width, int short_url) {
+  Elements elements;
+  EXPECT_EQ(Util::Skrib::ParseSkribText(text, elements, full_width, short_url), 1);
+  std::vector<Span> spans;
+  int cursor = 0;
+  for (const tagTextElement& e : elements) {
+    EXPECT_EQ(e.start, cursor);
+    EXPECT_LT(e.start, e.end);
+    EXPECT_EQ(e.text, text.substr(e.start, e.end - e.start));
+    cursor = e.end;
+    spans.push_back({e.type, e.start, e.end});
+  }
+  EXPECT_EQ(cursor, static_cast<int>(text.size()));
+  return spans;
+}
+
+constexpr int P = SkribText::kTextPlain, M = SkribText::kTextMention, T = SkribText::kTextTopic,
+              U = SkribText::kTextUrl, F = SkribText::kTextFace;
+
+struct Case {
+  const char* what;
+  std::u16string text;
+  int full_width, short_url;
+  std::vector<Span> want;
+};
+
+class ParseTest : public ::testing::Test {
+ protected:
+  skrib_test::TextEnv env_;
+};
+
+TEST_F(ParseTest, CutsTextsIntoElements) {
+  const std::u16string twenty(20, u'a');
+  const Case cases[] = {
+      {"no mark", u"hello world", 0, 0, {{P, 0, 11}}},
+      {"topic then text", u"#abc# def", 0, 0, {{T, 0, 5}, {P, 5, 9}}},
+      {"empty topics", u"## # \u3000#", 0, 0, {{P, 0, 7}}},
+      {"topic at the limit", u"#" + twenty + u"#", 0, 0, {{T, 0, 22}}},
+      {"topic over the limit", u"#" + twenty + u"a#", 0, 0, {{P, 0, 23}}},
+      {"mention", u"hi @bob_1 there", 0, 0, {{P, 0, 3}, {M, 3, 9}, {P, 9, 15}}},
+      {"mail address .com", u"@bob.com", 0, 0, {{P, 0, 8}}},
+      {"mail address .NET", u"@bob.NET x", 0, 0, {{P, 0, 10}}},
+      {"mention cut at twenty", u"@" + twenty + u"bcdef", 0, 0, {{M, 0, 21}, {P, 21, 26}}},
+      {"full-width at", u"\uFF20bob", 0, 0, {{M, 0, 4}}},
+      {"mention needs a letter", u"@1bob @ x", 0, 0, {{P, 0, 9}}},
+      {"URL in capitals", u"go HTTP://Example.COM/x?a=1", 0, 0, {{P, 0, 3}, {U, 3, 27}}},
+      {"every scheme", u"ftp://a.org telnet://1.2.3.4:23", 0, 0, {{U, 0, 11}, {P, 11, 12}, {U, 12, 31}}},
+      {"topic in a URL drops the URL", u"see http://a.com/#tag#/x", 0, 0, {{P, 0, 17}, {T, 17, 22}, {P, 22, 24}}},
+      {"mention in a URL", u"http://a.com/@bob", 0, 0, {{U, 0, 17}}},
+      {"no body after the scheme", u"http:// x", 0, 0, {{P, 0, 9}}},
+      {"face", u"hi /smile there", 0, 0, {{P, 0, 3}, {F, 3, 9}, {P, 9, 15}}},
+      {"longest face code", u"/smile/sad/", 0, 0, {{F, 0, 6}, {F, 6, 10}, {P, 10, 11}}},
+      {"unknown face", u"/smil", 0, 0, {{P, 0, 5}}},
+      {"face in a topic", u"#a/smile#", 0, 0, {{T, 0, 9}}},
+      {"full-width topic", u"\uFF03abc# x", 1, 0, {{T, 0, 5}, {P, 5, 7}}},
+      // A full-width mark after a word does not close the topic.
+      {"full-width close", u"\uFF03abc\uFF03", 1, 0, {{P, 0, 5}}},
+      {"lone full-width body", u"#\uFF03", 1, 0, {{T, 0, 2}}},
+      {"full-width mark in half-width mode", u"\uFF03abc# x", 0, 0, {{P, 0, 7}}},
+      {"short links only", u"http://a.com x", 0, 1, {{P, 0, 14}}},
+      {"another link before a short one",
+       u"http://a.com http://s.skrib.net/x1 http://b.com",
+       0,
+       1,
+       {{U, 0, 12}, {P, 12, 13}, {U, 13, 34}, {P, 34, 47}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.text, c.full_width, c.short_url), c.want) << c.what;
+  }
+}
+
+TEST_F(ParseTest, EmptyTextLeavesTheElements) {
+  Elements elements{{SkribText::kTextUrl, u"x", 0, 1}};
+  EXPECT_EQ(Util::Skrib::ParseSkribText(u"", elements, 1, 0), 0);
+  ASSERT_EQ(elements.size(), 1u);
+  Util::Skrib::ParseSkribText(u"abc", elements, 1, 0);
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0].type, P);
+}
+
+TEST_F(ParseTest, FacesNeedTheFaceService) {
+  skrib_test::TextEnv without_faces(false);
+  EXPECT_EQ(Parse(u"a /smile", 0, 0), (std::vector<Span>{{P, 0, 8}}));
+}
+
+TEST_F(ParseTest, PositionInUrl) {
+  const std::u16string text = u"x http://a.com y";  // the URL is [2, 14)
+  EXPECT_EQ(IsPosInUrlElement(2, text), 0);
+  EXPECT_EQ(IsPosInUrlElement(3, text), 1);
+  EXPECT_EQ(IsPosInUrlElement(14, text), 1);
+  EXPECT_EQ(IsPosInUrlElement(15, text), 0);
+}
+
+TEST_F(ParseTest, LoneSurrogatesAreText) {
+  const std::u16string text = u"\xD800@bob\xDC00 #a\xD83D# http://a.com/\xDFFF \xD83D\xDE00@x";
+  std::vector<Span> spans = Parse(text, 1, 0);
+  EXPECT_EQ(spans,
+            (std::vector<Span>{
+                {P, 0, 1}, {M, 1, 5}, {P, 5, 7}, {T, 7, 11}, {P, 11, 12}, {U, 12, 25}, {P, 25, 29}, {M, 29, 31}}));
+}
+
+std::u16string MarksOnly(size_t length) {
+  std::u16string text;
+  const std::u16string_view pieces[] = {u"@", u"#", u"http://", u"@#", u"http://@", u"##http://"};
+  for (size_t i = 0; text.size() < length; ++i) text += pieces[i % std::size(pieces)];
+  return text;
+}
+
+// The quicker of two runs of both parse modes.
+std::chrono::duration<double> TimeToParse(const std::u16string& text) {
+  std::chrono::duration<double> best{1e9};
+  for (int run = 0; run < 2; ++run) {
+    Elements elements;
+    auto begin = std::chrono::steady_clock::now();
+    Util::Skrib::ParseSkribText(text, elements, 1, 0);
+    Util::Skrib::ParseSkribText(text, elements, 0, 1);
+    best = std::min<std::chrono::duration<double>>(best, std::chrono::steady_clock::now() - begin);
+  }
+  return best;
+}
+
+// A text of nothing but marks must not cost the square of its length: four times
+// the text takes about four times as long, far from sixteen.
+TEST_F(ParseTest, LongTextOfMarksParsesInLinearTime) {
+  const std::u16string small = MarksOnly(50000), large = MarksOnly(200000);
+  Parse(large, 1, 0);
+  Parse(large, 0, 1);
+  auto small_time = TimeToParse(small), large_time = TimeToParse(large);
+  EXPECT_LT(large_time, std::chrono::seconds(10));
+  EXPECT_LT(large_time.count(), 9 * small_time.count()) << small_time.count() << " s, then " << large_time.count();
+}
+
+}  // namespace
