@@ -49,6 +49,22 @@ enum LWSelectionType : DWORD {
   kSelMultiObject = 8,
 };
 
+/// Message numbers that SendEditMessage answers.
+enum LWEditMessage : UINT {
+  kMsgCut = 0x300,
+  kMsgCopy = 0x301,
+  kMsgPaste = 0x302,
+  kMsgCanPaste = 0x432,
+  kMsgGetSel = 0x434,
+  kMsgSetTextMode = 0x459,
+};
+
+/// The selection as kMsgGetSel gives it.
+struct LWCharRange {
+  LONG min = 0;
+  LONG max = 0;
+};
+
 struct ILWRichEdit : ILWEdit {
   using Parent = ILWEdit;
   static constexpr GUID kIid = "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF"_guid;
@@ -82,6 +98,10 @@ struct ILWRichEdit : ILWEdit {
   /// Wrapped lines at the current width.
   virtual HRESULT GetLineCount(LONG* out) = 0;
   virtual HRESULT GetLineHeight(LONG* out) = 0;
+  /// The classic edit messages by number, for callers written against them:
+  /// kMsgCut, kMsgCopy, kMsgPaste, kMsgCanPaste (*result 1 or 0), kMsgGetSel (lparam
+  /// points to an LWCharRange), kMsgSetTextMode (accepted, nothing changes). E_NOTIMPL for others.
+  virtual HRESULT SendEditMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) = 0;
 
  protected:
   ~ILWRichEdit() = default;

@@ -228,6 +228,41 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     return S_OK;
   }
 
+  HRESULT SendEditMessage(UINT message, WPARAM, LPARAM lparam, LRESULT* result) override {
+    LRESULT r = 0;
+    HRESULT hr = S_OK;
+    switch (message) {
+      case kMsgCut:
+        hr = Cut();
+        break;
+      case kMsgCopy:
+        hr = Copy();
+        break;
+      case kMsgPaste:
+        hr = Paste();
+        break;
+      case kMsgCanPaste: {
+        BOOL can = FALSE;
+        hr = CanPaste(&can);
+        r = can;
+        break;
+      }
+      case kMsgGetSel: {
+        auto* range = reinterpret_cast<LWCharRange*>(lparam);
+        if (!range) return E_POINTER;
+        hr = GetSel(&range->min, &range->max);
+        r = range->max;
+        break;
+      }
+      case kMsgSetTextMode:
+        break;
+      default:
+        return E_NOTIMPL;
+    }
+    if (result) *result = r;
+    return hr;
+  }
+
   // ILWRichEditFace
   HRESULT SetFaceImages(ILWFaceImages* images) override {
     images_ = images;

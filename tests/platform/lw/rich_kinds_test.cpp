@@ -197,6 +197,22 @@ TEST_F(RichKindsTest, RichEditTypesSelectsPastesAndTakesInputMethodTextWithAFace
   LWCharFormat got;
   edit->GetCharFormat(0, &got);
   EXPECT_TRUE(got.bold);
+  // The classic message numbers reach the same operations.
+  edit->SetReadOnly(FALSE);
+  edit->SetSel(0, 2);
+  LWCharRange range;
+  LRESULT r = 0;
+  EXPECT_EQ(edit->SendEditMessage(kMsgGetSel, 0, reinterpret_cast<LPARAM>(&range), &r), S_OK);
+  EXPECT_EQ(range.min, 0);
+  EXPECT_EQ(range.max, 2);
+  EXPECT_EQ(edit->SendEditMessage(kMsgCut, 0, 0, &r), S_OK);
+  EXPECT_EQ(edit->SendEditMessage(kMsgCanPaste, 0, 0, &r), S_OK);
+  EXPECT_EQ(r, 1);
+  edit->SetSel(-1, -1);
+  EXPECT_EQ(edit->SendEditMessage(kMsgPaste, 0, 0, &r), S_OK);
+  edit->GetText(&text);
+  EXPECT_EQ(text.substr(text.size() - 2), std::u16string(u"a") + kFace);
+  EXPECT_EQ(edit->SendEditMessage(0x1234, 0, 0, &r), E_NOTIMPL);
   lw::ResetRelay(changes.get());
   lw::ResetRelay(filter.get());
 }
