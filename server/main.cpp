@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     return Fail(kUsageError, QStringLiteral("--db needs a file name"));
 
   const auto stop_signals = QuitOnStopSignals(app);
-  server::SkribServer skrib_server({*port, *http_port, parser.value(db_option)});
+  server::SkribServer skrib_server({*port, *http_port, parser.value(db_option), /*demo_users=*/true});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());

@@ -10,6 +10,8 @@ namespace server {
 inline constexpr uint16_t kMicroblogCommand = 0x165;
 inline constexpr uint16_t kPageVisitCommand = 0x162;
 inline constexpr uint16_t kBigDataCommand = cs::kBigDataCmdNo;
+/// The host's own user data (sign-in snapshot, accounts, profiles); the plug-in never sends it.
+inline constexpr uint16_t kHostUserCommand = 0x0F10;
 
 /// The first byte of every reply body after the reply header; the client takes anything but kResultOk as failure.
 enum Result : uint8_t {

@@ -1,6 +1,7 @@
 #include "server/transport/skrib_server.h"
 
 #include "server/demo/demo_accounts.h"
+#include "server/demo/demo_users.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ bool SkribServer::Start(QString& error) {
     error = db_.error();
     return false;
   }
-  if (!SeedDemoAccounts(db_)) {
+  if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

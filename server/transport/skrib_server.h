@@ -16,9 +16,10 @@ class QTemporaryDir;
 namespace server {
 
 struct ServerOptions {
-  uint16_t port = 0;       // 0: pick a free one
-  uint16_t http_port = 0;  // 0: pick a free one
-  QString db_path;         // empty: a new database in a temporary folder, removed with the server
+  uint16_t port = 0;        // 0: pick a free one
+  uint16_t http_port = 0;   // 0: pick a free one
+  QString db_path;          // empty: a new database in a temporary folder, removed with the server
+  bool demo_users = false;  // the demo accounts' profiles, follows and buddies (the program's; tests add their own)
 };
 
 class SkribServer {

@@ -27,6 +27,7 @@
 #include "zimo/services/user_config_store.h"
 #include "zimo/services/user_data_install.h"
 #include "zimo/services/user_data_service.h"
+#include "zimo/services/user_record_service.h"
 
 namespace zimo {
 namespace {
@@ -147,7 +148,12 @@ void ZimoHost::InstallServices() {
     return ComPtr<IUnknown>(MakeServerConfigService(server_config, listeners, file_server).get());
   });
   core->AddHostService(IMVLoginKeyService::kIid, [] { return ComPtr<IUnknown>(MakeLoginKeyService().get()); });
-  InstallUserData(*core);
+  UserData users = InstallUserData(*core);
+  core->AddHostService(IUserRecordService::kIid,
+                       [core, users] { return ComPtr<IUnknown>(MakeUserRecordService(core, users).get()); });
+  fetch_login_data_ = [core, users] {
+    if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
+  };
   InstallCommandChannel();
 }
 
@@ -182,6 +188,7 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   // The account of the profile is the signed-in user for the whole run.
   Util::Contact::SetSelfUin(options_.uin);
   Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOnline);
+  if (fetch_login_data_) fetch_login_data_();
   if (core_ready_) core_ready_(*core_);
 
   HRESULT hr = core_->CreatePluginObject(manifest_.entry, IPluginEntry::kIid, entry_.PutVoid());
@@ -213,6 +220,8 @@ void ZimoHost::Stop() {
   }
   Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOffline);
   Util::Contact::SetSelfUin(0);
+  Util::Contact::ForgetContacts();
+  fetch_login_data_ = nullptr;
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();

@@ -85,6 +85,7 @@ TEST_F(PermissionApiTest, PicturesNeedTheControlBitOrTheGrayPermission) {
   bits->SetBit(116, TRUE);
   EXPECT_TRUE(IsAllowSendPic());
   EXPECT_TRUE(IsADFlagOpen());
+  Util::Contact::SetMaskWord(Util::Contact::GetSelfUin(), 2, 0);
   EXPECT_FALSE(IsAllowWriteMsg());  // the microblog is not opened
 }
 

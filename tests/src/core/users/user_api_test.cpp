@@ -130,9 +130,10 @@ TEST_F(UserApiTest, SavingAnAccountNeedsAllFourFieldsAndAStoreThatTakesIt) {
 }
 
 TEST_F(UserApiTest, TheMicroblogFlagIsTheOwnUinsByDefault) {
+  // The host learnt the own flags at sign-in: the server knows the account.
+  ASSERT_TRUE(world_.RunUntil([] { return IsRegSkrib(0) != 0; }));
+  Util::Contact::SetMaskWord(Util::Contact::GetSelfUin(), 2, ~(1u << 18));
   EXPECT_FALSE(IsRegSkrib(0));
-  Util::Contact::SetMaskWord(Util::Contact::GetSelfUin(), 2, 1u << 18);
-  EXPECT_TRUE(IsRegSkrib(0));
   EXPECT_FALSE(IsRegSkrib(kUser));
 }
 

@@ -1,0 +1,36 @@
+#include "server/demo/demo_users.h"
+
+#include "server/store/database.h"
+
+namespace server {
+
+namespace {
+
+// Fixed rows only; nothing here comes from outside.
+constexpr const char* kSeed[] = {
+    "INSERT OR IGNORE INTO profiles (uin, introduction, birth_year, birth_month, birth_day, gender, country, "
+    "province, city, identification, flag1) VALUES "
+    "(10001, 'Walks, reads, writes short notes.', 1990, 4, 12, 2, 20035, 13364, 51, '', 0), "
+    "(10002, 'Radio host.', 1985, 11, 3, 1, 17732, 0, 0, 'Verified broadcaster', 1), "
+    "(10003, '', 1995, 7, 21, 1, 20035, 12593, 50, '', 4096)",
+    "INSERT OR IGNORE INTO profile_details (uin, email, home_page, constellation) VALUES "
+    "(10001, 'alice@example.org', 'http://example.org/alice', 1), (10002, 'ben@example.org', '', 9)",
+    "INSERT OR IGNORE INTO work_entries (uin, position, company, department, company_id, enter_year, left_year) "
+    "VALUES (10001, 0, 'Northwind Books', 'Editing', 7, 2012, 2016), (10001, 1, 'Blue Harbor Press', '', 9, 2016, 0)",
+    "INSERT OR IGNORE INTO follows (uin, idol_uin) VALUES (10001, 10002), (10001, 10003), (10002, 10001), "
+    "(10004, 10001), (10005, 10002)",
+    "INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, 10002), (10001, 10005), (10002, 10001), "
+    "(10005, 10001)",
+};
+
+}  // namespace
+
+bool SeedDemoUsers(Database& db) {
+  Transaction transaction(db);
+  for (const char* sql : kSeed) {
+    if (!db.Exec(sql)) return false;
+  }
+  return transaction.Commit();
+}
+
+}  // namespace server

@@ -1,0 +1,248 @@
+// The host's own user data: the sign-in snapshot of the user's relations, account records by uin or account id,
+// and one user's profile. Only the host sends these; the plug-in's codecs never see them. Accounts and profiles come
+// from the shared microblog tables, with the details kept beside these handlers.
+
+#include "server/handlers/commands.h"
+#include "server/handlers/handler_registry.h"
+#include "server/store/database.h"
+#include "server/store/host_user_tables.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+
+#include <QtDebug>
+
+#include <vector>
+
+namespace server {
+
+namespace {
+
+constexpr uint16_t kLoginDataSub = 0x0001;
+constexpr uint16_t kAccountsSub = 0x0002;
+constexpr uint16_t kProfileSub = 0x0003;
+
+/// The most uins or account ids one accounts request may ask for.
+constexpr uint16_t kAccountsMax = 500;
+constexpr qsizetype kMaxWorkEntries = 0xFF;
+
+constexpr uint8_t kRelationIdol = 0x1;
+constexpr uint8_t kRelationFan = 0x2;
+constexpr uint8_t kRelationBlocked = 0x4;
+
+bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
+  if (!request.body.failed() && request.body.AtEnd()) return false;
+  qWarning("host-users: unreadable %s request from %u at byte %lld", what, request.uin,
+           static_cast<long long>(request.body.position()));
+  reply.WriteU8(kResultMalformed);
+  return true;
+}
+
+std::vector<uint32_t> Uins(Database& db, const char* sql, uint32_t uin, bool* ok) {
+  Statement query = db.Prepare(sql);
+  query.Bind(1, uin);
+  std::vector<uint32_t> out;
+  while (query.Step()) out.push_back(static_cast<uint32_t>(query.ColumnInt(0)));
+  *ok = *ok && query.ok();
+  return out;
+}
+
+void WriteUins(ByteWriter& out, const std::vector<uint32_t>& uins) {
+  out.WriteU16(static_cast<uint16_t>(std::min<size_t>(uins.size(), 0xFFFF)));
+  for (size_t i = 0; i < uins.size() && i < 0xFFFF; ++i) out.WriteU32(uins[i]);
+}
+
+uint32_t Count(Database& db, const char* sql, uint32_t uin, bool* ok) {
+  Statement query = db.Prepare(sql);
+  query.Bind(1, uin);
+  uint32_t n = query.Step() ? static_cast<uint32_t>(query.ColumnInt(0)) : 0;
+  *ok = *ok && query.ok();
+  return n;
+}
+
+constexpr char kIdolsSql[] = "SELECT idol_uin FROM follows WHERE uin = ?1 ORDER BY idol_uin";
+constexpr char kFansSql[] = "SELECT uin FROM follows WHERE idol_uin = ?1 ORDER BY uin";
+constexpr char kFansCountSql[] = "SELECT COUNT(*) FROM follows WHERE idol_uin = ?1";
+constexpr char kIdolCountSql[] = "SELECT COUNT(*) FROM follows WHERE uin = ?1";
+constexpr char kTweetCountSql[] = "SELECT COUNT(*) FROM messages WHERE sender_uin = ?1 AND type NOT IN (3, 20)";
+
+void HandleLoginData(RequestContext& request, ByteWriter& reply) {
+  if (Unreadable(request, reply, "sign-in")) return;
+  const uint32_t self = request.uin;
+  if (!AccountExists(request.db, self)) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
+  bool ok = true;
+  const std::vector<uint32_t> buddies =
+      Uins(request.db, "SELECT buddy_uin FROM buddies WHERE uin = ?1 ORDER BY buddy_uin", self, &ok);
+  const std::vector<uint32_t> idols = Uins(request.db, kIdolsSql, self, &ok);
+  const std::vector<uint32_t> fans = Uins(request.db, kFansSql, self, &ok);
+  const std::vector<uint32_t> blocks =
+      Uins(request.db, "SELECT blocked_uin FROM blocks WHERE uin = ?1 ORDER BY blocked_uin", self, &ok);
+  const uint32_t fans_count = Count(request.db, kFansCountSql, self, &ok);
+  const uint32_t idol_count = Count(request.db, kIdolCountSql, self, &ok);
+  const uint32_t tweets = Count(request.db, kTweetCountSql, self, &ok);
+  // The host learns the contact flags of the user and of each buddy.
+  std::vector<uint32_t> flagged{self};
+  flagged.insert(flagged.end(), buddies.begin(), buddies.end());
+  std::vector<ContactFlag> flags;
+  for (uint32_t uin : flagged) {
+    std::vector<ContactFlag> mine = ContactFlags(request.db, uin, &ok);
+    flags.insert(flags.end(), mine.begin(), mine.end());
+  }
+  if (!ok) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  reply.WriteU8(kResultOk);
+  WriteUins(reply, buddies);
+  WriteUins(reply, idols);
+  WriteUins(reply, fans);
+  WriteUins(reply, blocks);
+  reply.WriteU32(fans_count);
+  reply.WriteU32(idol_count);
+  reply.WriteU32(tweets);
+  reply.WriteU16(static_cast<uint16_t>(std::min<size_t>(flags.size(), 0xFFFF)));
+  for (size_t i = 0; i < flags.size() && i < 0xFFFF; ++i) {
+    reply.WriteU32(flags[i].uin);
+    reply.WriteU8(flags[i].type);
+    reply.WriteU32(flags[i].word);
+  }
+}
+
+struct AccountRow {
+  uint32_t uin = 0;
+  QString account_id, nick, head_url;
+  uint32_t flag1 = 0, flag2 = 0;
+};
+
+constexpr char kAccountSelect[] =
+    "SELECT a.uin, a.account_id, a.nick, COALESCE(p.flag1, 0), COALESCE(p.flag2, 0), COALESCE(p.head_url, '') "
+    "FROM accounts a LEFT JOIN profiles p ON p.uin = a.uin WHERE ";
+
+void HandleAccounts(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint16_t uin_count = 0, id_count = 0;
+  in.ReadU16(uin_count);
+  std::vector<uint32_t> uins(in.failed() || uin_count > kAccountsMax ? 0 : uin_count);
+  for (uint32_t& uin : uins) in.ReadU32(uin);
+  in.ReadU16(id_count);
+  std::vector<QString> ids(in.failed() || id_count > kAccountsMax ? 0 : id_count);
+  for (QString& id : ids) in.ReadString16(id);
+  if (uin_count > kAccountsMax || id_count > kAccountsMax) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
+  if (Unreadable(request, reply, "accounts")) return;
+
+  std::vector<AccountRow> rows;
+  auto collect = [&](Statement& query) {
+    while (query.Step()) {
+      rows.push_back({static_cast<uint32_t>(query.ColumnInt(0)), query.ColumnText(1), query.ColumnText(2),
+                      query.ColumnText(5), static_cast<uint32_t>(query.ColumnInt(3)),
+                      static_cast<uint32_t>(query.ColumnInt(4))});
+    }
+    bool ok = query.ok();
+    query.Reset();
+    return ok;
+  };
+  Statement by_uin = request.db.Prepare((QByteArray(kAccountSelect) + "a.uin = ?1").constData());
+  Statement by_id = request.db.Prepare((QByteArray(kAccountSelect) + "a.account_id = ?1").constData());
+  bool ok = by_uin.valid() && by_id.valid();
+  for (uint32_t uin : uins) ok = ok && collect(by_uin.Bind(1, uin));
+  for (const QString& id : ids) ok = ok && collect(by_id.Bind(1, id));
+  if (!ok) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  ByteWriter records;
+  for (const AccountRow& row : rows) {
+    records.WriteU32(row.uin);
+    if (!records.WriteString16(row.account_id) || !records.WriteString16(row.nick)) ok = false;
+    records.WriteU32(row.flag1);
+    records.WriteU32(row.flag2);
+    if (!records.WriteString16(row.head_url)) ok = false;
+  }
+  if (!ok) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  reply.WriteU8(kResultOk);
+  reply.WriteU16(static_cast<uint16_t>(rows.size()));
+  reply.WriteBytes(records.bytes());
+}
+
+void HandleProfile(RequestContext& request, ByteWriter& reply) {
+  uint32_t uin = 0, mask = 0;
+  request.body.ReadU32(uin);
+  request.body.ReadU32(mask);  // the host keeps what it asked for; the answer is whole
+  if (Unreadable(request, reply, "profile")) return;
+  if (!AccountExists(request.db, uin)) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
+  Statement profile = request.db.Prepare(
+      "SELECT COALESCE(p.introduction, ''), COALESCE(p.birth_year, 0), COALESCE(p.birth_month, 0), "
+      "COALESCE(p.birth_day, 0), COALESCE(p.gender, 0), COALESCE(p.country, 0), COALESCE(p.province, 0), "
+      "COALESCE(p.city, 0), COALESCE(p.zone, 0), COALESCE(p.identification, ''), COALESCE(d.email, ''), "
+      "COALESCE(d.home_page, ''), COALESCE(d.private_flags, 0), COALESCE(d.constellation, 0) "
+      "FROM accounts a LEFT JOIN profiles p ON p.uin = a.uin LEFT JOIN profile_details d ON d.uin = a.uin "
+      "WHERE a.uin = ?1");
+  profile.Bind(1, uin);
+  if (!profile.Step()) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  bool ok = true;
+  const uint32_t self = request.uin;
+  uint8_t relation = 0;
+  Statement follows = request.db.Prepare("SELECT 1 FROM follows WHERE uin = ?1 AND idol_uin = ?2");
+  if (follows.Bind(1, self).Bind(2, uin).Step()) relation |= kRelationIdol;
+  follows.Reset();
+  if (follows.Bind(1, uin).Bind(2, self).Step()) relation |= kRelationFan;
+  Statement blocked = request.db.Prepare("SELECT 1 FROM blocks WHERE uin = ?1 AND blocked_uin = ?2");
+  if (blocked.Bind(1, self).Bind(2, uin).Step()) relation |= kRelationBlocked;
+  const uint32_t fans_count = Count(request.db, kFansCountSql, uin, &ok);
+  const uint32_t idol_count = Count(request.db, kIdolCountSql, uin, &ok);
+  const uint32_t tweets = Count(request.db, kTweetCountSql, uin, &ok);
+  const std::vector<WorkEntry> work = WorkEntries(request.db, uin, &ok);
+  ok = ok && follows.ok() && blocked.ok() && work.size() <= kMaxWorkEntries;
+
+  ByteWriter body;
+  body.WriteU32(uin);
+  ok = body.WriteString16(profile.ColumnText(0)) && ok;
+  body.WriteU16(static_cast<uint16_t>(profile.ColumnInt(1)));
+  body.WriteU8(static_cast<uint8_t>(profile.ColumnInt(2)));
+  body.WriteU8(static_cast<uint8_t>(profile.ColumnInt(3)));
+  body.WriteU8(static_cast<uint8_t>(profile.ColumnInt(4)));
+  for (int column = 5; column <= 8; ++column) body.WriteU32(static_cast<uint32_t>(profile.ColumnInt(column)));
+  for (int column : {9, 10, 11}) ok = body.WriteString16(profile.ColumnText(column)) && ok;
+  body.WriteU32(static_cast<uint32_t>(profile.ColumnInt(12)));
+  body.WriteU8(static_cast<uint8_t>(profile.ColumnInt(13)));
+  body.WriteU32(fans_count);
+  body.WriteU32(idol_count);
+  body.WriteU32(tweets);
+  body.WriteU8(relation);
+  body.WriteU8(static_cast<uint8_t>(work.size()));
+  for (const WorkEntry& entry : work) {
+    ok = body.WriteString16(entry.company) && body.WriteString16(entry.department) && ok;
+    body.WriteU16(entry.id);
+    body.WriteU16(entry.enter_year);
+    body.WriteU16(entry.left_year);
+  }
+  if (!ok) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  reply.WriteU8(kResultOk);
+  reply.WriteBytes(body.bytes());
+}
+
+const HandlerRegistrar kLoginData(kHostUserCommand, kLoginDataSub, HandleLoginData);
+const HandlerRegistrar kAccounts(kHostUserCommand, kAccountsSub, HandleAccounts);
+const HandlerRegistrar kProfile(kHostUserCommand, kProfileSub, HandleProfile);
+
+}  // namespace
+
+}  // namespace server

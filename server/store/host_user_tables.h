@@ -1,0 +1,38 @@
+#pragma once
+// What the server keeps of users beside the shared microblog tables, for the host's own requests:
+//
+//   profile_details  uin, email, home_page, private_flags, constellation
+//   work_entries     uin, position, company, department, company_id, enter_year, left_year
+//   contact_flags    uin, type, word: the host's mask words of a contact; without a row of type 2 the word has
+//                    bit 18 set for every account the server knows (the user has opened the microblog)
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace server {
+
+class Database;
+
+struct ContactFlag {
+  uint32_t uin = 0;
+  uint8_t type = 0;
+  uint32_t word = 0;
+};
+
+struct WorkEntry {
+  QString company, department;
+  uint16_t id = 0, enter_year = 0, left_year = 0;
+};
+
+/// The mask type and bit of "has opened the microblog".
+inline constexpr uint8_t kMicroblogMaskType = 2;
+inline constexpr uint32_t kMicroblogMaskBit = 1u << 18;
+
+/// The user's mask words; `*ok` turns false when the store fails.
+std::vector<ContactFlag> ContactFlags(Database& db, uint32_t uin, bool* ok);
+/// The user's employers in their order.
+std::vector<WorkEntry> WorkEntries(Database& db, uint32_t uin, bool* ok);
+
+}  // namespace server

@@ -1,0 +1,247 @@
+#include "zimo/services/user_record_service.h"
+
+#include <functional>
+#include <utility>
+
+#include "platform/com/object.h"
+#include "platform/services/contact.h"
+#include "platform/services/cs_cmd_service.h"
+#include "zimo/core/host_log.h"
+#include "zimo/services/user_data_codec.h"
+
+namespace zimo {
+namespace {
+
+/// Answers one request of the channel with a handler.
+class CReplySink final : public com::Object<ICsCmdCallback> {
+ public:
+  /// `reply` is null on a time-out.
+  using Handler = std::function<void(IMVData* reply)>;
+  explicit CReplySink(Handler handler) : handler_(std::move(handler)) {}
+
+  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
+    Run(reply);
+    return S_OK;
+  }
+  HRESULT OnTimeOut(IMVData*) override {
+    Run(nullptr);
+    return S_OK;
+  }
+
+ private:
+  void Run(IMVData* reply) {
+    if (Handler handler = std::exchange(handler_, nullptr)) handler(reply);
+  }
+  Handler handler_;
+};
+
+/// The fields of the profile that each bit of a profile mask selects.
+struct MaskedFields {
+  DWORD bit;
+  std::initializer_list<const char16_t*> keys;
+};
+const MaskedFields kProfileFields[] = {
+    {0x2, {u"strPersonalIntroduction"}},
+    {0x4, {u"wBirthYear", u"cBirthMonth", u"cBirthDay"}},
+    {0x8, {u"cGender"}},
+    {0x10, {u"dwCountry", u"dwProvince", u"dwCity", u"dwZone"}},
+    {0x100, {u"strIdentification"}},
+    {0x8000, {u"arrWorkInfo"}},
+    {0x10000, {u"strEmail"}},
+    {0x20000, {u"strHomePage"}},
+    {0x40000, {u"dwPrivateFlags"}},
+    {0x200000, {u"cConstellation"}},
+};
+constexpr DWORD kFansCountBit = 0x20;
+constexpr DWORD kIdolCountBit = 0x40;
+constexpr DWORD kTweetCountBit = 0x80;
+constexpr DWORD kIdolBit = 0x400;
+constexpr DWORD kFanBit = 0x800;
+constexpr DWORD kBlockBit = 0x1000;
+
+LONG ResultOf(IMVData* reply) {
+  if (!reply) return CALLBACK_RESULT_TIMEOUT;
+  return reply->Value(kHostResult, BYTE{0xFF}) == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED;
+}
+
+ComPtr<IMVArray> ArrayOf(IMVData* reply, const Key<ComPtr<IMVArray>>& key) {
+  ComPtr<IMVArray> arr;
+  if (reply) reply->Get(key, &arr);
+  return arr ? arr : Util::Data::CreateMVArray();
+}
+
+class CUserRecordService final : public com::Object<IUserRecordService> {
+ public:
+  CUserRecordService(CHostCore* core, UserData data) : core_(core), data_(std::move(data)) {}
+
+  HRESULT RefreshUserInfo(BOOL, DWORD uin, DWORD mask, DWORD, DWORD, DWORD) override {
+    return SendProfile(uin, mask, nullptr, nullptr);
+  }
+
+  HRESULT FetchAccountInfo(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie, IMVData*) override {
+    return SendAccounts(uins, nullptr, callback, cookie);
+  }
+
+  HRESULT UpdateAccountInfo(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie, DWORD) override {
+    return SendAccounts(uins, nullptr, callback, cookie);
+  }
+
+  HRESULT FetchUserRecords(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie, DWORD) override {
+    if (!uins) return E_INVALIDARG;
+    ComPtr<IMVArray> missing = Util::Data::CreateMVArray();
+    for (DWORD i = 0; i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      ComPtr<IMVData> held;
+      if (uins->GetAt(i, &uin) && FAILED(data_.accounts->QueryRecord(uin, kAccountRecord, held.Put()))) {
+        missing->Append(uin);
+      }
+    }
+    if (missing->GetCount() == 0) return S_FALSE;
+    return SUCCEEDED(SendAccounts(missing.get(), nullptr, callback, cookie)) ? S_OK : E_FAIL;
+  }
+
+  HRESULT FetchAccountInfoByIds(IMVArray* uins, IMVArray* account_ids, IMVCallbackKey* callback, DWORD* cookie,
+                                IMVData*) override {
+    return SendAccounts(uins, account_ids, callback, cookie);
+  }
+
+  HRESULT FetchUserProfile(DWORD, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD, DWORD) override {
+    return SendProfile(uin, mask, callback, nullptr);
+  }
+
+ private:
+  HRESULT Send(WORD sub, IMVData* request, CReplySink::Handler handler) {
+    ComPtr<ICsCmdService> channel;
+    if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return E_FAIL;
+    ComPtr<ICmdCodec> codec = MakeUserDataCodec(sub);
+    auto sink = com::Make<CReplySink>(std::move(handler));
+    HRESULT hr = channel->SendCmd(request, codec.get(), sink.get());
+    return FAILED(hr) ? hr : S_OK;
+  }
+
+  HRESULT SendAccounts(IMVArray* uins, IMVArray* ids, IMVCallbackKey* callback, DWORD* cookie) {
+    if (!uins && !ids) return E_INVALIDARG;
+    ComPtr<IMVData> request = MakeUserDataRequest();
+    if (uins) request->Set(HostUserKey::kUins, ComPtr<IMVArray>(uins));
+    if (ids) request->Set(HostUserKey::kAccountIds, ComPtr<IMVArray>(ids));
+    DWORD mine = ++last_cookie_;
+    ComPtr<IMVCallbackKey> answer(callback);
+    ComPtr<IHostAccountStore> accounts = data_.accounts;
+    HRESULT hr = Send(kAccountsSub, request.get(), [accounts, answer, mine](IMVData* reply) {
+      LONG result = ResultOf(reply);
+      if (result == CALLBACK_RESULT_SUCCEED) KeepAccounts(accounts.get(), reply);
+      if (answer) answer->OnCallback(result, mine, reply);
+    });
+    if (SUCCEEDED(hr) && cookie) *cookie = mine;
+    return hr;
+  }
+
+  static void KeepAccounts(IHostAccountStore* accounts, IMVData* reply) {
+    ComPtr<IMVArray> records = ArrayOf(reply, kUinInfoList);
+    accounts->SaveRecordList(kAccountRecord, records.get());
+    for (DWORD i = 0; i < records->GetCount(); ++i) {
+      ComPtr<IMVData> record;
+      std::u16string head;
+      if (!records->GetAt(i, &record) || !record || !record->Get(HostUserKey::kHeadUrl, &head) || head.empty())
+        continue;
+      ComPtr<IMVData> head_record = Util::Data::CreateMVData();
+      head_record->Set(HostUserKey::kHeadUrl, head);
+      accounts->SaveRecord(record->Value(HostUserKey::kUin), kHeadRecord, head_record.get());
+    }
+  }
+
+  HRESULT SendProfile(DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie) {
+    if (!uin) return E_INVALIDARG;
+    ComPtr<IMVData> request = MakeUserDataRequest();
+    request->Set(HostUserKey::kUin, uin);
+    request->Set(HostUserKey::kMask, mask);
+    DWORD mine = ++last_cookie_;
+    ComPtr<IMVCallbackKey> answer(callback);
+    UserData data = data_;
+    HRESULT hr = Send(kProfileSub, request.get(), [data, answer, mine, uin, mask](IMVData* reply) {
+      LONG result = ResultOf(reply);
+      if (result == CALLBACK_RESULT_SUCCEED) KeepProfile(data, uin, mask, reply);
+      if (answer) answer->OnCallback(result, mine, reply);
+    });
+    if (SUCCEEDED(hr) && cookie) *cookie = mine;
+    return hr;
+  }
+
+  static void KeepProfile(const UserData& data, DWORD uin, DWORD mask, IMVData* reply) {
+    ComPtr<IMVData> profile = Util::Data::CreateMVData();
+    for (const MaskedFields& group : kProfileFields) {
+      if (!(mask & group.bit)) continue;
+      for (const char16_t* key : group.keys) Util::Data::CopyMVDataField(profile.get(), key, reply, key);
+    }
+    if (profile->GetCount() > 0) data.accounts->SaveRecord(uin, kUserInfoRecord, profile.get());
+    const RelationLists& r = data.relations;
+    if (mask & kFansCountBit) r.fan_counts->SetCount(uin, reply->Value(HostUserKey::kFansNum), 0);
+    if (mask & kIdolCountBit) r.idol_counts->SetCount(uin, reply->Value(HostUserKey::kIdolNum), 0);
+    if (mask & kTweetCountBit) r.publish_counts->SetCount(uin, reply->Value(HostUserKey::kTweetNum), 0);
+    BYTE relation = reply->Value(HostUserKey::kRelation);
+    if (mask & kIdolBit) {
+      if (relation & kRelationIdol) {
+        r.idols->AddIdol(uin, 1);
+      } else {
+        r.idols->RemoveIdol(uin, 1);
+      }
+    }
+    if (mask & kFanBit) r.fans->SetFan(uin, (relation & kRelationFan) ? TRUE : FALSE, 0);
+    if (mask & kBlockBit) {
+      if (relation & kRelationBlocked) {
+        r.blocks->AddBlock(uin, 0);
+      } else {
+        r.blocks->RemoveBlock(uin, 0);
+      }
+    }
+  }
+
+  CHostCore* core_;  // outlives the service: the core holds it
+  UserData data_;
+  DWORD last_cookie_ = 0;
+};
+
+void KeepLoginData(const UserData& data, DWORD self, IMVData* reply) {
+  const RelationLists& r = data.relations;
+  r.idols->SetIdols(ArrayOf(reply, HostUserKey::kIdols).get());
+  r.fans->AddFans(ArrayOf(reply, HostUserKey::kFans).get(), 1, 1);
+  r.blocks->UpdateBlocks(ArrayOf(reply, HostUserKey::kBlocks).get(), 0);
+  r.fan_counts->SetCount(self, reply->Value(HostUserKey::kFansNum), 0);
+  r.idol_counts->SetCount(self, reply->Value(HostUserKey::kIdolNum), 0);
+  r.publish_counts->SetCount(self, reply->Value(HostUserKey::kTweetNum), 0);
+  ComPtr<IMVArray> buddies = ArrayOf(reply, HostUserKey::kBuddies);
+  for (DWORD i = 0; i < buddies->GetCount(); ++i) {
+    DWORD uin = 0;
+    if (buddies->GetAt(i, &uin)) Util::Contact::SetRType(uin, Util::Contact::kRelationBuddy);
+  }
+  ComPtr<IMVArray> words = ArrayOf(reply, HostUserKey::kMaskWords);
+  for (DWORD i = 0; i < words->GetCount(); ++i) {
+    ComPtr<IMVData> word;
+    if (!words->GetAt(i, &word) || !word) continue;
+    Util::Contact::SetMaskWord(word->Value(HostUserKey::kUin), word->Value(HostUserKey::kMaskType),
+                               word->Value(HostUserKey::kMaskWord));
+  }
+}
+
+}  // namespace
+
+ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data) {
+  return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data)).get());
+}
+
+bool FetchLoginData(CHostCore* core, UserData data) {
+  ComPtr<ICsCmdService> channel;
+  if (!core || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
+  ComPtr<ICmdCodec> codec = MakeUserDataCodec(kLoginDataSub);
+  DWORD self = Util::Contact::GetSelfUin();
+  auto sink = com::Make<CReplySink>([data, self](IMVData* reply) {
+    if (ResultOf(reply) != CALLBACK_RESULT_SUCCEED) {
+      HostLog("users", "the sign-in data did not come; relations stay empty");
+      return;
+    }
+    KeepLoginData(data, self, reply);
+  });
+  return SUCCEEDED(channel->SendCmd(MakeUserDataRequest().get(), codec.get(), sink.get()));
+}
+
+}  // namespace zimo
