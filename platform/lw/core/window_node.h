@@ -84,6 +84,8 @@ class WindowNode final : public Node,
   HRESULT SetOuter(IUnknown* outer) override;
   HRESULT CloseFrame(LRESULT* result) override;
   HRESULT SetHidden(BOOL hide) override;
+  /// A window's show commands keep their meaning (4 and 8 show without activating).
+  HRESULT Show(int command) override { return ShowWindow(command); }
   WindowNode* AsWindow() override { return this; }
   HRESULT ApplyAttribute(const QString& key, const QString& value) override;
 

@@ -73,4 +73,25 @@ TEST_F(LwTest, AWindowFromALayoutAsksBeforeEveryCloseAndTellsItsEnd) {
   EXPECT_EQ(win->ShowWindow(kShowNormal), E_FAIL);  // closed for good
 }
 
+TEST_F(LwTest, HidingAWindowKeepsItAndTellsSo) {
+  auto win = Window(nullptr, 120, 80);
+  struct Ear {
+    void OnHidden(IMVData*) { ++hidden; }
+    int hidden = 0;
+    CControlEventSink<Ear> events{this};
+  } ear;
+  ear.events.Connect(win.get(), ControlEvent::kWindowHidden, &Ear::OnHidden);
+  QueryAs<ILWFrame>(win.get())->Show(kShowHide);
+  BOOL visible = TRUE, closed = TRUE;
+  win->IsWindowVisible(&visible);
+  win->IsClosed(&closed);
+  EXPECT_FALSE(visible);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(ear.hidden, 1);
+  QueryAs<ILWFrame>(win.get())->Show(kShowNoActivate);
+  win->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+  win->CloseWindow(FALSE);
+}
+
 }  // namespace
