@@ -1,0 +1,23 @@
+#pragma once
+// An observer of the newest-message fetches that a host may supply, as a singleton
+// whose class id is its interface id. Nothing requires it: every caller skips it
+// when it cannot be had. Results are not used.
+
+#include <map>
+
+#include "platform/corekit/mv_data.h"
+
+struct INewestMsgRecorder : IUnknown {
+  static constexpr GUID kIid = "670DB64B-3658-4896-83EE-75E6D2E56F70"_guid;
+
+  /// `local`: the fetch is of the buddies held already.
+  virtual HRESULT OnFetchBegin(BOOL local) = 0;
+  virtual HRESULT OnFetchEnd(BOOL local, HRESULT started) = 0;
+  /// May remove or change the users to be asked for before the first request goes.
+  virtual HRESULT FilterPending(BOOL local, std::map<DWORD, DWORD>* pending) = 0;
+  virtual HRESULT OnFlagsAnswered(BOOL local, LONG result, IMVArray* uins) = 0;
+  virtual HRESULT OnFlagsHandled() = 0;
+
+ protected:
+  ~INewestMsgRecorder() = default;
+};

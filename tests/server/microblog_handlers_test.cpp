@@ -1,0 +1,57 @@
+// Every microblog handler reads its whole body before it answers: a body that breaks off is refused as unreadable
+// and changes nothing.
+
+#include "server/handlers/commands.h"
+#include "server/transport/byte_writer.h"
+#include "server_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+struct Handled {
+  uint16_t command;
+  uint16_t sub_command;
+};
+
+constexpr Handled kHandled[] = {
+    {0x165, 0x105c}, {0x165, 0x151},  {0x165, 0x22b},  {0x165, 0x22c},  {0x165, 0x249},  {0x165, 0xf106},
+    {0x165, 0xf706}, {0x165, 0x109},  {0x165, 0x138},  {0x165, 0x187},  {0x165, 0x11b3}, {0x165, 0x11b4},
+    {0x165, 0x19d},  {0x165, 0x1d2},  {0x165, 0x1085}, {0x165, 0x1070}, {0x165, 0x257},  {0x165, 0x282},
+    {0x165, 0xf709}, {0x165, 0xf743}, {0x165, 0xf744}, {0x165, 0xf7ca}, {0x165, 0x108d}, {0x165, 0xf760},
+    {0x165, 0xf7e1}, {0x165, 0x13a},  {0x6ff, 0x13eb},
+};
+
+// The big-data command wraps the sub-command packet: service type, inner command, an empty login key.
+QByteArray Body(const Handled& h, const QByteArray& rest) {
+  server::ByteWriter body;
+  if (h.command == server::kBigDataCommand) {
+    body.WriteU16(2);
+    body.WriteU32(0x0a);
+    body.WriteU16(0);
+  }
+  body.WriteBytes(RequestHeader(h.sub_command));
+  body.WriteBytes(rest);
+  return body.bytes();
+}
+
+using MicroblogHandlers = ServerTest;
+
+TEST_F(MicroblogHandlers, ABodyThatBreaksOffIsRefusedAsUnreadable) {
+  RawClient client(srv().port());
+  for (const Handled& h : kHandled) {
+    SCOPED_TRACE(h.sub_command);
+    // Three bytes: too short for any of them.
+    client.Request(h.command, Body(h, QByteArray(3, '\x01')));
+    const std::optional<server::Frame> reply = client.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ReplyResult(*reply, h.sub_command), server::kResultMalformed);
+  }
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM praises"), 0);
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM user_flags"), 0);
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM topics"), 0);
+}
+
+}  // namespace
+}  // namespace server_test
