@@ -46,6 +46,18 @@ std::unique_ptr<QSocketNotifier> QuitOnStopSignals(QCoreApplication& app) {
   return notifier;
 }
 
+// The signature-sync service's pass comes from the environment, so that it shows in no process list; its value is
+// never printed.
+constexpr char kServicePassVariable[] = "SKRIB_SERVICE_PASS";
+
+std::optional<std::optional<uint32_t>> ServicePassFromEnvironment() {
+  if (!qEnvironmentVariableIsSet(kServicePassVariable)) return std::optional<uint32_t>{};
+  bool ok = false;
+  const uint value = qEnvironmentVariable(kServicePassVariable).toUInt(&ok);
+  if (!ok) return std::nullopt;
+  return std::optional<uint32_t>{value};
+}
+
 int Fail(int code, const QString& message) {
   std::fprintf(stderr, "skrib-server: %s\n", qPrintable(message));
   return code;
@@ -80,8 +92,11 @@ int main(int argc, char** argv) {
   if (parser.isSet(db_option) && parser.value(db_option).isEmpty())
     return Fail(kUsageError, QStringLiteral("--db needs a file name"));
 
+  const auto pass = ServicePassFromEnvironment();
+  if (!pass) return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
+
   const auto stop_signals = QuitOnStopSignals(app);
-  server::SkribServer skrib_server({*port, *http_port, parser.value(db_option), /*demo_users=*/true});
+  server::SkribServer skrib_server({*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());

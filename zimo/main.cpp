@@ -2,12 +2,14 @@
 // plug-in beside it and runs until its window closes or it is told to end.
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -50,6 +52,19 @@ int main(int argc, char** argv) {
   std::string bin = QCoreApplication::applicationDirPath().toStdString();
   cl.host.plugin_dir = bin;
   cl.host.framework_classes = &Util::LW::CreateObject;
+
+  // The service pass comes from the environment; a host that starts its own server makes one up for the run.
+  if (const char* pass = std::getenv(zimo::kServicePassVariable)) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(pass, &end, 10);
+    if (*pass == 0 || *end != 0 || value > 0xFFFFFFFFul) {
+      return Fail(kUsageError, std::string(zimo::kServicePassVariable) + " needs a number");
+    }
+    cl.host.service_pass = static_cast<DWORD>(value);
+  } else if (cl.host.server.empty()) {
+    cl.host.service_pass = QRandomGenerator::system()->generate();
+    setenv(zimo::kServicePassVariable, std::to_string(*cl.host.service_pass).c_str(), 1);
+  }
 
   zimo::ServerProcess server;
   if (cl.host.server.empty()) {

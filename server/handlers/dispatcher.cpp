@@ -2,6 +2,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/service_config.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/frame.h"
@@ -34,16 +35,44 @@ bool ReadEnvelope(uint16_t command, ByteReader& in, Envelope& out) {
   return ReadSubHeader(in, out.header);
 }
 
+// A plain command's body starts with its one-byte sub-command, which its handler reads too.
+std::optional<uint8_t> PlainSubCommand(const Frame& request) {
+  if (request.body.isEmpty()) return std::nullopt;
+  return static_cast<uint8_t>(request.body[0]);
+}
+
+QByteArray DispatchPlain(const Frame& request, Database& db, const ServiceConfig& config) {
+  ByteWriter reply;
+  const std::optional<uint8_t> sub_command = PlainSubCommand(request);
+  const Handler handler = sub_command ? FindPlainHandler(request.command, *sub_command) : nullptr;
+  if (!handler) {
+    qWarning("server: nothing handles plain command 0x%x with a body of %lld bytes", request.command,
+             static_cast<long long>(request.body.size()));
+    reply.WriteU8(sub_command.value_or(0));
+    reply.WriteU8(kResultUnknownCommand);
+    return reply.bytes();
+  }
+  ByteReader in(request.body);
+  SubHeader header;
+  header.sub_command = *sub_command;
+  const QByteArray no_key;
+  RequestContext context{request.command, request.sequence, request.uin, header, no_key, in, db, config};
+  handler(context, reply);
+  return reply.bytes();
+}
+
 }  // namespace
 
 std::optional<uint16_t> PeekSubCommand(const Frame& request) {
+  if (IsPlainCommand(request.command)) return PlainSubCommand(request);
   ByteReader in(request.body);
   Envelope envelope;
   if (!ReadEnvelope(request.command, in, envelope)) return std::nullopt;
   return envelope.header.sub_command;
 }
 
-QByteArray Dispatch(const Frame& request, Database& db) {
+QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& config) {
+  if (IsPlainCommand(request.command)) return DispatchPlain(request, db, config);
   ByteReader in(request.body);
   Envelope envelope;
   ByteWriter reply;
@@ -61,12 +90,19 @@ QByteArray Dispatch(const Frame& request, Database& db) {
     reply.WriteU8(kResultUnknownCommand);
     return reply.bytes();
   }
-  RequestContext context{request.command, request.sequence, request.uin, envelope.header, envelope.login_key, in, db};
+  RequestContext context{request.command, request.sequence, request.uin, envelope.header, envelope.login_key, in, db,
+                         config};
   handler(context, reply);
   return reply.bytes();
 }
 
 QByteArray Refuse(const Frame& request, uint8_t result) {
+  if (IsPlainCommand(request.command)) {
+    ByteWriter reply;
+    reply.WriteU8(PlainSubCommand(request).value_or(0));
+    reply.WriteU8(result);
+    return reply.bytes();
+  }
   ByteReader in(request.body);
   Envelope envelope;
   ReadEnvelope(request.command, in, envelope);

@@ -12,14 +12,16 @@ namespace server {
 
 class Database;
 struct Frame;
+struct ServiceConfig;
 
-/// The sub-command of a request body, when its header can be read.
+/// The sub-command of a request body, when its header can be read. A plain command's is its first byte.
 std::optional<uint16_t> PeekSubCommand(const Frame& request);
 
 /// Always gives a reply body: an unreadable header or an unknown pair is answered with a failure result.
-QByteArray Dispatch(const Frame& request, Database& db);
+QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& config);
 
-/// A reply body carrying only `result`, without running the handler.
+/// A reply body carrying only `result`, without running the handler. A plain command's is its sub-command byte and
+/// the result.
 QByteArray Refuse(const Frame& request, uint8_t result);
 
 }  // namespace server

@@ -16,6 +16,11 @@ std::map<Key, Handler>& Handlers() {
   return handlers;
 }
 
+std::map<Key, Handler>& PlainHandlers() {
+  static std::map<Key, Handler> handlers;
+  return handlers;
+}
+
 }  // namespace
 
 HandlerRegistrar::HandlerRegistrar(uint16_t command, uint16_t sub_command, Handler handler) {
@@ -26,6 +31,21 @@ HandlerRegistrar::HandlerRegistrar(uint16_t command, uint16_t sub_command, Handl
 Handler FindHandler(uint16_t command, uint16_t sub_command) {
   const auto found = Handlers().find(Key{command, sub_command});
   return found == Handlers().end() ? nullptr : found->second;
+}
+
+PlainCommandRegistrar::PlainCommandRegistrar(uint16_t command, uint8_t sub_command, Handler handler) {
+  if (!PlainHandlers().emplace(Key{command, sub_command}, handler).second)
+    qFatal("two handlers for plain command 0x%x sub-command 0x%x", command, sub_command);
+}
+
+bool IsPlainCommand(uint16_t command) {
+  const auto first = PlainHandlers().lower_bound(Key{command, 0});
+  return first != PlainHandlers().end() && first->first.first == command;
+}
+
+Handler FindPlainHandler(uint16_t command, uint8_t sub_command) {
+  const auto found = PlainHandlers().find(Key{command, sub_command});
+  return found == PlainHandlers().end() ? nullptr : found->second;
 }
 
 }  // namespace server

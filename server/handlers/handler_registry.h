@@ -10,6 +10,7 @@ namespace server {
 class ByteReader;
 class ByteWriter;
 class Database;
+struct ServiceConfig;
 struct SubHeader;
 
 struct RequestContext {
@@ -20,6 +21,7 @@ struct RequestContext {
   const QByteArray& login_key;  // the big-data command's; empty on the others
   ByteReader& body;             // placed after the sub-command header
   Database& db;
+  const ServiceConfig& config;
 };
 
 /// Writes the reply body that follows the reply header, starting with its result byte.
@@ -33,5 +35,16 @@ struct HandlerRegistrar {
 
 /// Null when no area handles the pair.
 Handler FindHandler(uint16_t command, uint16_t sub_command);
+
+/// Registers a handler of a host command whose body has no sub-command header: it starts with a one-byte
+/// sub-command instead. Its handler reads the whole body (the header holds only that sub-command) and writes the
+/// whole reply body.
+struct PlainCommandRegistrar {
+  PlainCommandRegistrar(uint16_t command, uint8_t sub_command, Handler handler);
+};
+
+/// True for a command registered with PlainCommandRegistrar.
+bool IsPlainCommand(uint16_t command);
+Handler FindPlainHandler(uint16_t command, uint8_t sub_command);
 
 }  // namespace server

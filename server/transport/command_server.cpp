@@ -49,7 +49,7 @@ QByteArray OversizeFrameHead(const Frame& reply) {
 
 }  // namespace
 
-CommandServer::CommandServer(Database& db) : db_(db) {}
+CommandServer::CommandServer(Database& db, ServiceConfig config) : db_(db), config_(std::move(config)) {}
 
 CommandServer::~CommandServer() {
   for (auto& [socket, connection] : connections_) QObject::disconnect(socket, nullptr, nullptr, nullptr);
@@ -146,7 +146,7 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
     reply.body = Refuse(frame, static_cast<uint8_t>(rule->argument));
   } else if (!rule || (action != ControlAction::kSilent && action != ControlAction::kGarbleFrame &&
                        action != ControlAction::kOversizeFrame)) {
-    reply.body = Dispatch(frame, db_);
+    reply.body = Dispatch(frame, db_, config_);
   }
   if (observer_) observer_(frame.command, sub_command);
   if (!connection.closing) Answer(connection, reply, rule);

@@ -2,6 +2,7 @@
 // The command port: accepts connections on loopback, answers request frames through the handlers, sends pushes and
 // obeys the test controls. A stream that breaks the framing costs only its own connection.
 
+#include "server/handlers/service_config.h"
 #include "server/transport/controls.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ class CommandServer {
   /// Sees every request after it was dealt with; the sub-command is missing when the header could not be read.
   using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command)>;
 
-  explicit CommandServer(Database& db);
+  explicit CommandServer(Database& db, ServiceConfig config = {});
   CommandServer(const CommandServer&) = delete;
   CommandServer& operator=(const CommandServer&) = delete;
   ~CommandServer();
@@ -57,6 +58,7 @@ class CommandServer {
   void Drop(Connection& connection);
 
   Database& db_;
+  ServiceConfig config_;
   Controls controls_;
   std::unique_ptr<QTcpServer> listener_;
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;

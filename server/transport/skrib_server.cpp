@@ -32,7 +32,7 @@ bool SkribServer::Start(QString& error) {
     return false;
   }
   const QFileInfo db_file(db_path);
-  commands_ = std::make_unique<CommandServer>(db_);
+  commands_ = std::make_unique<CommandServer>(db_, options_.services);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   return commands_->Listen(options_.port, error) && files_->Listen(options_.http_port, error);
 }

@@ -20,6 +20,7 @@ struct ServerOptions {
   uint16_t http_port = 0;   // 0: pick a free one
   QString db_path;          // empty: a new database in a temporary folder, removed with the server
   bool demo_users = false;  // the demo accounts' profiles, follows and buddies (the program's; tests add their own)
+  ServiceConfig services;   // what the handlers of the host's services expect
 };
 
 class SkribServer {

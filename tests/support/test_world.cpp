@@ -58,13 +58,15 @@ fs::path BuildBin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
-TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path() / "profile") {
+TestWorld::TestWorld(Options options)
+    : options_(options), service_pass_(std::random_device{}()), profile_(folder_.path() / "profile") {
   ui::EnsureApp();
   clock_ = std::make_unique<Taskline::ManualClock>();
   loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
   std::string address, file_server;
   if (options_.with_server) {
     server::ServerOptions so;
+    so.services.sign_sync_pass = service_pass_;
     so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
     server_ = std::make_unique<server::SkribServer>(so);
     QString error;
@@ -81,6 +83,7 @@ TestWorld::TestWorld(Options options) : options_(options), profile_(folder_.path
   ho.file_server = file_server;
   ho.uin = options_.uin;
   ho.framework_classes = &Util::LW::CreateObject;
+  ho.service_pass = service_pass_;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   if (options_.start) StartHost();
 }

@@ -85,6 +85,8 @@ class TestWorld {
   IMVCore* core() const;
   /// Only with `with_server`.
   server::SkribServer& server() { return *server_; }
+  /// The signature-sync pass that the host and the server share for this world.
+  DWORD service_pass() const { return service_pass_; }
   const std::filesystem::path& profile() const { return profile_; }
   /// The profile's log so far.
   std::string LogText() const;
@@ -106,6 +108,7 @@ class TestWorld {
 
  private:
   Options options_;
+  DWORD service_pass_;
   TempFolder folder_;
   std::filesystem::path profile_;
   std::unique_ptr<Taskline::ManualClock> clock_;

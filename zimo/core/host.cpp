@@ -128,6 +128,10 @@ void ZimoHost::InstallServices() {
   ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
   core->AddHostClass(ISkribSettingStore::kIid,
                      [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });
+  ComPtr<IMVData> temp;
+  if (options_.service_pass && SUCCEEDED(settings->GetTempData(temp.Put())) && temp) {
+    temp->SetAs(kServicePassKey, *options_.service_pass);
+  }
 
   UserDataStore data = MakeUserDataService(user_data_db_);
   save_user_data_ = data.save_all;

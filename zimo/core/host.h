@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/com/com_ptr.h"
@@ -40,7 +41,15 @@ struct HostOptions {
   /// Makes the GUI framework's objects (message boxes ...) that CreateInstance hands
   /// out; REGDB_E_CLASSNOTREG for a class it does not know. Empty: none.
   std::function<HRESULT(REFCLSID, REFIID, void**)> framework_classes;
+  /// The signature-sync service's pass, handed to the plug-in as a value of the run
+  /// and kept nowhere else; without one the plug-in cannot use that service.
+  std::optional<DWORD> service_pass;
 };
+
+/// The variable that gives the host and the server they start the service pass.
+inline constexpr char kServicePassVariable[] = "SKRIB_SERVICE_PASS";
+/// The temporary value under which the plug-in finds the pass.
+inline constexpr char16_t kServicePassKey[] = u"dwServicePass";
 
 /// "$XDG_DATA_HOME/zimo", or "~/.local/share/zimo".
 std::string DefaultProfileDir();
