@@ -1,0 +1,11 @@
+#pragma once
+// Arrays of 32-bit uins as the permission requests take them.
+
+#include "platform/corekit/mv_data.h"
+
+/// A new array of the uins of `uins` without repeats, first occurrence kept, 0 entries kept; null for a null input.
+ComPtr<IMVArray> DistinctUins(IMVArrayRead* uins);
+/// Removes the 0 entries.
+void DropZeroUins(IMVArray* uins);
+/// A new array of at most `count` uins from the front of `uins`.
+ComPtr<IMVArray> FirstUins(IMVArrayRead* uins, DWORD count);
