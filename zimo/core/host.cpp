@@ -18,6 +18,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
+#include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/login_key_service.h"
@@ -158,6 +159,7 @@ void ZimoHost::InstallServices() {
   fetch_login_data_ = [core, users] {
     if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
   };
+  InstallDownloader(*core);
   InstallCommandChannel();
 }
 
