@@ -85,6 +85,7 @@ TestWorld::TestWorld(Options options)
   ho.framework_classes = &Util::LW::CreateObject;
   ho.service_pass = service_pass_;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
+  host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle); });
   if (options_.start) StartHost();
 }
 

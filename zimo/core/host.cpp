@@ -1,5 +1,8 @@
 #include "zimo/core/host.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -31,9 +34,14 @@
 #include "zimo/services/user_record_service.h"
 
 namespace zimo {
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long Stop waits at most for the last requests to be answered.
+constexpr std::chrono::milliseconds kStopDrainLimit{3000};
+constexpr int kPumpSliceMs = 50;
 
 constexpr char kSettingsSchema[] =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL);"
@@ -218,6 +226,10 @@ void ZimoHost::Stop() {
   if (close_windows_) close_windows_();
   // The last usage reports go out while every service still works.
   core_->extensions().Fire<IMVDataReportEvt>([](IMVDataReportEvt* sink) { sink->OnDataReport(); });
+  // Reports go in batches, each after the reply to the one before.
+  if (channel_ && !Pump([this] { return channel_->link().pending() == 0; })) {
+    HostLog("host", "the last requests were still under way at exit");
+  }
   core_->ExitServices();
   Util::Misc::RunDeadQueue();
   if (entry_) {
@@ -236,6 +248,17 @@ void ZimoHost::Stop() {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");
   }
   CloseStores();
+}
+
+bool ZimoHost::Pump(const std::function<bool()>& idle) {
+  if (pump_) return pump_(idle);
+  QElapsedTimer waited;
+  waited.start();
+  while (!idle()) {
+    if (waited.elapsed() > kStopDrainLimit.count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPumpSliceMs);
+  }
+  return true;
 }
 
 void ZimoHost::CloseStores() {

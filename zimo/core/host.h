@@ -74,6 +74,11 @@ class ZimoHost {
   /// Runs once the core is ready and before the entry starts: the place for the
   /// host's own listeners of the plug-in's start.
   void SetOnCoreReady(std::function<void(CHostCore&)> ready) { core_ready_ = std::move(ready); }
+  /// Runs the event loop until `idle` holds or a bound passes; false on the bound. Stop
+  /// uses it to let the last usage reports leave. By default Qt's loop, for at most a
+  /// few seconds; tests pass their own, which also moves their clock's queue.
+  using EventPump = std::function<bool(const std::function<bool()>& idle)>;
+  void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
 
   bool running() const { return running_; }
   CHostCore* core() const { return core_.get(); }
@@ -92,6 +97,7 @@ class ZimoHost {
   /// The skin's strings beside the plug-in, afresh on every start.
   void LoadStrings();
   void CloseStores();
+  bool Pump(const std::function<bool()>& idle);
 
   HostOptions options_;
   Manifest manifest_;
@@ -104,6 +110,7 @@ class ZimoHost {
   ComPtr<IPluginEntry> entry_;
   std::function<void()> close_windows_;
   std::function<void(CHostCore&)> core_ready_;
+  EventPump pump_;
   bool running_ = false;
 };
 

@@ -84,16 +84,15 @@ TEST_F(ReportTest, SeventyFivePageVisitsAtExitGoAsThirtyThirtyFifteen) {
   EXPECT_EQ(Visits(), 3);
 }
 
-TEST_F(ReportTest, AtARealExitTheFirstBatchStillLeaves) {
+TEST_F(ReportTest, AtARealExitEveryBatchLeavesBeforeTheChannelCloses) {
   // The channel is connected, as it is long before any exit.
   ASSERT_TRUE(world_.Service<ICsCmdService>());
   world_.Settle();
   for (DWORD i = 0; i < 75; ++i) Visit(i);
   world_.StopHost();
-  ASSERT_TRUE(world_.RunUntil([&] { return !Batches("page_visits").empty(); }));
   world_.Settle();
-  // The batches after it would need the replies that the closed channel no longer takes.
-  EXPECT_EQ(Batches("page_visits"), std::vector<int64_t>{30});
+  // Each batch after the first waits for the reply to the one before; the host's stop waits for them.
+  EXPECT_EQ(Batches("page_visits"), (std::vector<int64_t>{30, 30, 15}));
 }
 
 TEST_F(ReportTest, NoPageVisitIsRecordedWhileOffline) {
