@@ -2,23 +2,19 @@
 
 #include <array>
 
+#include "core/api/core.h"
 #include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
-#include "core/api/singleton.h"
 #include "core/api/strings.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_info_evt.h"
+#include "core/users/api/user_singletons.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/os/mv_time.h"
-#include "platform/services/account_store.h"
-#include "platform/services/block_list.h"
 #include "platform/services/contact.h"
-#include "platform/services/fans_count_store.h"
-#include "platform/services/fans_list.h"
-#include "platform/services/idol_count_store.h"
-#include "platform/services/idol_list.h"
-#include "platform/services/user_count_store.h"
+#include "ui/profile/api/user_info_mgr.h"
+#include "ui/shell/api/guid_evt.h"
 
 namespace SKUser::API {
 namespace {
@@ -57,11 +53,16 @@ constexpr std::array<const char16_t*, 12> kConstellationKeys{
     u"Skrib_UserInfo_Constellation_Aquarius",    u"Skrib_UserInfo_Constellation_Pisces",
 };
 
+/// Fired when a user's information page is opened.
+constexpr GUID kOpenUserInfoEvent = "8424218C-D57A-4557-B00B-B7FE4F86569B"_guid;
+
+bool SelfOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
+
 /// Regulated times from here on are taken as unset (late on 31 December 3000).
 constexpr INT64 kTimeLimit = 32535194399;
 constexpr int kOldestAge = 120;
 
-ComPtr<IHostAccountStore> AccountStore() { return Util::Core::GetSingleton<IHostAccountStore>(); }
+ComPtr<IHostAccountStore> AccountStore() { return UserObject(&GetSingletonA71111E9); }
 
 }  // namespace
 
@@ -78,35 +79,35 @@ int IsRegSkrib(DWORD uin) {
 }
 
 int IsMyBlock(DWORD uin) {
-  ComPtr<IBlockList> list = Util::Core::GetSingleton<IBlockList>();
+  ComPtr<IBlockList> list = UserObject(&GetBlockListSingleton);
   BOOL blocked = FALSE;
   return list && SUCCEEDED(list->IsBlocked(uin, &blocked)) && blocked ? TRUE : FALSE;
 }
 
 int IsMyIdol(DWORD uin) {
-  ComPtr<IIdolList> list = Util::Core::GetSingleton<IIdolList>();
+  ComPtr<IIdolList> list = UserObject(&GetIdolListSingleton);
   BOOL idol = FALSE;
   return list && SUCCEEDED(list->IsIdol(uin, &idol)) && idol ? TRUE : FALSE;
 }
 
 int IsMyFans(DWORD uin, int* known) {
-  ComPtr<IFansList> list = Util::Core::GetSingleton<IFansList>();
+  ComPtr<IFansList> list = UserObject(&GetFansListSingleton);
   BOOL fan = FALSE;
   return list && SUCCEEDED(list->IsFan(uin, &fan, known)) && fan ? TRUE : FALSE;
 }
 
 int QueryFansCount(DWORD uin, DWORD* count) {
-  ComPtr<IFansCountStore> counts = Util::Core::GetSingleton<IFansCountStore>();
+  ComPtr<IFansCountStore> counts = UserObject(&GetFansCountObj);
   return counts && count && SUCCEEDED(counts->GetCount(uin, count)) ? TRUE : FALSE;
 }
 
 int QueryIdolCount(DWORD uin, DWORD* count) {
-  ComPtr<IIdolCountStore> counts = Util::Core::GetSingleton<IIdolCountStore>();
+  ComPtr<IIdolCountStore> counts = UserObject(&GetIdolCountObj);
   return counts && count && SUCCEEDED(counts->GetCount(uin, count)) ? TRUE : FALSE;
 }
 
 DWORD QueryPublishMsgCount(DWORD uin, int* known) {
-  ComPtr<ISkribUserCountStore> counts = Util::Core::GetSingleton<ISkribUserCountStore>();
+  ComPtr<ISkribUserCountStore> counts = UserObject(&GetPublishCountObj);
   DWORD count = 0;
   if (counts) counts->GetCount(uin, &count, known);
   return count;
@@ -194,21 +195,21 @@ int SaveUserInfo(DWORD uin, DWORD mask, IMVData* data, int notify) {
   if (mask & UserInfoMask::kFansCount) {
     DWORD count = data->Value(UserKey::kFansNum);
     SKLOG(3, kFetchTag, u"拉取回来粉丝数 = %lu", count);
-    if (auto counts = Util::Core::GetSingleton<IFansCountStore>()) counts->SetCount(uin, count, 0);
+    if (auto counts = UserObject(&GetFansCountObj)) counts->SetCount(uin, count, 0);
   }
   if (mask & UserInfoMask::kIdolCount) {
     DWORD count = data->Value(UserKey::kIdolNum);
     SKLOG(3, kFetchTag, u"拉取回来偶像数 = %lu", count);
-    if (auto counts = Util::Core::GetSingleton<IIdolCountStore>()) counts->SetCount(uin, count, 0);
+    if (auto counts = UserObject(&GetIdolCountObj)) counts->SetCount(uin, count, 0);
   }
   if (mask & UserInfoMask::kPublishCount) {
     DWORD count = data->Value(UserKey::kTweetTotalNum);
     SKLOG(3, kFetchTag, u"拉取回来广播数 = %lu", count);
-    auto counts = Util::Core::GetSingleton<ISkribUserCountStore>();
+    auto counts = UserObject(&GetPublishCountObj);
     if (counts && counts->SetCount(uin, count, 0) == S_FALSE) mask &= ~UserInfoMask::kPublishCount;
   }
   if (mask & UserInfoMask::kIsIdol) {
-    if (auto idols = Util::Core::GetSingleton<IIdolList>()) {
+    if (auto idols = UserObject(&GetIdolListSingleton)) {
       if (data->Value(UserKey::kMyIdol)) {
         idols->AddIdol(uin, 1);
       } else {
@@ -217,13 +218,13 @@ int SaveUserInfo(DWORD uin, DWORD mask, IMVData* data, int notify) {
     }
   }
   if (mask & UserInfoMask::kIsFan) {
-    auto fans = Util::Core::GetSingleton<IFansList>();
+    auto fans = UserObject(&GetFansListSingleton);
     if (fans && fans->SetFan(uin, data->Value(UserKey::kMyFans) ? TRUE : FALSE, 0) == S_FALSE) {
       mask &= ~UserInfoMask::kIsFan;
     }
   }
   if (mask & UserInfoMask::kIsBlocked) {
-    if (auto blocks = Util::Core::GetSingleton<IBlockList>()) {
+    if (auto blocks = UserObject(&GetBlockListSingleton)) {
       HRESULT hr = data->Value(UserKey::kBlock) ? blocks->AddBlock(uin, 0) : blocks->RemoveBlock(uin, 0);
       if (hr == S_FALSE) mask &= ~UserInfoMask::kIsBlocked;
     }
@@ -254,6 +255,17 @@ int CalcAge(WORD year, BYTE month, BYTE day) {
 CMVStringW ConstellationIdToName(DWORD id) {
   if (id < 1 || id > kConstellationKeys.size()) return {};
   return LoadPluginString(kConstellationKeys[id - 1]);
+}
+
+void ShowUserInfoWnd(DWORD uin) {
+  if (SelfOffline()) return;
+  if (auto cards = Util::Core::GetService<ISkribUserInfoMgr>()) cards->ShowUserInfo(uin);
+}
+
+void OpenUserInfoPage(DWORD uin) {
+  if (SelfOffline()) return;
+  FireNamed(u"FireEvent", &ISkribGuidEvt::FireEvent, kOpenUserInfoEvent, DWORD_PTR{0}, DWORD_PTR{1});
+  ShowUserInfoWnd(uin);
 }
 
 }  // namespace SKUser::API

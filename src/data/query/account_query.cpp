@@ -1,8 +1,8 @@
 #include "data/api/account_query.h"
 
-#include "core/api/singleton.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_api.h"
+#include "core/users/api/user_singletons.h"
 #include "platform/services/account_store.h"
 
 namespace {
@@ -65,7 +65,7 @@ namespace UtilSkrib::Account {
 
 int QueryAccountInfoByUin(DWORD uin, IMVDataRead** out) {
   if (!uin || !out) return FALSE;
-  ComPtr<IHostAccountStore> store = Util::Core::GetSingleton<IHostAccountStore>();
+  ComPtr<IHostAccountStore> store = UserObject(&GetSingletonA71111E9);
   if (!store) return FALSE;
   ComPtr<IMVData> account;
   if (FAILED(store->QueryRecord(uin, kAccountRecord, account.Put())) || !account) {

@@ -93,5 +93,9 @@ SKRIB_EXPORT CMVStringW CombineName(const char16_t* account, const char16_t* nic
 SKRIB_EXPORT int CalcAge(WORD year, BYTE month, BYTE day);
 /// The sign's name for 1 to 12, else empty.
 SKRIB_EXPORT CMVStringW ConstellationIdToName(DWORD id);
+/// Opens the user's information card; nothing while the own user is offline.
+SKRIB_EXPORT void ShowUserInfoWnd(DWORD uin);
+/// The same, telling the listeners of the information page first.
+SKRIB_EXPORT void OpenUserInfoPage(DWORD uin);
 
 }  // namespace SKUser::API
