@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/core/values.h"
 
 namespace lw {
@@ -18,7 +19,6 @@ namespace lw {
 namespace {
 
 int g_live_widgets = 0;
-constexpr LONG kVkTab = 9;
 
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
 inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
@@ -567,6 +567,10 @@ void WindowNode::UpdateHover(Node* hit, const QPoint& pos, DWORD mods) {
 
 void WindowNode::MouseMove(const QPoint& pos, DWORD mods) {
   ComPtr<IUnknown> hold(Outer());
+  if (widget_) {
+    QPoint g = widget_->mapToGlobal(pos);
+    Util::LW::SetCursorPos(POINT{g.x(), g.y()});
+  }
   if (dragging_ && widget_) {
     widget_->move(widget_->pos() + pos - drag_from_);
     return;
@@ -663,6 +667,11 @@ void WindowNode::PointerLeft() {
 
 void WindowNode::Key(QKeyEvent* e, bool down) {
   ComPtr<IUnknown> hold(Outer());
+  // The key state follows the real keys, modifiers included.
+  Util::LW::SetKeyState(kVkShift, e->modifiers() & Qt::ShiftModifier);
+  Util::LW::SetKeyState(kVkControl, e->modifiers() & Qt::ControlModifier);
+  Util::LW::SetKeyState(kVkMenu, e->modifiers() & Qt::AltModifier);
+  if (DWORD vk = VirtualKeyOf(e->key())) Util::LW::SetKeyState(static_cast<int>(vk), down);
   Node* target = focus_ ? focus_ : this;
   ComPtr<IUnknown> t(target->Outer());
   LWEvent ev;

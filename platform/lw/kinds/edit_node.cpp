@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "platform/lw/api/edit.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/kinds.h"
 #include "platform/lw/core/values.h"
@@ -21,8 +22,6 @@ namespace {
 inline constexpr Key<DWORD> kKey{u"key"};
 inline constexpr Key<DWORD> kNotify{u"dwNotify"};
 constexpr DWORD kNotifyChanged = 768;
-constexpr DWORD kVkBack = 8, kVkReturn = 13, kVkEscape = 27, kVkEnd = 35, kVkHome = 36, kVkLeft = 37, kVkUp = 38,
-                kVkRight = 39, kVkDown = 40, kVkDelete = 46;
 constexpr LONG kMinWidth = 40;
 
 class EditNode final : public Kind<ILWEdit> {

@@ -1,0 +1,39 @@
+#pragma once
+// Key state, the pointer and the screen as the program sees them: fed by the
+// windows' real input, and set by tests and drivers so that they never wait.
+
+#include "platform/lw/api/geometry.h"
+
+/// Virtual key codes, as key events carry them in LWEvent::x.
+enum LWVirtualKey : int {
+  kVkBack = 8,
+  kVkTab = 9,
+  kVkReturn = 13,
+  kVkShift = 16,
+  kVkControl = 17,
+  kVkMenu = 18,  // Alt
+  kVkEscape = 27,
+  kVkSpace = 32,
+  kVkPrior = 33,
+  kVkNext = 34,
+  kVkEnd = 35,
+  kVkHome = 36,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+  kVkDelete = 46,
+};
+
+namespace Util::LW {
+
+/// Negative while the key is down, 0 otherwise.
+SHORT GetKeyState(int virtual_key);
+void SetKeyState(int virtual_key, bool down);
+/// The pointer in screen coordinates: where a window last saw it, or where it was set.
+POINT GetCursorPos();
+void SetCursorPos(POINT screen);
+/// The usable area of the screen that holds `screen` (the primary one when none does).
+RECT GetWorkArea(POINT screen);
+
+}  // namespace Util::LW

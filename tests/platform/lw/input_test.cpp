@@ -1,0 +1,48 @@
+// Key state and the pointer follow real input, and tests can set them.
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/input_state.h"
+#include "tests/platform/lw/lw_fixture.h"
+
+namespace {
+
+using lwtest::LwTest;
+
+class KeyEar final : public com::Object<ILWFrameListener> {
+ public:
+  HRESULT OnNotify(ILWElement*, LWEvent* e, BOOL*, LRESULT*) override {
+    if (e->id == FrameEvent::kKeyDown && e->x == 'N') ctrl_was_down = Util::LW::GetKeyState(kVkControl) < 0;
+    return S_OK;
+  }
+  bool ctrl_was_down = false;
+};
+
+TEST_F(LwTest, KeyStateAndPointerFollowRealInput) {
+  auto win = Window(nullptr, 200, 100);
+  auto ear = com::Make<KeyEar>();
+  QueryAs<ILWListenerHost>(win.get())->AddListener(ear.get());
+  QWidget* w = Widget(win.get());
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+  QCoreApplication::sendEvent(w, &down);
+  EXPECT_TRUE(ear->ctrl_was_down);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_N, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &up);
+  EXPECT_EQ(Util::LW::GetKeyState(kVkControl), 0);
+  EXPECT_EQ(Util::LW::GetKeyState('N'), 0);
+
+  QPointF at(30, 40);
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+  QPoint g = w->mapToGlobal(QPoint(30, 40));
+  EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{g.x(), g.y()}));
+  Util::LW::SetCursorPos(POINT{5, 6});
+  EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{5, 6}));
+  RECT area = Util::LW::GetWorkArea(POINT{5, 6});
+  EXPECT_GT(area.Width(), 0);
+  win->CloseWindow(FALSE);
+}
+
+}  // namespace
