@@ -107,7 +107,7 @@ void HandleUserTexts(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultMalformed);
     return;
   }
-  if (field != kFieldPeopleLine || uins.size() > kTextUsersMax) {
+  if (from != request.uin || field != kFieldPeopleLine || uins.size() > kTextUsersMax) {
     reply.WriteU8(kResultRefused);
     reply.WriteBytes(QByteArrayLiteral("field"));
     return;

@@ -168,6 +168,10 @@ void HandleChannel(RequestContext& request, ByteWriter& reply) {
   in.ReadU32(time);
   in.ReadU32(uin);
   if (Unreadable(request, reply, "channel")) return;
+  if (uin != request.uin) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
   if (page_type == 0) tweet_id = 0;
   // A content type asks for messages that have all of its bits.
   Statement total = request.db.Prepare(
@@ -215,6 +219,11 @@ void HandleMentions(RequestContext& request, ByteWriter& reply) {
   in.ReadU8(access);
   in.ReadU8(msg_from);
   if (Unreadable(request, reply, "mentions")) return;
+  if (sender != request.uin) {
+    reply.WriteU8(kResultRefused);
+    reply.WriteString8(QStringLiteral("The list belongs to another account."));
+    return;
+  }
   if (count > kMentionPageMax) {
     reply.WriteU8(kResultRefused);
     reply.WriteString8(QStringLiteral("At most 70 mentions a page."));

@@ -81,7 +81,7 @@ void HandleReadFlags(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultMalformed);
     return;
   }
-  if (q.result_type < kListIds || q.result_type > kListIdsAndValues) {
+  if (q.from != request.uin || q.result_type < kListIds || q.result_type > kListIdsAndValues) {
     reply.WriteU8(kResultRefused);
     return;
   }

@@ -122,7 +122,7 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   in.ReadU16(cut);
   in.Skip(kProfileExtBytes);
   in.ReadString16(ext);
-  if (in.failed() || !in.AtEnd()) {
+  if (in.failed() || !in.AtEnd() || self != request.uin) {
     qWarning("users: unreadable profile request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
@@ -218,7 +218,7 @@ void HandleFamous(RequestContext& request, ByteWriter& reply) {
   in.ReadU8(famous_class);
   in.ReadU16(offset);
   in.ReadU8(percent);
-  if (in.failed() || !in.AtEnd() || tlvs != 1 || length != 4) {
+  if (in.failed() || !in.AtEnd() || tlvs != 1 || length != 4 || uin != request.uin) {
     qWarning("users: unreadable famous-user request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
