@@ -23,6 +23,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/host_pushes.h"
 #include "zimo/services/host_value_service.h"
 #include "zimo/services/login_key_service.h"
 #include "zimo/services/profile_db.h"
@@ -129,6 +130,7 @@ void ZimoHost::InstallCommandChannel() {
   }
   link.uin = options_.uin;
   channel_ = InstallCsChannel(*core_, link);
+  if (channel_) InstallHostPushes(channel_->link(), core_.get());
 }
 
 void ZimoHost::InstallServices() {
@@ -240,6 +242,7 @@ void ZimoHost::Stop() {
   Util::Contact::SetSelfUin(0);
   Util::Contact::ForgetContacts();
   fetch_login_data_ = nullptr;
+  if (channel_) channel_->link().SetPushHandler({});
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();

@@ -3,11 +3,15 @@
 
 #include "data/permission/api/permission_mgr.h"
 
+#include <memory>
+
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
 #include "data/permission/permission_query.h"
 #include "data/permission/personal_sign_sync.h"
 #include "data/permission/whether_recommend.h"
+#include "net/api/cs_callback_sink.h"
+#include "net/api/users/cs_0xf760.h"
 
 namespace {
 
@@ -15,7 +19,22 @@ class CSkribPermissionMgr final : public Service<ISkribPermissionMgr> {
  public:
   static constexpr CLSID kClsid = "497F84C8-C1EB-4FD6-A104-40250C4ED4B8"_guid;
 
-  HRESULT FetchLoginPermission(IMVData*) override { return E_NOTIMPL; }
+  CSkribPermissionMgr() { login_sink_->SetHandler(&CSkribPermissionMgr::OnLoginPermission); }
+
+  HRESULT OnExit() override {
+    login_job_.reset();
+    return S_OK;
+  }
+
+  // Asked until one answer succeeds; a failed one is asked again on the next call.
+  HRESULT FetchLoginPermission(IMVData* scene) override {
+    if ((login_job_ && login_job_->IsWorking()) || login_fetched_) return S_FALSE;
+    login_job_ = std::make_unique<Cs0xf760::CCsJob>(scene);
+    if (!login_job_) return E_FAIL;
+    HRESULT hr = login_job_->SendSubCmd0xf760(login_sink_.get(), nullptr);
+    if (FAILED(hr)) login_job_.reset();
+    return hr;
+  }
   HRESULT SetSelfPermission(BYTE type, IMVData* flags, IMVCallbackKey* callback) override {
     return query_.SetSelfPermission(type, flags, callback);
   }
@@ -39,6 +58,15 @@ class CSkribPermissionMgr final : public Service<ISkribPermissionMgr> {
   }
 
  private:
+  HRESULT OnLoginPermission(LONG result, UINT_PTR, IMVData*) {
+    if (result == CALLBACK_RESULT_SUCCEED) login_fetched_ = true;
+    login_job_.reset();  // the job has told everybody and touches nothing of itself after this call
+    return S_OK;
+  }
+
+  std::unique_ptr<Cs0xf760::CCsJob> login_job_;
+  bool login_fetched_ = false;
+  CCallbackSinkHolder<CallbackKeySink<CSkribPermissionMgr>> login_sink_{this};
   CSkribPermissionQuery query_;
   CSkribPersonalSignSync sign_;
   CSkribWhetherRecomend recommend_;
