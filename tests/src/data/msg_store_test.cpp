@@ -156,6 +156,8 @@ TEST_F(MsgStoreTest, EachBuddysNewestGoesToTheFriendsFile) {
   Put(5, 25, kBuddyB, u"newest of B");
   Put(6, 5, kStranger);
   ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+  // A second save in the run picks the buddies' newest again.
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
 
   world_.Restart();
   ASSERT_EQ(UtilSkrib::Msg::LoadZimoFriendMsg(), S_OK);
