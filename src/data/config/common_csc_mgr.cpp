@@ -24,7 +24,7 @@ class CSkribCommonCSCMgr final : public Service<ISkribCommonCSCMgr, IMVCallbackK
     ComPtr<IMVData> record;
     csc->QueryConfig(kCscFileCommon, record.Put());
     csc->AddListener(kCscFileCommon, this);
-    if (record) Load(record.get());
+    if (record) LoadCommonConfig(record.get());
     return S_OK;
   }
 
@@ -68,14 +68,14 @@ class CSkribCommonCSCMgr final : public Service<ISkribCommonCSCMgr, IMVCallbackK
 
   HRESULT OnCallback(LONG, UINT_PTR key, IMVData* record) override {
     if (key != kCscFileCommon || !record) return E_FAIL;
-    Load(record);
+    LoadCommonConfig(record);
     return S_OK;
   }
 
  private:
   // Each step needs the one before it: a file without the input-window section
   // changes nothing but the current record.
-  void Load(IMVData* record) {
+  void LoadCommonConfig(IMVData* record) {
     config_ = record;
     if (!input_wnd_) input_wnd_ = Util::Data::CreateMVData();
     if (!input_wnd_) return;

@@ -2,6 +2,7 @@
 
 #include "core/api/events.h"
 #include "core/api/log.h"
+#include "core/text/api/common_text.h"
 #include "data/api/data_center.h"
 #include "data/api/permission_info.h"
 #include "data/permission/permission_codec.h"
@@ -127,8 +128,8 @@ HRESULT CSkribPermissionQuery::FetchPermissionList(IMVArray* uins, IMVCallbackKe
     batches_.Add(kBatchCookie, callback);  // joins the batch under way; its own uins are not asked
     return S_OK;
   }
-  ComPtr<IMVArray> distinct = DistinctUins(uins);
-  if (!distinct) return E_FAIL;
+  ComPtr<IMVArray> distinct;
+  if (!SKCommon::API::RemoveRepeatUin(uins, distinct.Put()) || !distinct) return E_FAIL;
   DropZeroUins(distinct.get());
   if (distinct->GetCount() == 0) return S_FALSE;
   remaining_[kBatchCookie] = distinct;

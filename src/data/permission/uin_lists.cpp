@@ -1,19 +1,5 @@
 #include "data/permission/uin_lists.h"
 
-#include <set>
-
-ComPtr<IMVArray> DistinctUins(IMVArrayRead* uins) {
-  if (!uins) return nullptr;
-  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
-  if (!out) return nullptr;
-  std::set<DWORD> seen;
-  for (DWORD i = 0; i < uins->GetCount(); ++i) {
-    DWORD uin = 0;
-    if (uins->GetAt(i, &uin) && seen.insert(uin).second) out->Append(uin);
-  }
-  return out;
-}
-
 void DropZeroUins(IMVArray* uins) {
   for (DWORD i = uins ? uins->GetCount() : 0; i-- > 0;) {
     DWORD uin = 1;

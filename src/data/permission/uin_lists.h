@@ -3,8 +3,6 @@
 
 #include "platform/corekit/mv_data.h"
 
-/// A new array of the uins of `uins` without repeats, first occurrence kept, 0 entries kept; null for a null input.
-ComPtr<IMVArray> DistinctUins(IMVArrayRead* uins);
 /// Removes the 0 entries.
 void DropZeroUins(IMVArray* uins);
 /// A new array of at most `count` uins from the front of `uins`.

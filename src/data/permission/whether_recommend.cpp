@@ -1,6 +1,7 @@
 #include "data/permission/whether_recommend.h"
 
 #include "core/api/log.h"
+#include "core/text/api/common_text.h"
 #include "data/permission/permission_keys.h"
 #include "data/permission/uin_lists.h"
 #include "data/permission/whether_recommend_codec.h"
@@ -38,8 +39,8 @@ HRESULT CSkribWhetherRecomend::SetWhetherRecommend(DWORD flag, ISkribReplyCallba
 HRESULT CSkribWhetherRecomend::FetchWhetherRecommend(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) {
   if (!uins || !callback) return E_INVALIDARG;
   if (uins->GetCount() == 0) return E_FAIL;
-  ComPtr<IMVArray> distinct = DistinctUins(uins);
-  if (!distinct || distinct->GetCount() == 0) return E_FAIL;
+  ComPtr<IMVArray> distinct;
+  if (!SKCommon::API::RemoveRepeatUin(uins, distinct.Put()) || !distinct || distinct->GetCount() == 0) return E_FAIL;
   const bool idle = pending_.empty();
   const DWORD mine = ++last_cookie_;
   DWORD count = 0;
