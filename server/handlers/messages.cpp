@@ -1,0 +1,416 @@
+// Messages themselves: publishing (the usual form, private messages and shares), deleting, and their contents by
+// id as TLV lists. A publish body is a sequence number, a TLV count and the TLVs; every number is big-endian.
+
+#include "server/handlers/commands.h"
+#include "server/handlers/handler_registry.h"
+#include "server/store/database.h"
+#include "server/store/message_tables.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/sub_header.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtDebug>
+
+#include <vector>
+
+namespace server {
+
+namespace {
+
+constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr uint16_t kPublishPrivateSub = 0x229;
+constexpr uint16_t kPublishShareSub = 0x10c4;
+constexpr uint16_t kDeleteSub = 0xf7a3;
+constexpr uint16_t kContentsSub = 0xf102;
+
+constexpr uint8_t kResultVerify = 0x68;
+constexpr uint8_t kResultVerifyAgain = 0x69;
+
+enum Tlv : uint16_t {
+  kTlvHead = 1,
+  kTlvPublishHead = 2,
+  kTlvOwnHead = 3,
+  kTlvRelation = 10,
+  kTlvSignature = 11,
+  kTlvCounts = 15,
+  kTlvPraises = 21,
+  kTlvText = 20001,
+  kTlvPictures = 20005,
+  kTlvVideos = 20007,
+  kTlvMusic = 20008,
+};
+constexpr uint16_t kNestedPraiseCount = 7;
+constexpr uint16_t kPictureDetailsSize = 6 * 4 + 2 * 2;
+constexpr int kMaxTextBytes = 0xFFFF;
+constexpr int kMaxContents = 100;
+
+struct Published {
+  NewMessage message;
+  std::vector<std::pair<uint16_t, QByteArray>> media;  // kind, reply-form item
+  bool has_head = false;
+};
+
+bool Malformed(RequestContext& request, ByteWriter& reply, const char* what) {
+  qWarning("messages: unreadable %s request from %u at byte %lld", what, request.uin,
+           static_cast<long long>(request.body.position()));
+  reply.WriteU8(kResultMalformed);
+  return true;
+}
+
+bool ReadBuffer16(ByteReader& in, QByteArray& out) {
+  uint16_t length = 0;
+  return in.ReadU16(length) && in.ReadBytes(length, out);
+}
+
+// Reply-form items of a media TLV: pictures gain their (empty) details, videos and music keep their form.
+bool ReadMedia(uint16_t kind, const QByteArray& value, Published& out) {
+  ByteReader in(value);
+  uint8_t count = 0;
+  if (!in.ReadU8(count)) return false;
+  for (uint8_t i = 0; i < count; ++i) {
+    ByteWriter item;
+    if (kind == kTlvPictures) {
+      QString url, url_ex;
+      if (!in.ReadString16(url) || !in.ReadString16(url_ex)) return false;
+      item.WriteString16(url);
+      item.WriteU16(kPictureDetailsSize);
+      item.WriteZeros(kPictureDetailsSize);
+    } else {
+      const int numbers = kind == kTlvVideos ? 1 : 3;
+      const qsizetype start = in.position();
+      if (!in.Skip(4 * numbers)) return false;
+      for (int s = 0; s < 5; ++s) {
+        QString text;
+        if (!in.ReadString16(text)) return false;
+      }
+      item.WriteBytes(QByteArrayView(value).sliced(start, in.position() - start));
+    }
+    out.media.emplace_back(kind, item.bytes());
+  }
+  return in.AtEnd();
+}
+
+// The TLVs of a publish body; false when the list is malformed.
+bool ReadMessage(ByteReader& in, Published& out) {
+  uint16_t count = 0;
+  if (!in.ReadU16(count)) return false;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t type = 0, length = 0;
+    QByteArray value;
+    if (!in.ReadU16(type) || !in.ReadU16(length) || !in.ReadBytes(length, value)) return false;
+    ByteReader v(value);
+    switch (type) {
+      case kTlvPublishHead: {
+        uint8_t from = 0, access = 0;
+        if (!v.ReadU8(out.message.type) || !v.ReadU8(out.message.content_type) || !v.ReadU8(from) || !v.ReadU8(access))
+          return false;
+        out.has_head = true;
+        break;
+      }
+      case kTlvRelation: {
+        uint32_t root_uin = 0, parent_uin = 0;
+        if (!v.ReadU64(out.message.root_id) || !v.ReadU32(root_uin) || !v.ReadU64(out.message.parent_id) ||
+            !v.ReadU32(parent_uin))
+          return false;
+        // A private message names its receiver as the parent's sender.
+        out.message.receiver_uin = parent_uin;
+        break;
+      }
+      case kTlvText:
+        out.message.text = QString::fromUtf8(value);
+        break;
+      case kTlvPictures:
+      case kTlvVideos:
+      case kTlvMusic:
+        if (!ReadMedia(type, value, out)) return false;
+        break;
+      default:
+        break;  // origin, place and tree details are the client's own
+    }
+  }
+  return true;
+}
+
+// Null when the account need not verify or sent the right answer; else the result to answer with, and the challenge.
+uint8_t VerificationFor(RequestContext& request, bool verified, const QByteArray& answer, QByteArray& challenge) {
+  Statement query = request.db.Prepare("SELECT challenge FROM publish_checks WHERE uin = ?1");
+  query.Bind(1, request.uin);
+  if (!query.Step()) return 0;
+  challenge = query.ColumnBlob(0);
+  if (!verified) return kResultVerify;
+  if (answer != challenge) return kResultVerifyAgain;
+  Statement done = request.db.Prepare("DELETE FROM publish_checks WHERE uin = ?1");
+  done.Bind(1, request.uin);
+  done.Run();
+  return 0;
+}
+
+bool StoreMessage(RequestContext& request, Published& p, uint64_t& id) {
+  Transaction tx(request.db);
+  id = AddMessage(request.db, p.message);
+  if (id == 0) return false;
+  int position = 0;
+  for (const auto& [kind, item] : p.media) {
+    Statement insert =
+        request.db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, ?2, ?3, ?4)");
+    insert.Bind(1, static_cast<int64_t>(id)).Bind(2, kind).Bind(3, position++).Bind(4, item);
+    if (!insert.Run()) return false;
+  }
+  // "@account" in the text mentions that account when the server knows it.
+  static const QRegularExpression kMention(QStringLiteral("@([A-Za-z0-9_\\-]+)"));
+  for (auto it = kMention.globalMatch(p.message.text); it.hasNext();) {
+    Statement insert = request.db.Prepare(
+        "INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2");
+    insert.Bind(1, static_cast<int64_t>(id)).Bind(2, it.next().captured(1));
+    if (!insert.Run()) return false;
+  }
+  return tx.Commit();
+}
+
+void HandlePublish(RequestContext& request, ByteWriter& reply) {
+  const uint16_t sub = request.header.sub_command;
+  ByteReader& in = request.body;
+  uint8_t verified = 0;
+  QByteArray sign, answer, ext;
+  uint32_t reserved = 0, seq = 0;
+  if (sub == kPublishSub && (!in.ReadU8(verified) || !ReadBuffer16(in, sign) || !ReadBuffer16(in, answer) ||
+                             !in.ReadU32(reserved) || !ReadBuffer16(in, ext))) {
+    Malformed(request, reply, "publish");
+    return;
+  }
+  Published p;
+  if (!in.ReadU32(seq) || !ReadMessage(in, p) || !in.AtEnd() || !p.has_head) {
+    Malformed(request, reply, "publish");
+    return;
+  }
+  // The usual form answers its result first, the others their sequence number first.
+  const auto answer_head = [&](uint8_t result) {
+    if (sub == kPublishSub) {
+      reply.WriteU8(result);
+      reply.WriteU32(seq);
+    } else {
+      reply.WriteU32(seq);
+      reply.WriteU8(result);
+    }
+  };
+  const auto refuse = [&](uint8_t result, const QString& why) {
+    answer_head(result);
+    reply.WriteString8(why);
+  };
+  QByteArray challenge;
+  if (const uint8_t check = sub == kPublishSub ? VerificationFor(request, verified != 0, answer, challenge) : 0) {
+    answer_head(check);
+    reply.WriteU16(static_cast<uint16_t>(challenge.size()));
+    reply.WriteBytes(challenge);
+    return;
+  }
+  p.message.sender_uin = request.uin;
+  p.message.time = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+  const bool is_private = p.message.type == kMessagePrivate;
+  if (is_private != (sub == kPublishPrivateSub)) {
+    refuse(kResultRefused, QStringLiteral("Private messages go by their own command."));
+    return;
+  }
+  if (is_private && !AccountExists(request.db, p.message.receiver_uin)) {
+    refuse(kResultRefused, QStringLiteral("The receiver is unknown."));
+    return;
+  }
+  if (!is_private) p.message.receiver_uin = 0;
+  if (p.message.text.isEmpty() && p.media.empty()) {
+    refuse(kResultRefused, QStringLiteral("An empty message cannot be published."));
+    return;
+  }
+  uint64_t id = 0;
+  if (!StoreMessage(request, p, id)) {
+    refuse(kResultStoreFailed, QStringLiteral("The message could not be stored."));
+    return;
+  }
+  answer_head(kResultOk);
+  reply.WriteU32(0);  // update sequence
+  reply.WriteU64(id);
+  reply.WriteU32(p.message.time);
+}
+
+void HandleDelete(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint8_t verified = 0;
+  QByteArray sign, answer, ext;
+  uint32_t reserved = 0;
+  uint64_t id = 0;
+  if (!in.ReadU8(verified) || !ReadBuffer16(in, sign) || !ReadBuffer16(in, answer) || !in.ReadU32(reserved) ||
+      !ReadBuffer16(in, ext) || !in.ReadU64(id) || !in.AtEnd()) {
+    Malformed(request, reply, "delete");
+    return;
+  }
+  QByteArray challenge;
+  if (const uint8_t check = VerificationFor(request, verified != 0, answer, challenge)) {
+    reply.WriteU8(check);
+    reply.WriteU16(static_cast<uint16_t>(challenge.size()));
+    reply.WriteBytes(challenge);
+    return;
+  }
+  Statement owner = request.db.Prepare("SELECT sender_uin FROM messages WHERE id = ?1");
+  owner.Bind(1, static_cast<int64_t>(id));
+  if (!owner.Step() || static_cast<uint32_t>(owner.ColumnInt(0)) != request.uin) {
+    reply.WriteU8(kResultRefused);
+    reply.WriteString8(QStringLiteral("No such message of yours."));
+    return;
+  }
+  reply.WriteU8(RemoveMessage(request.db, id) ? kResultOk : kResultStoreFailed);
+}
+
+QByteArray SignatureOf(uint64_t id, uint32_t sender) {
+  QByteArray seed = QByteArray::number(static_cast<qulonglong>(id)) + ':' + QByteArray::number(sender);
+  return QCryptographicHash::hash(seed, QCryptographicHash::Sha1).left(8);
+}
+
+class TlvList {
+ public:
+  explicit TlvList(const QSet<uint16_t>& wanted) : wanted_(wanted) {}
+  bool Wants(uint16_t type) const { return wanted_.isEmpty() || wanted_.contains(type); }
+  void Add(uint16_t type, const ByteWriter& value) {
+    if (!Wants(type) || value.size() > kMaxTextBytes) return;
+    out_.WriteU16(type);
+    out_.WriteU16(static_cast<uint16_t>(value.size()));
+    out_.WriteBytes(value.bytes());
+    ++count_;
+  }
+  void WriteTo(ByteWriter& reply) const {
+    reply.WriteU16(count_);
+    reply.WriteBytes(out_.bytes());
+  }
+
+ private:
+  const QSet<uint16_t>& wanted_;
+  ByteWriter out_;
+  uint16_t count_ = 0;
+};
+
+int64_t CountOf(Database& db, const char* sql, uint64_t id) {
+  Statement query = db.Prepare(sql);
+  query.Bind(1, static_cast<int64_t>(id));
+  return query.Step() ? query.ColumnInt(0) : 0;
+}
+
+// One message's TLVs, or false when the asker may not see it.
+bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& wanted, ByteWriter& reply) {
+  Statement row = request.db.Prepare(
+      "SELECT m.sender_uin, m.time, m.type, m.content_type, m.text, m.root_id, m.parent_id, m.receiver_uin, "
+      "COALESCE(r.sender_uin, 0), COALESCE(p.sender_uin, 0) FROM messages m LEFT JOIN messages r ON r.id = m.root_id "
+      "LEFT JOIN messages p ON p.id = m.parent_id WHERE m.id = ?1");
+  row.Bind(1, static_cast<int64_t>(id));
+  if (!row.Step()) return false;
+  const auto sender = static_cast<uint32_t>(row.ColumnInt(0));
+  const auto type = static_cast<uint8_t>(row.ColumnInt(2));
+  const auto receiver = static_cast<uint32_t>(row.ColumnInt(7));
+  if (type == kMessagePrivate && sender != request.uin && receiver != request.uin) return false;
+  TlvList tlvs(wanted);
+  const bool own = sender == request.uin;
+  ByteWriter head;
+  head.WriteU64(id);
+  head.WriteU32(static_cast<uint32_t>(row.ColumnInt(1)));
+  if (!own) head.WriteU32(sender);
+  head.WriteU8(0);  // status
+  head.WriteU8(type);
+  head.WriteU8(static_cast<uint8_t>(row.ColumnInt(3)));
+  head.WriteU8(0);  // origin
+  head.WriteU8(0);  // access level
+  tlvs.Add(own ? kTlvOwnHead : kTlvHead, head);
+  if (row.ColumnInt(5) != 0 || row.ColumnInt(6) != 0) {
+    ByteWriter relation;
+    relation.WriteU64(static_cast<uint64_t>(row.ColumnInt(5)));
+    relation.WriteU32(static_cast<uint32_t>(row.ColumnInt(8)));
+    relation.WriteU64(static_cast<uint64_t>(row.ColumnInt(6)));
+    relation.WriteU32(static_cast<uint32_t>(row.ColumnInt(9)));
+    tlvs.Add(kTlvRelation, relation);
+  }
+  ByteWriter signature;
+  signature.WriteBytes(SignatureOf(id, sender));
+  tlvs.Add(kTlvSignature, signature);
+  ByteWriter counts;
+  counts.WriteU32(
+      static_cast<uint32_t>(CountOf(request.db, "SELECT COUNT(*) FROM messages WHERE root_id = ?1 AND type = 2", id)));
+  counts.WriteU32(static_cast<uint32_t>(
+      CountOf(request.db, "SELECT COUNT(*) FROM messages WHERE parent_id = ?1 AND type = 4", id)));
+  tlvs.Add(kTlvCounts, counts);
+  ByteWriter praises;
+  praises.WriteU16(1);
+  praises.WriteU16(kNestedPraiseCount);
+  praises.WriteU16(4);
+  praises.WriteU32(
+      static_cast<uint32_t>(CountOf(request.db, "SELECT COUNT(*) FROM praises WHERE message_id = ?1", id)));
+  tlvs.Add(kTlvPraises, praises);
+  ByteWriter text;
+  text.WriteBytes(row.ColumnText(4).toUtf8());
+  tlvs.Add(kTlvText, text);
+  for (uint16_t kind : {kTlvPictures, kTlvVideos, kTlvMusic}) {
+    if (!tlvs.Wants(kind)) continue;
+    Statement media =
+        request.db.Prepare("SELECT item FROM message_media WHERE message_id = ?1 AND kind = ?2 ORDER BY position");
+    media.Bind(1, static_cast<int64_t>(id)).Bind(2, kind);
+    ByteWriter items;
+    uint8_t n = 0;
+    while (media.Step()) {
+      items.WriteBytes(media.ColumnBlob(0));
+      ++n;
+    }
+    if (n == 0) continue;
+    ByteWriter value;
+    value.WriteU8(n);
+    value.WriteBytes(items.bytes());
+    tlvs.Add(kind, value);
+  }
+  tlvs.WriteTo(reply);
+  return true;
+}
+
+void HandleContents(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint16_t ext = 0, count = 0, field_count = 0;
+  std::vector<uint64_t> ids;
+  QSet<uint16_t> wanted;
+  bool ok = in.ReadU16(ext) && in.ReadU16(count);
+  for (uint16_t i = 0; ok && i < count; ++i) {
+    uint64_t id = 0;
+    QByteArray signature;
+    ok = in.ReadU64(id) && ReadBuffer16(in, signature);
+    ids.push_back(id);
+  }
+  ok = ok && in.ReadU16(field_count);
+  for (uint16_t i = 0; ok && i < field_count; ++i) {
+    uint16_t type = 0;
+    ok = in.ReadU16(type);
+    wanted.insert(type);
+  }
+  if (!ok || !in.AtEnd()) {
+    Malformed(request, reply, "contents");
+    return;
+  }
+  if (ids.size() > kMaxContents) {
+    reply.WriteU8(kResultRefused);
+    reply.WriteString8(QStringLiteral("Too many messages at once."));
+    return;
+  }
+  ByteWriter messages;
+  uint16_t found = 0;
+  for (uint64_t id : ids)
+    if (WriteContents(request, id, wanted, messages)) ++found;
+  reply.WriteU8(kResultOk);
+  reply.WriteU16(found);
+  reply.WriteBytes(messages.bytes());
+}
+
+const HandlerRegistrar kPublish(kMicroblogCommand, kPublishSub, HandlePublish);
+const HandlerRegistrar kPublishPrivate(kMicroblogCommand, kPublishPrivateSub, HandlePublish);
+const HandlerRegistrar kPublishShare(kMicroblogCommand, kPublishShareSub, HandlePublish);
+const HandlerRegistrar kDelete(kMicroblogCommand, kDeleteSub, HandleDelete);
+const HandlerRegistrar kContents(kMicroblogCommand, kContentsSub, HandleContents);
+
+}  // namespace
+
+}  // namespace server

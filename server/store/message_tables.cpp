@@ -1,0 +1,40 @@
+#include "server/store/message_tables.h"
+
+#include "server/store/database.h"
+#include "server/store/schema_registry.h"
+
+namespace server {
+
+namespace {
+
+const SchemaRegistrar kSchema("messages", R"sql(
+  CREATE TABLE IF NOT EXISTS message_media (
+    message_id INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    position INTEGER NOT NULL,
+    item BLOB NOT NULL,
+    PRIMARY KEY (message_id, kind, position));
+  CREATE TABLE IF NOT EXISTS publish_checks (
+    uin INTEGER PRIMARY KEY,
+    challenge BLOB NOT NULL);
+)sql");
+
+}  // namespace
+
+bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge) {
+  Statement insert = db.Prepare("INSERT OR REPLACE INTO publish_checks (uin, challenge) VALUES (?1, ?2)");
+  insert.Bind(1, uin).Bind(2, challenge);
+  return insert.Run();
+}
+
+bool RemoveMessage(Database& db, uint64_t id) {
+  for (const char* sql : {"DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
+                          "DELETE FROM message_media WHERE message_id = ?1"}) {
+    Statement remove = db.Prepare(sql);
+    remove.Bind(1, static_cast<int64_t>(id));
+    if (!remove.Run()) return false;
+  }
+  return true;
+}
+
+}  // namespace server

@@ -1,0 +1,22 @@
+#pragma once
+// What a published message carries beside its row in `messages`, and the accounts whose next publish or delete
+// must be verified first.
+//
+//   message_media   message_id, kind (picture 20005, video 20007, music 20008), position, item (reply-form bytes)
+//   publish_checks  uin, challenge: the bytes the client must send back
+
+#include <cstdint>
+
+#include <QByteArray>
+
+namespace server {
+
+class Database;
+
+/// Asks `uin` to verify its next publish or delete with `challenge`.
+bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge);
+
+/// Removes a message with everything that hangs on it; false when the store fails.
+bool RemoveMessage(Database& db, uint64_t id);
+
+}  // namespace server

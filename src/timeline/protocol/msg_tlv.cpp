@@ -1,0 +1,400 @@
+#include "timeline/api/msg_tlv.h"
+
+#include <string>
+
+#include "core/text/api/common_text.h"
+#include "platform/corekit/codec/mv_comm_pack.h"
+#include "platform/corekit/convert.h"
+#include "platform/corekit/mv_msg_pack.h"
+#include "platform/services/contact.h"
+#include "timeline/api/msg_record_keys.h"
+
+namespace MsgTlv {
+
+namespace {
+
+using namespace MsgRecKey;
+
+constexpr BYTE kSourceBreak = 0x09;
+constexpr BYTE kSourceLinkStart = 0x0A;
+constexpr std::size_t kSourceSkipped = 12;
+constexpr std::size_t kBareLinkMax = 5;
+constexpr WORD kPraiseCountTlv = 7;
+constexpr std::size_t kLocationSize = 4;
+
+// ---- writing ----
+
+bool AddLongString(CMVCommPack& out, std::u16string_view text) {
+  return out.AddStrALenWord(Util::Convert::Utf8FromWS(text)) != FALSE;
+}
+
+// A field that an item lacks goes out as an empty string.
+bool AddItemString(CMVCommPack& out, IMVDataRead* item, const Key<std::u16string>& key) {
+  return AddLongString(out, item->Value(key));
+}
+
+bool Finish(WORD type, CMVCommPack& value, std::vector<MVBuffer>& tlvs) {
+  if (value.Size() > 0xFFFF) return false;
+  CMVCommPack tlv;
+  tlv.AddWord(type);
+  tlv.AddWord(static_cast<WORD>(value.Size()));
+  tlv.AddBuf(value.Data());
+  tlvs.push_back(tlv.TakeData());
+  return true;
+}
+
+template <class T>
+bool Has(IMVDataRead* r, const Key<T>& key, T* out) {
+  return r->Get(key, out);
+}
+
+bool WritePublishHead(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  BYTE v[4];
+  if (!Has(r, kType, &v[0]) || !Has(r, kContentType, &v[1]) || !Has(r, kFrom, &v[2]) || !Has(r, kAccessLevel, &v[3]))
+    return false;
+  CMVCommPack value;
+  for (BYTE b : v) value.AddByte(b);
+  return Finish(kTlvPublishHead, value, tlvs);
+}
+
+bool WriteRelation(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  UINT64 root = 0, parent = 0;
+  DWORD root_uin = 0, parent_uin = 0;
+  if (!Has(r, kRootId, &root) || !Has(r, kRootSenderUin, &root_uin) || !Has(r, kParentId, &parent) ||
+      !Has(r, kParentSenderUin, &parent_uin))
+    return false;
+  CMVCommPack value;
+  value.AddUInt64(root);
+  value.AddDWord(root_uin);
+  value.AddUInt64(parent);
+  value.AddDWord(parent_uin);
+  return Finish(kTlvRelation, value, tlvs);
+}
+
+bool WriteSource(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  DWORD pub_from = 0;
+  MVBuffer reserve;
+  std::u16string text;
+  if (!Has(r, kPubFrom, &pub_from) || !Has(r, kReserve12, &reserve) || !Has(r, kSourceText, &text)) return false;
+  CMVCommPack value;
+  value.AddDWord(pub_from);
+  value.AddBuf(reserve);
+  if (!value.AddStrALenByte(Util::Convert::Utf8FromWS(text))) return false;
+  return Finish(kTlvSource, value, tlvs);
+}
+
+bool WriteFromIp(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  DWORD ip = 0;
+  if (!Has(r, kFromIp, &ip)) return false;
+  CMVCommPack value;
+  value.AddDWord(ip);
+  return Finish(kTlvFromIp, value, tlvs);
+}
+
+bool WriteText(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  std::u16string text;
+  if (!Has(r, kContent, &text)) return false;
+  const std::string bytes = Util::Convert::Utf8FromWS(text);
+  CMVCommPack value;
+  value.AddBuf(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+  return Finish(kTlvText, value, tlvs);
+}
+
+bool WriteTreeLevel(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  WORD level = 0;
+  if (!Has(r, kTreeLevel, &level)) return false;
+  CMVCommPack value;
+  value.AddWord(level);
+  return Finish(kTlvTreeLevel, value, tlvs);
+}
+
+bool WriteTransfers(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  ComPtr<IMVArray> uins;
+  WORD total = 0;
+  if (!Has(r, kTransferUins, &uins) || !uins || !Has(r, kTotalTransfers, &total)) return false;
+  if (uins->GetCount() > 0xFFFF) return false;
+  CMVCommPack value;
+  value.AddWord(static_cast<WORD>(uins->GetCount()));
+  for (DWORD i = 0; i < uins->GetCount(); ++i) {
+    DWORD uin = 0;
+    uins->GetAt(i, &uin);
+    value.AddDWord(uin);
+  }
+  value.AddWord(total);
+  return Finish(kTlvTransfers, value, tlvs);
+}
+
+// The items of an array TLV after an 8-bit count; false above 255 items or when one fails.
+template <class WriteItem>
+bool WriteItems(IMVDataRead* r, const Key<ComPtr<IMVArray>>& key, WORD type, std::vector<MVBuffer>& tlvs,
+                WriteItem write) {
+  ComPtr<IMVArray> items;
+  if (!Has(r, key, &items) || !items || items->GetCount() > 0xFF) return false;
+  CMVCommPack value;
+  value.AddByte(static_cast<BYTE>(items->GetCount()));
+  for (DWORD i = 0; i < items->GetCount(); ++i) {
+    ComPtr<IMVData> item;
+    items->GetAt(i, &item);
+    if (!item) item = Util::Data::CreateMVData();
+    if (!write(item.get(), value)) return false;
+  }
+  return Finish(type, value, tlvs);
+}
+
+bool WritePictures(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  return WriteItems(r, kPictures, kTlvPictures, tlvs, [](IMVDataRead* item, CMVCommPack& v) {
+    return AddItemString(v, item, kPicUrl) && AddItemString(v, item, kPicUrlEx);
+  });
+}
+
+bool WriteVideos(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  return WriteItems(r, kVideos, kTlvVideos, tlvs, [](IMVDataRead* item, CMVCommPack& v) {
+    v.AddDWord(0);
+    for (const auto* key : {&kMiniPicUrl, &kRealUrl, &kPlayerUrl, &kTitle, &kShortUrl})
+      if (!AddItemString(v, item, *key)) return false;
+    return true;
+  });
+}
+
+bool WriteMusic(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
+  return WriteItems(r, kMusic, kTlvMusic, tlvs, [](IMVDataRead* item, CMVCommPack& v) {
+    v.AddDWord(item->Value(kMusicId));
+    v.AddDWord(item->Value(kMusicSourceId));
+    v.AddDWord(0);
+    for (const auto* key : {&kMusicUrl, &kMusicName, &kMusicAuthor, &kMusicSource, &kShortUrl})
+      if (!AddItemString(v, item, *key)) return false;
+    return true;
+  });
+}
+
+// ---- reading ----
+
+std::u16string ReadLongString(CMVCommPack& in) {
+  std::string bytes;
+  in.GetStrALenWord(&bytes);
+  return Util::Convert::Utf8ToWS(bytes);
+}
+
+// Numbers start at 0 and are stored whether or not the read succeeded.
+DWORD U32(CMVCommPack& in) {
+  DWORD v = 0;
+  in.GetDWord(&v);
+  return v;
+}
+WORD U16(CMVCommPack& in) {
+  WORD v = 0;
+  in.GetWord(&v);
+  return v;
+}
+BYTE U8(CMVCommPack& in) {
+  BYTE v = 0;
+  in.GetByte(&v);
+  return v;
+}
+UINT64 U64(CMVCommPack& in) {
+  UINT64 v = 0;
+  in.GetUInt64(&v);
+  return v;
+}
+
+void ReadHead(CMVCommPack& in, IMVData* t, bool own) {
+  t->Set(kTweetId, U64(in));
+  t->Set(kTime, U32(in));
+  t->Set(kSenderUin, own ? Util::Contact::GetSelfUin() : U32(in));
+  t->Set(kStatus, U8(in));
+  t->Set(kType, U8(in));
+  t->Set(kContentType, U8(in));
+  t->Set(kFrom, U8(in));
+  t->Set(kAccessLevel, U8(in));
+}
+
+void ReadRelation(CMVCommPack& in, IMVData* t) {
+  t->Set(kRootId, U64(in));
+  t->Set(kRootSenderUin, U32(in));
+  t->Set(kParentId, U64(in));
+  t->Set(kParentSenderUin, U32(in));
+}
+
+void ReadPraises(CMVCommPack& in, IMVData* t) {
+  const WORD count = U16(in);
+  for (WORD i = 0; i < count; ++i) {
+    WORD type = 0, length = 0;
+    MVBuffer value;
+    if (!in.GetWord(&type) || !in.GetWord(&length) || !in.GetBuf(&value, length)) return;
+    if (type == kPraiseCountTlv && value.size() >= 4) {
+      CMVCommPack nested(std::move(value));
+      t->Set(kPraiseCount, U32(nested));
+    }
+  }
+}
+
+void ReadLocation(CMVCommPack& in, IMVData* t) {
+  for (const auto* key : {&kCountry, &kProvince, &kCity}) {
+    std::string code;
+    if (!in.GetStrA(&code, kLocationSize)) return;
+    t->Set(*key, Util::Convert::Utf8ToWS(code));
+  }
+}
+
+void ReadSource(CMVCommPack& in, IMVData* t) {
+  t->Set(kPubFrom, U32(in));
+  BYTE length = 0;
+  MVBuffer block;
+  if (!in.Skip(kSourceSkipped) || !in.GetByte(&length) || length == 0) return;
+  if (!in.GetBuf(&block, std::min<std::size_t>(length, in.Remaining()))) return;
+  const auto find = [&](BYTE b) {
+    for (std::size_t i = 0; i < block.size(); ++i)
+      if (block[i] == b) return i;
+    return block.size();
+  };
+  const std::size_t text_end = find(kSourceBreak);
+  const std::size_t link_start = find(kSourceLinkStart);
+  if (link_start != text_end + 1 || text_end + 2 > length || text_end + 2 > block.size()) return;
+  if (!Util::Convert::IsTextUtf8(block.data(), text_end)) return;
+  std::u16string link = Util::Convert::Utf8ToWS(
+      std::string_view(reinterpret_cast<const char*>(block.data()) + text_end + 2, block.size() - text_end - 2));
+  // A secure link already has its scheme.
+  if (link.size() > kBareLinkMax && link.find(u"http:") == std::u16string::npos && !link.starts_with(u"https://"))
+    link = u"http://" + link;
+  t->Set(kSourceText, Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(block.data()), text_end)));
+  t->Set(kSourceUrl, link);
+}
+
+void ReadText(const BYTE* value, std::size_t size, IMVData* t) {
+  ComPtr<IMVMsgPack> pack = Util::Msg::CreateMsgPack();
+  if (!pack) return;
+  ComPtr<IMVMsgElement> element;
+  if (FAILED(pack->AddElement(kMsgElementText, element.Put())) || !element) return;
+  ComPtr<IMVMsgTextElement> text = element.As<IMVMsgTextElement>();
+  if (!text) return;
+  text->SetText(Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(value), size)));
+  t->SetInterface(kMsgPack, IMVMsgPack::kIid, pack.get());
+}
+
+void ReadTransfers(CMVCommPack& in, IMVData* t) {
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  t->Set(kTransferUins, uins);
+  const WORD count = U16(in);
+  for (WORD i = 0; i < count && in.Remaining() >= 4; ++i) uins->Append(U32(in));
+  t->Set(kTotalTransfers, U16(in));
+}
+
+// An array under `key` first, then one item per counted entry while the value lasts.
+template <class ReadItem>
+void ReadItems(CMVCommPack& in, IMVData* t, const Key<ComPtr<IMVArray>>& key, ReadItem read) {
+  ComPtr<IMVArray> items = Util::Data::CreateMVArray();
+  t->Set(key, items);
+  const BYTE count = U8(in);
+  for (BYTE i = 0; i < count && in.Remaining() > 0; ++i) {
+    ComPtr<IMVData> item = Util::Data::CreateMVData();
+    read(in, item.get());
+    items->Append(item);
+  }
+}
+
+void ReadPicture(CMVCommPack& in, IMVData* item) {
+  item->Set(kPicUrl, ReadLongString(in));
+  U16(in);  // length of the details, not needed
+  for (const char16_t* key : {u"dwImgSize", u"dwImgWidth", u"dwImgHigh", u"dwImgXDPI", u"dwImgYDPI", u"dwImgNumColors"})
+    item->Set(Key<DWORD>(key), U32(in));
+  // Stored as DWORD values, as every reader expects.
+  item->Set(Key<DWORD>(u"wImgType"), DWORD{U16(in)});
+  item->Set(Key<DWORD>(u"wImgFlag"), DWORD{U16(in)});
+}
+
+void ReadVideo(CMVCommPack& in, IMVData* item) {
+  item->Set(kReserved, U32(in));
+  item->Set(kMiniPicUrl, ReadLongString(in));
+  item->Set(kRealUrl, ReadLongString(in));
+  item->Set(kPlayerUrl, std::u16string(SKCommon::API::UrlDecode(ReadLongString(in))));
+  item->Set(kTitle, ReadLongString(in));
+  item->Set(kShortUrl, ReadLongString(in));
+}
+
+void ReadMusicItem(CMVCommPack& in, IMVData* item) {
+  item->Set(kMusicId, U32(in));
+  item->Set(kMusicSourceId, U32(in));
+  item->Set(kReserved, U32(in));
+  for (const auto* key : {&kMusicUrl, &kMusicName, &kMusicAuthor, &kMusicSource, &kShortUrl})
+    item->Set(*key, ReadLongString(in));
+}
+
+}  // namespace
+
+std::vector<MVBuffer> WritePublishTlvs(IMVDataRead* record) {
+  std::vector<MVBuffer> tlvs;
+  if (!record) return tlvs;
+  using Writer = bool (*)(IMVDataRead*, std::vector<MVBuffer>&);
+  constexpr Writer kWriters[] = {WritePublishHead, WriteRelation,  WriteSource,   WriteFromIp, WriteText,
+                                 WriteTreeLevel,   WriteTransfers, WritePictures, WriteVideos, WriteMusic};
+  for (Writer write : kWriters) write(record, tlvs);
+  return tlvs;
+}
+
+MVBuffer PublishBody(IMVDataRead* record) {
+  CMVCommPack body;
+  body.AddDWord(record ? record->Value(Key<DWORD>(u"dwSeq")) : 0);
+  const std::vector<MVBuffer> tlvs = WritePublishTlvs(record);
+  body.AddWord(static_cast<WORD>(tlvs.size()));
+  for (const MVBuffer& tlv : tlvs) body.AddBuf(tlv);
+  return body.TakeData();
+}
+
+bool ReadTlv(WORD type, const BYTE* value, std::size_t size, IMVData* target) {
+  if (!target) return false;
+  CMVCommPack in(value, size);
+  switch (type) {
+    case kTlvHead:
+    case kTlvOwnHead:
+      ReadHead(in, target, type == kTlvOwnHead);
+      break;
+    case kTlvRelation:
+      ReadRelation(in, target);
+      break;
+    case kTlvSignature:
+      target->Set(kSignature, MVBuffer(value, value + size));
+      break;
+    case kTlvCounts:
+      target->Set(kTransferCount, U32(in));
+      target->Set(kCommentCount, U32(in));
+      break;
+    case kTlvPraises:
+      ReadPraises(in, target);
+      break;
+    case kTlvReads:
+      target->Set(kReadCount, U32(in));
+      break;
+    case kTlvFromIp:
+      target->Set(kFromIp, U32(in));
+      break;
+    case kTlvLocation:
+      ReadLocation(in, target);
+      break;
+    case kTlvSource:
+      ReadSource(in, target);
+      break;
+    case kTlvText:
+      ReadText(value, size, target);
+      break;
+    case kTlvTreeLevel:
+      target->Set(kTreeLevel, U16(in));
+      break;
+    case kTlvTransfers:
+      ReadTransfers(in, target);
+      break;
+    case kTlvPictures:
+      ReadItems(in, target, kPictures, ReadPicture);
+      break;
+    case kTlvVideos:
+      ReadItems(in, target, kVideos, ReadVideo);
+      break;
+    case kTlvMusic:
+      ReadItems(in, target, kMusic, ReadMusicItem);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace MsgTlv
