@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/openers/api/topic_limits.h"
 #include "text_env.h"
 
 namespace {
@@ -54,12 +55,15 @@ class ParseTest : public ::testing::Test {
 
 TEST_F(ParseTest, CutsTextsIntoElements) {
   const std::u16string twenty(20, u'a');
+  // The topic limit is the process's, kept from its first use.
+  const int limit = SKTopic::API::GetMaxLengthOfTopic();
+  const std::u16string longest(static_cast<size_t>(limit), u'a');
   const Case cases[] = {
       {"no mark", u"hello world", 0, 0, {{P, 0, 11}}},
       {"topic then text", u"#abc# def", 0, 0, {{T, 0, 5}, {P, 5, 9}}},
       {"empty topics", u"## # \u3000#", 0, 0, {{P, 0, 7}}},
-      {"topic at the limit", u"#" + twenty + u"#", 0, 0, {{T, 0, 22}}},
-      {"topic over the limit", u"#" + twenty + u"a#", 0, 0, {{P, 0, 23}}},
+      {"topic at the limit", u"#" + longest + u"#", 0, 0, {{T, 0, limit + 2}}},
+      {"topic over the limit", u"#" + longest + u"a#", 0, 0, {{P, 0, limit + 3}}},
       {"mention", u"hi @bob_1 there", 0, 0, {{P, 0, 3}, {M, 3, 9}, {P, 9, 15}}},
       {"mail address .com", u"@bob.com", 0, 0, {{P, 0, 8}}},
       {"mail address .NET", u"@bob.NET x", 0, 0, {{P, 0, 10}}},
