@@ -34,6 +34,44 @@ TEST(ServerProgram, BadOptionsGiveOneLineAndAFailure) {
   }
 }
 
+TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
+  constexpr uint32_t kPass = 4711;
+  QProcess bad;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("SKRIB_SERVICE_PASS", "47x");
+  bad.setProcessEnvironment(env);
+  bad.start(ServerProgram(), {});
+  ASSERT_TRUE(bad.waitForFinished(kWaitMs));
+  EXPECT_EQ(bad.exitCode(), 2);
+  EXPECT_FALSE(QString::fromUtf8(bad.readAllStandardError()).contains("47x"));
+
+  QProcess program;
+  env.insert("SKRIB_SERVICE_PASS", QString::number(kPass));
+  program.setProcessEnvironment(env);
+  program.start(ServerProgram(), {});
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program.readLine()));
+  ASSERT_TRUE(match.hasMatch());
+  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()));
+  for (uint32_t pass : {kPass + 1, kPass}) {
+    server::ByteWriter body;
+    body.WriteU8(0x10);
+    body.WriteU8(1);
+    body.WriteU32(pass);
+    body.WriteU8(0);
+    body.WriteU8(0);
+    body.WriteU32(10001);
+    client.Request(0x67, body.bytes(), 10001);
+    std::optional<server::Frame> reply = client.NextFrame();
+    ASSERT_TRUE(reply && reply->body.size() >= 2);
+    EXPECT_EQ(static_cast<uint8_t>(reply->body[1]), pass == kPass ? server::kResultOk : server::kResultRefused);
+  }
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  const QByteArray said = program.readAllStandardOutput() + program.readAllStandardError();
+  EXPECT_FALSE(said.contains(QByteArray::number(kPass))) << said.toStdString();
+}
+
 TEST(ServerProgram, PrintsItsPortsAndServesThem) {
   QTemporaryDir dir;
   QProcess program;
