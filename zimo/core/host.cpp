@@ -16,6 +16,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
 #include "platform/services/plugin_entry.h"
+#include "platform/services/user_config_store.h"
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
@@ -24,9 +25,10 @@
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/host_pushes.h"
-#include "zimo/services/host_value_service.h"
+#include "zimo/services/hot_key_service.h"
 #include "zimo/services/login_key_service.h"
 #include "zimo/services/profile_db.h"
+#include "zimo/services/roaming_options.h"
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/user_config_store.h"
@@ -46,10 +48,13 @@ constexpr int kPumpSliceMs = 50;
 
 constexpr char kSettingsSchema[] =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS options(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS options(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS roaming(id INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 constexpr char kUserDataSchema[] =
     "CREATE TABLE IF NOT EXISTS records(owner TEXT NOT NULL, section TEXT NOT NULL, key INTEGER NOT NULL, "
     "data BLOB NOT NULL, PRIMARY KEY(owner, section, key));";
+constexpr char16_t kHotKeyConfig[] = u"HotKey_Config";
+constexpr char16_t kHotKeySection[] = u"HotKey";
 constexpr char kConfigSchema[] = "CREATE TABLE IF NOT EXISTS sections(name TEXT PRIMARY KEY, data BLOB NOT NULL);";
 
 std::u16string Wide(const std::string& s) { return fs::path(s).u16string(); }
@@ -151,10 +156,17 @@ void ZimoHost::InstallServices() {
   UserConfigStore config = MakeUserConfigStore(config_db_);
   save_config_ = config.save_all;
   core->AddHostService(IUserConfigStore::kIid, [s = config.service] { return ComPtr<IUnknown>(s.get()); });
+  // The host keeps its hot keys' settings in its configuration, one record a hot key.
+  ComPtr<IUserConfigSection> hot_keys, hot_key_records;
+  if (SUCCEEDED(config.service->OpenSection(kHotKeyConfig, 0, 0, hot_keys.Put())) && hot_keys) {
+    hot_keys->OpenSection(kHotKeySection, hot_key_records.Put());
+  }
 
   std::shared_ptr<ProfileDb> db = settings_db_;
-  core->AddHostService(IHostValueService::kIid, [db] { return ComPtr<IUnknown>(MakeHostValueService(db).get()); });
   ExtensionRegistry* listeners = &core->extensions();
+  core->AddHostService(IHostValueService::kIid,
+                       [db, listeners] { return ComPtr<IUnknown>(MakeHostValueService(db, listeners).get()); });
+  core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
   std::shared_ptr<ProfileDb> server_config = server_config_db_;
@@ -219,6 +231,8 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
                       " starts the plug-in for account " + std::to_string(options_.uin));
   hr = entry_->Start(core_.get(), nullptr);
   if (FAILED(hr)) HostLog("plugin", "the entry's Start answered " + Hex(hr));
+  // The roaming options as the servers last had them.
+  ApplyRoamingDownload(core_->extensions(), *settings_db_);
   return true;
 }
 
@@ -226,6 +240,7 @@ void ZimoHost::Stop() {
   if (!running_) return;
   running_ = false;
   if (close_windows_) close_windows_();
+  UploadRoamingOptions(core_->extensions(), *settings_db_);
   // The last usage reports go out while every service still works.
   core_->extensions().Fire<IMVDataReportEvt>([](IMVDataReportEvt* sink) { sink->OnDataReport(); });
   // Reports go in batches, each after the reply to the one before.

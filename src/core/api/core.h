@@ -36,16 +36,18 @@ std::u16string GetPluginTempDir();
 namespace core::detail {
 
 /// The listed objects of `listener` that answer it, queried for it, in registration
-/// order. Stops at the first entry that is not an extension entry.
-std::vector<ComPtr<IUnknown>> CollectExtensionObjects(REFIID listener, LPCWSTR event);
+/// order; with `match` (an IHostExtensionMatch) only the entries it accepts. Stops
+/// at the first entry that is not an extension entry.
+std::vector<ComPtr<IUnknown>> CollectExtensionObjects(REFIID listener, LPCWSTR event, IUnknown* match = nullptr);
 
 }  // namespace core::detail
 
-/// The listeners of I, each held, in registration order. `event` names the firing.
+/// The listeners of I, each held, in registration order. `event` names the firing;
+/// `match` (may be null) keeps only the listeners it accepts.
 template <class I>
-std::vector<ComPtr<I>> CollectExtensions(LPCWSTR event = u"") {
+std::vector<ComPtr<I>> CollectExtensions(LPCWSTR event = u"", IUnknown* match = nullptr) {
   std::vector<ComPtr<I>> out;
-  for (ComPtr<IUnknown>& object : core::detail::CollectExtensionObjects(I::kIid, event)) {
+  for (ComPtr<IUnknown>& object : core::detail::CollectExtensionObjects(I::kIid, event, match)) {
     out.push_back(ComPtr<I>::Adopt(static_cast<I*>(object.Detach())));
   }
   return out;

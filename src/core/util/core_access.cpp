@@ -57,12 +57,12 @@ std::u16string GetPluginTempDir() { return kTempRoot + GetPluginName() + u"\\"; 
 
 namespace core::detail {
 
-std::vector<ComPtr<IUnknown>> CollectExtensionObjects(REFIID listener, LPCWSTR event) {
+std::vector<ComPtr<IUnknown>> CollectExtensionObjects(REFIID listener, LPCWSTR event, IUnknown* match) {
   std::vector<ComPtr<IUnknown>> out;
   ComPtr<IHostExtensionPoint> point;
   if (!QueryExtensionPoint(listener, point.Put()) || !point) return out;
   ComPtr<IMVArray> items;
-  if (FAILED(point->GetExtensions(nullptr, event, items.Put())) || !items) return out;
+  if (FAILED(point->GetExtensions(match, event, items.Put())) || !items) return out;
   for (DWORD i = 0, n = items->GetCount(); i < n; ++i) {
     const MVValue* value = items->At(i);
     ComPtr<IHostExtensionEntry> item = value ? QueryAs<IHostExtensionEntry>(value->object.get()) : nullptr;

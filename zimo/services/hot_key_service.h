@@ -1,0 +1,12 @@
+#pragma once
+// The host's global hot keys by name. The stand-in keeps what was registered and
+// logs it; it binds no key of the desktop.
+
+#include "platform/com/com_ptr.h"
+#include "platform/services/hot_key_service.h"
+
+namespace zimo {
+
+ComPtr<IHostHotKeyService> MakeHotKeyService();
+
+}  // namespace zimo
