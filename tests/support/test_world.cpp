@@ -13,6 +13,7 @@
 
 #include "platform/lw/api/factory.h"
 #include "platform/services/plugin_exports.h"
+#include "platform/services/url.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/manual_clock.h"
 #include "server/transport/skrib_server.h"
@@ -61,6 +62,10 @@ TestWorld::TestWorld() : TestWorld(Options{}) {}
 TestWorld::TestWorld(Options options)
     : options_(options), service_pass_(std::random_device{}()), profile_(folder_.path() / "profile") {
   ui::EnsureApp();
+  Util::URL::SetUrlOpener([this](std::u16string_view url, DWORD level, std::u16string_view tag) {
+    opened_urls_.push_back({std::u16string(url), level, std::u16string(tag)});
+    return true;
+  });
   clock_ = std::make_unique<Taskline::ManualClock>();
   loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
   std::string address, file_server;
@@ -96,6 +101,7 @@ TestWorld::~TestWorld() {
   server_.reset();
   loops_.reset();
   clock_.reset();
+  Util::URL::SetUrlOpener(nullptr);
 }
 
 void TestWorld::StartHost() {

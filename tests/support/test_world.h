@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/services/mv_core.h"
@@ -91,6 +92,15 @@ class TestWorld {
   /// The profile's log so far.
   std::string LogText() const;
 
+  /// An address handed to the desktop's opener; the world keeps them instead of opening them.
+  struct OpenedUrl {
+    std::u16string url;
+    DWORD modify_level;
+    std::u16string tag;
+  };
+  const std::vector<OpenedUrl>& opened_urls() const { return opened_urls_; }
+  void ClearOpenedUrls() { opened_urls_.clear(); }
+
   /// The service registered for `sid` (by default I's own id), or null.
   template <class I>
   ComPtr<I> Service(REFIID sid = I::kIid) {
@@ -115,6 +125,7 @@ class TestWorld {
   std::unique_ptr<Taskline::ScopedAsyncLoops> loops_;
   std::unique_ptr<server::SkribServer> server_;
   std::unique_ptr<zimo::ZimoHost> host_;
+  std::vector<OpenedUrl> opened_urls_;
 };
 
 }  // namespace support

@@ -16,6 +16,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
 #include "platform/services/plugin_entry.h"
+#include "platform/services/url.h"
 #include "platform/services/user_config_store.h"
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
@@ -209,6 +210,8 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   if (!OpenProfile(error)) return false;
   LoadStrings();
   Version::SetHostVersion(kHostMajorVersion, kHostMinorVersion);
+  // The stand-in server's web side serves the web site's pages.
+  Util::URL::SetWebRoot(Wide(options_.file_server.empty() ? "http://127.0.0.1" : options_.file_server));
   core_ = com::Make<CHostCore>(manifest_, exports);
   core_->SetFrameworkClasses(options_.framework_classes);
   InstallServices();

@@ -1,0 +1,36 @@
+#pragma once
+// Pages of the web site that actions of the client open in the desktop's browser:
+// each address comes from a bundle template, signed for the user, and most openings
+// are counted by a usage report. Openers by uin need the uin's account and do
+// nothing without one. UI thread.
+
+#include "core/api/export.h"
+#include "core/api/page_type.h"
+#include "platform/corekit/mv_string.h"
+
+struct ILWFrame;
+
+namespace Skrib::URL {
+
+SKRIB_EXPORT void OpenRegWebPage(CMVStringW from);
+SKRIB_EXPORT void OpenInviteWebPage(CMVStringW from);
+SKRIB_EXPORT void OpenMobileWebPage();
+SKRIB_EXPORT void OpenFindPeopleWebPage(CMVStringW unused);
+SKRIB_EXPORT void OpenSetEduWebPage(CMVStringW unused);
+/// 1 when opened, 0 for a uin without account.
+SKRIB_EXPORT int OpenIdolPage(DWORD uin);
+SKRIB_EXPORT int OpenFansPage(DWORD uin);
+SKRIB_EXPORT int OpenGuestWebPage(DWORD uin, CMVStringW from);
+/// The topic without its marks, encoded three times over, as the page reads it.
+SKRIB_EXPORT void OpenTopicWebPage(CMVStringW topic);
+/// Always 0.
+SKRIB_EXPORT int OpenReportMsgWebPage(UINT64 msg_id);
+SKRIB_EXPORT int OpenReportUserWebPage(DWORD uin);
+/// The web page that continues a client page; nothing for page types without one.
+SKRIB_EXPORT void OpenMoreWebPage(ESKPAGE_TYPE page, DWORD uin);
+
+}  // namespace Skrib::URL
+
+/// Counts the copy, then puts `text` on the clipboard when `owner` is in a window.
+/// 1 when the text was placed.
+SKRIB_EXPORT int CopyTextToClipboard(ILWFrame* owner, CMVStringW text);
