@@ -25,6 +25,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/host_panel_service.h"
 #include "zimo/services/host_pushes.h"
 #include "zimo/services/hot_key_service.h"
 #include "zimo/services/login_key_service.h"
@@ -168,6 +169,9 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostValueService::kIid,
                        [db, listeners] { return ComPtr<IUnknown>(MakeHostValueService(db, listeners).get()); });
   core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
+  panel_ = com::Make<CHostPanelService>();
+  core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
+  core->AddHostService(IHostMainPanelService::kIid, [] { return ComPtr<IUnknown>(MakeMainPanelCounters().get()); });
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
   std::shared_ptr<ProfileDb> server_config = server_config_db_;
@@ -264,6 +268,7 @@ void ZimoHost::Stop() {
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();
+  panel_->Attach({});
   channel_.Reset();
   if (library_ && !library_->Unload()) {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");

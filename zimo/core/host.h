@@ -21,6 +21,7 @@ struct IPluginEntry;
 namespace zimo {
 
 class CCsCmdChannel;
+class CHostPanelService;
 class CHostCore;
 class ProfileDb;
 
@@ -87,6 +88,8 @@ class ZimoHost {
   std::string user_dir() const;
   /// Stays loaded only while the library may not be unloaded.
   PluginLibrary* library() const { return library_.get(); }
+  /// The main panel service, which the panel's window drives once it opens.
+  CHostPanelService* panel() const { return panel_.get(); }
 
  private:
   bool OpenProfile(std::string* error);
@@ -107,6 +110,7 @@ class ZimoHost {
   std::function<void()> fetch_login_data_;  // the sign-in snapshot of the user's relations
   ComPtr<CHostCore> core_;
   ComPtr<CCsCmdChannel> channel_;
+  ComPtr<CHostPanelService> panel_;
   ComPtr<IPluginEntry> entry_;
   std::function<void()> close_windows_;
   std::function<void(CHostCore&)> core_ready_;

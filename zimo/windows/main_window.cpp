@@ -22,6 +22,7 @@
 #include "platform/services/mv_core.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/host_panel_service.h"
 
 namespace zimo {
 namespace {
@@ -419,6 +420,19 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
   panel->LoadPages();
   panel->Show();
+  // The host's panel service drives this window while it lives; the host detaches it at stop.
+  MainWindow* window = panel.get();
+  host.panel()->Attach(
+      {[window](bool show) {
+         if (!window->IsOpen()) return;
+         if (show) {
+           window->Show();
+           window->window()->BringToFront();
+         } else {
+           window->window()->ShowWindow(kShowHide);
+         }
+       },
+       [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; }});
   return panel;
 }
 

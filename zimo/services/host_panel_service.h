@@ -1,0 +1,35 @@
+#pragma once
+// The host's main panel as a service. The panel's window attaches itself when it
+// opens; until then a request to show is only remembered.
+
+#include <functional>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/frame.h"
+#include "platform/services/host_panel.h"
+#include "platform/services/main_panel_counters.h"
+
+namespace zimo {
+
+struct PanelWindow {
+  std::function<void(bool show)> show;
+  std::function<ComPtr<ILWFrame>()> frame;
+};
+
+class CHostPanelService final : public com::Object<IHostPanelService> {
+ public:
+  HRESULT ShowPanel(DWORD show) override;
+  HRESULT IsPanelShown(BOOL* out) override;
+  HRESULT GetFrame(ILWFrame** out) override;
+
+  /// The window that the service drives from now on; an empty one detaches it.
+  void Attach(PanelWindow window) { window_ = std::move(window); }
+
+ private:
+  bool shown_ = false;
+  PanelWindow window_;
+};
+
+ComPtr<IHostMainPanelService> MakeMainPanelCounters();
+
+}  // namespace zimo
