@@ -21,6 +21,7 @@
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/chat_sessions.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
@@ -172,6 +173,7 @@ void ZimoHost::InstallServices() {
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid, [] { return ComPtr<IUnknown>(MakeMainPanelCounters().get()); });
+  InstallChatSessions(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
   std::shared_ptr<ProfileDb> server_config = server_config_db_;

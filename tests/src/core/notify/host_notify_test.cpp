@@ -111,7 +111,9 @@ TEST(HostNotifyTest, TheHotKeyComesFromTheHostsConfigurationOrItsDefaults) {
 
 TEST(HostNotifyTest, AUserWithoutAnAccountGetsNoHotKey) {
   support::TestWorld world;
+  Util::Contact::SetMaskWord(Util::Contact::GetSelfUin(), 2, 0);  // the microblog is not opened
   ReloadHotKeyConfig();
+  Util::Contact::ForgetContacts();
   EXPECT_EQ(world.Service<IHostHotKeyService>()->GetHotKey(u"Skrib", nullptr, nullptr, nullptr), E_FAIL);
 }
 
