@@ -271,6 +271,7 @@ void ZimoHost::Stop() {
   Host::SetCore(nullptr);
   core_.Reset();
   panel_->Attach({});
+  panel_.Reset();
   channel_.Reset();
   if (library_ && !library_->Unload()) {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");

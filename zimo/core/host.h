@@ -88,7 +88,7 @@ class ZimoHost {
   std::string user_dir() const;
   /// Stays loaded only while the library may not be unloaded.
   PluginLibrary* library() const { return library_.get(); }
-  /// The main panel service, which the panel's window drives once it opens.
+  /// The main panel service, which the panel's window drives once it opens; null while stopped.
   CHostPanelService* panel() const { return panel_.get(); }
 
  private:
