@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/lw/api/factory.h"
 #include "platform/taskline/async_loops.h"
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
+#include "zimo/windows/host_dialogs.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   Taskline::ScopedAsyncLoops loops;
   std::string bin = QCoreApplication::applicationDirPath().toStdString();
   cl.host.plugin_dir = bin;
-  cl.host.framework_classes = &Util::LW::CreateObject;
+  cl.host.framework_classes = &zimo::CreateWindowObject;
 
   // The service pass comes from the environment; a host that starts its own server makes one up for the run.
   if (const char* pass = std::getenv(zimo::kServicePassVariable)) {

@@ -11,7 +11,6 @@
 #include <random>
 #include <sstream>
 
-#include "platform/lw/api/factory.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/services/url.h"
 #include "platform/taskline/async_loops.h"
@@ -19,6 +18,7 @@
 #include "server/transport/skrib_server.h"
 #include "support/ui/app.h"
 #include "zimo/core/host_core.h"
+#include "zimo/windows/host_dialogs.h"
 
 namespace support {
 namespace {
@@ -87,7 +87,7 @@ TestWorld::TestWorld(Options options)
   ho.server = address;
   ho.file_server = file_server;
   ho.uin = options_.uin;
-  ho.framework_classes = &Util::LW::CreateObject;
+  ho.framework_classes = &zimo::CreateWindowObject;
   ho.service_pass = service_pass_;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle); });

@@ -1,0 +1,34 @@
+#pragma once
+// Two small dialogs of the host, made through the core with their interface id as
+// class id: the outcome of sending invitations, and the confirmation of a report of
+// abuse. UI thread; both are modal.
+
+#include "platform/com/unknown.h"
+
+struct ILWFrame;
+
+/// Outcomes of sending invitations.
+enum InviteResult : BYTE { kInviteSent = 0, kInvitePartlySent = 1, kInviteFailed = 2 };
+
+struct IInviteResultDialog : IUnknown {
+  static constexpr GUID kIid = "D1B7A03C-CB2E-4C1F-B595-8003836EB9B7"_guid;
+
+  /// Shows the outcome over `owner` (may be null) until the user closes it.
+  /// `reserved` is 1; `picker` is the kind of buddy picker the invitations came from.
+  virtual HRESULT ShowInviteResult(ILWFrame* owner, DWORD reserved, BYTE result, DWORD picker) = 0;
+
+ protected:
+  ~IInviteResultDialog() = default;
+};
+
+struct IImpeachDialog : IUnknown {
+  static constexpr GUID kIid = "5354931C-7C90-4854-AFB8-85094E0DD278"_guid;
+
+  /// `reserved` is 1; `option` says what is reported (0 a message, 1 a user).
+  virtual HRESULT InitImpeachDialog(ILWFrame* owner, DWORD reserved, DWORD option) = 0;
+  /// Asks; non-zero when the user confirmed.
+  virtual BOOL RunImpeachDialog() = 0;
+
+ protected:
+  ~IImpeachDialog() = default;
+};

@@ -1,0 +1,62 @@
+#include "zimo/windows/host_dialogs.h"
+
+#include "platform/com/object.h"
+#include "platform/corekit/string_bundle.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/message_box.h"
+#include "platform/services/host_dialogs.h"
+
+namespace zimo {
+namespace {
+
+constexpr char16_t kStyle[] = u"Zimo:Dialog";
+
+int Ask(ILWFrame* owner, const char16_t* text_key, const char16_t* caption_key, DWORD flags) {
+  auto box = Util::LW::Create<ISkribMessageBoxEx>();
+  int answer = 0;
+  if (box) {
+    box->ShowModalByFrame(owner, &answer, nullptr, kStyle, MVStringBundle::LoadStringW(text_key),
+                          MVStringBundle::LoadStringW(caption_key), flags);
+  }
+  return answer;
+}
+
+class CInviteResultDialog final : public com::Object<IInviteResultDialog> {
+ public:
+  HRESULT ShowInviteResult(ILWFrame* owner, DWORD, BYTE result, DWORD) override {
+    const char16_t* text = result == kInviteSent         ? u"Zimo:Invite_Sent"
+                           : result == kInvitePartlySent ? u"Zimo:Invite_PartlySent"
+                                                         : u"Zimo:Invite_Failed";
+    Ask(owner, text, u"Zimo:Invite_Caption", kMbOk | kMbIconInformation);
+    return S_OK;
+  }
+};
+
+class CImpeachDialog final : public com::Object<IImpeachDialog> {
+ public:
+  HRESULT InitImpeachDialog(ILWFrame* owner, DWORD, DWORD option) override {
+    owner_ = owner;
+    option_ = option;
+    return S_OK;
+  }
+  BOOL RunImpeachDialog() override {
+    const char16_t* text = option_ == 1 ? u"Zimo:Impeach_User" : u"Zimo:Impeach_Message";
+    return Ask(owner_.get(), text, u"Zimo:Impeach_Caption", kMbYesNo | kMbIconQuestion) == kIdYes ? TRUE : FALSE;
+  }
+
+ private:
+  ComPtr<ILWFrame> owner_;
+  DWORD option_ = 0;
+};
+
+}  // namespace
+
+HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (clsid == IInviteResultDialog::kIid) return com::Make<CInviteResultDialog>()->QueryInterface(iid, out);
+  if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
+  return Util::LW::CreateObject(clsid, iid, out);
+}
+
+}  // namespace zimo
