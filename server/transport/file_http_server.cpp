@@ -3,6 +3,7 @@
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
+#include "server/transport/web_pages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 #include <QUuid>
 
 namespace server {
@@ -59,6 +61,8 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/upload", QHttpServerRequest::Method::Post,
                [this](const QHttpServerRequest& request) { return Upload(request); });
   http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
+  http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
+               [](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request); });
   port_ = http_->listen(QHostAddress::LocalHost, port);
   if (port_ == 0) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);

@@ -107,5 +107,19 @@ TEST(Multipart, SplitsFieldsAndRefusesBrokenLayouts) {
   EXPECT_TRUE(server::FormBoundary("text/plain; boundary=xyz").isEmpty());
 }
 
+TEST_F(FilesTest, WebPagesNameThePageAndTheSignedInUserAsPlainText) {
+  auto [status, body] = Finish(http_.get(QNetworkRequest(Url("/web/u/ann/following?uin=10001&t=5&sign=ab12"))));
+  ASSERT_EQ(status, 200);
+  EXPECT_TRUE(body.contains("<p class=\"page\">u/ann/following</p>")) << body.toStdString();
+  EXPECT_TRUE(body.contains("Signed in as 10001"));
+
+  std::tie(status, body) = Finish(http_.get(QNetworkRequest(Url("/web/topic/%3Cb%3Ex?uin=%3Cscript%3E"))));
+  ASSERT_EQ(status, 200);
+  EXPECT_TRUE(body.contains("topic/&lt;b&gt;x")) << body.toStdString();
+  EXPECT_FALSE(body.contains("<b>"));
+  EXPECT_FALSE(body.contains("<script>"));
+  EXPECT_TRUE(body.contains("Not signed in"));  // no signature
+}
+
 }  // namespace
 }  // namespace server_test

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -43,6 +45,15 @@ TEST_F(WebTest, AWebJumpOpensTheSignedTemplate) {
   EXPECT_EQ(query.queryItemValue("sign").toLatin1(),
             QMessageAuthenticationCode::hash(message, key_bytes, QCryptographicHash::Sha256).toHex());
   EXPECT_FALSE(Q(opened.url).contains(QString::fromLatin1(key_bytes)));
+
+  // The address leads to the stand-in server's page for the user.
+  QNetworkAccessManager http;
+  std::unique_ptr<QNetworkReply> reply(http.get(QNetworkRequest(QUrl(Q(opened.url)))));
+  ASSERT_TRUE(world_.RunUntil([&] { return reply->isFinished(); }));
+  const QByteArray page = reply->readAll();
+  EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+  EXPECT_TRUE(page.contains("u/ann")) << page.toStdString();
+  EXPECT_TRUE(page.contains("Signed in as 10001")) << page.toStdString();
 
   // A uin without account still jumps, with an empty account.
   SKWeb::API::JumpUserMsgUrl(kNobody, u"im.test");

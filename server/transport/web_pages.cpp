@@ -1,0 +1,22 @@
+#include "server/transport/web_pages.h"
+
+#include <QHttpServerRequest>
+#include <QUrlQuery>
+
+namespace server {
+
+QHttpServerResponse WebPage(const QUrl& page, const QHttpServerRequest& request) {
+  const QUrlQuery query(request.url());
+  const QString uin = query.queryItemValue(QStringLiteral("uin"));
+  const bool signed_in = !uin.isEmpty() && !query.queryItemValue(QStringLiteral("sign")).isEmpty();
+  // Everything from the address is text on the page, never markup.
+  const QString who =
+      signed_in ? QStringLiteral("Signed in as %1").arg(uin.toHtmlEscaped()) : QStringLiteral("Not signed in");
+  const QString html = QStringLiteral(
+                           "<!doctype html><html><head><meta charset=\"utf-8\"><title>Skrib</title></head>"
+                           "<body><h1>Skrib</h1><p class=\"page\">%1</p><p class=\"user\">%2</p></body></html>")
+                           .arg(page.path().toHtmlEscaped(), who);
+  return QHttpServerResponse("text/html; charset=utf-8", html.toUtf8());
+}
+
+}  // namespace server
