@@ -29,6 +29,15 @@ int Show(const Owner& owner, ISkribMessageBoxEx** box_out, LPCWSTR text, LPCWSTR
   return result;
 }
 
+// The box-out forms: the caller may hold the box before it shows.
+int ShowMsgBoxEx(ILWFrame* owner, ISkribMessageBoxEx** box, LPCWSTR text, LPCWSTR caption, UINT flags) {
+  return Show({owner, 0, false}, box, text, caption, flags, nullptr, nullptr);
+}
+
+int ShowMsgBoxExByHwnd(UINT_PTR owner, ISkribMessageBoxEx** box, LPCWSTR text, LPCWSTR caption, UINT flags) {
+  return Show({nullptr, owner, true}, box, text, caption, flags, nullptr, nullptr);
+}
+
 }  // namespace
 
 BOOL CreateMsgBoxEx(ISkribMessageBoxEx** out) {
@@ -63,11 +72,11 @@ int MessageBoxExByHwnd(UINT_PTR owner, LPCWSTR text, LPCWSTR caption, UINT flags
 }
 
 int MessageBoxW(ILWFrame* owner, ISkribMessageBoxEx** box, LPCWSTR text, LPCWSTR caption, UINT flags) {
-  return Show({owner, 0, false}, box, text, caption, flags, nullptr, nullptr);
+  return ShowMsgBoxEx(owner, box, text, caption, flags);
 }
 
 int MessageBoxByHwnd(UINT_PTR owner, ISkribMessageBoxEx** box, LPCWSTR text, LPCWSTR caption, UINT flags) {
-  return Show({nullptr, owner, true}, box, text, caption, flags, nullptr, nullptr);
+  return ShowMsgBoxExByHwnd(owner, box, text, caption, flags);
 }
 
 }  // namespace Util::Skrib

@@ -49,7 +49,8 @@ void AnnounceShowPanel(const void* value) {
     }
   }
   NotifyHotKeySettingChanged();
-  if (auto update = Util::Core::GetService<ISkribManualUpdateInfo>()) update->UpdatePanel();
+  ComPtr<ISkribManualUpdateInfo> update;
+  if (GetManualUpdateInfo(update.Put()) && update) update->UpdatePanel();
 }
 
 }  // namespace
