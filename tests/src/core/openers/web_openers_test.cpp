@@ -188,6 +188,52 @@ TEST_F(WebTest, ATopicGoesWithoutItsMarksEncodedThreeTimes) {
   EXPECT_EQ(LastPage(), Root() + u"/web/report/message/18446744073709551615");
 }
 
+TEST_F(WebTest, EveryJumpOpensItsOwnPage) {
+  std::u16string ann = u"ann";
+  struct Case {
+    const char* name;
+    std::function<void()> jump;
+    std::u16string page;
+    DWORD level;
+    std::u16string tag;
+  };
+  const Case cases[] = {
+      {"my home", [] { SKWeb::API::JumpMyHomeUrl(u"f"); }, u"/web/u/me/home?from=f", 0, u"0"},
+      {"mentions", [] { SKWeb::API::JumpAtMeMsgUrl(u"f"); }, u"/web/u/me/mentions?from=f", 0, u"0"},
+      {"fans", [&] { SKWeb::API::JumpUserFansUrl(ann.data(), u"f"); }, u"/web/u/ann/followers?from=f", 0, u"0"},
+      {"fans by uin", [] { SKWeb::API::JumpUserFansUrl(kAnn, u"f"); }, u"/web/u/ann/followers?from=f", 0, u"0"},
+      {"notices", [] { SKWeb::API::JumpSysNoticeUrl(u"f"); }, u"/web/notices?from=f", 0, u"0"},
+      {"friends", [] { SKWeb::API::JumpZimoFriendsMsgUrl(u"f"); }, u"/web/friends?from=f", 0, u"0"},
+      {"register", [] { SKWeb::API::JumpRegUrl(u"f"); }, u"/web/welcome?from=f", 0, u"0"},
+      {"inbox", [&] { SKWeb::API::JumpMyPrivateMsgRecvUrl(u"f", ann.data()); }, u"/web/u/ann/inbox?from=f", 0, u"0"},
+      {"sk home", [] { SKWeb::API::JumpUserSKHomePageUrl(kAnn, u"f"); }, u"/web/u/ann/home?from=f", 0, u""},
+      {"message", [] { SKWeb::API::JumpSigMsgUrl(123456789012ull, u"f"); }, u"/web/message/123456789012?from=f", 0,
+       u""},
+      {"topics", [] { SKWeb::API::JumpTopicUrl(u"f"); }, u"/web/topics?from=f", 0, u""},
+      {"shop", [] { SKWeb::API::JumpMicroShopUrl(u"f"); }, u"/web/shop?from=f", 0, u"0"},
+      {"star", [] { OpenStarPage(); }, u"/web/star?from=im.skribstar", 15, u"0"},
+      {"member", [] { OpenMemberPage(); }, u"/web/member?from=im.skrib.vip", 15, u"0"},
+      {"register web", [] { Skrib::URL::OpenRegWebPage(u"f"); }, u"/web/register?from=f", 15, u"SkribReg"},
+      {"invite", [] { Skrib::URL::OpenInviteWebPage(u"f"); }, u"/web/invite?from=f", 0, u""},
+      {"mobile", [] { Skrib::URL::OpenMobileWebPage(); }, u"/web/mobile", 0, u""},
+      {"find people", [] { Skrib::URL::OpenFindPeopleWebPage(u"x"); }, u"/web/find-people", 0, u"0"},
+      {"education", [] { Skrib::URL::OpenSetEduWebPage(u"x"); }, u"/web/settings/education", 0, u"0"},
+  };
+  for (const Case& c : cases) {
+    world_.ClearOpenedUrls();
+    c.jump();
+    ASSERT_EQ(world_.opened_urls().size(), 1u) << c.name;
+    EXPECT_EQ(LastPage(), Root() + c.page) << c.name;
+    EXPECT_EQ(world_.opened_urls()[0].modify_level, c.level) << c.name;
+    EXPECT_EQ(world_.opened_urls()[0].tag, c.tag) << c.name;
+  }
+  EXPECT_EQ(SKWeb::API::GetAtMeMsgUrl(u"f").find(Root() + u"/web/u/me/mentions?from=f&uin="), 0u);
+  EXPECT_EQ(SKWeb::API::GetSysNoticeUrl(u"f").find(Root() + u"/web/notices?from=f&uin="), 0u);
+  world_.ClearOpenedUrls();
+  SKWeb::API::JumpUserSKHomePageUrl(kNobody, u"f");  // no account record: nothing
+  EXPECT_TRUE(world_.opened_urls().empty());
+}
+
 TEST_F(WebTest, UnsignedPagesCarryNoSignature) {
   SKWeb::API::JumpMyAppUrl(u"ignored");
   EXPECT_EQ(world_.opened_urls().back().url, Root() + u"/web/apps/discover");
