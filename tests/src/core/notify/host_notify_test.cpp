@@ -4,6 +4,7 @@
 #include "core/notify/api/host_notify.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <memory>
@@ -147,12 +148,14 @@ TEST(HostNotifyTest, NotificationsReachTheListenersOfTheirTarget) {
 
 TEST(HostNotifyTest, AStepThatFreesMemoryLogsTheDropNeverANegativeGrowth) {
   support::TestWorld world;
+  // Mapped by hand, so that no allocator keeps the pages after they are given back.
   constexpr std::size_t kBlock = 64u << 20;
-  auto block = std::make_unique<char[]>(kBlock);
-  std::memset(block.get(), 1, kBlock);
+  void* block = mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  std::memset(block, 1, kBlock);
   {
     CMemoryUsageTrace trace(u"FreeBlock");
-    block.reset();
+    munmap(block, kBlock);
   }
   const std::string log = world.LogText();
   EXPECT_NE(log.find("FreeBlock 逻辑准备执行, 物理内存="), std::string::npos);
