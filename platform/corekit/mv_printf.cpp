@@ -13,7 +13,7 @@ constexpr int kMaxField = 4096;
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize, kLongDouble };
 
-struct Spec {
+struct Directive {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -33,79 +33,79 @@ int ReadNumber(const char16_t*& p) {
   return v > kMaxField ? kMaxField : v;
 }
 
-// Parses the spec after '%'; `star` is called for each '*'. Returns false for a malformed spec.
+// Parses the directive after '%'; `star` is called for each '*'. Returns false for a malformed directive.
 template <class Star>
-bool ParseSpec(const char16_t*& p, Spec* spec, Star&& star) {
-  while (IsFlag(*p)) spec->flags.push_back(static_cast<char>(*p++));
+bool ParseDirective(const char16_t*& p, Directive* directive, Star&& star) {
+  while (IsFlag(*p)) directive->flags.push_back(static_cast<char>(*p++));
   if (*p == u'*') {
     ++p;
     int w = star();
     if (w < 0) {
-      spec->flags.push_back('-');
+      directive->flags.push_back('-');
       w = -w;
     }
-    spec->width = w > kMaxField ? kMaxField : w;
+    directive->width = w > kMaxField ? kMaxField : w;
   } else if (IsDigit(*p)) {
-    spec->width = ReadNumber(p);
+    directive->width = ReadNumber(p);
   }
   if (*p == u'.') {
     ++p;
     if (*p == u'*') {
       ++p;
       int v = star();
-      spec->precision = v < 0 ? -1 : (v > kMaxField ? kMaxField : v);
+      directive->precision = v < 0 ? -1 : (v > kMaxField ? kMaxField : v);
     } else {
-      spec->precision = ReadNumber(p);
+      directive->precision = ReadNumber(p);
     }
   }
   switch (*p) {
     case u'h':
       ++p;
-      spec->length = Length::kShort;
+      directive->length = Length::kShort;
       if (*p == u'h') {
         ++p;
-        spec->length = Length::kChar;
+        directive->length = Length::kChar;
       }
       break;
     case u'l':
       ++p;
-      spec->length = Length::kLong;
+      directive->length = Length::kLong;
       if (*p == u'l') {
         ++p;
-        spec->length = Length::kLongLong;
+        directive->length = Length::kLongLong;
       }
       break;
     case u'q':
     case u'j':
       ++p;
-      spec->length = Length::kLongLong;
+      directive->length = Length::kLongLong;
       break;
     case u'z':
     case u't':
       ++p;
-      spec->length = Length::kSize;
+      directive->length = Length::kSize;
       break;
     case u'L':
       ++p;
-      spec->length = Length::kLongDouble;
+      directive->length = Length::kLongDouble;
       break;
     case u'I':
       if (p[1] == u'6' && p[2] == u'4') {
         p += 3;
-        spec->length = Length::kLongLong;
+        directive->length = Length::kLongLong;
       } else if (p[1] == u'3' && p[2] == u'2') {
         p += 3;
-        spec->length = Length::kLong;
+        directive->length = Length::kLong;
       } else {
         ++p;
-        spec->length = Length::kSize;
+        directive->length = Length::kSize;
       }
       break;
     default:
       break;
   }
   if (!*p) return false;
-  spec->conv = *p++;
+  directive->conv = *p++;
   return true;
 }
 
@@ -115,10 +115,10 @@ void Widen(std::u16string& out, const char* s, int n) {
 
 // Formats one number through the C library with the same flags, width and precision.
 template <class T>
-void FormatNumber(std::u16string& out, const Spec& spec, const char* length, char conv, T value) {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+void FormatNumber(std::u16string& out, const Directive& directive, const char* length, char conv, T value) {
+  std::string f = "%" + directive.flags;
+  if (directive.width >= 0) f += std::to_string(directive.width);
+  if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
   f += length;
   f.push_back(conv);
   char small[128];
@@ -133,9 +133,9 @@ void FormatNumber(std::u16string& out, const Spec& spec, const char* length, cha
   Widen(out, big.data(), n);
 }
 
-void Pad(std::u16string& out, const Spec& spec, std::u16string_view body) {
-  int pad = spec.width > static_cast<int>(body.size()) ? spec.width - static_cast<int>(body.size()) : 0;
-  bool left = spec.flags.find('-') != std::string::npos;
+void Pad(std::u16string& out, const Directive& directive, std::u16string_view body) {
+  int pad = directive.width > static_cast<int>(body.size()) ? directive.width - static_cast<int>(body.size()) : 0;
+  bool left = directive.flags.find('-') != std::string::npos;
   if (!left) out.append(static_cast<std::size_t>(pad), u' ');
   out.append(body);
   if (left) out.append(static_cast<std::size_t>(pad), u' ');
@@ -151,26 +151,26 @@ void AppendUnit(std::u16string& s, std::uint32_t c) {
   }
 }
 
-void FormatOne(std::u16string& out, const Spec& spec, va_list& args) {
-  char16_t c = spec.conv;
+void FormatOne(std::u16string& out, const Directive& directive, va_list& args) {
+  char16_t c = directive.conv;
   switch (c) {
     case u'd':
     case u'i': {
-      switch (spec.length) {
+      switch (directive.length) {
         case Length::kLongLong:
-          FormatNumber(out, spec, "ll", 'd', static_cast<long long>(va_arg(args, long long)));
+          FormatNumber(out, directive, "ll", 'd', static_cast<long long>(va_arg(args, long long)));
           break;
         case Length::kSize:
-          FormatNumber(out, spec, "ll", 'd', static_cast<long long>(va_arg(args, std::intptr_t)));
+          FormatNumber(out, directive, "ll", 'd', static_cast<long long>(va_arg(args, std::intptr_t)));
           break;
         case Length::kShort:
-          FormatNumber(out, spec, "", 'd', static_cast<int>(static_cast<short>(va_arg(args, int))));
+          FormatNumber(out, directive, "", 'd', static_cast<int>(static_cast<short>(va_arg(args, int))));
           break;
         case Length::kChar:
-          FormatNumber(out, spec, "", 'd', static_cast<int>(static_cast<signed char>(va_arg(args, int))));
+          FormatNumber(out, directive, "", 'd', static_cast<int>(static_cast<signed char>(va_arg(args, int))));
           break;
         default:
-          FormatNumber(out, spec, "", 'd', va_arg(args, int));
+          FormatNumber(out, directive, "", 'd', va_arg(args, int));
           break;
       }
       return;
@@ -180,21 +180,23 @@ void FormatOne(std::u16string& out, const Spec& spec, va_list& args) {
     case u'X':
     case u'o': {
       char conv = static_cast<char>(c);
-      switch (spec.length) {
+      switch (directive.length) {
         case Length::kLongLong:
-          FormatNumber(out, spec, "ll", conv, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
+          FormatNumber(out, directive, "ll", conv, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
           break;
         case Length::kSize:
-          FormatNumber(out, spec, "ll", conv, static_cast<unsigned long long>(va_arg(args, std::uintptr_t)));
+          FormatNumber(out, directive, "ll", conv, static_cast<unsigned long long>(va_arg(args, std::uintptr_t)));
           break;
         case Length::kShort:
-          FormatNumber(out, spec, "", conv, static_cast<unsigned>(static_cast<unsigned short>(va_arg(args, unsigned))));
+          FormatNumber(out, directive, "", conv,
+                       static_cast<unsigned>(static_cast<unsigned short>(va_arg(args, unsigned))));
           break;
         case Length::kChar:
-          FormatNumber(out, spec, "", conv, static_cast<unsigned>(static_cast<unsigned char>(va_arg(args, unsigned))));
+          FormatNumber(out, directive, "", conv,
+                       static_cast<unsigned>(static_cast<unsigned char>(va_arg(args, unsigned))));
           break;
         default:
-          FormatNumber(out, spec, "", conv, va_arg(args, unsigned));
+          FormatNumber(out, directive, "", conv, va_arg(args, unsigned));
           break;
       }
       return;
@@ -207,57 +209,57 @@ void FormatOne(std::u16string& out, const Spec& spec, va_list& args) {
     case u'G':
     case u'a':
     case u'A':
-      if (spec.length == Length::kLongDouble) {
-        FormatNumber(out, spec, "L", static_cast<char>(c), va_arg(args, long double));
+      if (directive.length == Length::kLongDouble) {
+        FormatNumber(out, directive, "L", static_cast<char>(c), va_arg(args, long double));
       } else {
-        FormatNumber(out, spec, "", static_cast<char>(c), va_arg(args, double));
+        FormatNumber(out, directive, "", static_cast<char>(c), va_arg(args, double));
       }
       return;
     case u'p': {
-      Spec hex = spec;
+      Directive hex = directive;
       hex.flags = "#";
       hex.width = -1;
       std::u16string body;
       FormatNumber(body, hex, "ll", 'x',
                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(args, void*))));
-      Pad(out, spec, body);
+      Pad(out, directive, body);
       return;
     }
     case u'c':
     case u'C': {
       std::u16string body;
       int v = va_arg(args, int);
-      if (spec.length == Length::kShort || c == u'C') {
+      if (directive.length == Length::kShort || c == u'C') {
         body.push_back(static_cast<unsigned char>(v));
       } else {
         AppendUnit(body, static_cast<std::uint32_t>(v));
       }
-      Pad(out, spec, body);
+      Pad(out, directive, body);
       return;
     }
     case u's':
     case u'S': {
       std::u16string body;
-      if (spec.length == Length::kShort || c == u'S') {
+      if (directive.length == Length::kShort || c == u'S') {
         const char* s = va_arg(args, const char*);
         if (!s) {
           body = u"(null)";
         } else {
           std::string_view text(s);
-          if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-            text = text.substr(0, static_cast<std::size_t>(spec.precision));
+          if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision)) {
+            text = text.substr(0, static_cast<std::size_t>(directive.precision));
           }
           body = Util::Convert::Utf8ToWS(text);
         }
       } else {
         const char16_t* s = va_arg(args, const char16_t*);
         std::u16string_view text = s ? std::u16string_view(s) : std::u16string_view(u"(null)");
-        if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-          text = text.substr(0, static_cast<std::size_t>(spec.precision));
+        if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision)) {
+          text = text.substr(0, static_cast<std::size_t>(directive.precision));
         }
         body = text;
       }
-      Pad(out, spec, body);
+      Pad(out, directive, body);
       return;
     }
     case u'n':
@@ -288,16 +290,16 @@ std::u16string MVFormatV(const char16_t* fmt, va_list args) {
       ++p;
       continue;
     }
-    Spec spec;
-    if (!ParseSpec(p, &spec, [&ap] { return va_arg(ap, int); })) {
-      out.append(start);  // a spec cut off at the end is printed as it stands
+    Directive directive;
+    if (!ParseDirective(p, &directive, [&ap] { return va_arg(ap, int); })) {
+      out.append(start);  // a directive cut off at the end is printed as it stands
       break;
     }
-    if (!IsKnown(spec.conv)) {
+    if (!IsKnown(directive.conv)) {
       out.append(start, p);
       continue;
     }
-    FormatOne(out, spec, ap);
+    FormatOne(out, directive, ap);
   }
   va_end(ap);
   return out;
@@ -321,16 +323,16 @@ bool MVFormatNumber(const char16_t* fmt, UINT64 value, std::u16string* out) {
       ++p;
       continue;
     }
-    Spec spec;
+    Directive directive;
     bool star = false;
-    if (!ParseSpec(p, &spec, [&star] {
+    if (!ParseDirective(p, &directive, [&star] {
           star = true;
           return 0;
         })) {
       return false;
     }
-    if (star || std::u16string_view(u"diuxXoc").find(spec.conv) == std::u16string_view::npos) return false;
-    wide = spec.length == Length::kLongLong || spec.length == Length::kSize;
+    if (star || std::u16string_view(u"diuxXoc").find(directive.conv) == std::u16string_view::npos) return false;
+    wide = directive.length == Length::kLongLong || directive.length == Length::kSize;
     ++conversions;
   }
   if (conversions != 1) return false;
