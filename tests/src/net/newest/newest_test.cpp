@@ -99,6 +99,22 @@ TEST_F(NewestTest, AReplyThatAnswersNobodyEndsTheFetchWithSuccess) {
   EXPECT_EQ(job.FetchMsg(HttpCs0x13eb::kReasonHeld, HttpCs0x13eb::kSceneBuddies, nullptr, nullptr), E_INVALIDARG);
 }
 
+// Big-data requests have no time-out of their own: the host's object gives up, and the fetch ends with a failure.
+TEST_F(NewestTest, ABigDataRequestThatIsNeverAnsweredEndsTheFetchAsFailed) {
+  AddBuddies(40001, 3);
+  world_.server().controls().Add(ControlRule{cs::kBigDataCmdNo, HttpCs0x13eb::kSubCmd, ControlAction::kSilent});
+  HttpCs0x13eb::CHttpCsJob job(nullptr);
+  auto key = Sink();
+  ASSERT_EQ(job.FetchMsg(HttpCs0x13eb::kReasonHeld, HttpCs0x13eb::kSceneBuddies, key.get(), nullptr), S_OK);
+  world_.Settle();
+  EXPECT_TRUE(log_.empty());
+  world_.Advance(std::chrono::seconds(31));
+  ASSERT_TRUE(Heard(1));
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_FALSE(log_[0].data->HasField(HttpCs0x13eb::kUinInfo.name));
+  EXPECT_FALSE(job.IsWorking());
+}
+
 TEST_F(NewestTest, TheBuddyUpdateResumesAtTheNextUinAndFillsTheManagersRecords) {
   AddBuddies(40001, 100);
   Cs0x13a::CCsJob job(nullptr);
