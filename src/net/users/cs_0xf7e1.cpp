@@ -1,5 +1,6 @@
 #include "net/api/users/cs_0xf7e1.h"
 
+#include "core/openers/api/web_jumps.h"
 #include "core/users/api/user_api.h"
 #include "platform/services/contact.h"
 
@@ -58,6 +59,7 @@ constexpr SimpleTlv kSimpleTlvs[] = {
     {20, codec::Num(UserKey::kMyFans), kIsFan},
     {21, codec::Num(UserKey::kBlock), kIsBlocked},
 };
+constexpr BYTE kTlvIdentification = 17;
 constexpr BYTE kTlvBirthday = 11;
 constexpr BYTE kTlvLocation = 13;
 constexpr BYTE kTlvTags = 22;
@@ -96,6 +98,12 @@ bool CCsCodec::DecodeTlv(BYTE type, DWORD* arrived) {
     WORD length = 0;
     if (tlv.field.kind != codec::FieldKind::kString && !Pack().GetWord(&length)) return BrokenCodec(tlv.field.key);
     if (!Decode(codec::Fields(&tlv.field, 1))) return false;
+    if (type == kTlvIdentification) {
+      // Shown as plain text: the server's markup goes.
+      CMVStringW text(DecodeRecord()->Value(UserKey::kIdentification));
+      SKWeb::API::RemoveHtmlTag(text);
+      DecodeRecord()->Set(UserKey::kIdentification, static_cast<std::u16string>(text));
+    }
     *arrived |= tlv.bit;
     return true;
   }

@@ -41,7 +41,7 @@ TEST_F(UserInfoTest, TheThreeCountsOfAProfileBecomeReadableThroughTheUserExports
 TEST_F(UserInfoTest, AFullProfileCarriesItsOptionalFieldsAndAnUnknownUserFails) {
   Exec(
       "INSERT INTO profiles (uin, introduction, birth_year, birth_month, birth_day, gender, country, city, "
-      "identification) VALUES (10003, 'hello', 1990, 4, 9, 2, 86, 755, 'Verified')");
+      "identification) VALUES (10003, 'hello', 1990, 4, 9, 2, 86, 755, 'Verified <b>writer</b> <br/>of')");
   Exec("INSERT INTO user_tags (uin, tag_id, status, content) VALUES (10003, 7, 1, 'hiking'), (10003, 8, 0, '')");
   Exec("INSERT INTO blocks (uin, blocked_uin) VALUES (?1, 10003)", {kSelf});
   Cs0xf7e1::CCsJob job;
@@ -56,6 +56,7 @@ TEST_F(UserInfoTest, AFullProfileCarriesItsOptionalFieldsAndAnUnknownUserFails) 
   EXPECT_EQ(reply->Value(UserKey::kBirthDay), 9);
   EXPECT_EQ(reply->Value(UserKey::kCity), 755u);
   EXPECT_EQ(reply->Value(UserKey::kGender), 2);
+  EXPECT_EQ(reply->Value(UserKey::kIdentification), u"Verified  of");
   EXPECT_TRUE(reply->Value(UserKey::kBlock));
   EXPECT_FALSE(reply->Value(UserKey::kMyIdol));
   EXPECT_TRUE(reply->Value(Cs0xf7e1::kAllowSendPic));
