@@ -43,3 +43,13 @@ SKRIB_EXPORT int QueryEducationAndWork(DWORD uin, IMVData** record);
 SKRIB_EXPORT int QueryUserInfoByMask(DWORD uin, DWORD mask, IMVData** record);
 
 }  // namespace UtilSkrib::User
+
+namespace UtilSkrib::List {
+
+/// Whether the list is among the own user's created, followed or member-of lists,
+/// as the named-list manager holds them; FALSE without the manager or the collection.
+SKRIB_EXPORT int IsSelfCreatedList(UINT64 list_id);
+SKRIB_EXPORT int IsSelfFollowedList(UINT64 list_id);
+SKRIB_EXPORT int IsSelfInList(UINT64 list_id);
+
+}  // namespace UtilSkrib::List
