@@ -28,7 +28,7 @@ class CPageNavigationCtrl final : public lw::CLWControlImpl<ISkribPageNavigation
   HRESULT OnCreate(ILWElement* parent, IMVData* /*init*/) override {
     if (!parent) return E_INVALIDARG;
     if (FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, inner(), parent, nullptr, 0))) return E_FAIL;
-    ILWFrame* self = ::GetSelfFrame(Identity());
+    ILWFrame* self = SelfFrameOf(Identity());
     if (!lw::FindChildAs(self, kPrevBtn, &prev_) || !lw::FindChildAs(self, kNextBtn, &next_) ||
         !lw::FindChildAs(self, kPageStatic, &page_static_)) {
       return E_FAIL;

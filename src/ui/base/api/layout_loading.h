@@ -43,5 +43,6 @@ inline bool CreateLWFrameObject(ILWFrame** out) { return CreateLWObject(out); }
 inline bool CreateLWWindowObject(ILWWindow** out) { return CreateLWObject(out); }
 inline bool CreateLWPopupWindowObject(ILWPopupWindow** out) { return CreateLWObject(out); }
 
-/// The UI object's own frame, without a reference.
-inline ILWFrame* GetSelfFrame(IUnknown* object) { return lw::GetSelfFrame(object); }
+/// The UI object's own frame (its outermost object's), without a reference. Named
+/// apart from lw::GetSelfFrame so that calls from inside a wrapper stay unambiguous.
+inline ILWFrame* SelfFrameOf(IUnknown* object) { return lw::GetSelfFrame(object); }

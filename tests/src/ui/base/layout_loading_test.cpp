@@ -20,7 +20,7 @@ TEST(LayoutLoading, PrefixesJoinTheNameDirectlyAndFailuresLeaveTheOutPointerEmpt
   EXPECT_EQ(raw, taken.get());
   ComPtr<ILWControl> inner;
   EXPECT_TRUE(CreateLWControlObject(inner.Put()));
-  EXPECT_EQ(GetSelfFrame(inner.get()), static_cast<ILWFrame*>(inner.get()));
+  EXPECT_EQ(SelfFrameOf(inner.get()), static_cast<ILWFrame*>(inner.get()));
 }
 
 }  // namespace
