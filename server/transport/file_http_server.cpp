@@ -1,5 +1,6 @@
 #include "server/transport/file_http_server.h"
 
+#include "server/handlers/head_pictures.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
@@ -63,6 +64,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
                [](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request); });
+  AddHeadRoutes(*http_, db_, &port_);
   port_ = http_->listen(QHostAddress::LocalHost, port);
   if (port_ == 0) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);

@@ -1,0 +1,24 @@
+#pragma once
+// Head pictures over the file port: GET /head/UIN/pic/SIZE gives the user's head (204 when there is none). A profile's
+// head URL is the address without the size; the client adds it.
+
+#include <QString>
+
+#include <cstdint>
+
+class QHttpServer;
+
+namespace server {
+
+class Database;
+
+/// Adds the head routes; `port` is read when an address is made, after the server listens.
+void AddHeadRoutes(QHttpServer& http, Database& db, const uint16_t* port);
+
+/// The head URL of `uin` on a file port.
+QString HeadUrl(uint16_t port, uint32_t uin);
+
+/// Keeps `picture` as the head of `uin` and points the profile's head URL at it.
+bool StoreHeadPicture(Database& db, uint16_t port, uint32_t uin, const QByteArray& picture, const QString& type);
+
+}  // namespace server
