@@ -266,9 +266,9 @@ class CSkribMsgRichStatic final : public CRichStaticWrapper<ISkribMsgRichStatic>
   // the address has a query of its own, as the report's readers expect.
   std::u16string BuildClickUrl(const std::u16string& url, UINT64 msg_id, DWORD sender) {
     if (!msg_id || !sender) return url;
-    IMVData* stored = nullptr;
-    if (!UtilSkrib::Msg::QueryMsgUnAddRef(msg_id, 0, &stored) || !stored) return url;
-    const DWORD pub_from = CSKMsgInfoRead(stored).GetPubFrom();
+    ComPtr<IMVData> stored;
+    if (!UtilSkrib::Msg::QueryMsgUnAddRef(msg_id, 0, stored.Put()) || !stored) return url;
+    const DWORD pub_from = CSKMsgInfoRead(stored.get()).GetPubFrom();
     CMVStringW account;
     UtilSkrib::Account::QueryAccountId(Util::Contact::GetSelfUin(), account);
     INT page_type = 0;
