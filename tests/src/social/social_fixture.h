@@ -60,6 +60,11 @@ class CRequestLog;
 using CoreSetup = std::function<void(zimo::CHostCore&)>;
 
 class SocialTest : public ::testing::Test {
+ public:
+  static ComPtr<IMVArray> Uins(DWORD first, DWORD count);
+  static ComPtr<IMVArray> UinList(std::initializer_list<DWORD> uins);
+  static std::vector<DWORD> DWords(IMVArray* array);
+
  protected:
   explicit SocialTest(CoreSetup setup = {});
   ~SocialTest() override;
@@ -79,10 +84,6 @@ class SocialTest : public ::testing::Test {
   void Exec(const char* sql, std::initializer_list<int64_t> values = {});
   void ExecText(const char* sql, int64_t number, const QString& text);
   int64_t ServerValue(const char* sql, std::initializer_list<int64_t> values = {});
-
-  static ComPtr<IMVArray> Uins(DWORD first, DWORD count);
-  static ComPtr<IMVArray> UinList(std::initializer_list<DWORD> uins);
-  static std::vector<DWORD> DWords(IMVArray* array);
 
   support::TestWorld world{{.start = false}};
 
