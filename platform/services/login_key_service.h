@@ -9,6 +9,8 @@
 
 /// The web-login key, narrow text as bytes.
 inline constexpr std::u16string_view kLoginKeyWeb = u"bufAuthgate2SKey";
+/// The session's 32-byte signature for value-added services, raw bytes.
+inline constexpr std::u16string_view kLoginKeyValueAdded = u"buf32ByteValueAddedSignature";
 
 struct IMVLoginKeyService : IUnknown {
   static constexpr GUID kIid = "3A990F4E-95BC-4F00-AE52-FDD9FBFF303E"_guid;

@@ -4,6 +4,7 @@
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
+#include "server/transport/picture_store.h"
 #include "server/transport/web_pages.h"
 
 #include <QDateTime>
@@ -62,6 +63,9 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/upload", QHttpServerRequest::Method::Post,
                [this](const QHttpServerRequest& request) { return Upload(request); });
   http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
+  pictures_ =
+      std::make_unique<PictureStore>(db_, QDir(folder_).filePath(QStringLiteral("pictures")), [this] { return port_; });
+  pictures_->Route(*http_);
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
                [](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request); });
   AddHeadRoutes(*http_, db_, &port_);

@@ -14,6 +14,7 @@ class QHttpServerResponse;
 namespace server {
 
 class Database;
+class PictureStore;
 
 inline constexpr qsizetype kMaxUploadBytes = 16 * 1024 * 1024;
 
@@ -35,6 +36,7 @@ class FileHttpServer {
   Database& db_;
   QString folder_;
   std::unique_ptr<QHttpServer> http_;
+  std::unique_ptr<PictureStore> pictures_;
   uint16_t port_ = 0;
 };
 

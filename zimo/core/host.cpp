@@ -26,6 +26,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/host_download_service.h"
 #include "zimo/services/host_panel_service.h"
 #include "zimo/services/host_pushes.h"
 #include "zimo/services/hot_key_service.h"
@@ -189,6 +190,7 @@ void ZimoHost::InstallServices() {
     if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
   };
   InstallDownloader(*core);
+  InstallHostDownloadService(*core);
   InstallCommandChannel();
 }
 

@@ -11,6 +11,7 @@ namespace zimo {
 namespace {
 
 constexpr int kKeyBytes = 16;
+constexpr int kSignatureBytes = 32;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 /// Random bytes as hexadecimal text, the form the web servers take.
@@ -26,9 +27,20 @@ MVBuffer NewKey() {
   return key;
 }
 
+MVBuffer NewSignature() {
+  std::random_device random;
+  std::uniform_int_distribution<int> byte(0, 0xFF);
+  MVBuffer signature;
+  for (int i = 0; i < kSignatureBytes; ++i) signature.push_back(static_cast<BYTE>(byte(random)));
+  return signature;
+}
+
 class CLoginKeyService final : public com::Object<IMVLoginKeyService> {
  public:
-  CLoginKeyService() { keys_[std::u16string(kLoginKeyWeb)] = NewKey(); }
+  CLoginKeyService() {
+    keys_[std::u16string(kLoginKeyWeb)] = NewKey();
+    keys_[std::u16string(kLoginKeyValueAdded)] = NewSignature();
+  }
 
   HRESULT GetKeyBuffer(std::u16string_view name, MVBuffer* out) override {
     if (!out) return E_POINTER;

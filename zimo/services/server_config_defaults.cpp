@@ -26,7 +26,7 @@ constexpr std::string_view kCommon = R"xml(<?xml version="1.0" encoding="utf-8"?
     <MaxFansCount value="200000"/>
   </MaxFansCountNoTip>
   <ImageUploadURL>
-    <Image type="Image" url="@FILES@/upload"/>
+    <Image type="Image" url="@FILES@/mblogpic/upload"/>
     <Image type="HeadIcon" url="@FILES@/upload"/>
   </ImageUploadURL>
   <HomeInputWords>

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                              R"(<c><ImageUploadURL><Image type="HeadIcon" url="http://h/head"/>)"
                              R"(<Image type="Image" url="http://h/pic"/><Image type="Image" url="http://h/second"/>)"
                              R"(</ImageUploadURL></c>)",
-                             UploadUrl, u"@FILES@/upload", u"http://h/pic"},
+                             UploadUrl, u"@FILES@/mblogpic/upload", u"http://h/pic"},
                       Follow{"occupations", 3, R"(<c><Occupation id="7" name="Astronaut"/></c>)", Occupation7, u"Other",
                              u"Astronaut"},
                       Follow{"sources", 6,

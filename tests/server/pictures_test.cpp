@@ -1,0 +1,89 @@
+#include "server_harness.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include "platform/imaging/cx_image.h"
+
+namespace server_test {
+namespace {
+
+QByteArray Picture(DWORD w, DWORD h, DWORD format) {
+  CxImage image;
+  std::vector<BYTE> bytes;
+  image.Create(w, h, 0x808080);
+  image.Encode(&bytes, format);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+class PicturesTest : public ServerTest {
+ protected:
+  QUrl Url(const QString& path) {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(srv().http_port()).arg(path));
+  }
+  std::pair<int, QByteArray> Finish(QNetworkReply* reply) {
+    std::unique_ptr<QNetworkReply> owned(reply);
+    EXPECT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+  }
+  QJsonObject Upload(const QByteArray& data, const char* part_name = "SkribImage") {
+    QHttpMultiPart form(QHttpMultiPart::FormDataType);
+    QHttpPart seq;
+    seq.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"SeqId\"");
+    seq.setBody("41");
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"a.jpg\"").arg(part_name));
+    file.setBody(data);
+    form.append(seq);
+    form.append(file);
+    QNetworkRequest request(Url("/mblogpic/upload"));
+    request.setRawHeader("Cookie", "clientuin=10002;  clientkey=AB;  skey=cd;");
+    const auto [status, body] = Finish(http_.post(request, &form));
+    EXPECT_EQ(status, 200);
+    return QJsonDocument::fromJson(body).object();
+  }
+
+  QNetworkAccessManager http_;
+};
+
+TEST_F(PicturesTest, APictureComesBackAtEachSize) {
+  const QJsonObject answer = Upload(Picture(3000, 1500, kCxFormatJpg));
+  EXPECT_EQ(answer["RetCode"].toInt(-1), 0);
+  EXPECT_EQ(answer["Uin"].toInt(), 10002);
+  EXPECT_EQ(answer["SeqId"].toInt(), 41);
+  for (const char* key : {"RetMsg", "TimeStamp", "Cmd"}) EXPECT_TRUE(answer.contains(key)) << key;
+  const QString url = answer["RetUrl"].toArray().at(0).toString();
+  EXPECT_TRUE(url.contains(QStringLiteral("/mblogpic/")));
+
+  const struct {
+    const char* suffix;
+    DWORD w, h;
+  } sizes[] = {{"/240", 240, 120}, {"/2000", 2000, 1000}, {"/0", 3000, 1500}, {"/120", 120, 60}, {"", 3000, 1500}};
+  for (const auto& s : sizes) {
+    const auto [status, body] = Finish(http_.get(QNetworkRequest(QUrl(url + QLatin1String(s.suffix)))));
+    ASSERT_EQ(status, 200) << s.suffix;
+    CxImage image;
+    ASSERT_TRUE(image.Decode(reinterpret_cast<const BYTE*>(body.constData()), body.size(), kCxFormatJpg));
+    EXPECT_EQ(image.GetWidth(), s.w) << s.suffix;
+    EXPECT_EQ(image.GetHeight(), s.h) << s.suffix;
+  }
+  EXPECT_EQ(Finish(http_.get(QNetworkRequest(QUrl(url + "/77")))).first, 404);
+  EXPECT_EQ(Finish(http_.get(QNetworkRequest(Url("/mblogpic/nothere/240")))).first, 404);
+  EXPECT_EQ(CountRows("SELECT count FROM picture_gets WHERE path LIKE '%/240'"), 1);
+}
+
+TEST_F(PicturesTest, WhatIsNoPictureIsRefused) {
+  EXPECT_EQ(Upload("plain text")["RetCode"].toInt(), 1);
+  EXPECT_EQ(Upload(Picture(5, 5, kCxFormatPng), "other")["RetCode"].toInt(), 1);
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM pictures"), 0);
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,64 @@
+#pragma once
+// Pictures made by the real encoders, put on the world's picture server, and
+// recorders of the picture events and callbacks.
+
+#include <string>
+#include <vector>
+
+#include "core/api/events.h"
+#include "media/api/image_mgr.h"
+#include "platform/com/object.h"
+#include "support/test_world.h"
+
+namespace media_test {
+
+/// A picture of `w` x `h` in `format` (kCxFormatJpg, ...), one colour.
+std::vector<BYTE> MakePicture(DWORD w, DWORD h, DWORD format, DWORD rgb = 0x3366CC);
+void WriteHostFile(const std::u16string& path, const std::vector<BYTE>& bytes);
+std::vector<BYTE> ReadHostFile(const std::u16string& path);
+/// Width and height of a picture file; 0 x 0 when it is none.
+std::pair<DWORD, DWORD> PictureSize(const std::u16string& path);
+
+/// Uploads `bytes` to the world's picture server as the plug-in would and gives the picture's URL.
+std::u16string PublishPicture(support::TestWorld& world, const std::vector<BYTE>& bytes,
+                              const std::u16string& name = u"pic.jpg");
+/// Puts `bytes` on the plain file store (served as they are) and gives their URL.
+std::u16string PublishFile(support::TestWorld& world, const std::vector<BYTE>& bytes);
+/// The base of the world's file port, "http://127.0.0.1:PORT".
+std::u16string FileServer(support::TestWorld& world);
+/// How often the server was asked for `path` ("ID/240", "ID" for the URL as it is).
+int PictureGets(support::TestWorld& world, const std::u16string& url, const std::u16string& suffix);
+
+struct DownloadEvent {
+  BYTE result;
+  std::u16string url;
+  BYTE size;
+  std::u16string path;
+};
+
+class CDownloadEvents final : public com::Object<ISkribImageDownloadEvt> {
+ public:
+  HRESULT OnDownloadImageComplete(BYTE result, BSTR url, BYTE size, BSTR path) override {
+    events.push_back({result, url ? url : u"", size, path ? path : u""});
+    return S_OK;
+  }
+  std::vector<DownloadEvent> events;
+  Subscription subscription = Listen<ISkribImageDownloadEvt>(this);
+};
+
+struct Callback {
+  LONG result;
+  UINT_PTR key;
+  ComPtr<IMVData> data;
+};
+
+class CCallbackRecorder final : public com::Object<IMVCallbackKey> {
+ public:
+  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
+    calls.push_back({result, key, data});
+    return S_OK;
+  }
+  std::vector<Callback> calls;
+};
+
+}  // namespace media_test
