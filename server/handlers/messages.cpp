@@ -3,6 +3,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/publishing.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
@@ -172,24 +173,61 @@ bool StoreMessage(RequestContext& request, Published& p, uint64_t& id) {
   return tx.Commit();
 }
 
+}  // namespace
+
+Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bool> private_form) {
+  Verdict v;
+  Published p;
+  if (!in.ReadU32(v.seq) || !ReadMessage(in, p) || !in.AtEnd() || !p.has_head) {
+    v.result = kResultMalformed;
+    return v;
+  }
+  p.message.sender_uin = request.uin;
+  p.message.time = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+  const bool is_private = p.message.type == kMessagePrivate;
+  v.result = kResultRefused;
+  if (private_form && is_private != *private_form) {
+    v.why = QStringLiteral("Private messages go by their own command.");
+    return v;
+  }
+  if (is_private && !AccountExists(request.db, p.message.receiver_uin)) {
+    v.why = QStringLiteral("The receiver is unknown.");
+    return v;
+  }
+  if (!is_private) p.message.receiver_uin = 0;
+  if (p.message.text.isEmpty() && p.media.empty()) {
+    v.why = QStringLiteral("An empty message cannot be published.");
+    return v;
+  }
+  if (!StoreMessage(request, p, v.id)) {
+    v.result = kResultStoreFailed;
+    v.why = QStringLiteral("The message could not be stored.");
+    return v;
+  }
+  v.result = kResultOk;
+  v.time = p.message.time;
+  return v;
+}
+
+uint8_t CheckVerification(RequestContext& request, bool verified, const QByteArray& answer, QByteArray& challenge) {
+  return VerificationFor(request, verified, answer, challenge);
+}
+
+namespace {
+
 void HandlePublish(RequestContext& request, ByteWriter& reply) {
   const uint16_t sub = request.header.sub_command;
   ByteReader& in = request.body;
   uint8_t verified = 0;
   QByteArray sign, answer, ext;
-  uint32_t reserved = 0, seq = 0;
+  uint32_t reserved = 0;
   if (sub == kPublishSub && (!in.ReadU8(verified) || !ReadBuffer16(in, sign) || !ReadBuffer16(in, answer) ||
                              !in.ReadU32(reserved) || !ReadBuffer16(in, ext))) {
     Malformed(request, reply, "publish");
     return;
   }
-  Published p;
-  if (!in.ReadU32(seq) || !ReadMessage(in, p) || !in.AtEnd() || !p.has_head) {
-    Malformed(request, reply, "publish");
-    return;
-  }
   // The usual form answers its result first, the others their sequence number first.
-  const auto answer_head = [&](uint8_t result) {
+  const auto answer_head = [&](uint8_t result, uint32_t seq) {
     if (sub == kPublishSub) {
       reply.WriteU8(result);
       reply.WriteU32(seq);
@@ -198,42 +236,28 @@ void HandlePublish(RequestContext& request, ByteWriter& reply) {
       reply.WriteU8(result);
     }
   };
-  const auto refuse = [&](uint8_t result, const QString& why) {
-    answer_head(result);
-    reply.WriteString8(why);
-  };
   QByteArray challenge;
   if (const uint8_t check = sub == kPublishSub ? VerificationFor(request, verified != 0, answer, challenge) : 0) {
-    answer_head(check);
+    uint32_t seq = 0;
+    ByteReader(in.Peek(4)).ReadU32(seq);
+    answer_head(check, seq);
     reply.WriteU16(static_cast<uint16_t>(challenge.size()));
     reply.WriteBytes(challenge);
     return;
   }
-  p.message.sender_uin = request.uin;
-  p.message.time = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-  const bool is_private = p.message.type == kMessagePrivate;
-  if (is_private != (sub == kPublishPrivateSub)) {
-    refuse(kResultRefused, QStringLiteral("Private messages go by their own command."));
+  const Verdict v = PublishMessage(request, in, sub == kPublishPrivateSub);
+  if (v.result == kResultMalformed) {
+    Malformed(request, reply, "publish");
     return;
   }
-  if (is_private && !AccountExists(request.db, p.message.receiver_uin)) {
-    refuse(kResultRefused, QStringLiteral("The receiver is unknown."));
+  answer_head(v.result, v.seq);
+  if (v.result != kResultOk) {
+    reply.WriteString8(v.why);
     return;
   }
-  if (!is_private) p.message.receiver_uin = 0;
-  if (p.message.text.isEmpty() && p.media.empty()) {
-    refuse(kResultRefused, QStringLiteral("An empty message cannot be published."));
-    return;
-  }
-  uint64_t id = 0;
-  if (!StoreMessage(request, p, id)) {
-    refuse(kResultStoreFailed, QStringLiteral("The message could not be stored."));
-    return;
-  }
-  answer_head(kResultOk);
   reply.WriteU32(0);  // update sequence
-  reply.WriteU64(id);
-  reply.WriteU32(p.message.time);
+  reply.WriteU64(v.id);
+  reply.WriteU32(v.time);
 }
 
 void HandleDelete(RequestContext& request, ByteWriter& reply) {
@@ -274,11 +298,11 @@ class TlvList {
   explicit TlvList(const QSet<uint16_t>& wanted) : wanted_(wanted) {}
   bool Wants(uint16_t type) const { return wanted_.isEmpty() || wanted_.contains(type); }
   void Add(uint16_t type, const ByteWriter& value) {
-    if (!Wants(type) || value.size() > kMaxTextBytes) return;
-    out_.WriteU16(type);
-    out_.WriteU16(static_cast<uint16_t>(value.size()));
-    out_.WriteBytes(value.bytes());
-    ++count_;
+    if (Wants(type)) Put(type, value);
+  }
+  /// A message's head goes in either form when either is asked: the asker cannot know which messages are its own.
+  void AddHead(uint16_t type, const ByteWriter& value) {
+    if (Wants(kTlvHead) || Wants(kTlvOwnHead)) Put(type, value);
   }
   void WriteTo(ByteWriter& reply) const {
     reply.WriteU16(count_);
@@ -286,6 +310,14 @@ class TlvList {
   }
 
  private:
+  void Put(uint16_t type, const ByteWriter& value) {
+    if (value.size() > kMaxTextBytes) return;
+    out_.WriteU16(type);
+    out_.WriteU16(static_cast<uint16_t>(value.size()));
+    out_.WriteBytes(value.bytes());
+    ++count_;
+  }
+
   const QSet<uint16_t>& wanted_;
   ByteWriter out_;
   uint16_t count_ = 0;
@@ -320,7 +352,7 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
   head.WriteU8(static_cast<uint8_t>(row.ColumnInt(3)));
   head.WriteU8(0);  // origin
   head.WriteU8(0);  // access level
-  tlvs.Add(own ? kTlvOwnHead : kTlvHead, head);
+  tlvs.AddHead(own ? kTlvOwnHead : kTlvHead, head);
   if (row.ColumnInt(5) != 0 || row.ColumnInt(6) != 0) {
     ByteWriter relation;
     relation.WriteU64(static_cast<uint64_t>(row.ColumnInt(5)));

@@ -1,0 +1,20 @@
+#pragma once
+// The host's counts of the user's own lists: it asks the servers and tells the
+// answers as count notifications. Host service; UI thread only. A host that does
+// not keep these counts has no such service.
+
+#include "platform/corekit/mv_data.h"
+
+struct IHostCountsService : IUnknown {
+  static constexpr GUID kIid = "2788610F-3E0D-46C5-9CFB-C577858FA353"_guid;
+
+  /// The first requests after sign-in.
+  virtual HRESULT StartupRequest(DWORD reserved1, DWORD reserved2, IMVData* scene) = 0;
+  /// Asks again for the count of favourite messages; `reserved` is 0.
+  virtual HRESULT RefreshFavorMsgCount(DWORD reserved) = 0;
+  virtual HRESULT RefreshFavorTopicCount(DWORD reserved) = 0;
+  virtual HRESULT RefreshBlockCount(DWORD reserved) = 0;
+
+ protected:
+  ~IHostCountsService() = default;
+};

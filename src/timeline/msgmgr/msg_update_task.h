@@ -1,0 +1,53 @@
+#pragma once
+// One contents update of the pump: the messages still to fetch and the records
+// received so far. The base fields of every message come first; the music and the
+// video fields of the messages that carry them follow, each kind in a pass of its
+// own, and join the message's record.
+
+#include <map>
+
+#include "platform/corekit/mv_data.h"
+
+namespace msgmgr {
+
+/// "nUpdateType" of a pass.
+enum class UpdateKind : INT { kNone = 0, kBase = 1, kMusic = 2, kVideo = 3 };
+
+class CMsgUpdateTask {
+ public:
+  /// Copies the caller's records ("ddwTweetID", "buffMsgSig"); a later record of
+  /// an id replaces the earlier one.
+  CMsgUpdateTask(DWORD cookie, IMVArray* ids_and_signs, DWORD flag);
+
+  DWORD cookie() const { return cookie_; }
+  bool done() const { return items_.empty(); }
+
+  /// Puts the next pass into `request`: its kind, the ids with their signatures and
+  /// the field types. False when no message is left to fetch.
+  bool FillNextPass(IMVData* request) const;
+  /// Takes the records of a pass's reply.
+  void TakeReply(UpdateKind kind, IMVArray* records);
+  /// The answer to the caller: what it asked for and what came, with the scene
+  /// of the last request when there is one.
+  ComPtr<IMVData> Answer(IMVData* scene) const;
+
+ private:
+  struct Item {
+    MVBuffer signature;
+    bool need_base = true;
+    bool need_music = false;
+    bool need_video = false;
+    DWORD flag = 0;
+    bool Needs(UpdateKind kind) const;
+  };
+
+  UpdateKind NextKind() const;
+  void Done(UINT64 id, UpdateKind kind);
+
+  DWORD cookie_;
+  ComPtr<IMVArray> asked_;
+  ComPtr<IMVArray> received_;
+  std::map<UINT64, Item> items_;
+};
+
+}  // namespace msgmgr
