@@ -35,6 +35,7 @@
 #include "zimo/services/roaming_options.h"
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/setting_store.h"
+#include "zimo/services/unread_counts.h"
 #include "zimo/services/user_config_store.h"
 #include "zimo/services/user_data_install.h"
 #include "zimo/services/user_data_service.h"
@@ -173,7 +174,7 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
-  core->AddHostService(IHostMainPanelService::kIid, [] { return ComPtr<IUnknown>(MakeMainPanelCounters().get()); });
+  core->AddHostService(IHostMainPanelService::kIid, [] { return ComPtr<IUnknown>(MakeUnreadCounts().get()); });
   InstallChatSessions(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });

@@ -30,6 +30,4 @@ class CHostPanelService final : public com::Object<IHostPanelService> {
   PanelWindow window_;
 };
 
-ComPtr<IHostMainPanelService> MakeMainPanelCounters();
-
 }  // namespace zimo

@@ -10,6 +10,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/cs_link.h"
+#include "zimo/services/unread_counts.h"
 
 namespace zimo {
 namespace {
@@ -81,6 +82,9 @@ void InstallHostPushes(CsLink& link, CHostCore* core) {
         break;
       case kPushControlBits:
         OnControlBits(core, push);
+        break;
+      case kPushUnreadCounts:
+        OnUnreadCountsPush(ServiceOf<IHostMainPanelService>(core).get(), &core->extensions(), push);
         break;
       default:
         HostLog("push", "nobody takes pushes of command " + std::to_string(push.command));

@@ -1,0 +1,89 @@
+#include "zimo/services/unread_counts.h"
+
+#include <map>
+
+#include "platform/com/object.h"
+#include "zimo/core/extension_registry.h"
+#include "zimo/core/host_log.h"
+
+namespace zimo {
+namespace {
+
+class CUnreadCounts final : public com::Object<IHostMainPanelService> {
+ public:
+  HRESULT GetCount(DWORD kind, DWORD* out) override {
+    if (!out) return E_POINTER;
+    auto found = counts_.find(kind);
+    *out = found == counts_.end() ? 0 : found->second;
+    return S_OK;
+  }
+  HRESULT GetValue(DWORD kind, DWORD* out) override {
+    if (!out) return E_POINTER;
+    auto found = values_.find(kind);
+    if (found == values_.end()) return E_FAIL;
+    *out = found->second;
+    return S_OK;
+  }
+  HRESULT SetCount(DWORD kind, DWORD count) override {
+    counts_[kind] = count;
+    return S_OK;
+  }
+  HRESULT SetValue(DWORD kind, DWORD value) override {
+    values_[kind] = value;
+    return S_OK;
+  }
+  HRESULT ResetCounts(IMVArray* kinds) override {
+    if (!kinds) return E_INVALIDARG;
+    for (DWORD i = 0; i < kinds->GetCount(); ++i) {
+      WORD kind = 0;
+      if (kinds->GetAt(i, &kind)) counts_[kind] = 0;
+    }
+    return S_OK;
+  }
+  HRESULT ClearCounts(IMVArray* kinds, DWORD) override { return ResetCounts(kinds); }
+
+ private:
+  std::map<DWORD, DWORD> counts_, values_;
+};
+
+bool ReadBe(const std::vector<std::uint8_t>& body, std::size_t& at, std::size_t width, std::uint32_t* out) {
+  if (body.size() - at < width) return false;
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < width; ++i) v = (v << 8) | body[at++];
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+ComPtr<IHostMainPanelService> MakeUnreadCounts() { return com::Make<CUnreadCounts>(); }
+
+void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push) {
+  std::size_t at = 0;
+  std::uint32_t n = 0;
+  bool ok = ReadBe(push.body, at, 2, &n) && push.body.size() - at == n * 6u;
+  ComPtr<IMVArray> records = Util::Data::CreateMVArray();
+  for (std::uint32_t i = 0; ok && i < n; ++i) {
+    std::uint32_t kind = 0, count = 0;
+    ok = ReadBe(push.body, at, 2, &kind) && ReadBe(push.body, at, 4, &count);
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(CountKey::kType, static_cast<WORD>(kind));
+    rec->Set(CountKey::kCount, static_cast<DWORD>(count));
+    records->Append(rec);
+  }
+  if (!ok) {
+    HostLog("push", "an unread-count push that does not read is dropped");
+    return;
+  }
+  for (DWORD i = 0; counts && i < records->GetCount(); ++i) {
+    ComPtr<IMVData> rec;
+    records->GetAt(i, &rec);
+    counts->SetCount(rec->Value(CountKey::kType), rec->Value(CountKey::kCount));
+  }
+  if (listeners) {
+    listeners->Fire<ISkribCountNotifyEvt>(
+        [&](ISkribCountNotifyEvt* sink) { sink->OnCountNotify(records.get(), nullptr); });
+  }
+}
+
+}  // namespace zimo

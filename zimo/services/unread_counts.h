@@ -1,0 +1,23 @@
+#pragma once
+// The host's counts of what waits unread for the user (new home messages,
+// mentions ...) and its timing values, by kind. The servers push new counts; the
+// listeners of ISkribCountNotifyEvt hear each push. UI thread.
+//
+//   kPushUnreadCounts  u16 count, then per kind: u16 kind, u32 count
+
+#include <cstdint>
+
+#include "platform/services/cs_frame.h"
+#include "platform/services/main_panel_counters.h"
+
+namespace zimo {
+
+class ExtensionRegistry;
+
+inline constexpr std::uint16_t kPushUnreadCounts = 0x0C03;
+
+ComPtr<IHostMainPanelService> MakeUnreadCounts();
+/// Takes a push of new counts; a body that does not read is dropped with a log line.
+void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push);
+
+}  // namespace zimo
