@@ -1,5 +1,5 @@
 #pragma once
-// The single-line edit. Positions count UTF-16 units.
+// The edit, in one line or in several. Positions count UTF-16 units.
 //
 // Raises ControlEvent::kEditChanged on every change of the text, from the user
 // or from code, and ControlEvent::kEditKey ("key") for Enter, Escape, Up and
@@ -29,4 +29,30 @@ struct ILWEdit : ILWControl {
 
  protected:
   ~ILWEdit() = default;
+};
+
+/// The same edit in several lines (layout attribute multiline="true"): the text
+/// wraps at the edit's width, Enter starts a new line ("\n", one unit), Up and
+/// Down move between lines and the wheel scrolls. Enter, Up and Down then raise
+/// no kEditKey; Escape still does.
+struct ILWMultiLineEdit : ILWEdit {
+  using Parent = ILWEdit;
+  static constexpr GUID kIid = "5B0E7C31-9A46-4F2D-8E15-C3D7A902B64E"_guid;
+
+  virtual HRESULT SetMultiLine(BOOL on) = 0;
+  /// Lines as shown, wrapped lines counted; an empty text has one.
+  virtual HRESULT GetLineCount(LONG* out) = 0;
+  /// The index of the first unit of shown line `line` (0 first); -1 means the
+  /// caret's line. E_INVALIDARG past the last line.
+  virtual HRESULT GetLineIndex(LONG line, LONG* out) = 0;
+  /// The height of one line of the edit's font.
+  virtual HRESULT GetFontHeight(LONG* out) = 0;
+  /// TRUE shows the vertical bar (it takes room from the text), FALSE removes it.
+  virtual HRESULT ShowVerticalScrollBar(BOOL show) = 0;
+  virtual HRESULT IsVerticalScrollBarShown(BOOL* out) = 0;
+  /// The first line in view.
+  virtual HRESULT GetFirstVisibleLine(LONG* out) = 0;
+
+ protected:
+  ~ILWMultiLineEdit() = default;
 };

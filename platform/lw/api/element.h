@@ -47,6 +47,10 @@ struct ILWElement : IUnknown {
   /// Tear-down: raises ControlEvent::kDestroyed, tells the destroy listeners,
   /// destroys the children and leaves the parent. Safe to call twice.
   virtual HRESULT Destroy() = 0;
+  /// Undoes a creation whose OnCreate failed: the element leaves its parent and
+  /// goes with all it built, its destroy listeners told, but no kDestroyed is
+  /// raised, as it never came to life. Safe to call twice.
+  virtual HRESULT CancelCreate() = 0;
   /// Tells the innermost object who its outermost object is. Wrappers pass it
   /// on unchanged, so the last call wins; null restores the element itself.
   virtual HRESULT SetOuter(IUnknown* outer) = 0;

@@ -24,16 +24,17 @@ enum class FrameEvent : DWORD {
   kChar = 201,     // x: the UTF-16 unit, before the element handles it
   kKeyDown = 203,  // x: virtual key code
   kKeyUp = 204,
-  kDrop = 704,
-  kRefresh = 804,
-  kTakeFocus = 807,
-  kPaint = 901,  // sent only when the element is really drawn
+  kDrop = 704,       // x, y: where; the dropped data through Util::LW::ExtractDropData
+  kRefresh = 804,    // a button goes down on the element, before the press: owners take the focus
+  kTakeFocus = 807,  // to the root when its window becomes the active one
+  kPaint = 901,      // sent only when the element is really drawn
   kCanvasPaint = 922,
   kWindowMoved = 904,
   kWindowClosing = 906,  // before the elements are destroyed; not sent on hiding
   kWindowShown = 907,
   kWindowDeactivated = 908,
-  kWindowToFront = 913,
+  kWindowToFront = 913,  // to the root when a press lands in a window that is not the active one
+  kPointerRest = 933,    // the pointer rests on the element (before its tooltip shows)
   kResizeBegin = 931,
   kResizeEnd = 932,
   kFocusChanged = 1003,       // x: 1 gained, 0 lost
@@ -111,4 +112,6 @@ struct LWEvent {
   LONG y2 = 0;
   /// Text that comes with the event (an input method's commit), or null.
   const char16_t* text = nullptr;
+  /// What a drop carries (kDrop), or null.
+  const struct LWDropData* drop = nullptr;
 };

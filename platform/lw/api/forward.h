@@ -19,6 +19,7 @@ class ForwardElement : public I {
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override { LW_FWD(OnCreate(parent, init)); }
   HRESULT Close() override { LW_FWD(Close()); }
   HRESULT Destroy() override { LW_FWD(Destroy()); }
+  HRESULT CancelCreate() override { LW_FWD(CancelCreate()); }
   HRESULT SetOuter(IUnknown* outer) override { LW_FWD(SetOuter(outer)); }
   HRESULT GetOuter(IUnknown** out) override { LW_FWD(GetOuter(out)); }
   HRESULT GetFrame(ILWFrame** out) override { LW_FWD(GetFrame(out)); }
@@ -88,6 +89,7 @@ class ForwardFrame : public ForwardElement<I, T> {
   HRESULT SetBackgroundImage(std::u16string_view image) override { LW_FWD(SetBackgroundImage(image)); }
   HRESULT GetBackgroundImage(std::u16string* out) override { LW_FWD(GetBackgroundImage(out)); }
   HRESULT SetBackgroundColor(COLORREF argb) override { LW_FWD(SetBackgroundColor(argb)); }
+  HRESULT SetBackground(ILWElement* look) override { LW_FWD(SetBackground(look)); }
   HRESULT SetFrameText(std::u16string_view text) override { LW_FWD(SetFrameText(text)); }
   HRESULT GetFrameText(std::u16string* out) override { LW_FWD(GetFrameText(out)); }
   HRESULT SetAlpha(BYTE alpha) override { LW_FWD(SetAlpha(alpha)); }

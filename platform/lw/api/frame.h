@@ -79,6 +79,9 @@ struct ILWFrame : ILWElement {
   virtual HRESULT GetBackgroundImage(std::u16string* out) = 0;
   /// An ARGB colour filled behind the content; 0 clears it.
   virtual HRESULT SetBackgroundColor(COLORREF argb) = 0;
+  /// A drawing object filled behind the content (a colour fill, a drawable or an
+  /// image), drawn over the background colour and image; null clears it.
+  virtual HRESULT SetBackground(ILWElement* look) = 0;
   virtual HRESULT SetFrameText(std::u16string_view text) = 0;
   virtual HRESULT GetFrameText(std::u16string* out) = 0;
   /// 255 is opaque.

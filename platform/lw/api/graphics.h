@@ -1,7 +1,8 @@
 #pragma once
-// Drawing objects: fonts, text formats, images and off-screen canvases. Each is
-// made by the factory by its id and can also stand as a parentless layout node
-// (tags Font, TextFormat, Texture), found by name like any element.
+// Drawing objects: fonts, text formats, images, fills, drawables and off-screen
+// canvases. Each is made by the factory by its id and can also stand as a
+// parentless layout node (tags Font, TextFormat, Texture, MemoryImage, ColorFill,
+// Drawable), found by name like any element.
 
 #include <string>
 #include <string_view>
@@ -94,7 +95,61 @@ struct ILWCanvas : IUnknown {
   ~ILWCanvas() = default;
 };
 
+/// An image made from pixels or encoded bytes in memory; once loaded it stands
+/// wherever an image does (SetTexture of another image takes it over).
+struct ILWMemoryImage : ILWImage {
+  using Parent = ILWImage;
+  static constexpr GUID kIid = "04AD9AE4-F179-4A7B-A640-0CB8EA74A071"_guid;
+
+  /// 32-bit pixels, 4 bytes each in the order blue, green, red, alpha, rows
+  /// `stride` bytes apart, top row first.
+  virtual HRESULT LoadFromPixels(LONG width, LONG height, LONG stride, const BYTE* pixels) = 0;
+
+ protected:
+  ~ILWMemoryImage() = default;
+};
+
+/// A colour used as a fill, with optional round corners. A frame takes it as
+/// its background (ILWFrame::SetBackground).
+struct ILWColorFill : ILWElement {
+  using Parent = ILWElement;
+  static constexpr GUID kIid = "02E0D433-A732-417B-9109-4054079CDD74"_guid;
+
+  /// ARGB; an alpha of 0 fills nothing.
+  virtual HRESULT SetColor(COLORREF argb) = 0;
+  virtual HRESULT GetColor(COLORREF* out) = 0;
+  /// Radius of the corners in pixels; 0 gives a plain rectangle.
+  virtual HRESULT SetCornerRadius(LONG radius) = 0;
+  virtual HRESULT Draw(ILWCanvas* canvas, const RECT& rect) = 0;
+
+ protected:
+  ~ILWColorFill() = default;
+};
+
+/// A look that draws itself into a rectangle: its image (stretched by the image's
+/// margins), else its fill colour, with a border when one is set. Buttons drawn
+/// by code keep one for each of their states.
+struct ILWDrawable : ILWElement {
+  using Parent = ILWElement;
+  static constexpr GUID kIid = "A75AA927-727A-4F97-85EF-71565B3D6840"_guid;
+
+  /// A skin reference or a file; a missing image fails and logs.
+  virtual HRESULT LoadImage(std::u16string_view path) = 0;
+  virtual HRESULT SetFillColor(COLORREF argb) = 0;
+  virtual HRESULT SetBorder(COLORREF argb, LONG width) = 0;
+  virtual HRESULT SetCornerRadius(LONG radius) = 0;
+  /// The image's size, or 0 x 0 for a look made of colours only.
+  virtual HRESULT GetNaturalSize(SIZE* out) = 0;
+  virtual HRESULT Draw(ILWCanvas* canvas, const RECT& rect, BYTE alpha) = 0;
+
+ protected:
+  ~ILWDrawable() = default;
+};
+
 namespace lw::kind {
+inline constexpr GUID kMemoryImage = ILWMemoryImage::kIid;
+inline constexpr GUID kColorFill = ILWColorFill::kIid;
+inline constexpr GUID kDrawable = ILWDrawable::kIid;
 inline constexpr GUID kFont = ILWFont::kIid;
 inline constexpr GUID kTextFormat = ILWTextFormat::kIid;
 inline constexpr GUID kImage = ILWImage::kIid;

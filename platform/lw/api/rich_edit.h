@@ -6,7 +6,8 @@
 // and kEditNotify ("dwNotify" = kNotifyChanged) before the call returns; a change of
 // format alone raises nothing. Frame-event listeners of the edit see each key
 // (kKeyDown, kChar) before the edit and may consume it. Pasted files and pictures
-// raise ControlEvent::kFilesPasted with "arFiles".
+// raise ControlEvent::kFilesPasted with "arFiles", files dropped on it kFilesDropped;
+// dropped text goes in where it was dropped.
 
 #include <string>
 #include <vector>

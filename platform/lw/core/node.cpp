@@ -12,6 +12,7 @@
 #include "platform/lw/api/window.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/graphics/paintable.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
 
@@ -102,7 +103,7 @@ HRESULT Node::Destroy() {
   if (destroyed_) return S_OK;
   destroyed_ = true;
   ComPtr<IUnknown> hold(Outer());
-  Raise(ControlEvent::kDestroyed);
+  if (!cancelled_) Raise(ControlEvent::kDestroyed);
   ComPtr<ILWElement> self = OuterElement();
   std::vector<ComPtr<ILWDestroyListener>> listeners = destroy_listeners_;
   for (auto& l : listeners) l->OnDestroy(self.get());
@@ -117,6 +118,14 @@ HRESULT Node::Destroy() {
   event_listeners_.clear();
   user_data_.Reset();
   return S_OK;
+}
+
+HRESULT Node::CancelCreate() {
+  if (destroyed_) return S_OK;
+  cancelled_ = true;
+  // Through the outermost object, so that its own tear-down runs too.
+  ComPtr<ILWElement> self = OuterElement();
+  return self->Destroy();
 }
 
 HRESULT Node::SetOuter(IUnknown* outer) {
@@ -534,6 +543,13 @@ HRESULT Node::SetBackgroundColor(COLORREF argb) {
   return S_OK;
 }
 
+HRESULT Node::SetBackground(ILWElement* look) {
+  if (look && !PaintableOf(look)) return E_INVALIDARG;
+  background_look_ = ComPtr<IUnknown>(look);
+  Repaint();
+  return S_OK;
+}
+
 HRESULT Node::SetFrameText(std::u16string_view text) {
   frame_text_ = text;
   return S_OK;
@@ -913,6 +929,9 @@ void Node::PaintTree(QPainter& p, const QRect& clip, const QPoint& origin) {
   if (alpha_ != 255) p.setOpacity(p.opacity() * alpha_ / 255.0);
   if (background_ >> 24) p.fillRect(r, FromArgb(background_));
   if (background_image_) background_image_->Draw(&p, r);
+  if (background_look_) {
+    if (const Paintable* look = PaintableOf(background_look_.get())) look->PaintInto(p, r, 1.0);
+  }
   PaintContent(p, r);
   if (WindowNode* w = Window()) w->NotePainted(this);
   QPoint child_origin = r.topLeft() + ContentOffset();
@@ -924,7 +943,10 @@ void Node::PaintTree(QPainter& p, const QRect& clip, const QPoint& origin) {
 
 QPoint Node::WindowOrigin() const {
   QPoint o = rect_.topLeft();
-  for (const Node* n = parent_; n; n = n->parent_) o += n->rect_.topLeft() + n->ContentOffset();
+  // A part of its parent (a scroll view's bar) does not move with the parent's content.
+  for (const Node *c = this, *n = parent_; n; c = n, n = n->parent_) {
+    o += n->rect_.topLeft() + (c->is_part_ ? QPoint() : n->ContentOffset());
+  }
   // The root's own place is the window's client origin.
   const Node* root = this;
   while (root->parent_) root = root->parent_;

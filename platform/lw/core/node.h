@@ -50,6 +50,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override;
   HRESULT Close() override;
   HRESULT Destroy() override;
+  HRESULT CancelCreate() override;
   HRESULT SetOuter(IUnknown* outer) override;
   HRESULT GetOuter(IUnknown** out) override;
   HRESULT GetFrame(ILWFrame** out) override;
@@ -107,6 +108,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   HRESULT SetBackgroundImage(std::u16string_view image) override;
   HRESULT GetBackgroundImage(std::u16string* out) override;
   HRESULT SetBackgroundColor(COLORREF argb) override;
+  HRESULT SetBackground(ILWElement* look) override;
   HRESULT SetFrameText(std::u16string_view text) override;
   HRESULT GetFrameText(std::u16string* out) override;
   HRESULT SetAlpha(BYTE alpha) override;
@@ -257,8 +259,15 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   std::vector<Node*>& mutable_children() { return children_; }
   /// Makes `part` a piece of this node that is not one of its children (a bar):
   /// its events reach this node, and it is drawn and hit by this node's kind.
-  void AdoptPart(Node* part) { part->parent_ = this; }
-  void ReleasePart(Node* part) { part->parent_ = nullptr; }
+  /// A part stays where it is when this node's content scrolls.
+  void AdoptPart(Node* part) {
+    part->parent_ = this;
+    part->is_part_ = true;
+  }
+  void ReleasePart(Node* part) {
+    part->parent_ = nullptr;
+    part->is_part_ = false;
+  }
   /// Sets the hidden flag without telling anyone (constructors).
   void SetHiddenQuietly(bool h) { hidden_ = h; }
 
@@ -288,10 +297,12 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   std::u16string anchor_text_;
   QMargins margin_;
   int order_ = 0;
-  bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false;
+  bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false, cancelled_ = false;
+  bool is_part_ = false;
   BYTE alpha_ = 255;
   COLORREF background_ = 0;
   std::shared_ptr<skin::SkinImage> background_image_;
+  ComPtr<IUnknown> background_look_;
   int update_depth_ = 0;
   bool layout_pending_ = false;
   std::vector<ComPtr<ILWFrameListener>> listeners_;

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <QUrl>
 #include <QWheelEvent>
 
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/core/values.h"
@@ -88,6 +92,7 @@ HostWidget::HostWidget(WindowNode* node, QWidget* parent, Qt::WindowFlags flags)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAcceptDrops(true);
 }
 
 HostWidget::~HostWidget() { --g_live_widgets; }
@@ -101,6 +106,7 @@ bool HostWidget::event(QEvent* e) {
     return true;
   }
   if (e->type() == QEvent::WindowDeactivate && node_) node_->Deactivated();
+  if (e->type() == QEvent::WindowActivate && node_) node_->Activated();
   ++busy_;
   bool r = QWidget::event(e);
   --busy_;
@@ -152,6 +158,37 @@ void HostWidget::keyReleaseEvent(QKeyEvent* e) {
 }
 void HostWidget::inputMethodEvent(QInputMethodEvent* e) {
   if (node_) node_->InputMethodEvent(e);
+}
+namespace {
+
+LWDropData DropDataOf(const QMimeData* mime) {
+  LWDropData d;
+  if (!mime) return d;
+  if (mime->hasUrls()) {
+    for (const QUrl& u : mime->urls()) {
+      // Only local files: a dragged web address is no file.
+      if (u.isLocalFile() && !u.toLocalFile().isEmpty()) d.files.push_back(ToU16(u.toLocalFile()));
+    }
+    if (!d.files.empty()) d.kind = kDropFileList;
+  }
+  if (d.kind == kDropNone && mime->hasText()) {
+    d.kind = kDropText;
+    d.text = ToU16(mime->text());
+  }
+  return d;
+}
+
+}  // namespace
+
+void HostWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (DropDataOf(e->mimeData()).kind != kDropNone) e->acceptProposedAction();
+}
+void HostWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (DropDataOf(e->mimeData()).kind != kDropNone) e->acceptProposedAction();
+}
+void HostWidget::dropEvent(QDropEvent* e) {
+  if (!node_) return;
+  if (node_->Drop(e->position().toPoint(), DropDataOf(e->mimeData()))) e->acceptProposedAction();
 }
 QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
   return node_ ? node_->InputQuery(q) : QWidget::inputMethodQuery(q);
@@ -593,6 +630,18 @@ void WindowNode::MousePress(Qt::MouseButton b, const QPoint& pos, DWORD mods, bo
   Node* hit = HitAt(pos);
   if (!hit) return;
   ComPtr<IUnknown> hold_hit(hit->Outer());
+  if (widget_ && !widget_->isActiveWindow()) {
+    LWEvent front;
+    front.id = FrameEvent::kWindowToFront;
+    SendEvent(front);
+    if (hit->destroyed() || !widget_) return;
+  }
+  if (hit->EnabledInTree()) {
+    LWEvent refresh = MouseEvent(FrameEvent::kRefresh, hit, pos, mods);
+    refresh.buttons = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 0;
+    hit->SendEvent(refresh);
+    if (hit->destroyed()) return;
+  }
   if (b == Qt::LeftButton) {
     if (!twice && hit == this && caption_height_ > 0 && pos.y() < caption_height_) {
       dragging_ = true;
@@ -741,6 +790,26 @@ void WindowNode::Deactivated() {
   SendEvent(e);
 }
 
+void WindowNode::Activated() {
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent e;
+  e.id = FrameEvent::kTakeFocus;
+  SendEvent(e);
+}
+
+bool WindowNode::Drop(const QPoint& pos, const LWDropData& data) {
+  ComPtr<IUnknown> hold(Outer());
+  if (data.kind == kDropNone) return false;
+  Node* hit = HitAt(pos);
+  if (!hit || !hit->EnabledInTree()) return false;
+  ComPtr<IUnknown> t(hit->Outer());
+  LWEvent e = MouseEvent(FrameEvent::kDrop, hit, pos, 0);
+  e.drop = &data;
+  BOOL handled = FALSE;
+  hit->SendEvent(e, &handled);
+  return handled != FALSE;
+}
+
 void WindowNode::Moved() {
   ComPtr<IUnknown> hold(Outer());
   LWEvent e;
@@ -761,6 +830,12 @@ bool WindowNode::UserClose() {
 }
 
 bool WindowNode::ShowToolTip(const QPoint& pos, const QPoint& global) {
+  ComPtr<IUnknown> hold(Outer());
+  if (Node* rest = HitAt(pos)) {
+    ComPtr<IUnknown> t(rest->Outer());
+    rest->SendEvent(MouseEvent(FrameEvent::kPointerRest, rest, pos, 0));
+    if (!widget_) return false;
+  }
   for (Node* n = HitAt(pos); n; n = n->parent()) {
     if (!n->tooltip().empty()) {
       // Shown as plain text: tooltips may carry outside text.
@@ -772,3 +847,16 @@ bool WindowNode::ShowToolTip(const QPoint& pos, const QPoint& global) {
 }
 
 }  // namespace lw
+
+namespace Util::LW {
+
+HRESULT ExtractDropData(const LWEvent* event, LWDropData* out) {
+  if (!event || !out) return E_POINTER;
+  *out = LWDropData();
+  if (event->id != FrameEvent::kDrop) return E_INVALIDARG;
+  if (!event->drop || event->drop->kind == kDropNone) return S_FALSE;
+  *out = *event->drop;
+  return S_OK;
+}
+
+}  // namespace Util::LW

@@ -8,6 +8,8 @@
 #include "platform/lw/api/window.h"
 #include "platform/lw/core/node.h"
 
+struct LWDropData;
+
 namespace lw {
 
 class WindowNode;
@@ -36,6 +38,9 @@ class HostWidget final : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
   void focusOutEvent(QFocusEvent* e) override;
   /// Tab belongs to the element tree, not to Qt's focus chain.
@@ -114,6 +119,9 @@ class WindowNode final : public Node,
   void MoveFocus(bool forward);
   QVariant InputQuery(Qt::InputMethodQuery q) const;
   void Deactivated();
+  void Activated();
+  /// A drop at a point of the window; true when an element took it.
+  bool Drop(const QPoint& pos, const LWDropData& data);
   void Moved();
   void Shown();
   bool UserClose();

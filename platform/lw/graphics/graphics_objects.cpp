@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <limits>
 
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/skin.h"
@@ -13,6 +14,8 @@
 #include "platform/lw/core/text_block.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/graphics/element_kind.h"
+#include "platform/lw/graphics/paintable.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
@@ -21,25 +24,6 @@ namespace lw {
 namespace {
 
 constexpr DWORD kPictureNone = 0, kPictureLoaded = 1, kPictureFailed = 2;
-
-/// A drawing object with an element of its own: the element operations go to the node.
-template <class I>
-class ElementKind : public Node, public ForwardElement<I, ILWControl> {
- public:
-  ElementKind() { this->fwd_ = static_cast<ILWControl*>(static_cast<Node*>(this)); }
-  HRESULT QueryInterface(REFIID iid, void** out) override { return Node::QueryInterface(iid, out); }
-  ULONG AddRef() override { return Node::AddRef(); }
-  ULONG Release() override { return Node::Release(); }
-
- protected:
-  bool QueryExtra(REFIID iid, void** out) override {
-    if (com::MatchesChain<I>(iid)) {
-      *out = static_cast<I*>(this);
-      return true;
-    }
-    return Node::QueryExtra(iid, out);
-  }
-};
 
 // A type-scale name, or a style that names a font ("com.mirevo.skrib:infoFont").
 bool FontByName(const QString& name, QFont* font, QColor* color) {
@@ -117,14 +101,26 @@ class FontObject final : public ElementKind<ILWFont> {
 
 class CanvasObject;
 
-class ImageObject final : public ElementKind<ILWImage> {
+/// What every image kind shares: the pixels, the load state and the drawing.
+class ImageCore : public Paintable {
  public:
   const skin::SkinImage& image() const { return image_; }
   void Take(const QImage& img) {
     image_.SetImage(img);
     state_ = img.isNull() ? kPictureFailed : kPictureLoaded;
   }
+  void PaintInto(QPainter& p, const QRectF& r, qreal opacity) const override {
+    if (!image_.IsNull()) image_.Draw(&p, r, opacity);
+  }
 
+ protected:
+  skin::SkinImage image_;
+  DWORD state_ = kPictureNone;
+};
+
+template <class I>
+class ImageObjectT : public ElementKind<I>, public ImageCore {
+ public:
   HRESULT LoadFromFile(std::u16string_view path) override {
     if (!image_.Load(ToQ(path), WindowNode::DevicePixelRatio())) {
       state_ = kPictureFailed;
@@ -132,11 +128,13 @@ class ImageObject final : public ElementKind<ILWImage> {
       return kErrImageMissing;
     }
     state_ = kPictureLoaded;
+    this->Repaint();
     return S_OK;
   }
   HRESULT LoadFromMemory(const BYTE* data, DWORD size) override {
     QImage img;
-    if (!data || !size || !img.loadFromData(data, static_cast<int>(size))) {
+    if (!data || !size || size > static_cast<DWORD>(std::numeric_limits<int>::max()) ||
+        !img.loadFromData(data, static_cast<int>(size))) {
       state_ = kPictureFailed;
       return E_FAIL;
     }
@@ -154,12 +152,19 @@ class ImageObject final : public ElementKind<ILWImage> {
     *out = SIZE{s.width(), s.height()};
     return S_OK;
   }
-  HRESULT Draw(ILWCanvas* canvas, const RECT& rect, BYTE alpha) override;
+  HRESULT Draw(ILWCanvas* canvas, const RECT& rect, BYTE alpha) override {
+    QImage* surface = CanvasSurface(canvas);
+    if (!surface) return E_INVALIDARG;
+    if (image_.IsNull()) return E_UNEXPECTED;
+    QPainter p(surface);
+    image_.Draw(&p, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), alpha / 255.0);
+    return S_OK;
+  }
   HRESULT SetTexture(ILWImage* texture) override {
-    auto* other = dynamic_cast<ImageObject*>(Node::From(texture));
+    auto* other = dynamic_cast<ImageCore*>(Node::From(texture));
     if (!other) return E_INVALIDARG;
-    image_ = other->image_;
-    state_ = other->state_;
+    ImageCore& self = *this;
+    if (other != &self) self = *other;
     return S_OK;
   }
   HRESULT SaveToFile(std::u16string_view path) override {
@@ -169,10 +174,22 @@ class ImageObject final : public ElementKind<ILWImage> {
     if (key == u"image" || key == u"src" || key == u"path") return LoadFromFile(ToU16(v));
     return Node::ApplyAttribute(key, v);
   }
+};
 
- private:
-  skin::SkinImage image_;
-  DWORD state_ = kPictureNone;
+using ImageObject = ImageObjectT<ILWImage>;
+
+class MemoryImageObject final : public ImageObjectT<ILWMemoryImage> {
+ public:
+  HRESULT LoadFromPixels(LONG width, LONG height, LONG stride, const BYTE* pixels) override {
+    constexpr LONG kMaxSide = 16384;
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width * 4) {
+      return E_INVALIDARG;
+    }
+    // The caller keeps its buffer: the pixels are copied.
+    QImage view(pixels, width, height, stride, QImage::Format_ARGB32);
+    Take(view.copy());
+    return S_OK;
+  }
 };
 
 class CanvasObject final : public com::Object<ILWCanvas> {
@@ -274,15 +291,6 @@ class CanvasObject final : public com::Object<ILWCanvas> {
   QImage surface_;
 };
 
-HRESULT ImageObject::Draw(ILWCanvas* canvas, const RECT& rect, BYTE alpha) {
-  auto* c = dynamic_cast<CanvasObject*>(canvas);
-  if (!c || c->surface().isNull()) return E_INVALIDARG;
-  if (image_.IsNull()) return E_UNEXPECTED;
-  QPainter p(&c->surface());
-  image_.Draw(&p, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), alpha / 255.0);
-  return S_OK;
-}
-
 HRESULT CanvasObject::ToTexture(ILWImage** out) {
   if (!out) return E_POINTER;
   if (surface_.isNull()) return E_UNEXPECTED;
@@ -339,9 +347,9 @@ class TextFormatObject final : public ElementKind<ILWTextFormat> {
     return S_OK;
   }
   HRESULT Draw(ILWCanvas* canvas, const RECT& r) override {
-    auto* c = dynamic_cast<CanvasObject*>(canvas);
-    if (!c || c->surface().isNull()) return E_INVALIDARG;
-    QPainter p(&c->surface());
+    QImage* surface = CanvasSurface(canvas);
+    if (!surface) return E_INVALIDARG;
+    QPainter p(surface);
     lw::DrawText(p, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), text_, font_, color_, Options(),
                  flags_ & kTextVCenter);
     return S_OK;
@@ -381,8 +389,18 @@ const KindRegistrar kTextFormatKind{ILWTextFormat::kIid, u"textformat",
                                     [] { return ComPtr<IUnknown>(com::Make<TextFormatObject>()->SelfIdentity()); }};
 const KindRegistrar kImageKind{ILWImage::kIid, u"texture",
                                [] { return ComPtr<IUnknown>(com::Make<ImageObject>()->SelfIdentity()); }};
+const KindRegistrar kMemoryImageKind{ILWMemoryImage::kIid, u"memoryimage",
+                                     [] { return ComPtr<IUnknown>(com::Make<MemoryImageObject>()->SelfIdentity()); }};
 const KindRegistrar kCanvasKind{
     ILWCanvas::kIid, u"", [] { return ComPtr<IUnknown>(static_cast<ILWCanvas*>(com::Make<CanvasObject>().get())); }};
 
 }  // namespace
+
+const Paintable* PaintableOf(IUnknown* any) { return dynamic_cast<const Paintable*>(Node::From(any)); }
+
+QImage* CanvasSurface(ILWCanvas* canvas) {
+  auto* c = dynamic_cast<CanvasObject*>(canvas);
+  return c && !c->surface().isNull() ? &c->surface() : nullptr;
+}
+
 }  // namespace lw

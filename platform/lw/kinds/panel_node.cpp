@@ -138,7 +138,7 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
 
 class ScrollBarNode final : public Kind<ILWScrollBar> {
  public:
-  explicit ScrollBarNode(ScrollViewNode* view) : view_(view) {}
+  ScrollBarNode(ScrollViewNode* view, DWORD kind) : view_(view), kind_(kind) {}
   void Detach() { view_ = nullptr; }
 
   HRESULT GetScrollRange(LONG* min, LONG* max) override;
@@ -151,8 +151,16 @@ class ScrollBarNode final : public Kind<ILWScrollBar> {
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override;
 
  private:
-  QRect Thumb(const QRect& r) const;
+  bool vertical() const { return kind_ == kScrollVertical; }
+  LONG Pos() const;
+  LONG Max() const;
+  LONG Content() const;
+  void MoveTo(LONG pos);
+  // The thumb's start and length along the bar of `length` pixels.
+  std::pair<LONG, LONG> Thumb(LONG length) const;
+
   ScrollViewNode* view_;
+  DWORD kind_;
   LONG drag_from_ = -1, drag_pos_ = 0;
 };
 
@@ -162,129 +170,197 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
  public:
   ScrollViewNode() {
     flow_ = kFlowColumn;
-    bar_ = com::Make<ScrollBarNode>(this);
+    bar_ = com::Make<ScrollBarNode>(this, kScrollVertical);
+    hbar_ = com::Make<ScrollBarNode>(this, kScrollHorizontal);
     AdoptPart(bar_.get());
+    AdoptPart(hbar_.get());
   }
 
   HRESULT GetScrollBar(DWORD kind, ILWScrollBar** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (kind != kScrollVertical) return E_NOTIMPL;
-    return bar_->QueryInterface(ILWScrollBar::kIid, reinterpret_cast<void**>(out));
+    if (kind != kScrollVertical && kind != kScrollHorizontal) return E_INVALIDARG;
+    ScrollBarNode* bar = kind == kScrollVertical ? bar_.get() : hbar_.get();
+    return bar->QueryInterface(ILWScrollBar::kIid, reinterpret_cast<void**>(out));
   }
   HRESULT SetScrollPos(LONG x, LONG y) override {
+    LONG xpos = std::clamp<LONG>(x, 0, MaxXPos());
     LONG pos = std::clamp<LONG>(y, 0, MaxPos());
-    if (pos == pos_) return S_OK;
+    if (pos == pos_ && xpos == xpos_) return S_OK;
+    const bool moved_x = xpos != xpos_, moved_y = pos != pos_;
     pos_ = pos;
+    xpos_ = xpos;
     ComPtr<IUnknown> hold(Outer());
     Repaint();
     LWEvent e;
     e.id = FrameEvent::kPositionChanged;
-    e.x = 0;
+    e.x = -xpos_;
     e.y = -pos_;
     QueueEvent(e);
-    bar_->Raise(ControlEvent::kScrollMoved);
-    if (pos_ == MaxPos() && pos_ > 0 && !destroyed()) bar_->Raise(ControlEvent::kScrollAtEnd);
+    if (moved_y) {
+      bar_->Raise(ControlEvent::kScrollMoved);
+      if (pos_ == MaxPos() && pos_ > 0 && !destroyed()) bar_->Raise(ControlEvent::kScrollAtEnd);
+    }
+    if (moved_x && !destroyed()) {
+      hbar_->Raise(ControlEvent::kScrollMoved);
+      if (xpos_ == MaxXPos() && xpos_ > 0 && !destroyed()) hbar_->Raise(ControlEvent::kScrollAtEnd);
+    }
     return S_OK;
   }
   HRESULT GetScrollPos(POINT* out) override {
     if (!out) return E_POINTER;
-    *out = POINT{0, pos_};
+    *out = POINT{xpos_, pos_};
     return S_OK;
   }
-  HRESULT ScrollBy(LONG dx, LONG dy) override { return SetScrollPos(0, pos_ - dy); }
+  /// Positive steps go towards the top and the left.
+  HRESULT ScrollBy(LONG dx, LONG dy) override { return SetScrollPos(xpos_ - dx, pos_ - dy); }
   HRESULT GetContentSize(SIZE* out) override {
     if (!out) return E_POINTER;
-    *out = SIZE{ViewWidth(), content_h_};
+    *out = SIZE{ContentWidth(), content_h_};
     return S_OK;
   }
   HRESULT GetViewSize(SIZE* out) override {
     if (!out) return E_POINTER;
-    *out = SIZE{ViewWidth(), rect().height()};
+    *out = SIZE{ViewWidth(), ViewHeight()};
     return S_OK;
   }
   HRESULT ScrollIntoView(ILWElement* element) override {
     Node* n = Node::From(element);
-    LONG y = 0;
+    LONG x = 0, y = 0;
     Node* walk = n;
-    for (; walk && walk != this; walk = walk->parent()) y += walk->rect().top();
+    for (; walk && walk != this; walk = walk->parent()) {
+      x += walk->rect().left();
+      y += walk->rect().top();
+    }
     if (!walk || n == this) return E_INVALIDARG;
-    LONG h = n->rect().height();
-    if (y < pos_) return SetScrollPos(0, y);
-    if (y + h > pos_ + rect().height()) return SetScrollPos(0, y + h - rect().height());
-    return S_OK;
+    const LONG w = n->rect().width(), h = n->rect().height();
+    LONG to_x = xpos_, to_y = pos_;
+    if (y < pos_) {
+      to_y = y;
+    } else if (y + h > pos_ + ViewHeight()) {
+      to_y = y + h - ViewHeight();
+    }
+    if (allow_hbar_) {
+      if (x < xpos_) {
+        to_x = x;
+      } else if (x + w > xpos_ + ViewWidth()) {
+        to_x = x + w - ViewWidth();
+      }
+    }
+    return SetScrollPos(to_x, to_y);
   }
   HRESULT ShowScrollBar(DWORD kind, BOOL show) override {
-    if (kind != kScrollVertical) return E_NOTIMPL;
-    allow_bar_ = show;
+    if (kind == kScrollVertical) {
+      allow_bar_ = show;
+    } else if (kind == kScrollHorizontal) {
+      allow_hbar_ = show;
+      if (!show) xpos_ = 0;
+    } else {
+      return E_INVALIDARG;
+    }
     ContentChanged();
     return S_OK;
   }
   HRESULT ApplyAttribute(const QString& key, const QString& v) override {
     bool b = false;
     if (key == u"vscroll") return ParseBool(v, &b) ? ShowScrollBar(kScrollVertical, b) : E_INVALIDARG;
+    if (key == u"hscroll") return ParseBool(v, &b) ? ShowScrollBar(kScrollHorizontal, b) : E_INVALIDARG;
     return Node::ApplyAttribute(key, v);
   }
 
   LONG pos() const { return pos_; }
-  LONG MaxPos() const { return std::max<LONG>(0, content_h_ - rect().height()); }
+  LONG xpos() const { return xpos_; }
+  LONG MaxPos() const { return std::max<LONG>(0, content_h_ - ViewHeight()); }
+  LONG MaxXPos() const { return allow_hbar_ ? std::max<LONG>(0, content_w_ - ViewWidth()) : 0; }
   LONG content_height() const { return content_h_; }
-  bool bar_shown() const { return bar_shown_; }
+  LONG ContentWidth() const { return std::max(ViewWidth(), allow_hbar_ ? content_w_ : 0); }
+  LONG ViewWidth() const { return std::max<LONG>(0, rect().width() - (bar_shown_ ? kBarWidth : 0)); }
+  LONG ViewHeight() const { return std::max<LONG>(0, rect().height() - (hbar_shown_ ? kBarWidth : 0)); }
 
-  QPoint ContentOffset() const override { return QPoint(0, -pos_); }
-  QRect ClientArea() const override { return QRect(0, 0, ViewWidth(), rect().height()); }
+  QPoint ContentOffset() const override { return QPoint(-xpos_, -pos_); }
+  QRect ClientArea() const override { return QRect(0, 0, ContentWidth(), ViewHeight()); }
 
   void LayoutChildren() override {
-    // The bar takes room only while the content overflows; one more pass when that changes.
-    for (int pass = 0; pass < 2; ++pass) {
-      bool before = bar_shown_;
+    // Each bar takes room only while the content overflows along it; lay out
+    // again while that changes (one bar's room can make the other one needed).
+    for (int pass = 0; pass < 3; ++pass) {
+      const bool before = bar_shown_, hbefore = hbar_shown_;
+      if (allow_hbar_) {
+        // The content is as wide as its widest child wants, the view at least.
+        const SIZE want = MeasureChildren(-1, -1);
+        content_w_ = want.cx + padding_.left() + padding_.right();
+      } else {
+        content_w_ = 0;
+      }
+      hbar_shown_ = allow_hbar_ && content_w_ > ViewWidth();
       Node::LayoutChildren();
       if (children().empty()) content_h_ = 0;
-      bar_shown_ = allow_bar_ && content_h_ > rect().height();
-      if (bar_shown_ == before) break;
+      bar_shown_ = allow_bar_ && content_h_ > ViewHeight();
+      hbar_shown_ = allow_hbar_ && content_w_ > ViewWidth();
+      if (bar_shown_ == before && hbar_shown_ == hbefore) break;
     }
-    LONG clamped = std::clamp<LONG>(pos_, 0, MaxPos());
-    if (clamped != pos_) SetScrollPos(0, clamped);
-    bar_->SetGeometry(QRect(rect().width() - kBarWidth, 0, kBarWidth, rect().height()));
+    const LONG cx = std::clamp<LONG>(xpos_, 0, MaxXPos()), cy = std::clamp<LONG>(pos_, 0, MaxPos());
+    if (cx != xpos_ || cy != pos_) SetScrollPos(cx, cy);
+    bar_->SetGeometry(QRect(rect().width() - kBarWidth, 0, kBarWidth, ViewHeight()));
+    hbar_->SetGeometry(QRect(0, rect().height() - kBarWidth, ViewWidth(), kBarWidth));
+    // Controls placed on a bar (a reading mark) are laid out like any child.
+    bar_->LayoutChildren();
+    hbar_->LayoutChildren();
   }
   void LaidOutContent(SIZE content) override { content_h_ = content.cy + padding_.top() + padding_.bottom(); }
 
   Node* HitTestNode(const QPoint& p) override {
     if (hidden() || !QRect(QPoint(0, 0), rect().size()).contains(p)) return nullptr;
-    if (bar_shown_ && bar_->rect().contains(p)) return bar_.get();
+    if (bar_shown_ && bar_->rect().contains(p)) return bar_->HitTestNode(p - bar_->rect().topLeft());
+    if (hbar_shown_ && hbar_->rect().contains(p)) return hbar_->HitTestNode(p - hbar_->rect().topLeft());
     return Node::HitTestNode(p);
   }
 
  protected:
   ~ScrollViewNode() override {
     bar_->Detach();
+    hbar_->Detach();
     ReleasePart(bar_.get());
+    ReleasePart(hbar_.get());
   }
-  SIZE MeasureContent(LONG cw, LONG ch) override {
-    SIZE s = Node::MeasureContent(cw, ch);
-    return s;
+  void OnDestroying() override {
+    // Controls on the bars go with the view.
+    for (ScrollBarNode* bar : {bar_.get(), hbar_.get()}) {
+      std::vector<ComPtr<ILWElement>> kids;
+      for (Node* c : bar->children()) kids.push_back(c->OuterElement());
+      for (auto& k : kids) k->Destroy();
+    }
   }
   void PaintOverlay(QPainter& p, const QRect& r, const QRect& clip) override {
     if (bar_shown_) bar_->PaintTree(p, clip, r.topLeft() + bar_->rect().topLeft());
+    if (hbar_shown_) hbar_->PaintTree(p, clip, r.topLeft() + hbar_->rect().topLeft());
   }
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT* result) override { Wheel(e, handled); }
   void DefaultChildEvent(Node*, LWEvent* e, BOOL* handled, LRESULT*) override { Wheel(e, handled); }
 
  private:
   void Wheel(LWEvent* e, BOOL* handled) {
-    if (e->id != FrameEvent::kWheel || MaxPos() == 0) return;
+    if (e->id != FrameEvent::kWheel) return;
+    // With Shift the wheel moves sideways.
+    const bool sideways = (e->modifiers & kModShift) && MaxXPos() > 0;
+    if (sideways) {
+      const LONG before = xpos_;
+      ScrollBy(e->x * kWheelStep / kWheelNotch, 0);
+      if (xpos_ != before) *handled = TRUE;
+      return;
+    }
+    if (MaxPos() == 0) return;
     LONG before = pos_;
     ScrollBy(0, e->x * kWheelStep / kWheelNotch);
     // The outer view gets the wheel when this one is at its end.
     if (pos_ != before) *handled = TRUE;
   }
-  LONG ViewWidth() const { return std::max<LONG>(0, rect().width() - (bar_shown_ ? kBarWidth : 0)); }
 
-  ComPtr<ScrollBarNode> bar_;
-  LONG pos_ = 0;
-  LONG content_h_ = 0;
-  bool allow_bar_ = true;
-  bool bar_shown_ = false;
+  ComPtr<ScrollBarNode> bar_, hbar_;
+  LONG pos_ = 0, xpos_ = 0;
+  LONG content_h_ = 0, content_w_ = 0;
+  bool allow_bar_ = true, allow_hbar_ = false;
+  bool bar_shown_ = false, hbar_shown_ = false;
 };
 
 namespace {
@@ -303,57 +379,80 @@ HRESULT PanelNode::EnsureVisible(ILWElement* child) {
   return view->ScrollIntoView(child);
 }
 
+LONG ScrollBarNode::Pos() const { return !view_ ? 0 : vertical() ? view_->pos() : view_->xpos(); }
+LONG ScrollBarNode::Max() const { return !view_ ? 0 : vertical() ? view_->MaxPos() : view_->MaxXPos(); }
+LONG ScrollBarNode::Content() const {
+  return !view_ ? 0 : vertical() ? view_->content_height() : view_->ContentWidth();
+}
+void ScrollBarNode::MoveTo(LONG pos) {
+  if (!view_) return;
+  if (vertical()) {
+    view_->SetScrollPos(view_->xpos(), pos);
+  } else {
+    view_->SetScrollPos(pos, view_->pos());
+  }
+}
+
 HRESULT ScrollBarNode::GetScrollRange(LONG* min, LONG* max) {
   if (!min || !max) return E_POINTER;
   *min = 0;
-  *max = view_ ? view_->MaxPos() : 0;
+  *max = Max();
   return S_OK;
 }
 HRESULT ScrollBarNode::GetScrollPos(LONG* out) {
   if (!out) return E_POINTER;
-  *out = view_ ? view_->pos() : 0;
+  *out = Pos();
   return S_OK;
 }
-HRESULT ScrollBarNode::SetScrollPos(LONG pos) { return view_ ? view_->SetScrollPos(0, pos) : E_FAIL; }
+HRESULT ScrollBarNode::SetScrollPos(LONG pos) {
+  if (!view_) return E_FAIL;
+  MoveTo(pos);
+  return S_OK;
+}
 HRESULT ScrollBarNode::GetPageSize(LONG* out) {
   if (!out) return E_POINTER;
-  *out = view_ ? view_->rect().height() : 0;
+  *out = !view_ ? 0 : vertical() ? view_->ViewHeight() : view_->ViewWidth();
   return S_OK;
 }
 
-QRect ScrollBarNode::Thumb(const QRect& r) const {
-  if (!view_ || view_->content_height() <= 0) return {};
-  LONG h = std::max<LONG>(kMinThumb, r.height() * r.height() / std::max<LONG>(1, view_->content_height()));
-  LONG range = std::max<LONG>(1, view_->MaxPos());
-  LONG top = (r.height() - h) * view_->pos() / range;
-  return QRect(r.left() + 2, r.top() + top, r.width() - 4, h);
+std::pair<LONG, LONG> ScrollBarNode::Thumb(LONG length) const {
+  const LONG content = Content();
+  if (!view_ || content <= 0 || length <= 0) return {0, 0};
+  const LONG size = std::min(length, std::max<LONG>(kMinThumb, length * length / std::max<LONG>(1, content)));
+  const LONG range = std::max<LONG>(1, Max());
+  return {(length - size) * Pos() / range, size};
 }
 
 void ScrollBarNode::PaintContent(QPainter& p, const QRect& r) {
-  QRect t = Thumb(r);
-  if (t.isEmpty()) return;
+  const auto [start, size] = Thumb(vertical() ? r.height() : r.width());
+  if (size <= 0) return;
+  const QRect t = vertical() ? QRect(r.left() + 2, r.top() + start, r.width() - 4, size)
+                             : QRect(r.left() + start, r.top() + 2, size, r.height() - 4);
   p.setRenderHint(QPainter::Antialiasing);
   QColor c = skin::Theme::Get().Color(QStringLiteral("@lineStrong"), QColor(0xCB, 0xD0, 0xD7));
   p.setPen(Qt::NoPen);
   p.setBrush(c);
-  p.drawRoundedRect(t, t.width() / 2.0, t.width() / 2.0);
+  const qreal round = std::min(t.width(), t.height()) / 2.0;
+  p.drawRoundedRect(t, round, round);
 }
 
 void ScrollBarNode::DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) {
   if (!view_) return;
-  QRect r(QPoint(0, 0), rect().size());
+  const LONG length = vertical() ? rect().height() : rect().width();
+  const LONG at = vertical() ? e->y : e->x;
   if (e->id == FrameEvent::kLeftDown) {
-    QRect t = Thumb(r);
-    if (t.contains(e->x, e->y)) {
-      drag_from_ = e->y;
-      drag_pos_ = view_->pos();
+    const auto [start, size] = Thumb(length);
+    if (at >= start && at < start + size) {
+      drag_from_ = at;
+      drag_pos_ = Pos();
     } else {
-      view_->ScrollBy(0, e->y < t.top() ? r.height() : -r.height());
+      // A press beside the thumb moves a page towards it.
+      MoveTo(Pos() + (at < start ? -length : length));
     }
     *handled = TRUE;
   } else if (e->id == FrameEvent::kMouseMove && drag_from_ >= 0) {
-    LONG track = std::max<LONG>(1, r.height() - Thumb(r).height());
-    view_->SetScrollPos(0, drag_pos_ + (e->y - drag_from_) * view_->MaxPos() / track);
+    const LONG track = std::max<LONG>(1, length - Thumb(length).second);
+    MoveTo(drag_pos_ + (at - drag_from_) * Max() / track);
     *handled = TRUE;
   } else if (e->id == FrameEvent::kLeftUp) {
     drag_from_ = -1;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/values.h"
@@ -406,6 +407,9 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
       case FrameEvent::kDoubleClick:
         engine_.SelectWordAt(at);
         break;
+      case FrameEvent::kDrop:
+        *handled = Dropped(e, at);
+        break;
       default:
         return;
     }
@@ -446,12 +450,28 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     Raise(ControlEvent::kEditNotify, rec.get());
     DropGoneFaces();
   }
-  void FilesPasted(const QStringList& files) {
+  void FilesPasted(const QStringList& files) { RaiseFiles(ControlEvent::kFilesPasted, files); }
+  void RaiseFiles(ControlEvent id, const QStringList& files) {
     ComPtr<IMVArray> list = Util::Data::CreateMVArray();
     for (const QString& f : files) list->AppendValue(mv::Pack(ToU16(f)));
     ComPtr<IMVData> rec = Util::Data::CreateMVData();
     rec->Set(kFiles, list);
-    Raise(ControlEvent::kFilesPasted, rec.get());
+    Raise(id, rec.get());
+  }
+  // Files go to the owner as an event; text goes in where it was dropped.
+  BOOL Dropped(const LWEvent* e, const QPointF& at) {
+    LWDropData data;
+    if (Util::LW::ExtractDropData(e, &data) != S_OK) return FALSE;
+    if (data.kind == kDropFileList) {
+      QStringList files;
+      for (const auto& f : data.files) files << ToQ(f);
+      RaiseFiles(ControlEvent::kFilesDropped, files);
+      return TRUE;
+    }
+    if (data.kind != kDropText || engine_.ReadOnly()) return FALSE;
+    engine_.PointerDown(at, false);
+    engine_.InsertText(ToQ(data.text));
+    return TRUE;
   }
   int MakeFaceObject(int face) {
     if (!factory_) return 0;

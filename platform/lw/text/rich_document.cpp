@@ -12,6 +12,7 @@ namespace lw::text {
 namespace {
 
 constexpr char16_t kObject = 0xFFFC;
+constexpr char16_t kEllipsis = 0x2026;
 
 QUrl ImageUrl(int index) { return QUrl(QString("piece:%1").arg(index)); }
 
@@ -35,7 +36,10 @@ int RichDocument::Append(const RichPiece& piece) {
   return Count() - 1;
 }
 
-void RichDocument::SetMaxRows(int rows) { max_rows_ = rows < 0 ? 0 : rows; }
+void RichDocument::SetMaxRows(int rows) {
+  max_rows_ = rows < 0 ? 0 : rows;
+  dirty_ = true;
+}
 
 void RichDocument::SetDefaultFont(const QFont& font) {
   default_font_ = font;
@@ -72,14 +76,18 @@ void RichDocument::Rebuild() {
     ranges_.emplace_back(start, c.position());
   }
   dirty_ = false;
+  cut_ = false;
   width_ = -2;
 }
 
 QSizeF RichDocument::Layout(qreal width) {
-  if (dirty_) Rebuild();
+  // A cut text must be cut again at another width.
+  if (dirty_ || (cut_ && width != width_)) Rebuild();
   if (width != width_) {
     doc_->setTextWidth(width < 0 ? -1 : width);
     width_ = width;
+    full_rows_ = CountRows();
+    CutToMaxRows();
   }
   const qreal ideal = std::ceil(doc_->idealWidth());
   const qreal w = width < 0 ? ideal : std::min(ideal, width);
@@ -102,11 +110,64 @@ qreal RichDocument::VisibleHeight() {
   return bottom;
 }
 
-int RichDocument::RowCount() {
-  if (dirty_) Rebuild();
+int RichDocument::CountRows() const {
+  doc_->documentLayout()->documentSize();  // finishes a layout still under way
   int rows = 0;
   for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) rows += b.layout()->lineCount();
   return rows;
+}
+
+int RichDocument::RowCount() {
+  if (dirty_) Layout(width_ < -1 ? -1 : width_);
+  return full_rows_;
+}
+
+void RichDocument::CutToMaxRows() {
+  if (max_rows_ <= 0 || full_rows_ <= max_rows_) return;
+  // Where the last row that shows ends, in document positions.
+  int rows = 0, end = -1;
+  for (QTextBlock b = doc_->begin(); b.isValid() && end < 0; b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      if (++rows == max_rows_) {
+        const QTextLine line = layout->lineAt(i);
+        end = b.position() + line.textStart() + line.textLength();
+        break;
+      }
+    }
+  }
+  if (end < 0) return;
+  cut_ = true;
+  // Drop what follows the last row, then give back characters until the mark fits in it.
+  QTextCursor c(doc_.get());
+  c.setPosition(end);
+  c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  QTextCursor mark(doc_.get());
+  mark.movePosition(QTextCursor::End);
+  while (mark.position() > 0) {
+    QTextCursor last(doc_.get());
+    last.setPosition(mark.position() - 1);
+    last.setPosition(mark.position(), QTextCursor::KeepAnchor);
+    const QString ch = last.selectedText();
+    // Trailing spaces and breaks would push the mark onto a row of its own.
+    if (ch.isEmpty() || !ch[0].isSpace()) break;
+    last.removeSelectedText();
+    mark.movePosition(QTextCursor::End);
+  }
+  QTextCharFormat f = mark.charFormat();
+  if (f.isImageFormat()) f = QTextCharFormat();
+  f.setFontUnderline(false);
+  mark.insertText(QString(QChar(kEllipsis)), f);
+  while (CountRows() > max_rows_) {
+    // The mark is the last character, before the closing paragraph separator.
+    const int mark_at = doc_->characterCount() - 2;
+    if (mark_at <= 0) break;
+    QTextCursor before(doc_.get());
+    before.setPosition(mark_at - 1);
+    before.setPosition(mark_at, QTextCursor::KeepAnchor);
+    before.removeSelectedText();
+  }
 }
 
 int RichDocument::HitTest(const QPointF& point) {
@@ -163,6 +224,12 @@ QString RichDocument::PlainText() const {
   for (const RichPiece& piece : pieces_)
     out += piece.kind == RichPiece::Kind::kImage ? QString(QChar(kObject)) : piece.text;
   return out;
+}
+
+QString RichDocument::ShownText() const {
+  QString t = doc_->toPlainText();
+  t.replace(QChar::ObjectReplacementCharacter, QChar(kObject));
+  return t;
 }
 
 }  // namespace lw::text

@@ -46,7 +46,8 @@ class RichDocument {
   int Count() const { return static_cast<int>(pieces_.size()); }
   const RichPiece& Piece(int index) const { return pieces_[static_cast<size_t>(index)]; }
 
-  /// At most this many rows show; 0 = no limit.
+  /// At most this many rows show, the last one ending in an ellipsis when text
+  /// was left out; 0 = no limit.
   void SetMaxRows(int rows);
   int MaxRows() const { return max_rows_; }
   /// The text a row that has no runs yet starts with.
@@ -58,6 +59,8 @@ class RichDocument {
   QSizeF Layout(qreal width);
   qreal HeightForWidth(qreal width) { return Layout(width).height(); }
   /// Rows after the last Layout (all of them, not only those that show).
+  /// True when rows were left out.
+  bool Cut() const { return cut_; }
   int RowCount();
 
   /// The piece under a point of the laid-out text, or -1.
@@ -66,9 +69,14 @@ class RichDocument {
   void Draw(QPainter* p, const QPointF& origin, const QRectF& clip, int hover);
   /// The whole text, images as U+FFFC.
   QString PlainText() const;
+  /// The text as the rows that show it after the last Layout: cut at the row
+  /// limit with its ellipsis.
+  QString ShownText() const;
 
  private:
   void Rebuild();
+  int CountRows() const;
+  void CutToMaxRows();
   qreal VisibleHeight();
 
   std::vector<RichPiece> pieces_;
@@ -77,6 +85,8 @@ class RichDocument {
   bool dirty_ = true;
   qreal width_ = -2;
   int max_rows_ = 0;
+  int full_rows_ = 0;
+  bool cut_ = false;
   QFont default_font_;
   QColor default_color_ = Qt::black;
 };

@@ -63,6 +63,40 @@ TEST_F(RichDocumentTest, WrapsAtTheWidthAndStopsAtTheRowLimit) {
   EXPECT_EQ(doc_.Layout(-1).height(), doc_.HeightForWidth(-1));
 }
 
+TEST_F(RichDocumentTest, TheLastRowThatShowsEndsInAnEllipsisWhenRowsAreLeftOut) {
+  const int link = doc_.Append(Link(QStringLiteral("@reader"), QStringLiteral("user")));
+  doc_.Append(TextRun(QString::fromUtf8(" 一条很长的消息，").repeated(4) + QString("and more words ").repeated(12)));
+  doc_.SetMaxRows(2);
+  const QSizeF size = doc_.Layout(180);
+  const QString shown = doc_.ShownText();
+  ASSERT_TRUE(doc_.Cut());
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(doc_.PlainText().startsWith(shown.chopped(1)));
+  EXPECT_GT(doc_.RowCount(), 2);  // the rows left out still count
+  EXPECT_EQ(doc_.HeightForWidth(180), size.height());
+  EXPECT_EQ(doc_.HitTest(QPointF(3, size.height() / 4)), link);
+
+  // Wider, it cuts later; without a limit, or when everything fits, nothing is cut.
+  doc_.Layout(400);
+  EXPECT_GT(doc_.ShownText().size(), shown.size());
+  EXPECT_TRUE(doc_.ShownText().endsWith(QChar(0x2026)));
+  doc_.SetMaxRows(0);
+  doc_.Layout(180);
+  EXPECT_FALSE(doc_.Cut());
+  EXPECT_EQ(doc_.ShownText(), doc_.PlainText());
+  doc_.Clear();
+  doc_.Append(TextRun("short"));
+  doc_.SetMaxRows(1);
+  doc_.Layout(180);
+  EXPECT_EQ(doc_.ShownText(), QString("short"));
+  // Spaces and breaks at the cut do not push the mark onto a row of its own.
+  doc_.Clear();
+  doc_.Append(TextRun(QString("first row\n\n\nthird")));
+  doc_.SetMaxRows(1);
+  doc_.Layout(180);
+  EXPECT_EQ(doc_.ShownText(), QString("first row") + QChar(0x2026));
+}
+
 TEST_F(RichDocumentTest, HitTestFindsThePieceUnderThePointAndImagesCountAsOneCharacter) {
   doc_.Append(TextRun("Hello "));
   const int link = doc_.Append(Link("@someone", "user"));

@@ -3,17 +3,21 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <deque>
 
@@ -125,6 +129,43 @@ bool DoubleClick(IUnknown* element, QPoint at) {
   if (w) SendMouse(w, QEvent::MouseButtonRelease, p.at, Qt::LeftButton, Qt::NoButton, {});
   if (w) SendMouse(w, QEvent::MouseButtonDblClick, p.at, Qt::LeftButton, Qt::LeftButton, {});
   if (w) SendMouse(w, QEvent::MouseButtonRelease, p.at, Qt::LeftButton, Qt::NoButton, {});
+  return true;
+}
+
+bool Drop(IUnknown* element, const QStringList& files, const QString& text, QPoint at) {
+  Place p;
+  if (!Locate(element, at, &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  // The drag events take the data by pointer; it outlives them here.
+  QMimeData data;
+  if (!files.isEmpty()) {
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+  } else {
+    data.setText(text);
+  }
+  const QPoint pos = p.at.toPoint();
+  QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &enter);
+  if (!w || !enter.isAccepted()) return false;
+  QDragMoveEvent move(pos, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+  if (!w) return false;
+  QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &drop);
+  return drop.isAccepted();
+}
+
+bool Rest(IUnknown* element, QPoint at) {
+  Place p;
+  if (!Locate(element, at, &p)) return false;
+  QPointer<QWidget> w = p.widget;
+  SendMouse(w, QEvent::MouseMove, p.at, Qt::NoButton, Qt::NoButton, {});
+  if (!w) return false;
+  const QPoint pos = p.at.toPoint();
+  QHelpEvent help(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+  QCoreApplication::sendEvent(w, &help);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ bool DoubleClick(IUnknown* element, QPoint at = QPoint(-1, -1));
 bool Hover(IUnknown* element, QPoint at = QPoint(-1, -1));
 /// A pointer press at `from`, moves and a release at `to` (points of the element).
 bool Drag(IUnknown* element, QPoint from, QPoint to);
+/// Drags local files (or, with no files, `text`) over the element and drops them
+/// there: a drag enter, a move and the drop, as from another program.
+/// True when the window took the drop.
+bool Drop(IUnknown* element, const QStringList& files, const QString& text = {}, QPoint at = QPoint(-1, -1));
+/// Lets the pointer rest on the element, as when a tooltip is due.
+bool Rest(IUnknown* element, QPoint at = QPoint(-1, -1));
 /// Clicks the element to focus it, then types each character as a key press and release.
 bool Type(IUnknown* element, const QString& text);
 /// One key press and release to the element's window.

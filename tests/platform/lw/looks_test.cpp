@@ -1,0 +1,202 @@
+// Colour fills, drawables and memory images: made in layouts as parentless
+// nodes, drawn on canvases, and taken by frames as their background.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/graphics.h"
+#include "platform/lw/api/listeners.h"
+#include "support/ui/driver.h"
+#include "tests/platform/lw/lw_fixture.h"
+
+namespace {
+
+constexpr COLORREF kBlue = 0xFF2060C0;
+constexpr COLORREF kRed = 0xFFE03020;
+constexpr COLORREF kGreen = 0xFF20A040;
+
+constexpr char kLooks[] = R"(<layouts>
+  <ColorFill name="PanelFill" color="#FF2060C0" radius="2"/>
+  <Drawable name="PlayNormal" color="#FF20A040" radius="4"/>
+  <Drawable name="PlayOver" color="#FFE03020" bordercolor="#FF000000" borderwidth="1"/>
+  <Drawable name="PlayPicture" image="sysres:Common\Face_Default.png"/>
+  <Drawable name="Broken" image="sysres:Common\NoSuchPicture.png"/>
+  <ColorFill name="BadRadius" radius="-3"/>
+  <Control name="Stage" background="@surface">
+    <Panel name="Swatch" width="120" height="60" margin="20,20,0,0"/>
+    <Panel name="Play" width="60" height="40" margin="160,30,0,0"/>
+  </Control>
+</layouts>)";
+
+template <class I>
+ComPtr<I> Look(lwtest::LwTest* t, const std::u16string& ref) {
+  ILWElement* made = nullptr;
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(ref, &made, nullptr, {}, 0))) return nullptr;
+  return ComPtr<ILWElement>::Adopt(made).As<I>();
+}
+
+QRgb PixelOf(ILWCanvas* canvas, ILWImage** keep, int x, int y) {
+  ComPtr<ILWImage> texture;
+  canvas->ToTexture(texture.Put());
+  const QString file = QDir::temp().filePath(QStringLiteral("lw_looks_%1.png").arg(QCoreApplication::applicationPid()));
+  texture->SaveToFile(file.toStdU16String());
+  QImage img(file);
+  QFile::remove(file);
+  if (keep) *keep = nullptr;
+  return img.isNull() ? 0 : img.pixel(x, y);
+}
+
+class LooksTest : public lwtest::LwTest {};
+
+TEST_F(LooksTest, LayoutLooksDrawOnCanvasesAndBadOnesFailWithTheNodeNamed) {
+  Layout("looks.xml", kLooks, "PanelFill");
+  auto fill = Look<ILWColorFill>(this, Ref("looks.xml", "PanelFill"));
+  auto normal = Look<ILWDrawable>(this, Ref("looks.xml", "PlayNormal"));
+  auto over = Look<ILWDrawable>(this, Ref("looks.xml", "PlayOver"));
+  auto picture = Look<ILWDrawable>(this, Ref("looks.xml", "PlayPicture"));
+  ASSERT_TRUE(fill && normal && over && picture);
+  COLORREF c = 0;
+  fill->GetColor(&c);
+  EXPECT_EQ(c, kBlue);
+  SIZE natural{};
+  picture->GetNaturalSize(&natural);
+  EXPECT_GT(natural.cx, 0);
+  normal->GetNaturalSize(&natural);
+  EXPECT_EQ(natural.cx, 0);
+
+  auto canvas = Util::LW::Create<ILWCanvas>();
+  ASSERT_EQ(canvas->Create(40, 20), S_OK);
+  EXPECT_EQ(fill->Draw(canvas.get(), RECT{0, 0, 20, 20}), S_OK);
+  EXPECT_EQ(over->Draw(canvas.get(), RECT{20, 0, 40, 20}, 255), S_OK);
+  EXPECT_EQ(PixelOf(canvas.get(), nullptr, 10, 10), static_cast<QRgb>(kBlue));
+  EXPECT_EQ(PixelOf(canvas.get(), nullptr, 30, 10), static_cast<QRgb>(kRed));
+  EXPECT_EQ(qRed(PixelOf(canvas.get(), nullptr, 20, 10)), 0);  // the border
+  // The fill's round corner leaves its very corner see-through; its edge is solid.
+  EXPECT_LT(qAlpha(PixelOf(canvas.get(), nullptr, 0, 0)), 0xFF);
+  EXPECT_EQ(qAlpha(PixelOf(canvas.get(), nullptr, 0, 10)), 0xFF);
+
+  // A canvas that was never created, or an object that is none, is refused.
+  auto blank = Util::LW::Create<ILWCanvas>();
+  EXPECT_EQ(normal->Draw(blank.get(), RECT{0, 0, 4, 4}, 255), E_INVALIDARG);
+  EXPECT_EQ(fill->Draw(nullptr, RECT{0, 0, 4, 4}), E_INVALIDARG);
+
+  for (const char* bad : {"Broken", "BadRadius"}) {
+    log_.clear();
+    EXPECT_FALSE(Look<ILWElement>(this, Ref("looks.xml", bad))) << bad;
+    EXPECT_TRUE(Logged(u"looks.xml")) << bad;
+    EXPECT_TRUE(Logged(QString::fromUtf8(bad).toStdU16String())) << bad;
+  }
+}
+
+// Swaps a frame's background look while the pointer is over it, as a button drawn by code does.
+class HoverLook final : public com::Object<ILWFrameListener> {
+ public:
+  HoverLook(ILWFrame* frame, ILWDrawable* normal, ILWDrawable* over) : frame_(frame), normal_(normal), over_(over) {}
+  HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+    if (QueryAs<ILWElement>(frame_).get() != sender) return S_OK;
+    if (e->id == FrameEvent::kMouseEnter) frame_->SetBackground(over_.get());
+    if (e->id == FrameEvent::kMouseLeave) frame_->SetBackground(normal_.get());
+    return S_OK;
+  }
+
+ private:
+  ILWFrame* frame_;
+  ComPtr<ILWDrawable> normal_, over_;
+};
+
+TEST_F(LooksTest, FramesPaintTheirBackgroundLookAndSwapItUnderThePointer) {
+  Layout("looks.xml", kLooks, "PanelFill");
+  ILWElement* made = nullptr;
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Ref("looks.xml", "Stage"), &made, nullptr, {}, 0), S_OK);
+  ComPtr<ILWElement> stage = ComPtr<ILWElement>::Adopt(made);
+  auto win = Window(stage.get(), 260, 110);
+  auto swatch = QueryAs<ILWFrame>(ui::Find(stage.get(), u"Swatch").get());
+  auto play = QueryAs<ILWFrame>(ui::Find(stage.get(), u"Play").get());
+  auto fill = Look<ILWColorFill>(this, Ref("looks.xml", "PanelFill"));
+  auto normal = Look<ILWDrawable>(this, Ref("looks.xml", "PlayNormal"));
+  auto over = Look<ILWDrawable>(this, Ref("looks.xml", "PlayOver"));
+  ASSERT_EQ(swatch->SetBackground(fill.get()), S_OK);
+  ASSERT_EQ(play->SetBackground(normal.get()), S_OK);
+  // Only drawing objects can be a background.
+  EXPECT_EQ(play->SetBackground(stage.get()), E_INVALIDARG);
+  auto ear = com::Make<HoverLook>(play.get(), normal.get(), over.get());
+  QueryAs<ILWListenerHost>(play.get())->AddListener(ear.get());
+
+  auto pixel = [&](const char* name, int x, int y) {
+    const QString path = ui::Screenshot(win.get(), name);
+    QImage img(path);
+    const qreal ratio = img.isNull() ? 1 : img.width() / 260.0;
+    return img.isNull() ? QRgb{0} : img.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+  };
+  EXPECT_EQ(pixel("looks_normal", 80, 50), static_cast<QRgb>(kBlue));
+  EXPECT_EQ(pixel("looks_normal", 190, 50), static_cast<QRgb>(kGreen));
+  ASSERT_TRUE(ui::Hover(play.get()));
+  EXPECT_EQ(pixel("looks_hover", 190, 50), static_cast<QRgb>(kRed));
+  ASSERT_TRUE(ui::Hover(swatch.get()));
+  EXPECT_EQ(pixel("looks_left", 190, 50), static_cast<QRgb>(kGreen));
+
+  // A fill changed later shows at once; a cleared background shows the frame's colour.
+  fill->SetColor(kRed);
+  EXPECT_EQ(pixel("looks_refilled", 80, 50), static_cast<QRgb>(kRed));
+  swatch->SetBackground(nullptr);
+  EXPECT_NE(pixel("looks_cleared", 80, 50), static_cast<QRgb>(kRed));
+  QueryAs<ILWListenerHost>(play.get())->RemoveListener(ear.get());
+  win->CloseWindow(FALSE);
+}
+
+TEST_F(LooksTest, MemoryImagesTakePixelsOrEncodedBytesAndOtherImagesTakeThemOver) {
+  auto mem = Util::LW::Create<ILWMemoryImage>();
+  ASSERT_TRUE(mem);
+  // Two by two: blue, red / green, transparent (bytes blue, green, red, alpha).
+  const BYTE pixels[] = {0xC0, 0x60, 0x20, 0xFF, 0x20, 0x30, 0xE0, 0xFF, 0, 0, 0, 0,  // row 0 + padding
+                         0x40, 0xA0, 0x20, 0xFF, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+  EXPECT_EQ(mem->LoadFromPixels(2, 2, 12, pixels), S_OK);
+  SIZE size{};
+  mem->GetImageSize(&size);
+  EXPECT_EQ(size.cx, 2);
+  EXPECT_EQ(size.cy, 2);
+  DWORD state = 0;
+  mem->GetPictureState(&state);
+  EXPECT_EQ(state, 1u);
+
+  struct Bad {
+    LONG w, h, stride;
+    const BYTE* data;
+  };
+  for (const Bad& b : {Bad{2, 2, 7, pixels}, Bad{0, 2, 12, pixels}, Bad{2, -1, 12, pixels}, Bad{2, 2, 12, nullptr},
+                       Bad{20000, 1, 80000, pixels}}) {
+    EXPECT_EQ(mem->LoadFromPixels(b.w, b.h, b.stride, b.data), E_INVALIDARG) << b.w << "x" << b.h << "/" << b.stride;
+  }
+
+  // Another image takes the pixels over and draws them.
+  auto view = Util::LW::Create<ILWImage>();
+  ASSERT_EQ(view->SetTexture(mem.get()), S_OK);
+  auto canvas = Util::LW::Create<ILWCanvas>();
+  canvas->Create(2, 2);
+  ASSERT_EQ(view->Draw(canvas.get(), RECT{0, 0, 2, 2}, 255), S_OK);
+  EXPECT_EQ(PixelOf(canvas.get(), nullptr, 0, 0), static_cast<QRgb>(kBlue));
+  EXPECT_EQ(PixelOf(canvas.get(), nullptr, 1, 0), static_cast<QRgb>(kRed));
+  EXPECT_EQ(PixelOf(canvas.get(), nullptr, 0, 1), static_cast<QRgb>(kGreen));
+  EXPECT_EQ(qAlpha(PixelOf(canvas.get(), nullptr, 1, 1)), 0);
+
+  // Encoded bytes, as a picture editor hands over a bitmap; garbage fails and marks the image.
+  QImage bitmap(3, 1, QImage::Format_RGB32);
+  bitmap.fill(QColor::fromRgba(kGreen));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  bitmap.save(&buffer, "BMP");
+  ASSERT_EQ(mem->LoadFromMemory(reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<DWORD>(bytes.size())),
+            S_OK);
+  mem->GetImageSize(&size);
+  EXPECT_EQ(size.cx, 3);
+  const BYTE junk[] = {1, 2, 3, 4};
+  EXPECT_EQ(mem->LoadFromMemory(junk, sizeof junk), E_FAIL);
+  mem->GetPictureState(&state);
+  EXPECT_EQ(state, 2u);
+}
+
+}  // namespace
