@@ -1,0 +1,28 @@
+#pragma once
+// Latin spell codes of names written in Chinese characters, and the host's fuzzy
+// name search, for matching typed letters against nicks.
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/types.h"
+
+namespace Util::Py {
+
+/// Spell-code forms.
+inline constexpr int kSpellInitials = 1;  // the first letter of each syllable or word
+inline constexpr int kSpellFull = 5;      // every syllable, written out
+
+/// The spell code of a GBK text, lower case ASCII, without blanks; Latin letters
+/// and digits stay as they are. Empty for an empty text.
+std::string MakeSpellCode(std::string_view gbk, int mode);
+
+}  // namespace Util::Py
+
+namespace Util::ZimoSearch {
+
+/// Finds `key` in `text` ignoring case, else as a run of its characters in order
+/// with others between them. TRUE with the position and length of what matched.
+BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length);
+
+}  // namespace Util::ZimoSearch
