@@ -5,6 +5,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/services/host_dialogs.h"
+#include "zimo/windows/picture_viewer_window.h"
 
 namespace zimo {
 namespace {
@@ -56,6 +57,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   *out = nullptr;
   if (clsid == IInviteResultDialog::kIid) return com::Make<CInviteResultDialog>()->QueryInterface(iid, out);
   if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
+  if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);
 }
 
