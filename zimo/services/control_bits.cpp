@@ -8,11 +8,15 @@
 namespace zimo {
 namespace {
 
+constexpr DWORD kCtrlBitOffAtStart = 245;
+
 class CControlBits final : public com::Object<IHostControlBits> {
  public:
+  // A new client starts with every feature switched on, and message bodies fetched by
+  // the plug-in itself rather than through the host; the servers change bits with their pushes.
   explicit CControlBits(ExtensionRegistry* listeners) : listeners_(listeners) {
-    bits_.set(kCtrlBitReports);
-    bits_.set(kCtrlBitThumbnails);
+    bits_.set();
+    bits_.reset(kCtrlBitOffAtStart);
   }
 
   HRESULT IsBitOn(DWORD bit, BOOL* on) override {

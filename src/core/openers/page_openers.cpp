@@ -208,8 +208,8 @@ void OpenGeographyPage(DWORD country, DWORD province, DWORD city) {
   RaiseHostPanel();
   auto pages = Util::Core::GetService<ISkribPageMgr>();
   if (!pages) return;
-  SkribPageId current;
-  pages->GetCurPage(&current);
+  SkribPageKey current;
+  pages->GetCurPageKey(&current);
   ComPtr<IMVData> init = Util::Data::CreateMVData();
   if (!init) return;
   init->Set(kCountry, std::u16string(PackedText(country)));

@@ -147,8 +147,8 @@ void GetCurPageID(BYTE* page_type) {
   if (!page_type) return;
   auto pages = Util::Core::GetService<ISkribPageMgr>();
   if (!pages) return;
-  SkribPageId current;
-  *page_type = SUCCEEDED(pages->GetCurPage(&current)) ? static_cast<BYTE>(current.type & 0xFF) : 0;
+  SkribPageKey current;
+  *page_type = SUCCEEDED(pages->GetCurPageKey(&current)) ? static_cast<BYTE>(current.type & 0xFF) : 0;
 }
 
 int IsAutoFetch() {

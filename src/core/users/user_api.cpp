@@ -5,6 +5,7 @@
 #include "core/api/core.h"
 #include "core/api/environment.h"
 #include "core/api/events.h"
+#include "core/api/guid_evt.h"
 #include "core/api/log.h"
 #include "core/api/strings.h"
 #include "core/users/api/info_read.h"
@@ -14,7 +15,6 @@
 #include "platform/os/mv_time.h"
 #include "platform/services/contact.h"
 #include "ui/profile/api/user_info_mgr.h"
-#include "ui/shell/api/guid_evt.h"
 
 namespace SKUser::API {
 namespace {
@@ -264,7 +264,7 @@ void ShowUserInfoWnd(DWORD uin) {
 
 void OpenUserInfoPage(DWORD uin) {
   if (SelfOffline()) return;
-  FireNamed(u"FireEvent", &ISkribGuidEvt::FireEvent, kOpenUserInfoEvent, DWORD_PTR{0}, DWORD_PTR{1});
+  FireNamed(u"FireEvent", &ISkribGuidEvt::FireEvent, kOpenUserInfoEvent, DWORD{0}, DWORD{1});
   ShowUserInfoWnd(uin);
 }
 

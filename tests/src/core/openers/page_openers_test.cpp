@@ -188,11 +188,17 @@ class PageMgr final : public com::Object<com::Dispatch<ISkribPageMgr>, com::NoCl
  public:
   HRESULT OnInit() override { return S_OK; }
   HRESULT OnExit() override { return S_OK; }
-  HRESULT GetCurPage(SkribPageId* out) override {
+  HRESULT AddPage(ESKPAGE_TYPE, UINT64, ILWElement*, IMVData*) override { return E_NOTIMPL; }
+  HRESULT DestroyPage(ESKPAGE_TYPE, UINT64) override { return E_NOTIMPL; }
+  HRESULT ShowPage(ESKPAGE_TYPE, UINT64) override { return E_NOTIMPL; }
+  HRESULT GetPage(ESKPAGE_TYPE, UINT64, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT GetCurPageKey(SkribPageKey* out) override {
     ++asked;
     *out = {ESKPAGE_TYPE{1}, 0};
     return S_OK;
   }
+  HRESULT GetCurPage(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT UpdatePage(ESKPAGE_TYPE, UINT64, IMVData*, BOOL, BOOL) override { return E_NOTIMPL; }
   int asked = 0;
 };
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/api/events.h"
+#include "core/api/guid_evt.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "support/test_world.h"
 #include "ui/profile/api/user_info_mgr.h"
-#include "ui/shell/api/guid_evt.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -36,7 +36,7 @@ class CCards final : public com::Object<com::Dispatch<ISkribUserInfoMgr>> {
 
 class CGuidEar final : public com::Object<ISkribGuidEvt> {
  public:
-  HRESULT FireEvent(REFGUID event, DWORD_PTR a, DWORD_PTR b) override {
+  HRESULT FireEvent(REFGUID event, DWORD a, DWORD b) override {
     if (event == "8424218C-D57A-4557-B00B-B7FE4F86569B"_guid) {
       Heard().push_back("page event " + std::to_string(a) + "," + std::to_string(b));
     }
