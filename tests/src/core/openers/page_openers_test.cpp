@@ -202,10 +202,11 @@ class PageMgr final : public com::Object<com::Dispatch<ISkribPageMgr>, com::NoCl
   int asked = 0;
 };
 
-TEST_F(PageOpenersTest, TheSameCityPageNeedsThePageManager) {
-  SKPage::API::OpenGeographyPage(0x4E43, 0xFFFFFFFF, 0xFFFFFFFF);
-  EXPECT_TRUE(ears_->pages.empty());
+TEST_F(PageOpenersTest, TheSameCityPageAsksThePageManager) {
+  SKPage::API::OpenGeographyPage(0x4E43, 0xFFFFFFFF, 0xFFFFFFFF);  // the plug-in's own manager
+  EXPECT_EQ(ears_->pages.size(), 1u);
   EXPECT_TRUE(PanelShown());
+  ears_->pages.clear();
 
   auto mgr = com::Make<PageMgr>();
   world_.host().core()->AddHostService(ISkribPageMgr::kIid, [mgr] { return ComPtr<IUnknown>(mgr->Identity()); });
@@ -237,6 +238,7 @@ class TabMgr final : public com::Object<IMainPanelTabMgr> {
 };
 
 TEST_F(PageOpenersTest, TheFirstTabIsTheMicroblogsUnlessATabSaysOtherwiseOrTheServersDo) {
+  world_.Service<IHostControlBits>()->SetBit(143, FALSE);
   EXPECT_EQ(IsSkribTabFirst(), 1);  // nobody answers
   EXPECT_EQ(QueryFirstTabStatus(), 1);
   EXPECT_EQ(LogCount("bFirstTabServerControlBitOn = FALSE"), 1u);

@@ -124,8 +124,8 @@ TEST_F(PanelStateTest, PagesFetchOnTheirOwnUnlessTheTabIsInFront) {
     EXPECT_EQ(SKCommon::API::IsAutoFetch(), fetch) << state;
   }
   BYTE page = 42;
-  SKCommon::API::GetCurPageID(&page);  // no page manager: left alone
-  EXPECT_EQ(page, 42);
+  SKCommon::API::GetCurPageID(&page);  // home until another page is shown
+  EXPECT_EQ(page, 1);
 }
 
 TEST_F(PanelStateTest, AMessageForTheFeedsDescribesTheMessageItRelatesTo) {

@@ -48,9 +48,9 @@ TEST_F(ConfigPushTest, AConfigurationFileComesWithItsCategoryAndId) {
 TEST_F(ConfigPushTest, ControlBitsArePushedAllOrNothing) {
   Connect();
   ComPtr<IHostControlBits> bits = world.Service<IHostControlBits>();
-  Push(zimo::kPushControlBits, U16(2) + U16(kCtrlBitThumbnails) + QByteArray(1, 0) + U16(190) + QByteArray(1, 1));
+  Push(zimo::kPushControlBits, U16(2) + U16(kCtrlBitThumbnails) + QByteArray(1, 0) + U16(245) + QByteArray(1, 1));
   BOOL on = TRUE;
-  ASSERT_TRUE(world.RunUntil([&] { return SUCCEEDED(bits->IsBitOn(190, &on)) && on; }));
+  ASSERT_TRUE(world.RunUntil([&] { return SUCCEEDED(bits->IsBitOn(245, &on)) && on; }));
   EXPECT_TRUE(SUCCEEDED(bits->IsBitOn(kCtrlBitThumbnails, &on)) && !on);
   EXPECT_FALSE(SKCommon::API::GetSettingBool(u"cThumbnailEnlable", TRUE));
 

@@ -16,7 +16,7 @@ TEST(ServerCtrlBitEntryTest, EveryAnnouncementCopiesTheThumbnailBit) {
   ComPtr<IHostControlBits> bits = world.Service<IHostControlBits>();
   ASSERT_TRUE(bits);
   SKCommon::API::SetSettingBool(u"cThumbnailEnlable", FALSE);
-  ASSERT_EQ(bits->SetBit(400, TRUE), S_OK);
+  ASSERT_EQ(bits->SetBit(400, FALSE), S_OK);
   EXPECT_TRUE(SKCommon::API::GetSettingBool(u"cThumbnailEnlable", FALSE)) << "any change, bit 173 on";
   ASSERT_EQ(bits->SetBit(kCtrlBitThumbnails, FALSE), S_OK);
   EXPECT_FALSE(SKCommon::API::GetSettingBool(u"cThumbnailEnlable", TRUE));
