@@ -10,6 +10,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/cs_link.h"
+#include "zimo/services/relation_push.h"
 #include "zimo/services/unread_counts.h"
 
 namespace zimo {
@@ -82,6 +83,9 @@ void InstallHostPushes(CsLink& link, CHostCore* core) {
         break;
       case kPushControlBits:
         OnControlBits(core, push);
+        break;
+      case kPushRelations:
+        OnRelationPush(core, push);
         break;
       case kPushUnreadCounts:
         OnUnreadCountsPush(ServiceOf<IHostMainPanelService>(core).get(), &core->extensions(), push);

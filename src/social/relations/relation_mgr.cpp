@@ -4,6 +4,7 @@
 #include "social/api/relation_mgr.h"
 
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "core/api/events.h"
@@ -20,6 +21,8 @@
 #include "net/api/sub_cmd_keys.h"
 #include "platform/services/contact.h"
 #include "platform/services/idol_list.h"
+#include "platform/services/push_notify_evt.h"
+#include "platform/services/user_record_service.h"
 #include "social/relations/relation_codec.h"
 
 namespace {
@@ -40,7 +43,8 @@ DWORD NextCookie() {
   return ++last;
 }
 
-class CMVSkribRelationMgr final : public Service<ISkribRelationMgr>, protected CSKCsJobChannel {
+class CMVSkribRelationMgr final : public Service<ISkribRelationMgr, SkribPushNotifyDefaults<>>,
+                                  protected CSKCsJobChannel {
  public:
   static constexpr CLSID kClsid = "05933CE3-EF19-46A8-8DE5-2EEFC6B2FE67"_guid;
 
@@ -53,6 +57,17 @@ class CMVSkribRelationMgr final : public Service<ISkribRelationMgr>, protected C
   }
   HRESULT UpdateMyIdols(DWORD sort, ISkribReplyCallback* sink, IMVData* scene) override;
   HRESULT UpdateRelativeList(DWORD flags, WORD count, IMVArray* conditions, IMVCallbackKey* callback) override;
+
+  // The own account acted on users: their account records are loaded.
+  HRESULT OnNewFansPush(DWORD add, DWORD, DWORD actor, const std::set<DWORD>* targets) override {
+    if (add == 0 || actor != Util::Contact::GetSelfUin() || !targets) return S_OK;
+    ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+    ComPtr<IUserRecordService> users = Util::Core::GetService<IUserRecordService>();
+    if (!uins || !users) return S_OK;
+    for (DWORD uin : *targets) uins->Append(uin);
+    users->UpdateAccountInfo(uins.get(), nullptr, nullptr, 0);
+    return S_OK;
+  }
 
  private:
   HRESULT GetCodec(ICmdCodec** out) override { return Relation::CRelationCodec::Create(out); }
@@ -73,6 +88,7 @@ class CMVSkribRelationMgr final : public Service<ISkribRelationMgr>, protected C
   ComPtr<IMVArray> collected_ = Util::Data::CreateMVArray();
   IdolsState idols_state_ = IdolsState::kNever;
   std::unique_ptr<CCallbackKeyList> idol_waiters_ = std::make_unique<CCallbackKeyList>();
+  Subscription pushes_ = Listen<ISkribPushNotifyEvt>(this);
 };
 
 HRESULT CMVSkribRelationMgr::SendPage(WORD sub, DWORD uin, DWORD sort, DWORD start, WORD count,

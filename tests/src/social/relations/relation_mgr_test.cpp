@@ -182,3 +182,37 @@ TEST(RelationCodecTest, ALocationConditionWritesFourteenBytesAndOthersNothing) {
 
 }  // namespace
 }  // namespace social_test
+
+namespace social_test {
+namespace {
+
+QByteArray RelationPush(bool added, DWORD actor, std::initializer_list<DWORD> targets) {
+  QByteArray body;
+  auto put = [&](DWORD v, int width) {
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) body.append(static_cast<char>((v >> shift) & 0xFF));
+  };
+  put(added ? 1 : 0, 1);
+  put(actor, 4);
+  put(static_cast<DWORD>(targets.size()), 2);
+  for (DWORD uin : targets) put(uin, 4);
+  return body;
+}
+
+TEST_F(RelationMgrTest, PushesOfTheOwnFollowsLoadTheUsersAndOthersFollowingTheUserMakeFans) {
+  AddAccounts(kIdol, 2);
+  ASSERT_TRUE(mgr);
+  ASSERT_EQ(world.server().commands().Push(kSelf, 0x0C04, RelationPush(true, kSelf, {kIdol, kIdol + 1})), 1);
+  ASSERT_TRUE(world.RunUntil([&] { return Sent(0x0F10, 2) == 1; }));
+  world.Settle();
+  ComPtr<IMVData> account;
+  EXPECT_TRUE(SKUser::API::QueryAccountInfo(kIdol + 1, account.Put()));
+  // Somebody else follows the user: he is a fan; a push that ends a follow takes it back.
+  ASSERT_EQ(world.server().commands().Push(kSelf, 0x0C04, RelationPush(true, kIdol, {kSelf})), 1);
+  ASSERT_TRUE(world.RunUntil([&] { return SKUser::API::IsMyFans(kIdol, nullptr) != 0; }));
+  EXPECT_EQ(Sent(0x0F10, 2), 1) << "only the own follows load accounts";
+  ASSERT_EQ(world.server().commands().Push(kSelf, 0x0C04, RelationPush(false, kIdol, {kSelf})), 1);
+  EXPECT_TRUE(world.RunUntil([&] { return SKUser::API::IsMyFans(kIdol, nullptr) == 0; }));
+}
+
+}  // namespace
+}  // namespace social_test
