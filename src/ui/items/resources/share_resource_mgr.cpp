@@ -1,0 +1,174 @@
+#include "ui/items/api/share_resource_mgr.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/api/core.h"
+#include "core/api/environment.h"
+#include "platform/taskline/dead_queue.h"
+#include "ui/base/api/layout_loading.h"
+
+namespace {
+
+constexpr char16_t kShareLayout[] = u"\\Skrib\\ShareResource.xml|";
+constexpr DWORD kCleanupPriority = 102;
+
+struct ImageRow {
+  DWORD id;
+  const char16_t* name;
+  const char16_t* file;  // under the plug-in's images
+};
+
+// Stretched backgrounds are .gft files; icons are plain pictures.
+constexpr ImageRow kImages[] = {
+    {0, u"MsgItemBG", u"Skrib\\Items\\MsgItemBG.gft"},
+    {1, u"Separator", u"Skrib\\Items\\Separator.png"},
+    {2, u"DeleteIcon", u"Skrib\\Items\\DeleteIcon.png"},
+    {3, u"DeleteIconHot", u"Skrib\\Items\\DeleteIconHot.png"},
+    {4, u"DeleteIconPressed", u"Skrib\\Items\\DeleteIconPressed.png"},
+    {5, u"ReplyIcon", u"Skrib\\Items\\ReplyIcon.png"},
+    {6, u"ReplyIconHot", u"Skrib\\Items\\ReplyIconHot.png"},
+    {7, u"ReplyIconPressed", u"Skrib\\Items\\ReplyIconPressed.png"},
+    {8, u"ReBoardIcon", u"Skrib\\Items\\ReBoardIcon.png"},
+    {9, u"ReBoardIconHot", u"Skrib\\Items\\ReBoardIconHot.png"},
+    {10, u"ReBoardIconPressed", u"Skrib\\Items\\ReBoardIconPressed.png"},
+    {11, u"OptionIcon", u"Skrib\\Items\\OptionIcon.png"},
+    {12, u"OptionIconHot", u"Skrib\\Items\\OptionIconHot.png"},
+    {13, u"OptionIconPressed", u"Skrib\\Items\\OptionIconPressed.png"},
+    {14, u"DetailIcon", u"Skrib\\Items\\DetailIcon.png"},
+    {15, u"DetailIconHot", u"Skrib\\Items\\DetailIconHot.png"},
+    {16, u"DetailIconPressed", u"Skrib\\Items\\DetailIconPressed.png"},
+    {17, u"FamousIcon", u"Skrib\\Items\\FamousIcon.png"},
+    {18, u"MobileIcon", u"Skrib\\Items\\MobileIcon.png"},
+    {19, u"FavorIcon", u"Skrib\\Items\\FavorIcon.png"},
+    {20, u"ImageIcon", u"Skrib\\Items\\ImageIcon.png"},
+    {21, u"VideoIcon", u"Skrib\\Items\\VideoIcon.png"},
+    {22, u"FaultItemBG", u"Skrib\\Items\\FaultItemBG.gft"},
+    {23, u"FaultItemBGGray", u"Skrib\\Items\\FaultItemBGGray.gft"},
+    {24, u"CutLine", u"Skrib\\Items\\CutLine.gft"},
+    {25, u"LoadingItemBG", u"Skrib\\Items\\LoadingItemBG.gft"},
+    {26, u"ThumbnailNormalFrame", u"Skrib\\Items\\ThumbnailNormalFrame.gft"},
+    {27, u"ThumbnailMouseOverFrame", u"Skrib\\Items\\ThumbnailMouseOverFrame.gft"},
+    {28, u"RelativeMsgBG", u"Skrib\\Items\\RelativeMsgBG.gft"},
+    {29, u"AddIdolBG", u"Skrib\\Items\\AddIdolBG.gft"},
+    {30, u"AddIdolBGHot", u"Skrib\\Items\\AddIdolBGHot.gft"},
+    {31, u"StarIcon", u"Skrib\\Items\\StarIcon.png"},
+    {32, u"MemberIcon", u"Skrib\\Items\\MemberIcon.png"},
+    {33, u"PraiseNormalIcon", u"Skrib\\Items\\PraiseNormalIcon.png"},
+    {34, u"PraiseHoverIcon", u"Skrib\\Items\\PraiseHoverIcon.png"},
+    {38, u"Reboard_Normal", u"Skrib\\Items\\Reboard_Normal.png"},
+    {39, u"Reboard_Hot", u"Skrib\\Items\\Reboard_Hot.png"},
+    {40, u"Comment_Gray", u"Skrib\\Items\\Comment_Gray.png"},
+    {41, u"Comment_Normal", u"Skrib\\Items\\Comment_Normal.png"},
+    {42, u"Comment_Hot", u"Skrib\\Items\\Comment_Hot.png"},
+    {35, u"HavePraiseNormalIcon", u"Skrib\\Items\\HavePraiseNormalIcon.png"},
+    {36, u"HavePraiseHoverIcon", u"Skrib\\Items\\HavePraiseHoverIcon.png"},
+    {37, u"PraiseDisabledIcon", u"Skrib\\Items\\PraiseDisabledIcon.png"},
+    {43, u"OptionIconOld", u"Skrib\\Items\\OptionIconOld.png"},
+    {44, u"OptionIconHotOld", u"Skrib\\Items\\OptionIconHotOld.png"},
+    {45, u"OptionIconPressedOld", u"Skrib\\Items\\OptionIconPressedOld.png"},
+    {46, u"ThumbnailMultiBorderNormal", u"Skrib\\Items\\ThumbnailMultiBorderNormal.gft"},
+    {47, u"ThumbnailMultiBorederHover", u"Skrib\\Items\\ThumbnailMultiBorederHover.gft"},
+};
+
+struct NameRow {
+  DWORD id;
+  const char16_t* name;
+};
+constexpr NameRow kFonts[] = {{0, u"Normal"}, {1, u"Underline"}, {2, u"Bold"}};
+constexpr NameRow kTextFormats[] = {
+    {0, u"ReplyString"},         {1, u"Reboard_Normal_Font"}, {2, u"Reboard_Hot_Font"}, {3, u"Comment_Gray"},
+    {4, u"Comment_Normal_Font"}, {5, u"Comment_Hot_Font"},    {6, u"AddIdol_Normal"},   {7, u"AddIdol_Hot"},
+    {8, u"MyIdolString"},        {9, u"Praise_Gray"},         {10, u"Comment_Gray"},
+};
+
+template <class Row>
+const Row* FindRow(const Row* begin, const Row* end, DWORD id) {
+  const Row* row = std::find_if(begin, end, [id](const Row& r) { return r.id == id; });
+  return row == end ? nullptr : row;
+}
+
+template <class I>
+HRESULT LoadShared(const char16_t* name, ComPtr<I>* out) {
+  ILWElement* made = nullptr;
+  std::u16string path = GetXtmlPathPrefix() + kShareLayout + name;
+  HRESULT hr = CreateLWElementByXtml(path, &made, nullptr, GetPluginName(), 0);
+  ComPtr<ILWElement> element = ComPtr<ILWElement>::Adopt(made);
+  if (FAILED(hr) || !element) return E_FAIL;
+  ComPtr<I> typed = element.template As<I>();
+  if (!typed) return E_FAIL;
+  *out = std::move(typed);
+  return S_OK;
+}
+
+template <class I, class Row, size_t N>
+HRESULT GetCached(std::map<DWORD, ComPtr<I>>& cache, const Row (&table)[N], DWORD id, I** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (auto it = cache.find(id); it != cache.end()) return it->second.CopyTo(out);
+  const Row* row = FindRow(std::begin(table), std::end(table), id);
+  if (!row) return E_FAIL;
+  ComPtr<I> made;
+  if (FAILED(LoadShared<I>(row->name, &made))) return E_FAIL;
+  cache[id] = made;
+  return made.CopyTo(out);
+}
+
+}  // namespace
+
+CShareResourceMgr& CShareResourceMgr::GetInstance() {
+  static CShareResourceMgr* instance = [] {
+    static CShareResourceMgr made;
+    Util::Misc::AddToDeadQueue([] { CShareResourceMgr::GetInstance().ClearCaches(); }, kCleanupPriority);
+    return &made;
+  }();
+  return *instance;
+}
+
+CShareResourceMgr::CShareResourceMgr() : now_(static_cast<DWORD>(GetRegulatedTime())) {}
+
+HRESULT CShareResourceMgr::GetImage(DWORD id, ILWImage** out) { return GetCached(images_, kImages, id, out); }
+HRESULT CShareResourceMgr::GetFont(DWORD id, ILWFont** out) { return GetCached(fonts_, kFonts, id, out); }
+HRESULT CShareResourceMgr::GetTextFormat(DWORD id, ILWTextFormat** out) {
+  return GetCached(formats_, kTextFormats, id, out);
+}
+
+std::u16string CShareResourceMgr::GetImageRef(DWORD id) const {
+  const ImageRow* row = FindRow(std::begin(kImages), std::end(kImages), id);
+  return row ? GetResPathPrefix() + row->file : std::u16string();
+}
+
+HRESULT CShareResourceMgr::GetImageByPath(std::u16string_view path, ILWImage** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (auto it = path_images_.find(path); it != path_images_.end()) return it->second.CopyTo(out);
+  auto image = Util::LW::Create<ILWImage>();
+  if (!image || FAILED(image->LoadFromFile(path))) return E_FAIL;
+  path_images_.emplace(std::u16string(path), image);
+  return image.CopyTo(out);
+}
+
+bool CShareResourceMgr::DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect) {
+  ComPtr<ILWImage> image;
+  if (!canvas || FAILED(GetImage(id, image.Put()))) return false;
+  return SUCCEEDED(image->Draw(canvas, rect, 255));
+}
+
+void CShareResourceMgr::RefreshNowTime() { now_ = static_cast<DWORD>(GetRegulatedTime()); }
+
+DWORD CShareResourceMgr::GetNowTime() {
+  if (now_ == 0) RefreshNowTime();
+  return now_;
+}
+
+HRESULT CShareResourceMgr::SetCurrentMsgRecord(IMVData* record) {
+  if (!record) return E_INVALIDARG;
+  current_ = record;
+  return S_OK;
+}
+
+void CShareResourceMgr::ClearCaches() {
+  fonts_.clear();
+  images_.clear();
+  formats_.clear();
+}
