@@ -1,0 +1,581 @@
+#include "media/api/thumbnail_ctrl.h"
+
+#include <algorithm>
+
+#include "core/api/core.h"
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "core/api/strings.h"
+#include "core/openers/api/web_openers.h"
+#include "media/api/image_helper.h"
+#include "media/api/image_logic_helper.h"
+#include "platform/corekit/fmt_string.h"
+#include "platform/lw/api/bubble_tip.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/clipboard.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/file_dialog.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/os/file_ops.h"
+#include "platform/os/file_roots.h"
+#include "platform/os/mv_time.h"
+#include "platform/os/regulated_time.h"
+#include "platform/services/contact.h"
+#include "ui/base/api/layout_loading.h"
+#include "ui/base/api/lw_class.h"
+
+namespace {
+
+constexpr char16_t kLayout[] = u"Skrib\\SkribImage.xml|SKThumbnailCtrl";
+constexpr char16_t kSaveTag[] = u"Skrib|ImageSaveAs";
+constexpr int kLogLevel = 3;
+constexpr DWORD kMinSide = 24;
+constexpr float kStripRatio = 5.0f;
+constexpr LONG kFrameSpace = 4;
+constexpr RECT kStackedMargins{5, 1, 8, 8};
+constexpr RECT kPlainMargins{2, 2, 2, 2};
+constexpr COLORREF kTagColor = 0xFFFFFFFF;
+constexpr DWORD kBubbleMs = 5000;
+constexpr DWORD kMenuCommandId = 102;
+constexpr char16_t kMenuItemClass[] = u"com.mirevo.skrib:SkribMenuItemEx";
+constexpr char16_t kLargeSuffix[] = u"/2000";
+
+// Usage reports.
+constexpr char16_t kReportDownloadStart[] = u"0x8002002";
+constexpr char16_t kReportStillMissing[] = u"0x8002000";
+constexpr char16_t kReportViewerOpened[] = u"0x8001ffe";
+
+// The frame's looks, from the skin.
+constexpr char16_t kNormalFrame[] = u"Skrib\\image\\ThumbnailNormalFrame.gft";
+constexpr char16_t kHoverFrame[] = u"Skrib\\image\\ThumbnailMouseOverFrame.gft";
+constexpr char16_t kStackedNormal[] = u"Skrib\\image\\ThumbnailMultiBorderNormal.gft";
+constexpr char16_t kStackedHover[] = u"Skrib\\image\\ThumbnailMultiBorederHover.gft";
+constexpr char16_t kBubbleIcon[] = u"Skribres:Skrib\\image\\bubble_warn.png";
+
+enum ThumbnailAction : int { kActionView = 0, kActionCopy = 1, kActionSaveAs = 2, kActionNone = 3 };
+
+struct MenuEntry {
+  const char16_t* text;
+  const char16_t* name;
+  ThumbnailAction action;
+};
+constexpr MenuEntry kViewEntry{u"Skrib_ImageSupport_ViewSrcImage", u"Menu_ViewSrcImage", kActionView};
+constexpr MenuEntry kCopyEntry{u"Skrib_ImageSupport_CopyImage", u"Menu_CopyImage", kActionCopy};
+constexpr MenuEntry kSaveEntry{u"Skrib_ImageSupport_SaveAs", u"Menu_SaveAs", kActionSaveAs};
+constexpr MenuEntry kLinkEntry{u"Skrib_ImageSupport_CopyLink", u"Menu_CopyLink", kActionNone};
+constexpr MenuEntry kReportEntry{u"SkribItem_Jubao", u"Menu_Jubao", kActionNone};
+
+bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
+
+CMVStringW Res(const char16_t* name) { return CMVStringW(GetResPathPrefix() + u"\\" + name); }
+
+}  // namespace
+
+SIZE ThumbnailDisplaySize(DWORD m, DWORD w, DWORD h) {
+  DWORD dw = w, dh = h;
+  if (w <= m && h <= m) {
+  } else if (h != 0 && static_cast<float>(w) / static_cast<float>(h) > kStripRatio) {
+    dw = m, dh = kMinSide;
+  } else if (w != 0 && static_cast<float>(h) / static_cast<float>(w) > kStripRatio) {
+    dw = kMinSide, dh = m;
+  } else if (w >= h) {
+    dw = m, dh = w ? static_cast<DWORD>(static_cast<UINT64>(h) * m / w) : m;
+  } else {
+    dw = h ? static_cast<DWORD>(static_cast<UINT64>(w) * m / h) : m, dh = m;
+  }
+  dw = std::min(std::max(dw, kMinSide), m);
+  dh = std::min(std::max(dh, kMinSide), m);
+  return SIZE{static_cast<LONG>(dw), static_cast<LONG>(dh)};
+}
+
+class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::FwdCalcSize> {
+ public:
+  using Base = lw::CLWControlImpl<ISKThumbnailCtrl, lw::FwdCalcSize>;
+  static constexpr CLSID kClsid = CLSID_SKThumbnailCtrl;
+
+  ~CSKThumbnailCtrl() override { StopListening(); }
+
+  HRESULT OnCreate(ILWElement* parent, IMVData*) override {
+    if (FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, inner(), parent, nullptr, 0))) return E_FAIL;
+    ILWFrame* self = SelfFrame();
+    lw::FindChildControl(self, u"imgThumbnail", &picture_);
+    lw::FindChildAs(self, u"ThumbnailDownloadingCtrl", &downloading_);
+    lw::FindChildAs(self, u"left_button", &left_);
+    lw::FindChildAs(self, u"right_button", &right_);
+    lw::FindChildAs(self, u"imgThumbnailBorder", &border_);
+    lw::FindChildAs(self, u"imgThumbnailMultiTag", &tag_);
+    lw::FindChildControl(self, u"imgThumbnailMultiBackground", &stacked_);
+    if (!picture_ || !downloading_ || !left_ || !right_ || !border_ || !tag_ || !stacked_) return E_FAIL;
+    events_.Connect(left_.get(), ControlEvent::kClick, &CSKThumbnailCtrl::OnLeft);
+    events_.Connect(right_.get(), ControlEvent::kClick, &CSKThumbnailCtrl::OnRight);
+    stacked_->SetHidden(TRUE);
+    tag_->SetTextColor(kTagColor);
+    tag_->SetText(LoadPluginString(u"Skrib_MultiImage_Thumnail_tag"));
+    tag_->SetHidden(TRUE);
+    return S_OK;
+  }
+
+  HRESULT Destroy() override {
+    StopListening();
+    picture_.Reset();
+    downloading_.Reset();
+    return Base::Destroy();
+  }
+
+  HRESULT SetHidden(BOOL hide) override {
+    if (hide) {
+      deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
+      action_ = kActionNone;
+      StopListening();
+      ShowDownloading(false);
+    }
+    return Base::SetHidden(hide);
+  }
+
+  HRESULT CalcSize(LONG, LONG, SIZE* out) override {
+    if (!out) return E_INVALIDARG;
+    if (!picture_) return E_FAIL;
+    return GetSize(out);
+  }
+
+  HRESULT GetImageUrl(BSTR* url) override {
+    if (!url) return E_FAIL;
+    *url = SysAllocString(url_.c_str());
+    return S_OK;
+  }
+  HRESULT SetImageUrl(BSTR url) override {
+    if (!url) return E_INVALIDARG;
+    url_ = CMVBSTR(url).Str();
+    return S_OK;
+  }
+  HRESULT GetImageSize(DWORD* width, DWORD* height) override {
+    if (width) *width = width_;
+    if (height) *height = height_;
+    return S_OK;
+  }
+  HRESULT SetImageSize(DWORD width, DWORD height) override {
+    width_ = width, height_ = height;
+    return S_OK;
+  }
+  HRESULT GetMsgId(UINT64* id) override {
+    if (id) *id = msg_id_;
+    return S_OK;
+  }
+  HRESULT SetMsgId(UINT64 id) override {
+    msg_id_ = id;
+    return S_OK;
+  }
+  HRESULT GetViewerMsgId(UINT64* id) override {
+    if (id) *id = viewer_msg_id_;
+    return S_OK;
+  }
+  HRESULT SetViewerMsgId(UINT64 id) override {
+    viewer_msg_id_ = id;
+    return S_OK;
+  }
+  HRESULT GetAuthorUin(DWORD* uin) override {
+    if (uin) *uin = author_;
+    return S_OK;
+  }
+  HRESULT SetAuthorUin(DWORD uin) override {
+    author_ = uin;
+    return S_OK;
+  }
+  HRESULT EnableRightButton(BOOL enable) override {
+    if (right_) right_->Enable(enable);
+    return S_OK;
+  }
+  HRESULT EnableLeftButton(BOOL enable) override {
+    if (left_) left_->Enable(enable);
+    return S_OK;
+  }
+
+  HRESULT SetImageCount(int count) override {
+    if (count > 1) {
+      multi_ = true;
+      if (stacked_) stacked_->SetHidden(FALSE);
+      if (tag_) tag_->SetHidden(FALSE);
+      if (picture_) picture_->SetMargin(kStackedMargins);
+      ShowSteps(true);
+    }
+    count_ = count;
+    return S_OK;
+  }
+
+  HRESULT ShowThumbnail(DWORD longest_edge) override {
+    edge_ = longest_edge;
+    const SIZE shown = ThumbnailDisplaySize(longest_edge, width_, height_);
+    SetSize(shown.cx + kFrameSpace, shown.cy + kFrameSpace);
+    deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
+    action_ = kActionNone;
+    NormalLook();
+    CMVStringW path;
+    const HRESULT r = CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(
+        url_.c_str(), SkribImage::DOWNLOAD_SIZE_240, SkribImageHelper::EThumbnailLoadFailed, path);
+    if (r == S_FALSE) {
+      deferred_ = true;
+      picture_->SetToolTip(u"");
+      SingleLook();
+      ShowDownloading(true);
+    } else if (FAILED(r)) {
+      ShowDownloading(false);
+      FailedLook();
+    } else {
+      ShowDownloading(false);
+      loaded_ = true;
+      ShownTooltip();
+    }
+    picture_->SetImage(ImageRef(path));
+    return S_OK;
+  }
+
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (!event || !picture_) return Base::OnEvent(sender, event, handled, result);
+    const bool own = IsSelf(sender);
+    switch (event->id) {
+      case FrameEvent::kPaint:
+        if (own && deferred_) FetchDeferred();
+        break;
+      case FrameEvent::kMouseEnter:
+        if (own) HoverOn();
+        break;
+      case FrameEvent::kMouseLeave:
+        if (own) HoverOff();
+        break;
+      case FrameEvent::kClick:
+        if (!sender || IsButton(sender)) break;
+        OnClick();
+        if (handled) *handled = TRUE;
+        return S_OK;
+      case FrameEvent::kRightClick:
+        if (!sender || IsButton(sender)) break;
+        if (result) *result = 0;
+        OnMenu();
+        if (handled) *handled = TRUE;
+        return S_OK;
+      default:
+        break;
+    }
+    return Base::OnEvent(sender, event, handled, result);
+  }
+
+  HRESULT OnImageDownloadComplete(BYTE result, BSTR bs_url, BYTE size, BSTR image_path) {
+    BOOL hidden = FALSE;
+    GetHidden(&hidden);
+    if (hidden) {
+      ShowDownloading(false);
+      StopListening();
+      return S_OK;
+    }
+    const std::u16string url = CMVBSTR(bs_url).Str();
+    if (large_pending_) {
+      if (size != SkribImage::DOWNLOAD_SIZE_2000 || url != url_) return S_OK;
+      if (result == kImageDownloadFailed) {
+        ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"));
+      } else {
+        RunAction(action_, CMVBSTR(image_path).Str());
+      }
+      large_pending_ = false;
+      action_ = kActionNone;
+      ShowDownloading(false);
+      StopListening();
+    } else if (thumb_pending_ && size == SkribImage::DOWNLOAD_SIZE_240 && url == url_) {
+      CMVStringW path;
+      const HRESULT r = CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(
+          url_.c_str(), SkribImage::DOWNLOAD_SIZE_240, SkribImageHelper::EThumbnailLoadFailed, path);
+      if (r == S_FALSE) {
+        FailedLook();
+        FireReport(kReportStillMissing);
+      } else if (FAILED(r)) {
+        FailedLook();
+      } else {
+        loaded_ = true;
+        ShownTooltip();
+      }
+      picture_->SetImage(ImageRef(path));
+      thumb_pending_ = false;
+      ShowDownloading(false);
+      StopListening();
+    }
+    return S_OK;
+  }
+
+ private:
+  class LogicListener final : public com::Object<ISkribImageLogicEvt> {
+   public:
+    explicit LogicListener(CSKThumbnailCtrl* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+    HRESULT OnImageDownloadComplete(BYTE result, BSTR url, BYTE size, BSTR path) override {
+      if (!owner_) return E_UNEXPECTED;
+      ComPtr<CSKThumbnailCtrl> hold(owner_);
+      return owner_->OnImageDownloadComplete(result, url, size, path);
+    }
+
+   private:
+    CSKThumbnailCtrl* owner_;
+  };
+
+  bool IsSelf(ILWElement* sender) {
+    ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
+    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
+    return self && who && self.get() == who.get();
+  }
+  bool IsButton(ILWElement* sender) {
+    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
+    return who && (who.get() == QueryAs<ILWElement>(left_.get()).get() ||
+                   who.get() == QueryAs<ILWElement>(right_.get()).get());
+  }
+
+  void Listen() {
+    if (subscription_) return;
+    listener_ = com::Make<LogicListener>(this);
+    subscription_ = Subscription(ISkribImageLogicEvt::kIid, static_cast<ISkribImageLogicEvt*>(listener_.get()));
+  }
+  void StopListening() {
+    subscription_.End();
+    if (listener_) listener_->Detach();
+    listener_.Reset();
+  }
+
+  void ShowDownloading(bool show) {
+    if (downloading_) downloading_->SetHidden(!show);
+  }
+  void ShowSteps(bool show) {
+    if (left_) left_->SetHidden(!show);
+    if (right_) right_->SetHidden(!show);
+  }
+  void NormalLook() {
+    if (multi_) {
+      stacked_->SetImage(Res(kStackedNormal));
+    } else {
+      SetBackgroundImage(Res(kNormalFrame));
+    }
+  }
+  void SingleLook() {
+    stacked_->SetHidden(TRUE);
+    tag_->SetHidden(TRUE);
+    ShowSteps(false);
+    picture_->SetMargin(kPlainMargins);
+    multi_ = false;
+  }
+  void FailedLook() {
+    picture_->SetToolTip(LoadPluginString(u"SKThumbnail_LoadingFailed"));
+    loaded_ = false;
+    SingleLook();
+  }
+  void ShownTooltip() {
+    if (multi_) {
+      CFmtString fmt;
+      fmt.PropertyDWord(u"N", static_cast<DWORD>(count_), u"%lu");
+      stacked_->SetToolTip(fmt.DoFormat(LoadPluginString(u"SKThumbnail_ShowOrgMultiImage")));
+    } else {
+      picture_->SetToolTip(LoadPluginString(u"SKThumbnail_ShowOrgImage"));
+    }
+  }
+
+  void StartedDownload() {
+    thumb_pending_ = true;
+    ShowDownloading(true);
+    Listen();
+    picture_->SetToolTip(u"");
+    FireReport(kReportDownloadStart);
+  }
+
+  void FetchDeferred() {
+    deferred_ = false;
+    CMVStringW path;
+    const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
+        url_.c_str(), SkribImage::DOWNLOAD_SIZE_240, SkribImageHelper::EThumbnailDefault, path, nullptr);
+    if (r == S_FALSE) {
+      StartedDownload();
+    } else if (FAILED(r)) {
+      thumb_pending_ = false;
+      ShowDownloading(false);
+      FailedLook();
+    } else {
+      thumb_pending_ = false;
+      loaded_ = true;
+      ShowDownloading(false);
+      ShownTooltip();
+    }
+    picture_->SetImage(ImageRef(path));
+  }
+
+  void HoverOn() {
+    if (multi_) {
+      stacked_->SetImage(Res(kStackedHover));
+    } else {
+      SetBackgroundImage(Res(kHoverFrame));
+    }
+    picture_->SetCursor(loaded_ && !large_pending_ && !IsOffline() ? u"hand" : u"arrow");
+  }
+  void HoverOff() {
+    NormalLook();
+    picture_->SetCursor(u"arrow");
+  }
+
+  void OnClick() {
+    const bool online = !IsOffline();
+    if (loaded_ && !large_pending_ && online) {
+      RunAction(kActionView, {});
+    } else if (!loaded_ && online) {
+      CMVStringW path;
+      const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
+          url_.c_str(), SkribImage::DOWNLOAD_SIZE_240, SkribImageHelper::EThumbnailDefault, path, nullptr);
+      if (r == S_FALSE) {
+        StartedDownload();
+        picture_->SetImage(ImageRef(path));
+      } else if (r == S_OK) {
+        loaded_ = true;
+        thumb_pending_ = false;
+        ShowDownloading(false);
+        ShownTooltip();
+        picture_->SetImage(ImageRef(path));
+      }
+    }
+  }
+
+  void OnMenu() {
+    if (large_pending_ || !loaded_ || IsOffline()) return;
+    ComPtr<ILWMenu> menu = Util::LW::Create<ILWMenu>();
+    if (!menu) return;
+    std::vector<const MenuEntry*> entries{&kViewEntry, &kCopyEntry, &kSaveEntry, &kLinkEntry};
+    if (author_ != Util::Contact::GetSelfUin()) entries.push_back(&kReportEntry);
+    for (const MenuEntry* entry : entries) {
+      ComPtr<ILWMenuItem> item;
+      if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
+      item->SetClass(kMenuItemClass);
+      item->SetText(LoadPluginString(entry->text));
+      item->SetName(entry->name);
+      menu->AppendItem(item.get());
+    }
+    ComPtr<CSKThumbnailCtrl> hold(this);
+    ComPtr<ILWControlEventListener> sink = lw::MakeControlEventRelay(
+        [this](DWORD, ILWElement*, IMVData* record) { return OnThumbnailMenuCommand(record); });
+    menu->SetCommandSink(sink.get(), kMenuCommandId);
+    const POINT at = Util::LW::GetCursorPos();
+    menu->TrackPopup(SelfFrame(), at.x, at.y, kMenuLeftAlign, nullptr);
+    lw::ResetRelay(sink.get());
+  }
+
+  HRESULT OnThumbnailMenuCommand(IMVData* record) {
+    if (!record) return E_FAIL;
+    std::u16string name;
+    record->GetAs(lw::menu_event::kName, &name);
+    if (name == kLinkEntry.name) {
+      CopyTextToClipboard(SelfFrame(), CMVStringW(url_ + kLargeSuffix));
+      return S_OK;
+    }
+    if (name == kReportEntry.name) {
+      Skrib::URL::OpenReportMsgWebPage(msg_id_);
+      return S_OK;
+    }
+    ThumbnailAction action = kActionNone;
+    for (const MenuEntry* entry : {&kViewEntry, &kCopyEntry, &kSaveEntry}) {
+      if (name == entry->name) action = entry->action;
+    }
+    CMVStringW path;
+    const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
+        url_.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailDefault, path, nullptr);
+    if (r == S_FALSE) {
+      action_ = action;
+      large_pending_ = true;
+      ShowDownloading(true);
+      Listen();
+      return S_OK;
+    }
+    large_pending_ = false;
+    // A refused request gives the load-failed picture: nothing to copy or save then.
+    if (FAILED(r) && action != kActionView) return S_OK;
+    if (!path.empty()) RunAction(action, path);
+    return S_OK;
+  }
+
+  void RunAction(ThumbnailAction action, const CMVStringW& path) {
+    switch (action) {
+      case kActionView:
+        FireReport(kReportViewerOpened);
+        if (viewer_msg_id_ == 0) viewer_msg_id_ = msg_id_;
+        ShowImageViewerByMsgId(viewer_msg_id_);
+        break;
+      case kActionCopy:
+        Util::Clipboard::SetFiles({FS::ConvertToPureFile(path.c_str())});
+        break;
+      case kActionSaveAs:
+        SaveAs(path);
+        break;
+      case kActionNone:
+        break;
+    }
+  }
+
+  void SaveAs(const CMVStringW& path) {
+    if (!FS::IsFileExist(path.c_str())) return;
+    const CMVStringW source(FS::ConvertToPureFile(path.c_str()));
+    const CMVStringW folder = GetFavorImagePath();
+    const CMVStringW ext(Util::FS::GetFileSuffix(Util::FS::GetFileName(source.c_str()).c_str()));
+    const CMVTime now(Util::Time::GetRegulatedTime());
+    CMVStringW name;
+    name.Format(u"%s%04d%02d%02d%02d%02d%02d", LoadPluginString(u"Skrib_SaveAsFileName").c_str(), now.GetYear(),
+                now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
+    CFmtString fmt;
+    fmt.PropertyStr(u"EXT", ext);
+    const CMVStringW filter(fmt.DoFormat(LoadPluginString(u"Skrib_SingleMsg_ImageSaveFilter")));
+    SKLOG(kLogLevel, kSaveTag, u"bsLocalImagePath = %s", path.c_str());
+    SKLOG(kLogLevel, kSaveTag, u"strImagePath = %s", source.c_str());
+    SKLOG(kLogLevel, kSaveTag, u"strName = %s", name.c_str());
+    SKLOG(kLogLevel, kSaveTag, u"strExt = %s", ext.c_str());
+    SKLOG(kLogLevel, kSaveTag, u"strFilter = %s", filter.c_str());
+    CMVFileDialog dialog(false, ext, name, kOfnOverwritePrompt, filter);
+    dialog.SetInitialFolder(folder);
+    ComPtr<CSKThumbnailCtrl> hold(this);
+    if (!dialog.DoModal(SelfFrame())) return;
+    const CMVStringW chosen(dialog.GetPathName());
+    SetFavorImagePath(chosen);
+    FS::CopyFileW(path.c_str(), ToPlainHostPath(chosen).c_str(), FALSE);
+  }
+
+  static CMVStringW ToPlainHostPath(const CMVStringW& plain) {
+    return CMVStringW(FS::CombineQNC(u"OSRoot:", plain.c_str()));
+  }
+
+  void ShowBubble(const CMVStringW& text) {
+    BOOL hidden = FALSE;
+    GetHidden(&hidden);
+    if (hidden || !picture_) return;
+    RECT r{};
+    picture_->GetWindowPos(&r);
+    const POINT at{(r.left + r.right) / 2, r.bottom};
+    BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, u"TOPLEFT", at, kBubbleIcon, kBubbleMs);
+  }
+
+  void OnLeft(IMVData*) { Raise(static_cast<ControlEvent>(kThumbnailPrev)); }
+  void OnRight(IMVData*) { Raise(static_cast<ControlEvent>(kThumbnailNext)); }
+
+  DWORD edge_ = 0;
+  ThumbnailAction action_ = kActionNone;
+  UINT64 msg_id_ = 0;
+  UINT64 viewer_msg_id_ = 0;
+  DWORD author_ = 0;
+  std::u16string url_;
+  DWORD width_ = 0, height_ = 0;
+  bool thumb_pending_ = false, large_pending_ = false, loaded_ = false, deferred_ = false;
+  bool multi_ = false;
+  int count_ = 0;
+  ComPtr<ILWImageStatic> picture_;
+  ComPtr<ILWFrame> downloading_;
+  ComPtr<ILWButton> left_, right_;
+  ComPtr<ILWFrame> border_;
+  ComPtr<ILWStatic> tag_;
+  ComPtr<ILWImageStatic> stacked_;
+  ComPtr<LogicListener> listener_;
+  Subscription subscription_;
+  CControlEventSink<CSKThumbnailCtrl> events_{this};
+};
+
+SKRIB_OBJECT_ENTRY(CSKThumbnailCtrl);
+SKRIB_LW_CLASS(CSKThumbnailCtrl, u"SKThumbnailCtrl");
