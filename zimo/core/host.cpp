@@ -31,6 +31,7 @@
 #include "zimo/services/host_pushes.h"
 #include "zimo/services/hot_key_service.h"
 #include "zimo/services/login_key_service.h"
+#include "zimo/services/msg_operation_service.h"
 #include "zimo/services/picture_viewer_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/roaming_options.h"
@@ -194,6 +195,7 @@ void ZimoHost::InstallServices() {
   InstallDownloader(*core);
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);
+  InstallMsgOperationService(*core);
   InstallCommandChannel();
 }
 
