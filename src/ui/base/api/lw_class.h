@@ -17,8 +17,10 @@ namespace ui {
 
 template <class T>
 struct LWClassEntry {
-  explicit LWClassEntry(std::u16string_view tag) {
-    registered_ = SUCCEEDED(Util::LW::RegisterClass(T::kClsid, tag, [](REFIID iid, void** out) -> HRESULT {
+  explicit LWClassEntry(std::u16string_view tag) : LWClassEntry(T::kClsid, tag) {}
+  /// Under another id than the class's own (a kind that pages make by an interface id).
+  LWClassEntry(REFCLSID id, std::u16string_view tag) : id_(id) {
+    registered_ = SUCCEEDED(Util::LW::RegisterClass(id, tag, [](REFIID iid, void** out) -> HRESULT {
       if (out) *out = nullptr;
       try {
         return com::Make<T>()->QueryInterface(iid, out);
@@ -28,15 +30,17 @@ struct LWClassEntry {
     }));
   }
   ~LWClassEntry() {
-    if (registered_) Util::LW::UnregisterClass(T::kClsid);
+    if (registered_) Util::LW::UnregisterClass(id_);
   }
   LWClassEntry(const LWClassEntry&) = delete;
   LWClassEntry& operator=(const LWClassEntry&) = delete;
 
  private:
+  GUID id_;
   bool registered_ = false;
 };
 
 }  // namespace ui
 
 #define SKRIB_LW_CLASS(C, TAG) static const ::ui::LWClassEntry<C> skrib_lw_class_##C(TAG)
+#define SKRIB_LW_CLASS_AS(C, ID, TAG) static const ::ui::LWClassEntry<C> skrib_lw_class_##C(ID, TAG)
