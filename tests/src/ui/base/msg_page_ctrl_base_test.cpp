@@ -13,6 +13,7 @@
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "support/test_world.h"
@@ -21,6 +22,7 @@
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/scroll_to_top_animator.h"
+#include "ui/items/api/fail_prompt.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/shell/api/shell_evt.h"
@@ -28,7 +30,8 @@
 
 namespace {
 
-// Stands in for the message rows' manager: it only answers what the base asks.
+// Stands in for the message rows' manager, which the page base only asks; the
+// loading and gap rows' managers are the real ones.
 class CFakeMsgRows final : public com::Object<ISkribMsgItemCtrlMgr> {
  public:
   HRESULT SetItemHost(ISkribItemMgrSite* host) override {
@@ -79,37 +82,6 @@ class CFakeMsgRows final : public com::Object<ISkribMsgItemCtrlMgr> {
   ComPtr<ISkribItemMgrSite> host_;
 };
 
-class CFakeLoadingRows final : public com::Object<ILoadingItemCtrlMgr> {
- public:
-  HRESULT SetOwner(ISkribItemMgrSite* owner) override {
-    owner_ = owner;
-    return S_OK;
-  }
-  HRESULT RemoveAll() override { return S_OK; }
-  HRESULT ShowTopLoading(BOOL, BOOL) override { return S_OK; }
-  HRESULT ShowBottomLoading(BOOL) override { return S_OK; }
-  HRESULT ShowGapLoading(BOOL, DWORD) override { return S_OK; }
-  DWORD IsEmpty() override { return 1; }
-  ComPtr<ISkribItemMgrSite> owner_;
-};
-
-class CFakeGapRows final : public com::Object<IFaultItemCtrlMgr> {
- public:
-  HRESULT SetOwner(ISkribItemMgrSite* owner) override {
-    owner_ = owner;
-    return S_OK;
-  }
-  HRESULT RemoveFault(UINT64, ISkribItemData**) override { return S_OK; }
-  HRESULT RemoveAll() override { return S_OK; }
-  HRESULT AddFault(UINT64, DWORD) override { return S_OK; }
-  HRESULT UpdateFault(UINT64, DWORD) override { return S_OK; }
-  HRESULT StartLoading(UINT64) override { return S_OK; }
-  HRESULT ShowFailed(UINT64) override { return S_OK; }
-  HRESULT ResetLooks() override { return S_OK; }
-  HRESULT GrayOthers(UINT64) override { return S_OK; }
-  ComPtr<ISkribItemMgrSite> owner_;
-};
-
 // A page of type 1 over the base that notes what the base asks of it.
 class CTestPage final : public CMsgPageWrapper<ILWControl, ISkribMsgPageCallback> {
  public:
@@ -124,7 +96,10 @@ class CTestPage final : public CMsgPageWrapper<ILWControl, ISkribMsgPageCallback
   HRESULT LoadHistoryMsg() override { return Note(u"history"); }
   HRESULT Refresh() override { return Note(u"refresh"); }
   HRESULT LoadMoreMsg() override { return Note(u"more"); }
-  HRESULT UpdateFaultMsg(UINT64) override { return Note(u"gap"); }
+  HRESULT UpdateFaultMsg(UINT64 id) override {
+    gap_ids.push_back(id);
+    return Note(u"gap");
+  }
   HRESULT OpenMoreWebPage() override { return Note(u"web"); }
   HRESULT OnFailPromptClick(IMVData*) override { return Note(u"fail"); }
   HRESULT CheckEmptyState(DWORD removed) override {
@@ -144,6 +119,7 @@ class CTestPage final : public CMsgPageWrapper<ILWControl, ISkribMsgPageCallback
   BOOL all_loaded = FALSE;
   std::vector<std::u16string> calls;
   std::vector<DWORD> deleted;
+  std::vector<UINT64> gap_ids;
 
  private:
   HRESULT Note(const char16_t* what) {
@@ -186,8 +162,6 @@ class MsgPageTest : public ::testing::Test {
   void SetUp() override {
     auto* core = world_.host().core();
     AddClass<CFakeMsgRows, ISkribMsgItemCtrlMgr>(core, kMsgItemCtrlMgrClsid, &rows_);
-    AddClass<CFakeLoadingRows, ILoadingItemCtrlMgr>(core, kLoadingItemCtrlMgrClsid, &loading_);
-    AddClass<CFakeGapRows, IFaultItemCtrlMgr>(core, kFaultItemCtrlMgrClsid, &gaps_);
     window_ = Util::LW::Create<ILWWindow>();
     ASSERT_EQ(window_->Create(nullptr, RECT{0, 0, 360, 300}, kWindowNormal), S_OK);
     window_->ShowWindow(kShowNormal);
@@ -257,11 +231,24 @@ class MsgPageTest : public ::testing::Test {
 
   support::TestWorld world_;
   ComPtr<CFakeMsgRows> rows_;
-  ComPtr<CFakeLoadingRows> loading_;
-  ComPtr<CFakeGapRows> gaps_;
   ComPtr<ILWWindow> window_;
   ComPtr<CTestPage> page_;
 };
+
+// Clicks the first link node of a rich text.
+bool ClickLinkIn(IUnknown* text) {
+  auto rich = QueryAs<ILWRichStatic>(text);
+  if (!rich) return false;
+  RECT r{};
+  rich->GetClientRect(&r);
+  for (LONG y = 1; y < r.bottom; y += 3) {
+    for (LONG x = 1; x < r.right; x += 3) {
+      std::u16string label;
+      if (rich->HitTestNode(POINT{x, y}, &label) == S_OK) return ui::Click(rich.get(), QPoint(x + 1, y));
+    }
+  }
+  return false;
+}
 
 constexpr char16_t kHomePromptShown[] = u"0BE32D26-FA3A-4898-A92A-EC6BA628C60B";
 constexpr char16_t kHomePromptClicked[] = u"D0B62394-CFF6-48F2-8FD7-58AD291B7FAB";
@@ -402,6 +389,29 @@ TEST_F(MsgPageTest, DeletionsAndTheJumpToTheTop) {
   page_->Destroy();
   EXPECT_EQ(rows_->released_all, 1);
   EXPECT_FALSE(rows_->host_);
+}
+
+TEST_F(MsgPageTest, AGapClickReachesThePageAndTheFailurePromptShowsAboveTheRows) {
+  Create();
+  ComPtr<IFaultItemCtrlMgr> gaps;
+  ASSERT_EQ(Page()->GetFaultItemCtrlMgr(gaps.Put()), S_OK);
+  Page()->BeginItemUpdate(0);
+  AddRow(3000, u"Newer");
+  ASSERT_EQ(gaps->AddFault(77, 2000), S_OK);
+  AddRow(1000, u"Older");
+  Page()->EndItemUpdate();
+  EXPECT_EQ(Keys().size(), 3u);
+  auto gap_text = ui::Find(page_->Identity(), u"TextCtrl");
+  ASSERT_TRUE(ClickLinkIn(gap_text.get()));
+  EXPECT_EQ(page_->gap_ids, std::vector<UINT64>{77});
+
+  ASSERT_EQ(Page()->SetFailPrompt(0, FALSE), S_OK);
+  Page()->BeginItemUpdate(0);
+  Page()->EndItemUpdate();
+  EXPECT_EQ(Keys().front(), kFailPromptSortValue);
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_msg_page_gap_and_prompt").isEmpty());
+  Page()->SetFailPrompt(0, TRUE);
+  EXPECT_NE(Keys().front(), kFailPromptSortValue);
 }
 
 }  // namespace
