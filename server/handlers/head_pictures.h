@@ -1,6 +1,7 @@
 #pragma once
 // Head pictures over the file port: GET /head/UIN/pic/SIZE gives the user's head (204 when there is none). A profile's
-// head URL is the address without the size; the client adds it.
+// head URL is the address without the size; the client adds it. POST /head/upload takes the own head of the user
+// whose session keys the Cookie header shows and answers JSON: RetCode (0 kept), RetMsg, RetUrl (the new URL).
 
 #include <QString>
 

@@ -36,6 +36,7 @@
 #include "zimo/services/profile_db.h"
 #include "zimo/services/roaming_options.h"
 #include "zimo/services/server_config_service.h"
+#include "zimo/services/session_keys.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/unread_counts.h"
 #include "zimo/services/user_config_store.h"
@@ -185,12 +186,14 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostServerConfigService::kIid, [server_config, listeners, file_server] {
     return ComPtr<IUnknown>(MakeServerConfigService(server_config, listeners, file_server).get());
   });
-  core->AddHostService(IMVLoginKeyService::kIid, [] { return ComPtr<IUnknown>(MakeLoginKeyService().get()); });
+  ComPtr<IMVLoginKeyService> login_keys = MakeLoginKeyService();
+  core->AddHostService(IMVLoginKeyService::kIid, [login_keys] { return ComPtr<IUnknown>(login_keys.get()); });
   UserData users = InstallUserData(*core);
   core->AddHostService(IUserRecordService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeUserRecordService(core, users).get()); });
-  fetch_login_data_ = [core, users] {
+  fetch_login_data_ = [core, users, login_keys] {
     if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
+    if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");
   };
   InstallDownloader(*core);
   InstallHostDownloadService(*core);

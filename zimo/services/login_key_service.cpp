@@ -35,8 +35,19 @@ MVBuffer NewSignature() {
   return signature;
 }
 
-class CLoginKeyService final : public com::Object<IMVLoginKeyService> {
+/// How the host's own code changes the keys of its service.
+struct ILoginKeyWriter : IUnknown {
+  static constexpr GUID kIid = "6C1E52A9-3D7B-4E0A-9B21-5F83D0A4C7E6"_guid;
+  virtual void SetKey(std::u16string_view name, MVBuffer key) = 0;
+
+ protected:
+  ~ILoginKeyWriter() = default;
+};
+
+class CLoginKeyService final : public com::Object<IMVLoginKeyService, ILoginKeyWriter> {
  public:
+  void SetKey(std::u16string_view name, MVBuffer key) override { keys_[std::u16string(name)] = std::move(key); }
+
   CLoginKeyService() {
     keys_[std::u16string(kLoginKeyWeb)] = NewKey();
     keys_[std::u16string(kLoginKeyValueAdded)] = NewSignature();
@@ -58,5 +69,12 @@ class CLoginKeyService final : public com::Object<IMVLoginKeyService> {
 }  // namespace
 
 ComPtr<IMVLoginKeyService> MakeLoginKeyService() { return com::Make<CLoginKeyService>(); }
+
+void SetLoginKey(IMVLoginKeyService* service, std::u16string_view name, MVBuffer key) {
+  ComPtr<ILoginKeyWriter> writer;
+  if (service && SUCCEEDED(service->QueryInterface(ILoginKeyWriter::kIid, writer.PutVoid())) && writer) {
+    writer->SetKey(name, std::move(key));
+  }
+}
 
 }  // namespace zimo

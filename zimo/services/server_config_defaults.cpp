@@ -27,7 +27,7 @@ constexpr std::string_view kCommon = R"xml(<?xml version="1.0" encoding="utf-8"?
   </MaxFansCountNoTip>
   <ImageUploadURL>
     <Image type="Image" url="@FILES@/mblogpic/upload"/>
-    <Image type="HeadIcon" url="@FILES@/upload"/>
+    <Image type="HeadIcon" url="@FILES@/head/upload"/>
   </ImageUploadURL>
   <HomeInputWords>
     <PromptWord word="What is on your mind?"/>

@@ -109,6 +109,10 @@ ComPtr<ICmdCodec> MakeUserDataCodec(WORD sub) {
   }
 }
 
+ComPtr<ICmdCodec> MakeHostCommandCodec(WORD sub, codec::Fields request, codec::Fields reply) {
+  return ComPtr<ICmdCodec>(com::Make<CUserDataCodec>(sub, request, reply).get());
+}
+
 ComPtr<IMVData> MakeUserDataRequest() {
   ComPtr<IMVData> request = Util::Data::CreateMVData();
   request->Set(kCsCmdNo, kHostUserCommand);

@@ -6,6 +6,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/corekit/codec/cmd_codec.h"
+#include "platform/corekit/codec/codec_field.h"
 #include "platform/corekit/mv_data.h"
 
 namespace zimo {
@@ -48,6 +49,9 @@ inline constexpr BYTE kRelationBlocked = 0x4;  // blocked by the user
 
 /// The codec of one of the sub-commands above.
 ComPtr<ICmdCodec> MakeUserDataCodec(WORD sub);
+/// A codec of another sub-command of the host's command, with its body tables
+/// (which must outlive the codec).
+ComPtr<ICmdCodec> MakeHostCommandCodec(WORD sub, codec::Fields request, codec::Fields reply);
 
 /// A request record of the host's command; the codec writes the sub-command.
 ComPtr<IMVData> MakeUserDataRequest();

@@ -23,6 +23,7 @@
 #include "social/api/contact_info_mgr.h"
 #include "social/api/custom_head_files.h"
 #include "social/heads/head_download_queue.h"
+#include "social/heads/head_uploader.h"
 #include "social/profiles/contact_info_codec.h"
 
 namespace {
@@ -87,7 +88,10 @@ class CSkribCuStomHeadMgr final : public Service<ISkribCustomHeadMgr>, protected
     return StartFetch(uins, true, sizes, nullptr);
   }
   HRESULT UploadCustomHead(BSTR path, ISkribReplyCallback* sink) override;
-  HRESULT CancelUploadCustomHead() override { return S_OK; }
+  HRESULT CancelUploadCustomHead() override {
+    uploader_.Cancel();
+    return S_OK;
+  }
 
  private:
   HRESULT GetCodec(ICmdCodec** out) override { return ContactInfo::CContactInfoCodec::Create(out); }
@@ -104,6 +108,7 @@ class CSkribCuStomHeadMgr final : public Service<ISkribCustomHeadMgr>, protected
   std::map<DWORD, BYTE> marks_;  // users whose URL this login fetched and stored
   bool exited_ = false;
   heads::CHeadDownloadQueue downloads_;
+  heads::CHeadUploader uploader_;
 };
 
 HRESULT CSkribCuStomHeadMgr::UpdateListCustomHead(IMVArray* uins, BYTE sizes, IMVData* scene) {
@@ -282,8 +287,7 @@ void CSkribCuStomHeadMgr::Resolve(DWORD uin, const std::u16string& url, BYTE siz
 HRESULT CSkribCuStomHeadMgr::UploadCustomHead(BSTR path, ISkribReplyCallback* sink) {
   if (!path) return E_INVALIDARG;
   if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline) return E_FAIL;
-  (void)sink;
-  return E_NOTIMPL;  // the own head upload comes with the picture upload helpers
+  return uploader_.Upload(path, sink);
 }
 
 SKRIB_OBJECT_ENTRY(CSkribCuStomHeadMgr);

@@ -1,0 +1,17 @@
+#pragma once
+// The keys of a signed-in session: made by the server when the host asks for them at sign-in (0x0F10/8), shown
+// back by web and file requests in their Cookie header. Keys are never written to a log line.
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace server {
+
+class Database;
+
+/// The uin of a Cookie header of the form "clientuin=U;  clientkey=HEX;  skey=TEXT;" whose keys are that user's
+/// session keys; 0 when they are not.
+uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie);
+
+}  // namespace server

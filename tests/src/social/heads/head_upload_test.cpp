@@ -1,0 +1,90 @@
+// The own head upload against the server's head port: signed with the session's
+// keys, told to the head listeners before the caller, and what a refusal gives.
+
+#include <fstream>
+
+#include "head_fixture.h"
+#include "platform/os/file_ops.h"
+#include "platform/os/file_roots.h"
+#include "platform/services/contact.h"
+#include "server/handlers/head_pictures.h"
+#include "social/heads/head_uploader.h"
+
+namespace social_test {
+namespace {
+
+class HeadUploadTest : public SocialTest {
+ protected:
+  HeadUploadTest() {
+    // The session keys come with the sign-in.
+    EXPECT_TRUE(world.RunUntil([&] { return Sent(0x0F10, 8) >= 1; }));
+    world.Settle();
+  }
+
+  std::u16string File(const char* name, const std::vector<BYTE>& bytes) {
+    const std::filesystem::path path = world.profile() / name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.u16string();
+  }
+
+  ComPtr<ISkribCustomHeadMgr> mgr = world.Service<ISkribCustomHeadMgr>();
+  ComPtr<CHeadHeard> heard = com::Make<CHeadHeard>();
+};
+
+TEST_F(HeadUploadTest, AnUploadedHeadIsToldToTheListenersThenToTheCallerWithItsUrl) {
+  auto sink = com::Make<CReplies>();
+  bool told_first = false;
+  sink->then = [&] { told_first = heard->uploads.size() == 1; };
+  const std::u16string head = File("me.png", PngBytes());
+  ASSERT_TRUE(mgr);
+  ASSERT_EQ(mgr->UploadCustomHead(CMVBSTR(head), sink.get()), S_OK);
+  EXPECT_EQ(mgr->UploadCustomHead(CMVBSTR(head), com::Make<CReplies>().get()), E_PENDING);
+  ASSERT_TRUE(Heard(sink));
+  ASSERT_EQ(sink->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  const std::u16string url = server::HeadUrl(world.server().http_port(), kSelf).toStdU16String();
+  EXPECT_EQ(sink->calls[0].data->Value(Key<std::u16string>{u"strHeadUrl"}), url);
+  EXPECT_TRUE(told_first);
+  ASSERT_EQ(heard->uploads.size(), 1u);
+  EXPECT_EQ(heard->uploads[0].uin, kSelf);
+  EXPECT_EQ(heard->uploads[0].path, url);
+  EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM head_pictures WHERE uin = ?1", {kSelf}), 1);
+  // The new head is what the own head downloads now.
+  ASSERT_EQ(mgr->ForceUpdateCustomHead(kSelf, 0x02), S_OK);
+  EXPECT_TRUE(world.RunUntil([&] { return !heard->updates.empty(); }));
+}
+
+TEST_F(HeadUploadTest, ARefusedPictureGivesTheServersPromptAndTheNextUploadMayStart) {
+  auto sink = com::Make<CReplies>();
+  ASSERT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.txt", {'t', 'e', 'x', 't'})), sink.get()), S_OK);
+  ASSERT_TRUE(Heard(sink));
+  EXPECT_EQ(sink->calls[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_EQ(sink->calls[0].data->Value(Key<std::u16string>{u"strFailPrompt"}), u"This file is no picture.");
+  EXPECT_TRUE(heard->uploads.empty());
+  EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM head_pictures"), 0);
+  ASSERT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.png", PngBytes())), nullptr), S_OK);
+  EXPECT_EQ(mgr->CancelUploadCustomHead(), S_OK);
+  EXPECT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.png", PngBytes())), nullptr), S_OK) << "free after a cancel";
+  EXPECT_EQ(mgr->UploadCustomHead(nullptr, sink.get()), E_INVALIDARG);
+}
+
+TEST_F(HeadUploadTest, NoUploadWhileOffline) {
+  Util::Contact::SetStatus(kSelf, Util::Contact::kStatusOffline);
+  EXPECT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.png", PngBytes())), nullptr), E_FAIL);
+  Util::Contact::SetStatus(kSelf, Util::Contact::kStatusOnline);
+}
+
+TEST_F(HeadUploadTest, AReplyThatIsNoJsonCannotBeReadAndIsRemoved) {
+  const std::u16string file = File("reply.tmp", {'<', 'h', 't', 'm', 'l', '>'});
+  ComPtr<IMVData> reply;
+  EXPECT_FALSE(heads::ReadHeadUploadReply(CMVStringW(file.c_str()), reply.Put()));
+  EXPECT_FALSE(reply);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file)));
+  const std::string json = R"({"RetCode": 0, "RetMsg": "ok", "RetUrl": ["http://h/x"]})";
+  const std::u16string good = File("good.tmp", std::vector<BYTE>(json.begin(), json.end()));
+  ASSERT_TRUE(heads::ReadHeadUploadReply(CMVStringW(good.c_str()), reply.Put()));
+  EXPECT_EQ(reply->Value(Key<LONG>{u"RetCode"}, LONG{9}), 0);
+}
+
+}  // namespace
+}  // namespace social_test

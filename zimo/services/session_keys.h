@@ -1,0 +1,13 @@
+#pragma once
+// The keys of the signed-in session, asked of the server at sign-in (the host's
+// own command, sub-command 8) and handed to the login-key service.
+
+#include "platform/services/login_key_service.h"
+#include "zimo/core/host_core.h"
+
+namespace zimo {
+
+/// False when the request could not be sent.
+bool FetchSessionKeys(CHostCore* core, ComPtr<IMVLoginKeyService> keys);
+
+}  // namespace zimo
