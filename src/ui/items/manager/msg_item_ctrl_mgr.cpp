@@ -1,0 +1,399 @@
+#include "ui/items/manager/msg_item_ctrl_mgr.h"
+
+#include <algorithm>
+
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "platform/lw/api/listeners.h"
+#include "ui/items/api/fault_item.h"
+#include "ui/items/api/msg_page_callback.h"
+#include "ui/items/api/share_resource_mgr.h"
+#include "ui/items/gaps/row_helpers.h"
+#include "ui/items/reader/api/msg_info_read.h"
+#include "ui/items/row/msg_item_ctrl.h"
+
+namespace {
+
+constexpr char16_t kLogTag[] = u"SKMsg";
+constexpr Key<INT> kPageType{u"PAGE_TYPE"};
+constexpr char16_t kGapAddedReport[] = u"161BE4ED-1FE5-4057-8694-E636FE814B11";
+constexpr DWORD kNoTime = 0xFFFFFFFF;
+
+}  // namespace
+
+CMsgItemCtrlMgr::CMsgItemCtrlMgr() : page_(Util::Data::CreateMVData()) {
+  favors_ = Listen<ISkribFavorMsgEvt>(this);
+  users_ = Listen<ISkribUserInfoEvt>(this);
+}
+
+CMsgItemCtrlMgr::~CMsgItemCtrlMgr() {
+  for (auto& [id, item] : items_) item->ReleaseItemData(nullptr);
+}
+
+DWORD CMsgItemCtrlMgr::TimeOf(ISkribMsgItemCtrl* item) { return ItemSortKey(item); }
+
+UINT64 CMsgItemCtrlMgr::IdOf(ISkribMsgItemCtrl* item) {
+  ComPtr<ISkribMsgItemData> data;
+  UINT64 id = 0;
+  if (item && SUCCEEDED(item->GetMsgItemData(data.Put())) && data) data->GetMsgId(&id);
+  return id;
+}
+
+HRESULT CMsgItemCtrlMgr::SetItemHost(ISkribItemMgrSite* host) {
+  host_ = host;
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::SetItemFactory(ISkribMsgItemFactory* factory) {
+  factory_ = factory;
+  return S_OK;
+}
+
+void CMsgItemCtrlMgr::Unbind(UINT64 id, ISkribItemData** out_data, bool release) {
+  auto it = items_.find(id);
+  if (it == items_.end()) return;
+  ComPtr<ISkribMsgItemCtrl> item = it->second;
+  items_.erase(it);
+  ComPtr<ISkribItemData> data;
+  item->ReleaseItemData(data.Put());
+  pool_.push_back(item);
+  item->SetHidden(TRUE);
+  if (release) {
+    SKLOG(3, kLogTag, u"ID = [%I64u]: the message page has finished with it", id);
+    if (auto msg = QueryAs<ISkribMsgItemData>(data.get())) msg->ReleaseMsg();
+  }
+  if (out_data) *out_data = data.Detach();
+}
+
+HRESULT CMsgItemCtrlMgr::RemoveItem(UINT64 id, ISkribItemData** out_data) {
+  Unbind(id, out_data, false);
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::ReleaseItem(UINT64 id, ISkribItemData** out_data) {
+  Unbind(id, out_data, true);
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::RemoveAllItems() {
+  while (!items_.empty()) Unbind(items_.begin()->first, nullptr, false);
+  senders_.clear();
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::ReleaseAllItems() {
+  ReleaseAllMsgRefs();
+  return RemoveAllItems();
+}
+
+HRESULT CMsgItemCtrlMgr::SetItemLimit(DWORD limit) {
+  limit_ = limit;
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::CanAddItems(BOOL* out) {
+  if (!out) return E_INVALIDARG;
+  *out = items_.size() < limit_ ? TRUE : FALSE;
+  return S_OK;
+}
+
+ComPtr<ISkribMsgItemCtrl> CMsgItemCtrlMgr::CreateItem(ILWPanel* list, UINT64 id, IMVData* record) {
+  if (!record || !list || items_.count(id)) return {};
+  ComPtr<ISkribItemData> data;
+  HRESULT hr = factory_ ? factory_->CreateItemData(record, data.Put()) : E_NOTIMPL;
+  if (hr == E_NOTIMPL) {
+    ComPtr<ISkribMsgItemData> made;
+    if (FAILED(CreateMsgItemData(record, 0, made.Put()))) return {};
+    data = ComPtr<ISkribItemData>(made.get());
+  } else if (FAILED(hr) || !data) {
+    return {};
+  }
+  if (mode_ & kAddIdolMode) {
+    if (auto msg = QueryAs<ISkribMsgItemData>(data.get())) msg->ModifyFlags(0, EDataFlag_AddIdol);
+  }
+  ComPtr<ISkribMsgItemCtrl> item;
+  if (!pool_.empty()) {
+    item = pool_.back();
+    pool_.pop_back();
+    item->SetHidden(FALSE);
+    item->SetItemData(data.get());
+    items_[id] = item;
+    return item;
+  }
+  if (factory_) {
+    ComPtr<IUnknown> control;
+    hr = factory_->CreateItemCtrl(list, record, control.Put());
+    if (FAILED(hr) && hr != E_NOTIMPL) return {};
+    if (SUCCEEDED(hr)) {
+      item = QueryAs<ISkribMsgItemCtrl>(control.get());
+      if (!item) return {};
+      item->SetItemData(data.get());
+      item->SetHidden(FALSE);
+    }
+  }
+  if (!item) {
+    auto made = com::Make<CMsgItemCtrl>();
+    if (FAILED(made->OnCreate(list, nullptr))) {
+      made->Destroy();
+      return {};
+    }
+    PutInto(list, made.get());
+    DWORD type = 0;
+    if (host_) host_->GetMsgPageType(&type);
+    page_->Set(kPageType, static_cast<INT>(type));
+    made->SetPageData(page_.get());
+    made->SetItemData(data.get());
+    made->SetHidden(FALSE);
+    item = ComPtr<ISkribMsgItemCtrl>(made.get());
+  }
+  items_[id] = item;
+  if (host_) host_->AttachGapItem(item.get());
+  return item;
+}
+
+HRESULT CMsgItemCtrlMgr::Load(IMVArray* records, int* height_above, std::set<UINT64>* newer_ids, DWORD* min_time) {
+  *min_time = kNoTime;
+  if (!records || records->GetCount() == 0) {
+    SKLOG(3, kLogTag, u"%s", u"no messages to load");
+    return E_FAIL;
+  }
+  CShareResourceMgr::GetInstance().RefreshNowTime();
+  std::vector<ComPtr<ISkribMsgItemCtrl>> snapshot;
+  GetSortedItems(&snapshot);
+  DWORD top_time = snapshot.empty() ? kNoTime : TimeOf(snapshot.front().get());
+  DWORD bottom_time = snapshot.empty() ? 0 : TimeOf(snapshot.back().get());
+  ComPtr<ILWPanel> list;
+  if (host_) host_->GetItemContainer(list.Put());
+  SIZE list_size{};
+  if (list) list->GetSize(&list_size);
+  bool below_bottom = false, created = false;
+  DWORD newest = 0;
+  for (DWORD i = 0; i < records->GetCount(); ++i) {
+    ComPtr<IMVData> record;
+    if (!records->GetAt(i, &record) || !record) continue;
+    UINT64 id = CSKMsgInfoRead(record.get()).GetTweetID();
+    if (items_.count(id)) continue;
+    ComPtr<ISkribMsgItemCtrl> item = CreateItem(list.get(), id, record.get());
+    if (!item) continue;
+    created = true;
+    ComPtr<ISkribMsgItemData> data;
+    item->GetMsgItemData(data.Put());
+    if (mode_ & kAddIdolMode) senders_.emplace(CSKMsgInfoRead(record.get()).GetSenderUin(), id);
+    if (data) data->AddMsgRef();
+    SIZE size{};
+    if (auto calc = QueryAs<ILWCalcSize>(item.get())) calc->CalcSize(list_size.cx, -1, &size);
+    DWORD t = TimeOf(item.get());
+    if (snapshot.empty() || t > top_time) {
+      if (!snapshot.empty()) {
+        if (height_above) *height_above += size.cy;
+        if (newer_ids) newer_ids->insert(id);
+        if (t >= newest) {
+          newest = t;
+          top_id_ = id;
+        }
+      }
+    } else if (t < bottom_time) {
+      below_bottom = true;
+    }
+    *min_time = std::min(*min_time, t);
+  }
+  BOOL room = TRUE;
+  CanAddItems(&room);
+  if (!below_bottom && !room) {
+    // The oldest rows go, and give their messages back to the store.
+    size_t over = std::min(items_.size() - limit_, snapshot.size());
+    for (size_t i = 0; i < over; ++i) ReleaseItem(IdOf(snapshot[snapshot.size() - 1 - i].get()), nullptr);
+  }
+  if (created) RefreshItems();
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::LoadMsgs(IMVArray* records, int* height_above, IMVData*) {
+  std::set<UINT64> newer;
+  DWORD min_time = kNoTime;
+  return Load(records, height_above, &newer, &min_time);
+}
+
+HRESULT CMsgItemCtrlMgr::UpdateItems(DWORD updating_type, IMVArray* records, DWORD gap_id, DWORD gap_operation,
+                                     int* height_above, std::set<UINT64>* newer_ids) {
+  DWORD min_time = kNoTime;
+  HRESULT loaded = Load(records, height_above, newer_ids, &min_time);
+  ComPtr<IFaultItemCtrlMgr> gaps;
+  if (!host_ || FAILED(host_->GetFaultItemCtrlMgr(gaps.Put())) || !gaps) return S_OK;
+  UINT64 gap = gap_id;
+  switch (gap_operation) {
+    case kGapKeep:
+      if (updating_type != kUpdatingGap) break;
+      if (FAILED(loaded)) {
+        gaps->RemoveFault(gap, nullptr);
+      } else if (min_time != kNoTime) {
+        gaps->UpdateFault(gap, min_time - 1);
+      }
+      gaps->ResetLooks();
+      break;
+    case kGapAdd:
+      if (min_time != kNoTime && SUCCEEDED(gaps->AddFault(gap, min_time - 1))) {
+        if (height_above) *height_above += kGapRowHeight;
+        FireReport(kGapAddedReport);
+      }
+      break;
+    case kGapRemove:
+      if (gaps->RemoveFault(gap, nullptr) == S_OK && height_above && *height_above > kGapRowHeight) {
+        *height_above -= kGapRowHeight;
+      }
+      gaps->ResetLooks();
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+void CMsgItemCtrlMgr::RepaintList() {
+  ComPtr<ILWPanel> list;
+  BOOL shown = FALSE;
+  if (host_ && SUCCEEDED(host_->GetItemContainer(list.Put())) && list && SUCCEEDED(list->IsVisible(&shown)) && shown) {
+    list->Invalidate(FALSE);
+  }
+}
+
+HRESULT CMsgItemCtrlMgr::RefreshItems() {
+  for (auto& [id, item] : items_) item->UpdateItem(kUpdateTime);
+  RepaintList();
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::EnableUserInfoRefresh() {
+  mode_ |= kUserInfoRefresh;
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::EnableAddIdolMode() {
+  mode_ |= kAddIdolMode;
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::GetItemCount(DWORD* out) {
+  if (!out) return E_INVALIDARG;
+  *out = static_cast<DWORD>(items_.size());
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::ReleaseAllMsgRefs() {
+  for (auto& [id, item] : items_) {
+    ComPtr<ISkribMsgItemData> data;
+    if (SUCCEEDED(item->GetMsgItemData(data.Put())) && data) data->ReleaseMsg();
+  }
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::CollectMsgTimes(std::map<DWORD, UINT64>* io) {
+  if (!io) return E_INVALIDARG;
+  if (io->size() > kTimesLimit) io->erase(std::next(io->begin(), kTimesKept), io->end());
+  for (auto& [id, item] : items_) {
+    ComPtr<ISkribMsgItemData> data;
+    DWORD time = 0;
+    if (SUCCEEDED(item->GetMsgItemData(data.Put())) && data && SUCCEEDED(data->GetTime(&time))) (*io)[time] = id;
+  }
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::ScrollToMsg(UINT64 id) {
+  auto it = items_.find(id);
+  ComPtr<ILWScrollView> view;
+  if (it == items_.end() || !host_ || FAILED(host_->GetScrollView(view.Put())) || !view) return E_FAIL;
+  ComPtr<ILWScrollBar> bar;
+  BOOL shown = FALSE;
+  if (SUCCEEDED(view->GetScrollBar(kScrollVertical, bar.Put())) && bar && SUCCEEDED(bar->IsVisible(&shown)) && shown) {
+    RECT r{};
+    it->second->GetWindowPos(&r);
+    view->SetScrollPos(0, r.top);
+  }
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::CollectShownIds(IMVArray* records, std::set<UINT64>* out) {
+  if (!records || !out) return E_INVALIDARG;
+  for (DWORD i = 0; i < records->GetCount(); ++i) {
+    ComPtr<IMVData> record;
+    if (!records->GetAt(i, &record) || !record) continue;
+    UINT64 id = CSKMsgInfoRead(record.get()).GetTweetID();
+    if (items_.count(id)) out->insert(id);
+  }
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::ItemFromPoint(int x, int y, ISkribMsgItemCtrl** out, int* index) {
+  if (index) *index = -1;
+  std::vector<ComPtr<ISkribMsgItemCtrl>> sorted;
+  GetSortedItems(&sorted);
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    RECT r{};
+    sorted[i]->GetRect(&r);
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+      if (index) *index = static_cast<int>(i);
+      if (out) sorted[i].CopyTo(out);
+      return S_OK;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::GetSortedItems(std::vector<ComPtr<ISkribMsgItemCtrl>>* out) {
+  if (!out) return E_INVALIDARG;
+  out->clear();
+  for (auto& [id, item] : items_) out->push_back(item);
+  std::stable_sort(out->begin(), out->end(),
+                   [](const auto& a, const auto& b) { return TimeOf(a.get()) > TimeOf(b.get()); });
+  top_id_ = out->empty() ? 0 : IdOf(out->front().get());
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::IsNewestInView(BOOL* out) {
+  if (!out) return E_INVALIDARG;
+  *out = TRUE;
+  ComPtr<ISkribMsgPageCallback> page;
+  if (!host_ || FAILED(host_->GetMsgPage(page.Put())) || !page) return S_OK;
+  ComPtr<ISkribMsgItemCtrl> item;
+  if (auto it = items_.find(top_id_); it != items_.end()) {
+    item = it->second;
+  } else {
+    std::vector<ComPtr<ISkribMsgItemCtrl>> sorted;
+    GetSortedItems(&sorted);
+    if (sorted.empty()) return S_OK;
+    item = sorted.front();
+  }
+  ComPtr<ILWScrollView> view;
+  if (FAILED(host_->GetScrollView(view.Put())) || !view) return S_OK;
+  RECT page_rect{}, item_rect{};
+  view->GetRect(&page_rect);
+  item->GetRect(&item_rect);
+  *out = page_rect.top <= item_rect.top ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::UpdateFavors(IMVArray* msg_ids) {
+  if (!msg_ids) return S_OK;
+  bool touched = false;
+  for (DWORD i = 0; i < msg_ids->GetCount(); ++i) {
+    UINT64 id = 0;
+    if (!msg_ids->GetAt(i, &id)) continue;
+    if (auto it = items_.find(id); it != items_.end()) {
+      it->second->UpdateItem(kUpdateFavor);
+      touched = true;
+    }
+  }
+  if (touched) RepaintList();
+  return S_OK;
+}
+
+HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
+  if (!(mode_ & kUserInfoRefresh)) return S_OK;
+  for (auto& [id, item] : items_) {
+    for (auto& [uin, bits] : changes) item->OnUserInfoChanged(uin);
+  }
+  return S_OK;
+}
+
+SKRIB_OBJECT_ENTRY(CMsgItemCtrlMgr);

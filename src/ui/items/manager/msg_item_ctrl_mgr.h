@@ -1,0 +1,77 @@
+#pragma once
+// One row per message id for a page, newest first, unbound rows pooled.
+
+#include <map>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/users/api/user_info_evt.h"
+#include "platform/com/object.h"
+#include "timeline/api/favor_msg_mgr.h"
+#include "ui/items/api/item_mgr_site.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+
+class CMsgItemCtrlMgr final : public com::Object<ISkribMsgItemCtrlMgr, ISkribFavorMsgEvt, ISkribUserInfoEvt> {
+ public:
+  static constexpr CLSID kClsid = kMsgItemCtrlMgrClsid;
+  static constexpr size_t kTimesKept = 70;
+  static constexpr size_t kTimesLimit = 100;
+
+  CMsgItemCtrlMgr();
+
+  HRESULT SetItemHost(ISkribItemMgrSite* host) override;
+  HRESULT SetItemFactory(ISkribMsgItemFactory* factory) override;
+  HRESULT RemoveItem(UINT64 id, ISkribItemData** out_data) override;
+  HRESULT ReleaseItem(UINT64 id, ISkribItemData** out_data) override;
+  HRESULT RemoveAllItems() override;
+  HRESULT ReleaseAllItems() override;
+  HRESULT SetItemLimit(DWORD limit) override;
+  HRESULT CanAddItems(BOOL* out) override;
+  HRESULT LoadMsgs(IMVArray* records, int* height_above, IMVData* scene) override;
+  HRESULT UpdateItems(DWORD updating_type, IMVArray* records, DWORD gap_id, DWORD gap_operation, int* height_above,
+                      std::set<UINT64>* newer_ids) override;
+  HRESULT RefreshItems() override;
+  HRESULT EnableUserInfoRefresh() override;
+  HRESULT GetItemCount(DWORD* out) override;
+  HRESULT ReleaseAllMsgRefs() override;
+  HRESULT CollectMsgTimes(std::map<DWORD, UINT64>* io) override;
+  HRESULT ScrollToMsg(UINT64 id) override;
+  HRESULT CollectShownIds(IMVArray* records, std::set<UINT64>* out) override;
+  HRESULT ItemFromPoint(int x, int y, ISkribMsgItemCtrl** out, int* index) override;
+  HRESULT GetSortedItems(std::vector<ComPtr<ISkribMsgItemCtrl>>* out) override;
+  HRESULT IsNewestInView(BOOL* out) override;
+  HRESULT EnableAddIdolMode() override;
+
+  HRESULT OnAddFavorMsgSucceed(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
+  HRESULT OnRemoveFavorMsgSucceed(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
+  HRESULT OnFavorMsgIdUpdate(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
+  HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
+
+ protected:
+  ~CMsgItemCtrlMgr() override;
+
+ private:
+  enum Mode : DWORD { kAddIdolMode = 0x1, kUserInfoRefresh = 0x2 };
+
+  /// Loads the records that have no row; min_time gets the oldest new row's time.
+  HRESULT Load(IMVArray* records, int* height_above, std::set<UINT64>* newer_ids, DWORD* min_time);
+  ComPtr<ISkribMsgItemCtrl> CreateItem(ILWPanel* list, UINT64 id, IMVData* record);
+  void Unbind(UINT64 id, ISkribItemData** out_data, bool release);
+  HRESULT UpdateFavors(IMVArray* msg_ids);
+  void RepaintList();
+  static DWORD TimeOf(ISkribMsgItemCtrl* item);
+  static UINT64 IdOf(ISkribMsgItemCtrl* item);
+
+  ComPtr<ISkribItemMgrSite> host_;
+  std::map<UINT64, ComPtr<ISkribMsgItemCtrl>> items_;
+  std::vector<ComPtr<ISkribMsgItemCtrl>> pool_;
+  ComPtr<ISkribMsgItemFactory> factory_;
+  DWORD limit_ = 0xFFFFFFFF;
+  DWORD mode_ = 0;
+  UINT64 top_id_ = 0;
+  std::multimap<DWORD, UINT64> senders_;
+  ComPtr<IMVData> page_;
+  Subscription favors_;
+  Subscription users_;
+};

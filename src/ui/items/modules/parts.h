@@ -1,0 +1,62 @@
+#pragma once
+// Modules that show one text or one picture of the row.
+
+#include <string>
+
+#include "platform/lw/api/text.h"
+#include "ui/items/api/msg_item_module_impl.h"
+#include "ui/items/modules/row_element.h"
+
+/// One line of text in a static of the row.
+class CTextPartModule : public CMsgItemModuleImpl {
+ public:
+  struct Look {
+    const char16_t* font = u"body";
+    COLORREF color = 0;
+    COLORREF hot_color = 0;  // 0: the same as color
+  };
+
+  HRESULT GetSize(SIZE* out) override;
+  HRESULT Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) override;
+  HRESULT SetVisible(BOOL visible) override;
+
+  /// 1 when the text did not change, 0 when it did, E_FAIL without an element.
+  HRESULT SetText(std::u16string_view text);
+  const std::u16string& text() const { return text_; }
+  /// The size of the text on one line.
+  SIZE Measure();
+
+ protected:
+  explicit CTextPartModule(Look look) : look_(look) {}
+  /// Whether the hot look is due.
+  virtual bool Hot(DWORD mouse_state, DWORD hovered_id) { return hovered_id == GetModuleId(); }
+
+  Look look_;
+  RowElement<ILWStatic> static_;
+  std::u16string text_;
+};
+
+/// A picture of a fixed size with a normal, hot and pressed look (shared image ids).
+class CImagePartModule : public CMsgItemModuleImpl {
+ public:
+  HRESULT GetSize(SIZE* out) override;
+  HRESULT Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) override;
+  HRESULT SetVisible(BOOL visible) override;
+  HRESULT OnDblClick(DWORD id, int x, int y, BOOL* handled) override;
+
+ protected:
+  CImagePartModule(SIZE size, DWORD normal, DWORD hot, DWORD pressed)
+      : size_(size), normal_(normal), hot_(hot), pressed_(pressed) {}
+  /// The shared image to show now.
+  virtual DWORD ImageFor(DWORD mouse_state, DWORD hovered_id);
+
+  SIZE size_;
+  DWORD normal_, hot_, pressed_;
+  RowElement<ILWImageStatic> image_;
+  std::u16string shown_;
+};
+
+/// Marks a click as the module's own.
+inline void Handle(BOOL* handled) {
+  if (handled) *handled = TRUE;
+}

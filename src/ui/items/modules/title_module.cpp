@@ -1,0 +1,238 @@
+#include "ui/items/modules/title_module.h"
+
+#include <algorithm>
+
+#include "core/msg/api/msg_api.h"
+#include "ui/items/api/share_resource_mgr.h"
+#include "ui/items/modules/title_parts.h"
+
+namespace {
+
+constexpr LONG kGap = 7;
+constexpr LONG kFavorRoom = 15;
+constexpr LONG kLeastReserve = 18;
+constexpr LONG kLineHeight = 16;
+
+enum MsgType : DWORD { kOriginal = 1, kRebroadcast = 2, kReply = 4, kOwnReply = 5, kComment = 7, kPraise = 13 };
+
+LONG Width(const SIZE& s) { return s.cx; }
+
+// A child of `size` at the left or right edge of `area`, centred vertically.
+RECT AtLeft(const RECT& area, SIZE size, LONG dx) {
+  LONG top = area.top + (area.bottom - area.top - size.cy) / 2;
+  return RECT{area.left + dx, top, area.left + dx + size.cx, top + size.cy};
+}
+RECT AtRight(const RECT& area, SIZE size, LONG dx) {
+  LONG top = area.top + (area.bottom - area.top - size.cy) / 2;
+  return RECT{area.right + dx - size.cx, top, area.right + dx, top + size.cy};
+}
+
+}  // namespace
+
+IMsgItemModule* CTitleModuleImpl::MakeChild(DWORD id) {
+  if (IMsgItemModule* child = Child(id)) return child;
+  ComPtr<IMsgItemModule> made;
+  switch (id) {
+    case kModNick:
+    case kModOriginNick:
+      made = com::Make<CNickModuleImpl>();
+      if (id == kModOriginNick) made->ModifyFlags(0, kModuleOrigin);
+      break;
+    case kModDetail:
+    case kModOriginDetail:
+      made = com::Make<CDetailModuleImpl>();
+      if (id == kModOriginDetail) {
+        made->ModifyFlags(
+            0, DWORD{kModuleOrigin} | ((flags_ & EDataFlag_SimpleMode) ? DWORD{EDataFlag_TotalAggregateMode} : 0u));
+      } else if (flags_ & (EDataFlag_TotalAggregateMode | EDataFlag_SimpleMode)) {
+        made->ModifyFlags(0, EDataFlag_TotalAggregateMode);
+      }
+      break;
+    case kModTypeLabel:
+      made = com::Make<CMsgTypeLabelModuleImpl>();
+      break;
+    case kModFamous:
+      made = com::Make<CBadgeModuleImpl>(kModFamous, ShareRes::kFamousIcon, u"Skrib_Famous");
+      break;
+    case kModStar:
+      made = com::Make<CBadgeModuleImpl>(kModStar, ShareRes::kStarIcon, u"Skrib_Star");
+      break;
+    case kModMember:
+      made = com::Make<CBadgeModuleImpl>(kModMember, ShareRes::kMemberIcon, u"Skrib_Member");
+      break;
+    default:
+      return nullptr;
+  }
+  made->SetOwner(owner_);
+  children_[id] = made;
+  return made.get();
+}
+
+void CTitleModuleImpl::ShowChild(DWORD id, bool show) {
+  if (show) {
+    if (IMsgItemModule* child = MakeChild(id)) child->SetVisible(TRUE);
+  } else if (IMsgItemModule* child = Child(id)) {
+    child->SetVisible(FALSE);
+  }
+}
+
+HRESULT CTitleModuleImpl::Init(IMVData* record) {
+  if (!record) return E_INVALIDARG;
+  if (IMsgItemModule* nick = MakeChild(nick_id())) {
+    nick->Init(record);
+    nick->SetVisible(TRUE);
+  }
+  if (IMsgItemModule* detail = MakeChild(detail_id())) detail->Init(record);
+  auto data = ShownData();
+  DWORD a = 0, b = 0, type = 0;
+  if (data) {
+    data->GetFlags(&a);
+    data->GetFlags2(&b);
+  }
+  ShowChild(kModFamous, a & EDataFlag_Famous);
+  ShowChild(kModStar, a & EDataFlag_Star);
+  ShowChild(kModMember, b & EDataFlag2_Member);
+  if (origin()) return S_OK;
+  if (auto item = ItemData()) item->GetType(&type);
+  switch (type) {
+    case kOriginal:
+    case kRebroadcast:
+      ShowChild(kModTypeLabel, false);
+      return S_OK;
+    case kReply:
+    case kOwnReply:
+    case kComment:
+    case kPraise:
+      if (IMsgItemModule* label = MakeChild(kModTypeLabel)) label->Init(record);
+      return S_OK;
+    default:
+      return E_FAIL;
+  }
+}
+
+HRESULT CTitleModuleImpl::Update(DWORD mask) {
+  bool relayout = false;
+  if (mask & kUpdateNick) {
+    if (IMsgItemModule* nick = Child(nick_id())) relayout |= nick->Update(mask) == S_OK;
+  }
+  if (mask & kUpdateTime) {
+    if (IMsgItemModule* detail = Child(detail_id())) relayout |= detail->Update(mask) == S_OK;
+  }
+  if ((mask & kUpdateFavor) && Child(detail_id())) relayout = true;
+  if (relayout) {
+    RECT io = rect_;
+    Layout(&io);
+    Paint(kMouseOutside, 0, nullptr);
+  }
+  return S_OK;
+}
+
+HRESULT CTitleModuleImpl::Layout(RECT* io) {
+  if (!io) return E_INVALIDARG;
+  if (!visible()) {
+    rect_ = RECT{};
+    for (auto& [id, child] : children_) child->SetRect(&rect_);
+    return S_OK;
+  }
+  auto data = ItemData();
+  if (!data) return S_OK;
+  UINT64 id = 0;
+  data->GetMsgId(&id);
+  bool favor = !origin() && SKMsg::API::IsFavorMsg(id);
+  BOOL head_shown = FALSE;
+  RECT head{};
+  if (auto module = OwnerModule(kModHead)) {
+    module->IsVisible(&head_shown);
+    module->GetRect(&head);
+  }
+  LONG indent = origin() ? 2 * kGap : kGap;
+  LONG left = (head_shown && !Empty(head)) ? head.right + indent : io->left + indent;
+  LONG right = io->right - indent;
+  LONG width = right - left;
+
+  LONG height = kLineHeight;
+  IMsgItemModule* nick = Child(nick_id());
+  SIZE nick_size{};
+  if (nick) nick->GetSize(&nick_size);
+  height = std::max<LONG>(height, nick_size.cy);
+  LONG x = nick_size.cx;
+  auto shown = [this](DWORD id) -> IMsgItemModule* {
+    IMsgItemModule* child = Child(id);
+    BOOL on = FALSE;
+    if (child) child->IsVisible(&on);
+    return on ? child : nullptr;
+  };
+  for (DWORD badge : {kModFamous, kModStar, kModMember, kModTypeLabel}) {
+    if (IMsgItemModule* child = shown(badge)) {
+      SIZE s{};
+      child->GetSize(&s);
+      x += s.cx + kGap;
+      height = std::max<LONG>(height, s.cy);
+    }
+  }
+  IMsgItemModule* detail = Child(detail_id());
+  SIZE detail_size{};
+  if (detail) detail->GetSize(&detail_size);
+  LONG reserve = detail_size.cx + kGap + (favor ? kFavorRoom : 0);
+  height = std::max<LONG>(height, detail_size.cy);
+
+  LONG top = origin() ? ModuleRect(kModOriginFrame).bottom + 6 : io->top + 5;
+  rect_ = RECT{left, top, right, top + height};
+  LONG overflow = std::max(kLeastReserve, reserve) + x - width;
+  if (overflow > 0) nick_size.cx = std::max<LONG>(0, nick_size.cx - overflow);
+
+  RECT area = rect_;
+  if (nick) {
+    RECT r = AtLeft(area, nick_size, 0);
+    nick->SetRect(&r);
+    area.left += Width(nick_size);
+  }
+  for (DWORD badge : {kModFamous, kModStar, kModMember, kModTypeLabel}) {
+    IMsgItemModule* child = shown(badge);
+    if (!child) continue;
+    SIZE s{};
+    child->GetSize(&s);
+    RECT r = AtLeft(area, s, kGap);
+    child->SetRect(&r);
+    area.left += s.cx + kGap;
+  }
+  if (detail) {
+    RECT r = AtRight(rect_, detail_size, favor ? -kFavorRoom : 0);
+    detail->SetRect(&r);
+  }
+  io->bottom = std::max(io->bottom, rect_.bottom);
+  return S_OK;
+}
+
+HRESULT CTitleModuleImpl::HitTest(int x, int y, DWORD* id) {
+  if (!id) return E_INVALIDARG;
+  *id = 0;
+  if (!visible() || !Inside(rect_, x, y)) return S_OK;
+  for (auto& [key, child] : children_) {
+    child->HitTest(x, y, id);
+    if (*id) return S_OK;
+  }
+  *id = kModTitle;
+  return S_OK;
+}
+
+HRESULT CTitleModuleImpl::Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) {
+  if (visible() && (flags_ & kModuleRefreshTime)) {
+    flags_ &= ~DWORD{kModuleRefreshTime};
+    Update(kUpdateTime);
+  }
+  for (auto& [key, child] : children_) {
+    if (!visible()) {
+      RECT none{};
+      child->SetRect(&none);
+    }
+    child->Paint(mouse_state, hovered_id, canvas);
+  }
+  return S_OK;
+}
+
+HRESULT CTitleModuleImpl::GetTooltip(DWORD id, std::u16string* text) {
+  if (!text) return E_INVALIDARG;
+  if (IMsgItemModule* child = Child(id)) child->GetTooltip(id, text);
+  return S_OK;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The first line of a message and of the message it quotes: the sender's nick,
+// the sender's marks, what kind of message it is, and its time at the right end.
+
+#include "ui/items/api/msg_item_module_impl.h"
+
+class CTitleModuleImpl final : public CCompositeModuleImpl {
+ public:
+  CTitleModuleImpl() { flags_ |= kModuleVisible; }
+
+  HRESULT Init(IMVData* record) override;
+  HRESULT Update(DWORD mask) override;
+  HRESULT Layout(RECT* io) override;
+  HRESULT HitTest(int x, int y, DWORD* id) override;
+  HRESULT Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) override;
+  HRESULT GetTooltip(DWORD id, std::u16string* text) override;
+  DWORD GetModuleId() override { return kModTitle; }
+
+ private:
+  IMsgItemModule* MakeChild(DWORD id);
+  void ShowChild(DWORD id, bool show);
+  DWORD nick_id() const { return origin() ? kModOriginNick : kModNick; }
+  DWORD detail_id() const { return origin() ? kModOriginDetail : kModDetail; }
+};

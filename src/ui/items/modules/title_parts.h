@@ -1,0 +1,60 @@
+#pragma once
+// The children of a title line.
+
+#include "ui/items/modules/parts.h"
+
+/// The sender's nick, a link to the sender's guest page.
+class CNickModuleImpl final : public CTextPartModule {
+ public:
+  CNickModuleImpl();
+  HRESULT Init(IMVData* record) override;
+  HRESULT Update(DWORD mask) override;
+  HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
+  HRESULT OnDblClick(DWORD id, int x, int y, BOOL* handled) override;
+  HRESULT GetTooltip(DWORD id, std::u16string* text) override;
+  HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  DWORD GetModuleId() override { return origin() ? kModOriginNick : kModNick; }
+
+ private:
+  HRESULT ReadNick();
+};
+
+/// The message's time, a link to the page of the message.
+class CDetailModuleImpl final : public CTextPartModule {
+ public:
+  CDetailModuleImpl();
+  HRESULT Init(IMVData* record) override;
+  HRESULT Update(DWORD mask) override;
+  HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
+  HRESULT GetTooltip(DWORD id, std::u16string* text) override;
+  HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  DWORD GetModuleId() override { return origin() ? kModOriginDetail : kModDetail; }
+
+ protected:
+  bool Hot(DWORD mouse_state, DWORD hovered_id) override;
+
+ private:
+  bool Linked() const { return !(flags_ & EDataFlag_TotalAggregateMode); }
+  std::u16string tooltip_;
+};
+
+/// What kind of message this is: a reply, a comment, a praise.
+class CMsgTypeLabelModuleImpl final : public CTextPartModule {
+ public:
+  CMsgTypeLabelModuleImpl();
+  HRESULT Init(IMVData* record) override;
+  DWORD GetModuleId() override { return kModTypeLabel; }
+};
+
+/// A mark of the sender: famous, star, member.
+class CBadgeModuleImpl final : public CImagePartModule {
+ public:
+  CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* tooltip);
+  HRESULT GetTooltip(DWORD id, std::u16string* text) override;
+  HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  DWORD GetModuleId() override { return id_; }
+
+ private:
+  DWORD id_;
+  const char16_t* tooltip_;
+};

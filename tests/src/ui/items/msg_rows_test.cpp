@@ -1,0 +1,292 @@
+// Message rows in a real list: order, reuse, the quoted block and clicks on links,
+// driven with real mouse events.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/api/page_evt.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/text.h"
+#include "src/ui/items/list_site.h"
+#include "src/ui/items/msg_records.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_module.h"
+
+namespace {
+
+using items_test::List;
+using items_test::ListSite;
+using items_test::Msg;
+using items_test::Rebroadcast;
+using items_test::ReportEar;
+using items_test::RowAt;
+using items_test::Run;
+
+constexpr DWORD kOther = 20001;
+
+class PageEar final : public com::Object<ISkribPageEvt> {
+ public:
+  HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64 key, BOOL, IMVData*) override {
+    opened.emplace_back(static_cast<DWORD>(page), key);
+    return S_OK;
+  }
+  std::vector<std::pair<DWORD, UINT64>> opened;
+
+ private:
+  Subscription listening_ = Listen<ISkribPageEvt>(this);
+};
+
+class MsgRowsTest : public ::testing::Test {
+ protected:
+  void Open(LONG width) {
+    site_->Open(world_, width, 560);
+    mgr_ = world_.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+    ASSERT_TRUE(mgr_);
+    mgr_->SetItemHost(site_.get());
+  }
+  void SetUp() override { Open(360); }
+  void TearDown() override {
+    if (mgr_) {
+      mgr_->ReleaseAllItems();
+      mgr_->SetItemHost(nullptr);
+    }
+    mgr_.Reset();
+    site_->Close();
+  }
+
+  int Load(IMVArray* records, std::set<UINT64>* newer = nullptr, DWORD type = kUpdatingTop) {
+    int above = 0;
+    std::set<UINT64> ids;
+    EXPECT_EQ(mgr_->UpdateItems(type, records, 0, 99, &above, newer ? newer : &ids), S_OK);
+    site_->Sort();
+    ui::Idle();
+    return above;
+  }
+  ComPtr<ISkribMsgItemCtrl> Row(DWORD time) { return RowAt<ISkribMsgItemCtrl>(*site_, time); }
+  static RECT ModuleRect(IUnknown* row, DWORD id) {
+    ComPtr<IMsgItemModule> module;
+    RECT r{};
+    if (SUCCEEDED(QueryAs<IMsgItemModuleOwner>(row)->QueryModule(id, module.Put())) && module) module->GetRect(&r);
+    return r;
+  }
+  static std::u16string Shown(IUnknown* row, const char16_t* part) {
+    auto e = ui::Find(row, part);
+    return ui::IsShown(e.get()) ? ui::ShownText(e.get()) : std::u16string();
+  }
+  // A point of a rich static over the node labelled `label`.
+  static QPoint NodePoint(ILWRichStatic* text, std::u16string_view label) {
+    SIZE size{};
+    text->GetSize(&size);
+    for (LONG y = 2; y < size.cy; y += 4) {
+      for (LONG x = 1; x < size.cx; x += 3) {
+        std::u16string hit;
+        if (text->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) return QPoint(x, y);
+      }
+    }
+    return QPoint(-1, -1);
+  }
+
+  support::TestWorld world_;
+  ComPtr<ListSite> site_ = com::Make<ListSite>();
+  ComPtr<ISkribMsgItemCtrlMgr> mgr_;
+};
+
+TEST_F(MsgRowsTest, RowsStandNewestFirstOncePerMessageAndRemovedOnesAreLeftOut) {
+  auto records =
+      List({Msg(1, 100, kOther, u"Ann", {{kRunPlain, u"first"}}), Msg(3, 300, kOther, u"Cid", {{kRunPlain, u"third"}}),
+            Msg(2, 200, kOther, u"Bea", {{kRunPlain, u"second"}}),
+            Msg(4, 250, kOther, u"Dee", {{kRunPlain, u"gone"}}, 1, 3)});
+  EXPECT_EQ(Load(records.get()), 0);
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{300, 200, 100}));
+  DWORD count = 0;
+  mgr_->GetItemCount(&count);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(Shown(Row(300).get(), u"MsgText"), u"third");
+  EXPECT_EQ(Shown(Row(300).get(), u"Nick"), u"Cid");
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_plain_rows_360").isEmpty());
+
+  // The same records again add nothing; a newer one reports its height and id.
+  std::set<UINT64> newer;
+  EXPECT_EQ(Load(records.get(), &newer), 0);
+  EXPECT_TRUE(newer.empty());
+  int above = Load(List({Msg(5, 400, kOther, u"Eve", {{kRunPlain, u"newest"}})}).get(), &newer);
+  EXPECT_GT(above, 20);
+  EXPECT_EQ(newer, (std::set<UINT64>{5}));
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{400, 300, 200, 100}));
+  std::vector<ComPtr<ISkribMsgItemCtrl>> sorted;
+  mgr_->GetSortedItems(&sorted);
+  ASSERT_EQ(sorted.size(), 4u);
+  EXPECT_EQ(sorted[0], Row(400));
+
+  std::set<UINT64> shown;
+  mgr_->CollectShownIds(records.get(), &shown);
+  EXPECT_EQ(shown, (std::set<UINT64>{1, 2, 3}));
+  EXPECT_EQ(mgr_->LoadMsgs(List({}).get(), nullptr, nullptr), E_FAIL);
+}
+
+TEST_F(MsgRowsTest, ALimitTrimsTheOldestRows) {
+  Load(List({Msg(1, 100, kOther, u"A", {{kRunPlain, u"a"}}), Msg(2, 200, kOther, u"B", {{kRunPlain, u"b"}}),
+             Msg(3, 300, kOther, u"C", {{kRunPlain, u"c"}})})
+           .get());
+  mgr_->SetItemLimit(2);
+  BOOL room = TRUE;
+  mgr_->CanAddItems(&room);
+  EXPECT_FALSE(room);
+  Load(List({Msg(4, 400, kOther, u"D", {{kRunPlain, u"d"}})}).get());
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{400, 300}));
+}
+
+TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
+  auto origin = Msg(10, 150, 30003, u"Orla", {{kRunPlain, u"the original words"}});
+  Load(List({Rebroadcast(11, 160, kOther, u"Rex", {{kRunPlain, u"look at this"}}, origin.get()),
+             Msg(12, 140, kOther, u"Pia", {{kRunPlain, u"a plain one"}})})
+           .get());
+  auto row = Row(160);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Shown(row.get(), u"OriginText"), u"the original words");
+  EXPECT_EQ(Shown(row.get(), u"OriginNick"), u"Orla");
+  EXPECT_TRUE(ui::IsShown(ui::Find(row.get(), u"OriginFrame").get()));
+  RECT quoted = ModuleRect(row.get(), kModOriginText);
+  RECT bar = ModuleRect(row.get(), kModBottomBar);
+  EXPECT_EQ(bar.top - quoted.bottom, 13);
+  RECT plain_text = ModuleRect(Row(140).get(), kModText);
+  EXPECT_EQ(ModuleRect(Row(140).get(), kModBottomBar).top - plain_text.bottom, 5);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_rebroadcast_360").isEmpty());
+
+  // A deleted original shows the author's note in grey instead of its words.
+  auto deleted = Msg(20, 170, 30003, u"Orla", {{kRunPlain, u"words no more"}}, 1, 3);
+  Load(List({Rebroadcast(21, 180, kOther, u"Rex", {{kRunPlain, u"it was here"}}, deleted.get())}).get());
+  EXPECT_EQ(Shown(Row(180).get(), u"OriginText"), u"This message was deleted by its author.");
+}
+
+TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
+  auto origin = Msg(10, 150, 30003, u"Orla", {{kRunPlain, u"old quoted words"}});
+  auto first = Rebroadcast(11, 160, kOther, u"Rex", {{kRunPlain, u"old words"}}, origin.get());
+  first->SetAs(u"cstrMsgSourceDescribe", std::u16string(u"Web"));
+  first->SetAs(u"cstrMsgSourceUrl", std::u16string(u"http://src.example/web"));
+  Load(List({first}).get());
+  auto row = Row(160);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(mgr_->RemoveItem(11, nullptr), S_OK);
+  EXPECT_FALSE(ui::IsShown(row.get()));
+
+  // A plain message without a source link takes the pooled row.
+  Load(List({Msg(30, 500, kOther, u"Neo", {{kRunPlain, u"new words"}})}).get());
+  EXPECT_EQ(Row(500), row);
+  EXPECT_EQ(Shown(row.get(), u"MsgText"), u"new words");
+  EXPECT_EQ(Shown(row.get(), u"OriginText"), u"");
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"OriginFrame").get()));
+  EXPECT_EQ(Shown(row.get(), u"Source"), u"From an unknown place");
+  ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"Source").get()));
+  std::u16string tip;
+  row->GetToolTip(&tip);
+  EXPECT_EQ(tip, u"");
+
+  // And back to a quoting one: the bar moves under the quoted block again.
+  ASSERT_EQ(mgr_->RemoveItem(30, nullptr), S_OK);
+  auto again = Msg(40, 600, 30003, u"Orla", {{kRunPlain, u"quoted again"}});
+  Load(List({Rebroadcast(41, 610, kOther, u"Rex", {{kRunPlain, u"reused"}}, again.get())}).get());
+  EXPECT_EQ(Row(610), row);
+  EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModOriginText).bottom, 13);
+}
+
+TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClickTheMessage) {
+  auto ear = com::Make<PageEar>();
+  auto reports = com::Make<ReportEar>();
+  Load(List({Msg(7, 700, kOther, u"Lin",
+                 {{kRunPlain, u"hi "},
+                  {kRunMention, u"bob", u"Bob", 40004},
+                  {kRunPlain, u" see "},
+                  {kRunTopic, u"#news#"},
+                  {kRunPlain, u" at "},
+                  {kRunUrl, u"http://t.example/abc"}})})
+           .get());
+  auto row = Row(700);
+  ASSERT_TRUE(row);
+  auto text = QueryAs<ILWRichStatic>(ui::Find(row.get(), u"MsgText").get());
+  ASSERT_TRUE(text);
+
+  QPoint mention = NodePoint(text.get(), u"Bob(@bob)");
+  ASSERT_NE(mention.x(), -1);
+  ASSERT_TRUE(ui::Click(text.get(), mention));
+  ASSERT_FALSE(ear->opened.empty());
+  EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{4, 40004}));
+
+  QPoint topic = NodePoint(text.get(), u"Talk");
+  ASSERT_NE(topic.x(), -1);
+  ASSERT_TRUE(ui::Click(text.get(), topic));
+  EXPECT_EQ(ear->opened.back().first, 7u);
+
+  QPoint url = NodePoint(text.get(), u"URL");
+  ASSERT_NE(url.x(), -1);
+  world_.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(text.get(), url));
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  EXPECT_TRUE(world_.opened_urls()[0].url.starts_with(u"http://t.example/abc")) << "";
+  EXPECT_EQ(std::count(reports->heard.begin(), reports->heard.end(), u"A73C8BED-F33F-4D14-B12A-8EB33A5D59F7"), 1);
+
+  size_t before = ear->opened.size();
+  ASSERT_TRUE(ui::DoubleClick(text.get(), QPoint(3, 3)));
+  ASSERT_EQ(ear->opened.size(), before + 1);
+  EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{6, 7}));
+}
+
+TEST_F(MsgRowsTest, MarkupAndLongWordsStayPlainTextInsideTheRow) {
+  site_->Close();
+  Open(280);
+  std::u16string word(120, u'W');
+  Load(List({Msg(8, 800, kOther, u"<b>Bold</b>\u202Enick" + std::u16string(60, u'n'),
+                 {{kRunPlain, u"<i>not italic</i> %s %n " + word},
+                  {kRunPlain, u" 中文的长句子，带着表情和链接，一直写下去直到换行为止，看看它是否留在行内。"}})})
+           .get());
+  auto row = Row(800);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(Shown(row.get(), u"MsgText").starts_with(u"<i>not italic</i> %s %n WWW"));
+  EXPECT_TRUE(Shown(row.get(), u"Nick").starts_with(u"<b>Bold</b>nick"));
+  RECT row_rect{}, text_rect{}, nick_rect{};
+  row->GetRect(&row_rect);
+  QueryAs<ILWFrame>(ui::Find(row.get(), u"MsgText").get())->GetRect(&text_rect);
+  QueryAs<ILWFrame>(ui::Find(row.get(), u"Nick").get())->GetRect(&nick_rect);
+  EXPECT_LE(text_rect.right, row_rect.right);
+  EXPECT_LE(nick_rect.right, row_rect.right);
+  EXPECT_LE(text_rect.bottom, row_rect.bottom);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_long_text_280").isEmpty());
+}
+
+TEST_F(MsgRowsTest, AChineseTextWithFacesAndLinksWrapsAtEitherWidth) {
+  for (LONG width : {280, 600}) {
+    site_->Close();
+    mgr_.Reset();
+    Open(width);
+    Load(List({Msg(9, 900, kOther, u"小明",
+                   {{kRunPlain, u"今天天气很好"},
+                    {kRunFace, u"/smile"},
+                    {kRunPlain, u"，和"},
+                    {kRunMention, u"xiaohong", u"小红", 40005},
+                    {kRunPlain, u"一起去公园散步，看到了很多花"},
+                    {kRunFace, u"/laugh"},
+                    {kRunTopic, u"#春天#"},
+                    {kRunPlain, u"照片在这里："},
+                    {kRunUrl, u"http://t.example/xyz"},
+                    {kRunFace, u"/nosuchface"},
+                    {kRunPlain, u"。欢迎大家来看看，下次一起去吧！"}})})
+             .get());
+    auto row = Row(900);
+    ASSERT_TRUE(row);
+    std::u16string shown = Shown(row.get(), u"MsgText");
+    // Faces stand in the line as pictures; an unknown one is left out.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), u'\uFFFC'), 2) << width;
+    EXPECT_NE(shown.find(u"小红"), std::u16string::npos);
+    EXPECT_EQ(shown.find(u"nosuchface"), std::u16string::npos);
+    RECT row_rect{}, text_rect{};
+    row->GetRect(&row_rect);
+    QueryAs<ILWFrame>(ui::Find(row.get(), u"MsgText").get())->GetRect(&text_rect);
+    EXPECT_LE(text_rect.right, row_rect.right);
+    EXPECT_LE(text_rect.bottom, row_rect.bottom);
+    EXPECT_FALSE(ui::Screenshot(site_->window.get(), QString("items_chinese_faces_%1").arg(width)).isEmpty());
+  }
+}
+
+}  // namespace
