@@ -6,6 +6,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "core/heads/api/src_head_viewer.h"
 #include "core/users/api/user_api.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/element.h"
@@ -262,6 +263,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     if (HitTest(Util::LW::GetCursorPos()) == kOverViewSrc) {
       FireReport(kViewSrcReport);
+      SrcHeadViewer::Show(uin_, TRUE);
       return;
     }
     record->SetAs(u"nX", static_cast<INT>(event->x));

@@ -2,16 +2,14 @@
 
 #include "core/api/core.h"
 #include "core/api/log.h"
-#include "core/api/singleton.h"
+#include "core/heads/api/custom_head.h"
 #include "core/heads/api/default_head.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
 #include "platform/os/file_roots.h"
-#include "platform/services/account_store.h"
-#include "social/api/contact_info_mgr.h"
-#include "social/api/custom_head_files.h"
 #include "social/api/custom_head_mgr.h"
+#include "social/api/relation_mgr.h"
 
 namespace heads {
 
@@ -59,15 +57,31 @@ class CHeadEvents final : public com::Object<ISkribCustomHeadEvt> {
   CSkribHeadImageStore* store_;
 };
 
+// Users followed or no longer followed: their heads repaint at every size.
+class CRelationEvents final : public com::Object<ISkribRelationEvt> {
+ public:
+  explicit CRelationEvents(CSkribHeadImageStore* store) : store_(store) {}
+  void Detach() { store_ = nullptr; }
+  HRESULT OnRelationCountUpdated(IMVArray*) override { return S_OK; }
+  HRESULT OnRelationChanged(const std::map<DWORD, DWORD>&) override { return S_OK; }
+  HRESULT OnUpdateMyIdolsFinish(DWORD, IMVArray*) override { return S_OK; }
+  HRESULT OnIdolsAdded(IUnknown* uins) override { return Tell(uins); }
+  HRESULT OnIdolsRemoved(IUnknown* uins) override { return Tell(uins); }
+
+ private:
+  HRESULT Tell(IUnknown* uins) {
+    if (store_) store_->OnRelationsChanged(QueryAs<IMVArray>(uins).get());
+    return S_OK;
+  }
+  CSkribHeadImageStore* store_;
+};
+
 }  // namespace
 
 std::u16string LocalHeadFile(DWORD uin, DWORD size) {
-  ComPtr<IHostAccountStore> store = Util::Core::GetSingleton<IHostAccountStore>();
-  ComPtr<IMVData> record;
-  if (!store || FAILED(store->QueryRecord(uin, kHeadRecord, record.Put())) || !record) return {};
-  std::u16string url;
-  if (!record->Get(ContactKey::kHeadUrl, &url) || url.empty()) return {};
-  return FindCustomHeadFile(url, static_cast<BYTE>(size));
+  CMVStringW path;
+  SKCommon::API::QueryCustomHead(uin, static_cast<BYTE>(size), path);
+  return path;
 }
 
 std::u16string DefaultHeadPicture(DWORD size) { return SKCommon::API::GetDefaultHeadImage(static_cast<BYTE>(size)); }
@@ -75,11 +89,15 @@ std::u16string DefaultHeadPicture(DWORD size) { return SKCommon::API::GetDefault
 CSkribHeadImageStore::CSkribHeadImageStore(Changed changed) : changed_(std::move(changed)) {
   listener_ = com::Make<CHeadEvents>(this);
   head_events_ = Subscription(ISkribCustomHeadEvt::kIid, listener_.get());
+  relations_ = com::Make<CRelationEvents>(this);
+  relation_events_ = Subscription(ISkribRelationEvt::kIid, relations_.get());
 }
 
 CSkribHeadImageStore::~CSkribHeadImageStore() {
   head_events_.End();
+  relation_events_.End();
   static_cast<CHeadEvents*>(listener_.get())->Detach();
+  static_cast<CRelationEvents*>(relations_.get())->Detach();
   ClearAll();
 }
 

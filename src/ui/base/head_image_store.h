@@ -69,6 +69,8 @@ class CSkribHeadImageStore {
   std::map<DWORD, Queues> pending_;
   ComPtr<IUnknown> listener_;
   Subscription head_events_;
+  ComPtr<IUnknown> relations_;
+  Subscription relation_events_;
 };
 
 /// The local file of the user's stored head at `size`; empty when there is none.

@@ -19,6 +19,7 @@
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
 #include "social/api/custom_head_mgr.h"
+#include "social/api/relation_mgr.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -226,6 +227,18 @@ TEST_F(HeadTest, PicturesAreSharedRepaintOnChangeAndGoWithTheirLastHead) {
   EXPECT_EQ(source->DrawHead(40002, 2, canvas.get(), RECT{0, 0, 40, 40}), E_FAIL);
   EXPECT_TRUE(world_.LogText().find("head picture kept") != std::string::npos);
 
+  // A change of relations repaints every size of those users' heads; uin 0 is skipped.
+  auto large = Control();
+  registry_->RegisterHeadCtrl(40001, 8, Ctrl(large.get()), nullptr);
+  const int small_before = a->paints, large_before = large->paints, c_before = c->paints;
+  auto followed = Util::Data::CreateMVArray();
+  followed->Append(DWORD{0});
+  followed->Append(DWORD{40001});
+  Fire(&ISkribRelationEvt::OnIdolsAdded, static_cast<IUnknown*>(followed.get()));
+  EXPECT_EQ(a->paints, small_before + 1);
+  EXPECT_EQ(large->paints, large_before + 1);
+  EXPECT_EQ(c->paints, c_before);
+
   // A file that holds no picture draws the default one of its size.
   const std::u16string broken = (world_.profile() / "broken.png").u16string();
   ArriveFile(40003, 2, broken);
@@ -288,13 +301,16 @@ TEST_F(HeadTest, TheControlShowsTheDefaultHeadUntilTheFileArrivesAndAnswersTheMo
   ASSERT_TRUE(ui::Click(head.get(), QPoint(90, 88)));  // inside the icon's box
   EXPECT_EQ(events, (std::vector<DWORD>{kHeadClickEvent, kHeadRightClickEvent}));
   EXPECT_EQ(reports->ids, std::vector<std::u16string>{u"2C8B8E5F-FD7F-4F64-9B3D-58B4E8A677B2"});
+  ASSERT_EQ(heads_->asked.size(), 2u) << "the viewer asks for the full-size head";
+  EXPECT_EQ(heads_->asked[1].uins, std::vector<DWORD>{50001});
   std::u16string tip;
   head->GetToolTip(&tip);
   EXPECT_FALSE(tip.empty());
 
   // Refresh registers anew: the head is set and asked for again.
   head->Refresh();
-  EXPECT_EQ(heads_->asked.size(), 2u);
+  ASSERT_EQ(heads_->asked.size(), 3u);
+  EXPECT_EQ(heads_->asked[2], (Asked{u"update", {50001}, 8}));
 
   lw::ResetRelay(relay.get());
   window->CloseWindow(FALSE);
