@@ -2,14 +2,19 @@
 
 #include <QImageReader>
 #include <QString>
+#include <vector>
 
 #include "platform/com/object.h"
+#include "platform/corekit/callback_key.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/host_link.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/picture_viewer.h"
 
 namespace zimo {
 
@@ -17,8 +22,10 @@ namespace {
 
 constexpr char16_t kLayout[] = u"sysxtml:Zimo\\PictureViewer.xml|PictureViewer";
 constexpr LONG kLeft = 200, kTop = 120;
+// How many messages the viewer asks for at a time.
+constexpr DWORD kPageMsgs = 10;
 
-class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> {
+class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback> {
  public:
   explicit CPictureViewerWindow(IMVCore* core) : core_(core) {}
   ~CPictureViewerWindow() override { Close(); }
@@ -41,11 +48,32 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> 
     ComPtr<IMVData> what = init ? init->Value(kViewerInit) : nullptr;
     if (!what) return E_INVALIDARG;
     if (!EnsureWindow()) return E_FAIL;
-    msg_id_ = what->Value(kViewerMsgId);
-    index_ = static_cast<DWORD>(what->Value(kViewerPictureIndex));
     shown_path_.clear();
-    caption_->SetText(u"Message " + Decimal(msg_id_) + u", picture " + Decimal(index_ + 1));
+    ShowMsg(what->Value(kViewerMsgId), static_cast<DWORD>(what->Value(kViewerPictureIndex)));
+    // The messages around this one come from the plug-in, page by page.
+    if (!source_) {
+      if (ComPtr<IMVCore> core = Host::Core()) {
+        core->CreateInstance(CLSID_SKImageSourceMgr, ISKImageSourceMgr::kIid, source_.PutVoid());
+      }
+    }
+    if (source_) {
+      source_->ClearMsgPool();
+      source_->SetMsgTime(msg_id_, 0);
+      next_.clear();
+      seen_.clear();
+      source_->GetNextMsg(kPageMsgs, this, msg_id_);
+    }
     window_->ShowWindow(kShowNormal);
+    return S_OK;
+  }
+
+  HRESULT OnImageSource(LONG result, IMVData* record) override {
+    ComPtr<IMVArray> ids = record ? record->Value(kSourceMsgIds) : nullptr;
+    for (DWORD i = 0; result == CALLBACK_RESULT_SUCCEED && ids && i < ids->GetCount(); ++i) {
+      UINT64 id = 0;
+      if (ids->GetAt(i, &id)) next_.push_back(id);
+    }
+    if (next_button_) next_button_->Enable(!next_.empty());
     return S_OK;
   }
 
@@ -58,6 +86,8 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> 
   }
 
   HRESULT Close() override {
+    buttons_.DisconnectAll();
+    source_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
     picture_.Reset();
     caption_.Reset();
@@ -65,6 +95,34 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> 
   }
 
  private:
+  void ShowMsg(UINT64 id, DWORD index) {
+    msg_id_ = id;
+    index_ = index;
+    caption_->SetText(u"Message " + Decimal(msg_id_) + u", picture " + Decimal(index_ + 1));
+    if (prev_button_) prev_button_->Enable(!seen_.empty());
+  }
+  void OnNext(IMVData*) {
+    if (next_.empty()) return;
+    seen_.push_back(msg_id_);
+    const UINT64 id = next_.front();
+    next_.erase(next_.begin());
+    ShowMsg(id, 0);
+    if (!source_) return;
+    source_->SetMsgTime(id, 0);
+    if (next_.empty()) {
+      next_button_->Enable(FALSE);
+      source_->GetNextMsg(kPageMsgs, this, id);
+    }
+  }
+  void OnPrev(IMVData*) {
+    if (seen_.empty()) return;
+    next_.insert(next_.begin(), msg_id_);
+    const UINT64 id = seen_.back();
+    seen_.pop_back();
+    ShowMsg(id, 0);
+    next_button_->Enable(TRUE);
+  }
+
   static std::u16string Decimal(UINT64 v) {
     const std::string s = std::to_string(v);
     return std::u16string(s.begin(), s.end());
@@ -75,8 +133,15 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> 
     ComPtr<ILWWindow> window = Util::LW::Create<ILWWindow>();
     ILWElement* target = window.get();
     if (!window || FAILED(Util::LW::RawCreateLWElementByXtml(kLayout, &target, nullptr, {}, 0))) return false;
-    if (!lw::FindChildAs(window.get(), u"Picture", &picture_) || !lw::FindChildAs(window.get(), u"Caption", &caption_))
+    if (!lw::FindChildAs(window.get(), u"Picture", &picture_) ||
+        !lw::FindChildAs(window.get(), u"Caption", &caption_) ||
+        !lw::FindChildAs(window.get(), u"Prev", &prev_button_) ||
+        !lw::FindChildAs(window.get(), u"Next", &next_button_))
       return false;
+    buttons_.Connect(prev_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnPrev);
+    buttons_.Connect(next_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNext);
+    prev_button_->Enable(FALSE);
+    next_button_->Enable(FALSE);
     SIZE size{};
     window->GetSize(&size);
     if (FAILED(window->Create(nullptr, RECT{kLeft, kTop, kLeft + size.cx, kTop + size.cy}, kWindowNormal))) {
@@ -91,6 +156,10 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow> 
   ComPtr<ILWWindow> window_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
+  ComPtr<ILWButton> prev_button_, next_button_;
+  ComPtr<ISKImageSourceMgr> source_;
+  std::vector<UINT64> next_, seen_;
+  CControlEventSink<CPictureViewerWindow> buttons_{this};
   std::u16string shown_path_;
   UINT64 msg_id_ = 0;
   DWORD index_ = 0;
