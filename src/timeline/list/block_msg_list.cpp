@@ -227,6 +227,12 @@ BOOL CBlockMsgList::InsertScattedNode(const TweetNodePtr& s) {
     if (n->eTweetState != ETweetState_Finish) return FALSE;
     TweetBlock* block = FindBlock(n->dwBlockId);
     if (!block) return FALSE;
+    // Above a block's first node lies the gap of a fault block: that id comes with the gap.
+    if (n->pPre->eTweetState != ETweetState_Finish ||
+        (block->pBeginTweet == n && block->pPreBlock && block->pPreBlock->bFault)) {
+      Log(u"pScattedNode falls into a fault");
+      return FALSE;
+    }
     s->eTweetState = ETweetState_Finish;
     s->dwBlockId = n->dwBlockId;
     TweetNode* pre = n->pPre;

@@ -180,6 +180,14 @@ TEST(BlockMsgListTest, ScatteredIdsGoOnlyAmongShownMessages) {
   EXPECT_TRUE(t.InsertScattedNode(fits));
   EXPECT_EQ(fits->eTweetState, ETweetState_Finish);
   EXPECT_EQ(fits->pNext->ddwTweetID, 30u);
+
+  // An id between a fault block and the block below belongs to the gap.
+  Timeline gapped;
+  gapped.Update(EUpdatingType_New, {50, 40});
+  gapped.Update(EUpdatingType_New, Range(214, 200));
+  ASSERT_TRUE(gapped.FirstBlock()->bFault);
+  EXPECT_FALSE(gapped.InsertScattedNode(TweetList::MakeNode(100, 100)));
+  EXPECT_TRUE(gapped.InsertScattedNode(TweetList::MakeNode(45, 45)));
 }
 
 TEST(BlockMsgListTest, FaultFillStopsAtTheNextBlock) {
