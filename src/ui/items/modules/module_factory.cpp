@@ -3,6 +3,7 @@
 #include "ui/items/modules/bar_buttons.h"
 #include "ui/items/modules/bottom_bar_module.h"
 #include "ui/items/modules/msg_text_module.h"
+#include "ui/items/modules/old_bottom_bar_module.h"
 #include "ui/items/modules/praise_module.h"
 #include "ui/items/modules/title_module.h"
 
@@ -18,6 +19,8 @@ ComPtr<IMsgItemModule> MakeRowModule(DWORD id) {
       return com::Make<COriginFrameModuleImpl>();
     case kModBottomBar:
       return com::Make<CBottomBtnModuleImpl>();
+    case kModOldBottomBar:
+      return com::Make<COldBottomBtnModuleImpl>();
     case kModSource:
       return com::Make<CSourceModuleImpl>();
     default:

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "core/api/page_evt.h"
+#include "core/api/singleton.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/msg_count_store.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -287,6 +289,72 @@ TEST_F(MsgRowsTest, AChineseTextWithFacesAndLinksWrapsAtEitherWidth) {
     EXPECT_LE(text_rect.bottom, row_rect.bottom);
     EXPECT_FALSE(ui::Screenshot(site_->window.get(), QString("items_chinese_faces_%1").arg(width)).isEmpty());
   }
+}
+
+TEST_F(MsgRowsTest, AGapRowFollowsTheOldestNewRowAndKeepsItsPlaceWhenAFillBringsNothingNew) {
+  auto first = List({Msg(1, 200, kOther, u"A", {{kRunPlain, u"a"}}), Msg(2, 100, kOther, u"B", {{kRunPlain, u"b"}})});
+  int above = 0;
+  std::set<UINT64> newer;
+  ASSERT_EQ(mgr_->UpdateItems(kUpdatingTop, first.get(), 7, kGapAdd, &above, &newer), S_OK);
+  site_->Sort();
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 99}));
+
+  // Filling the gap with messages shown already moves nothing.
+  ASSERT_EQ(mgr_->UpdateItems(kUpdatingGap, first.get(), 7, kGapKeep, &above, &newer), S_OK);
+  site_->Sort();
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 99}));
+
+  // Older messages come: the gap goes below them.
+  auto older = List({Msg(3, 60, kOther, u"C", {{kRunPlain, u"c"}})});
+  ASSERT_EQ(mgr_->UpdateItems(kUpdatingGap, older.get(), 7, kGapKeep, &above, &newer), S_OK);
+  site_->Sort();
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 60, 59}));
+
+  // An empty fill closes the gap.
+  ASSERT_EQ(mgr_->UpdateItems(kUpdatingGap, List({}).get(), 7, kGapKeep, &above, &newer), S_OK);
+  EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 60}));
+}
+
+// Rows of the page of one message: data made in simple mode.
+class SimpleModeFactory final : public com::Object<ISkribMsgItemFactory> {
+ public:
+  HRESULT CreateItemData(IMVData* record, ISkribItemData** out) override {
+    ComPtr<ISkribMsgItemData> data;
+    HRESULT hr = CreateMsgItemData(record, EDataFlag_TotalAggregateMode | EDataFlag_SimpleMode, data.Put());
+    if (SUCCEEDED(hr)) *out = data.Detach();
+    return hr;
+  }
+  HRESULT CreateItemCtrl(ILWFrame*, IMVData*, IUnknown**) override { return E_NOTIMPL; }
+};
+
+TEST_F(MsgRowsTest, OnTheMessagesOwnPageTheReadCountShowsWhileThePointerIsOverTheRow) {
+  auto counts = Util::Core::GetSingleton<IMsgCountStore>();
+  ASSERT_TRUE(counts);
+  ComPtr<IMVData> count = Util::Data::CreateMVData();
+  count->Set(MsgInfoKey::kTweetId, UINT64{13});
+  count->Set(MsgCountKey::kRead, DWORD{12345});
+  counts->UpdateCountInfo(List({count}).get());
+  mgr_->SetItemFactory(com::Make<SimpleModeFactory>().get());
+  Load(List({Msg(13, 1300, kOther, u"Ray", {{kRunPlain, u"counted"}})}).get());
+  auto row = Row(1300);
+  ASSERT_TRUE(row);
+  auto read = ui::Find(row.get(), u"ReadCount");
+  EXPECT_FALSE(ui::IsShown(read.get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"RebroadcastBtn").get()));
+  EXPECT_TRUE(ui::IsShown(ui::Find(row.get(), u"Source").get()));
+  ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+  ASSERT_TRUE(ui::IsShown(read.get()));
+  EXPECT_EQ(ui::ShownText(read.get()), u"Read 1.2 ×10K");
+  ASSERT_TRUE(ui::Hover(read.get()));
+  std::u16string tip;
+  row->GetToolTip(&tip);
+  EXPECT_EQ(tip, u"Read 12345 times");
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_read_count").isEmpty());
+
+  // The row's own page does not open again on a double click.
+  auto ear = com::Make<PageEar>();
+  ASSERT_TRUE(ui::DoubleClick(ui::Find(row.get(), u"MsgText").get(), QPoint(3, 3)));
+  EXPECT_TRUE(ear->opened.empty());
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The praise button of a message row against the server: praise, take back,
+// refusals, and a reply that arrives after the row shows another message.
+
+#include <gtest/gtest.h>
+
+#include "platform/lw/api/text.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/controls.h"
+#include "server/transport/skrib_server.h"
+#include "src/ui/items/list_site.h"
+#include "src/ui/items/msg_records.h"
+#include "timeline/api/praise_msg_mgr.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_module.h"
+
+namespace {
+
+using items_test::List;
+using items_test::ListSite;
+using items_test::Msg;
+using items_test::RowAt;
+using items_test::Run;
+
+constexpr DWORD kOther = 20001;
+constexpr WORD kPraise = 0x11b4;
+constexpr WORD kTakeBack = 0x11b3;
+
+class PraiseButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_->Open(world_, 360);
+    mgr_ = world_.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+    ASSERT_TRUE(mgr_);
+    mgr_->SetItemHost(site_.get());
+    praised_ = world_.Service<ISkribPraiseMsgUpdatingMgr>();
+    ASSERT_TRUE(praised_);
+  }
+  void TearDown() override {
+    mgr_->ReleaseAllItems();
+    mgr_->SetItemHost(nullptr);
+    mgr_.Reset();
+    site_->Close();
+  }
+
+  UINT64 ServerMsg(uint32_t time) {
+    return server::AddMessage(world_.server().db(), {.sender_uin = kOther, .time = time, .text = "words"});
+  }
+  ComPtr<ISkribMsgItemCtrl> Show(UINT64 id, DWORD time) {
+    int above = 0;
+    std::set<UINT64> newer;
+    mgr_->UpdateItems(kUpdatingTop, List({Msg(id, time, kOther, u"Pat", {{kRunPlain, u"praise me"}})}).get(), 0, 99,
+                      &above, &newer);
+    site_->Sort();
+    ui::Idle();
+    return RowAt<ISkribMsgItemCtrl>(*site_, time);
+  }
+  int Sent(WORD sub) { return world_.server().commands().RequestCount(0x165, sub); }
+  std::u16string Tip(ISkribMsgItemCtrl* row) {
+    EXPECT_TRUE(ui::Hover(ui::Find(row, u"PraiseBtn").get()));
+    std::u16string tip;
+    row->GetToolTip(&tip);
+    return tip;
+  }
+  bool ClickPraise(ISkribMsgItemCtrl* row) { return ui::Click(ui::Find(row, u"PraiseBtn").get()); }
+  std::u16string Image(ISkribMsgItemCtrl* row) {
+    std::u16string image;
+    QueryAs<ILWImageStatic>(ui::Find(row, u"PraiseBtn").get())->GetImage(&image);
+    return image;
+  }
+
+  support::TestWorld world_;
+  ComPtr<ListSite> site_ = com::Make<ListSite>();
+  ComPtr<ISkribMsgItemCtrlMgr> mgr_;
+  ComPtr<ISkribPraiseMsgUpdatingMgr> praised_;
+};
+
+TEST_F(PraiseButtonTest, APraiseCountsAtOnceAndASecondClickTakesItBack) {
+  UINT64 id = ServerMsg(500);
+  auto row = Show(id, 500);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Tip(row.get()), u"Praise");
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return praised_->IsPraisedMsg(id); }));
+  EXPECT_EQ(Sent(kPraise), 1);
+  EXPECT_EQ(Tip(row.get()), u"You praised this");
+  EXPECT_TRUE(Image(row.get()).ends_with(u"HavePraiseHoverIcon.png"));
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_praised").isEmpty());
+
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return !praised_->IsPraisedMsg(id); }));
+  EXPECT_EQ(Sent(kTakeBack), 1);
+  EXPECT_EQ(Tip(row.get()), u"Praise");
+}
+
+TEST_F(PraiseButtonTest, RefusalsShowATipAndRestTheButtonForASecond) {
+  UINT64 id = ServerMsg(600);
+  auto row = Show(id, 600);
+  ASSERT_TRUE(row);
+  world_.server().controls().Add({0x165, kPraise, server::ControlAction::kRefuse, 2});
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Image(row.get()).ends_with(u"PraiseDisabledIcon.png"); }));
+  EXPECT_FALSE(praised_->IsPraisedMsg(id));
+  // Resting: a click sends nothing.
+  ClickPraise(row.get());
+  world_.Settle();
+  EXPECT_EQ(Sent(kPraise), 1);
+  world_.Advance(std::chrono::milliseconds(1000));
+  ui::Idle();
+  EXPECT_FALSE(Image(row.get()).ends_with(u"PraiseDisabledIcon.png"));
+
+  // A repeated praise counts as praised.
+  world_.server().controls().Clear();
+  world_.server().controls().Add({0x165, kPraise, server::ControlAction::kRefuse, 1});
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return praised_->IsPraisedMsg(id); }));
+  EXPECT_EQ(Tip(row.get()), u"");  // no tip while resting
+  world_.Advance(std::chrono::milliseconds(1000));
+  EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+TEST_F(PraiseButtonTest, AReplyForAMessageTheRowNoLongerShowsMarksThatMessageOnly) {
+  UINT64 first = ServerMsg(700);
+  UINT64 second = ServerMsg(710);
+  auto row = Show(first, 700);
+  ASSERT_TRUE(row);
+  world_.server().controls().Add({0x165, kPraise, server::ControlAction::kDelay, 200});
+  ASSERT_TRUE(ClickPraise(row.get()));
+  // The row goes back to the pool and comes back with another message before the answer.
+  mgr_->RemoveItem(first, nullptr);
+  EXPECT_EQ(Show(second, 710), row);
+  ASSERT_TRUE(world_.RunUntil([&] { return praised_->IsPraisedMsg(first); }));
+  world_.Settle();
+  EXPECT_FALSE(praised_->IsPraisedMsg(second));
+  EXPECT_EQ(Tip(row.get()), u"Praise");
+  EXPECT_TRUE(Image(row.get()).ends_with(u"PraiseHoverIcon.png"));
+
+  // And a row bound to a praised message shows it praised, the other one not.
+  mgr_->RemoveItem(second, nullptr);
+  EXPECT_EQ(Show(first, 700), row);
+  EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+}  // namespace
