@@ -43,6 +43,7 @@
 #include "zimo/services/user_data_install.h"
 #include "zimo/services/user_data_service.h"
 #include "zimo/services/user_record_service.h"
+#include "zimo/services/video_player.h"
 
 namespace zimo {
 
@@ -198,6 +199,7 @@ void ZimoHost::InstallServices() {
   InstallDownloader(*core);
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);
+  InstallVideoPlayer(*core);
   InstallMsgOperationService(*core);
   InstallCommandChannel();
 }
