@@ -34,6 +34,7 @@
 #include "zimo/services/msg_operation_service.h"
 #include "zimo/services/picture_viewer_service.h"
 #include "zimo/services/profile_db.h"
+#include "zimo/services/relation_service.h"
 #include "zimo/services/roaming_options.h"
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/session_keys.h"
@@ -192,6 +193,8 @@ void ZimoHost::InstallServices() {
   UserData users = InstallUserData(*core);
   core->AddHostService(IUserRecordService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeUserRecordService(core, users).get()); });
+  core->AddHostService(IHostRelationService::kIid,
+                       [core, users] { return ComPtr<IUnknown>(MakeRelationService(core, users).get()); });
   fetch_login_data_ = [core, users, login_keys] {
     if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
     if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");

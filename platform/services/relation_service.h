@@ -1,0 +1,28 @@
+#pragma once
+// The host's changes of the signed-in user's relations: following and blocking
+// users on the servers. On success the host's idol, fans and block lists, the
+// counts and the setting "dwBlockCount" follow, and the ISkribUserInfoEvt
+// listeners hear what changed. Host service; calls and callbacks on the UI thread.
+//
+// The callback (may be null) is called once, later, with (result, cookie,
+// reply): CALLBACK_RESULT_SUCCEED, CALLBACK_RESULT_FAILED when the server refused
+// (the reply's "cResult" says why) or CALLBACK_RESULT_TIMEOUT.
+
+#include "platform/corekit/callback_key.h"
+
+/// The count of blocked users that the block pages show.
+inline constexpr char16_t kBlockCountSetting[] = u"dwBlockCount";
+
+struct IHostRelationService : IUnknown {
+  static constexpr GUID kIid = "C3E7A5B1-64D2-4F08-9A3C-7B1E2D5F8A90"_guid;
+
+  /// E_INVALIDARG for uin 0 or the own uin; E_FAIL when nothing was sent.
+  virtual HRESULT Follow(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
+  virtual HRESULT Unfollow(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
+  /// Blocking also ends the follows between the two users.
+  virtual HRESULT Block(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
+  virtual HRESULT Unblock(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
+
+ protected:
+  ~IHostRelationService() = default;
+};

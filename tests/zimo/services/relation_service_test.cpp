@@ -1,0 +1,122 @@
+// The host's relation service against the real server: the server's follows and
+// blocks, the host's lists, counts and block-count setting, and the notice.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "platform/com/object.h"
+#include "platform/services/block_list.h"
+#include "platform/services/idol_count_store.h"
+#include "platform/services/idol_list.h"
+#include "platform/services/relation_service.h"
+#include "platform/services/setting_store.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "src/core/users/api/user_info_evt.h"
+#include "support/test_world.h"
+
+namespace {
+
+constexpr DWORD kSelf = 10001;
+constexpr DWORD kOther = 20001;
+
+class CHeard final : public com::Object<IMVCallbackKey> {
+ public:
+  HRESULT OnCallback(LONG result, UINT_PTR, IMVData*) override {
+    results.push_back(result);
+    return S_OK;
+  }
+  std::vector<LONG> results;
+};
+
+class CChanges final : public com::Object<ISkribUserInfoEvt> {
+ public:
+  HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
+    heard.push_back(changes);
+    return S_OK;
+  }
+  std::vector<UserInfoChangeMap> heard;
+};
+
+class RelationServiceTest : public ::testing::Test {
+ protected:
+  RelationServiceTest() {
+    for (DWORD uin : {kSelf, kOther}) {
+      server::Statement s =
+          world.server().db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
+      s.Bind(1, uin).Bind(2, QString::number(uin));
+      EXPECT_TRUE(s.Run());
+    }
+    world.StartHost();
+    world.core()->RegisterExtension(ISkribUserInfoEvt::kIid, GUID_NULL, 0, changes.get());
+  }
+  ~RelationServiceTest() override {
+    if (world.core()) world.core()->UnregisterExtension(ISkribUserInfoEvt::kIid, changes.get());
+  }
+
+  template <class I>
+  ComPtr<I> Host() {
+    return world.Create<I>(I::kIid);
+  }
+  LONG Run(HRESULT (IHostRelationService::*op)(DWORD, IMVCallbackKey*, DWORD*), DWORD uin) {
+    auto heard = com::Make<CHeard>();
+    EXPECT_EQ(((*relations).*op)(uin, heard.get(), nullptr), S_OK);
+    EXPECT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
+    return heard->results.empty() ? 0 : heard->results[0];
+  }
+  int64_t Count(const char* sql) {
+    server::Statement s = world.server().db().Prepare(sql);
+    return s.Step() ? s.ColumnInt(0) : -1;
+  }
+  BOOL IsIdol(DWORD uin) {
+    BOOL out = FALSE;
+    Host<IIdolList>()->IsIdol(uin, &out);
+    return out;
+  }
+
+  support::TestWorld world{{.start = false}};
+  ComPtr<CChanges> changes = com::Make<CChanges>();
+  ComPtr<IHostRelationService> relations;
+};
+
+TEST_F(RelationServiceTest, FollowAndUnfollowReachTheServerTheIdolListAndTheListeners) {
+  relations = world.Service<IHostRelationService>();
+  ASSERT_TRUE(relations);
+  EXPECT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follows WHERE uin = 10001 AND idol_uin = 20001"), 1);
+  EXPECT_TRUE(IsIdol(kOther));
+  DWORD idols = 0;
+  Host<IIdolCountStore>()->GetCount(kSelf, &idols);
+  EXPECT_EQ(idols, 1u);
+  ASSERT_EQ(changes->heard.size(), 1u);
+  EXPECT_EQ(changes->heard[0].at(kOther), 0x400u);
+  EXPECT_EQ(Run(&IHostRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_FALSE(IsIdol(kOther));
+  EXPECT_EQ(relations->Follow(kSelf, nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(relations->Follow(0, nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(Run(&IHostRelationService::Follow, 99999), CALLBACK_RESULT_FAILED) << "nobody to follow";
+}
+
+TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) {
+  relations = world.Service<IHostRelationService>();
+  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IHostRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follows"), 0);
+  EXPECT_FALSE(IsIdol(kOther));
+  BOOL blocked = FALSE;
+  Host<IBlockList>()->IsBlocked(kOther, &blocked);
+  EXPECT_TRUE(blocked);
+  ComPtr<ISkribSettings> settings;
+  ASSERT_EQ(Host<ISkribSettingStore>()->GetSettings(settings.Put()), S_OK);
+  DWORD count = 0;
+  ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_FAILED);
+  ASSERT_EQ(Run(&IHostRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(changes->heard.back().at(kOther), 0x1000u);
+}
+
+}  // namespace

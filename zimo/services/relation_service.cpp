@@ -1,0 +1,143 @@
+#include "zimo/services/relation_service.h"
+
+#include <functional>
+#include <utility>
+
+#include "platform/com/object.h"
+#include "platform/services/contact.h"
+#include "platform/services/cs_cmd_service.h"
+#include "platform/services/setting_store.h"
+#include "src/core/users/api/user_info_evt.h"
+#include "zimo/core/host_log.h"
+#include "zimo/services/user_data_codec.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr WORD kFollowSub = 0x0004;
+constexpr WORD kUnfollowSub = 0x0005;
+constexpr WORD kBlockSub = 0x0006;
+constexpr WORD kUnblockSub = 0x0007;
+
+// Change masks of the user-info notice.
+constexpr DWORD kIdolCountChanged = 0x40;
+constexpr DWORD kIsIdolChanged = 0x400;
+constexpr DWORD kIsFanChanged = 0x800;
+constexpr DWORD kIsBlockedChanged = 0x1000;
+
+inline constexpr Key<DWORD> kUin{u"dwUin"};
+inline constexpr Key<DWORD> kIdolCount{u"dwIdolNum"};
+inline constexpr Key<DWORD> kBlockCount{u"dwBlockNum"};
+
+constexpr codec::Field kRequest[] = {codec::Num(kUin)};
+constexpr codec::Field kReply[] = {codec::Num(kIdolCount), codec::Num(kBlockCount)};
+
+class CChangeSink final : public com::Object<ICsCmdCallback> {
+ public:
+  using Done = std::function<void(LONG result, IMVData* reply)>;
+  explicit CChangeSink(Done done) : done_(std::move(done)) {}
+  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
+    const bool ok = reply && reply->Value(kHostResult, BYTE{0xFF}) == 0;
+    Run(ok ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, reply);
+    return S_OK;
+  }
+  HRESULT OnTimeOut(IMVData*) override {
+    Run(CALLBACK_RESULT_TIMEOUT, nullptr);
+    return S_OK;
+  }
+
+ private:
+  void Run(LONG result, IMVData* reply) {
+    if (Done done = std::exchange(done_, nullptr)) done(result, reply);
+  }
+  Done done_;
+};
+
+class CRelationService final : public com::Object<IHostRelationService> {
+ public:
+  CRelationService(CHostCore* core, UserData data) : core_(core), data_(std::move(data)) {}
+
+  HRESULT Follow(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
+    return Send(kFollowSub, uin, callback, cookie);
+  }
+  HRESULT Unfollow(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
+    return Send(kUnfollowSub, uin, callback, cookie);
+  }
+  HRESULT Block(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
+    return Send(kBlockSub, uin, callback, cookie);
+  }
+  HRESULT Unblock(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
+    return Send(kUnblockSub, uin, callback, cookie);
+  }
+
+ private:
+  HRESULT Send(WORD sub, DWORD uin, IMVCallbackKey* callback, DWORD* cookie) {
+    const DWORD self = Util::Contact::GetSelfUin();
+    if (uin == 0 || uin == self) return E_INVALIDARG;
+    ComPtr<ICsCmdService> channel;
+    if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return E_FAIL;
+    ComPtr<IMVData> request = MakeUserDataRequest();
+    request->Set(kUin, uin);
+    const DWORD mine = ++last_cookie_;
+    ComPtr<IMVCallbackKey> answer(callback);
+    auto sink = com::Make<CChangeSink>(
+        [this, keep = ComPtr<CRelationService>(this), sub, uin, self, answer, mine](LONG result, IMVData* reply) {
+          if (result == CALLBACK_RESULT_SUCCEED) Apply(sub, uin, self, reply);
+          if (answer) answer->OnCallback(result, mine, reply);
+        });
+    if (FAILED(channel->SendCmd(request.get(), MakeHostCommandCodec(sub, kRequest, kReply).get(), sink.get()))) {
+      return E_FAIL;
+    }
+    if (cookie) *cookie = mine;
+    return S_OK;
+  }
+
+  void Apply(WORD sub, DWORD uin, DWORD self, IMVData* reply) {
+    const RelationLists& r = data_.relations;
+    DWORD changed = 0;
+    switch (sub) {
+      case kFollowSub:
+        r.idols->AddIdol(uin, 1);
+        changed = kIsIdolChanged;
+        break;
+      case kUnfollowSub:
+        r.idols->RemoveIdol(uin, 1);
+        changed = kIsIdolChanged;
+        break;
+      case kBlockSub:
+        r.blocks->AddBlock(uin, 0);
+        r.idols->RemoveIdol(uin, 1);
+        r.fans->SetFan(uin, FALSE, 0);
+        changed = kIsBlockedChanged | kIsIdolChanged | kIsFanChanged;
+        break;
+      case kUnblockSub:
+        r.blocks->RemoveBlock(uin, 0);
+        changed = kIsBlockedChanged;
+        break;
+      default:
+        return;
+    }
+    r.idol_counts->SetCount(self, reply->Value(kIdolCount), 0);
+    ComPtr<ISkribSettingStore> store;
+    ComPtr<ISkribSettings> settings;
+    if (SUCCEEDED(core_->CreateInstance(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid())) &&
+        store && SUCCEEDED(store->GetSettings(settings.Put())) && settings) {
+      settings->SetDWord(kBlockCountSetting, reply->Value(kBlockCount));
+    }
+    const UserInfoChangeMap changes{{uin, changed}, {self, kIdolCountChanged}};
+    core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
+  }
+
+  CHostCore* core_;  // outlives the service: the core holds it
+  UserData data_;
+  DWORD last_cookie_ = 0;
+};
+
+}  // namespace
+
+ComPtr<IHostRelationService> MakeRelationService(CHostCore* core, UserData data) {
+  return ComPtr<IHostRelationService>(com::Make<CRelationService>(core, std::move(data)).get());
+}
+
+}  // namespace zimo
