@@ -18,7 +18,7 @@ constexpr BYTE kListOver = 1;
 
 }  // namespace
 
-CFavorMsgUpdatingLogic::CFavorMsgUpdatingLogic() : all_num_(kFavorCountUnknown) {
+CFavorMsgUpdatingLogic::CFavorMsgUpdatingLogic() : dwAllNum_(kFavorCountUnknown) {
   id_sink_->SetHandler(&CFavorMsgUpdatingLogic::OnFavorIdListReply);
 }
 
@@ -28,25 +28,25 @@ CFavorMsgUpdatingLogic::~CFavorMsgUpdatingLogic() {
 }
 
 bool CFavorMsgUpdatingLogic::GetFavorMsgTime(UINT64 id, DWORD* time) const {
-  auto it = favor_times_.find(id);
-  if (it == favor_times_.end()) return false;
+  auto it = mapFavorTime_.find(id);
+  if (it == mapFavorTime_.end()) return false;
   *time = it->second;
   return true;
 }
 
 HRESULT CFavorMsgUpdatingLogic::GetFavorMsg(BOOL refresh, IMVArray** msgs, ISkribReplyCallback* callback) {
   if (!msgs) return E_INVALIDARG;
-  if (updating_) {
+  if (bUpdating_) {
     SKLOG(3, kTag, u"IsUpdating");
     return E_FAIL;
   }
   ClearUpdateState();
-  refresh_ = refresh != FALSE;
-  updating_ = true;
+  bRefresh_ = refresh != FALSE;
+  bUpdating_ = true;
   callback_ = callback;
-  if (refresh_) {
-    all_num_ = kFavorCountUnknown;
-    id_over_ = false;
+  if (bRefresh_) {
+    dwAllNum_ = kFavorCountUnknown;
+    m_IsIdOver = false;
   }
   const HRESULT hr = FetchNextFavorMsgs();
   if (hr != S_FALSE) {
@@ -54,7 +54,7 @@ HRESULT CFavorMsgUpdatingLogic::GetFavorMsg(BOOL refresh, IMVArray** msgs, ISkri
     ComPtr<IMVArray> out = FillMsgArray();
     MarkUpdatedNodesLoaded();
     ClearUpdateState();
-    updating_ = false;
+    bUpdating_ = false;
     PrefetchSenderHeads(out.get(), nullptr);
     *msgs = out.get();
     out->AddRef();  // the caller's reference
@@ -76,7 +76,7 @@ HRESULT CFavorMsgUpdatingLogic::FetchNextFavorMsgs() {
     return DoUpdateMsg(nodes, 0, nullptr);
   }
   SKLOG(3, kTag, u"aList.empty()");
-  if (id_over_) {
+  if (m_IsIdOver) {
     SKLOG(3, kTag, u"m_IsIdOver");
     return E_FAIL;
   }
@@ -84,12 +84,12 @@ HRESULT CFavorMsgUpdatingLogic::FetchNextFavorMsgs() {
   ComPtr<ISkribIdMgr> ids = GetIdMgr();
   if (!ids) return E_FAIL;
   BYTE page_flag = kPageOlder;
-  if (refresh_) {
-    next_time_ = 0;
-    next_id_ = 0;
+  if (bRefresh_) {
+    dwNextTime_ = 0;
+    ddwNextId_ = 0;
     page_flag = kPageNewest;
   }
-  if (FAILED(ids->FetchCollectedMsgList(Util::Contact::GetSelfUin(), 0, page_flag, next_time_, next_id_, kIdsPerPage,
+  if (FAILED(ids->FetchCollectedMsgList(Util::Contact::GetSelfUin(), 0, page_flag, dwNextTime_, ddwNextId_, kIdsPerPage,
                                         id_sink_.get())))
     return E_FAIL;
   return S_FALSE;
@@ -101,8 +101,8 @@ HRESULT CFavorMsgUpdatingLogic::OnFavorIdListReply(LONG, UINT_PTR, IMVData* page
     NotifyMsgList(nullptr);
     return E_FAIL;
   }
-  id_over_ = page->Value(IdKey::kOver) == kListOver;
-  page->Get(IdKey::kAllNum, &all_num_);
+  m_IsIdOver = page->Value(IdKey::kOver) == kListOver;
+  page->Get(IdKey::kAllNum, &dwAllNum_);
   TweetNodePtr head = AddFavorIds(records.get());
   if (!head) {
     SKLOG(3, kTag, u"Get FavorMsg' Id, But Id'Count is:0 ");
@@ -130,10 +130,10 @@ TweetNodePtr CFavorMsgUpdatingLogic::AddFavorIds(IMVArray* records) {
     const UINT64 id = record->Value(IdKey::kTweetId);
     const DWORD time = record->Value(IdKey::kTime);
     head = TweetList::InsertMsgIdNode(std::move(head), id, time);
-    if (!favor_times_.count(id)) added->Append(id);
-    favor_times_[id] = time;
-    next_id_ = id;
-    next_time_ = time;
+    if (!mapFavorTime_.count(id)) added->Append(id);
+    mapFavorTime_[id] = time;
+    ddwNextId_ = id;
+    dwNextTime_ = time;
     SKLOG(3, kTag, u"Next Start' Id:%I64u ,Time:%lu ", id, time);
   }
   if (added->GetCount() > 0) FireNamed(u"OnFavorMsgIdUpdate", &ISkribFavorMsgEvt::OnFavorMsgIdUpdate, added.get());
@@ -148,12 +148,12 @@ void CFavorMsgUpdatingLogic::OnFavorMsgListReady() {
   for (DWORD i = 0; i < msgs->GetCount(); ++i) {
     ComPtr<IMVData> msg;
     if (!msgs->GetAt(i, &msg) || !msg) continue;
-    auto it = favor_times_.find(msg->Value(MsgRecKey::kTweetId));
-    if (it != favor_times_.end()) msg->Set(kFavorAddTime, it->second);
+    auto it = mapFavorTime_.find(msg->Value(MsgRecKey::kTweetId));
+    if (it != mapFavorTime_.end()) msg->Set(kFavorAddTime, it->second);
   }
   TweetList::FreeMsgIdList(std::move(list_));
   ClearUpdateState();
-  updating_ = false;
+  bUpdating_ = false;
   if (ComPtr<ISkribReplyCallback> callback = callback_) {
     SKLOG(3, kTag, u"Get FavorMsg Complete, Callback");
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
@@ -166,7 +166,7 @@ void CFavorMsgUpdatingLogic::OnFavorMsgListReady() {
 void CFavorMsgUpdatingLogic::OnFavorMsgAdded(IMVArray* ids) {
   for (DWORD i = 0; i < ids->GetCount(); ++i) {
     UINT64 id = 0;
-    if (ids->GetAt(i, &id)) favor_times_[id] = kFavorTimeUnknown;
+    if (ids->GetAt(i, &id)) mapFavorTime_[id] = kFavorTimeUnknown;
   }
   FireNamed(u"OnAddFavorMsgSucceed", &ISkribFavorMsgEvt::OnAddFavorMsgSucceed, ids);
   LogCacheSize();
@@ -180,14 +180,14 @@ void CFavorMsgUpdatingLogic::OnFavorMsgRemoved(IMVArray* ids) {
 void CFavorMsgUpdatingLogic::OnFavorMsgDeleted(IMVArray* ids) {
   for (DWORD i = 0; i < ids->GetCount(); ++i) {
     UINT64 id = 0;
-    if (ids->GetAt(i, &id) && favor_times_.erase(id))
+    if (ids->GetAt(i, &id) && mapFavorTime_.erase(id))
       SKLOG(3, kTag, u"Msg is Delete, delete FavorMsg'Id  in Cache. MsdId is :%I64u", id);
   }
   LogCacheSize();
 }
 
 void CFavorMsgUpdatingLogic::LogCacheSize() const {
-  SKLOG(3, kTag, u"FavorMsg' Id Cache Changed, Now the Count is :%lu ", static_cast<DWORD>(favor_times_.size()));
+  SKLOG(3, kTag, u"FavorMsg' Id Cache Changed, Now the Count is :%lu ", static_cast<DWORD>(mapFavorTime_.size()));
 }
 
 }  // namespace favour

@@ -17,10 +17,10 @@ class CFavorMsgUpdatingLogic final : public CMsgUpdatingLogicBase {
   ~CFavorMsgUpdatingLogic() override;
 
   HRESULT GetFavorMsg(BOOL refresh, IMVArray** msgs, ISkribReplyCallback* callback);
-  bool IsFavorMsg(UINT64 id) const { return favor_times_.count(id) != 0; }
+  bool IsFavorMsg(UINT64 id) const { return mapFavorTime_.count(id) != 0; }
   /// False when the id is not known as a favourite.
   bool GetFavorMsgTime(UINT64 id, DWORD* time) const;
-  DWORD GetFavorMsgCount() const { return all_num_; }
+  DWORD GetFavorMsgCount() const { return dwAllNum_; }
 
   // The message manager's events.
   void OnFavorMsgAdded(IMVArray* ids);
@@ -28,7 +28,7 @@ class CFavorMsgUpdatingLogic final : public CMsgUpdatingLogicBase {
   void OnFavorMsgDeleted(IMVArray* ids);
 
   void NotifyMsgList(IMVData* scene) override { OnFavorMsgListReady(); }
-  BOOL IsUpdating() override { return updating_; }
+  BOOL IsUpdating() override { return bUpdating_; }
   void DeleteMsgNotify(UINT64) override {}
   BOOL IsMsgRequested() override { return TRUE; }
 
@@ -42,14 +42,14 @@ class CFavorMsgUpdatingLogic final : public CMsgUpdatingLogicBase {
   TweetNodeList NextNodes(TweetNode* from) const;
   void LogCacheSize() const;
 
-  bool refresh_ = false;
-  bool updating_ = false;
-  DWORD next_time_ = 0;
-  UINT64 next_id_ = 0;
-  DWORD all_num_;
-  bool id_over_ = false;
+  bool bRefresh_ = false;
+  bool bUpdating_ = false;
+  DWORD dwNextTime_ = 0;
+  UINT64 ddwNextId_ = 0;
+  DWORD dwAllNum_;
+  bool m_IsIdOver = false;
   TweetNodePtr list_;
-  std::map<UINT64, DWORD> favor_times_;
+  std::map<UINT64, DWORD> mapFavorTime_;
   ComPtr<ISkribReplyCallback> callback_;
   CCallbackSinkHolder<CallbackKeySink<CFavorMsgUpdatingLogic>> id_sink_{this};
 };

@@ -36,7 +36,7 @@ constexpr Field kVerification[] = {Buf(u"bufVarified", Head::kWord)};
 
 }  // namespace
 
-void CMsgFragmentCodec::CodeSlice(WORD offset) {
+void MsgFragmentCodec::CodeSlice(WORD offset) {
   CMVCommPack& out = Pack();
   const std::size_t total = message_.size();
   const std::size_t length = offset < total ? std::min(MsgFragment::kSliceBytes, total - offset) : 0;
@@ -47,7 +47,7 @@ void CMsgFragmentCodec::CodeSlice(WORD offset) {
   if (length > 0) out.AddBuf(message_.data() + offset, length);
 }
 
-void CMsgFragmentCodec::CodeBody() {
+void MsgFragmentCodec::CodeBody() {
   IMVDataRead* request = CodeRecord();
   switch (request->Value(CmdKey::kSubCmd)) {
     case MsgFragment::kFirstSub: {
@@ -71,7 +71,7 @@ void CMsgFragmentCodec::CodeBody() {
   }
 }
 
-void CMsgFragmentCodec::DecodeBody(IMVData*) {
+void MsgFragmentCodec::DecodeBody(IMVData*) {
   if (!Decode(kResult)) return;
   const BYTE result = Decoded(CmdKey::kResult);
   if (result == 0) {
@@ -83,6 +83,13 @@ void CMsgFragmentCodec::DecodeBody(IMVData*) {
   } else {
     Decode(kError);
   }
+}
+
+HRESULT CreateMsgFragmentCodec(MsgFragmentCodec** out) {
+  if (!out) return E_POINTER;
+  ComPtr<MsgFragmentCodec> codec = com::Make<MsgFragmentCodec>();
+  *out = nullptr;
+  return codec ? codec.CopyTo(out) : E_FAIL;
 }
 
 }  // namespace fragments

@@ -7,7 +7,7 @@
 
 namespace fragments {
 
-class CMsgFragmentCodec final : public CSKCmdCodecBase {
+class MsgFragmentCodec final : public CSKCmdCodecBase {
  public:
   /// The encoded message, empty before the first slice was written.
   const MVBuffer& message() const { return message_; }
@@ -21,5 +21,8 @@ class CMsgFragmentCodec final : public CSKCmdCodecBase {
 
   MVBuffer message_;
 };
+
+/// A new codec with one reference; E_FAIL (null out) when it cannot be made.
+HRESULT CreateMsgFragmentCodec(MsgFragmentCodec** out);
 
 }  // namespace fragments

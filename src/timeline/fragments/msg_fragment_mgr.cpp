@@ -29,7 +29,7 @@ inline constexpr Key<DWORD> kReserved{u"dwReserved"};
 inline constexpr Key<MVBuffer> kExt{u"bufExt"};
 inline constexpr Key<DWORD> kSeq{u"dwSeq"};
 
-using fragments::CMsgFragmentCodec;
+using fragments::MsgFragmentCodec;
 
 class CMVSkribMsgFragmentMgr final : public Service<ISkribMsgFragmentMgr> {
  public:
@@ -41,21 +41,21 @@ class CMVSkribMsgFragmentMgr final : public Service<ISkribMsgFragmentMgr> {
   }
   ~CMVSkribMsgFragmentMgr() override {
     cs_.Reset();
-    codecs_.clear();
+    mapCodecByCookie_.clear();
     keys_.Clear();
   }
 
   HRESULT SendMsg(IMVData* msg, IMVCallbackKey* key) override;
 
  private:
-  HRESULT SendFragment(CMsgFragmentCodec* codec, IMVData* request, bool first);
+  HRESULT SendFragment(MsgFragmentCodec* codec, IMVData* request, bool first);
   HRESULT OnFragmentReply(IMVData* reply, IMVData* request);
   HRESULT OnFragmentTimeOut(IMVData* request);
   void OnFinish(LONG result, DWORD cookie, IMVData* reply, IMVData* request);
 
   CCallbackSinkHolder<CsCmdCallback<CMVSkribMsgFragmentMgr>> cs_{this};
   CCallbackKeyTable keys_;
-  std::map<DWORD, ComPtr<CMsgFragmentCodec>> codecs_;
+  std::map<DWORD, ComPtr<MsgFragmentCodec>> mapCodecByCookie_;
   DWORD last_cookie_ = 0;
 };
 
@@ -75,12 +75,12 @@ HRESULT CMVSkribMsgFragmentMgr::SendMsg(IMVData* msg, IMVCallbackKey* key) {
   request->Set(MsgRecKey::kPubFrom, DWORD{1});
   request->Set(MsgRecKey::kReserve12, MVBuffer(kReserve12Bytes, 0));
   request->Set(MsgRecKey::kSourceText, std::u16string());
-  ComPtr<CMsgFragmentCodec> codec = com::Make<CMsgFragmentCodec>();
-  if (!codec) return E_FAIL;
-  codecs_[cookie] = codec;
+  ComPtr<MsgFragmentCodec> codec;
+  if (FAILED(fragments::CreateMsgFragmentCodec(codec.Put()))) return E_FAIL;
+  mapCodecByCookie_[cookie] = codec;
   if (FAILED(request->CopyFrom(msg)) || FAILED(SendFragment(codec.get(), request.get(), true))) {
     SKLOG(3, kTag, u"%s", u"CMVSkribMsgFragmentMgr::SendMsg 失败");
-    codecs_.erase(cookie);
+    mapCodecByCookie_.erase(cookie);
     return E_FAIL;
   }
   SKLOG(3, kTag, u"%s", u"CMVSkribMsgFragmentMgr::SendMsg 成功");
@@ -88,7 +88,7 @@ HRESULT CMVSkribMsgFragmentMgr::SendMsg(IMVData* msg, IMVCallbackKey* key) {
   return S_OK;
 }
 
-HRESULT CMVSkribMsgFragmentMgr::SendFragment(CMsgFragmentCodec* codec, IMVData* request, bool first) {
+HRESULT CMVSkribMsgFragmentMgr::SendFragment(MsgFragmentCodec* codec, IMVData* request, bool first) {
   if (!request) return E_INVALIDARG;
   ComPtr<ICsCmdService> cs = Util::Core::GetService<ICsCmdService>();
   if (!cs) return E_FAIL;
@@ -117,10 +117,10 @@ HRESULT CMVSkribMsgFragmentMgr::OnFragmentReply(IMVData* reply, IMVData* request
       OnFinish(CALLBACK_RESULT_SUCCEED, cookie, reply, request);
       return S_OK;
     }
-    auto it = codecs_.find(cookie);
-    if (it == codecs_.end()) return E_FAIL;
+    auto it = mapCodecByCookie_.find(cookie);
+    if (it == mapCodecByCookie_.end()) return E_FAIL;
     request->Set(MsgFragment::kNextOffset, reply->Value(MsgFragment::kNextOffset));
-    ComPtr<CMsgFragmentCodec> codec = it->second;
+    ComPtr<MsgFragmentCodec> codec = it->second;
     if (FAILED(SendFragment(codec.get(), request, false))) {
       // Nothing more can go out: the message ends here.
       OnFinish(CALLBACK_RESULT_FAILED, cookie, nullptr, request);
@@ -153,7 +153,7 @@ void CMVSkribMsgFragmentMgr::OnFinish(LONG result, DWORD cookie, IMVData* reply,
   } else {
     SKLOG(3, kOwnTag, u"发布失败");
   }
-  codecs_.erase(cookie);
+  mapCodecByCookie_.erase(cookie);
   keys_.Fire(result, cookie, reply);
   keys_.Remove(cookie);
 }

@@ -31,6 +31,8 @@ constexpr char16_t kCsTag[] = u"Skrib|CsCmd";
 constexpr BYTE kCountedContent = 31;
 constexpr DWORD kCountedType = 59;
 
+ComPtr<ISkribUserCountStore> GetUserCountStore() { return Util::Core::GetSingleton<ISkribUserCountStore>(); }
+
 class CMVSkribIdMgr final : public Service<ISkribIdMgr> {
  public:
   static constexpr CLSID kClsid = "BAD460E6-DFAA-4234-A59A-2FBC95B53744"_guid;
@@ -41,7 +43,7 @@ class CMVSkribIdMgr final : public Service<ISkribIdMgr> {
   }
   ~CMVSkribIdMgr() override {
     cs_.Reset();
-    gathered_.clear();
+    mapTweetIdXByCookie_.clear();
     keys_.Clear();
   }
 
@@ -111,9 +113,9 @@ class CMVSkribIdMgr final : public Service<ISkribIdMgr> {
   CCallbackSinkHolder<CsCmdCallback<CMVSkribIdMgr>> cs_{this};
   CCallbackKeyTable keys_;
   DWORD next_cookie_ = 1;
-  DWORD about_me_total_ = 0;
+  DWORD dwAboutMeTotalNum_ = 0;
   CUserPairTweetIdFetcher pairs_;
-  std::map<DWORD, ComPtr<IMVArray>> gathered_;
+  std::map<DWORD, ComPtr<IMVArray>> mapTweetIdXByCookie_;
 };
 
 const CMVSkribIdMgr::Route CMVSkribIdMgr::kRoutes[] = {
@@ -423,8 +425,8 @@ HRESULT CMVSkribIdMgr::OnMentionIds(IMVData* reply, IMVData* request, bool timeo
   const bool ok = Succeeded(reply);
   if (ok) {
     const DWORD total = reply->Value(IdKey::kValidNum);
-    if (total != about_me_total_) {
-      about_me_total_ = total;
+    if (total != dwAboutMeTotalNum_) {
+      dwAboutMeTotalNum_ = total;
       FireNamed(u"OnAboutMeTweetTotalNumUpdate", &ISkribAboutMeEvt::OnAboutMeTweetTotalNumUpdate, total);
     }
   } else if (!timeout) {
@@ -447,7 +449,7 @@ HRESULT CMVSkribIdMgr::OnUserIds(IMVData* reply, IMVData* request, bool timeout)
   const bool ok = Succeeded(reply);
   if (ok && uin != Util::Contact::GetSelfUin() && request->Value(IdReqKey::kContentType) == kCountedContent &&
       request->Value(IdReqKey::kType) == kCountedType) {
-    if (ComPtr<ISkribUserCountStore> counts = Util::Core::GetSingleton<ISkribUserCountStore>())
+    if (ComPtr<ISkribUserCountStore> counts = GetUserCountStore())
       counts->SetCount(uin, reply->Value(IdKey::kValidNum), 1);
   }
   if (!ok && !timeout) SKLOG(3, kTag, reply ? u"拉客人页消息id失败5" : u"拉客人页消息id失败3");
@@ -533,7 +535,7 @@ HRESULT CMVSkribIdMgr::OnNewestOfUsers(IMVData* reply, IMVData* request, bool ti
   }
   if (timeout || !Succeeded(reply)) {
     if (!timeout) SKLOG(3, kTag, reply ? u"拉一批人消息id Server返回失败" : u"拉一批人消息id失败");
-    gathered_.erase(cookie);
+    mapTweetIdXByCookie_.erase(cookie);
     Answer(cookie, timeout ? CALLBACK_RESULT_TIMEOUT : CALLBACK_RESULT_FAILED, nullptr);
     return timeout ? S_OK : E_FAIL;
   }
@@ -543,15 +545,15 @@ HRESULT CMVSkribIdMgr::OnNewestOfUsers(IMVData* reply, IMVData* request, bool ti
                                               request->Value(IdReqKey::kType), cookie)))
       return S_OK;
     // The caller would wait for ever: it hears of the failure instead.
-    gathered_.erase(cookie);
+    mapTweetIdXByCookie_.erase(cookie);
     Answer(cookie, CALLBACK_RESULT_FAILED, nullptr);
     return E_FAIL;
   }
   ComPtr<IMVData> answer = Util::Data::CreateMVData();
-  auto it = gathered_.find(cookie);
-  if (it != gathered_.end()) {
+  auto it = mapTweetIdXByCookie_.find(cookie);
+  if (it != mapTweetIdXByCookie_.end()) {
     answer->Set(IdKey::kNewIdsOfUsers, it->second);
-    gathered_.erase(it);
+    mapTweetIdXByCookie_.erase(it);
   }
   Answer(cookie, CALLBACK_RESULT_SUCCEED, answer.get());
   return S_OK;
@@ -563,7 +565,7 @@ bool CMVSkribIdMgr::CollectTweetIdXForUsers(DWORD cookie, IMVData* reply, IMVDat
   ComPtr<IMVArray> uins = request->Value(IdReqKey::kUins);
   ComPtr<IMVArray> answered = reply->Value(IdKey::kNewIdsOfUsers);
   if (!uins || !answered || answered->GetCount() == 0) return false;
-  ComPtr<IMVArray>& gathered = gathered_[cookie];
+  ComPtr<IMVArray>& gathered = mapTweetIdXByCookie_[cookie];
   if (!gathered) gathered = Util::Data::CreateMVArray();
   for (DWORD i = 0; i < answered->GetCount(); ++i) {
     ComPtr<IMVData> user;

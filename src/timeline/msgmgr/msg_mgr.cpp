@@ -84,7 +84,7 @@ class CMVSkribMsgMgr final : public Service<ISkribMsgMgr> {
   HRESULT RemoveCollectedMsg(IMVArray* msg_ids, IMVCallbackKey* key) override { return Collect(msg_ids, key, false); }
   HRESULT GetLastPublishedMsgId(UINT64* out) override {
     if (!out) return E_INVALIDARG;
-    *out = last_published_;
+    *out = ddwLastPublishedId_;
     return S_OK;
   }
 
@@ -94,7 +94,7 @@ class CMVSkribMsgMgr final : public Service<ISkribMsgMgr> {
 
   HRESULT Collect(IMVArray* msg_ids, IMVCallbackKey* key, bool collect);
   HRESULT Send(IMVData* request);
-  bool SendUpdatePass(const msgmgr::CMsgUpdateTask& task, IMVData* scene);
+  bool SendUpdatePass(const msgmgr::MsgUpdateTask& task, IMVData* scene);
 
   HRESULT OnMsgCmdReply(IMVData* reply, IMVData* request);
   HRESULT OnMsgCmdTimeOut(IMVData* request);
@@ -127,9 +127,9 @@ class CMVSkribMsgMgr final : public Service<ISkribMsgMgr> {
 
   CCallbackSinkHolder<CsCmdCallback<CMVSkribMsgMgr>> cs_{this};
   CCallbackKeyTable keys_;
-  std::map<DWORD, UINT64> delete_ids_;
-  std::map<DWORD, std::unique_ptr<msgmgr::CMsgUpdateTask>> update_tasks_;
-  UINT64 last_published_ = 0;
+  std::map<DWORD, UINT64> mapDeleteIdByCookie_;
+  std::map<DWORD, std::unique_ptr<msgmgr::MsgUpdateTask>> mapUpdateTaskByCookie_;
+  UINT64 ddwLastPublishedId_ = 0;
   Taskline::WeakPtrFactory<CMVSkribMsgMgr> weak_{this};  // last: tasks find the manager gone first
 };
 
@@ -218,7 +218,7 @@ HRESULT CMVSkribMsgMgr::DeleteMsg(IMVData* verify, UINT64 msg_id, IMVCallbackKey
   request->Set(MsgRecKey::kTweetId, msg_id);
   if (FAILED(request->CopyFrom(verify)) || FAILED(Send(request.get()))) return E_FAIL;
   keys_.Add(cookie, key);
-  delete_ids_[cookie] = msg_id;
+  mapDeleteIdByCookie_[cookie] = msg_id;
   SKLOG(3, kTag, u"发起删除消息成功");
   return S_OK;
 }
@@ -257,15 +257,15 @@ HRESULT CMVSkribMsgMgr::UpdateMsg(IMVArray* ids_and_signs, IMVCallbackKey* key, 
   if (!ids_and_signs) return E_INVALIDARG;
   const DWORD count = ids_and_signs->GetCount();
   if (count == 0 || count > kMaxUpdateMsgs) return E_FAIL;
-  auto task = std::make_unique<msgmgr::CMsgUpdateTask>(NextCookie(), ids_and_signs, flag);
+  auto task = std::make_unique<msgmgr::MsgUpdateTask>(NextCookie(), ids_and_signs, flag);
   if (!SendUpdatePass(*task, scene)) return E_FAIL;
   const DWORD cookie = task->cookie();
-  update_tasks_[cookie] = std::move(task);
+  mapUpdateTaskByCookie_[cookie] = std::move(task);
   keys_.Add(cookie, key);
   return S_OK;
 }
 
-bool CMVSkribMsgMgr::SendUpdatePass(const msgmgr::CMsgUpdateTask& task, IMVData* scene) {
+bool CMVSkribMsgMgr::SendUpdatePass(const msgmgr::MsgUpdateTask& task, IMVData* scene) {
   ComPtr<IMVData> request;
   if (!Util::Core::GetService<ICsCmdService>() ||
       !CreateCmdDataEx(kCsCmdMicroblog, MsgSub::kContents, request.Put(), 0, scene))
@@ -315,7 +315,7 @@ HRESULT CMVSkribMsgMgr::OnPublishReply(IMVData* reply, IMVData* request) {
   }
   SKLOG(3, kTag, u"发布消息成功");
   OnPublishFinish(CALLBACK_RESULT_SUCCEED, cookie, reply, request);
-  last_published_ = reply->Value(MsgRecKey::kTweetId);
+  ddwLastPublishedId_ = reply->Value(MsgRecKey::kTweetId);
   return S_OK;
 }
 
@@ -369,10 +369,10 @@ HRESULT CMVSkribMsgMgr::OnDeleteTimeOut(IMVData* request) {
 
 void CMVSkribMsgMgr::OnDeleteFinish(LONG result, DWORD cookie, IMVData* reply) {
   SKLOG(3, kTag, u"UpdateHomePageMsgList_Finish, nResult = [%d]", static_cast<int>(result));
-  auto it = delete_ids_.find(cookie);
-  if (it == delete_ids_.end()) return;
+  auto it = mapDeleteIdByCookie_.find(cookie);
+  if (it == mapDeleteIdByCookie_.end()) return;
   const UINT64 id = it->second;
-  delete_ids_.erase(it);
+  mapDeleteIdByCookie_.erase(it);
   if (reply) {
     reply->Set(MsgRecKey::kTweetId, id);
     BYTE server_result = 1;
@@ -415,15 +415,15 @@ HRESULT CMVSkribMsgMgr::OnUpdateReply(IMVData* reply, IMVData* request) {
   ComPtr<IMVData> scene = request->Value(CmdKey::kDataScene);
   const DWORD cookie = request->Value(MsgMgrKey::kCookie);
   const auto kind = static_cast<msgmgr::UpdateKind>(request->Value(kUpdateType));
-  auto it = update_tasks_.find(cookie);
-  if (it == update_tasks_.end()) return S_OK;
-  msgmgr::CMsgUpdateTask& task = *it->second;
+  auto it = mapUpdateTaskByCookie_.find(cookie);
+  if (it == mapUpdateTaskByCookie_.end()) return S_OK;
+  msgmgr::MsgUpdateTask& task = *it->second;
   const BYTE result = reply->Value(CmdKey::kResult, BYTE{1});
   SKLOG(3, kTag, u"Recv Update Msg Reply, TaskID = [%lu],Result = [%d]", cookie, static_cast<int>(result));
   ComPtr<IMVArray> records;
   if (result == 0 && reply->Get(MsgReplyKey::kMessages, &records) && records) {
     if (records->GetCount() > 0) {
-      task.TakeReply(kind, records.get());
+      task.ProcessUpdateReply(kind, records.get());
       if (!task.done() && SendUpdatePass(task, scene.get())) return S_OK;
     } else {
       SKLOG(3, kTag, u"server返回0个消息，结束这批消息拉取，还有以下消息没能拉回：");
@@ -437,14 +437,14 @@ HRESULT CMVSkribMsgMgr::OnUpdateTimeOut(IMVData* request) {
   SKLOG(3, kTag, u"Update Msg TimeOut");
   DWORD cookie = 0;
   if (!request->Get(MsgMgrKey::kCookie, &cookie)) return E_FAIL;
-  if (update_tasks_.count(cookie)) EndUpdate(CALLBACK_RESULT_TIMEOUT, cookie, nullptr);
+  if (mapUpdateTaskByCookie_.count(cookie)) EndUpdate(CALLBACK_RESULT_TIMEOUT, cookie, nullptr);
   return S_OK;
 }
 
 void CMVSkribMsgMgr::EndUpdate(LONG result, DWORD cookie, IMVData* scene) {
-  auto it = update_tasks_.find(cookie);
+  auto it = mapUpdateTaskByCookie_.find(cookie);
   ComPtr<IMVData> answer = it->second->Answer(scene);
-  update_tasks_.erase(it);
+  mapUpdateTaskByCookie_.erase(it);
   FinishRequest(result, cookie, answer.get());
 }
 

@@ -32,33 +32,33 @@ const std::vector<WORD> kVideoFields = {kTlvHead, kTlvVideos};
 
 }  // namespace
 
-bool CMsgUpdateTask::Item::Needs(UpdateKind kind) const {
+bool MsgUpdateTask::MsgUpdateItem::Needs(UpdateKind kind) const {
   switch (kind) {
     case UpdateKind::kBase:
-      return need_base;
+      return bNeedBase;
     case UpdateKind::kMusic:
-      return !need_base && need_music;
+      return !bNeedBase && bNeedMusic;
     case UpdateKind::kVideo:
-      return !need_base && !need_music && need_video;
+      return !bNeedBase && !bNeedMusic && bNeedVideo;
     default:
       return false;
   }
 }
 
-CMsgUpdateTask::CMsgUpdateTask(DWORD cookie, IMVArray* ids_and_signs, DWORD flag)
+MsgUpdateTask::MsgUpdateTask(DWORD cookie, IMVArray* ids_and_signs, DWORD flag)
     : cookie_(cookie), asked_(Util::Data::CreateMVArray()), received_(Util::Data::CreateMVArray()) {
   ids_and_signs->AppendTo(asked_.get());
   for (DWORD i = 0; i < ids_and_signs->GetCount(); ++i) {
     ComPtr<IMVData> record;
     if (!ids_and_signs->GetAt(i, &record) || !record) continue;
-    Item item;
-    record->Get(MsgRecKey::kSignature, &item.signature);
-    item.flag = flag;
+    MsgUpdateItem item;
+    record->Get(MsgRecKey::kSignature, &item.bufMsgSig);
+    item.dwFlag = flag;
     items_[record->Value(MsgRecKey::kTweetId)] = std::move(item);
   }
 }
 
-UpdateKind CMsgUpdateTask::NextKind() const {
+UpdateKind MsgUpdateTask::NextKind() const {
   for (UpdateKind kind : {UpdateKind::kBase, UpdateKind::kMusic, UpdateKind::kVideo}) {
     for (const auto& [id, item] : items_)
       if (item.Needs(kind)) return kind;
@@ -66,7 +66,7 @@ UpdateKind CMsgUpdateTask::NextKind() const {
   return UpdateKind::kNone;
 }
 
-bool CMsgUpdateTask::FillNextPass(IMVData* request) const {
+bool MsgUpdateTask::FillNextPass(IMVData* request) const {
   const UpdateKind kind = NextKind();
   if (kind == UpdateKind::kNone) return false;
   ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
@@ -75,9 +75,9 @@ bool CMsgUpdateTask::FillNextPass(IMVData* request) const {
     if (!item.Needs(kind)) continue;
     ComPtr<IMVData> entry = Util::Data::CreateMVData();
     entry->Set(MsgRecKey::kTweetId, id);
-    entry->Set(MsgRecKey::kSignature, item.signature);
+    entry->Set(MsgRecKey::kSignature, item.bufMsgSig);
     ids->Append(entry);
-    with_counts = with_counts || item.flag == kUpdateWithCounts;
+    with_counts = with_counts || item.dwFlag == kUpdateWithCounts;
   }
   const std::vector<WORD>& fields = kind == UpdateKind::kMusic   ? kMusicFields
                                     : kind == UpdateKind::kVideo ? kVideoFields
@@ -93,16 +93,16 @@ bool CMsgUpdateTask::FillNextPass(IMVData* request) const {
   return true;
 }
 
-void CMsgUpdateTask::Done(UINT64 id, UpdateKind kind) {
+void MsgUpdateTask::Done(UINT64 id, UpdateKind kind) {
   auto it = items_.find(id);
   if (it == items_.end()) return;
-  Item& item = it->second;
-  if (kind == UpdateKind::kMusic) item.need_music = false;
-  if (kind == UpdateKind::kVideo) item.need_video = false;
-  if (!item.need_base && !item.need_music && !item.need_video) items_.erase(it);
+  MsgUpdateItem& item = it->second;
+  if (kind == UpdateKind::kMusic) item.bNeedMusic = false;
+  if (kind == UpdateKind::kVideo) item.bNeedVideo = false;
+  if (!item.bNeedBase && !item.bNeedMusic && !item.bNeedVideo) items_.erase(it);
 }
 
-void CMsgUpdateTask::TakeReply(UpdateKind kind, IMVArray* records) {
+void MsgUpdateTask::ProcessUpdateReply(UpdateKind kind, IMVArray* records) {
   std::vector<UINT64> asked;
   for (const auto& [id, item] : items_)
     if (item.Needs(kind)) asked.push_back(id);
@@ -115,9 +115,9 @@ void CMsgUpdateTask::TakeReply(UpdateKind kind, IMVArray* records) {
       auto it = items_.find(id);
       if (it == items_.end()) continue;
       const BYTE content = record->Value(MsgRecKey::kContentType);
-      it->second.need_base = false;
-      it->second.need_music = (content & kCarriesMusic) != 0;
-      it->second.need_video = (content & kCarriesVideo) != 0;
+      it->second.bNeedBase = false;
+      it->second.bNeedMusic = (content & kCarriesMusic) != 0;
+      it->second.bNeedVideo = (content & kCarriesVideo) != 0;
       Done(id, kind);
     } else if (kind == UpdateKind::kMusic || kind == UpdateKind::kVideo) {
       // The extra fields join the record of the base pass; without one they are dropped.
@@ -143,7 +143,7 @@ void CMsgUpdateTask::TakeReply(UpdateKind kind, IMVArray* records) {
   }
 }
 
-ComPtr<IMVData> CMsgUpdateTask::Answer(IMVData* scene) const {
+ComPtr<IMVData> MsgUpdateTask::Answer(IMVData* scene) const {
   ComPtr<IMVData> answer = Util::Data::CreateMVData();
   answer->Set(MsgMgrKey::kUpdateIdAndSign, asked_);
   answer->Set(MsgMgrKey::kUpdateMsgInfo, received_);

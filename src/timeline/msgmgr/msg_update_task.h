@@ -13,11 +13,11 @@ namespace msgmgr {
 /// "nUpdateType" of a pass.
 enum class UpdateKind : INT { kNone = 0, kBase = 1, kMusic = 2, kVideo = 3 };
 
-class CMsgUpdateTask {
+class MsgUpdateTask {
  public:
   /// Copies the caller's records ("ddwTweetID", "buffMsgSig"); a later record of
   /// an id replaces the earlier one.
-  CMsgUpdateTask(DWORD cookie, IMVArray* ids_and_signs, DWORD flag);
+  MsgUpdateTask(DWORD cookie, IMVArray* ids_and_signs, DWORD flag);
 
   DWORD cookie() const { return cookie_; }
   bool done() const { return items_.empty(); }
@@ -26,18 +26,18 @@ class CMsgUpdateTask {
   /// the field types. False when no message is left to fetch.
   bool FillNextPass(IMVData* request) const;
   /// Takes the records of a pass's reply.
-  void TakeReply(UpdateKind kind, IMVArray* records);
+  void ProcessUpdateReply(UpdateKind kind, IMVArray* records);
   /// The answer to the caller: what it asked for and what came, with the scene
   /// of the last request when there is one.
   ComPtr<IMVData> Answer(IMVData* scene) const;
 
  private:
-  struct Item {
-    MVBuffer signature;
-    bool need_base = true;
-    bool need_music = false;
-    bool need_video = false;
-    DWORD flag = 0;
+  struct MsgUpdateItem {
+    MVBuffer bufMsgSig;
+    bool bNeedBase = true;
+    bool bNeedMusic = false;
+    bool bNeedVideo = false;
+    DWORD dwFlag = 0;
     bool Needs(UpdateKind kind) const;
   };
 
@@ -47,7 +47,7 @@ class CMsgUpdateTask {
   DWORD cookie_;
   ComPtr<IMVArray> asked_;
   ComPtr<IMVArray> received_;
-  std::map<UINT64, Item> items_;
+  std::map<UINT64, MsgUpdateItem> items_;
 };
 
 }  // namespace msgmgr

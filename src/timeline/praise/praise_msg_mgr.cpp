@@ -40,11 +40,11 @@ class CMVPraiseMsgUpdatingMgr final : public Service<ISkribPraiseMsgUpdatingMgr>
     job_.SendSubCmd0x105c(Cs0x105c::kPraisePageFlags, Cs0x105c::kPraisePageCount, sink_.get(), nullptr);
     return S_FALSE;
   }
-  BOOL IsPraisedMsg(UINT64 msg_id) override { return praised_.count(msg_id) ? TRUE : FALSE; }
+  BOOL IsPraisedMsg(UINT64 msg_id) override { return mapPraiseTime_.count(msg_id) ? TRUE : FALSE; }
   HRESULT AddPraisedMsg(UINT64 msg_id, DWORD time) override {
-    return praised_.emplace(msg_id, time).second ? S_OK : S_FALSE;
+    return mapPraiseTime_.emplace(msg_id, time).second ? S_OK : S_FALSE;
   }
-  HRESULT RemovePraisedMsg(UINT64 msg_id) override { return praised_.erase(msg_id) ? S_OK : S_FALSE; }
+  HRESULT RemovePraisedMsg(UINT64 msg_id) override { return mapPraiseTime_.erase(msg_id) ? S_OK : S_FALSE; }
 
  private:
   bool IsUpdating() const { return updating_; }
@@ -60,13 +60,17 @@ class CMVPraiseMsgUpdatingMgr final : public Service<ISkribPraiseMsgUpdatingMgr>
       ComPtr<IMVData> praise;
       if (!praises->GetAt(i, &praise) || !praise) continue;
       const DWORD time = praise->Value(Key<DWORD>(u"dwTime"));
-      praised_.emplace(praise->Value(Cs0x105c::kParentId), time);
-      praised_.emplace(praise->Value(Cs0x105c::kRootId), time);
+      mapPraiseTime_.emplace(praise->Value(Cs0x105c::kParentId), time);
+      mapPraiseTime_.emplace(praise->Value(Cs0x105c::kRootId), time);
     }
+    NotifyPraiseList();
+    return S_OK;
+  }
+
+  void NotifyPraiseList() {
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
     answer->Set(kType, kPraiseListType);
     Finish(CALLBACK_RESULT_SUCCEED, answer.get());
-    return S_OK;
   }
 
   // A fetch ends with its one answer, so that a later one may start.
@@ -78,7 +82,7 @@ class CMVPraiseMsgUpdatingMgr final : public Service<ISkribPraiseMsgUpdatingMgr>
   CCallbackSinkHolder<CallbackKeySink<CMVPraiseMsgUpdatingMgr>> sink_{this};
   bool updating_ = false;
   ComPtr<ISkribReplyCallback> callback_;
-  std::map<UINT64, DWORD> praised_;
+  std::map<UINT64, DWORD> mapPraiseTime_;
   Cs0x105c::CCsJob job_;
 };
 

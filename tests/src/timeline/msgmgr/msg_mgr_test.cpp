@@ -148,7 +148,7 @@ TEST_F(MsgMgrTest, A1500ByteMessageGoesIn700ByteSlicesAtTheOffsetsTheServerAsksF
   const std::vector<ComPtr<IMVData>> sent = Requests(MsgFragment::kNextSub);  // one record, sent for every slice
   ASSERT_EQ(sent.size(), 1u);
   ComPtr<IMVData> request = sent[0];
-  ComPtr<fragments::CMsgFragmentCodec> codec = com::Make<fragments::CMsgFragmentCodec>();
+  ComPtr<fragments::MsgFragmentCodec> codec = com::Make<fragments::MsgFragmentCodec>();
   const auto slice = [&](WORD sub, WORD offset) {
     ComPtr<IMVData> r;
     request->Clone(r.Put());

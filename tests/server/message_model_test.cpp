@@ -1,0 +1,190 @@
+// The server's message model between two accounts on one server: what one publishes the other sees on its home
+// timeline and can read, with the counts of what hangs on it; a private message reaches its two ends only.
+
+#include "server/handlers/commands.h"
+#include "server/store/database.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/skrib_server.h"
+#include "server_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace server_test {
+namespace {
+
+constexpr uint32_t kAnn = 10001;
+constexpr uint32_t kBob = 10002;
+constexpr uint32_t kCyd = 10003;
+
+// A publish body of the private form (sequence first in the answer): kinds, relation and text TLVs.
+QByteArray PublishBody(uint8_t type, const QString& text, uint64_t root = 0, uint64_t parent = 0,
+                       uint32_t parent_sender = 0) {
+  server::ByteWriter tlvs;
+  tlvs.WriteU16(2);  // kinds
+  tlvs.WriteU16(4);
+  tlvs.WriteU8(type);
+  tlvs.WriteU8(0);
+  tlvs.WriteU8(1);
+  tlvs.WriteU8(0);
+  tlvs.WriteU16(10);  // root and parent
+  tlvs.WriteU16(24);
+  tlvs.WriteU64(root);
+  tlvs.WriteU32(0);
+  tlvs.WriteU64(parent);
+  tlvs.WriteU32(parent_sender);
+  const QByteArray utf8 = text.toUtf8();
+  tlvs.WriteU16(20001);
+  tlvs.WriteU16(static_cast<uint16_t>(utf8.size()));
+  tlvs.WriteBytes(utf8);
+  server::ByteWriter body;
+  body.WriteU32(7);  // sequence
+  body.WriteU16(3);
+  body.WriteBytes(tlvs.bytes());
+  return body.bytes();
+}
+
+class MessageModel : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    client_ = std::make_unique<RawClient>(srv().port());
+    for (auto [uin, account] : {std::pair{kAnn, "ann"}, std::pair{kBob, "bob"}, std::pair{kCyd, "cyd"}}) {
+      server::Statement add =
+          srv().db().Prepare("INSERT OR REPLACE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
+      add.Bind(1, uin).Bind(2, QString::fromLatin1(account));
+      ASSERT_TRUE(add.Run());
+    }
+    server::Statement follow = srv().db().Prepare("INSERT INTO follows (uin, idol_uin) VALUES (?1, ?2)");
+    follow.Bind(1, kBob).Bind(2, kAnn);
+    ASSERT_TRUE(follow.Run());
+  }
+
+  // The reply body after its header.
+  QByteArray Ask(uint32_t uin, uint16_t sub, const QByteArray& rest) {
+    client_->Request(0x165, RequestHeader(sub) + rest, uin);
+    const std::optional<server::Frame> reply = client_->NextFrame();
+    EXPECT_TRUE(reply);
+    if (!reply) return {};
+    EXPECT_TRUE(ReplyResult(*reply, sub)) << sub;
+    return reply->body.mid(server::kReplyHeaderBytes);
+  }
+  // The share and private forms carry no verification prefix and answer their sequence first.
+  uint64_t Publish(uint32_t uin, uint16_t sub, const QByteArray& body) {
+    const QByteArray answer = Ask(uin, sub, body);
+    server::ByteReader in(answer);
+    uint32_t seq = 0, update = 0;
+    uint8_t result = 1;
+    uint64_t id = 0;
+    in.ReadU32(seq);
+    in.ReadU8(result);
+    in.ReadU32(update);
+    in.ReadU64(id);
+    EXPECT_EQ(result, 0);
+    return id;
+  }
+  std::vector<uint64_t> Home(uint32_t uin) {
+    server::ByteWriter q;
+    q.WriteU32(uin);
+    q.WriteU8(0);
+    q.WriteU16(70);
+    q.WriteU32(0);
+    q.WriteU8(0);
+    q.WriteU32(123);
+    q.WriteU8(0);
+    q.WriteU8(0);
+    const QByteArray answer = Ask(uin, 0xf107, q.bytes());
+    server::ByteReader in(answer);
+    uint8_t result = 1, storage = 0;
+    in.ReadU8(result);
+    EXPECT_EQ(result, 0);
+    uint16_t n = 0;
+    in.ReadU8(storage);
+    in.ReadU16(n);
+    std::vector<uint64_t> ids(n);
+    for (uint64_t& id : ids) {
+      uint32_t time = 0;
+      in.ReadU64(id);
+      in.ReadU32(time);
+    }
+    EXPECT_EQ(storage, 2);  // nothing older
+    return ids;
+  }
+  // The contents of `id` as `uin` sees them: text and the rebroadcast and comment counts; none when not visible.
+  struct Seen {
+    QString text;
+    uint32_t rebroadcasts = 0;
+    uint32_t comments = 0;
+  };
+  std::optional<Seen> Read(uint32_t uin, uint64_t id) {
+    server::ByteWriter q;
+    q.WriteU16(0);
+    q.WriteU16(1);
+    q.WriteU64(id);
+    q.WriteU16(0);
+    q.WriteU16(2);
+    q.WriteU16(15);
+    q.WriteU16(20001);
+    const QByteArray answer = Ask(uin, 0xf102, q.bytes());
+    server::ByteReader in(answer);
+    uint8_t result = 1;
+    uint16_t messages = 0, tlvs = 0;
+    in.ReadU8(result);
+    EXPECT_EQ(result, 0);
+    in.ReadU16(messages);
+    if (messages == 0) return std::nullopt;
+    in.ReadU16(tlvs);
+    Seen seen;
+    for (uint16_t i = 0; i < tlvs; ++i) {
+      uint16_t type = 0, length = 0;
+      QByteArray value;
+      in.ReadU16(type);
+      in.ReadU16(length);
+      in.ReadBytes(length, value);
+      server::ByteReader v(value);
+      if (type == 20001) seen.text = QString::fromUtf8(value);
+      if (type == 15) v.ReadU32(seen.rebroadcasts), v.ReadU32(seen.comments);
+    }
+    EXPECT_FALSE(in.failed());
+    return seen;
+  }
+
+  std::unique_ptr<RawClient> client_;
+};
+
+constexpr uint16_t kShare = 0x10c4;
+constexpr uint16_t kPrivate = 0x229;
+
+TEST_F(MessageModel, WhatOneAccountPublishesTheOtherSeesWithWhatHangsOnIt) {
+  const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
+  ASSERT_NE(hi, 0u);
+  EXPECT_EQ(Home(kBob), std::vector<uint64_t>{hi});
+  std::optional<Seen> seen = Read(kBob, hi);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->text, QStringLiteral("hi"));
+
+  const uint64_t again = Publish(kBob, kShare, PublishBody(2, QStringLiteral("look"), hi, hi, kAnn));
+  const uint64_t comment = Publish(kCyd, kShare, PublishBody(4, QStringLiteral("nice"), hi, hi, kAnn));
+  seen = Read(kAnn, hi);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->rebroadcasts, 1u);
+  EXPECT_EQ(seen->comments, 1u);
+  // Bob's own rebroadcast and Ann's message; Cyd is nobody Bob follows.
+  EXPECT_EQ(Home(kBob), (std::vector<uint64_t>{again, hi}));
+  EXPECT_TRUE(Read(kBob, comment));
+}
+
+TEST_F(MessageModel, APrivateMessageReachesItsTwoEndsOnly) {
+  const uint64_t psst = Publish(kAnn, kPrivate, PublishBody(3, QStringLiteral("psst"), 0, 0, kBob));
+  ASSERT_NE(psst, 0u);
+  EXPECT_TRUE(Read(kBob, psst));
+  EXPECT_TRUE(Read(kAnn, psst));
+  EXPECT_FALSE(Read(kCyd, psst));
+  EXPECT_TRUE(Home(kBob).empty());
+  EXPECT_TRUE(Home(kAnn).empty());
+}
+
+}  // namespace
+}  // namespace server_test
