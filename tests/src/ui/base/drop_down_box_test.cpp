@@ -1,0 +1,135 @@
+// The drop-down box in a real window: the expand button slides the content open
+// and shut in four 50 ms steps and tells its owner at once.
+
+#include "ui/base/api/drop_down_box.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/base/api/layout_loading.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+class DropDownBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(window_->Create(nullptr, RECT{0, 0, 360, 260}, kWindowNormal), S_OK);
+    column_ = Util::LW::Create<ILWPanel>();
+    column_->SetAnchor(u"TOPLEFT,RIGHT");
+    column_->SetSize(lw::kNoLimit, 260);  // room for the open content to lie over the line below
+    window_->AddChild(column_.get());
+    window_->ShowWindow(kShowNormal);
+  }
+  void TearDown() override {
+    if (relay_) lw::ResetRelay(relay_.get());
+    if (window_) window_->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  // A box whose content is a row of `height` pixels, then a line below the box.
+  void Make(LONG height, BOOL expand) {
+    ComPtr<ILWElement> content;
+    ASSERT_TRUE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\Controls.xml|EndPromptItem",
+                                  content.Put(), box_.Put(), expand));
+    content_ = content.As<ILWFrame>();
+    content_->SetSize(lw::kNoLimit, height);
+    content_->SetBackgroundColor(0xFFEBF0FD);
+    auto below = Util::LW::Create<ILWStatic>();
+    below->SetText(u"The first message below the box");
+    column_->AddChild(below.get());
+    relay_ = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* rec) {
+      bool expand = false;
+      if (id == 0 && rec) rec->GetAs(kDropDownExpandKey, &expand);
+      told_.push_back(expand);
+      return S_OK;
+    });
+    QueryAs<ILWControlEvents>(box_.get())->AdviseEvent(0, relay_.get());
+  }
+  LONG Offset() {
+    RECT m{};
+    content_->GetMargin(&m);
+    return m.top;
+  }
+  bool Shown() {
+    BOOL hidden = TRUE;
+    content_->GetHidden(&hidden);
+    return !hidden;
+  }
+  bool Click() { return ui::Click(ui::Find(box_.get(), u"ExpandBtn").get()); }
+
+  support::TestWorld world_;
+  ComPtr<ILWWindow> window_;
+  ComPtr<ILWPanel> column_;
+  ComPtr<IDropDownBox> box_;
+  ComPtr<ILWFrame> content_;
+  ComPtr<ILWControlEventListener> relay_;
+  std::vector<bool> told_;
+};
+
+TEST_F(DropDownBoxTest, AHundredPixelContentOpensAndShutsInFourSteps) {
+  Make(100, FALSE);
+  EXPECT_FALSE(Shown());
+  ASSERT_TRUE(Click());
+  EXPECT_EQ(told_, std::vector<bool>{true}) << "told at once";
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(Offset(), -100);
+  std::vector<LONG> steps;
+  for (int i = 0; i < 4; ++i) {
+    world_.Advance(milliseconds(50));
+    steps.push_back(Offset());
+  }
+  EXPECT_EQ(steps, (std::vector<LONG>{-75, -50, -25, 0}));
+  RECT m{};
+  box_->GetMargin(&m);
+  EXPECT_EQ(m.bottom, -100) << "the open content lies over what follows";
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_drop_down_open").isEmpty());
+
+  ASSERT_TRUE(Click());
+  EXPECT_EQ(told_, (std::vector<bool>{true, false}));
+  steps.clear();
+  for (int i = 0; i < 4; ++i) {
+    world_.Advance(milliseconds(50));
+    steps.push_back(Offset());
+  }
+  EXPECT_EQ(steps, (std::vector<LONG>{-25, -50, -75, -100}));
+  EXPECT_FALSE(Shown());
+  box_->GetMargin(&m);
+  EXPECT_EQ(m.bottom, 0);
+}
+
+TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
+  Make(3, FALSE);
+  ASSERT_TRUE(Click());
+  world_.Advance(milliseconds(50));
+  EXPECT_EQ(Offset(), 0);
+  world_.Advance(milliseconds(200));
+  EXPECT_EQ(Offset(), 0);
+
+  ComPtr<IDropDownBox> open;
+  ASSERT_TRUE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\Controls.xml|EndPromptItem", nullptr,
+                                open.Put(), TRUE));
+  auto button = QueryAs<ILWButton>(ui::Find(open.get(), u"ExpandBtn").get());
+  BOOL pushed = FALSE;
+  button->GetPushed(&pushed);
+  EXPECT_TRUE(pushed);
+
+  ComPtr<IDropDownBox> broken;
+  EXPECT_FALSE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\NoSuch.xml|Node", nullptr,
+                                 broken.Put(), FALSE));
+  EXPECT_TRUE(broken) << "the box was handed out before its content failed";
+}
+
+}  // namespace
