@@ -1,0 +1,63 @@
+// The find-user tabs over the real relation list and fetch logic: one answer of
+// the first fifteen records with the whole uin list, shared by waiting pages.
+
+#include "../social_fixture.h"
+#include "social/api/find_user_logic_mgr.h"
+
+namespace social_test {
+namespace {
+
+constexpr DWORD kFriend = 70001;
+
+class FindUserLogicTest : public SocialTest {
+ protected:
+  ComPtr<ISkribFindZimoFriendUserLogicMgr> friends = world.Service<ISkribFindZimoFriendUserLogicMgr>();
+  ComPtr<ISkribFindSameIPUserLogicMgr> same_ip = world.Service<ISkribFindSameIPUserLogicMgr>();
+
+  static DWORD CountOf(IMVData* answer, const Key<ComPtr<IMVArray>>& key) {
+    ComPtr<IMVArray> list;
+    return answer && answer->Get(key, &list) && list ? list->GetCount() : 0;
+  }
+};
+
+TEST_F(FindUserLogicTest, TwentyEightHostFriendsGiveFifteenRecordsAndEveryUinToEachWaitingPage) {
+  AddAccounts(kFriend, 28);
+  for (DWORD b = kFriend; b < kFriend + 28; ++b)
+    Exec("INSERT INTO buddies (uin, buddy_uin) VALUES (?1, ?2)", {kSelf, b});
+  auto page = com::Make<CReplies>(), other = com::Make<CReplies>();
+  ASSERT_TRUE(friends);
+  ASSERT_EQ(friends->UpdateZimoFriendUser(page.get()), S_OK);
+  EXPECT_EQ(friends->UpdateZimoFriendUser(other.get()), S_FALSE);
+  ASSERT_TRUE(Heard(page) && Heard(other));
+  ASSERT_EQ(page->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  ComPtr<IMVData> answer = page->calls[0].data;
+  EXPECT_EQ(CountOf(answer.get(), FindUserKey::kAccounts), 15u);
+  EXPECT_EQ(CountOf(answer.get(), FindUserKey::kAllUins), 28u);
+  EXPECT_TRUE(answer->Value(FindUserKey::kUpdate));
+  EXPECT_EQ(other->calls[0].data, answer);
+
+  auto later = com::Make<CReplies>();
+  ASSERT_EQ(friends->UpdateZimoFriendUserByUin(Uins(kFriend + 15, 13).get(), later.get()), S_OK);
+  ASSERT_TRUE(Heard(later));
+  EXPECT_EQ(CountOf(later->calls[0].data.get(), FindUserKey::kAccounts), 13u);
+  EXPECT_EQ(CountOf(later->calls[0].data.get(), FindUserKey::kAllUins), 28u);
+  EXPECT_FALSE(later->calls[0].data->Value(FindUserKey::kUpdate, true));
+}
+
+TEST_F(FindUserLogicTest, NobodyOfTheSameIpIsAnsweredWithoutARecordAndARefusalWithItsCode) {
+  auto page = com::Make<CReplies>();
+  ASSERT_TRUE(same_ip);
+  ASSERT_EQ(same_ip->UpdateSameIPUser(page.get()), S_OK);
+  ASSERT_TRUE(Heard(page));
+  EXPECT_EQ(page->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_FALSE(page->calls[0].data);
+  world.server().controls().Add({0x165, 0xf7b1, server::ControlAction::kRefuse, 1});
+  auto refused = com::Make<CReplies>();
+  ASSERT_EQ(same_ip->UpdateSameIPUser(refused.get()), S_OK);
+  ASSERT_TRUE(Heard(refused));
+  EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_EQ(same_ip->UpdateSameIPUser(nullptr), S_OK) << "free again";
+}
+
+}  // namespace
+}  // namespace social_test
