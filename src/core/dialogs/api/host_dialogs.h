@@ -6,6 +6,7 @@
 #include "platform/com/types.h"
 
 struct ILWFrame;
+struct IMVData;
 
 namespace SkribSelectBuddyWin {
 /// The kind of buddy picker that invitations were chosen in.
@@ -19,6 +20,14 @@ namespace Util::Skrib {
 SKRIB_EXPORT void ShowInviteResDlg(ILWFrame* owner, BYTE result, SkribSelectBuddyWin::SkribSelectBuddyWinType type);
 
 }  // namespace Util::Skrib
+
+namespace SKCommon::API {
+
+/// Opens the invitation window over `parent` for the ordinary picker (type 0), or
+/// brings back the one already open; other types do nothing.
+SKRIB_EXPORT void ShowInviteWin(ILWFrame* parent, SkribSelectBuddyWin::SkribSelectBuddyWinType type, IMVData* data);
+
+}  // namespace SKCommon::API
 
 /// 1 when the user confirmed the report, 0 otherwise; counted either way.
 SKRIB_EXPORT int ShowImpeachDialog(ILWFrame* owner, DWORD option);

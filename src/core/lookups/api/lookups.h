@@ -24,6 +24,9 @@ SKRIB_EXPORT int IsOverWindowVista();
 
 }  // namespace Util::Skrib
 
+/// 1 when the user is one of the own user's reminder users; 0 also without the remind manager.
+SKRIB_EXPORT int IsRemindUin(DWORD uin);
+
 /// "@" and the account.
 SKRIB_EXPORT void MakeAtAccountText(const CMVStringW& account, CMVBSTR& out);
 /// The mention of `uin`'s account; 1 when it has one (`out` untouched otherwise).

@@ -31,6 +31,10 @@ SKRIB_EXPORT void OpenMoreWebPage(ESKPAGE_TYPE page, DWORD uin);
 
 }  // namespace Skrib::URL
 
+/// Opens the broadcast window with the share text of a named list: its name, its
+/// id and as many of its tags as fit. Nothing without the list's information.
+SKRIB_EXPORT void FormatListShareText(UINT64 list_id);
+
 /// Counts the copy, then puts `text` on the clipboard when `owner` is in a window.
 /// 1 when the text was placed.
 SKRIB_EXPORT int CopyTextToClipboard(ILWFrame* owner, CMVStringW text);

@@ -1,0 +1,31 @@
+#pragma once
+// The invitation window as its opener sees it. The window is a class of the
+// plug-in made elsewhere, created through the host core by its interface id; its
+// own operations stand in this order after the popup window's.
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/popup.h"
+
+struct IMVData;
+
+/// Where the open invitation window is found: the framework window while it is
+/// open (the window fills it and empties it when it goes), and a second reference
+/// that the window empties with the first. The opener owns it.
+struct InviteWinSlot {
+  ComPtr<ILWWindow> window;
+  ComPtr<IUnknown> second;
+};
+
+struct ISkribInviteWinView : ILWPopupWindow {
+  using Parent = ILWPopupWindow;
+  static constexpr GUID kIid = "5421983D-AA0F-4D54-9409-B45DAFD1B716"_guid;
+
+  /// Remembers where the opener keeps the open window; null changes nothing.
+  virtual HRESULT SetInstanceSlot(InviteWinSlot* slot) = 0;
+  /// Builds and shows the window over `parent`; mode 0 fills the slot.
+  virtual HRESULT Open(ILWFrame* parent, DWORD mode, IMVData* init) = 0;
+  virtual HRESULT SetData(IMVData* data) = 0;
+
+ protected:
+  ~ISkribInviteWinView() = default;
+};

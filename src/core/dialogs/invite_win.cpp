@@ -1,0 +1,34 @@
+#include "core/api/core.h"
+#include "core/dialogs/api/host_dialogs.h"
+#include "core/dialogs/api/invite_win_view.h"
+#include "platform/lw/api/frame.h"
+
+namespace {
+
+constexpr DWORD kOrdinaryPicker = 0;
+constexpr DWORD kOpenFillsSlot = 0;
+
+// The one invitation window that this opener made, while it is open.
+InviteWinSlot& Slot() {
+  static InviteWinSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+namespace SKCommon::API {
+
+void ShowInviteWin(ILWFrame* parent, SkribSelectBuddyWin::SkribSelectBuddyWinType type, IMVData* data) {
+  if (static_cast<DWORD>(type) != kOrdinaryPicker) return;
+  InviteWinSlot& slot = Slot();
+  if (slot.window) {
+    slot.window->Show(kShowRestore);
+    return;
+  }
+  ComPtr<ISkribInviteWinView> window = Util::Core::CreateObject<ISkribInviteWinView>();
+  if (!window) return;
+  window->SetInstanceSlot(&slot);
+  window->Open(parent, kOpenFillsSlot, data);
+}
+
+}  // namespace SKCommon::API
