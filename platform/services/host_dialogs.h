@@ -3,7 +3,10 @@
 // class id: the outcome of sending invitations, and the confirmation of a report of
 // abuse. UI thread; both are modal.
 
+#include <string_view>
+
 #include "platform/com/unknown.h"
+#include "platform/corekit/mv_buffer.h"
 
 struct ILWFrame;
 
@@ -19,6 +22,23 @@ struct IInviteResultDialog : IUnknown {
 
  protected:
   ~IInviteResultDialog() = default;
+};
+
+/// Asks the user to confirm a request that the server wants verified. Made through
+/// the host core by its id; Init first, then Run.
+struct IHostVerifyWindow : IUnknown {
+  static constexpr GUID kIid = "379A32C2-4B20-4D86-9BE6-1FFD91AF4C05"_guid;
+
+  /// `reason` is the server's text for the refusal; `owner` the control that asks.
+  virtual HRESULT Init(std::u16string_view reason, IUnknown* owner) = 0;
+  /// Shows the window until the user answers; TRUE when confirmed.
+  virtual BOOL Run() = 0;
+  /// What the repeated request carries: the signed answer and the answer itself.
+  virtual HRESULT GetSign(MVBuffer* out) = 0;
+  virtual HRESULT GetVerifyData(MVBuffer* out) = 0;
+
+ protected:
+  ~IHostVerifyWindow() = default;
 };
 
 struct IImpeachDialog : IUnknown {

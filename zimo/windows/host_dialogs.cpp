@@ -50,12 +50,39 @@ class CImpeachDialog final : public com::Object<IImpeachDialog> {
   DWORD option_ = 0;
 };
 
+class CVerifyWindow final : public com::Object<IHostVerifyWindow> {
+ public:
+  HRESULT Init(std::u16string_view reason, IUnknown* owner) override {
+    reason_ = reason;
+    owner_ = QueryAs<ILWFrame>(owner);
+    return S_OK;
+  }
+  BOOL Run() override {
+    confirmed_ = Ask(owner_.get(), u"Zimo:Verify_Text", u"Zimo:Verify_Caption", kMbYesNo | kMbIconQuestion) == kIdYes;
+    return confirmed_ ? TRUE : FALSE;
+  }
+  HRESULT GetSign(MVBuffer* out) override { return Give(reason_, out); }
+  HRESULT GetVerifyData(MVBuffer* out) override { return Give(confirmed_ ? u"yes" : u"", out); }
+
+ private:
+  static HRESULT Give(std::u16string_view text, MVBuffer* out) {
+    if (!out) return E_POINTER;
+    out->assign(text.begin(), text.end());
+    return S_OK;
+  }
+
+  std::u16string reason_;
+  ComPtr<ILWFrame> owner_;
+  bool confirmed_ = false;
+};
+
 }  // namespace
 
 HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (clsid == IInviteResultDialog::kIid) return com::Make<CInviteResultDialog>()->QueryInterface(iid, out);
+  if (clsid == IHostVerifyWindow::kIid) return com::Make<CVerifyWindow>()->QueryInterface(iid, out);
   if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
   if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);

@@ -2,6 +2,7 @@
 
 #include "ui/items/modules/bar_buttons.h"
 #include "ui/items/modules/bottom_bar_module.h"
+#include "ui/items/modules/head_module.h"
 #include "ui/items/modules/msg_text_module.h"
 #include "ui/items/modules/old_bottom_bar_module.h"
 #include "ui/items/modules/praise_module.h"
@@ -9,6 +10,8 @@
 
 ComPtr<IMsgItemModule> MakeRowModule(DWORD id) {
   switch (id) {
+    case kModHead:
+      return com::Make<CHeadModuleImpl>();
     case kModTitle:
     case kModOriginTitle:
       return com::Make<CTitleModuleImpl>();

@@ -7,7 +7,9 @@
 #include "core/msg/api/msg_api.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
+#include "platform/services/host_dialogs.h"
 #include "platform/services/msg_pool_update_service.h"
+#include "timeline/api/msg_mgr.h"
 #include "timeline/api/praise_msg_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/reader/api/msg_info_keys.h"
@@ -211,7 +213,7 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
         tip = LoadPluginString(u"Skrib_PraiseTooFast");
         break;
       }
-      // Praising again needs the host's verification window, which asks the user.
+      if (here) Verify(reply);
       return S_OK;
     case kRefused: {
       std::u16string reason;
@@ -240,6 +242,23 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
   RepaintItem();
   if (auto item = Item()) item->UpdateItem(0);
   return E_FAIL;
+}
+
+// The server asks whether the user means it; a confirmed answer goes out with the praise again.
+void CPraiseIconModuleImpl::Verify(IMVData* reply) {
+  std::u16string reason;
+  if (reply) reply->Get(CsPraise::kErrorCode, &reason);
+  auto window = Util::Core::CreateObject<IHostVerifyWindow>();
+  if (!window || FAILED(window->Init(reason, owner_)) || !window->Run()) return;
+  if (!Util::Core::GetService<ISkribMsgMgr>()) return;
+  ComPtr<IMVData> answer = Util::Data::CreateMVData();
+  MVBuffer sign, data;
+  window->GetSign(&sign);
+  window->GetVerifyData(&data);
+  answer->Set(CsPraise::kVerified, true);
+  answer->Set(CsPraise::kSign, sign);
+  answer->Set(CsPraise::kVerifyData, data);
+  Send(answer.get());
 }
 
 void CPraiseIconModuleImpl::ShowTip(const std::u16string& text) {

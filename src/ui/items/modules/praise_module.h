@@ -48,6 +48,7 @@ class CPraiseIconModuleImpl final : public CImagePartModule {
   HRESULT OnPraiseReply(LONG result, UINT_PTR cookie, IMVData* reply);
   void OnTimer(DWORD id);
   void Refresh(const Pending& what);
+  void Verify(IMVData* reply);
   void ShowTip(const std::u16string& text);
   bool Showing(const Pending& what) const { return what.id == id_; }
 

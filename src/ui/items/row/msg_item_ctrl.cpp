@@ -224,11 +224,14 @@ HRESULT CMsgItemCtrl::CalcSize(LONG width, LONG height, SIZE* out) {
   return S_OK;
 }
 
-POINT CMsgItemCtrl::LocalCursor() {
-  POINT at = Util::LW::GetCursorPos();
-  RECT r{};
-  GetRect(&r);
-  return POINT{at.x - r.left, at.y - r.top};
+// Pointer events carry the point in the element they were sent to; modules
+// answer in row coordinates.
+POINT CMsgItemCtrl::LocalPoint(ILWElement* sender, const LWEvent& event) {
+  RECT row{}, from{};
+  GetRect(&row);
+  auto frame = QueryAs<ILWFrame>(sender);
+  if (!frame || FAILED(frame->GetRect(&from))) from = row;
+  return POINT{from.left + event.x - row.left, from.top + event.y - row.top};
 }
 
 DWORD CMsgItemCtrl::HitModule(POINT at) {
@@ -291,7 +294,8 @@ void CMsgItemCtrl::OnTimer(DWORD id) {
 
 HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (!event || !data_) return Base::OnEvent(sender, event, handled, result);
-  POINT at = LocalCursor();
+  bool pointer = event->id != FrameEvent::kSizeChanged && event->id != FrameEvent::kPaint;
+  POINT at = pointer ? LocalPoint(sender, *event) : POINT{-1, -1};
   DWORD hit = HitModule(at);
   IMsgItemModule* module = hit ? Answering(modules_, at, hit) : nullptr;
   BOOL done = FALSE;

@@ -54,7 +54,7 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   void LayoutModules(LONG width);
   void PaintModules();
   DWORD HitModule(POINT at);
-  POINT LocalCursor();
+  POINT LocalPoint(ILWElement* sender, const LWEvent& event);
   void SetMouseState(DWORD state);
   void SetHoverModule(DWORD id);
   void OnTimer(DWORD id);

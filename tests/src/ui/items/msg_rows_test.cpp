@@ -229,6 +229,13 @@ TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClic
   EXPECT_TRUE(world_.opened_urls()[0].url.starts_with(u"http://t.example/abc")) << "";
   EXPECT_EQ(std::count(reports->heard.begin(), reports->heard.end(), u"A73C8BED-F33F-4D14-B12A-8EB33A5D59F7"), 1);
 
+  // The head and the nick lead to the sender's page too.
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Head").get()));
+  EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{4, kOther}));
+  ear->opened.pop_back();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Nick").get()));
+  EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{4, kOther}));
+
   size_t before = ear->opened.size();
   ASSERT_TRUE(ui::DoubleClick(text.get(), QPoint(3, 3)));
   ASSERT_EQ(ear->opened.size(), before + 1);

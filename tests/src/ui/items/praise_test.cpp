@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lw/api/message_box.h"
 #include "platform/lw/api/text.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/controls.h"
@@ -25,6 +26,16 @@ using items_test::Run;
 constexpr DWORD kOther = 20001;
 constexpr WORD kPraise = 0x11b4;
 constexpr WORD kTakeBack = 0x11b3;
+
+// Answers the message box with `button` once it shows, keeping its text.
+void AnswerWhenShown(std::u16string button, std::u16string* text) {
+  ui::Later([button, text] {
+    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+    if (!box) return AnswerWhenShown(button, text);
+    if (text) *text = ui::ShownText(ui::Find(box.get(), u"Text").get());
+    ui::AnswerDialog(button);
+  });
+}
 
 class PraiseButtonTest : public ::testing::Test {
  protected:
@@ -117,6 +128,31 @@ TEST_F(PraiseButtonTest, RefusalsShowATipAndRestTheButtonForASecond) {
   EXPECT_EQ(Tip(row.get()), u"");  // no tip while resting
   world_.Advance(std::chrono::milliseconds(1000));
   EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+TEST_F(PraiseButtonTest, AVerificationRefusalAsksTheUserAndSendsTheConfirmedPraiseAgain) {
+  UINT64 id = ServerMsg(650);
+  auto row = Show(id, 650);
+  ASSERT_TRUE(row);
+  world_.server().controls().Add({0x165, kPraise, server::ControlAction::kRefuse, 104});
+  std::u16string asked;
+  AnswerWhenShown(u"Yes", &asked);
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return praised_->IsPraisedMsg(id); }));
+  EXPECT_EQ(asked, u"Please confirm that it is you who sends this.");
+  EXPECT_EQ(Sent(kPraise), 2);
+
+  // Declined: nothing goes out again.
+  UINT64 other = ServerMsg(660);
+  auto second = Show(other, 660);
+  world_.server().controls().Add({0x165, kPraise, server::ControlAction::kRefuse, 104});
+  AnswerWhenShown(u"No", nullptr);
+  ASSERT_TRUE(ClickPraise(second.get()));
+  world_.RunUntil([&] { return Sent(kPraise) == 3 && world_.server().controls().empty(); });
+  world_.Settle();
+  ui::Idle();
+  EXPECT_EQ(Sent(kPraise), 3);
+  EXPECT_FALSE(praised_->IsPraisedMsg(other));
 }
 
 TEST_F(PraiseButtonTest, AReplyForAMessageTheRowNoLongerShowsMarksThatMessageOnly) {

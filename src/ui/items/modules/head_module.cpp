@@ -1,0 +1,67 @@
+#include "ui/items/modules/head_module.h"
+
+#include <algorithm>
+
+#include "core/api/report_evt.h"
+#include "core/openers/api/page_openers.h"
+#include "ui/items/modules/parts.h"
+
+namespace {
+constexpr char16_t kOwnHeadReport[] = u"A834BB31-659B-49EA-931F-D5EF72A746A7";
+constexpr char16_t kHeadReport[] = u"D67C0BE2-5B99-4FB1-8F50-E971B96586CB";
+}  // namespace
+
+DWORD CHeadModuleImpl::Sender() const {
+  DWORD uin = 0;
+  if (auto data = ItemData()) data->GetSenderUin(&uin);
+  return uin;
+}
+
+HRESULT CHeadModuleImpl::SetVisible(BOOL visible) {
+  CMsgItemModuleImpl::SetVisible(visible);
+  if (!visible) head_.Show(rect_, false);
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::Layout(RECT* io) {
+  if (!io) return E_INVALIDARG;
+  if (!visible()) {
+    rect_ = RECT{};
+    return S_OK;
+  }
+  if (!ItemData()) return S_OK;
+  rect_ = RECT{io->left + kInset, io->top + kInset, io->left + kInset + kSize, io->top + kInset + kSize};
+  io->bottom = std::max(io->bottom, rect_.bottom);
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::Paint(DWORD, DWORD, ILWCanvas*) {
+  if (!head_.Make(ItemFrame(), CLSID_SkribHeadCtrl, u"Head")) return E_FAIL;
+  DWORD uin = Sender();
+  if (visible() && uin != shown_uin_) {
+    head_.get()->SetInfo(uin, kHeadSizeKind);
+    shown_uin_ = uin;
+  }
+  head_.Show(rect_, visible());
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
+  Handle(handled);
+  DWORD flags = 0;
+  if (auto data = ItemData()) data->GetFlags(&flags);
+  SKPage::API::OpenGuestPage(Sender());
+  FireReport((flags & EDataFlag_MyMsg) ? kOwnHeadReport : kHeadReport);
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::OnDblClick(DWORD, int, int, BOOL* handled) {
+  Handle(handled);
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::OnSetCursor(DWORD, BOOL* handled) {
+  Handle(handled);
+  SetHandCursor();
+  return S_OK;
+}
