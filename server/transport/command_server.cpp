@@ -148,7 +148,7 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
                        action != ControlAction::kOversizeFrame)) {
     reply.body = Dispatch(frame, db_, config_);
   }
-  if (observer_) observer_(frame.command, sub_command);
+  if (observer_) observer_(frame.command, sub_command, connection.uin);
   if (!connection.closing) Answer(connection, reply, rule);
 }
 

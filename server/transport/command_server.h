@@ -25,8 +25,9 @@ struct Frame;
 
 class CommandServer {
  public:
-  /// Sees every request after it was dealt with; the sub-command is missing when the header could not be read.
-  using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command)>;
+  /// Sees every request after it was dealt with, with the uin of its connection; the sub-command is missing when
+  /// the header could not be read.
+  using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command, uint32_t uin)>;
 
   explicit CommandServer(Database& db, ServiceConfig config = {});
   CommandServer(const CommandServer&) = delete;

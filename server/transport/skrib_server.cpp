@@ -2,6 +2,7 @@
 
 #include "server/demo/demo_accounts.h"
 #include "server/demo/demo_users.h"
+#include "server/handlers/unread_counts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ bool SkribServer::Start(QString& error) {
   }
   const QFileInfo db_file(db_path);
   commands_ = std::make_unique<CommandServer>(db_, options_.services);
+  InstallUnreadCountPushes(*commands_, db_);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   return commands_->Listen(options_.port, error) && files_->Listen(options_.http_port, error);
 }

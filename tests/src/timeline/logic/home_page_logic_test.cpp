@@ -10,6 +10,7 @@
 #include "platform/services/main_panel_counters.h"
 #include "src/timeline/pump_fixture.h"
 #include "timeline/api/block_msg_updating_logic.h"
+#include "timeline/api/msg_mgr.h"
 #include "timeline/api/msg_record_keys.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/unread_counts.h"
@@ -197,6 +198,27 @@ TEST_F(HomeLogicTest, MentionCountsFetchTheShownAtMePage) {
   EXPECT_EQ(Requests(kAtMeIds)[0]->Value(SubKey::kContentType), BYTE{0});
   ASSERT_TRUE(world_.RunUntil([&] { return !page_->news.empty(); }));
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
+}
+
+TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
+  SKCommon::API::SetSettingDWord(u"nSkribSelectedPage", 3);
+  ComPtr<ISkribAtMePageLogic> at_me = world_.Create<ISkribAtMePageLogic>();
+  ComPtr<ISkribMsgMgr> mgr = world_.Service<ISkribMsgMgr>();
+  ASSERT_TRUE(at_me && mgr);
+  ComPtr<IMVData> msg = Util::Data::CreateMVData();
+  msg->Set(MsgRecKey::kType, BYTE{1});
+  msg->Set(MsgRecKey::kContentType, BYTE{0});
+  msg->Set(MsgRecKey::kContent, std::u16string(u"look @me"));
+  ASSERT_EQ(mgr->PublishMsg(msg.get(), Sink().get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !page_->news.empty(); }));
+  ASSERT_TRUE(Heard(1));
+  const UINT64 id = log_[0].data->Value(MsgRecKey::kTweetId);
+  EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
+  EXPECT_EQ(page_->news[0].ids, std::vector<UINT64>{id});
+  DWORD count = 0;
+  world_.Service<IHostMainPanelService>()->GetCount(kCountAtMeNew, &count);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
 }
 
 // Takes the ids and never answers.

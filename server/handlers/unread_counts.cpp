@@ -1,0 +1,111 @@
+#include "server/handlers/unread_counts.h"
+
+#include <map>
+#include <set>
+
+#include "server/handlers/commands.h"
+#include "server/store/database.h"
+#include "server/store/schema_registry.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/command_server.h"
+
+namespace server {
+namespace {
+
+constexpr uint16_t kKindHome = 5;
+constexpr uint16_t kKindMentions = 6;
+constexpr uint16_t kHomeListSub = 0xf107;
+constexpr uint16_t kMentionListSub = 0xf106;
+const std::set<uint16_t> kPublishSubs = {0xf7a0, 0x229, 0x10c4, 0x13d};
+
+const SchemaRegistrar kSchema("unread counts", R"sql(
+  CREATE TABLE IF NOT EXISTS unread_counts (
+    uin INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    count INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (uin, kind));
+)sql");
+
+void Add(Database& db, uint32_t uin, uint16_t kind) {
+  Statement add = db.Prepare(
+      "INSERT INTO unread_counts (uin, kind, count) VALUES (?1, ?2, 1) "
+      "ON CONFLICT (uin, kind) DO UPDATE SET count = count + 1");
+  add.Bind(1, uin).Bind(2, kind);
+  add.Run();
+}
+
+void Reset(Database& db, uint32_t uin, uint16_t kind) {
+  Statement reset = db.Prepare("UPDATE unread_counts SET count = 0 WHERE uin = ?1 AND kind = ?2");
+  reset.Bind(1, uin).Bind(2, kind);
+  reset.Run();
+}
+
+QByteArray CountsOf(Database& db, uint32_t uin) {
+  Statement rows = db.Prepare("SELECT kind, count FROM unread_counts WHERE uin = ?1 ORDER BY kind");
+  rows.Bind(1, uin);
+  std::vector<std::pair<uint16_t, uint32_t>> counts;
+  while (rows.Step())
+    counts.emplace_back(static_cast<uint16_t>(rows.ColumnInt(0)), static_cast<uint32_t>(rows.ColumnInt(1)));
+  ByteWriter body;
+  body.WriteU16(static_cast<uint16_t>(counts.size()));
+  for (auto [kind, count] : counts) {
+    body.WriteU16(kind);
+    body.WriteU32(count);
+  }
+  return body.bytes();
+}
+
+// Counts each new message of a user once: a refused publish leaves the newest message as it was.
+class Counter {
+ public:
+  Counter(CommandServer& commands, Database& db) : commands_(commands), db_(db) {}
+
+  void OnRequest(uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
+    if (command != kMicroblogCommand || !sub || uin == 0) return;
+    if (*sub == kHomeListSub) Reset(db_, uin, kKindHome);
+    if (*sub == kMentionListSub) Reset(db_, uin, kKindMentions);
+    if (kPublishSubs.count(*sub)) OnPublished(uin);
+  }
+
+ private:
+  void OnPublished(uint32_t sender) {
+    Statement newest = db_.Prepare("SELECT id FROM messages WHERE sender_uin = ?1 ORDER BY id DESC LIMIT 1");
+    newest.Bind(1, sender);
+    if (!newest.Step()) return;
+    const int64_t id = newest.ColumnInt(0);
+    int64_t& counted = counted_[sender];
+    if (id <= counted) return;
+    counted = id;
+    std::set<uint32_t> told;
+    Statement fans = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
+    fans.Bind(1, sender);
+    while (fans.Step()) {
+      const auto fan = static_cast<uint32_t>(fans.ColumnInt(0));
+      Add(db_, fan, kKindHome);
+      told.insert(fan);
+    }
+    Statement mentioned = db_.Prepare("SELECT uin FROM mentions WHERE message_id = ?1");
+    mentioned.Bind(1, id);
+    while (mentioned.Step()) {
+      const auto uin = static_cast<uint32_t>(mentioned.ColumnInt(0));
+      Add(db_, uin, kKindMentions);
+      told.insert(uin);
+    }
+    for (uint32_t uin : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
+  }
+
+  CommandServer& commands_;
+  Database& db_;
+  std::map<uint32_t, int64_t> counted_;
+};
+
+}  // namespace
+
+void InstallUnreadCountPushes(CommandServer& commands, Database& db) {
+  auto counter = std::make_shared<Counter>(commands, db);
+  commands.SetRequestObserver([counter](uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
+    counter->OnRequest(command, sub, uin);
+  });
+}
+
+}  // namespace server

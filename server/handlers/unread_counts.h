@@ -1,0 +1,20 @@
+#pragma once
+// What waits unread for each user, pushed to the user's connections as it grows: new messages of the users one
+// follows (kind 5) and messages that mention one (kind 6). Asking for the home or mention list sets its count
+// back to 0.
+//
+//   push 0x0C03  u16 count, then per kind: u16 kind, u32 count
+
+#include <cstdint>
+
+namespace server {
+
+class CommandServer;
+class Database;
+
+inline constexpr uint16_t kPushUnreadCounts = 0x0C03;
+
+/// Watches the requests of `commands` and pushes the counts that a publish changed.
+void InstallUnreadCountPushes(CommandServer& commands, Database& db);
+
+}  // namespace server
