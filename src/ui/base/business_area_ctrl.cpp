@@ -95,7 +95,7 @@ class CBusinessAreaCtrl final : public lw::CLWControlImpl<ISkribBusinessAreaCtrl
     if (event && event->id == FrameEvent::kVisibilityChanged && event->x != 0 &&
         sender == QueryAs<ILWElement>(SelfFrameOf(Identity())).get()) {
       FireReport(kShownReport);
-      SKLOG(3, kLogTag, u"DataType=[%lu] shown", static_cast<DWORD>(type_));
+      SKLOG(3, kLogTag, u"DataType=[%lu] visble show", static_cast<DWORD>(type_));
     }
     return hr;
   }

@@ -111,10 +111,10 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   }
 
   HRESULT Destroy() override {
-    SKLOG(3, kLogTag, u"head control destroyed, uin = %lu, sizetype = %lu", uin_, size_);
+    SKLOG(3, kLogTag, u"头像控件销毁，uin = %lu,sizetype= %lu", uin_, size_);
     if (registered_) {
       registered_ = FALSE;
-      if (auto mgr = GetHeadCtrlUpdateMgr()) mgr->UnregisterHeadCtrl(uin_, size_, SelfControl());
+      if (auto mgr = GetHeadCtrlUpdateMgr()) mgr->UnregisterHeadCtrl(uin_, size_, GetSelfControl());
     }
     return Base::Destroy();
   }
@@ -187,16 +187,16 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   }
 
   HRESULT SetInfo(DWORD uin, DWORD size) override {
-    SKLOG(3, kLogTag, u"set head control, uin = %lu, sizetype = %lu", uin, size);
-    SKLOG(3, kLogTag, u"head control was, uin = %lu, sizetype = %lu", uin_, size_);
+    SKLOG(3, kLogTag, u"设置头像控件信息，uin = %lu,sizetype= %lu", uin, size);
+    SKLOG(3, kLogTag, u"原始头像控件信息，uin = %lu,sizetype= %lu", uin_, size_);
     if (!uin || !size || (uin == uin_ && size == size_)) return S_OK;
     auto mgr = GetHeadCtrlUpdateMgr();
     if (!mgr) return S_OK;
-    if (registered_) mgr->UnregisterHeadCtrl(uin_, size_, SelfControl());
+    if (registered_) mgr->UnregisterHeadCtrl(uin_, size_, GetSelfControl());
     uin_ = uin;
     size_ = size;
     registered_ = TRUE;
-    mgr->RegisterHeadCtrl(uin_, size_, SelfControl(), Options().get());
+    mgr->RegisterHeadCtrl(uin_, size_, GetSelfControl(), Options().get());
     return S_OK;
   }
   HRESULT GetInfo(DWORD* uin, DWORD* size) override {
@@ -207,16 +207,16 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   HRESULT Refresh() override {
     auto mgr = GetHeadCtrlUpdateMgr();
     if (!registered_ || !mgr) return S_OK;
-    SKLOG(3, kLogTag, u"refresh head control, uin = %lu, sizetype = %lu", uin_, size_);
+    SKLOG(3, kLogTag, u"刷新头像控件，uin = %lu,sizetype= %lu", uin_, size_);
     ComPtr<IMVData> options = Options();
-    mgr->UnregisterHeadCtrl(uin_, size_, SelfControl());
-    mgr->RegisterHeadCtrl(uin_, size_, SelfControl(), options.get());
+    mgr->UnregisterHeadCtrl(uin_, size_, GetSelfControl());
+    mgr->RegisterHeadCtrl(uin_, size_, GetSelfControl(), options.get());
     return S_OK;
   }
 
  private:
   // The framework control that the registry keeps, without a reference of ours.
-  ILWControl* SelfControl() { return static_cast<ILWControl*>(SelfFrameOf(Identity())); }
+  ILWControl* GetSelfControl() { return static_cast<ILWControl*>(SelfFrameOf(Identity())); }
 
   ComPtr<IMVData> Options() {
     ComPtr<IMVData> options = Util::Data::CreateMVData();

@@ -39,7 +39,7 @@ class CSkribHeadCtrlUpdateMgr final
   ~CSkribHeadCtrlUpdateMgr() override { controls_.clear(); }
 
   HRESULT RegisterHeadCtrl(DWORD uin, DWORD size, ILWControl* ctrl, IMVData* options) override {
-    SKLOG(3, kLogTag, u"register head, uin = %lu, sizetype = %lu", uin, size);
+    SKLOG(3, kLogTag, u"注册头像，uin = %lu,sizetype= %lu", uin, size);
     if (!uin || !ctrl) return E_INVALIDARG;
     auto& list = controls_[HeadKey{uin, size}];
     if (std::find(list.begin(), list.end(), ComPtr<ILWControl>(ctrl)) == list.end()) list.emplace_back(ctrl);
@@ -55,7 +55,7 @@ class CSkribHeadCtrlUpdateMgr final
   }
 
   HRESULT UnregisterHeadCtrl(DWORD uin, DWORD size, ILWControl* ctrl) override {
-    SKLOG(3, kLogTag, u"unregister head, uin = %lu, sizetype = %lu", uin, size);
+    SKLOG(3, kLogTag, u"反注册头像，uin = %lu,sizetype= %lu", uin, size);
     if (!uin || !ctrl) return E_INVALIDARG;
     const HeadKey key{uin, size};
     auto& list = controls_[key];

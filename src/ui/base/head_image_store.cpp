@@ -209,7 +209,7 @@ bool CSkribHeadImageStore::GetPicturePath(const HeadKey& key, std::u16string* pa
 }
 
 void CSkribHeadImageStore::Clear(const HeadKey& key) {
-  SKLOG(3, kLogTag, u"clearing head, uin = %lu, sizetype = %lu", key.uin, key.size);
+  SKLOG(3, kLogTag, u"开始清理头像，uin = %lu,sizetype= %lu", key.uin, key.size);
   image_by_key_.erase(key);
   auto it = file_by_key_.find(key);
   if (it == file_by_key_.end()) return;
@@ -218,12 +218,12 @@ void CSkribHeadImageStore::Clear(const HeadKey& key) {
   DWORD& uses = file_uses_[path];
   if (uses > 0) --uses;
   if (uses > 0) {
-    SKLOG(3, kLogTag, u"head picture kept: other heads still show it");
+    SKLOG(3, kLogTag, u"开始清理失败，还有其他地方正在使用该头像资源");
     return;
   }
   file_uses_.erase(path);
   image_by_file_.erase(path);
-  SKLOG(3, kLogTag, u"head cleared, uin = %lu, sizetype = %lu", key.uin, key.size);
+  SKLOG(3, kLogTag, u"清理头像成功，uin = %lu,sizetype= %lu", key.uin, key.size);
 }
 
 void CSkribHeadImageStore::ClearAll() {

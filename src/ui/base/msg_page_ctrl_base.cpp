@@ -202,7 +202,7 @@ class CMsgPageCtrlBase final
     BeginItemUpdate(1);
     DWORD removed = 0;
     for (UINT64 id : ids) {
-      SKLOG(3, kDeleteLogTag, u"row of a deleted message: %I64u", id);
+      SKLOG(3, kDeleteLogTag, u"the id of delte: -====== %I64u", id);
       if (mgr->ReleaseItem(id, nullptr) == S_OK) ++removed;
     }
     if (auto site = Site()) site->CheckEmptyState(removed);

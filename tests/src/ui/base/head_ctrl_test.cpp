@@ -225,7 +225,7 @@ TEST_F(HeadTest, PicturesAreSharedRepaintOnChangeAndGoWithTheirLastHead) {
   registry_->UnregisterHeadCtrl(40002, 2, Ctrl(b.get()));
   EXPECT_EQ(source->DrawHead(40003, 2, canvas.get(), RECT{0, 0, 40, 40}), S_OK);
   EXPECT_EQ(source->DrawHead(40002, 2, canvas.get(), RECT{0, 0, 40, 40}), E_FAIL);
-  EXPECT_TRUE(world_.LogText().find("head picture kept") != std::string::npos);
+  EXPECT_TRUE(world_.LogText().find("开始清理失败") != std::string::npos);
 
   // A change of relations repaints every size of those users' heads; uin 0 is skipped.
   auto large = Control();
