@@ -1,5 +1,7 @@
 #include "ui/items/modules/module_factory.h"
 
+#include "media/api/media_module.h"
+
 #include "ui/items/modules/bar_buttons.h"
 #include "ui/items/modules/bottom_bar_module.h"
 #include "ui/items/modules/head_module.h"
@@ -26,6 +28,9 @@ ComPtr<IMsgItemModule> MakeRowModule(DWORD id) {
       return com::Make<COldBottomBtnModuleImpl>();
     case kModSource:
       return com::Make<CSourceModuleImpl>();
+    case kModMedia:
+    case kModOriginMedia:
+      return MakeMediaModule();
     default:
       return {};
   }

@@ -1,0 +1,161 @@
+#include "media/api/media_module.h"
+
+#include <gtest/gtest.h>
+
+#include "media/api/thumbnail_ctrl.h"
+#include "media/api/video_thumbnail_ctrl.h"
+#include "platform/imaging/cx_image.h"
+#include "platform/lw/api/button.h"
+#include "src/media/media_fixture.h"
+#include "src/ui/items/list_site.h"
+#include "src/ui/items/msg_records.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_module.h"
+
+namespace {
+
+using items_test::List;
+using items_test::ListSite;
+using items_test::Msg;
+
+constexpr DWORD kOther = 10888;
+
+class MediaModuleTest : public ::testing::Test {
+ protected:
+  void Open(LONG width) {
+    if (mgr_) Close();
+    site_ = com::Make<ListSite>();
+    site_->Open(world_, width, 560);
+    mgr_ = world_.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+    ASSERT_TRUE(mgr_);
+    mgr_->SetItemHost(site_.get());
+  }
+  void Close() {
+    mgr_->ReleaseAllItems();
+    mgr_->SetItemHost(nullptr);
+    mgr_.Reset();
+    site_->Close();
+  }
+  void TearDown() override {
+    if (mgr_) Close();
+  }
+  // A message with `pictures` pictures of 300 x 200 and, optionally, a video.
+  ComPtr<IMVData> MediaMsg(UINT64 id, DWORD time, int pictures, bool video) {
+    ComPtr<IMVData> msg = Msg(id, time, kOther, u"Ann", {{kRunPlain, u"look at this"}});
+    ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+    for (int i = 0; i < pictures; ++i) {
+      ComPtr<IMVData> pic = Util::Data::CreateMVData();
+      pic->SetAs(u"strPicUrl", urls_.at(i));
+      pic->SetAs(u"dwImgWidth", DWORD{300});
+      pic->SetAs(u"dwImgHigh", DWORD{200});
+      list->Append(pic);
+    }
+    BYTE content = pictures ? kContentPictures : 0;
+    if (pictures) msg->SetAs(u"arrPicUrl", list);
+    if (video) {
+      ComPtr<IMVData> v = Util::Data::CreateMVData();
+      v->SetAs(u"strMiniPicUrl", urls_.at(0));
+      v->SetAs(u"strPlayerUrl", std::u16string(u"http://video.example/p"));
+      v->SetAs(u"strRealUrl", std::u16string(u"http://video.example/v.mp4"));
+      v->SetAs(u"strTitle", std::u16string(u"clip"));
+      ComPtr<IMVArray> videos = Util::Data::CreateMVArray();
+      videos->Append(v);
+      msg->SetAs(u"arrVideoUrl", videos);
+      content |= kContentVideo;
+    }
+    msg->Set(MsgInfoKey::kContentType, content);
+    return msg;
+  }
+  ComPtr<ISkribMsgItemCtrl> Load(ComPtr<IMVData> msg) {
+    int above = 0;
+    std::set<UINT64> ids;
+    EXPECT_EQ(mgr_->UpdateItems(kUpdatingTop, List({msg}).get(), 0, 99, &above, &ids), S_OK);
+    site_->Sort();
+    ui::Idle();
+    return items_test::RowAt<ISkribMsgItemCtrl>(*site_, msg->Value(MsgInfoKey::kTime));
+  }
+  static RECT ModuleRect(IUnknown* row, DWORD id) {
+    ComPtr<IMsgItemModule> module;
+    RECT r{};
+    if (SUCCEEDED(QueryAs<IMsgItemModuleOwner>(row)->QueryModule(id, module.Put())) && module) module->GetRect(&r);
+    return r;
+  }
+  static RECT Pos(IUnknown* row, const char16_t* name) {
+    RECT r{};
+    if (auto e = ui::Find(row, name)) QueryAs<ILWFrame>(e.get())->GetWindowPos(&r);
+    return r;
+  }
+
+  support::TestWorld world_;
+  ComPtr<ListSite> site_;
+  ComPtr<ISkribMsgItemCtrlMgr> mgr_;
+  std::vector<std::u16string> urls_;
+};
+
+TEST_F(MediaModuleTest, APictureAndAVideoShareALineWhenThereIsRoom) {
+  for (int i = 0; i < 3; ++i)
+    urls_.push_back(
+        media_test::PublishPicture(world_, media_test::MakePicture(300, 200, kCxFormatJpg, 0x224466 * (i + 1))));
+  // How much narrower than the list the text runs.
+  Open(400);
+  const RECT text = ModuleRect(Load(MediaMsg(1, 100, 1, true)).get(), kModText);
+  const LONG inset = 400 - (text.right - text.left);
+  for (LONG block : {300, 246}) {
+    Open(block + inset);
+    auto row = Load(MediaMsg(2, 200, 1, true));
+    ASSERT_TRUE(row);
+    const RECT t = ModuleRect(row.get(), kModText);
+    ASSERT_EQ(t.right - t.left, block);
+    const RECT pic = Pos(row.get(), u"MediaPicture"), video = Pos(row.get(), u"MediaVideo");
+    EXPECT_EQ(pic.right - pic.left, 124);
+    EXPECT_EQ(pic.bottom - pic.top, 84);
+    EXPECT_EQ(video.right - video.left, kVideoThumbWidth);
+    EXPECT_EQ(video.bottom - video.top, kVideoThumbHeight);
+    if (block == 300) {
+      EXPECT_EQ(video.top, t.bottom + kMediaGap);
+      EXPECT_EQ(pic.top, video.top + 8);  // both stand on the line's bottom
+      EXPECT_EQ(video.left, pic.right + 1);
+      EXPECT_EQ(ModuleRect(row.get(), kModMedia).bottom, t.bottom + 92 + kMediaGap);
+      EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_one_line").isEmpty());
+    } else {
+      EXPECT_EQ(pic.top, t.bottom + kMediaGap);
+      EXPECT_EQ(video.top, pic.bottom + kMediaGap);
+      EXPECT_EQ(video.left, pic.left);
+      EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_stacked").isEmpty());
+    }
+  }
+}
+
+TEST_F(MediaModuleTest, TheButtonsStepThroughThePictures) {
+  for (int i = 0; i < 3; ++i)
+    urls_.push_back(
+        media_test::PublishPicture(world_, media_test::MakePicture(300, 200, kCxFormatJpg, 0x113355 * (i + 1))));
+  Open(360);
+  auto row = Load(MediaMsg(3, 300, 3, false));
+  auto picture = ui::Find(row.get(), u"MediaPicture").As<ISKThumbnailCtrl>();
+  ASSERT_TRUE(picture);
+  auto left = ui::Find(picture.get(), u"left_button").As<ILWButton>();
+  auto right = ui::Find(picture.get(), u"right_button").As<ILWButton>();
+  auto enabled = [](ILWButton* b) {
+    BOOL on = FALSE;
+    b->IsEnabled(&on);
+    return on != FALSE;
+  };
+  EXPECT_FALSE(enabled(left.get()));
+  EXPECT_TRUE(enabled(right.get()));
+  for (int step = 1; step <= 2; ++step) {
+    ASSERT_TRUE(ui::Hover(picture.get()));
+    ASSERT_TRUE(ui::Click(right.get()));
+    CMVBSTR url;
+    picture->GetImageUrl(&url);
+    EXPECT_EQ(url.Str(), urls_[step]);
+  }
+  EXPECT_FALSE(enabled(right.get()));
+  EXPECT_TRUE(enabled(left.get()));
+  ASSERT_TRUE(ui::Click(left.get()));
+  ASSERT_TRUE(ui::Click(left.get()));
+  EXPECT_FALSE(enabled(left.get()));
+}
+
+}  // namespace
