@@ -9,6 +9,7 @@
 #include "src/timeline/pump_fixture.h"
 #include "timeline/api/block_msg_updating_logic.h"
 #include "timeline/api/id_mgr.h"
+#include "timeline/api/msg_mgr_evt.h"
 
 namespace timeline_test {
 namespace {
@@ -152,6 +153,36 @@ TEST_F(TimelineRandomTest, RefreshesOlderPagesAndGapFillsKeepTheTimelineWhole) {
   }
   EXPECT_GT(reply_->answers.size(), 30u);
   EXPECT_GT(fills_, 10);
+}
+
+TEST_F(TimelineRandomTest, TheUserDeletesMessagesWhileUpdatesWaitForThem) {
+  AddNewest(150);
+  Refresh();
+  for (int step = 1; step <= 40; ++step) {
+    ComPtr<IMVArray> now;
+    const HRESULT hr = timeline_.GetOldMsgInternal(now.Put(), reply_.get());
+    if (hr == S_FALSE) {
+      // The first id the update waits for, or failing that any id, goes before its message comes.
+      TweetNode* doomed = timeline_.Head();
+      for (TweetNode* n = timeline_.Head(); n; n = n->pNext.get()) {
+        if (n->eTweetState != ETweetState_Finish) {
+          doomed = n;
+          break;
+        }
+      }
+      const UINT64 id = doomed->ddwTweetID;
+      server::RemoveMessage(world_.server().db(), id);
+      std::erase_if(server_, [id](const auto& entry) { return entry.second == id; });
+      Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 1, IdArray({id}).get());
+    }
+    Finish(hr);
+    ASSERT_NO_FATAL_FAILURE(Check(step));
+    if (step % 5 == 0) {
+      AddNewest(std::uniform_int_distribution<int>(1, 80)(rng_));
+      Refresh();
+      ASSERT_NO_FATAL_FAILURE(Check(step));
+    }
+  }
 }
 
 }  // namespace
