@@ -1,0 +1,89 @@
+#include <map>
+
+#include "core/api/core.h"
+#include "core/api/events.h"
+#include "core/api/object_entry.h"
+#include "core/api/service.h"
+#include "media/api/video_input.h"
+#include "platform/lw/api/factory.h"
+
+class CMVSkribShareVideoMgr final : public Service<ISkribShareVideoMgr, ISkribVideoInputEvt> {
+ public:
+  static constexpr CLSID kClsid = "A6525421-E12B-432A-89EF-C65E961AB2FB"_guid;
+
+  HRESULT OnExit() override {
+    listening_.End();
+    for (auto* windows : {&editor_, &home_}) {
+      for (auto& [id, window] : *windows) window->Destroy();
+      windows->clear();
+    }
+    return S_OK;
+  }
+
+  HRESULT ShowVideoInputWnd(DWORD id, RECT anchor, BOOL show, int kind) override {
+    auto* windows = Windows(kind);
+    if (!windows) return S_OK;
+    ComPtr<ISkribVideoInputWnd> window;
+    if (auto it = windows->find(id); it != windows->end()) {
+      window = it->second;
+    } else {
+      const CLSID& clsid =
+          kind == SkribShareVideo::EInputWnd ? CLSID_SkribVideoInputWnd : CLSID_SkribHomeEmbedVideoInputWnd;
+      if (FAILED(Util::LW::CreateObject(clsid, ISkribVideoInputWnd::kIid, window.PutVoid())) || !window) return E_FAIL;
+      if (FAILED(window->OnCreate(nullptr, nullptr))) return E_FAIL;
+      (*windows)[id] = window;
+    }
+    window->Show(id, show, anchor);
+    return S_OK;
+  }
+
+  HRESULT MoveVideoInputWnd(DWORD id, RECT anchor, int kind) override {
+    auto* windows = Windows(kind);
+    if (!windows) return E_FAIL;
+    auto it = windows->find(id);
+    if (it == windows->end()) return E_FAIL;
+    it->second->Move(id, anchor);
+    return S_OK;
+  }
+
+  HRESULT CloseVideoInputWnd(DWORD id, int kind) override { return Drop(id, kind) ? S_OK : E_FAIL; }
+
+  HRESULT GetVideoInputWnd(DWORD id, int kind, ISkribVideoInputWnd** out) override {
+    auto* windows = Windows(kind);
+    if (!out || !windows) return E_INVALIDARG;
+    auto it = windows->find(id);
+    if (it == windows->end()) return E_FAIL;
+    ComPtr<ISkribVideoInputWnd> window = it->second;
+    *out = window.Detach();
+    return S_OK;
+  }
+
+  // Only the hiding of a window concerns the service: the window goes.
+  HRESULT OnVideoInputInfo(DWORD, IMVData*) override { return S_OK; }
+  HRESULT OnVideoInputInfoForCommonUrl(DWORD, BSTR) override { return S_OK; }
+  HRESULT OnVideoInputWinHidden(DWORD id, int kind, DWORD) override {
+    Drop(id, kind);
+    return S_OK;
+  }
+
+ private:
+  std::map<DWORD, ComPtr<ISkribVideoInputWnd>>* Windows(int kind) {
+    if (kind == SkribShareVideo::EInputWnd) return &editor_;
+    if (kind == SkribShareVideo::EHomeEmbed) return &home_;
+    return nullptr;
+  }
+  bool Drop(DWORD id, int kind) {
+    auto* windows = Windows(kind);
+    if (!windows) return false;
+    auto it = windows->find(id);
+    if (it == windows->end()) return false;
+    ComPtr<ISkribVideoInputWnd> window = std::move(it->second);
+    windows->erase(it);
+    window->Destroy();
+    return true;
+  }
+
+  std::map<DWORD, ComPtr<ISkribVideoInputWnd>> editor_, home_;
+  Subscription listening_ = Listen<ISkribVideoInputEvt>(this);
+};
+SKRIB_OBJECT_ENTRY(CMVSkribShareVideoMgr);

@@ -1,0 +1,297 @@
+#include <algorithm>
+
+#include "core/api/events.h"
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "core/api/strings.h"
+#include "media/api/video_input.h"
+#include "net/api/cs_callback_sink.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/popup.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/contact.h"
+#include "social/api/common_url_mgr.h"
+#include "ui/base/api/layout_loading.h"
+#include "ui/base/api/lw_class.h"
+
+namespace {
+
+constexpr char16_t kTag[] = u"Skrib|Video";
+constexpr int kLogLevel = 3;
+constexpr char16_t kErrorLinkLabel[] = u"Link";
+constexpr char16_t kLinkStyle[] = u"com.mirevo.skrib:LinkTextNode";
+constexpr COLORREF kPromptColor = 0xFF000000;
+constexpr COLORREF kErrorColor = 0xFFFF7A00;
+constexpr LONG kErrorRoom = 20;
+constexpr LONG kBelowScreenShift = 33;
+constexpr LONG kLeftShift = 5;
+
+// What tells the two windows apart.
+struct WndKind {
+  int kind;
+  const char16_t* layout;
+  const char16_t* insert_report;
+  const char16_t* link_report;
+  const char16_t* close_report;
+  const char16_t* error_text;
+  const char16_t* error_link;
+  LONG show_overlap;
+  bool grows_for_error;
+};
+constexpr WndKind kEditorWnd{SkribShareVideo::EInputWnd,
+                             u"Skrib\\SkribVideo.xml|VideoInputWnd",
+                             u"0x8001908",
+                             u"0x8001909",
+                             u"0x800190a",
+                             u"Skrib_Video_InputVideo_Error0",
+                             u"Skrib_Video_InputVideo_Error1",
+                             5,
+                             true};
+constexpr WndKind kHomeWnd{SkribShareVideo::EHomeEmbed,
+                           u"Skrib\\SkribVideo.xml|HomeEmbedVideoInputWnd",
+                           u"0x800190d",
+                           u"0x800190e",
+                           u"0x800190f",
+                           u"Skrib_Video_InputVideo_Error2",
+                           u"Skrib_Video_InputVideo_Error3",
+                           1,
+                           false};
+
+bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
+
+}  // namespace
+
+template <const WndKind& K, const CLSID& Id>
+class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
+ public:
+  using Base = lw::CLWControlImpl<ISkribVideoInputWnd>;
+  static constexpr CLSID kClsid = Id;
+
+  CVideoInputWnd() { reply_->SetHandler(&CVideoInputWnd::OnReply); }
+  ~CVideoInputWnd() override {
+    reply_.Reset();
+    ClosePopup();
+  }
+
+  HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
+    if (FAILED(Base::OnCreate(parent, init))) return E_FAIL;
+    ILWElement* made = nullptr;
+    const HRESULT hr = CreateElementByXtmlWithCore(GetXtmlPathPrefix() + K.layout, &made, parent, nullptr, 0);
+    ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
+    popup_ = root.As<ILWPopupWindow>();
+    if (FAILED(hr) || !popup_ || !lw::FindChildAs(popup_.get(), u"Prompt", &prompt_) ||
+        !lw::FindChildAs(popup_.get(), u"InputEdit", &edit_) ||
+        !lw::FindChildAs(popup_.get(), u"InsertBtn", &insert_) ||
+        !lw::FindChildAs(popup_.get(), u"ErrorRichStaEx", &error_)) {
+      if (root && !popup_) root->Destroy();
+      ClosePopup();
+      return E_FAIL;
+    }
+    popup_->SetAutoHide(FALSE);
+    lw::FindChildAs(popup_.get(), u"closebutton", &close_);
+    insert_->Enable(FALSE);
+    prompt_->Clear();
+    prompt_->AppendText(LoadPluginString(u"Skrib_Video_InputVideoPrompt"), kPromptColor, u"", u"arrow");
+    error_->Clear();
+    error_->AppendText(LoadPluginString(K.error_text), kErrorColor, u"", u"arrow");
+    error_->AppendClassNode(kLinkStyle, LoadPluginString(K.error_link), kErrorLinkLabel);
+    error_->SetHidden(TRUE);
+    events_.Connect(insert_.get(), ControlEvent::kClick, &CVideoInputWnd::OnInsertClick);
+    events_.Connect(edit_.get(), ControlEvent::kEditChanged, &CVideoInputWnd::OnEditChanged);
+    events_.Connect(error_.get(), ControlEvent::kNodeClick, &CVideoInputWnd::OnErrorLink);
+    if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CVideoInputWnd::OnCloseClick);
+    keys_.Attach(edit_.get());
+    keys_.Connect(edit_.get(), FrameEvent::kKeyDown, &CVideoInputWnd::OnKeyDown);
+    popup_->ShowWindow(kShowHide);
+    return S_OK;
+  }
+
+  HRESULT Destroy() override {
+    ClosePopup();
+    return Base::Destroy();
+  }
+
+  HRESULT Show(DWORD id, BOOL show, RECT anchor) override {
+    if (!popup_) return S_OK;
+    if (!show) {
+      if (id == id_) popup_->ShowWindow(kShowHide);
+      return S_OK;
+    }
+    id_ = id;
+    anchor_ = anchor;
+    Place(anchor, K.show_overlap);
+    edit_->SetFocus();
+    return S_OK;
+  }
+
+  HRESULT Move(DWORD id, RECT anchor) override {
+    if (id != id_ || !IsShown()) return E_FAIL;
+    Place(anchor, 5);
+    anchor_ = anchor;
+    return S_OK;
+  }
+
+  HRESULT ParseUrl(BSTR url, DWORD id) override {
+    id_ = id;
+    if (edit_) edit_->SetText(CMVBSTR(url).View());
+    return Send(CMVBSTR(url).Str()) ? S_OK : E_FAIL;
+  }
+
+  HRESULT GetWindowRect(RECT* out) override {
+    if (!out || !popup_) return E_FAIL;
+    return popup_->GetRect(out);
+  }
+  BOOL IsShown() override {
+    BOOL visible = FALSE;
+    if (popup_) popup_->IsWindowVisible(&visible);
+    return visible;
+  }
+
+ private:
+  void Place(const RECT& anchor, LONG overlap) {
+    SIZE size{};
+    popup_->GetSize(&size);
+    const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
+    LONG left = std::max(anchor.left + kLeftShift, screen.left);
+    if (left + size.cx > screen.right) left = screen.right - size.cx;
+    LONG bottom = anchor.bottom + size.cy - overlap;
+    if (bottom > screen.bottom) bottom = anchor.bottom - kBelowScreenShift;
+    popup_->PopupAt(left, bottom - size.cy);
+  }
+
+  void ClosePopup() {
+    keys_.DisconnectAll();
+    events_.DisconnectAll();
+    if (ComPtr<ILWPopupWindow> popup = std::move(popup_)) popup->CloseWindow(FALSE);
+  }
+
+  // Hides the window and tells the listeners, whose service then lets it go.
+  void CloseSelf() {
+    ComPtr<CVideoInputWnd> hold(this);
+    if (popup_) popup_->ShowWindow(kShowHide);
+    Fire(&ISkribVideoInputEvt::OnVideoInputWinHidden, id_, K.kind, DWORD{0});
+  }
+
+  std::u16string Text() const {
+    std::u16string text;
+    if (edit_) edit_->GetText(&text);
+    return text;
+  }
+
+  bool Send(const std::u16string& text) {
+    ComPtr<ISkribCommonUrlMgr> urls = Util::Core::GetService<ISkribCommonUrlMgr>();
+    if (!urls) return false;
+    ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+    list->Append(text);
+    DWORD cookie = 0;
+    return SUCCEEDED(urls->QueryUrlInfo(list.get(), kUrlDetailItems, kUrlTypeVideo, reply_.get(), &cookie));
+  }
+
+  void Insert() {
+    retry_ = true;
+    edit_->SetFocus();
+    FireReport(K.insert_report);
+    const std::u16string text = Text();
+    if (text.empty() || text == last_text_) return;
+    last_text_ = text;
+    if (!Util::Core::GetService<ISkribCommonUrlMgr>()) return;
+    if (!Send(text)) last_text_.clear();
+  }
+
+  // Any answer but a recognised video, a time-out too, counts as a failure.
+  HRESULT Failed() {
+    if (retry_) {
+      last_text_.clear();
+      Insert();
+      retry_ = false;
+      SKLOG(kLogLevel, kTag, u"%s", u"the video address was not recognised; asking once more");
+      return S_FALSE;
+    }
+    ShowError();
+    return E_FAIL;
+  }
+
+  HRESULT OnReply(LONG result, UINT_PTR, IMVData* record) {
+    if (result != CALLBACK_RESULT_SUCCEED || !record) return Failed();
+    ComPtr<IMVData> reply = record->Value(CommonUrlKey::kReplyData);
+    ComPtr<IMVArray> items = reply ? reply->Value(CommonUrlKey::kVideoItems) : nullptr;
+    if (!items) return E_FAIL;
+    ComPtr<IMVData> item;
+    if (!items->GetAt(0, &item) || !item) return S_OK;
+    if (!item->Value(CommonUrlKey::kUsable)) return Failed();
+    ComPtr<IMVData> video = Util::Data::CreateMVData();
+    for (const Key<std::u16string>* key :
+         {&kVideoMiniPicUrl, &kVideoRealUrl, &kVideoPlayerUrl, &kVideoTitle, &kVideoShortUrl}) {
+      video->CopyField(item.get(), key->name);
+    }
+    ComPtr<CVideoInputWnd> hold(this);
+    Fire(&ISkribVideoInputEvt::OnVideoInputInfo, id_, video.get());
+    CloseSelf();
+    return S_OK;
+  }
+
+  void ShowError() {
+    edit_->SetFocus();
+    BOOL hidden = FALSE;
+    error_->GetHidden(&hidden);
+    if (!hidden) return;
+    error_->SetHidden(FALSE);
+    if (K.grows_for_error) {
+      SIZE size{};
+      popup_->GetSize(&size);
+      popup_->SetSize(size.cx, size.cy + kErrorRoom);
+    }
+  }
+
+  void OnInsertClick(IMVData*) { Insert(); }
+  void OnEditChanged(IMVData*) { insert_->Enable(!Text().empty()); }
+  void OnCloseClick(IMVData*) {
+    FireReport(K.close_report);
+    CloseSelf();
+  }
+  void OnErrorLink(IMVData* record) {
+    if (IsOffline()) return;
+    std::u16string label;
+    if (!record || !record->GetAs(u"strLabel", &label) || label != kErrorLinkLabel) return;
+    if (K.kind == SkribShareVideo::EInputWnd) FireReport(K.link_report);
+    const std::u16string text = Text();
+    if (text.empty()) return;
+    ComPtr<CVideoInputWnd> hold(this);
+    Fire(&ISkribVideoInputEvt::OnVideoInputInfoForCommonUrl, id_, CMVBSTR(text));
+    if (K.kind == SkribShareVideo::EHomeEmbed) FireReport(K.link_report);
+    CloseSelf();
+  }
+  LRESULT OnKeyDown(LWEvent* event, BOOL* handled) {
+    if (event->x == kVkReturn) {
+      Insert();
+      if (handled) *handled = TRUE;
+      return 1;
+    }
+    if (event->x == kVkEscape) CloseSelf();
+    return 0;
+  }
+
+  bool retry_ = false;
+  DWORD id_ = 0;
+  std::u16string last_text_;
+  RECT anchor_{};
+  ComPtr<ILWPopupWindow> popup_;
+  ComPtr<ILWRichStatic> prompt_, error_;
+  ComPtr<ILWEdit> edit_;
+  ComPtr<ILWButton> insert_, close_;
+  CControlEventSink<CVideoInputWnd> events_{this};
+  CFrameEventSink<CVideoInputWnd> keys_{this};
+  CCallbackSinkHolder<CallbackKeySink<CVideoInputWnd>> reply_{this};
+};
+
+using CSkribVideoInputWnd = CVideoInputWnd<kEditorWnd, CLSID_SkribVideoInputWnd>;
+using CSkribHomeEmbedVideoInputWnd = CVideoInputWnd<kHomeWnd, CLSID_SkribHomeEmbedVideoInputWnd>;
+SKRIB_OBJECT_ENTRY(CSkribVideoInputWnd);
+SKRIB_LW_CLASS(CSkribVideoInputWnd, u"SkribVideoInputWnd");
+SKRIB_OBJECT_ENTRY(CSkribHomeEmbedVideoInputWnd);
+SKRIB_LW_CLASS(CSkribHomeEmbedVideoInputWnd, u"SkribHomeEmbedVideoInputWnd");
