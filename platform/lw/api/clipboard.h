@@ -16,6 +16,8 @@ bool GetText(std::u16string* out);
 bool SetData(std::string_view format, const std::vector<BYTE>& bytes);
 bool GetData(std::string_view format, std::vector<BYTE>* out);
 bool HasFormat(std::string_view format);
+/// Text and the same content under a format of one's own, in one go; replaces what is there.
+bool SetTextAndData(std::u16string_view text, std::string_view format, const std::vector<BYTE>& bytes);
 /// Local files, as a drop or a file manager's copy gives them.
 bool SetFiles(const std::vector<std::u16string>& paths);
 bool GetFiles(std::vector<std::u16string>* out);

@@ -46,6 +46,17 @@ bool SetData(std::string_view format, const std::vector<BYTE>& bytes) {
   return true;
 }
 
+bool SetTextAndData(std::u16string_view text, std::string_view format, const std::vector<BYTE>& bytes) {
+  QClipboard* b = Board();
+  if (!b || format.empty()) return false;
+  auto mime = std::make_unique<QMimeData>();
+  mime->setText(QString::fromStdU16String(std::u16string(text)));
+  mime->setData(Format(format),
+                QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  b->setMimeData(mime.release());  // the clipboard owns it
+  return true;
+}
+
 bool GetData(std::string_view format, std::vector<BYTE>* out) {
   QClipboard* b = Board();
   const QMimeData* mime = b ? b->mimeData() : nullptr;

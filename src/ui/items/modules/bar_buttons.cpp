@@ -12,6 +12,7 @@
 #include "platform/corekit/mv_printf.h"
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
+#include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
@@ -55,6 +56,7 @@ COptionBtnModuleImpl::COptionBtnModuleImpl()
 
 HRESULT COptionBtnModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
+  MsgItemMenu::ShowMsgOptionMenu(owner_, MsgId(), rect_);
   FireReport(u"0x8002202");
   return S_OK;
 }

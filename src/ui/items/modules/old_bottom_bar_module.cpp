@@ -6,6 +6,7 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/msg/api/msg_api.h"
+#include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 
 namespace {
@@ -39,6 +40,7 @@ COldOptionBtnModuleImpl::COldOptionBtnModuleImpl()
 
 HRESULT COldOptionBtnModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
+  MsgItemMenu::ShowMsgOptionMenu(owner_, MsgIdOf(ItemData().get()), rect_);
   FireReport(u"0x8002202");
   return S_OK;
 }

@@ -7,6 +7,7 @@
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "ui/base/api/lw_class.h"
+#include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/module_factory.h"
 #include "ui/items/reader/api/msg_info_keys.h"
@@ -341,7 +342,7 @@ HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled,
       SetToolTip(u"");
       if (module) module->OnRClick(hit, at.x, at.y, &done);
       if (!done) {
-        OnItemMenu(hit, event->x, event->y);
+        OnItemMenu(hit, at.x, at.y);
         return S_OK;
       }
       break;
@@ -381,11 +382,17 @@ void CMsgItemCtrl::OnItemClick() {
   FireReport(kClickReport);
 }
 
-void CMsgItemCtrl::OnItemMenu(DWORD, int, int) {
+void CMsgItemCtrl::OnItemMenu(DWORD, int x, int y) {
   ComPtr<IMVData> record;
-  if (data_ && SUCCEEDED(data_->GetMsgRecord(record.Put())) && record) {
-    CShareResourceMgr::GetInstance().SetCurrentMsgRecord(record.get());
-  }
+  if (!data_ || FAILED(data_->GetMsgRecord(record.Put())) || !record) return;
+  CShareResourceMgr::GetInstance().SetCurrentMsgRecord(record.get());
+  UINT64 id = 0;
+  DWORD sender = 0;
+  data_->GetMsgId(&id);
+  data_->GetSenderUin(&sender);
+  RECT r{};
+  GetRect(&r);
+  MsgItemMenu::ShowMsgMoreMenu(static_cast<ISkribMsgItemCtrl*>(this), id, sender, r.left + x, r.top + y);
   FireReport(kMenuReport);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The popup menus of message rows: the option menu of a row's more button and the
+// menu of a right click, and what their entries do. One per process; UI thread only.
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/geometry.h"
+
+struct ILWFrame;
+struct IUnknown;
+
+namespace MsgItemMenu {
+
+/// The option menu below `rect` (in the owner's coordinates).
+void ShowMsgOptionMenu(IUnknown* owner, UINT64 msg_id, const RECT& rect);
+/// The menu of a right click at a point of the owner.
+void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y);
+/// The message on the clipboard: its copy text and, when it holds a face, its rich text.
+bool CopyMsgToClipboard(UINT64 msg_id);
+
+}  // namespace MsgItemMenu
