@@ -21,6 +21,7 @@
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/address_service.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
@@ -193,6 +194,7 @@ void ZimoHost::InstallServices() {
   UserData users = InstallUserData(*core);
   core->AddHostService(IUserRecordService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeUserRecordService(core, users).get()); });
+  core->AddHostService(IHostAddressService::kIid, [] { return ComPtr<IUnknown>(MakeAddressService().get()); });
   core->AddHostService(IHostRelationService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeRelationService(core, users).get()); });
   fetch_login_data_ = [core, users, login_keys] {
