@@ -152,5 +152,44 @@ TEST_F(RefusingPumpTest, TheListLogicAnswersARefusalOnceWithTheHeldRecords) {
   EXPECT_FALSE(list.IsUpdating());
 }
 
+// Takes the first fetch and refuses every later one, reporting it from inside the call.
+class CFirstOnlyPump final : public Service<ISkribMsgPump> {
+ public:
+  HRESULT UpdateMsg(IMVArray* ids, BOOL, int, IMVData* scene) override {
+    if (calls_++ == 0) return S_OK;
+    Fire(&ISkribMsgPumpEvt::OnRawMsgListUpdate, static_cast<IMVArray*>(nullptr), ids, scene);
+    return E_FAIL;
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST(FetcherNestedRefusalTest, ARefusedOriginFetchAnswersTheRequestOnce) {
+  support::TestWorld world{{.start = false}};
+  world.host().SetOnCoreReady([](zimo::CHostCore& core) {
+    core.AddHostService(ISkribMsgPump::kIid, [] { return ComPtr<IUnknown>(com::Make<CFirstOnlyPump>()->Identity()); });
+  });
+  world.StartHost();
+  std::vector<net_test::Heard> log;
+  ComPtr<IMVArray> msgs;
+  ASSERT_EQ(GetMsgPumpExMgr()->GetMsgList(IdRecords({81}).get(), msgs.Put(),
+                                          com::Make<net_test::CKeyLog>("fetcher", &log).get(), nullptr),
+            S_FALSE);
+  // The rebroadcast arrives raw; the fetch of its root is refused inside the same event.
+  ComPtr<IMVData> rebroadcast = Util::Data::CreateMVData();
+  rebroadcast->Set(MsgRecKey::kTweetId, UINT64{81});
+  rebroadcast->Set(MsgRecKey::kType, BYTE{2});
+  rebroadcast->Set(MsgRecKey::kRootId, UINT64{80});
+  ComPtr<IMVArray> raw = Util::Data::CreateMVArray();
+  raw->Append(rebroadcast);
+  Fire(&ISkribMsgPumpEvt::OnRawMsgListUpdate, raw.get(), static_cast<IMVArray*>(nullptr),
+       static_cast<IMVData*>(nullptr));
+  world.Settle();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_TRUE(RecordsOf(log[0].data.get(), PumpKey::kMsgList).empty());
+}
+
 }  // namespace
 }  // namespace timeline_test
