@@ -51,3 +51,7 @@ struct IMainFrameState : IUnknown {
  protected:
   ~IMainFrameState() = default;
 };
+
+/// The filter of the host notification (IHostNotifyHookEvt) told with value 1
+/// whenever the host's main window shows again.
+inline constexpr GUID kHostNotifyMainWindowShown = "67557F00-FF1E-4BD9-B35A-00CD66FE57CD"_guid;

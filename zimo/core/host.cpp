@@ -40,6 +40,7 @@
 #include "zimo/services/server_config_service.h"
 #include "zimo/services/session_keys.h"
 #include "zimo/services/setting_store.h"
+#include "zimo/services/shell_services.h"
 #include "zimo/services/unread_counts.h"
 #include "zimo/services/user_config_store.h"
 #include "zimo/services/user_data_install.h"

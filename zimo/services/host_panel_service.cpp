@@ -7,6 +7,7 @@ namespace zimo {
 HRESULT CHostPanelService::ShowPanel(DWORD show) {
   shown_ = show != 0;
   if (window_.show) window_.show(shown_);
+  if (shown_ && on_shown_) on_shown_();
   return S_OK;
 }
 

@@ -24,8 +24,11 @@ class CHostPanelService final : public com::Object<IHostPanelService> {
 
   /// The window that the service drives from now on; an empty one detaches it.
   void Attach(PanelWindow window) { window_ = std::move(window); }
+  /// Called after the panel was shown again.
+  void SetOnShown(std::function<void()> fn) { on_shown_ = std::move(fn); }
 
  private:
+  std::function<void()> on_shown_;
   bool shown_ = false;
   PanelWindow window_;
 };

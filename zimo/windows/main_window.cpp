@@ -23,6 +23,7 @@
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
+#include "zimo/windows/settings_window.h"
 
 namespace zimo {
 namespace {
@@ -56,6 +57,8 @@ class MainWindow::Impl {
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
+  void RemovePage(std::u16string_view page);
+  void RefreshPages();
   HRESULT Select(std::u16string_view page, DWORD how);
   void Close();
 
@@ -95,8 +98,11 @@ class MainWindow::Impl {
   ComPtr<ILWPanel> strip_, list_;
   ComPtr<ILWFrame> pages_frame_;
   std::vector<Page> pages_;
+  std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   ComPtr<IUnknown> tab_mgr_;
+  ComPtr<IUnknown> page_notify_;
+  std::unique_ptr<SettingsWindow> settings_;
 };
 
 namespace {
@@ -137,6 +143,20 @@ class TabManager final : public com::Object<IMainPanelTabMgr> {
   HRESULT SelectTab(BSTR page) override {
     if (!owner_ || !page) return E_FAIL;
     return owner_->Select(std::u16string(page, SysStringLen(page)), kTabSelectedByCode);
+  }
+
+ private:
+  MainWindow::Impl* owner_;
+};
+
+// Hears an extension's notification that its page changed; Cut() when the window closes.
+class PageNotify final : public com::Object<IHostExtensionNotify> {
+ public:
+  explicit PageNotify(MainWindow::Impl* owner) : owner_(owner) {}
+  void Cut() { owner_ = nullptr; }
+  HRESULT OnNotify(REFGUID, REFGUID, LPCWSTR, IMVData*) override {
+    if (owner_) owner_->RefreshPages();
+    return S_OK;
   }
 
  private:
@@ -189,11 +209,22 @@ bool MainWindow::Impl::Create() {
   window_->SetTitle(u"Zimo");
   pages_.push_back(Page{kBuddyPage, buddies_tab, buddy_page, nullptr});
   Listen(buddies_tab.get(), [this] { Select(kBuddyPage, kTabSelected); });
+  ComPtr<ILWButton> settings;
+  if (lw::FindChildAs(self, u"SettingsBtn", &settings)) {
+    Listen(settings.get(), [this] {
+      if (settings_) settings_->Close();
+      settings_ = std::make_unique<SettingsWindow>(core_.get(), [this] { RefreshPages(); });
+      settings_->Open();
+    });
+  }
   Select(kBuddyPage, kTabSelectedAtStart);
   if (core_) {
     auto mgr = com::Make<TabManager>(this);
     tab_mgr_ = ComPtr<IUnknown>(static_cast<IMainPanelTabMgr*>(mgr.get()));
     core_->RegisterExtension(IMainPanelTabMgr::kIid, GUID_NULL, 0, tab_mgr_.get());
+    auto notify = com::Make<PageNotify>(this);
+    page_notify_ = ComPtr<IUnknown>(static_cast<IHostExtensionNotify*>(notify.get()));
+    core_->RegisterExtension(kMainPanelPagePoint, GUID_NULL, 0, page_notify_.get());
   }
   return true;
 }
@@ -262,9 +293,39 @@ void MainWindow::Impl::LoadPages() {
     DWORD flags = 0;
     entry->GetRegistration(&page, &flags);
     ComPtr<IHostExtensionItem> item;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item)
+    if (SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item) {
+      items_.emplace_back(page, item);
       AddPage(page, item.get());
+    }
   }
+}
+
+void MainWindow::Impl::RefreshPages() {
+  for (auto [page, item] : std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>>(items_)) {
+    const std::u16string id = com::GuidToString(page);
+    ComPtr<IMVData> info;
+    if (FAILED(item->GetInfo(0, 0, 0, info.Put()))) continue;
+    const Page* shown = FindPage(id);
+    if (!info) {
+      if (shown) RemovePage(id);
+    } else if (!shown) {
+      AddPage(page, item.get());
+    } else {
+      QueryAs<ILWFrame>(shown->tab.get())->SetToolTip(info->Value(kToolTip, std::u16string()));
+    }
+  }
+}
+
+void MainWindow::Impl::RemovePage(std::u16string_view id) {
+  auto it = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.id == id; });
+  if (it == pages_.end() || it->id == kBuddyPage) return;
+  const bool front = active_ == id;
+  if (it->content) it->content->SetHidden(TRUE);
+  if (auto tab = QueryAs<ILWElement>(it->tab.get())) tab->Destroy();
+  const std::u16string gone = it->id;
+  pages_.erase(it);
+  Notify(&IActivePageEvt::OnPageRemoved, gone);
+  if (front) Select(kBuddyPage, kTabSelectedByCode);
 }
 
 HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
@@ -330,6 +391,13 @@ void MainWindow::Impl::Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16str
 }
 
 void MainWindow::Impl::Close() {
+  if (page_notify_) {
+    static_cast<PageNotify*>(static_cast<IHostExtensionNotify*>(page_notify_.get()))->Cut();
+    if (core_) core_->UnregisterExtension(kMainPanelPagePoint, page_notify_.get());
+    page_notify_.Reset();
+  }
+  items_.clear();
+  settings_.reset();
   if (tab_mgr_) {
     static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
     if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());
@@ -359,6 +427,7 @@ void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf
 void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
 void MainWindow::LoadPages() { impl_->LoadPages(); }
 HRESULT MainWindow::AddPage(const GUID& page, IHostExtensionItem* item) { return impl_->AddPage(page, item); }
+void MainWindow::RefreshPages() { impl_->RefreshPages(); }
 HRESULT MainWindow::SelectPage(std::u16string_view page) { return impl_->Select(page, kTabSelectedByCode); }
 std::u16string MainWindow::ActivePage() const { return impl_->active_; }
 void MainWindow::Show() {

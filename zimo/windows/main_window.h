@@ -47,6 +47,9 @@ class MainWindow {
   void LoadPages();
   /// Adds the tab of one page; S_FALSE when the item shows nothing now.
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
+  /// Asks every extension's page again: a page that shows nothing now loses its tab,
+  /// one that shows again gets it back. Also done when an extension notifies its point.
+  void RefreshPages();
   /// Brings a page to the front ("buddies" or a page id in the "{...}" form).
   HRESULT SelectPage(std::u16string_view page);
   std::u16string ActivePage() const;

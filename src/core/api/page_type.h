@@ -7,6 +7,10 @@
 
 enum ESKPAGE_TYPE : DWORD {};
 
+/// The two pages that every part of the plug-in names.
+inline constexpr ESKPAGE_TYPE ESKPAGE_HOME{1};
+inline constexpr ESKPAGE_TYPE ESKPAGE_ATME{3};
+
 namespace SKMsg {
 
 /// The client surface a request or a message comes from.

@@ -8,9 +8,6 @@
 #include "core/api/page_type.h"
 #include "platform/corekit/mv_data.h"
 
-inline constexpr ESKPAGE_TYPE ESKPAGE_HOME{1};
-inline constexpr ESKPAGE_TYPE ESKPAGE_ATME{3};
-
 /// Start operations: S_FALSE when the answer comes later, S_OK when the out array
 /// holds it, E_FAIL while busy or when nothing could start.
 struct ISkribMsgPageLogic : IUnknown {

@@ -27,6 +27,7 @@
 #include "platform/services/main_panel.h"
 #include "platform/services/push_notify_evt.h"
 #include "platform/taskline/callback_sink.h"
+#include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
@@ -66,15 +67,6 @@ struct HistoryItem {
   ComPtr<IMVData> data;
 };
 
-/// The page logics' notice of new messages for a page's button.
-struct ISkribMsgPageEvt : IUnknown {
-  static constexpr GUID kIid = "4C1F8854-737A-47E9-98AF-3DA63B2F023E"_guid;
-  virtual HRESULT OnNewRecvMsgNotify(ESKPAGE_TYPE page, DWORD read, const void* ids) = 0;
-
- protected:
-  ~ISkribMsgPageEvt() = default;
-};
-
 std::u16string Res(std::u16string_view path) { return GetResPathPrefix() + std::u16string(path); }
 
 bool IsSelfOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
@@ -84,7 +76,7 @@ void LogMark(const char16_t* mark) { SKLOG(2, mark, u""); }
 }  // namespace
 
 class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribCountNotifyEvt, ISkribMainTabEvt,
-                                                       IActivePageEvt, IMVServerCtrlBitEvt> {
+                                                       IActivePageEvt, IMVServerCtrlBitEvt, ISkribMsgPageEvt> {
  public:
   static constexpr CLSID kClsid = "C8A88E42-B28D-4134-9719-7839AD67EE60"_guid;
 
@@ -93,6 +85,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     tab_ = Listen<ISkribMainTabEvt>(this);
     active_ = Listen<IActivePageEvt>(this);
     bits_ = Listen<IMVServerCtrlBitEvt>(this);
+    msg_pages_ = Listen<ISkribMsgPageEvt>(this);
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* /*init*/) override {
@@ -233,6 +226,16 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   }
   HRESULT OnReserved1() override { return S_OK; }
   HRESULT OnReserved2() override { return S_OK; }
+
+  // ISkribMsgPageEvt
+  HRESULT OnNewRecvMsgNotify(ESKPAGE_TYPE page, DWORD, const std::set<UINT64>*) override {
+    if (page == ESKPAGE_HOME && home_dot_) home_dot_->SetHidden(SKMsg::API::IsHomeButtonHighlight() > 0 ? FALSE : TRUE);
+    if (page == ESKPAGE_ATME && atme_dot_) atme_dot_->SetHidden(SKMsg::API::IsAtMeButtonHighlight() > 0 ? FALSE : TRUE);
+    NotifyHotKeySettingChanged();
+    return S_OK;
+  }
+  HRESULT OnUpdateMsgItem() override { return S_OK; }
+  HRESULT OnQuickScrollToTop(ESKPAGE_TYPE) override { return S_OK; }
 
  private:
   ~CMVSKBanerCtrl() override { timer_.Reset(); }
@@ -535,7 +538,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   int frame_ = 1;
   CControlEventSink<CMVSKBanerCtrl> events_{this};
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
-  Subscription counts_, tab_, active_, bits_;
+  Subscription counts_, tab_, active_, bits_, msg_pages_;
 };
 
 SKRIB_OBJECT_ENTRY(CMVSKBanerCtrl);

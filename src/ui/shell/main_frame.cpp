@@ -12,6 +12,13 @@
 #include "core/users/api/user_api.h"
 #include "data/api/msg_query.h"
 #include "data/permission/api/permission_mgr.h"
+#include "platform/services/account_store.h"
+#include "platform/services/host_counts_service.h"
+#include "platform/services/idol_list.h"
+#include "platform/services/tab_index.h"
+#include "social/api/fetch_logic_mgr.h"
+#include "social/api/input_logic_mgr.h"
+#include "social/api/relation_mgr.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
@@ -34,7 +41,6 @@
 namespace {
 
 constexpr char16_t kLayout[] = u"\\Skrib\\SkribMainFrame.xml|MainFrame";
-constexpr GUID kInputLogicMgr = "7FF91623-71AC-462B-9BD3-467DCFA3D55D"_guid;
 constexpr GUID kFrameOpenedEvent = "C5BD2C3A-2DCD-45AB-8A35-7D33A7E12144"_guid;
 constexpr GUID kFindPage = "EDC2940F-6977-4E59-B0F6-66938C2385FC"_guid;
 constexpr DWORD kFrameCreatedDelayMs = 2000;
@@ -42,19 +48,11 @@ constexpr DWORD kFrameCreatedTimer = 1;
 constexpr DWORD kBannerPageClose = 0x10001;
 constexpr BYTE kStartupPermissions = 7;
 constexpr int kKeyN = 78;
+constexpr DWORD kAccountRecord = 1;
 
 inline constexpr Key<BYTE> kPageTypeKey{u"cPageType"};
 inline constexpr Key<UINT64> kPageKeyKey{u"u64PageKey"};
 inline constexpr Key<bool> kDestroyFirst{u"bPageDestroyFirst"};
-
-/// The host's tab-index service: which of the tab's own pages the host should count.
-struct IHostTabIndex : IUnknown {
-  static constexpr GUID kIid = "6625491B-4A90-4F39-A7B4-3EDDD03E3395"_guid;
-  virtual HRESULT SetTabIndex(DWORD index) = 0;
-
- protected:
-  ~IHostTabIndex() = default;
-};
 
 /// The find page switches its tab.
 struct ISkribFindPage : IUnknown {
@@ -88,6 +86,60 @@ bool RebuiltFrom(ESKPAGE_TYPE current) {
          current == ESKPAGE_MSGHALL_SAMECITY;
 }
 
+// The start-up requests of a signed-in user, and what follows from their answers.
+// Each service that is missing is skipped.
+class CSkribFirstLoader final : public com::Object<ISkribReplyCallback, IMVCallbackKey> {
+ public:
+  void Start(IMVData* scene) {
+    scene_ = scene;
+    const DWORD self = Util::Contact::GetSelfUin();
+    ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+    ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+    if (uins) uins->Append(self);
+    if (ids) ids->Append(std::u16string(LoadPluginString(u"Skrib_ZimoSkribAccout")));
+    if (SKPermission::API::IsAllowUpdateAllIdols()) {
+      if (auto relations = Util::Core::GetService<ISkribRelationMgr>()) relations->UpdateMyIdols(1, this, scene);
+    }
+    if (auto counts = Util::Core::GetService<IHostCountsService>()) counts->StartupRequest(0, 0, scene);
+    UtilSkrib::Msg::LoadMsg();
+    if (auto records = Util::Core::GetService<IUserRecordService>(); records && uins && ids) {
+      records->FetchAccountInfoByIds(uins.get(), ids.get(), nullptr, nullptr, scene);
+    }
+    if (auto permissions = Util::Core::GetService<ISkribPermissionMgr>()) {
+      permissions->FetchSelfPermission(kStartupPermissions, nullptr, scene);
+    }
+    if (auto manual = Util::Core::GetService<ISkribManualUpdateInfo>()) manual->AttachMainFrame();
+  }
+
+  // ISkribReplyCallback: the own idols are known; fetch the accounts that are not.
+  HRESULT OnReply(LONG, IMVData* reply) override {
+    if (!reply) return E_FAIL;
+    auto idols = Util::Core::GetSingleton<IIdolList>();
+    auto fetch = Util::Core::GetService<IFetchLogicMgr>();
+    ComPtr<IMVArray> all, unknown = Util::Data::CreateMVArray();
+    if (!idols || !fetch || !unknown || FAILED(idols->GetIdols(all.Put())) || !all) return E_FAIL;
+    for (DWORD i = 0; i < all->GetCount(); ++i) {
+      DWORD uin = 0;
+      ComPtr<IMVData> account;
+      if (all->GetAt(i, &uin) && !SKUser::API::QueryAccountInfo(uin, account.Put())) unknown->Append(uin);
+    }
+    if (unknown->GetCount() == 0) return S_OK;
+    return SUCCEEDED(fetch->FetchAccountInfoList(unknown.get(), this, nullptr)) ? S_OK : E_FAIL;
+  }
+
+  // IMVCallbackKey: the accounts of the idols arrived.
+  HRESULT OnCallback(LONG, UINT_PTR, IMVData* reply) override {
+    if (!reply) return E_FAIL;
+    ComPtr<IMVArray> accounts = reply->GetObject<IMVArray>(u"arrUinInfo");
+    auto store = Util::Core::GetSingleton<IHostAccountStore>();
+    if (!accounts || !store) return E_FAIL;
+    return SUCCEEDED(store->SaveRecordList(kAccountRecord, accounts.get())) ? S_OK : E_FAIL;
+  }
+
+ private:
+  ComPtr<IMVData> scene_;
+};
+
 }  // namespace
 
 class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribPageEvt, ISkribPageItemEvt> {
@@ -114,9 +166,10 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
     if (!page_init) return E_FAIL;
     page_init->SetObject<IMVData>(u"pDataScene", scene.get());
 
-    ComPtr<IUnknown> input_logic;
-    if (!QueryServiceByIid(kInputLogicMgr, input_logic.PutVoid()) || !input_logic) return E_FAIL;
+    auto input_logic = Util::Core::GetService<ISkribInputLogicMgr>();
+    if (!input_logic) return E_FAIL;
     FireGuidEvent(kFrameOpenedEvent, 0, 1);
+    input_logic->UpdateRecentContacts(scene.get());
 
     ComPtr<ILWElement> pages = QueryAs<ILWElement>(page_panel_.get());
     if (auto mgr = Util::Core::GetService<ISkribPageMgr>()) {
@@ -132,7 +185,7 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
     }
 
     timer_.SetTimeout(kFrameCreatedDelayMs, kFrameCreatedTimer);
-    StartFirstLoad(scene.get());
+    first_loader_->Start(scene.get());
     first_load_ = true;
     yellow_bar_.Init(QueryAs<ILWElement>(page_panel_.get()).get());
     return S_OK;
@@ -230,25 +283,9 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
     if (id == kFrameCreatedTimer) FireNamed(u"OnCreate", &ISkribFrameCreateEvt::OnCreate);
   }
 
-  // The start-up requests of a signed-in user; each service that is missing is skipped.
-  void StartFirstLoad(IMVData* scene) {
-    DWORD self = Util::Contact::GetSelfUin();
-    ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
-    ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
-    if (uins) uins->Append(self);
-    if (ids) ids->Append(std::u16string(LoadPluginString(u"Skrib_ZimoSkribAccout")));
-    UtilSkrib::Msg::LoadMsg();
-    if (auto records = Util::Core::GetService<IUserRecordService>(); records && uins && ids) {
-      records->FetchAccountInfoByIds(uins.get(), ids.get(), nullptr, nullptr, scene);
-    }
-    if (auto permissions = Util::Core::GetService<ISkribPermissionMgr>()) {
-      permissions->FetchSelfPermission(kStartupPermissions, nullptr, scene);
-    }
-    if (auto manual = Util::Core::GetService<ISkribManualUpdateInfo>()) manual->AttachMainFrame();
-  }
-
   ComPtr<ILWFrame> banner_panel_, page_panel_, music_panel_;
   ComPtr<ISkribBannerCtrl> banner_;
+  ComPtr<CSkribFirstLoader> first_loader_ = com::Make<CSkribFirstLoader>();
   shell::CSkribYellowBarMgr yellow_bar_;
   CControlEventSink<CSkribMainFrame> events_{this};
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};

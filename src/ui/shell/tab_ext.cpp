@@ -17,6 +17,7 @@
 #include "core/users/api/permission_api.h"
 #include "core/users/api/user_api.h"
 #include "data/api/permission_info.h"
+#include "timeline/api/msg_page_logic.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/host_state_evt.h"
 #include "platform/services/main_panel.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr GUID kPreloadVisibleEvent = "9A4483C4-50D1-43BF-A136-5C0C6EFA6D74"_guid;
 // The home timeline logic lives as long as the tab extension.
-constexpr GUID kHomeLogicClass = "1B914D4A-E217-4E83-8872-73CF68C2C5EE"_guid;
+constexpr GUID kHomeLogicClass = kHomePageLogicClsid;
 constexpr GUID kLoginChangePoint = "85F2356C-07B9-4B05-AF9A-1420C79B98A5"_guid;
 constexpr GUID kLoginChangeTarget = "00000000-0000-0000-0000-000000000BC1"_guid;
 

@@ -3,8 +3,6 @@
 
 #include "core/api/page_type.h"
 
-inline constexpr ESKPAGE_TYPE ESKPAGE_HOME{1};
-inline constexpr ESKPAGE_TYPE ESKPAGE_ATME{3};
 inline constexpr ESKPAGE_TYPE ESKPAGE_GUEST{4};
 inline constexpr ESKPAGE_TYPE ESKPAGE_MSGHALL_AREA{5};
 inline constexpr ESKPAGE_TYPE ESKPAGE_TOTALAGGREGATE{6};

@@ -1,0 +1,273 @@
+#include "zimo/services/shell_services.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/frame.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/host_notify_hook.h"
+#include "platform/services/host_panel.h"
+#include "platform/services/rb_data_report.h"
+#include "platform/services/tab_index.h"
+#include "platform/services/route_service.h"
+#include "platform/services/tip_service.h"
+#include "zimo/core/host_core.h"
+#include "zimo/core/host_log.h"
+
+namespace zimo {
+namespace {
+
+// Tips stand at the right of the main panel, one under the other.
+constexpr LONG kTipLeft = 420, kTipTop = 80, kTipWidth = 210, kTipHeight = 120, kTipGap = 8;
+
+std::u16string Str(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
+// For log lines: ASCII as it is, anything else as '?'.
+std::string Narrow(std::u16string_view s) {
+  std::string out;
+  for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+constexpr GUID kWindowKind = "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4"_guid;
+
+// A control event of a tip's element, reported to the tip's extension by the element's name.
+class CTipClickRelay final : public com::Object<ILWControlEventListener> {
+ public:
+  explicit CTipClickRelay(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void Cut() { fn_ = nullptr; }
+  HRESULT OnEvent(DWORD, ILWElement*, IMVData*) override {
+    if (auto fn = fn_) fn();
+    return S_OK;
+  }
+  HRESULT OnNamedEvent(std::u16string_view, ILWElement*, IMVData*) override { return S_OK; }
+
+ private:
+  std::function<void()> fn_;
+};
+
+class CTipService final : public com::Object<ITipService> {
+ public:
+  explicit CTipService(CHostCore* core) : core_(core) {}
+  ~CTipService() override { CloseAll(); }
+
+  HRESULT ShowTip(ITipCallback* callback, IMVData* tip, BSTR type, DWORD, DWORD, DWORD) override {
+    if (!callback) return E_INVALIDARG;
+    ComPtr<ILWWindow> window;
+    if (FAILED(core_->CreateInstance(kWindowKind, ILWWindow::kIid, window.PutVoid())) || !window) return E_FAIL;
+    const LONG top = kTipTop + static_cast<LONG>(tips_.size()) * (kTipHeight + kTipGap);
+    if (FAILED(window->Create(nullptr, RECT{kTipLeft, top, kTipLeft + kTipWidth, top + kTipHeight}, kWindowNormal)) ||
+        FAILED(callback->OnCreateTip(window.get(), tip))) {
+      window->CloseWindow(TRUE);
+      return E_FAIL;
+    }
+    Shown shown{window, callback, tip, {}};
+    // Every element that raises clicks reports them by its name.
+    Watch(QueryAs<ILWFrame>(window.get()).get(), window.get(), &shown);
+    tips_.push_back(std::move(shown));
+    HostLog("tips", "a tip of " + Narrow(Str(type)) + " is shown");
+    return S_OK;
+  }
+  HRESULT ActivateTip(ILWWindow* window, BOOL show, BOOL front) override {
+    auto shown = Find(window);
+    if (shown == tips_.end()) return E_FAIL;
+    if (show) window->ShowWindow(kShowNormal);
+    if (front) window->BringToFront();
+    return S_OK;
+  }
+  HRESULT CloseTip(ILWWindow* window, BOOL) override {
+    auto shown = Find(window);
+    if (shown == tips_.end()) return S_FALSE;
+    Shown gone = std::move(*shown);
+    tips_.erase(shown);
+    gone.callback->OnCloseTip(gone.window.get(), gone.tip.get());
+    Drop(gone);
+    return S_OK;
+  }
+
+  void CloseAll() {
+    while (!tips_.empty()) CloseTip(tips_.front().window.get(), TRUE);
+  }
+
+ private:
+  struct Shown {
+    ComPtr<ILWWindow> window;
+    ComPtr<ITipCallback> callback;
+    ComPtr<IMVData> tip;
+    std::vector<ComPtr<CTipClickRelay>> relays;
+  };
+
+  std::vector<Shown>::iterator Find(ILWWindow* window) {
+    return std::find_if(tips_.begin(), tips_.end(), [&](const Shown& s) { return s.window.get() == window; });
+  }
+
+  void Watch(ILWFrame* frame, ILWWindow* window, Shown* shown) {
+    DWORD count = 0;
+    frame->GetChildCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWElement> child;
+      if (FAILED(frame->GetChildAt(i, child.Put())) || !child) continue;
+      if (auto events = QueryAs<ILWControlEvents>(child.get())) {
+        std::u16string name;
+        child->GetName(&name);
+        ComPtr<ILWWindow> keep(window);
+        auto relay = com::Make<CTipClickRelay>([this, keep, name] {
+          auto found = Find(keep.get());
+          if (found == tips_.end()) return;
+          ComPtr<ITipCallback> callback = found->callback;
+          ComPtr<IMVData> tip = found->tip;
+          CMVBSTR sender(name);
+          DWORD event = kTipLinkClicked;
+          callback->OnTipEvent(keep.get(), tip.get(), sender.get(), &event);
+        });
+        events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
+        events->AdviseEvent(ToId(ControlEvent::kStaticClick), relay.get());
+        shown->relays.push_back(relay);
+      }
+      if (auto sub = QueryAs<ILWFrame>(child.get())) Watch(sub.get(), window, shown);
+    }
+  }
+
+  static void Drop(Shown& gone) {
+    for (auto& r : gone.relays) r->Cut();
+    BOOL closed = TRUE;
+    if (SUCCEEDED(gone.window->IsClosed(&closed)) && !closed) gone.window->CloseWindow(TRUE);
+  }
+
+  CHostCore* core_;  // outlives the service: the core holds it
+  std::vector<Shown> tips_;
+};
+
+class CMainFrameState final : public com::Object<IMainFrameState> {
+ public:
+  explicit CMainFrameState(CHostCore* core) : core_(core) {}
+  HRESULT IsMainFrameHidden(BYTE* out) override {
+    if (!out) return E_POINTER;
+    ComPtr<IHostPanelService> panel;
+    ComPtr<ILWFrame> frame;
+    BOOL visible = FALSE;
+    if (SUCCEEDED(core_->QueryService(IHostPanelService::kIid, panel.PutVoid())) && panel &&
+        SUCCEEDED(panel->GetFrame(frame.Put())) && frame) {
+      frame->IsVisible(&visible);
+    }
+    *out = visible ? 0 : 1;
+    return S_OK;
+  }
+
+ private:
+  CHostCore* core_;  // outlives the service: the core holds it
+};
+
+// Listeners by source and route type, highest level first; a pass goes to the next one.
+class CRouteService final : public com::Object<IHostRouteService> {
+ public:
+  HRESULT Route(LPCWSTR source, IMVData* params, IMVData* node, DWORD) override {
+    std::u16string type;
+    if (params) params->GetAs(HostRoute::kType, &type);
+    ComPtr<IMVData> route = Util::Data::CreateMVData();
+    if (!route) return E_OUTOFMEMORY;
+    route->SetAs(HostRoute::kSource, std::u16string(source ? source : u""));
+    route->SetAs(HostRoute::kType, type);
+    return Next(route.get(), 0, node);
+  }
+  HRESULT RouteDone(IMVData*, DWORD_PTR, IMVData*) override { return S_OK; }
+  HRESULT RoutePass(IMVData* route, DWORD_PTR cookie, IMVData* node) override { return Next(route, cookie + 1, node); }
+  HRESULT AddRouteListener(IMVData* filter, IHostRouteListener* listener) override {
+    if (!filter || !listener) return E_INVALIDARG;
+    Listed l{ComPtr<IHostRouteListener>(listener), filter->Value(Key<std::u16string>{HostRoute::kSource}, std::u16string()),
+             filter->Value(Key<std::u16string>{HostRoute::kType}, std::u16string()),
+             LevelOf(filter->Value(Key<std::u16string>{HostRoute::kLevel}, std::u16string()))};
+    listeners_.push_back(l);
+    std::stable_sort(listeners_.begin(), listeners_.end(), [](const Listed& a, const Listed& b) { return a.level > b.level; });
+    return S_OK;
+  }
+  HRESULT RemoveRouteListener(IHostRouteListener* listener) override {
+    auto before = listeners_.size();
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [&](const Listed& l) { return l.listener.get() == listener; }),
+                     listeners_.end());
+    return listeners_.size() == before ? S_FALSE : S_OK;
+  }
+
+ private:
+  static int LevelOf(std::u16string_view text) {
+    int level = 0;
+    for (char16_t c : text) {
+      if (c < u'0' || c > u'9') break;
+      level = level * 10 + (c - u'0');
+    }
+    return level;
+  }
+
+  struct Listed {
+    ComPtr<IHostRouteListener> listener;
+    std::u16string source, type;
+    int level = 0;
+  };
+
+  // Hands the click to the `index`th listener of its source and type.
+  HRESULT Next(IMVData* route, DWORD_PTR index, IMVData* node) {
+    std::u16string source, type;
+    route->GetAs(HostRoute::kSource, &source);
+    route->GetAs(HostRoute::kType, &type);
+    std::vector<Listed> matching;
+    for (const Listed& l : listeners_)
+      if (l.source == source && l.type == type) matching.push_back(l);
+    if (index >= matching.size()) return S_FALSE;
+    return matching[index].listener->OnRoute(route, index, node);
+  }
+
+  std::vector<Listed> listeners_;
+};
+
+class CRBDataReport final : public com::Object<com::Dispatch<IRBDataReport>, com::NoClassInfo> {
+ public:
+  HRESULT Report(DWORD id, const RBDataReportRecord* record) override {
+    if (!record) return E_INVALIDARG;
+    std::string line = "report " + std::to_string(id) + " " + Narrow(Str(record->text));
+    for (WORD v : record->values) line += " " + std::to_string(v);
+    HostLog("report", line);
+    return S_OK;
+  }
+};
+
+class CTabIndex final : public com::Object<IHostTabIndex> {
+ public:
+  HRESULT SetTabIndex(DWORD index) override {
+    index_ = index;
+    return S_OK;
+  }
+
+ private:
+  DWORD index_ = 0;
+};
+
+}  // namespace
+
+void InstallShellServices(CHostCore& core) {
+  CHostCore* c = &core;
+  auto tips = com::Make<CTipService>(c);
+  core.AddHostService(
+      ITipService::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->CloseAll(); });
+  core.AddHostService(IMainFrameState::kIid, [c] { return ComPtr<IUnknown>(com::Make<CMainFrameState>(c)->Identity()); });
+  core.AddHostService(IHostRouteService::kIid, [] { return ComPtr<IUnknown>(com::Make<CRouteService>()->Identity()); });
+  core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });
+  core.AddHostService(IHostTabIndex::kIid, [] { return ComPtr<IUnknown>(com::Make<CTabIndex>()->Identity()); });
+}
+
+void NotifyMainWindowShown(CHostCore& core) {
+  for (const auto& entry : core.extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
+    GUID filter{};
+    entry->GetRegistration(&filter, nullptr);
+    if (filter != kHostNotifyMainWindowShown) continue;
+    ComPtr<IHostNotifyHookEvt> sink;
+    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink) sink->OnHostNotify(1, 0);
+  }
+}
+
+}  // namespace zimo

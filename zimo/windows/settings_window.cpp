@@ -1,0 +1,192 @@
+#include "zimo/windows/settings_window.h"
+
+#include <vector>
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/extension_point.h"
+#include "platform/services/main_panel.h"
+#include "platform/services/mv_core.h"
+
+namespace zimo {
+namespace {
+
+constexpr char16_t kLayout[] = u"sysxtml:Zimo\\Settings.xml|SettingsWindow";
+constexpr char16_t kTabRow[] = u"sysxtml:Zimo\\Settings.xml|TabRow";
+constexpr char16_t kSettingRow[] = u"sysxtml:Zimo\\Settings.xml|SettingRow";
+constexpr LONG kScreenX = 420, kScreenY = 120;
+constexpr DWORD kApplyCode = 1;
+
+inline constexpr Key<std::u16string> kText{u"strText"};
+inline constexpr Key<bool> kCheck{u"check"};
+inline constexpr Key<bool> kSaveValue{u"bSaveValue"};
+
+std::vector<ComPtr<IHostExtensionItem>> ItemsOf(IMVCore* core, REFGUID point) {
+  std::vector<ComPtr<IHostExtensionItem>> out;
+  ComPtr<IHostExtensionPoint> ext;
+  ComPtr<IMVArray> entries;
+  if (!core || FAILED(core->GetExtensionPoint(point, ext.Put())) || !ext) return out;
+  if (FAILED(ext->GetExtensions(nullptr, u"Settings", entries.Put())) || !entries) return out;
+  for (DWORD i = 0; i < entries->GetCount(); ++i) {
+    const MVValue* v = entries->At(i);
+    auto entry = v ? QueryAs<IHostExtensionEntry>(v->object.get()) : nullptr;
+    ComPtr<IHostExtensionItem> item;
+    if (entry && SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item) {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+class SettingsWindow::Impl {
+ public:
+  Impl(IMVCore* core, std::function<void()> applied) : core_(core), applied_(std::move(applied)) {}
+  ~Impl() { Close(); }
+
+  bool Open() {
+    if (window_) return true;
+    window_ = Util::LW::Create<ILWWindow>();
+    ILWElement* target = window_.get();
+    if (!window_ || FAILED(Util::LW::RawCreateLWElementByXtml(kLayout, &target, nullptr, {}, 0))) {
+      window_.Reset();
+      return false;
+    }
+    ILWFrame* self = window_.get();
+    ComPtr<ILWPanel> tabs, settings;
+    ComPtr<ILWButton> apply, close;
+    if (!lw::FindChildAs(self, u"TabList", &tabs) || !lw::FindChildAs(self, u"SettingList", &settings) ||
+        !lw::FindChildAs(self, u"ApplyBtn", &apply) || !lw::FindChildAs(self, u"CloseBtn", &close)) {
+      window_.Reset();
+      return false;
+    }
+    for (const auto& item : ItemsOf(core_.get(), kTabListPoint)) AddTabRow(tabs.get(), item.get());
+    for (const auto& item : ItemsOf(core_.get(), kSettingCenterPoint)) AddSettingRow(settings.get(), item.get());
+    Listen(apply.get(), [this] { Apply(); });
+    Listen(close.get(), [this] { Close(); });
+    SIZE size{};
+    window_->GetSize(&size);
+    if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy},
+                               kWindowNormal))) {
+      window_.Reset();
+      return false;
+    }
+    window_->SetTitle(u"Settings");
+    window_->ShowWindow(kShowNormal);
+    return true;
+  }
+
+  void Apply() {
+    for (auto& row : tab_rows_) row.item->Apply(0, kApplyCode, nullptr, 0);
+    for (auto& row : setting_rows_) {
+      ComPtr<IMVData> values = Util::Data::CreateMVData();
+      BOOL checked = FALSE;
+      row.check->GetCheck(&checked);
+      values->Set(kSaveValue, checked != FALSE);
+      row.item->Apply(0, kApplyCode, values.get(), 0);
+    }
+    if (applied_) applied_();
+  }
+
+  void Close() {
+    for (auto& r : relays_) lw::ResetRelay(r.get());
+    relays_.clear();
+    tab_rows_.clear();
+    setting_rows_.clear();
+    if (window_) {
+      BOOL closed = TRUE;
+      if (SUCCEEDED(window_->IsClosed(&closed)) && !closed) window_->CloseWindow(TRUE);
+      window_.Reset();
+    }
+  }
+
+  ComPtr<ILWWindow> window_;
+
+ private:
+  struct TabRow {
+    ComPtr<IHostExtensionItem> item;
+  };
+  struct SettingRow {
+    ComPtr<IHostExtensionItem> item;
+    ComPtr<ILWCheckButton> check;
+  };
+
+  ComPtr<ILWFrame> Row(const char16_t* layout, ILWPanel* list) {
+    ILWElement* made = nullptr;
+    if (FAILED(Util::LW::RawCreateLWElementByXtml(layout, &made, QueryAs<ILWElement>(list).get(), {}, 0))) return {};
+    return QueryAs<ILWFrame>(ComPtr<ILWElement>::Adopt(made).get());
+  }
+
+  // An entry describes itself and makes its own switch; the host places both.
+  void AddTabRow(ILWPanel* list, IHostExtensionItem* item) {
+    ComPtr<IMVData> info;
+    if (FAILED(item->GetInfo(0, 0, 0, info.Put())) || !info) return;
+    ComPtr<ILWFrame> row = Row(kTabRow, list);
+    if (!row) return;
+    ComPtr<ILWImageStatic> icon;
+    ComPtr<ILWStatic> text;
+    ComPtr<ILWFrame> place;
+    lw::FindChildAs(row.get(), u"TabIcon", &icon);
+    lw::FindChildAs(row.get(), u"TabText", &text);
+    lw::FindChildAs(row.get(), u"TabSwitch", &place);
+    if (icon) icon->SetImage(info->Value(Key<std::u16string>{u"bsIconTexture"}, std::u16string()));
+    if (text) text->SetText(info->Value(kText, std::u16string()));
+    ComPtr<IUnknown> control;
+    if (place && SUCCEEDED(item->CreateControl(0, 0, 0, place.get(), control.Put())) && control) {
+      auto element = QueryAs<ILWElement>(control.get());
+      ComPtr<ILWFrame> parent;
+      QueryAs<ILWFrame>(control.get())->GetParent(parent.Put());
+      if (element && !parent) place->AddChild(element.get());
+    }
+    tab_rows_.push_back({item});
+  }
+
+  void AddSettingRow(ILWPanel* list, IHostExtensionItem* item) {
+    ComPtr<IMVData> info;
+    if (FAILED(item->GetInfo(0, 0, 0, info.Put())) || !info) return;
+    ComPtr<ILWFrame> row = Row(kSettingRow, list);
+    ComPtr<ILWCheckButton> check;
+    if (!row || !lw::FindChildAs(row.get(), u"SettingCheck", &check)) return;
+    check->SetText(info->Value(kText, std::u16string()));
+    check->SetCheck(info->Value(kCheck, false) ? TRUE : FALSE);
+    setting_rows_.push_back({item, check});
+  }
+
+  void Listen(IUnknown* control, std::function<void()> fn) {
+    auto events = QueryAs<ILWControlEvents>(control);
+    if (!events) return;
+    auto relay = lw::MakeControlEventRelay([fn = std::move(fn)](DWORD, ILWElement*, IMVData*) {
+      fn();
+      return S_OK;
+    });
+    events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
+    relays_.push_back(relay);
+  }
+
+  ComPtr<IMVCore> core_;
+  std::function<void()> applied_;
+  std::vector<TabRow> tab_rows_;
+  std::vector<SettingRow> setting_rows_;
+  std::vector<ComPtr<ILWControlEventListener>> relays_;
+};
+
+SettingsWindow::SettingsWindow(IMVCore* core, std::function<void()> applied)
+    : impl_(std::make_unique<Impl>(core, std::move(applied))) {}
+SettingsWindow::~SettingsWindow() = default;
+bool SettingsWindow::Open() { return impl_->Open(); }
+void SettingsWindow::Apply() { impl_->Apply(); }
+void SettingsWindow::Close() { impl_->Close(); }
+bool SettingsWindow::IsOpen() const {
+  BOOL closed = TRUE;
+  return impl_->window_ && SUCCEEDED(impl_->window_->IsClosed(&closed)) && !closed;
+}
+ILWWindow* SettingsWindow::window() const { return impl_->window_.get(); }
+
+}  // namespace zimo
