@@ -203,6 +203,8 @@ void ZimoHost::InstallServices() {
     if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");
   };
   InstallDownloader(*core);
+  InstallShellServices(*core);
+  panel_->SetOnShown([core] { NotifyMainWindowShown(*core); });
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);
   InstallVideoPlayer(*core);

@@ -70,7 +70,7 @@ class CHostCore::CProvidedEntry final : public com::Object<IHostExtensionEntry> 
     return object_->QueryInterface(iid, out);
   }
   HRESULT GetRegistration(GUID* filter, DWORD* flags) override {
-    if (filter) *filter = GUID_NULL;
+    if (filter) *filter = ext_.filter;
     if (flags) *flags = 0;
     return S_OK;
   }

@@ -97,6 +97,7 @@ bool ReadFile(const QString& path, Manifest* m, Seen* seen, std::string* error) 
     if (!r.Guid(e, "point", &ext.point) || !r.Guid(e, "provider", &ext.provider) || !r.Guid(e, "class", &ext.clsid)) {
       return false;
     }
+    if (e.contains(QStringLiteral("filter")) && !r.Guid(e, "filter", &ext.filter)) return false;
     m->extensions.push_back(ext);
   }
   return true;

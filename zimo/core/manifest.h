@@ -29,6 +29,7 @@ struct ManifestExtension {
   GUID point;
   CLSID provider;
   CLSID clsid;
+  GUID filter;  // what the entry is registered for ("filter"), GUID_NULL when not given
 };
 
 struct Manifest {

@@ -14,8 +14,8 @@
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/host_panel.h"
 #include "platform/services/rb_data_report.h"
-#include "platform/services/tab_index.h"
 #include "platform/services/route_service.h"
+#include "platform/services/tab_index.h"
 #include "platform/services/tip_service.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
@@ -153,7 +153,11 @@ class CMainFrameState final : public com::Object<IMainFrameState> {
     BOOL visible = FALSE;
     if (SUCCEEDED(core_->QueryService(IHostPanelService::kIid, panel.PutVoid())) && panel &&
         SUCCEEDED(panel->GetFrame(frame.Put())) && frame) {
-      frame->IsVisible(&visible);
+      if (auto window = QueryAs<ILWWindow>(frame.get())) {
+        window->IsWindowVisible(&visible);
+      } else {
+        frame->IsVisible(&visible);
+      }
     }
     *out = visible ? 0 : 1;
     return S_OK;
@@ -179,11 +183,13 @@ class CRouteService final : public com::Object<IHostRouteService> {
   HRESULT RoutePass(IMVData* route, DWORD_PTR cookie, IMVData* node) override { return Next(route, cookie + 1, node); }
   HRESULT AddRouteListener(IMVData* filter, IHostRouteListener* listener) override {
     if (!filter || !listener) return E_INVALIDARG;
-    Listed l{ComPtr<IHostRouteListener>(listener), filter->Value(Key<std::u16string>{HostRoute::kSource}, std::u16string()),
+    Listed l{ComPtr<IHostRouteListener>(listener),
+             filter->Value(Key<std::u16string>{HostRoute::kSource}, std::u16string()),
              filter->Value(Key<std::u16string>{HostRoute::kType}, std::u16string()),
              LevelOf(filter->Value(Key<std::u16string>{HostRoute::kLevel}, std::u16string()))};
     listeners_.push_back(l);
-    std::stable_sort(listeners_.begin(), listeners_.end(), [](const Listed& a, const Listed& b) { return a.level > b.level; });
+    std::stable_sort(listeners_.begin(), listeners_.end(),
+                     [](const Listed& a, const Listed& b) { return a.level > b.level; });
     return S_OK;
   }
   HRESULT RemoveRouteListener(IHostRouteListener* listener) override {
@@ -254,7 +260,8 @@ void InstallShellServices(CHostCore& core) {
   auto tips = com::Make<CTipService>(c);
   core.AddHostService(
       ITipService::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->CloseAll(); });
-  core.AddHostService(IMainFrameState::kIid, [c] { return ComPtr<IUnknown>(com::Make<CMainFrameState>(c)->Identity()); });
+  core.AddHostService(IMainFrameState::kIid,
+                      [c] { return ComPtr<IUnknown>(com::Make<CMainFrameState>(c)->Identity()); });
   core.AddHostService(IHostRouteService::kIid, [] { return ComPtr<IUnknown>(com::Make<CRouteService>()->Identity()); });
   core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });
   core.AddHostService(IHostTabIndex::kIid, [] { return ComPtr<IUnknown>(com::Make<CTabIndex>()->Identity()); });
@@ -266,7 +273,8 @@ void NotifyMainWindowShown(CHostCore& core) {
     entry->GetRegistration(&filter, nullptr);
     if (filter != kHostNotifyMainWindowShown) continue;
     ComPtr<IHostNotifyHookEvt> sink;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink) sink->OnHostNotify(1, 0);
+    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink)
+      sink->OnHostNotify(1, 0);
   }
 }
 

@@ -102,6 +102,8 @@ class MainWindow::Impl {
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
+
+ public:
   std::unique_ptr<SettingsWindow> settings_;
 };
 
@@ -348,6 +350,7 @@ HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
   auto tab = Util::LW::Create<ILWButton>();
   if (!tab) return E_FAIL;
   strip_->AddChild(QueryAs<ILWElement>(tab.get()).get());
+  QueryAs<ILWElement>(tab.get())->SetName(u"Tab" + id);
   const std::u16string texture = info->Value(kTexture, std::u16string());
   for (DWORD look : {kLookNormal, kLookHover, kLookPressed}) tab->SetImage(look, texture);
   QueryAs<ILWFrame>(tab.get())->SetSize(kTabWidth, kTabHeight);
@@ -439,6 +442,7 @@ bool MainWindow::IsOpen() const {
   return impl_->window_ && SUCCEEDED(impl_->window_->IsClosed(&closed)) && !closed;
 }
 ILWWindow* MainWindow::window() const { return impl_->window_.get(); }
+ILWWindow* MainWindow::settings_window() const { return impl_->settings_ ? impl_->settings_->window() : nullptr; }
 
 bool MainWindow::SaveScreenshot(const std::string& file, std::string* error) {
   if (!IsOpen()) {

@@ -59,6 +59,8 @@ class MainWindow {
   bool IsOpen() const;
 
   ILWWindow* window() const;
+  /// The settings window its button opened last, or null.
+  ILWWindow* settings_window() const;
 
   /// Lets the window settle, then saves it as PNG. False with `*error` when it cannot.
   bool SaveScreenshot(const std::string& file, std::string* error);

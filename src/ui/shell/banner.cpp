@@ -23,8 +23,8 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
-#include "platform/services/count_notify_evt.h"
 #include "platform/services/main_panel.h"
+#include "platform/services/main_panel_counters.h"
 #include "platform/services/push_notify_evt.h"
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_page_evt.h"
@@ -179,13 +179,14 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   }
 
   // ISkribCountNotifyEvt
-  HRESULT OnCountNotify(IMVArray* counts, DWORD) override {
+  HRESULT OnRefreshElapseNotify(IMVArray*) override { return S_OK; }
+  HRESULT OnCountNotify(IMVArray* counts, IMVData*) override {
     if (!counts) return S_OK;
     for (DWORD i = 0; i < counts->GetCount(); ++i) {
       ComPtr<IMVData> rec;
       if (!counts->GetAt(i, &rec) || !rec) continue;
       WORD type = rec->Value(kCountType, WORD{0});
-      if (type == kCountPrivateMsg || type == kCountNewFans) {
+      if (type == kCountPrivateUnread || type == kCountNewFans) {
         RefreshAllButton();
         NotifyHotKeySettingChanged();
         break;

@@ -9,6 +9,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/host_notify_hook.h"
 #include "platform/services/push_notify_evt.h"
 #include "platform/services/tip_service.h"
 #include "platform/services/url.h"
@@ -42,20 +43,22 @@ std::u16string Str(BSTR b) { return std::u16string(CMVBSTR(b).View()); }
 
 }  // namespace
 
-class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITipCallback> {
+class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITipCallback, IHostNotifyHookEvt> {
  public:
   void Init() {
     pushes_ = Listen<ISkribPushNotifyEvt>(this);
+    hook_ = Listen<IHostNotifyHookEvt>(this, kHostNotifyMainWindowShown);
     bound_ = true;
   }
   void Uninit() {
     pushes_.End();
+    hook_.End();
     bound_ = false;
     timer_.Reset();
   }
 
   /// The host's main window shows again (value 1): the waiting tip comes.
-  HRESULT OnHostNotify(DWORD value) {
+  HRESULT OnHostNotify(DWORD value, DWORD) override {
     if (value != 1 || !pending_) return S_OK;
     ComPtr<IMVData> tip = std::move(pending_record_);
     pending_ = false;
@@ -166,7 +169,7 @@ class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITip
   ComPtr<IMVData> pending_record_;
   ComPtr<ILWWindow> window_;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
-  Subscription pushes_;
+  Subscription pushes_, hook_;
 };
 
 SkribOpenServiceTipPart::SkribOpenServiceTipPart() : tip_(com::Make<COpenServiceTip>()) {}

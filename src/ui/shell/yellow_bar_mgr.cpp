@@ -5,7 +5,7 @@
 #include "core/api/strings.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
-#include "platform/services/count_notify_evt.h"
+#include "platform/services/main_panel_counters.h"
 #include "platform/services/push_notify_evt.h"
 #include "ui/shell/api/tips.h"
 #include "ui/shell/tip_table.h"
@@ -95,7 +95,8 @@ class CSkribYellowBarMgr::Listeners final
   }
 
   // ISkribCountNotifyEvt
-  HRESULT OnCountNotify(IMVArray* counts, DWORD) override {
+  HRESULT OnRefreshElapseNotify(IMVArray*) override { return S_OK; }
+  HRESULT OnCountNotify(IMVArray* counts, IMVData*) override {
     if (!counts) return S_OK;
     if (!first_count_seen_) {
       first_count_seen_ = true;
@@ -104,7 +105,7 @@ class CSkribYellowBarMgr::Listeners final
     for (DWORD i = 0; i < counts->GetCount(); ++i) {
       ComPtr<IMVData> rec;
       if (!counts->GetAt(i, &rec) || !rec) continue;
-      if (rec->Value(kCountType, WORD{0}) != kCountPrivateMsg) continue;
+      if (rec->Value(kCountType, WORD{0}) != kCountPrivateUnread) continue;
       if (rec->Value(kCount, DWORD{0}) == 0) {
         table_.CloseTipByType(kPrivateMsgTip);
       } else {

@@ -1,0 +1,379 @@
+// The microblog tab in the host's main panel, driven as a user would: which frame
+// the tab shows for which account, the yellow-bar tips, the settings that switch
+// the tab off, and the tip that waits while the host's window is hidden.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/api/main_panel_page.h"
+#include "core/api/page_evt.h"
+#include "core/api/report_evt.h"
+#include "core/api/settings.h"
+#include "core/api/strings.h"
+#include "core/users/api/permission_api.h"
+#include "core/users/api/user_api.h"
+#include "data/api/data_center.h"
+#include "data/api/permission_info.h"
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/contact.h"
+#include "platform/services/control_bits.h"
+#include "platform/services/host_notify_hook.h"
+#include "platform/services/host_panel.h"
+#include "platform/services/host_value_service.h"
+#include "platform/services/main_panel.h"
+#include "platform/services/main_panel_counters.h"
+#include "platform/services/push_notify_evt.h"
+#include "platform/services/tip_service.h"
+#include "platform/taskline/manual_clock.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/shell/api/frames.h"
+#include "zimo/core/host_core.h"
+#include "zimo/windows/main_window.h"
+#include "zimo/windows/settings_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kBitSkrib = 106;
+constexpr DWORD kTabSwitch = 66;
+const std::u16string kTabName = u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib);
+
+class Reports final : public com::Object<ILWReportEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    return S_OK;
+  }
+  size_t Count(std::u16string_view id) const { return std::count(ids.begin(), ids.end(), std::u16string(id)); }
+  std::vector<std::u16string> ids;
+
+ private:
+  Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+class PageEars final : public com::Object<ISkribPageEvt> {
+ public:
+  HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64 key, BOOL add, IMVData*) override {
+    seen.push_back({page, key, add});
+    return S_OK;
+  }
+  struct Seen {
+    DWORD page;
+    UINT64 key;
+    BOOL add;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  Subscription sub_ = Listen<ISkribPageEvt>(this);
+};
+
+class ShellTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; })) << "the sign-in data came";
+  }
+  void TearDown() override {
+    if (panel_) panel_->Close();
+    panel_.reset();
+    ui::Idle();
+  }
+
+  void OpenPanel() {
+    panel_ = zimo::OpenMainPanel(world_.host());
+    ASSERT_TRUE(panel_);
+    ui::Idle();
+  }
+  ComPtr<ILWElement> Tab() { return ui::Find(panel_->window(), kTabName); }
+  void OpenTab() {
+    ASSERT_TRUE(Tab());
+    ASSERT_TRUE(ui::Click(Tab().get()));
+    Settle();
+  }
+  void Settle() {
+    world_.Settle();
+    ui::Idle();
+  }
+
+  ComPtr<IHostExtensionItem> PageItem() {
+    ComPtr<IHostExtensionPoint> point;
+    ComPtr<IMVArray> entries;
+    world_.core()->GetExtensionPoint(kMainPanelPagePoint, point.Put());
+    point->GetExtensions(nullptr, u"test", entries.Put());
+    for (DWORD i = 0; i < entries->GetCount(); ++i) {
+      auto entry = QueryAs<IHostExtensionEntry>(entries->At(i)->object.get());
+      ComPtr<IHostExtensionItem> item;
+      if (entry && SUCCEEDED(entry->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid())) && item) return item;
+    }
+    return nullptr;
+  }
+
+  void Limit(BYTE type, BYTE reason, const char16_t* error) {
+    ComPtr<IMVData> login = Util::Data::CreateMVData();
+    login->Set(PermissionKey::kDataType, kPermissionDataLogin);
+    login->Set(LoginPermissionKey::kPermissionType, type);
+    login->Set(LoginPermissionKey::kLimitReason, reason);
+    if (error) login->Set(LoginPermissionKey::kError, std::u16string(error));
+    ComPtr<IMVDataCenterMgr> center;
+    QueryDataCenterMgr(center.Put());
+    center->SetData(kStorePermission, Util::Contact::GetSelfUin(), login.get());
+  }
+
+  bool HasFrame(ESKFRAME_TYPE type) {
+    auto frames = world_.Service<ISkribMainFrameMgr>();
+    ComPtr<ISkribContainerFrame> container;
+    ComPtr<ILWElement> frame;
+    return frames && SUCCEEDED(frames->GetContainerFrame(container.Put())) && container &&
+           SUCCEEDED(container->GetFrameByType(type, frame.Put()));
+  }
+
+  void Counts(WORD type, DWORD count) {
+    ComPtr<IMVArray> counts = Util::Data::CreateMVArray();
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(CountKey::kType, type);
+    rec->Set(CountKey::kCount, count);
+    counts->Append(rec);
+    world_.host().core()->extensions().Fire<ISkribCountNotifyEvt>(
+        [&](ISkribCountNotifyEvt* sink) { sink->OnCountNotify(counts.get(), nullptr); });
+    Settle();
+  }
+
+  // Clicks the link run labelled `label` of a rich text, found by testing its points.
+  bool ClickNode(IUnknown* text, std::u16string_view label) {
+    auto rich = QueryAs<ILWRichStatic>(text);
+    SIZE size{};
+    QueryAs<ILWFrame>(text)->GetSize(&size);
+    for (LONG y = 2; y < size.cy; y += 4) {
+      for (LONG x = 2; x < size.cx; x += 4) {
+        std::u16string hit;
+        if (rich->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) return ui::Click(text, QPoint(x, y));
+      }
+    }
+    return false;
+  }
+
+  support::TestWorld world_;
+  std::unique_ptr<zimo::MainWindow> panel_;
+};
+
+TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
+  auto reports = com::Make<Reports>();
+  OpenPanel();
+  ComPtr<IHostExtensionItem> item = PageItem();
+  ASSERT_TRUE(item);
+  ComPtr<IMVData> info;
+  ASSERT_EQ(item->GetInfo(0, 0, 0, info.Put()), S_OK);
+  ASSERT_TRUE(info);
+  INT second = 0;
+  EXPECT_TRUE(info->GetAs(u"nSecond", &second));
+  EXPECT_EQ(second, 10);
+  EXPECT_EQ(reports->Count(u"0x80023b8"), 1u) << "the first visible description only";
+
+  OpenTab();
+  EXPECT_TRUE(HasFrame(ESKFRAME_MAIN));
+  EXPECT_TRUE(SKCommon::API::GetTempBool(u"bSkribTabSelected", FALSE));
+  auto banner = ui::Find(panel_->window(), u"SKHomeBtn");
+  EXPECT_TRUE(ui::IsShown(banner.get()));
+  ui::Screenshot(panel_->window(), "shell_main_frame");
+
+  // Back to the buddies: the tab is left.
+  ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"TabBuddies").get()));
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bSkribTabSelected", TRUE));
+}
+
+TEST_F(ShellTabTest, TheFrameFollowsTheAccountsRights) {
+  OpenPanel();
+  OpenTab();
+  ASSERT_TRUE(HasFrame(ESKFRAME_MAIN));
+
+  Limit(1, 4, u"Your account is under review.\r\nIt will be back soon.");
+  panel_->RefreshPages();
+  Settle();
+  EXPECT_TRUE(Tab()) << "reason 4 keeps the tab";
+  EXPECT_TRUE(HasFrame(ESKFRAME_SAFE));
+  EXPECT_FALSE(HasFrame(ESKFRAME_MAIN));
+  EXPECT_TRUE(ui::FindByText(panel_->window(), u"Your account is under review."));
+  EXPECT_TRUE(ui::FindByText(panel_->window(), u"It will be back soon."));
+  ui::Screenshot(panel_->window(), "shell_safe_frame");
+
+  Limit(1, 2, nullptr);
+  panel_->RefreshPages();
+  Settle();
+  EXPECT_FALSE(Tab()) << "another reason hides the tab";
+
+  Limit(0, 0, nullptr);
+  panel_->RefreshPages();
+  EXPECT_TRUE(Tab());
+  world_.Service<IHostControlBits>()->SetBit(kBitSkrib, FALSE);
+  panel_->RefreshPages();
+  EXPECT_FALSE(Tab()) << "bit 106 off";
+  world_.Service<IHostControlBits>()->SetBit(kBitSkrib, TRUE);
+
+  // The host cannot tell yet whether the user has an account.
+  Util::Contact::ForgetContacts();
+  panel_->RefreshPages();
+  Settle();
+  EXPECT_TRUE(HasFrame(ESKFRAME_LOADING));
+  ui::Screenshot(panel_->window(), "shell_loading_frame");
+}
+
+TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePrivateMessages) {
+  auto reports = com::Make<Reports>();
+  auto pages = com::Make<PageEars>();
+  OpenPanel();
+  OpenTab();
+  Counts(kCountPrivateUnread, 5);
+  EXPECT_FALSE(ui::Find(panel_->window(), u"InfoText")) << "the first count after the start is not shown";
+  Counts(kCountPrivateUnread, 3);
+  auto text = ui::Find(panel_->window(), u"InfoText");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(reports->Count(u"B8AFBCFC-A473-47D8-88C5-D2930D271DD0"), 1u);
+  world_.Advance(2100ms);  // slides in, one pixel every 50 ms
+  ui::Idle();
+  EXPECT_TRUE(ui::IsShown(text.get()));
+  EXPECT_NE(ui::ShownText(text.get()).find(u"You have new private messages."), std::u16string::npos);
+  ui::Screenshot(panel_->window(), "shell_private_msg_tip");
+
+  ASSERT_TRUE(ClickNode(text.get(), u"PrivateMsgCome"));
+  Settle();
+  ASSERT_FALSE(pages->seen.empty());
+  EXPECT_EQ(pages->seen.back().page, 14u);
+  EXPECT_EQ(pages->seen.back().add, TRUE);
+  EXPECT_EQ(reports->Count(u"5D69B7AC-2CF3-4E31-A978-64935E56B874"), 1u);
+  world_.Advance(1000ms);  // slides out
+  ui::Idle();
+  EXPECT_FALSE(ui::Find(panel_->window(), u"InfoText"));
+}
+
+TEST_F(ShellTabTest, ANewNoticeInATipWhoseTimeRanOutGetsItsOwnTime) {
+  OpenPanel();
+  OpenTab();
+  Counts(kCountPrivateUnread, 1);
+  Counts(kCountPrivateUnread, 2);
+  world_.Advance(2100ms + 10000ms + 200ms);  // in, shown, the mouse watch began
+  Util::LW::SetCursorPos(POINT{-500, -500});
+  Counts(kCountPrivateUnread, 4);  // the same control gets the new notice
+  world_.Advance(2000ms);
+  ui::Idle();
+  auto text = ui::Find(panel_->window(), u"InfoText");
+  ASSERT_TRUE(text) << "the new notice is not closed by the old watch";
+  EXPECT_TRUE(ui::IsShown(text.get()));
+  Counts(kCountPrivateUnread, 0);
+  world_.Advance(1000ms);
+  ui::Idle();
+  EXPECT_FALSE(ui::Find(panel_->window(), u"InfoText")) << "a count of 0 closes it";
+}
+
+TEST_F(ShellTabTest, ANoticeWithoutNodesMakesNoTip) {
+  OpenPanel();
+  OpenTab();
+  auto frames = world_.Service<ISkribMainFrameMgr>();
+  ComPtr<ISkribContainerFrame> container;
+  frames->GetContainerFrame(container.Put());
+  ComPtr<ILWElement> main;
+  ASSERT_EQ(container->GetFrameByType(ESKFRAME_MAIN, main.Put()), S_OK);
+  auto frame = QueryAs<ISkribMainFrame>(main.get());
+  ComPtr<IMVData> empty = Util::Data::CreateMVData();
+  world_.host().core()->extensions().Fire<ISkribPushNotifyEvt>(
+      [&](ISkribPushNotifyEvt* sink) { sink->OnYellowBarNotify(empty.get()); });
+  BOOL has = TRUE;
+  frame->HasYellowTip(&has);
+  EXPECT_FALSE(has);
+
+  ComPtr<IMVData> notice = Util::Data::CreateMVData();
+  ComPtr<IMVArray> nodes = Util::Data::CreateMVArray();
+  ComPtr<IMVData> text = Util::Data::CreateMVData(), style = Util::Data::CreateMVData();
+  text->SetAs(u"YellowBar_strText", std::u16string(u"Maintenance tonight from 23:00."));
+  style->SetAs(u"YellowBar_wDefaultIconID", WORD{4});
+  style->SetAs(u"YellowBar_wDisTime", WORD{15});
+  nodes->Append(text);
+  nodes->Append(style);
+  notice->SetObject<IMVArray>(u"YellowBar_arrNodeInfo", nodes.get());
+  world_.host().core()->extensions().Fire<ISkribPushNotifyEvt>(
+      [&](ISkribPushNotifyEvt* sink) { sink->OnYellowBarNotify(notice.get()); });
+  frame->HasYellowTip(&has);
+  EXPECT_TRUE(has);
+  world_.Advance(2100ms + 14000ms);
+  ui::Idle();
+  EXPECT_TRUE(ui::FindByText(panel_->window(), u"Maintenance tonight from 23:00.")) << "15 s of display";
+}
+
+TEST_F(ShellTabTest, UntickingTheTabListEntryHidesTheTab) {
+  OpenPanel();
+  ASSERT_TRUE(Tab());
+  auto values = world_.Service<IHostValueService>();
+  DWORD value = 7;
+  ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"SettingsBtn").get()));
+  ui::Idle();
+  ComPtr<ILWWindow> settings(panel_->settings_window());
+  ASSERT_TRUE(settings);
+  std::u16string title;
+  settings->GetTitle(&title);
+  ASSERT_EQ(title, u"Settings");
+  ComPtr<ILWElement> place = ui::Find(settings.get(), u"TabSwitch"), made;
+  ASSERT_TRUE(place);
+  QueryAs<ILWFrame>(place.get())->GetChildAt(0, made.Put());
+  auto check = QueryAs<ILWCheckButton>(made.get());
+  ASSERT_TRUE(check);
+  EXPECT_EQ(ui::ShownText(check.get()), u"Show the microblog tab");
+  BOOL checked = FALSE;
+  check->GetCheck(&checked);
+  EXPECT_TRUE(checked);
+  ASSERT_TRUE(ui::Click(check.get()));
+  ui::Screenshot(settings.get(), "shell_tab_list");
+  ASSERT_TRUE(ui::Click(ui::Find(settings.get(), u"ApplyBtn").get()));
+  Settle();
+  EXPECT_EQ(values->QueryValue(kTabSwitch, 0, &value), S_OK);
+  EXPECT_EQ(value, 0u);
+  EXPECT_FALSE(Tab()) << "the tab goes";
+  ui::Screenshot(panel_->window(), "shell_tab_gone");
+}
+
+TEST_F(ShellTabTest, OnlyTheLastNoticeWhileTheHostIsHiddenShowsWhenItComesBack) {
+  OpenPanel();
+  auto panel = world_.Service<IHostPanelService>();
+  panel->ShowPanel(0);
+  ui::Idle();
+  auto notice = [&](const char16_t* title) {
+    ComPtr<IMVArray> notices = Util::Data::CreateMVArray();
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->SetAs(u"wtype", WORD{1});
+    rec->SetAs(u"strMsg", std::u16string(title));
+    notices->Append(rec);
+    world_.host().core()->extensions().Fire<ISkribPushNotifyEvt>(
+        [&](ISkribPushNotifyEvt* sink) { sink->OnRegisterNotice(0, 0, 0, notices.get(), 0); });
+  };
+  const int before = ui::LiveWindows();
+  notice(u"First notice");
+  notice(u"Second notice");
+  EXPECT_EQ(ui::LiveWindows(), before) << "nothing shows while hidden";
+  panel->ShowPanel(1);
+  ui::Idle();
+  EXPECT_EQ(ui::LiveWindows(), before + 1);
+  auto tip = ui::TopWindow(ILWWindow::kIid);
+  ASSERT_TRUE(tip);
+  std::u16string title;
+  tip->GetTitle(&title);
+  EXPECT_EQ(title, u"Second notice");
+  EXPECT_TRUE(ui::FindByText(tip.get(), u"Open the microblog tab and write your first broadcast."));
+  ui::Screenshot(tip.get(), "shell_open_service_tip");
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"SkribTipContent").get()));
+  ui::Idle();
+  EXPECT_EQ(ui::LiveWindows(), before) << "the link closes the tip";
+}
+
+}  // namespace
