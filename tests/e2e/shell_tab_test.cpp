@@ -40,6 +40,7 @@
 #include "support/ui/driver.h"
 #include "ui/shell/api/frames.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/shell_services.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/settings_window.h"
 
@@ -357,15 +358,15 @@ TEST_F(ShellTabTest, OnlyTheLastNoticeWhileTheHostIsHiddenShowsWhenItComesBack) 
     world_.host().core()->extensions().Fire<ISkribPushNotifyEvt>(
         [&](ISkribPushNotifyEvt* sink) { sink->OnRegisterNotice(0, 0, 0, notices.get(), 0); });
   };
-  const int before = ui::LiveWindows();
+  zimo::CHostCore& core = *world_.host().core();
   notice(u"First notice");
   notice(u"Second notice");
-  EXPECT_EQ(ui::LiveWindows(), before) << "nothing shows while hidden";
+  EXPECT_TRUE(zimo::OpenTipWindows(core).empty()) << "nothing shows while hidden";
   panel->ShowPanel(1);
   ui::Idle();
-  EXPECT_EQ(ui::LiveWindows(), before + 1);
-  auto tip = ui::TopWindow(ILWWindow::kIid);
-  ASSERT_TRUE(tip);
+  auto tips = zimo::OpenTipWindows(core);
+  ASSERT_EQ(tips.size(), 1u);
+  ComPtr<ILWWindow> tip = tips[0];
   std::u16string title;
   tip->GetTitle(&title);
   EXPECT_EQ(title, u"Second notice");
@@ -373,7 +374,7 @@ TEST_F(ShellTabTest, OnlyTheLastNoticeWhileTheHostIsHiddenShowsWhenItComesBack) 
   ui::Screenshot(tip.get(), "shell_open_service_tip");
   ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"SkribTipContent").get()));
   ui::Idle();
-  EXPECT_EQ(ui::LiveWindows(), before) << "the link closes the tip";
+  EXPECT_TRUE(zimo::OpenTipWindows(core).empty()) << "the link closes the tip";
 }
 
 }  // namespace

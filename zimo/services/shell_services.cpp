@@ -93,6 +93,11 @@ class CTipService final : public com::Object<ITipService> {
   void CloseAll() {
     while (!tips_.empty()) CloseTip(tips_.front().window.get(), TRUE);
   }
+  std::vector<ComPtr<ILWWindow>> Windows() const {
+    std::vector<ComPtr<ILWWindow>> out;
+    for (const Shown& s : tips_) out.push_back(s.window);
+    return out;
+  }
 
  private:
   struct Shown {
@@ -265,6 +270,12 @@ void InstallShellServices(CHostCore& core) {
   core.AddHostService(IHostRouteService::kIid, [] { return ComPtr<IUnknown>(com::Make<CRouteService>()->Identity()); });
   core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });
   core.AddHostService(IHostTabIndex::kIid, [] { return ComPtr<IUnknown>(com::Make<CTabIndex>()->Identity()); });
+}
+
+std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core) {
+  ComPtr<ITipService> service;
+  if (FAILED(core.QueryService(ITipService::kIid, service.PutVoid())) || !service) return {};
+  return static_cast<CTipService*>(service.get())->Windows();
 }
 
 void NotifyMainWindowShown(CHostCore& core) {

@@ -3,6 +3,11 @@
 // whether the main window is hidden, the routing of clicks, the data reports and
 // the tab index.
 
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/window.h"
+
 namespace zimo {
 
 class CHostCore;
@@ -10,5 +15,7 @@ class CHostCore;
 void InstallShellServices(CHostCore& core);
 /// Tells the listeners of the main window's return that it shows again.
 void NotifyMainWindowShown(CHostCore& core);
+/// The tip windows open now, oldest first.
+std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core);
 
 }  // namespace zimo
