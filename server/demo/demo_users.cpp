@@ -1,5 +1,6 @@
 #include "server/demo/demo_users.h"
 
+#include "server/demo/demo_world.h"
 #include "server/store/database.h"
 
 namespace server {
@@ -30,7 +31,7 @@ bool SeedDemoUsers(Database& db) {
   for (const char* sql : kSeed) {
     if (!db.Exec(sql)) return false;
   }
-  return transaction.Commit();
+  return transaction.Commit() && SeedDemoWorld(db);
 }
 
 }  // namespace server

@@ -29,8 +29,10 @@
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/items/api/msg_page_callback.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
+#include "ui/shell/api/manual_update.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
@@ -48,6 +50,8 @@ constexpr size_t kTooltipMax = 10;
 constexpr DWORD kCountLimit = 1000;
 constexpr DWORD kSquareHighlightTimes = 6;
 constexpr DWORD kBitSquare = 192, kBitHotEvents = 194;
+// Where a manual update came from, for the pages' update reports.
+constexpr DWORD kFromHome = 5, kFromAtMe = 6, kFromHall = 10;
 
 enum Timer : DWORD { kManualTipTimer = 1, kBlinkTimer = 2, kAutoHomeTimer = 3 };
 constexpr DWORD kBlinkMs = 500, kAutoHomeMs = 300000;
@@ -116,6 +120,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     events_.Connect(all_.get(), ControlEvent::kClick, &CMVSKBanerCtrl::OnAllClick);
     events_.Connect(square_.get(), ControlEvent::kClick, &CMVSKBanerCtrl::OnSquareClick);
     events_.Connect(hot_.get(), ControlEvent::kClick, &CMVSKBanerCtrl::OnHotClick);
+    events_.Connect(title_.get(), ControlEvent::kStaticClick, &CMVSKBanerCtrl::OnTitleClick);
 
     if (atme_dot_) atme_dot_->SetHidden(TRUE);
     SKCommon::API::SetTempBool(u"bSquareBtnHightlight", Util::Misc::IsServerControlBitOn(kBitSquare) ? 1 : 0);
@@ -503,13 +508,38 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     current_type_ = ESKPAGE_HOTEVENT;
   }
 
-  // A click on the title refreshes the page shown when it can be refreshed.
+  // The title refreshes the page shown: the message pages, while nothing else refreshes them.
+  bool ManualUpdateAllowed() {
+    auto mgr = Util::Core::GetService<ISkribPageMgr>();
+    if (!mgr) return false;
+    SkribPageKey current;
+    mgr->GetCurPageKey(&current);
+    if (current.type == ESKPAGE_LISTARRAY || current.type == ESKPAGE_LISTINFO) return true;
+    if (current.type != ESKPAGE_HOME && current.type != ESKPAGE_ATME) return false;
+    BOOL marked = FALSE;
+    if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->IsPageMarked(current.type, &marked);
+    return !marked;
+  }
+
+  void OnTitleClick(IMVData*) {
+    FireReport(u"0x800231b");
+    if (ManualUpdateAllowed()) ManualUpdate();
+  }
+
+  // Refreshes the page shown, saying where the refresh came from.
   void ManualUpdate() {
     auto mgr = Util::Core::GetService<ISkribPageMgr>();
     if (!mgr) return;
+    SkribPageKey current;
+    mgr->GetCurPageKey(&current);
+    if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) {
+      if (current.type == ESKPAGE_HOME) info->SetTriggerUpdateReason(kFromHome);
+      if (current.type == ESKPAGE_ATME) info->SetTriggerUpdateReason(kFromAtMe);
+      if (current.type == ESKPAGE_MSGHALL_FRAME) info->SetTriggerUpdateReason(kFromHall);
+    }
     ComPtr<IUnknown> page;
     mgr->GetCurPage(page.Put());
-    (void)page;
+    if (auto callback = QueryAs<ISkribMsgPageCallback>(page.get())) callback->ManualUpdate(TRUE, TRUE);
   }
 
   void OnTimer(DWORD id) {

@@ -1,0 +1,225 @@
+// Pages of the microblog tab opened through the banner and the yellow bar, over
+// page classes that the test gives the host: the history that the return button
+// walks back, a user who is offline, and the new-followers prompt.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/api/main_panel_page.h"
+#include "core/api/page_evt.h"
+#include "core/users/api/user_api.h"
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/rich_static.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/contact.h"
+#include "platform/services/push_notify_evt.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/shell/api/page_ctrl.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/core/host_core.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr GUID kGuestPageId = "939E31E4-F395-482E-91A6-546AAD3C1BA2"_guid;
+constexpr DWORD kUserA = 10002, kUserB = 10003, kUserC = 10004;
+
+// The guest page as the page manager makes it: by its creation id.
+struct ITestGuestPage : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = kGuestPageId;
+
+ protected:
+  ~ITestGuestPage() = default;
+};
+
+// A page that shows which user it is for, and notes when it closes.
+class TestPage final : public lw::CLWControlImpl<ITestGuestPage, ISkribPageCtrl> {
+ public:
+  explicit TestPage(std::vector<UINT64>* closed) : closed_(closed) {}
+  HRESULT OnCreate(ILWElement* parent, IMVData*) override {
+    auto self = QueryAs<ILWFrame>(Identity());
+    self->SetAnchor(u"FILL");
+    text_ = Util::LW::Create<ILWStatic>();
+    text_->SetText(u"a page of the test");
+    QueryAs<ILWFrame>(text_.get())->SetAnchor(u"TOPLEFT,RIGHT");
+    self->AddChild(QueryAs<ILWElement>(text_.get()).get());
+    return QueryAs<ILWFrame>(parent)->AddChild(QueryAs<ILWElement>(Identity()).get());
+  }
+  HRESULT Close() override {
+    closed_->push_back(key_);
+    return inner()->Close();
+  }
+  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
+    *out = type_;
+    return S_OK;
+  }
+  HRESULT SetPageType(ESKPAGE_TYPE type) override {
+    type_ = type;
+    return S_OK;
+  }
+  HRESULT GetPageKey(UINT64* out) override {
+    *out = key_;
+    return S_OK;
+  }
+  HRESULT SetPageKey(UINT64 key) override {
+    key_ = key;
+    text_->SetText(u"The page of user " + QString::number(key).toStdU16String());
+    return S_OK;
+  }
+  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
+  HRESULT SetPageTitle(LPCWSTR title) override {
+    title_ = title ? title : u"";
+    return S_OK;
+  }
+
+ private:
+  std::vector<UINT64>* closed_;
+  ComPtr<ILWStatic> text_;
+  ESKPAGE_TYPE type_{};
+  UINT64 key_ = 0;
+  std::u16string title_;
+};
+
+class PageEars final : public com::Object<ISkribPageEvt> {
+ public:
+  HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64 key, BOOL add, IMVData*) override {
+    seen.push_back({page, key});
+    return S_OK;
+  }
+  std::vector<std::pair<DWORD, UINT64>> seen;
+
+ private:
+  Subscription sub_ = Listen<ISkribPageEvt>(this);
+};
+
+class ShellPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    world_.host().core()->AddHostClass(kGuestPageId, [this](REFIID iid, void** out) {
+      return com::Make<TestPage>(&closed_)->QueryInterface(iid, out);
+    });
+    panel_ = zimo::OpenMainPanel(world_.host());
+    ASSERT_TRUE(panel_);
+    ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    Settle();
+  }
+  void TearDown() override {
+    panel_->Close();
+    panel_.reset();
+    ui::Idle();
+  }
+  void Settle() {
+    world_.Settle();
+    ui::Idle();
+  }
+  void Open(DWORD uin) {
+    Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_GUEST, UINT64{uin}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+    Settle();
+  }
+  SkribPageKey Current() {
+    SkribPageKey key;
+    world_.Service<ISkribPageMgr>()->GetCurPageKey(&key);
+    return key;
+  }
+  ComPtr<ILWElement> Find(std::u16string_view name) { return ui::Find(panel_->window(), name); }
+
+  support::TestWorld world_;
+  std::unique_ptr<zimo::MainWindow> panel_;
+  std::vector<UINT64> closed_;
+};
+
+TEST_F(ShellPagesTest, TheReturnButtonWalksBackThroughTheOpenedPages) {
+  Open(kUserA);
+  Open(kUserB);
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserB}));
+  EXPECT_TRUE(ui::FindByText(panel_->window(), u"The page of user 10003"));
+  std::u16string tip;
+  QueryAs<ILWFrame>(Find(u"SKReturnBtn").get())->GetToolTip(&tip);
+  ComPtr<IUnknown> page_a;
+  ASSERT_EQ(world_.Service<ISkribPageMgr>()->GetPage(ESKPAGE_GUEST, kUserA, page_a.Put()), S_OK);
+  CMVBSTR title;
+  QueryAs<ISkribPageCtrl>(page_a.get())->GetPageTitle(&title);
+  std::u16string expected = title.Str();
+  if (expected.size() > 10) expected = expected.substr(0, 10) + u"...";
+  EXPECT_EQ(tip, expected) << "the title of the page before";
+  ui::Screenshot(panel_->window(), "shell_guest_pages");
+
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+  EXPECT_EQ(closed_, std::vector<UINT64>{kUserB});
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserA}));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(panel_->window(), u"The page of user 10002").get()));
+
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+  EXPECT_EQ(closed_, (std::vector<UINT64>{kUserB, kUserA}));
+  BOOL enabled = TRUE;
+  QueryAs<ILWFrame>(Find(u"SKReturnBtn").get())->IsEnabled(&enabled);
+  EXPECT_FALSE(enabled) << "back at home";
+}
+
+TEST_F(ShellPagesTest, NothingOpensWhileTheUserIsOffline) {
+  Open(kUserA);
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOffline);
+  Open(kUserC);
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserA}));
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  ASSERT_TRUE(ui::Click(Find(u"SKHomeBtn").get()));
+  Settle();
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserA}));
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
+}
+
+TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {
+  auto pages = com::Make<PageEars>();
+  const DWORD self = Util::Contact::GetSelfUin();
+  const std::set<DWORD> targets{self};
+  auto push = [&](DWORD add, DWORD actor) {
+    world_.host().core()->extensions().Fire<ISkribPushNotifyEvt>(
+        [&](ISkribPushNotifyEvt* sink) { sink->OnNewFansPush(add, 0, actor, &targets); });
+    Settle();
+  };
+  push(1, self);  // the user's own action is no new follower
+  EXPECT_FALSE(Find(u"InfoText"));
+  push(1, kUserA);
+  push(1, kUserB);
+  world_.Advance(2100ms);
+  ui::Idle();
+  auto text = Find(u"InfoText");
+  ASSERT_TRUE(text);
+  EXPECT_NE(ui::ShownText(text.get()).find(u"2 people started following you."), std::u16string::npos);
+  ui::Screenshot(panel_->window(), "shell_new_fans_tip");
+
+  auto rich = QueryAs<ILWRichStatic>(text.get());
+  SIZE size{};
+  QueryAs<ILWFrame>(text.get())->GetSize(&size);
+  bool clicked = false;
+  for (LONG y = 2; y < size.cy && !clicked; y += 4) {
+    for (LONG x = 2; x < size.cx && !clicked; x += 4) {
+      std::u16string label;
+      if (rich->HitTestNode(POINT{x, y}, &label) == S_OK && label == u"NewFans")
+        clicked = ui::Click(text.get(), QPoint(x, y));
+    }
+  }
+  ASSERT_TRUE(clicked);
+  Settle();
+  ASSERT_FALSE(pages->seen.empty());
+  EXPECT_EQ(pages->seen.back(), (std::pair<DWORD, UINT64>{17, self})) << "the own followers list";
+}
+
+}  // namespace
