@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
   if (!pass) return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
 
   const auto stop_signals = QuitOnStopSignals(app);
-  server::SkribServer skrib_server({*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}});
+  server::SkribServer skrib_server(
+      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}, /*demo_world=*/true});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());

@@ -1,6 +1,5 @@
 #include "server/demo/demo_users.h"
 
-#include "server/demo/demo_world.h"
 #include "server/store/database.h"
 
 namespace server {
@@ -31,7 +30,7 @@ bool SeedDemoUsers(Database& db) {
   for (const char* sql : kSeed) {
     if (!db.Exec(sql)) return false;
   }
-  return transaction.Commit() && SeedDemoWorld(db);
+  return transaction.Commit();
 }
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include "server/demo/demo_accounts.h"
 #include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
 #include "server/handlers/unread_counts.h"
 
 #include <QDir>
@@ -28,7 +29,8 @@ bool SkribServer::Start(QString& error) {
     error = db_.error();
     return false;
   }
-  if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_))) {
+  if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
+      (options_.demo_world && !SeedDemoWorld(db_))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

@@ -21,6 +21,7 @@ struct ServerOptions {
   QString db_path;          // empty: a new database in a temporary folder, removed with the server
   bool demo_users = false;  // the demo accounts' profiles, follows and buddies (the program's; tests add their own)
   ServiceConfig services;   // what the handlers of the host's services expect
+  bool demo_world = false;  // forty people and their messages of the last days, on the first start (the program's)
 };
 
 class SkribServer {
