@@ -76,11 +76,9 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     if (!content_) return S_OK;
     if (!expand) {
       content_->SetHidden(TRUE);
-      SetMargin(RECT{0, 0, 0, 0});
     } else {
       content_->SetHidden(FALSE);
       content_->SetMargin(RECT{0, 0, 0, 0});
-      SetMargin(RECT{0, 0, 0, -HeightOf(content_.get())});
     }
     expand_->SetPushed(expand);
     Relayout();
@@ -94,7 +92,7 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     if (measure) measure->CalcSize(width, height, out);
     BOOL hidden = TRUE;
     if (content_) content_->GetHidden(&hidden);
-    if (content_ && !hidden) out->cy += height_ + offset_;
+    if (content_ && !hidden) out->cy += HeightOf(content_.get()) + offset_;
     return S_OK;
   }
 
@@ -147,20 +145,17 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     timer_.Erase(kOpenTimer);
     offset_ = 0;
     content_->SetMargin(RECT{0, 0, 0, 0});
-    SetMargin(RECT{0, 0, 0, -height_});
     Relayout();
   }
   void FinalShut() {
     timer_.Erase(kCloseTimer);
     offset_ = -height_;
     content_->SetMargin(RECT{0, -height_, 0, 0});
-    SetMargin(RECT{0, 0, 0, 0});
     Relayout();
     content_->SetHidden(TRUE);
   }
   void Step() {
     content_->SetMargin(RECT{0, offset_, 0, 0});
-    SetMargin(RECT{0, 0, 0, -(height_ + offset_)});
     Relayout();
   }
   // The box and what holds it lay out again with the new size.

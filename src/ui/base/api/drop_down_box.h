@@ -1,7 +1,8 @@
 #pragma once
 // A box with a fixed part that holds an expand button and a content part that
-// slides open below it and shut again on the button. While open, the content lies
-// over what follows the box. The box raises its control event 0 with "bExpand"
+// slides open below it and shut again on the button. The box grows with the part
+// of the content that shows, so that what follows it moves down (parents clip
+// what reaches past them, so the content cannot lie over it). The box raises its control event 0 with "bExpand"
 // when it starts opening (TRUE) or closing (FALSE). UI thread only.
 
 #include "platform/lw/api/control.h"

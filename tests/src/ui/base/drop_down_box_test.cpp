@@ -30,7 +30,6 @@ class DropDownBoxTest : public ::testing::Test {
     ASSERT_EQ(window_->Create(nullptr, RECT{0, 0, 360, 260}, kWindowNormal), S_OK);
     column_ = Util::LW::Create<ILWPanel>();
     column_->SetAnchor(u"TOPLEFT,RIGHT");
-    column_->SetSize(lw::kNoLimit, 260);  // room for the open content to lie over the line below
     window_->AddChild(column_.get());
     window_->ShowWindow(kShowNormal);
   }
@@ -92,9 +91,9 @@ TEST_F(DropDownBoxTest, AHundredPixelContentOpensAndShutsInFourSteps) {
     steps.push_back(Offset());
   }
   EXPECT_EQ(steps, (std::vector<LONG>{-75, -50, -25, 0}));
-  RECT m{};
-  box_->GetMargin(&m);
-  EXPECT_EQ(m.bottom, -100) << "the open content lies over what follows";
+  SIZE size{};
+  box_->GetSize(&size);
+  EXPECT_EQ(size.cy, 32 + 100) << "the fixed part and the whole content";
   EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_drop_down_open").isEmpty());
 
   ASSERT_TRUE(Click());
@@ -106,8 +105,8 @@ TEST_F(DropDownBoxTest, AHundredPixelContentOpensAndShutsInFourSteps) {
   }
   EXPECT_EQ(steps, (std::vector<LONG>{-25, -50, -75, -100}));
   EXPECT_FALSE(Shown());
-  box_->GetMargin(&m);
-  EXPECT_EQ(m.bottom, 0);
+  box_->GetSize(&size);
+  EXPECT_EQ(size.cy, 32);
 }
 
 TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
