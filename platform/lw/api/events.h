@@ -24,11 +24,12 @@ enum class FrameEvent : DWORD {
   kChar = 201,     // x: the UTF-16 unit, before the element handles it
   kKeyDown = 203,  // x: virtual key code
   kKeyUp = 204,
-  kDrop = 704,       // x, y: where; the dropped data through Util::LW::ExtractDropData
-  kRefresh = 804,    // a button goes down on the element, before the press: owners take the focus
-  kTakeFocus = 807,  // to the root when its window becomes the active one
-  kPaint = 901,      // sent only when the element is really drawn
-  kCanvasPaint = 922,
+  kDrop = 704,         // x, y: where; the dropped data through Util::LW::ExtractDropData
+  kRefresh = 804,      // a button goes down on the element, before the press: owners take the focus
+  kTakeFocus = 807,    // to the root when its window becomes the active one
+  kPaint = 901,        // sent only when the element is really drawn
+  kCanvasPaint = 922,  // to an element that draws itself (ownerdraw), while it is painted, not to its
+                       // ancestors: draw on `canvas`, change nothing in the tree
   kWindowMoved = 904,
   kWindowClosing = 906,  // before the elements are destroyed; not sent on hiding
   kWindowShown = 907,
@@ -112,6 +113,8 @@ struct LWEvent {
   LONG y2 = 0;
   /// Text that comes with the event (an input method's commit), or null.
   const char16_t* text = nullptr;
+  /// Where an element draws itself (kCanvasPaint), or null; good only during the event.
+  struct ILWCanvas* canvas = nullptr;
   /// What a drop carries (kDrop), or null.
   const struct LWDropData* drop = nullptr;
 };

@@ -874,6 +874,13 @@ HRESULT Node::ApplyAttribute(const QString& key, const QString& v) {
   }
   if (key == u"tooltip") return SetToolTip(ToU16(v));
   if (key == u"cursor") return SetCursor(ToU16(v));
+  if (key == u"ownerdraw") {
+    bool on = false;
+    if (!ParseBool(v, &on)) return bad();
+    owner_draw_ = on;
+    Repaint();
+    return S_OK;
+  }
   if (key == u"background") {
     QColor c;
     if (v.isEmpty()) return SetBackgroundColor(0);
@@ -933,12 +940,26 @@ void Node::PaintTree(QPainter& p, const QRect& clip, const QPoint& origin) {
     if (const Paintable* look = PaintableOf(background_look_.get())) look->PaintInto(p, r, 1.0);
   }
   PaintContent(p, r);
+  if (owner_draw_) PaintOwnContent(p, r);
   if (WindowNode* w = Window()) w->NotePainted(this);
   QPoint child_origin = r.topLeft() + ContentOffset();
   QRect child_clip = visible.intersected(ClientArea().translated(r.topLeft()));
   for (Node* c : children_) c->PaintTree(p, child_clip, child_origin + c->rect_.topLeft());
   PaintOverlay(p, r, visible);
   p.restore();
+}
+
+void Node::PaintOwnContent(QPainter& p, const QRect& r) {
+  ComPtr<IUnknown> hold(Outer());
+  ComPtr<ILWCanvas> canvas = MakePaintCanvas(&p, r);
+  LWEvent e;
+  e.id = FrameEvent::kCanvasPaint;
+  e.x = r.width();
+  e.y = r.height();
+  e.canvas = canvas.get();
+  SendEvent(e);
+  // A handler that kept the canvas finds it closed.
+  EndPaintCanvas(canvas.get());
 }
 
 QPoint Node::WindowOrigin() const {

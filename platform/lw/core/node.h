@@ -207,6 +207,8 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
 
   // Painting.
   void PaintTree(QPainter& p, const QRect& clip, const QPoint& origin);
+  /// Elements that draw themselves hear kCanvasPaint while they are painted.
+  void SetOwnerDraw(bool on) { owner_draw_ = on; }
   void Repaint();
 
   // Tree changes from the framework (layouts, kinds).
@@ -282,6 +284,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   void ForgetInWindow();
   void UpdateHold();
   void SendVisibilityChanged(bool was_visible);
+  void PaintOwnContent(QPainter& p, const QRect& r);
 
   IUnknown* outer_ = nullptr;
   ComPtr<IUnknown> hold_;  // the outermost object, while the node has a parent
@@ -299,6 +302,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   int order_ = 0;
   bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false, cancelled_ = false;
   bool is_part_ = false;
+  bool owner_draw_ = false;
   BYTE alpha_ = 255;
   COLORREF background_ = 0;
   std::shared_ptr<skin::SkinImage> background_image_;

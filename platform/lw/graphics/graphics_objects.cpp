@@ -153,12 +153,9 @@ class ImageObjectT : public ElementKind<I>, public ImageCore {
     return S_OK;
   }
   HRESULT Draw(ILWCanvas* canvas, const RECT& rect, BYTE alpha) override {
-    QImage* surface = CanvasSurface(canvas);
-    if (!surface) return E_INVALIDARG;
-    if (image_.IsNull()) return E_UNEXPECTED;
-    QPainter p(surface);
-    image_.Draw(&p, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), alpha / 255.0);
-    return S_OK;
+    if (image_.IsNull()) return canvas ? E_UNEXPECTED : E_INVALIDARG;
+    const QRectF target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return PaintOnCanvas(canvas, [&](QPainter& p) { image_.Draw(&p, target, alpha / 255.0); }) ? S_OK : E_INVALIDARG;
   }
   HRESULT SetTexture(ILWImage* texture) override {
     auto* other = dynamic_cast<ImageCore*>(Node::From(texture));
@@ -192,7 +189,7 @@ class MemoryImageObject final : public ImageObjectT<ILWMemoryImage> {
   }
 };
 
-class CanvasObject final : public com::Object<ILWCanvas> {
+class CanvasObject final : public CanvasBase {
  public:
   QImage& surface() { return surface_; }
 
@@ -212,34 +209,11 @@ class CanvasObject final : public com::Object<ILWCanvas> {
     surface_.fill(FromArgb(argb));
     return S_OK;
   }
-  HRESULT FillRect(const RECT& r, COLORREF argb) override {
-    return Paint(
-        [&](QPainter& p) { p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), FromArgb(argb)); });
-  }
-  HRESULT FillRoundRect(const RECT& r, LONG radius, COLORREF argb) override {
-    return Paint([&](QPainter& p) {
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(FromArgb(argb));
-      p.drawRoundedRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top), radius, radius);
-    });
-  }
-  HRESULT DrawImage(ILWImage* image, const RECT& rect, BYTE alpha) override {
-    return image ? image->Draw(this, rect, alpha) : E_INVALIDARG;
-  }
-  HRESULT DrawText(std::u16string_view text, const RECT& r, std::u16string_view font, COLORREF argb,
-                   DWORD flags) override {
-    QFont f = skin::Theme::Get().Font(QStringLiteral("body"));
-    QColor color = FromArgb(argb);
-    if (!font.empty()) FontByName(ToQ(font), &f, nullptr);
-    TextOptions o;
-    o.single_line = flags & kTextSingleLine;
-    o.ellipsis = flags & kTextEndEllipsis;
-    o.align = (flags & kTextCenter) ? 1 : (flags & kTextRight) ? 2 : 0;
-    return Paint([&](QPainter& p) {
-      lw::DrawText(p, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQ(text), f, color, o,
-                   flags & kTextVCenter);
-    });
+  bool WithPainter(const std::function<void(QPainter&)>& draw) override {
+    if (surface_.isNull()) return false;
+    QPainter p(&surface_);
+    draw(p);
+    return true;
   }
   HRESULT Filter(DWORD filter, LONG amount) override {
     if (surface_.isNull()) return E_UNEXPECTED;
@@ -280,14 +254,6 @@ class CanvasObject final : public com::Object<ILWCanvas> {
   HRESULT ToTexture(ILWImage** out) override;
 
  private:
-  template <class F>
-  HRESULT Paint(F&& f) {
-    if (surface_.isNull()) return E_UNEXPECTED;
-    QPainter p(&surface_);
-    f(p);
-    return S_OK;
-  }
-
   QImage surface_;
 };
 
@@ -347,12 +313,12 @@ class TextFormatObject final : public ElementKind<ILWTextFormat> {
     return S_OK;
   }
   HRESULT Draw(ILWCanvas* canvas, const RECT& r) override {
-    QImage* surface = CanvasSurface(canvas);
-    if (!surface) return E_INVALIDARG;
-    QPainter p(surface);
-    lw::DrawText(p, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), text_, font_, color_, Options(),
-                 flags_ & kTextVCenter);
-    return S_OK;
+    const QRect target(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return PaintOnCanvas(
+               canvas,
+               [&](QPainter& p) { lw::DrawText(p, target, text_, font_, color_, Options(), flags_ & kTextVCenter); })
+               ? S_OK
+               : E_INVALIDARG;
   }
   HRESULT ApplyAttribute(const QString& key, const QString& v) override {
     QColor c;
@@ -398,9 +364,42 @@ const KindRegistrar kCanvasKind{
 
 const Paintable* PaintableOf(IUnknown* any) { return dynamic_cast<const Paintable*>(Node::From(any)); }
 
-QImage* CanvasSurface(ILWCanvas* canvas) {
-  auto* c = dynamic_cast<CanvasObject*>(canvas);
-  return c && !c->surface().isNull() ? &c->surface() : nullptr;
+bool PaintOnCanvas(ILWCanvas* canvas, const std::function<void(QPainter&)>& draw) {
+  auto* c = dynamic_cast<CanvasBase*>(canvas);
+  return c && c->WithPainter(draw);
+}
+
+HRESULT CanvasBase::FillRect(const RECT& r, COLORREF argb) {
+  return Paint(
+      [&](QPainter& p) { p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), FromArgb(argb)); });
+}
+
+HRESULT CanvasBase::FillRoundRect(const RECT& r, LONG radius, COLORREF argb) {
+  return Paint([&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(FromArgb(argb));
+    p.drawRoundedRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top), radius, radius);
+  });
+}
+
+HRESULT CanvasBase::DrawImage(ILWImage* image, const RECT& rect, BYTE alpha) {
+  return image ? image->Draw(this, rect, alpha) : E_INVALIDARG;
+}
+
+HRESULT CanvasBase::DrawText(std::u16string_view text, const RECT& r, std::u16string_view font, COLORREF argb,
+                             DWORD flags) {
+  QFont f = skin::Theme::Get().Font(QStringLiteral("body"));
+  QColor color = FromArgb(argb);
+  if (!font.empty()) FontByName(ToQ(font), &f, nullptr);
+  TextOptions o;
+  o.single_line = flags & kTextSingleLine;
+  o.ellipsis = flags & kTextEndEllipsis;
+  o.align = (flags & kTextCenter) ? 1 : (flags & kTextRight) ? 2 : 0;
+  return Paint([&](QPainter& p) {
+    lw::DrawText(p, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQ(text), f, color, o,
+                 flags & kTextVCenter);
+  });
 }
 
 }  // namespace lw

@@ -43,11 +43,8 @@ void FillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& fill,
 
 /// Paints a paintable on one of the framework's canvases.
 HRESULT DrawOn(const Paintable& look, ILWCanvas* canvas, const RECT& rect, qreal opacity) {
-  QImage* surface = CanvasSurface(canvas);
-  if (!surface) return E_INVALIDARG;
-  QPainter p(surface);
-  look.PaintInto(p, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), opacity);
-  return S_OK;
+  const QRectF target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  return PaintOnCanvas(canvas, [&](QPainter& p) { look.PaintInto(p, target, opacity); }) ? S_OK : E_INVALIDARG;
 }
 
 class ColorFillObject final : public ElementKind<ILWColorFill>, public Paintable {

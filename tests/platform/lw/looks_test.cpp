@@ -9,6 +9,7 @@
 #include "platform/com/object.h"
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/listeners.h"
+#include "platform/lw/api/text.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
 
@@ -28,6 +29,10 @@ constexpr char kLooks[] = R"(<layouts>
   <Control name="Stage" background="@surface">
     <Panel name="Swatch" width="120" height="60" margin="20,20,0,0"/>
     <Panel name="Play" width="60" height="40" margin="160,30,0,0"/>
+  </Control>
+  <Control name="Rows" background="@surface" flow="column" spacing="6" padding="8,8,8,8">
+    <Panel name="DrawnRow" ownerdraw="true" anchor="TOPLEFT,RIGHT" height="44"/>
+    <Panel name="PlainRow" anchor="TOPLEFT,RIGHT" height="44"/>
   </Control>
 </layouts>)";
 
@@ -144,6 +149,70 @@ TEST_F(LooksTest, FramesPaintTheirBackgroundLookAndSwapItUnderThePointer) {
   swatch->SetBackground(nullptr);
   EXPECT_NE(pixel("looks_cleared", 80, 50), static_cast<QRgb>(kRed));
   QueryAs<ILWListenerHost>(play.get())->RemoveListener(ear.get());
+  win->CloseWindow(FALSE);
+}
+
+// Draws a row on the canvas that comes with its paint, as a message row draws itself.
+class RowPainter final : public com::Object<ILWFrameListener> {
+ public:
+  explicit RowPainter(ILWDrawable* look) : look_(look) {}
+  HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+    if (e->id != FrameEvent::kCanvasPaint || !e->canvas) return S_OK;
+    std::u16string name;
+    sender->GetName(&name);
+    painted.push_back(name);
+    SIZE size{};
+    e->canvas->GetSize(&size);
+    sizes.push_back(size);
+    look_->Draw(e->canvas, RECT{0, 0, 40, size.cy}, 255);
+    e->canvas->FillRect(RECT{50, 10, 70, 30}, kBlue);
+    e->canvas->DrawText(u"Drawn by its owner", RECT{80, 0, size.cx, size.cy}, {}, 0xFF202020, kTextVCenter);
+    filter = e->canvas->Filter(kFilterGrey, 0);
+    kept = e->canvas;
+    return S_OK;
+  }
+  std::vector<std::u16string> painted;
+  std::vector<SIZE> sizes;
+  HRESULT filter = S_OK;
+  ComPtr<ILWCanvas> kept;
+
+ private:
+  ComPtr<ILWDrawable> look_;
+};
+
+TEST_F(LooksTest, AnElementThatDrawsItselfGetsACanvasWhileItIsPaintedAndOnlyThen) {
+  Layout("looks.xml", kLooks, "PanelFill");
+  ILWElement* made = nullptr;
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Ref("looks.xml", "Rows"), &made, nullptr, {}, 0), S_OK);
+  ComPtr<ILWElement> rows = ComPtr<ILWElement>::Adopt(made);
+  auto normal = Look<ILWDrawable>(this, Ref("looks.xml", "PlayNormal"));
+  auto painter = com::Make<RowPainter>(normal.get());
+  auto drawn = ui::Find(rows.get(), u"DrawnRow");
+  auto plain = ui::Find(rows.get(), u"PlainRow");
+  QueryAs<ILWListenerHost>(drawn.get())->AddListener(painter.get());
+  QueryAs<ILWListenerHost>(plain.get())->AddListener(painter.get());
+  auto win = Window(rows.get(), 300, 120);
+  const QString path = ui::Screenshot(win.get(), "owner_drawn_row");
+  QImage shot(path);
+  ASSERT_FALSE(shot.isNull());
+  const qreal ratio = shot.width() / 300.0;
+  auto at = [&](int x, int y) { return shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)); };
+
+  // Only the row that draws itself is asked, with its own size, and what it drew shows at its place.
+  ASSERT_FALSE(painter->painted.empty());
+  for (const auto& name : painter->painted) EXPECT_EQ(name, u"DrawnRow");
+  EXPECT_EQ(painter->sizes.back().cx, 300 - 16);
+  EXPECT_EQ(painter->sizes.back().cy, 44);
+  EXPECT_EQ(at(8 + 20, 8 + 22), static_cast<QRgb>(kGreen));
+  EXPECT_EQ(at(8 + 60, 8 + 20), static_cast<QRgb>(kBlue));
+  EXPECT_NE(at(8 + 60, 8 + 44 + 6 + 20), static_cast<QRgb>(kBlue)) << "the plain row draws nothing of it";
+  // The window's canvas cannot be filtered, and once the paint is over it draws nothing.
+  EXPECT_EQ(painter->filter, E_NOTIMPL);
+  ASSERT_TRUE(painter->kept);
+  EXPECT_EQ(painter->kept->FillRect(RECT{0, 0, 4, 4}, kRed), E_UNEXPECTED);
+  EXPECT_EQ(normal->Draw(painter->kept.get(), RECT{0, 0, 4, 4}, 255), E_INVALIDARG);
+  QueryAs<ILWListenerHost>(drawn.get())->RemoveListener(painter.get());
+  QueryAs<ILWListenerHost>(plain.get())->RemoveListener(painter.get());
   win->CloseWindow(FALSE);
 }
 
