@@ -4,6 +4,7 @@
 
 #include "ui/items/modules/bar_buttons.h"
 #include "ui/items/modules/bottom_bar_module.h"
+#include "ui/items/modules/count_module.h"
 #include "ui/items/modules/head_module.h"
 #include "ui/items/modules/msg_text_module.h"
 #include "ui/items/modules/old_bottom_bar_module.h"
@@ -31,6 +32,10 @@ ComPtr<IMsgItemModule> MakeRowModule(DWORD id) {
     case kModMedia:
     case kModOriginMedia:
       return MakeMediaModule();
+    case kModCount:
+      return com::Make<CMsgCountModuleImpl>();
+    case kModFavor:
+      return com::Make<CFavorTipModuleImpl>();
     default:
       return {};
   }

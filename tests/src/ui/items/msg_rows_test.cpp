@@ -150,17 +150,24 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   EXPECT_EQ(Shown(row.get(), u"OriginText"), u"the original words");
   EXPECT_EQ(Shown(row.get(), u"OriginNick"), u"Orla");
   EXPECT_TRUE(ui::IsShown(ui::Find(row.get(), u"OriginFrame").get()));
+  // The count line sits under the quoted block, the bar 13 pixels under that; 5 under a plain one.
   RECT quoted = ModuleRect(row.get(), kModOriginText);
+  RECT count = ModuleRect(row.get(), kModCount);
+  EXPECT_EQ(count.top - quoted.bottom, 4);
   RECT bar = ModuleRect(row.get(), kModBottomBar);
-  EXPECT_EQ(bar.top - quoted.bottom, 13);
-  RECT plain_text = ModuleRect(Row(140).get(), kModText);
-  EXPECT_EQ(ModuleRect(Row(140).get(), kModBottomBar).top - plain_text.bottom, 5);
+  EXPECT_EQ(bar.top - count.bottom, 13);
+  EXPECT_EQ(ModuleRect(Row(140).get(), kModBottomBar).top - ModuleRect(Row(140).get(), kModCount).bottom, 5);
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_rebroadcast_360").isEmpty());
 
   // A deleted original shows the author's note in grey instead of its words.
   auto deleted = Msg(20, 170, 30003, u"Orla", {{kRunPlain, u"words no more"}}, 1, 3);
   Load(List({Rebroadcast(21, 180, kOther, u"Rex", {{kRunPlain, u"it was here"}}, deleted.get())}).get());
   EXPECT_EQ(Shown(Row(180).get(), u"OriginText"), u"This message was deleted by its author.");
+  RECT none = ModuleRect(Row(180).get(), kModCount);
+  EXPECT_TRUE(none.bottom <= none.top);
+  EXPECT_FALSE(ui::IsShown(ui::Find(Row(180).get(), u"CountLineRead").get()));
+  EXPECT_EQ(ModuleRect(Row(180).get(), kModBottomBar).top - ModuleRect(Row(180).get(), kModOriginText).bottom, 13);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_deleted_original_360").isEmpty());
 }
 
 TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
@@ -191,7 +198,7 @@ TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
   auto again = Msg(40, 600, 30003, u"Orla", {{kRunPlain, u"quoted again"}});
   Load(List({Rebroadcast(41, 610, kOther, u"Rex", {{kRunPlain, u"reused"}}, again.get())}).get());
   EXPECT_EQ(Row(610), row);
-  EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModOriginText).bottom, 13);
+  EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModCount).bottom, 13);
 }
 
 TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClickTheMessage) {
@@ -320,6 +327,27 @@ TEST_F(MsgRowsTest, AGapRowFollowsTheOldestNewRowAndKeepsItsPlaceWhenAFillBrings
   // An empty fill closes the gap.
   ASSERT_EQ(mgr_->UpdateItems(kUpdatingGap, List({}).get(), 7, kGapKeep, &above, &newer), S_OK);
   EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 60}));
+}
+
+TEST_F(MsgRowsTest, TheCountLineShowsTheCountsAndLeadsToTheMessagesPage) {
+  auto counts = Util::Core::GetSingleton<IMsgCountStore>();
+  ASSERT_TRUE(counts);
+  ComPtr<IMVData> count = Util::Data::CreateMVData();
+  count->Set(MsgInfoKey::kTweetId, UINT64{15});
+  count->Set(MsgCountKey::kTransfer, DWORD{2});
+  count->Set(MsgCountKey::kComment, DWORD{1});
+  count->Set(MsgCountKey::kRead, DWORD{40});
+  counts->UpdateCountInfo(List({count}).get());
+  Load(List({Msg(15, 1500, kOther, u"Cy", {{kRunPlain, u"counted words"}})}).get());
+  auto row = Row(1500);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"3 rebroadcasts and comments");
+  EXPECT_EQ(Shown(row.get(), u"CountLineRead"), u"Read 40");
+  auto ear = com::Make<PageEar>();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"CountLine").get()));
+  ASSERT_EQ(ear->opened.size(), 1u);
+  EXPECT_EQ(ear->opened[0], (std::pair<DWORD, UINT64>{6, 15}));
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"FavorMark").get()));
 }
 
 // Rows of the page of one message: data made in simple mode.
