@@ -2,6 +2,7 @@
 // through the pages the user opened, the title of the current page, and the
 // navigation buttons with their red dots and counters.
 
+#include <algorithm>
 #include <list>
 
 #include "core/api/events.h"
@@ -303,14 +304,13 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
 
   void LayoutTitle() {
     if (!title_ || !home_) return;
+    // Screen rectangles: the home button sits in a box of its own.
     RECT home{}, mine{};
-    QueryAs<ILWFrame>(home_.get())->GetWindowPos(&home);
+    QueryAs<ILWFrame>(home_.get())->GetRect(&home);
     auto frame = QueryAs<ILWFrame>(title_.get());
-    frame->GetWindowPos(&mine);
-    LONG right = home.left - kTitleGap;
-    if (right < 0) right = 0;
-    if (right < mine.left) right = mine.left;
-    frame->SetSize(right - mine.left, mine.bottom - mine.top);
+    frame->GetRect(&mine);
+    const LONG width = std::max<LONG>(0, home.left - kTitleGap - mine.left);
+    frame->SetSize(width, mine.bottom - mine.top);
   }
 
   void UpdateForPage(ESKPAGE_TYPE type, UINT64 key) {
