@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/api/events.h"
@@ -21,6 +22,8 @@
 #include "support/ui/driver.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_page_evt.h"
+#include "ui/base/api/business_area_item_ctrl.h"
+#include "ui/base/api/page_msg_search_ctrl.h"
 #include "ui/base/api/scroll_to_top_animator.h"
 #include "ui/items/api/fail_prompt.h"
 #include "ui/items/api/item_mgr_site.h"
@@ -203,6 +206,21 @@ class MsgPageTest : public ::testing::Test {
     row->AddChild(label.get());
     Container()->AddChild(QueryAs<ILWElement>(row->Identity()).get());
   }
+  void AddIfLoose(ILWFrame* row) {
+    ComPtr<ILWFrame> parent;
+    row->GetParent(parent.Put());
+    if (!parent) Container()->AddChild(row);
+  }
+  static ComPtr<IMVData> BusinessLine(std::u16string_view text) {
+    auto run = Util::Data::CreateMVData();
+    run->SetAs(u"wType", WORD{1});
+    run->SetAs(u"strMsgContent", std::u16string(text));
+    auto elements = Util::Data::CreateMVArray();
+    elements->Append(run);
+    auto record = Util::Data::CreateMVData();
+    record->SetAs(u"arrElement", elements);
+    return record;
+  }
   std::vector<DWORD> Keys() {
     std::vector<DWORD> keys;
     auto c = Container();
@@ -260,16 +278,27 @@ TEST_F(MsgPageTest, RowsGoByDescendingKeyAndTheEndPromptIsReportedOncePerShowing
   EXPECT_EQ(page_->calls, (std::vector<std::u16string>{u"history", u"refresh"})) << "first show, visible";
   Page()->BeginItemUpdate(0);
   AddRow(300, u"A message of 300");
-  AddRow(static_cast<DWORD>(-2), u"Business row");
+  // The business row and the search bar, as the pages put them into the list.
+  ComPtr<ISkribBusinessAreaItemCtrl> business;
+  ASSERT_EQ(Util::LW::CreateObject(CLSID_BusinessAreaItemCtrl, ISkribBusinessAreaItemCtrl::kIid, business.PutVoid()),
+            S_OK);
+  ASSERT_EQ(business->OnCreate(Container().get(), nullptr), S_OK);
+  AddIfLoose(business.get());
+  ASSERT_EQ(business->SetBusinessArea(1, BusinessLine(u"Spring picks: people you may know").get()), S_OK);
   AddRow(900, u"A message of 900");
-  AddRow(static_cast<DWORD>(-1), u"Search row");
+  ComPtr<ISkribPageMsgSearchCtrl> search;
+  ASSERT_EQ(Util::LW::CreateObject(CLSID_PageMsgSearchCtrl, ISkribPageMsgSearchCtrl::kIid, search.PutVoid()), S_OK);
+  ASSERT_EQ(search->OnCreate(Container().get(), nullptr), S_OK);
+  AddIfLoose(search.get());
   AddRow(500, u"A message of 500");
   page_->all_loaded = TRUE;
   Page()->EndItemUpdate();
   Page()->BeginItemUpdate(0);
   Page()->EndItemUpdate();
   EXPECT_EQ(Keys(), (std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFE, 900, 500, 300, 0}));
-  EXPECT_EQ(ears->reports, std::vector<std::u16string>{kHomePromptShown});
+  EXPECT_EQ(std::count(ears->reports.begin(), ears->reports.end(), std::u16string(kHomePromptShown)), 1);
+  EXPECT_NE(std::find(ears->reports.begin(), ears->reports.end(), u"0x8001904"), ears->reports.end())
+      << "the business line reports that it shows";
   EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_msg_page_end").isEmpty());
 
   auto link = ui::Find(page_->Identity(), u"EndPromptLink");
