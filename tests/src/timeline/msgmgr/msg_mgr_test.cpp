@@ -181,6 +181,21 @@ TEST_F(MsgMgrTest, ASliceThatTimesOutEndsTheMessage) {
   EXPECT_EQ(Sent(MsgFragment::kNextSub), 1);
 }
 
+TEST_F(MsgMgrTest, ALongMessageThatMustBeVerifiedEndsWithTheChallengeAndNoNewId) {
+  server::RequireVerification(world_.server().db(), kSelf, QByteArray("\x07", 1));
+  ASSERT_EQ(mgr_->PublishMsg(Message(std::u16string(1000, u'v')).get(), Sink().get()), S_OK);
+  ASSERT_TRUE(Heard(1));
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(log_[0].data->Value(CmdKey::kResult), kMsgResultVerify);
+  EXPECT_EQ(log_[0].data->Value(MsgReplyKey::kVerification), MVBuffer{7});
+  EXPECT_EQ(Sent(MsgFragment::kNextSub), 0);
+  ASSERT_EQ(events_->published.size(), 1u);
+  EXPECT_EQ(events_->published[0].id, 0u);
+  server::Statement none = world_.server().db().Prepare("SELECT COUNT(*) FROM messages");
+  ASSERT_TRUE(none.Step());
+  EXPECT_EQ(none.ColumnInt(0), 0);
+}
+
 TEST_F(MsgMgrTest, ADeleteTellsListenersOnlyWhenTheServerRemovedTheMessage) {
   const uint64_t id = AddMessage({.sender_uin = kSelf, .time = 100, .text = QStringLiteral("bye")});
   server::RequireVerification(world_.server().db(), kSelf, QByteArray("\x0a\x0b", 2));
