@@ -2,6 +2,7 @@
 
 #include "core/api/events.h"
 #include "core/api/log.h"
+#include "core/api/main_panel_page.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
@@ -15,6 +16,7 @@
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
+#include "platform/services/main_panel.h"
 #include "social/api/common_url_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
@@ -107,6 +109,11 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CVideoInputWnd::OnCloseClick);
     keys_.Attach(edit_.get());
     keys_.Connect(edit_.get(), FrameEvent::kKeyDown, &CVideoInputWnd::OnKeyDown);
+    // The home page's window goes when the host's main panel leaves the microblog.
+    if (K.kind == SkribShareVideo::EHomeEmbed) {
+      pages_ = com::Make<PageListener>(this);
+      page_sub_ = Subscription(IActivePageEvt::kIid, static_cast<IActivePageEvt*>(pages_.get()));
+    }
     popup_->ShowWindow(kShowHide);
     return S_OK;
   }
@@ -164,7 +171,28 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     popup_->PopupAt(left, bottom - size.cy);
   }
 
+  class PageListener final : public com::Object<IActivePageEvt> {
+   public:
+    explicit PageListener(CVideoInputWnd* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+    HRESULT OnPageAdded(BSTR) override { return S_OK; }
+    HRESULT OnPageRemoved(BSTR) override { return S_OK; }
+    HRESULT OnActivePageChanged(BSTR page) override {
+      if (owner_ && CMVBSTR(page).Str() != Util::Com::GuidToString(MainPanelPage::ID::guidSkrib)) {
+        ComPtr<CVideoInputWnd> hold(owner_);
+        owner_->CloseSelf();
+      }
+      return S_OK;
+    }
+
+   private:
+    CVideoInputWnd* owner_;
+  };
+
   void ClosePopup() {
+    page_sub_.End();
+    if (pages_) pages_->Detach();
+    pages_.Reset();
     keys_.DisconnectAll();
     events_.DisconnectAll();
     if (ComPtr<ILWPopupWindow> popup = std::move(popup_)) popup->CloseWindow(FALSE);
@@ -284,6 +312,8 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
   ComPtr<ILWRichStatic> prompt_, error_;
   ComPtr<ILWEdit> edit_;
   ComPtr<ILWButton> insert_, close_;
+  ComPtr<PageListener> pages_;
+  Subscription page_sub_;
   CControlEventSink<CVideoInputWnd> events_{this};
   CFrameEventSink<CVideoInputWnd> keys_{this};
   CCallbackSinkHolder<CallbackKeySink<CVideoInputWnd>> reply_{this};

@@ -8,6 +8,7 @@
 #include "platform/com/object.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/rich_static.h"
+#include "platform/services/main_panel.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/controls.h"
@@ -138,6 +139,22 @@ TEST_F(VideoInputTest, ATimeOutIsAFailureToo) {
   ASSERT_TRUE(world.RunUntil([&] { return ui::IsShown(ui::Find(popup.get(), u"ErrorRichStaEx").get()); }));
   EXPECT_TRUE(ears->videos.empty());
   EXPECT_TRUE(window->IsShown());
+}
+
+TEST_F(VideoInputTest, TheHomeWindowGoesWhenTheMainPanelLeavesTheMicroblog) {
+  ASSERT_EQ(videos->ShowVideoInputWnd(3, RECT{40, 40, 60, 60}, TRUE, SkribShareVideo::EHomeEmbed), S_OK);
+  ComPtr<ISkribVideoInputWnd> home;
+  ASSERT_EQ(videos->GetVideoInputWnd(3, SkribShareVideo::EHomeEmbed, home.Put()), S_OK);
+  EXPECT_TRUE(home->IsShown());
+  for (const auto& listener : CollectExtensions<IActivePageEvt>()) {
+    listener->OnActivePageChanged(CMVBSTR(u"{131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A}"));
+  }
+  EXPECT_TRUE(home->IsShown());
+  for (const auto& listener : CollectExtensions<IActivePageEvt>()) listener->OnActivePageChanged(CMVBSTR(u"buddies"));
+  EXPECT_FALSE(home->IsShown());
+  ASSERT_FALSE(ears->hidden.empty());
+  EXPECT_EQ(ears->hidden.back(), std::make_pair(DWORD{3}, int{SkribShareVideo::EHomeEmbed}));
+  EXPECT_TRUE(window->IsShown());  // the editor's window stays
 }
 
 }  // namespace
