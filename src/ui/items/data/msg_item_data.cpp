@@ -68,7 +68,7 @@ HRESULT CMsgItemData::Init(IMVData* record) {
   }
   bool mine = sender_ == Util::Contact::GetSelfUin();
   if (!mine && status == 2) {
-    SKLOG(3, kLogTag, u"%I64u is someone else's message under review, not shown", id_);
+    SKLOG(3, kLogTag, u"%I64u 是别人发的审核中的消息，不展示", id_);
     return E_FAIL;
   }
   if (mine) flags_ |= EDataFlag_MyMsg;

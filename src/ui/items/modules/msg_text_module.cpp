@@ -10,6 +10,7 @@
 #include "platform/corekit/mv_printf.h"
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
+#include "ui/base/api/short_url_tip.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -44,6 +45,8 @@ HRESULT CMsgTextModuleImpl::Init(IMVData* record) {
   if (!text_) {
     if (!text_.Make(ItemFrame(), ILWRichStatic::kIid, ModulePartName(GetModuleId()))) return E_FAIL;
     events_.Connect(text_.get(), ControlEvent::kNodeClick, &CMsgTextModuleImpl::OnLinkClick);
+    events_.Connect(text_.get(), ControlEvent::kNodeEnter, &CMsgTextModuleImpl::OnLinkEnter);
+    events_.Connect(text_.get(), ControlEvent::kNodeLeave, &CMsgTextModuleImpl::OnLinkLeave);
   }
   auto data = ShownData();
   if (!data) return E_FAIL;
@@ -117,6 +120,27 @@ void CMsgTextModuleImpl::OnLinkClick(IMVData* event) {
     if (uin) SKPage::API::OpenGuestPage(uin);
   }
   ReportLinkClick(label, uin);
+}
+
+// The tip tells where a short address leads while the pointer rests on it.
+void CMsgTextModuleImpl::OnLinkEnter(IMVData* event) {
+  std::u16string label, text;
+  if (!event || !event->GetAs(lw::node_event::kLabel, &label) || label != kUrlLabel) return;
+  event->GetAs(lw::node_event::kText, &text);
+  UINT64 id = 0;
+  if (auto data = ItemData()) data->GetMsgId(&id);
+  RECT r{};
+  if (text_) text_.get()->GetRect(&r);
+  CShortUrlTipMgr* tips = CShortUrlTipMgr::GetInstance();
+  tips->SetHoverLink(id, &r);
+  tips->SendShortUrlQuery(text);
+}
+
+void CMsgTextModuleImpl::OnLinkLeave(IMVData* event) {
+  std::u16string label;
+  if (event && event->GetAs(lw::node_event::kLabel, &label) && label == kUrlLabel) {
+    CShortUrlTipMgr::GetInstance()->HideTip();
+  }
 }
 
 void CMsgTextModuleImpl::ReportLinkClick(const std::u16string& label, DWORD mention_uin) {

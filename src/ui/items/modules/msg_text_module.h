@@ -21,6 +21,8 @@ class CMsgTextModuleImpl final : public CMsgItemModuleImpl {
 
  private:
   void OnLinkClick(IMVData* event);
+  void OnLinkEnter(IMVData* event);
+  void OnLinkLeave(IMVData* event);
   void ReportLinkClick(const std::u16string& label, DWORD mention_uin);
 
   RowElement<ILWRichStatic> text_;

@@ -7,6 +7,7 @@
 #include "core/api/environment.h"
 #include "platform/taskline/dead_queue.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/short_url_tip.h"
 
 namespace {
 
@@ -119,7 +120,12 @@ HRESULT GetCached(std::map<DWORD, ComPtr<I>>& cache, const Row (&table)[N], DWOR
 CShareResourceMgr& CShareResourceMgr::GetInstance() {
   static CShareResourceMgr* instance = [] {
     static CShareResourceMgr made;
-    Util::Misc::AddToDeadQueue([] { CShareResourceMgr::GetInstance().ClearCaches(); }, kCleanupPriority);
+    Util::Misc::AddToDeadQueue(
+        [] {
+          CShareResourceMgr::GetInstance().ClearCaches();
+          CShortUrlTipMgr::GetInstance()->CancelTip();
+        },
+        kCleanupPriority);
     return &made;
   }();
   return *instance;

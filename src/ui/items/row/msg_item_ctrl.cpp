@@ -7,6 +7,7 @@
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "ui/base/api/lw_class.h"
+#include "ui/base/api/short_url_tip.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/module_factory.h"
@@ -264,11 +265,17 @@ void CMsgItemCtrl::SetMouseState(DWORD state) {
     SetToolTip(u"");
   }
   bool repaint = false;
+  UINT64 id = 0;
+  if (data_) data_->GetMsgId(&id);
   if (state == kMouseOutside) {
+    CShortUrlTipMgr::GetInstance()->HideTipIfOwner(id);
     repaint = ((state_ & kHot) || Odd(hover_));
     state_ &= ~DWORD{kHot};
     timer_.Erase(kHoverTimer);
   } else if (state == kMouseOver) {
+    RECT r{};
+    GetRect(&r);
+    CShortUrlTipMgr::GetInstance()->SetHoverLink(id, &r);
     // Hot at once; the timer ends it unless the pointer rests over the row.
     state_ |= kHot;
     timer_.Erase(kHoverTimer);

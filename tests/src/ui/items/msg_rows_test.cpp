@@ -10,6 +10,7 @@
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/msg_count_store.h"
+#include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -230,6 +231,9 @@ TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClic
 
   QPoint url = NodePoint(text.get(), u"URL");
   ASSERT_NE(url.x(), -1);
+  // Resting on the address asks the server where it leads.
+  ASSERT_TRUE(ui::Hover(text.get(), url));
+  ASSERT_TRUE(world_.RunUntil([&] { return world_.server().commands().RequestCount(0x167, 1) == 1; }));
   world_.ClearOpenedUrls();
   ASSERT_TRUE(ui::Click(text.get(), url));
   ASSERT_EQ(world_.opened_urls().size(), 1u);
