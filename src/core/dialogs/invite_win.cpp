@@ -1,6 +1,6 @@
+#include "ui/profile/api/invite_win.h"
 #include "core/api/core.h"
 #include "core/dialogs/api/host_dialogs.h"
-#include "core/dialogs/api/invite_win_view.h"
 #include "platform/lw/api/frame.h"
 
 namespace {
@@ -25,7 +25,7 @@ void ShowInviteWin(ILWFrame* parent, SkribSelectBuddyWin::SkribSelectBuddyWinTyp
     slot.window->Show(kShowRestore);
     return;
   }
-  ComPtr<ISkribInviteWinView> window = Util::Core::CreateObject<ISkribInviteWinView>();
+  ComPtr<ISkribInviteWin> window = Util::Core::CreateObject<ISkribInviteWin>();
   if (!window) return;
   window->SetInstanceSlot(&slot);
   window->Open(parent, kOpenFillsSlot, data);

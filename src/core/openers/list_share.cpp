@@ -2,11 +2,11 @@
 
 #include "core/api/core.h"
 #include "core/api/strings.h"
-#include "core/openers/api/list_view.h"
 #include "core/openers/api/web_openers.h"
 #include "core/text/api/string_helpers.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/contact.h"
+#include "social/api/lists/list.h"
 #include "social/api/lists/list_mgr.h"
 #include "ui/publish/api/input_mgr.h"
 
@@ -32,7 +32,7 @@ void FormatListShareText(UINT64 list_id) {
   if (!lists || FAILED(lists->GetList(list_id, FALSE, &found)) || !found) return;
   // Every interface pointer is its object's IUnknown too.
   ComPtr<IUnknown> list = ComPtr<IUnknown>::Adopt(reinterpret_cast<IUnknown*>(found));
-  ComPtr<ISkribListView> info = QueryAs<ISkribListView>(list.get());
+  ComPtr<ISkribList> info = QueryAs<ISkribList>(list.get());
   if (!info) return;
   DWORD creator = 0;
   info->GetCreateUin(&creator);

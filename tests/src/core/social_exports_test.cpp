@@ -3,15 +3,15 @@
 
 #include "core/api/service.h"
 #include "core/dialogs/api/host_dialogs.h"
-#include "core/dialogs/api/invite_win_view.h"
 #include "core/lookups/api/lookups.h"
-#include "core/lookups/api/remind_mgr_view.h"
-#include "core/openers/api/list_view.h"
 #include "core/openers/api/web_openers.h"
 #include "core/text/api/string_helpers.h"
 #include "platform/lw/api/wrapper.h"
+#include "social/api/lists/list.h"
 #include "social/api/lists/list_mgr.h"
+#include "social/api/reminders/remind_mgr.h"
 #include "src/social/social_fixture.h"
+#include "ui/profile/api/invite_win.h"
 #include "ui/publish/api/input_mgr.h"
 #include "zimo/core/host_core.h"
 
@@ -23,7 +23,7 @@ constexpr UINT64 kOwnList = 7001, kOtherList = 7002, kNoTags = 7003, kManyTags =
 
 // ---- Stand-ins ----------------------------------------------------------------
 
-class CReminders final : public Service<ISkribRemindMgrView> {
+class CReminders final : public Service<ISkribRemindMgr> {
  public:
   HRESULT AddRemindUins(IMVArray*) override { return E_NOTIMPL; }
   HRESULT AddRemindWords(IMVArray*) override { return E_NOTIMPL; }
@@ -39,7 +39,7 @@ class CReminders final : public Service<ISkribRemindMgrView> {
   HRESULT GetRemindWordList(IMVArrayRead**) override { return E_NOTIMPL; }
 };
 
-class CList final : public com::Object<ISkribListView> {
+class CList final : public com::Object<ISkribList> {
  public:
   CList(DWORD creator, std::u16string name, std::u16string tags)
       : creator_(creator), name_(std::move(name)), tags_(std::move(tags)) {}
@@ -121,9 +121,9 @@ class CInput final : public Service<ISkribInputMgr> {
 };
 
 // An invitation window: a popup that fills the opener's slot while it is open.
-class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWinView> {
+class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
-  CInviteWin() : lw::CLWWindowImpl<ISkribInviteWinView>(ILWPopupWindow::kIid) {}
+  CInviteWin() : lw::CLWWindowImpl<ISkribInviteWin>(ILWPopupWindow::kIid) {}
   HRESULT PopupAt(LONG x, LONG y) override { return Popup() ? Popup()->PopupAt(x, y) : E_FAIL; }
   HRESULT SetAutoHide(BOOL on) override { return Popup() ? Popup()->SetAutoHide(on) : E_FAIL; }
   HRESULT SetInstanceSlot(InviteWinSlot* slot) override {
@@ -175,10 +175,10 @@ class SocialExportsTest : public SocialTest {
   SocialExportsTest()
       : SocialTest([](zimo::CHostCore& core) {
           Made() = Doubles();
-          core.AddHostService(ISkribRemindMgrView::kIid, [] { return ComPtr<IUnknown>(Made().reminders->Identity()); });
+          core.AddHostService(ISkribRemindMgr::kIid, [] { return ComPtr<IUnknown>(Made().reminders->Identity()); });
           core.AddHostService(ISkribListMgr::kIid, [] { return ComPtr<IUnknown>(Made().lists->Identity()); });
           core.AddHostService(ISkribInputMgr::kIid, [] { return ComPtr<IUnknown>(Made().input->Identity()); });
-          core.AddHostClass(ISkribInviteWinView::kIid, [](REFIID iid, void** out) {
+          core.AddHostClass(ISkribInviteWin::kIid, [](REFIID iid, void** out) {
             Made().windows.push_back(com::Make<CInviteWin>());
             return Made().windows.back()->QueryInterface(iid, out);
           });

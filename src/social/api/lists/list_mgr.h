@@ -4,9 +4,8 @@
 // list counts. Results reach the caller's sink as -2, -3 or -5. UI thread only.
 
 #include "platform/services/skrib_service.h"
+#include "social/api/lists/list.h"
 #include "social/api/lists/list_array.h"
-
-struct ISkribList;
 
 struct ISkribListMgr : ISkribService {
   using Parent = ISkribService;

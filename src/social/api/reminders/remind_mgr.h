@@ -1,12 +1,10 @@
 #pragma once
-// The remind manager as the exports read it: the user's reminder users and words,
-// kept in the host's configuration. The manager is a service of the plug-in made
-// elsewhere; it is reached by its interface id and its operations stand in this order.
+// The user's reminder users and words, kept in the host's configuration. UI thread only.
 
 #include "platform/corekit/mv_data.h"
 #include "platform/services/skrib_service.h"
 
-struct ISkribRemindMgrView : ISkribService {
+struct ISkribRemindMgr : ISkribService {
   using Parent = ISkribService;
   static constexpr GUID kIid = "9B36F919-446D-4CA9-A759-B041D839B215"_guid;
 
@@ -21,5 +19,5 @@ struct ISkribRemindMgrView : ISkribService {
   virtual HRESULT GetRemindWordList(IMVArrayRead** out) = 0;
 
  protected:
-  ~ISkribRemindMgrView() = default;
+  ~ISkribRemindMgr() = default;
 };

@@ -1,12 +1,11 @@
 #pragma once
-// One named list as the sharing export reads it. The list objects belong to the
-// named-list manager and are reached by their interface id; the operations stand
-// in this order.
+// One named list: its id, members, followers, messages and attributes. The list
+// objects belong to the named-list manager (GetList). UI thread only.
 
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
 
-struct ISkribListView : IUnknown {
+struct ISkribList : IUnknown {
   static constexpr GUID kIid = "6126B7D9-403D-4082-B73D-70F0C1210E9A"_guid;
 
   virtual HRESULT SetListId(UINT64 list_id, DWORD unused) = 0;
@@ -35,5 +34,5 @@ struct ISkribListView : IUnknown {
   virtual HRESULT GetListTag(BSTR* out) = 0;
 
  protected:
-  ~ISkribListView() = default;
+  ~ISkribList() = default;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// The invitation window as its opener sees it. The window is a class of the
-// plug-in made elsewhere, created through the host core by its interface id; its
-// own operations stand in this order after the popup window's.
+// The invitation window, created through the host core by its interface id; one is
+// open at a time and its opener finds it through the slot.
 
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/popup.h"
@@ -16,7 +15,7 @@ struct InviteWinSlot {
   ComPtr<IUnknown> second;
 };
 
-struct ISkribInviteWinView : ILWPopupWindow {
+struct ISkribInviteWin : ILWPopupWindow {
   using Parent = ILWPopupWindow;
   static constexpr GUID kIid = "5421983D-AA0F-4D54-9409-B45DAFD1B716"_guid;
 
@@ -27,5 +26,5 @@ struct ISkribInviteWinView : ILWPopupWindow {
   virtual HRESULT SetData(IMVData* data) = 0;
 
  protected:
-  ~ISkribInviteWinView() = default;
+  ~ISkribInviteWin() = default;
 };
