@@ -181,7 +181,8 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
-  core->AddHostService(IHostMainPanelService::kIid, [] { return ComPtr<IUnknown>(MakeUnreadCounts().get()); });
+  core->AddHostService(IHostMainPanelService::kIid,
+                       [listeners] { return ComPtr<IUnknown>(MakeUnreadCounts(listeners).get()); });
   InstallChatSessions(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });

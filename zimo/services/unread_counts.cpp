@@ -11,6 +11,8 @@ namespace {
 
 class CUnreadCounts final : public com::Object<IHostMainPanelService> {
  public:
+  explicit CUnreadCounts(ExtensionRegistry* listeners) : listeners_(listeners) {}
+
   HRESULT GetCount(DWORD kind, DWORD* out) override {
     if (!out) return E_POINTER;
     auto found = counts_.find(kind);
@@ -30,6 +32,16 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
   }
   HRESULT SetValue(DWORD kind, DWORD value) override {
     values_[kind] = value;
+    // The timelines re-arm their timers when a timing value changes.
+    if (listeners_) {
+      ComPtr<IMVData> rec = Util::Data::CreateMVData();
+      rec->Set(CountKey::kElapseType, static_cast<WORD>(kind));
+      rec->Set(CountKey::kElapse, value);
+      ComPtr<IMVArray> elapses = Util::Data::CreateMVArray();
+      elapses->Append(rec);
+      listeners_->Fire<ISkribCountNotifyEvt>(
+          [&](ISkribCountNotifyEvt* sink) { sink->OnRefreshElapseNotify(elapses.get()); });
+    }
     return S_OK;
   }
   HRESULT ResetCounts(IMVArray* kinds) override {
@@ -43,6 +55,7 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
   HRESULT ClearCounts(IMVArray* kinds, DWORD) override { return ResetCounts(kinds); }
 
  private:
+  ExtensionRegistry* listeners_;
   std::map<DWORD, DWORD> counts_, values_;
 };
 
@@ -56,7 +69,9 @@ bool ReadBe(const std::vector<std::uint8_t>& body, std::size_t& at, std::size_t 
 
 }  // namespace
 
-ComPtr<IHostMainPanelService> MakeUnreadCounts() { return com::Make<CUnreadCounts>(); }
+ComPtr<IHostMainPanelService> MakeUnreadCounts(ExtensionRegistry* listeners) {
+  return com::Make<CUnreadCounts>(listeners);
+}
 
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push) {
   std::size_t at = 0;

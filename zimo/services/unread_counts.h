@@ -1,7 +1,7 @@
 #pragma once
 // The host's counts of what waits unread for the user (new home messages,
 // mentions ...) and its timing values, by kind. The servers push new counts; the
-// listeners of ISkribCountNotifyEvt hear each push. UI thread.
+// listeners of ISkribCountNotifyEvt hear each push and each changed timing value. UI thread.
 //
 //   kPushUnreadCounts  u16 count, then per kind: u16 kind, u32 count
 
@@ -16,7 +16,8 @@ class ExtensionRegistry;
 
 inline constexpr std::uint16_t kPushUnreadCounts = 0x0C03;
 
-ComPtr<IHostMainPanelService> MakeUnreadCounts();
+/// Changed values are told to the listeners of ISkribCountNotifyEvt as elapses.
+ComPtr<IHostMainPanelService> MakeUnreadCounts(ExtensionRegistry* listeners);
 /// Takes a push of new counts; a body that does not read is dropped with a log line.
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push);
 

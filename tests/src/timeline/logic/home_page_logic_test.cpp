@@ -221,6 +221,29 @@ TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
   EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
 }
 
+TEST_F(HomeLogicTest, TheFirstLoadDeadlineTellsThePageAndNotesWhereTheUserWas) {
+  SKCommon::API::SetTempBool(u"bZimoMainFrameVisible", TRUE);
+  ComPtr<ISkribMsgPageLogic> waiting = NewHome();
+  ComPtr<ISkribMsgPageLogic> loaded = NewHome();
+  loaded->GetNewMsgFirst(reply_.get(), nullptr);
+  // A new deadline from the host re-arms the timer of both; only the one that never asked reports.
+  world_.Service<IHostMainPanelService>()->SetValue(kValueFirstLoadDeadline, 5000);
+  world_.Advance(4900ms);
+  EXPECT_TRUE(page_->init_completed.empty());
+  world_.Advance(200ms);
+  EXPECT_EQ(page_->init_completed, std::vector<ESKPAGE_TYPE>{ESKPAGE_HOME});
+  EXPECT_EQ(SKCommon::API::GetTempByte(u"cInitMsgStatus", 0), BYTE{3});
+
+  // Without a value from the host the deadline is twenty minutes; a hidden main frame is noted as 1.
+  SKCommon::API::SetTempBool(u"bZimoMainFrameVisible", FALSE);
+  waiting.Reset();
+  ComPtr<ISkribMsgPageLogic> later = NewHome();
+  world_.Service<IHostMainPanelService>()->SetValue(kValueFirstLoadDeadline, 0);
+  world_.Advance(std::chrono::milliseconds(1200000));
+  EXPECT_EQ(page_->init_completed.size(), 2u);
+  EXPECT_EQ(SKCommon::API::GetTempByte(u"cInitMsgStatus", 0), BYTE{1});
+}
+
 // Takes the ids and never answers.
 class CSilentPump final : public Service<ISkribMsgPump> {
  public:
