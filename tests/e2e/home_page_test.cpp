@@ -34,7 +34,8 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   world.Service<ISkribPageMgr>()->GetCurPageKey(&current);
   EXPECT_EQ(current, (SkribPageKey{ESKPAGE_HOME, 0}));
   ComPtr<IUnknown> atme;
-  EXPECT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_ATME, 0, atme.Put()), E_FAIL) << "no @me page class yet";
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_ATME, 0, atme.Put()), S_OK);
+  EXPECT_FALSE(ui::IsShown(atme.get())) << "made with home, hidden";
 
   // The page asks for the newest messages when it first shows; rows come with the bodies.
   ComPtr<IUnknown> home;
@@ -51,6 +52,23 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   world.Advance(1000ms);
   ui::Idle();
   ui::Screenshot(panel->window(), "shell_home_page");
+
+  // The @me button brings the mentions of the user.
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  world.Service<ISkribPageMgr>()->GetCurPageKey(&current);
+  EXPECT_EQ(current, (SkribPageKey{ESKPAGE_ATME, 0}));
+  EXPECT_TRUE(ui::IsShown(atme.get()));
+  ComPtr<ISkribMsgItemCtrlMgr> mentions;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(atme.get())->GetMsgItemCtrlMgr(mentions.Put()), S_OK);
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    DWORD n = 0;
+    mentions->GetItemCount(&n);
+    return n > 0;
+  })) << "the demo world mentions the first account";
+  world.Advance(1000ms);
+  ui::Idle();
+  ui::Screenshot(panel->window(), "shell_atme_page");
   panel->Close();
   ui::Idle();
 }

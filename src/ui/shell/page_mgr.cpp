@@ -96,6 +96,8 @@ class CMVSkribPageMgr final : public Service<ISkribPageMgr, ISkribMainTabEvt> {
     if (pages_.count(id)) return S_OK;
     ComPtr<ILWElement> page = CreatePage(type, key, parent, init);
     if (!page) return E_FAIL;
+    // A new page waits behind the current one until it is shown.
+    if (auto frame = QueryAs<ILWFrame>(page.get())) frame->Show(kHide);
     pages_[id] = page;
     page->AddDestroyListener(destroyed_.get());
     return S_OK;

@@ -1,5 +1,6 @@
-// The home timeline: the user's and the followed users' messages, newest on top.
-// The home logic fetches and keeps the list; the page base shows the rows.
+// The two timelines of the tab: home (the user's and the followed users'
+// messages) and @me (the messages that mention the user), newest on top. Each
+// page's logic fetches and keeps its list; the page base shows the rows.
 
 #include <vector>
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-/// The home page's own interface: its identity for the parts it holds.
+/// The pages' own interfaces: their identity for the parts they hold.
 struct ISkribHomePageCtrl : ILWControl {
   using Parent = ILWControl;
   static constexpr GUID kIid = "03EB4A0B-9BF6-4FD8-9789-0014FBF5D431"_guid;
@@ -36,10 +37,45 @@ struct ISkribHomePageCtrl : ILWControl {
  protected:
   ~ISkribHomePageCtrl() = default;
 };
+struct ISkribAtMePageCtrl : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "9DABBBA8-44BE-49D9-A38A-A1B61D919C02"_guid;
+
+ protected:
+  ~ISkribAtMePageCtrl() = default;
+};
+
+/// What differs between the two timelines.
+struct HomePage {
+  using Own = ISkribHomePageCtrl;
+  using Logic = ISkribHomePageLogic;
+  static constexpr CLSID kClsid = "A1707CFB-0424-4266-89D0-998798A9B565"_guid;
+  static constexpr CLSID kLogic = kHomePageLogicClsid;
+  static constexpr ESKPAGE_TYPE kType = ESKPAGE_HOME;
+  static constexpr WORD kArea = 1;
+  static constexpr const char16_t* kAutoUpdate = u"bHomePageAutoUpdate";
+  static constexpr LONG kExtraScroll = 0;
+  static constexpr DWORD kLoadingEndMs = 2000;
+  static constexpr bool kEmptyNeedsNoIdols = true;
+  static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
+};
+struct AtMePage {
+  using Own = ISkribAtMePageCtrl;
+  using Logic = ISkribAtMePageLogic;
+  static constexpr CLSID kClsid = "F898F1C0-4C06-4145-8710-182D05368526"_guid;
+  static constexpr CLSID kLogic = kAtMePageLogicClsid;
+  static constexpr ESKPAGE_TYPE kType = ESKPAGE_ATME;
+  static constexpr WORD kArea = 2;
+  static constexpr const char16_t* kAutoUpdate = u"bAtMePageAutoUpdate";
+  static constexpr LONG kExtraScroll = 11;  // the filter line above the list
+  static constexpr DWORD kLoadingEndMs = 2000;
+  static constexpr bool kEmptyNeedsNoIdols = false;
+  static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
+};
 
 constexpr DWORD kItemLimit = 300;
 enum Timer : DWORD { kTimeTextTimer = 1, kIdleEventTimer = 2, kLoadingEndTimer = 4 };
-constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000, kLoadingEndMs = 2000;
+constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000;
 constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
 constexpr GUID kFirstReplyEvent = "D615A403-0EDE-428D-ACA6-BA6831A37534"_guid;
@@ -51,21 +87,23 @@ inline constexpr Key<DWORD> kFaultOperation{u"dwEFaultOperateType"};
 
 }  // namespace
 
-class CHomePageCtrl final
-    : public CMsgPageWrapper<ISkribHomePageCtrl, ISkribMsgPageCallback, ISkribReplyCallback, ISkribMsgPageLogicEvt> {
+template <class Page>
+class CTimelinePageCtrl final
+    : public CMsgPageWrapper<typename Page::Own, ISkribMsgPageCallback, ISkribReplyCallback, ISkribMsgPageLogicEvt> {
  public:
-  static constexpr CLSID kClsid = "A1707CFB-0424-4266-89D0-998798A9B565"_guid;
-  using Base = CMsgPageWrapper<ISkribHomePageCtrl, ISkribMsgPageCallback, ISkribReplyCallback, ISkribMsgPageLogicEvt>;
+  static constexpr CLSID kClsid = Page::kClsid;
+  using Base = CMsgPageWrapper<typename Page::Own, ISkribMsgPageCallback, ISkribReplyCallback, ISkribMsgPageLogicEvt>;
+  using Base::inner;
 
-  CHomePageCtrl() : Base(kMsgPageBaseKind) {}
+  CTimelinePageCtrl() : Base(kMsgPageBaseKind) {}
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
-    if (!logic_ && !CreateObjectByIid(kHomePageLogicClsid, ISkribHomePageLogic::kIid, logic_.PutVoid())) return E_FAIL;
+    if (!logic_ && !CreateObjectByIid(Page::kLogic, Page::Logic::kIid, logic_.PutVoid())) return E_FAIL;
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     if (!base) return E_FAIL;
     base->SetStyle(kStyleKeepItemsOnDestroy | kStyleDeleteNotify, kStyleKeepItemsOnDestroy | kStyleDeleteNotify);
     if (FAILED(inner()->OnCreate(parent, init))) return E_FAIL;
-    SKLOG(3, u"Skrib|FirstMsgLoad", u"home page created, time= %lu", GetTickCount());
+    SKLOG(3, u"Skrib|FirstMsgLoad", u"page %lu created, time= %lu", DWORD{Page::kType}, GetTickCount());
     if (auto rows = Rows()) {
       rows->SetItemLimit(kItemLimit);
       rows->EnableUserInfoRefresh();
@@ -86,18 +124,18 @@ class CHomePageCtrl final
   // ISkribMsgPageCallback
   HRESULT GetPageType(DWORD* out) override {
     if (!out) return E_INVALIDARG;
-    *out = ESKPAGE_HOME;
+    *out = Page::kType;
     return S_OK;
   }
   HRESULT LoadHistoryMsg() override {
-    SKLOG(3, u"Skrib|FirstMsgLoad", u"home page reads its history, time= %lu", GetTickCount());
+    SKLOG(3, u"Skrib|FirstMsgLoad", u"page %lu reads its history, time= %lu", DWORD{Page::kType}, GetTickCount());
     if (!logic_) return E_FAIL;
     ComPtr<IMVArray> history;
     logic_->GetHistoryMsg(history.Put(), scene_.get());
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     base->SetStyle(kStyleDeleteNotify, 0);
     const DWORD n = history ? history->GetCount() : 0;
-    SKLOG(3, u"Skrib", u"the number of history msg in home page is:%d", static_cast<int>(n));
+    SKLOG(3, u"Skrib", u"the number of history msg in page %lu is:%d", DWORD{Page::kType}, static_cast<int>(n));
     if (n > 0) {
       auto rows = Rows();
       if (!rows) return E_FAIL;
@@ -118,7 +156,7 @@ class CHomePageCtrl final
     if (started) return S_OK;
     init_refresh_pending_ = true;
     FireGuidEvent(kFirstUpdateEvent, 0, 1);
-    SKCommon::API::SetTempBool(u"bHomePageAutoUpdate", TRUE);
+    SKCommon::API::SetTempBool(Page::kAutoUpdate, TRUE);
     update_start_ = GetTickCount();
     if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
@@ -140,7 +178,7 @@ class CHomePageCtrl final
     return hr;
   }
   HRESULT OpenMoreWebPage() override {
-    Skrib::URL::OpenMoreWebPage(ESKPAGE_HOME, 0);
+    Skrib::URL::OpenMoreWebPage(Page::kType, 0);
     return S_OK;
   }
   HRESULT OnFailPromptClick(IMVData*) override { return E_NOTIMPL; }
@@ -153,7 +191,7 @@ class CHomePageCtrl final
     BOOL started = FALSE;
     logic_->IsGotNewMsgFirst(&started);
     if (!started) return start_if_idle ? Refresh() : S_OK;
-    SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
+    if (Page::kType == ESKPAGE_HOME) SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
     DWORD reason = 0;
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->GetTriggerUpdateReason(&reason);
     update_start_ = GetTickCount();
@@ -161,17 +199,17 @@ class CHomePageCtrl final
     if (FAILED(hr)) return hr;
     if (show_loading) {
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, TRUE);
-      timer_.SetTimeout(kLoadingEndMs, kLoadingEndTimer);
+      timer_.SetTimeout(Page::kLoadingEndMs, kLoadingEndTimer);
     }
     return S_OK;
   }
   HRESULT UpdatePage(DWORD type, IMVArray* msgs, DWORD block, DWORD fault_operation) override {
-    const bool was_auto = SKCommon::API::GetTempBool(u"bHomePageAutoUpdate", FALSE) != 0;
+    const bool was_auto = SKCommon::API::GetTempBool(Page::kAutoUpdate, FALSE) != 0;
     if (!msgs) return E_INVALIDARG;
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     base->BeginItemUpdate(0);
     const DWORD n = msgs->GetCount();
-    SKLOG(3, u"Skrib", u"the number of new msg in home page is:%d", static_cast<int>(n));
+    SKLOG(3, u"Skrib", u"the number of new msg in page %lu is:%d", DWORD{Page::kType}, static_cast<int>(n));
     if (!(n == 0 && !init_refresh_pending_ && type == kUpdatingTop)) {
       if (init_refresh_pending_) {
         init_refresh_pending_ = false;
@@ -189,17 +227,18 @@ class CHomePageCtrl final
     std::set<UINT64> newer;
     rows->UpdateItems(type, msgs, block, fault_operation, &above, &newer);
     if (fault_operation == kGapShown) FireReport(u"16FED00C-D156-443A-9234-E974A76A7FAB");
-    if (was_auto) SKCommon::API::SetTempBool(u"bHomePageAutoUpdate", FALSE);
+    if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
     // The rows on screen keep their place while new ones come in above them.
     if (!first_update_ && was_auto && above != 0) {
       ComPtr<ILWScrollView> view;
-      if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -above);
+      if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
     }
     base->EndItemUpdate();
     first_update_ = false;
     ShowEmptyState(n);
     if (!was_auto && update_start_ != 0) {
-      SKLOG(3, u"CAL_TIME", u"home page manual load done in %lu ms", GetTickCount() - update_start_);
+      SKLOG(3, u"CAL_TIME", u"page %lu: manual load done in %lu ms", DWORD{Page::kType},
+            GetTickCount() - update_start_);
       update_start_ = 0;
     }
     return S_OK;
@@ -216,7 +255,7 @@ class CHomePageCtrl final
   HRESULT GetBusinessAreaInfo(BOOL* show, WORD* area) override {
     if (!show || !area) return E_FAIL;
     *show = TRUE;
-    *area = 1;
+    *area = Page::kArea;
     return S_OK;
   }
 
@@ -229,23 +268,23 @@ class CHomePageCtrl final
 
   // ISkribMsgPageLogicEvt: what the logic finds without being asked.
   HRESULT OnDeleteFault(ESKPAGE_TYPE page, DWORD fault_id, BOOL refresh) override {
-    if (page != ESKPAGE_HOME) return S_OK;
+    if (page != Page::kType) return S_OK;
     ComPtr<IMVArray> none = Util::Data::CreateMVArray();
     if (none) UpdatePage(kUpdatingTop, none.get(), fault_id, 2);
     if (refresh) ManualUpdate(FALSE, TRUE);
     return S_OK;
   }
   HRESULT OnNewMsgUpdae(ESKPAGE_TYPE page, IMVArray* msgs, DWORD block, DWORD fault_operation) override {
-    return page == ESKPAGE_HOME ? UpdatePage(kUpdatingTop, msgs, block, fault_operation) : S_OK;
+    return page == Page::kType ? UpdatePage(kUpdatingTop, msgs, block, fault_operation) : S_OK;
   }
   HRESULT OnScattedMsgUpdae(ESKPAGE_TYPE page, IMVArray* msgs) override {
-    return page == ESKPAGE_HOME ? UpdatePage(kUpdatingTop, msgs, 0, 0) : S_OK;
+    return page == Page::kType ? UpdatePage(kUpdatingTop, msgs, 0, 0) : S_OK;
   }
   HRESULT OnReserved(ESKPAGE_TYPE) override { return S_OK; }
-  HRESULT OnInitCompleted(ESKPAGE_TYPE page) override { return page == ESKPAGE_HOME ? Refresh() : S_OK; }
+  HRESULT OnInitCompleted(ESKPAGE_TYPE page) override { return page == Page::kType ? Refresh() : S_OK; }
 
  private:
-  ~CHomePageCtrl() override { timer_.Reset(); }
+  ~CTimelinePageCtrl() override { timer_.Reset(); }
 
   ComPtr<ISkribMsgItemCtrlMgr> Rows() {
     ComPtr<ISkribMsgItemCtrlMgr> rows;
@@ -280,7 +319,7 @@ class CHomePageCtrl final
       if (FAILED(made->OnCreate(QueryAs<ILWElement>(container.get()).get(), nullptr))) return;
       no_result_ = made;
     }
-    no_result_->SetNoResultKind(static_cast<DWORD>(NoResultKind::kNoFriendsMsgs));
+    no_result_->SetNoResultKind(static_cast<DWORD>(Page::kEmpty));
     QueryAs<ILWFrame>(no_result_.get())->SetHidden(FALSE);
   }
 
@@ -299,7 +338,7 @@ class CHomePageCtrl final
     }
   }
 
-  ComPtr<ISkribHomePageLogic> logic_;
+  ComPtr<typename Page::Logic> logic_;
   ComPtr<IMVData> scene_;
   ComPtr<ISkribNoResultCtrl> no_result_;
   bool init_refresh_pending_ = false;
@@ -309,13 +348,17 @@ class CHomePageCtrl final
   Subscription logic_events_;
 };
 
+using CHomePageCtrl = CTimelinePageCtrl<HomePage>;
+using CAtMePageCtrl = CTimelinePageCtrl<AtMePage>;
 SKRIB_OBJECT_ENTRY(CHomePageCtrl);
+SKRIB_OBJECT_ENTRY(CAtMePageCtrl);
 
 namespace {
 // The page manager makes pages by their own interface's id.
-struct PageIdEntry {
-  PageIdEntry() {
+struct PageIdEntries {
+  PageIdEntries() {
     core::AddToObjectMap({u"CHomePageCtrl", ISkribHomePageCtrl::kIid, &core::CreateClassInstance<CHomePageCtrl>});
+    core::AddToObjectMap({u"CAtMePageCtrl", ISkribAtMePageCtrl::kIid, &core::CreateClassInstance<CAtMePageCtrl>});
   }
 } const kByPageId;
 }  // namespace
