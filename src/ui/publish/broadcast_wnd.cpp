@@ -1,0 +1,21 @@
+// The window of a new broadcast: the edit starts with the caller's text.
+
+#include "core/api/object_entry.h"
+#include "ui/publish/input_wnd_base.h"
+
+namespace publish {
+
+class CBroadcastWnd final : public CSkribInputWndBase {
+ public:
+  static constexpr CLSID kClsid = CLSID_BroadcastWnd;
+
+  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+    if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
+    const std::u16string text = record->Value(InputWndKey::kInitContent);
+    if (!text.empty()) edit()->InsertText(text, nullptr);
+    return S_OK;
+  }
+};
+SKRIB_OBJECT_ENTRY(CBroadcastWnd);
+
+}  // namespace publish
