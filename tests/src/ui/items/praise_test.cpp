@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/text.h"
 #include "server/store/microblog_tables.h"
@@ -48,6 +49,7 @@ class PraiseButtonTest : public ::testing::Test {
     ASSERT_TRUE(praised_);
   }
   void TearDown() override {
+    BubbleTipMgr2::HideBubbleTip();  // a refusal's tip holds the row's window
     mgr_->ReleaseAllItems();
     mgr_->SetItemHost(nullptr);
     mgr_.Reset();
