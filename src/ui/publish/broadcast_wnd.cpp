@@ -15,6 +15,19 @@ class CBroadcastWnd final : public CSkribInputWndBase {
     if (!text.empty()) edit()->InsertText(text, nullptr);
     return S_OK;
   }
+
+ protected:
+  void FillPublishRecord(IMVData* request) override { request->Set(kType, kTypeBroadcast); }
+  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override {
+    if (reply && reply->Value(kResult) == kResultHighFrequency) return u"Skrib_PublishFailure_HighFrequency";
+    return CSkribInputWndBase::GetSendFailureText(kind, reply);
+  }
+
+ private:
+  static constexpr Key<BYTE> kType{u"cType"};
+  static constexpr Key<BYTE> kResult{u"cResult"};
+  static constexpr BYTE kTypeBroadcast = 1;
+  static constexpr BYTE kResultHighFrequency = 10;
 };
 SKRIB_OBJECT_ENTRY(CBroadcastWnd);
 

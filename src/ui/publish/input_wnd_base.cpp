@@ -1,13 +1,152 @@
 #include "ui/publish/input_wnd_base.h"
 
+#include "core/api/core.h"
+#include "core/api/log.h"
+#include "core/api/strings.h"
+#include "core/dialogs/api/message_box.h"
+#include "core/text/api/common_text.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/input_state.h"
+#include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 
 namespace publish {
 
 namespace {
 constexpr char16_t kLayoutFile[] = u"Skrib\\SkribInput.xml|";
+constexpr LONG kMaxLength = 140;
+constexpr DWORD kCloseTimer = 1;
+constexpr DWORD kCloseDelayMs = 500;
+constexpr DWORD kTipMs = 5000;
+constexpr LONG kTipWidth = 250;
+constexpr BYTE kContentText = 0x01;
+constexpr BYTE kResultOk = 0;
+constexpr char16_t kSuccessText[] = u"Skrib_SendFailure_Succ";
+constexpr char16_t kSuccessIcon[] = u"sysres:Misc\\Bluebar\\BlueBar001.png";
+constexpr char16_t kFailureIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
+
+// Failure kinds of a send.
+enum SendFailure : BYTE { kFailRefused = 0, kFailTopics = 1, kFailUpload = 2, kFailServer = 3 };
+
+inline constexpr Key<BYTE> kContentType{u"cContentType"};
+inline constexpr Key<std::u16string> kContent{u"strContent"};
+inline constexpr Key<bool> kVerified{u"bVarified"};
+inline constexpr Key<MVBuffer> kSign{u"bufSign"};
+inline constexpr Key<MVBuffer> kVerifyBuffer{u"bufVarified"};
+inline constexpr Key<bool> kRelayCheck{u"bRelayCheck"};
+inline constexpr Key<BYTE> kResult{u"cResult"};
 }  // namespace
+
+const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply) {
+  if (kind == kFailRefused) return u"Skrib_SendFailure_NetWork";
+  if (kind == kFailTopics) return u"Skrib_SendFailure_TooMuchTopic";
+  const BYTE result = reply ? reply->Value(kResult) : BYTE{0};
+  SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{result});
+  switch (result) {
+    case 0:
+      return u"Skrib_SendFailure_NetWork";
+    case 4:
+      return u"Skrib_SendFailure_LawLess";
+    case 6:
+      return u"Skrib_PublishFailure_Block";
+    case 9:
+      return u"Skrib_SendFailure_SafeProblem";
+    case 10:
+      return u"Skrib_SendFailure_HighFrequency";
+    case 11:
+      return u"Skrib_SendFailure_RootDelete";
+    default:
+      return u"Skrib_SendFailure_Other";
+  }
+}
+
+void CSkribInputWndBase::OnSend() {
+  // One send at a time, and none while a sent window waits to close.
+  if (sending_ || closing_ || !CanSend()) return;
+  LONG length = 0;
+  edit_->GetTextLength(&length);
+  if (length > kMaxLength) {
+    const int answer = Util::Skrib::MessageBoxExW(SelfFrame(), LoadPluginString(u"IDS_Over_140Tips").c_str(),
+                                                  LoadPluginString(u"SKChat_OKOrCanceWndTitle").c_str(),
+                                                  kMbOkCancel | kMbIconInformation, nullptr, nullptr);
+    if (answer != kIdOk || sending_ || closing_) return;
+    const std::u16string cut = SKCommon::API::ContentCut(Text());
+    edit_->Clear();
+    edit_->InsertText(cut.size() > static_cast<size_t>(kMaxLength) ? cut.substr(0, kMaxLength) : cut, nullptr);
+  }
+  SetSending(true);
+  Publish();
+}
+
+void CSkribInputWndBase::Publish() {
+  ComPtr<ISkribMsgMgr> messages = Util::Core::GetService<ISkribMsgMgr>();
+  if (!messages) {
+    ShowSendResult(false, kFailRefused, nullptr);
+    return;
+  }
+  ComPtr<IMVData> request = Util::Data::CreateMVData();
+  request->Set(kContentType, kContentText);
+  request->Set(kContent, Text());
+  request->Set(kVerified, false);
+  request->Set(kSign, MVBuffer{});
+  request->Set(kVerifyBuffer, MVBuffer{});
+  request->Set(kRelayCheck, false);
+  FillPublishRecord(request.get());
+  last_request_ = request;
+  if (FAILED(messages->PublishMsg(request.get(), publish_.get()))) ShowSendResult(false, kFailRefused, nullptr);
+}
+
+HRESULT CSkribInputWndBase::OnPublishReply(LONG result, UINT_PTR, IMVData* reply) {
+  if (!sending_) return S_OK;
+  if (result == CALLBACK_RESULT_SUCCEED) {
+    if (!reply) {
+      ShowSendResult(false, kFailServer, nullptr);
+      return S_OK;
+    }
+    const BYTE code = reply->Value(kResult, BYTE{0xFF});
+    ShowSendResult(code == kResultOk, kFailServer, code == kResultOk ? nullptr : reply);
+  } else if (result == CALLBACK_RESULT_TIMEOUT) {
+    ShowSendResult(false, kFailRefused, reply);
+  } else if (result == CALLBACK_RESULT_FAILED) {
+    ShowSendResult(false, kFailServer, reply);
+  }
+  return S_OK;
+}
+
+void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* reply) {
+  SetSending(false);
+  if (!succeeded) {
+    ShowTip(LoadPluginString(GetSendFailureText(kind, reply)), false);
+    return;
+  }
+  closing_ = true;
+  if (send_) send_->Enable(FALSE);
+  ShowTip(LoadPluginString(kSuccessText), true);
+  timer_.SetTimeout(kCloseDelayMs, kCloseTimer);
+}
+
+void CSkribInputWndBase::SetSending(bool sending) {
+  sending_ = sending;
+  if (send_) send_->Enable(!sending);
+  edit_->Enable(!sending);
+}
+
+void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
+  if (!send_) return;
+  RECT button{}, window{};
+  send_->GetRect(&button);
+  GetWindowRect(&window);
+  const POINT at{(button.left + button.right) / 2 - window.left, button.bottom - window.top};
+  const RECT screen = Util::LW::GetWorkArea(POINT{button.left, button.bottom});
+  const char16_t* anchor = (button.left + button.right) / 2 + kTipWidth > screen.right ? u"TOPRIGHT" : u"TOPLEFT";
+  BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, success ? kSuccessIcon : kFailureIcon, kTipMs);
+}
+
+void CSkribInputWndBase::OnTimer(DWORD id) {
+  if (id != kCloseTimer) return;
+  edit_->Clear();
+  CloseSelf();
+}
 
 HRESULT CSkribInputWndBase::GetIndex(DWORD* out) {
   if (!out) return E_INVALIDARG;
@@ -31,6 +170,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   index_ = record->Value(InputWndKey::kIndex);
   if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayoutFile + std::u16string(layout), nullptr))) return E_FAIL;
   if (!lw::FindChildAs(SelfFrame(), u"InputMsgEdit", &edit_)) return E_FAIL;
+  publish_->SetHandler(&CSkribInputWndBase::OnPublishReply);
   lw::FindChildAs(SelfFrame(), u"SendBtn", &send_);
   lw::FindChildAs(SelfFrame(), u"closebutton", &close_);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
@@ -63,6 +203,8 @@ void CSkribInputWndBase::Place(IMVData* record) {
 
 void CSkribInputWndBase::CloseSelf() {
   ComPtr<ISkribInputWnd> hold(this);
+  timer_.Reset();
+  publish_.Reset();
   keys_.DisconnectAll();
   events_.DisconnectAll();
   CloseWindow(FALSE);
@@ -78,6 +220,12 @@ LRESULT CSkribInputWndBase::OnKeyDown(LWEvent* event, BOOL* handled) {
   if (event->x == kVkEscape) {
     if (handled) *handled = TRUE;
     CloseSelf();
+    return 1;
+  }
+  // Ctrl+Enter sends; Enter alone makes a new line.
+  if (event->x == kVkReturn && Util::LW::GetKeyState(kVkControl) < 0) {
+    if (handled) *handled = TRUE;
+    OnSend();
     return 1;
   }
   return 0;

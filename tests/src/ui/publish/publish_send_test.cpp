@@ -1,0 +1,121 @@
+// Sending from the broadcast window to the real server: the message goes out once,
+// the success tip shows and the window closes half a second later; a refusal keeps
+// the text for another try; a text over the limit is cut only when the user agrees.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/lw/api/popup.h"
+#include "server/store/database.h"
+#include "server/transport/controls.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr uint16_t kMicroblog = 0x165;
+constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr char16_t kSent[] = u"Sent";
+constexpr char16_t kTooFast[] = u"You are sending too fast. Please wait a moment.";
+
+class PublishSendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    inputs = world.Service<ISkribInputMgr>();
+    ASSERT_TRUE(inputs);
+    ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
+    ASSERT_TRUE(window);
+    edit = ui::Find(window.get(), u"InputMsgEdit");
+    send = ui::Find(window.get(), u"SendBtn");
+    ASSERT_TRUE(edit && send);
+  }
+  void TearDown() override { inputs->ClearAllInputWin(); }
+
+  // Messages of the own user that the server keeps, with their types.
+  std::vector<std::pair<int, std::u16string>> Published() {
+    std::vector<std::pair<int, std::u16string>> found;
+    server::Statement rows = world.server().db().Prepare("SELECT type, text FROM messages ORDER BY id");
+    while (rows.Step()) found.push_back({static_cast<int>(rows.ColumnInt(0)), rows.ColumnText(1).toStdU16String()});
+    return found;
+  }
+  bool Closed() {
+    BOOL closed = FALSE;
+    window->IsClosed(&closed);
+    return closed;
+  }
+  bool TipShows(std::u16string_view text) {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), text);
+  }
+
+  support::TestWorld world;
+  ComPtr<ISkribInputMgr> inputs;
+  ComPtr<ISkribInputWnd> window;
+  ComPtr<ILWElement> edit, send;
+};
+
+TEST_F(PublishSendTest, ABroadcastGoesOutOnceAndTheWindowClosesHalfASecondAfterTheTip) {
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  // A second press while the first is on its way sends nothing more.
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  auto rows = Published();
+  ASSERT_EQ(rows.size(), before + 1);
+  EXPECT_EQ(rows.back(), std::make_pair(1, std::u16string(u"hi")));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast_sent").isEmpty());
+  // Nor in the half second before the window goes.
+  ASSERT_TRUE(ui::Click(send.get()));
+  world.Advance(499ms);
+  EXPECT_FALSE(Closed());
+  world.Advance(1ms);
+  world.Settle();
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(Published().size(), before + 1);
+}
+
+TEST_F(PublishSendTest, ARefusalKeepsTheTextAndASecondSendWorks) {
+  const size_t before = Published().size();
+  world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kRefuse, 10, 1});
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("again")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kTooFast); }));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"again");
+  EXPECT_EQ(Published().size(), before);
+  world.Advance(1s);
+  EXPECT_FALSE(Closed());
+
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(Published().size(), before + 1);
+  world.Advance(500ms);
+  world.Settle();
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(PublishSendTest, ATextOverTheLimitIsCutOnlyWhenTheUserAgrees) {
+  const size_t before = Published().size();
+  const QString long_text(141, QChar(0x4E2D));
+  ASSERT_TRUE(ui::Type(edit.get(), long_text));
+  ui::Later([] { ui::AnswerDialog(u"Cancel"); });
+  ASSERT_TRUE(ui::Click(send.get()));
+  world.Settle();
+  EXPECT_EQ(Published().size(), before);
+  EXPECT_EQ(ui::ShownText(edit.get()).size(), 141u);
+
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 1; }));
+  EXPECT_EQ(Published().back().second, std::u16string(140, u'\u4E2D'));
+}
+
+}  // namespace
