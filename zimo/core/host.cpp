@@ -9,6 +9,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_log.h"
 #include "platform/corekit/string_bundle.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
@@ -270,6 +271,7 @@ void ZimoHost::Stop() {
   if (!running_) return;
   running_ = false;
   if (close_windows_) close_windows_();
+  BubbleTipMgr2::HideBubbleTip();  // the one tip shown goes with the windows
   UploadRoamingOptions(core_->extensions(), *settings_db_);
   // The last usage reports go out while every service still works.
   core_->extensions().Fire<IMVDataReportEvt>([](IMVDataReportEvt* sink) { sink->OnDataReport(); });

@@ -191,9 +191,11 @@ TEST_F(ImageDownloadTest, UploadedUrlsAreRememberedByLocalPath) {
   } cases[] = {{u"mblogpic/abc", false}, {u"http://cdn/other/abc", false}, {u"http://cdn/mblogpic/abc", true}};
   for (const auto& c : cases) {
     EXPECT_EQ(images->SetUploadedImageUrl(CMVBSTR(u"/home/u/a.jpg"), CMVBSTR(c.url)), S_OK);
-    BSTR url = SysAllocString(u"untouched");
+    BSTR untouched = SysAllocString(u"untouched");
+    BSTR url = untouched;
     EXPECT_EQ(images->GetUploadedImageUrl(CMVBSTR(u"/home/u/a.jpg"), &url), c.kept ? S_OK : S_FALSE);
     EXPECT_EQ(std::u16string(url), c.kept ? c.url : u"untouched");
+    if (url != untouched) SysFreeString(untouched);  // an out value is written over, not freed
     SysFreeString(url);
   }
   EXPECT_EQ(images->GetUploadedImageUrl(CMVBSTR(u"/home/u/a.jpg"), nullptr), E_FAIL);
