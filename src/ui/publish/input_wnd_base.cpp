@@ -5,8 +5,10 @@
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
 #include "core/text/api/common_text.h"
+#include "platform/corekit/convert.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/services/host_dialogs.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 
@@ -21,6 +23,8 @@ constexpr DWORD kTipMs = 5000;
 constexpr LONG kTipWidth = 250;
 constexpr BYTE kContentText = 0x01;
 constexpr BYTE kResultOk = 0;
+constexpr BYTE kResultVerify = 104;
+constexpr BYTE kResultVerifyAgain = 105;
 constexpr char16_t kSuccessText[] = u"Skrib_SendFailure_Succ";
 constexpr char16_t kSuccessIcon[] = u"sysres:Misc\\Bluebar\\BlueBar001.png";
 constexpr char16_t kFailureIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
@@ -104,11 +108,39 @@ HRESULT CSkribInputWndBase::OnPublishReply(LONG result, UINT_PTR, IMVData* reply
       return S_OK;
     }
     const BYTE code = reply->Value(kResult, BYTE{0xFF});
+    if (code == kResultVerify || code == kResultVerifyAgain) return Verify(reply);
     ShowSendResult(code == kResultOk, kFailServer, code == kResultOk ? nullptr : reply);
   } else if (result == CALLBACK_RESULT_TIMEOUT) {
     ShowSendResult(false, kFailRefused, reply);
   } else if (result == CALLBACK_RESULT_FAILED) {
     ShowSendResult(false, kFailServer, reply);
+  }
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
+  const MVBuffer asked = reply->Value(kVerifyBuffer);
+  const std::u16string reason =
+      Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(asked.data()), asked.size()));
+  ComPtr<IHostVerifyWindow> verify = Util::Core::CreateObject<IHostVerifyWindow>();
+  ComPtr<ISkribInputWnd> hold(this);
+  const bool confirmed = verify && SUCCEEDED(verify->Init(reason, SelfFrame())) && verify->Run();
+  BOOL closed = FALSE;
+  IsClosed(&closed);
+  if (closed || !sending_) return S_OK;  // closed while the user was asked
+  if (!confirmed || !last_request_) {
+    SetSending(false);
+    return E_FAIL;
+  }
+  MVBuffer sign, answer;
+  verify->GetSign(&sign);
+  verify->GetVerifyData(&answer);
+  last_request_->Set(kVerified, true);
+  last_request_->Set(kSign, sign);
+  last_request_->Set(kVerifyBuffer, answer);
+  ComPtr<ISkribMsgMgr> messages = Util::Core::GetService<ISkribMsgMgr>();
+  if (!messages || FAILED(messages->PublishMsg(last_request_.get(), publish_.get()))) {
+    ShowSendResult(false, kFailRefused, nullptr);
   }
   return S_OK;
 }

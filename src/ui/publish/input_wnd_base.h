@@ -48,6 +48,8 @@ class CSkribInputWndBase : public lw::CLWWindowImpl<ISkribInputWnd> {
   LRESULT OnKeyDown(LWEvent* event, BOOL* handled);
   void Publish();
   HRESULT OnPublishReply(LONG result, UINT_PTR cookie, IMVData* reply);
+  /// The server wants the user to confirm: asks, then sends the kept request again.
+  HRESULT Verify(IMVData* reply);
   void ShowSendResult(bool succeeded, BYTE kind, IMVData* reply);
   void SetSending(bool sending);
   void ShowTip(const std::u16string& text, bool success);

@@ -8,6 +8,7 @@
 
 #include "platform/lw/api/popup.h"
 #include "server/store/database.h"
+#include "server/store/message_tables.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
@@ -56,6 +57,13 @@ class PublishSendTest : public ::testing::Test {
     return tip && ui::FindByText(tip.get(), text);
   }
 
+  // The box comes with the server's answer, later than the click: keep looking until it shows.
+  static void AnswerWhenAsked(std::u16string button) {
+    ui::Later([button] {
+      if (!ui::AnswerDialog(button)) AnswerWhenAsked(button);
+    });
+  }
+
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
   ComPtr<ISkribInputWnd> window;
@@ -100,6 +108,23 @@ TEST_F(PublishSendTest, ARefusalKeepsTheTextAndASecondSendWorks) {
   world.Advance(500ms);
   world.Settle();
   EXPECT_TRUE(Closed());
+}
+
+TEST_F(PublishSendTest, AVerificationAskedByTheServerIsConfirmedAndTheMessageSentAgain) {
+  const size_t before = Published().size();
+  ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("checked")));
+  // Declined first: nothing is sent and the window can send again.
+  AnswerWhenAsked(u"No");
+  ASSERT_TRUE(ui::Click(send.get()));
+  world.Settle();
+  EXPECT_EQ(Published().size(), before);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"checked");
+  AnswerWhenAsked(u"Yes");
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  ASSERT_EQ(Published().size(), before + 1);
+  EXPECT_EQ(Published().back().second, u"checked");
 }
 
 TEST_F(PublishSendTest, ATextOverTheLimitIsCutOnlyWhenTheUserAgrees) {
