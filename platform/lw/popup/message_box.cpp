@@ -36,14 +36,14 @@ constexpr DWORD kMaxSide = 4096;
 
 DWORD LittleEndian32(const BYTE* p) { return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16 | DWORD{p[3]} << 24; }
 
-struct ButtonSpec {
+struct ButtonDef {
   const char16_t* text;
   int result;
   bool primary;
 };
 
 // The buttons of each set, left to right; the affirmative one is primary.
-std::vector<ButtonSpec> ButtonsOf(DWORD flags) {
+std::vector<ButtonDef> ButtonsOf(DWORD flags) {
   switch (flags & kMbButtonMask) {
     case kMbOkCancel:
       return {{u"Cancel", kIdCancel, false}, {u"OK", kIdOk, true}};
@@ -152,7 +152,7 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
       check->SetCheck(init->Value(kChecked, false));
       QueryAs<ILWFrame>(check.get())->SetHidden(FALSE);
     }
-    for (const ButtonSpec& spec : ButtonsOf(flags)) AddButton(buttons.get(), spec);
+    for (const ButtonDef& button : ButtonsOf(flags)) AddButton(buttons.get(), button);
     default_ = ButtonsOf(flags).back().result;
 
     LONG width = 340, least_height = 60;
@@ -200,14 +200,14 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
     return S_OK;
   }
 
-  void AddButton(ILWPanel* row, const ButtonSpec& spec) {
+  void AddButton(ILWPanel* row, const ButtonDef& button) {
     auto b = Util::LW::Create<ILWButton>();
     if (!b) return;
     row->AddChild(QueryAs<ILWElement>(b.get()).get());
-    b->SetClass(spec.primary ? u"PrimaryButton" : u"Button");
-    b->SetText(spec.text);
+    b->SetClass(button.primary ? u"PrimaryButton" : u"Button");
+    b->SetText(button.text);
     QueryAs<ILWFrame>(b.get())->SetSize(kButtonWidth, kButtonHeight);
-    const int answer = spec.result;
+    const int answer = button.result;
     auto relay = MakeControlEventRelay([this, answer](DWORD, ILWElement*, IMVData*) {
       End(answer);
       return S_OK;
