@@ -38,8 +38,11 @@ HRESULT CreateClassInstance(IUnknown* outer, REFIID iid, void** out) {
 template <class T>
 struct ObjectEntry {
   explicit ObjectEntry(std::u16string_view name) { AddToObjectMap({name, T::kClsid, &CreateClassInstance<T>}); }
+  /// The class under a second id, such as the interface id its users create it by.
+  ObjectEntry(std::u16string_view name, const CLSID& id) { AddToObjectMap({name, id, &CreateClassInstance<T>}); }
 };
 
 }  // namespace core
 
 #define SKRIB_OBJECT_ENTRY(C) static const ::core::ObjectEntry<C> skrib_object_entry_##C(u## #C)
+#define SKRIB_OBJECT_ALIAS(C, ID) static const ::core::ObjectEntry<C> skrib_object_alias_##C(u## #C, ID)
