@@ -33,6 +33,7 @@ constexpr int kPraisePageMax = 100;
 constexpr int kNewestUsersMax = 70;
 constexpr int kNewestIdsPerUserMax = 20;
 constexpr uint8_t kNotEmptyOnly = 0x80;
+constexpr uint8_t kNoOlderIds = 2;
 
 // Praise list items carry these TLVs.
 constexpr uint16_t kItemTweetId = 1;
@@ -98,14 +99,18 @@ void HandleFriendTimeline(RequestContext& request, ByteWriter& reply) {
       "uin = ?1)) AND type NOT IN (3, 20) AND (?2 = 0 OR time < ?2 OR (time = ?2 AND id < ?3)) "
       "ORDER BY time DESC, id DESC LIMIT ?4");
   query.Bind(1, request.uin).Bind(2, time).Bind(3, static_cast<int64_t>(tweet_id));
-  query.Bind(4, std::min<int>(count, kFriendTimelineMax));
-  const std::vector<IdTime> rows = Collect(query);
+  // One row more than asked tells whether older ids follow.
+  const int n = std::min<int>(count, kFriendTimelineMax);
+  query.Bind(4, n + 1);
+  std::vector<IdTime> rows = Collect(query);
   if (!query.ok()) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
+  const bool more = static_cast<int>(rows.size()) > n;
+  if (more) rows.resize(n);
   reply.WriteU8(kResultOk);
-  reply.WriteU8(0);  // storage type
+  reply.WriteU8(more ? 0 : kNoOlderIds);  // storage type
   WriteIdTimes(reply, rows);
 }
 
