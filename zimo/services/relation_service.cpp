@@ -1,6 +1,7 @@
 #include "zimo/services/relation_service.h"
 
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "platform/com/object.h"
@@ -70,6 +71,7 @@ class CRelationService final : public com::Object<IHostRelationService> {
   HRESULT Unblock(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
     return Send(kUnblockSub, uin, callback, cookie);
   }
+  HRESULT CancelRequest(DWORD cookie) override { return waiting_.erase(cookie) ? S_OK : S_FALSE; }
 
  private:
   HRESULT Send(WORD sub, DWORD uin, IMVCallbackKey* callback, DWORD* cookie) {
@@ -80,13 +82,18 @@ class CRelationService final : public com::Object<IHostRelationService> {
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kUin, uin);
     const DWORD mine = ++last_cookie_;
-    ComPtr<IMVCallbackKey> answer(callback);
     auto sink = com::Make<CChangeSink>(
-        [this, keep = ComPtr<CRelationService>(this), sub, uin, self, answer, mine](LONG result, IMVData* reply) {
+        [this, keep = ComPtr<CRelationService>(this), sub, uin, self, mine](LONG result, IMVData* reply) {
           if (result == CALLBACK_RESULT_SUCCEED) Apply(sub, uin, self, reply);
+          auto it = waiting_.find(mine);
+          if (it == waiting_.end()) return;
+          ComPtr<IMVCallbackKey> answer = std::move(it->second);
+          waiting_.erase(it);
           if (answer) answer->OnCallback(result, mine, reply);
         });
+    waiting_[mine] = ComPtr<IMVCallbackKey>(callback);
     if (FAILED(channel->SendCmd(request.get(), MakeHostCommandCodec(sub, kRequest, kReply).get(), sink.get()))) {
+      waiting_.erase(mine);
       return E_FAIL;
     }
     if (cookie) *cookie = mine;
@@ -132,6 +139,7 @@ class CRelationService final : public com::Object<IHostRelationService> {
   CHostCore* core_;  // outlives the service: the core holds it
   UserData data_;
   DWORD last_cookie_ = 0;
+  std::map<DWORD, ComPtr<IMVCallbackKey>> waiting_;  // by cookie; gone when answered or withdrawn
 };
 
 }  // namespace

@@ -33,12 +33,12 @@
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
+#include "ui/shell/api/data_report.h"
 #include "ui/shell/api/manual_update.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/shell_evt.h"
-#include "ui/shell/data_report.h"
 #include "ui/shell/page_titles.h"
 #include "ui/shell/shell_makers.h"
 

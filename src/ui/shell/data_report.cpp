@@ -1,4 +1,4 @@
-#include "ui/shell/data_report.h"
+#include "ui/shell/api/data_report.h"
 
 #include "core/api/core.h"
 #include "core/api/log.h"

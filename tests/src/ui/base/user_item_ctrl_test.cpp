@@ -1,0 +1,202 @@
+// The user card in a real window over the real host and server: marks, follow
+// and unfollow through the relation buttons, the card's menu and its events.
+
+#include "ui/base/api/user_item_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <vector>
+
+#include "core/api/core.h"
+#include "core/users/api/user_api.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/window.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+
+namespace {
+
+constexpr DWORD kSelf = zimo::kDefaultUin;
+constexpr DWORD kKate = 20001;
+
+ComPtr<IMVData> User(DWORD uin, std::u16string nick, BOOL vip = FALSE, BOOL star = FALSE, BOOL member = FALSE) {
+  auto user = Util::Data::CreateMVData();
+  user->SetAs(u"dwUin", uin);
+  user->SetAs(u"strAccountID", nick + u"_id");
+  user->SetAs(u"strNick", nick);
+  user->SetAs(u"bVip", vip);
+  user->SetAs(u"bStar", star);
+  user->SetAs(u"bMember", member);
+  return user;
+}
+
+class UserItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    for (DWORD uin : {kSelf, kKate}) {
+      server::Statement s =
+          world_.server().db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
+      s.Bind(1, uin).Bind(2, QString::number(uin));
+      ASSERT_TRUE(s.Run());
+    }
+    world_.StartHost();
+    window_ = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(window_->Create(nullptr, RECT{40, 40, 460, 200}, kWindowNormal), S_OK);
+    ASSERT_EQ(Util::LW::CreateObject(CLSID_UserItemCtrl, ISkribUserItemCtrl::kIid, item_.PutVoid()), S_OK);
+    ASSERT_EQ(item_->OnCreate(window_.get(), nullptr), S_OK);
+    item_->SetShowLocation(FALSE);
+    window_->ShowWindow(kShowNormal);
+    events_ = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* record) {
+      heard_.push_back({id, record});
+      return S_OK;
+    });
+    auto source = QueryAs<ILWControlEvents>(item_.get());
+    source->AdviseEvent(kUserItemClickEvent, events_.get());
+    source->AdviseEvent(kUserItemMenuEvent, events_.get());
+  }
+  void TearDown() override {
+    if (item_) item_->Destroy();
+    if (window_) window_->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  int64_t Count(const char* sql) {
+    server::Statement s = world_.server().db().Prepare(sql);
+    return s.Step() ? s.ColumnInt(0) : -1;
+  }
+  bool Shown(std::u16string_view name) { return ui::IsShown(ui::Find(item_.get(), name).get()); }
+
+  struct Heard {
+    DWORD id;
+    ComPtr<IMVData> record;
+  };
+  support::TestWorld world_{{.start = false}};
+  ComPtr<ILWWindow> window_;
+  ComPtr<ISkribUserItemCtrl> item_;
+  ComPtr<ILWControlEventListener> events_;
+  std::vector<Heard> heard_;
+};
+
+TEST_F(UserItemTest, OneMarkAtMostWithTheVipMarkFirst) {
+  struct Case {
+    BOOL vip, star, member;
+    bool vip_shown, star_shown, member_shown;
+  } cases[] = {
+      {TRUE, TRUE, TRUE, true, false, false},
+      {FALSE, TRUE, TRUE, false, false, true},
+      {FALSE, TRUE, FALSE, false, true, false},
+      {FALSE, FALSE, FALSE, false, false, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(item_->SetUserData(User(kKate, u"Kate", c.vip, c.star, c.member).get()), S_OK);
+    ui::Idle();
+    EXPECT_EQ(Shown(u"VipImage"), c.vip_shown) << c.vip << c.star << c.member;
+    EXPECT_EQ(Shown(u"ImgStaticStar"), c.star_shown) << c.vip << c.star << c.member;
+    EXPECT_EQ(Shown(u"ImgStaticMember"), c.member_shown) << c.vip << c.star << c.member;
+  }
+  EXPECT_EQ(ui::ShownText(ui::Find(item_.get(), u"NickNameStaEx").get()), u"Kate");
+  EXPECT_EQ(item_->SetUserData(nullptr), E_INVALIDARG);
+  // Without the account part the card keeps what it had.
+  item_->SetShowAccount(FALSE);
+  item_->SetUserData(User(kKate, u"Other").get());
+  EXPECT_EQ(ui::ShownText(ui::Find(item_.get(), u"NickNameStaEx").get()), u"Kate");
+}
+
+TEST_F(UserItemTest, FollowReachesTheServerAndTheButtonsFlipWhenTheChangeArrives) {
+  item_->SetItemPageType(0);
+  item_->SetUserData(User(kKate, u"Kate", TRUE).get());
+  ui::Idle();
+  EXPECT_TRUE(Shown(u"AddIdol"));
+  EXPECT_FALSE(Shown(u"CancelIdol"));
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_user_item_stranger").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"AddIdol").get()));
+  // A second click while the request runs sends nothing more.
+  ui::Click(ui::Find(item_.get(), u"AddIdol").get());
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(kKate) && !Shown(u"AddIdol"); }));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follows WHERE uin = 10001 AND idol_uin = 20001"), 1);
+  EXPECT_TRUE(Shown(u"CancelIdol"));
+  EXPECT_TRUE(Shown(u"DeleteIdol"));
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_user_item_followed").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"CancelIdol").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return !SKUser::API::IsMyIdol(kKate) && Shown(u"AddIdol"); }));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follows"), 0);
+  EXPECT_FALSE(Shown(u"CancelIdol"));
+}
+
+TEST_F(UserItemTest, ClicksRaiseTheirModulesAndARightClickItsListKind) {
+  item_->SetItemPageType(1);
+  item_->SetUserData(User(kKate, u"Kate", TRUE).get());
+  ui::Idle();
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"VipImage").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"HeadCtrl").get()));
+  ASSERT_TRUE(ui::RightClick(ui::Find(item_.get(), u"IdSta").get()));
+  ASSERT_EQ(heard_.size(), 3u);
+  EXPECT_EQ(heard_[0].id, kUserItemClickEvent);
+  EXPECT_EQ(heard_[0].record->Value(Key<INT>{u"nModule"}), 3);
+  EXPECT_EQ(heard_[0].record->Value(Key<DWORD>{u"dwUin"}), 0u) << "the VIP click carries no uin";
+  EXPECT_EQ(heard_[1].record->Value(Key<INT>{u"nModule"}), 1);
+  EXPECT_EQ(heard_[1].record->Value(Key<DWORD>{u"dwUin"}), kKate);
+  EXPECT_EQ(heard_[2].id, kUserItemMenuEvent);
+  EXPECT_EQ(heard_[2].record->Value(Key<BYTE>{u"cItemPageType"}), 2) << "a fans list";
+  EXPECT_EQ(heard_[2].record->Value(Key<INT>{u"nModule"}), 0);
+}
+
+TEST_F(UserItemTest, TheMenuOfTheOwnCardHasThreeEntriesAndAnotherUsersMore) {
+  auto entries = [&](DWORD uin) {
+    item_->SetUserData(User(uin, u"Someone").get());
+    ui::Idle();
+    std::vector<std::u16string> names;
+    ui::Later([&] {
+      auto menu = ui::TopWindow(ILWMenu::kIid).As<ILWMenu>();
+      if (!menu) return;
+      ui::Screenshot(menu.get(), uin == kSelf ? "skrib_user_item_own_menu" : "skrib_user_item_menu");
+      DWORD n = 0;
+      menu->GetItemCount(&n);
+      for (DWORD i = 0; i < n; ++i) {
+        ComPtr<ILWMenuItem> entry;
+        menu->GetItemAt(i, entry.Put());
+        std::u16string name;
+        entry->GetName(&name);
+        names.push_back(name);
+      }
+      menu->Close();
+    });
+    EXPECT_TRUE(ui::Click(ui::Find(item_.get(), u"MenuBtn").get()));
+    return names;
+  };
+  EXPECT_EQ(entries(kSelf), (std::vector<std::u16string>{u"EmptyReply", u"ViewSrcHead", u"ViewUserInfo"}));
+  EXPECT_EQ(entries(kKate), (std::vector<std::u16string>{u"EmptyReply", u"PrivateMsg", u"ADDList", u"BlockUser",
+                                                         u"GuestPage", u"ViewSrcHead", u"ViewUserInfo"}));
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_EQ(heard_.back().record->Value(Key<INT>{u"nModule"}), 6) << "raised after the menu closed";
+}
+
+TEST_F(UserItemTest, BlockingFromTheMenuReachesTheServerAndChecksTheEntry) {
+  item_->SetUserData(User(kKate, u"Kate").get());
+  ui::Idle();
+  ui::Later([] { ui::ChooseMenuItem(u"BlockUser"); });
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"MenuBtn").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyBlock(kKate) != 0; }));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM blocks WHERE uin = 10001 AND blocked_uin = 20001"), 1);
+  BOOL checked = FALSE;
+  ui::Later([&] {
+    auto menu = ui::TopWindow(ILWMenu::kIid).As<ILWMenu>();
+    ComPtr<ILWMenuItem> entry;
+    if (menu && SUCCEEDED(menu->FindItem(u"BlockUser", entry.Put())) && entry) entry->GetChecked(&checked);
+    ui::ChooseMenuItem(u"BlockUser");
+  });
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"MenuBtn").get()));
+  EXPECT_TRUE(checked);
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyBlock(kKate) == 0; }));
+}
+
+}  // namespace
