@@ -3,6 +3,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/named_lists.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
@@ -73,6 +74,10 @@ bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
 }
 
 void HandleFriendTimeline(RequestContext& request, ByteWriter& reply) {
+  if (request.body.remaining() != kFriendTimelineBodyBytes) {
+    HandleListTimeline(request, reply);
+    return;
+  }
   uint32_t self = 0, ext = 0, time = 0;
   uint16_t biz = 0, id = 0, count = 0;
   uint8_t page_type = 0;

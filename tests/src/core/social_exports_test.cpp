@@ -45,14 +45,14 @@ class CList final : public com::Object<ISkribList> {
       : creator_(creator), name_(std::move(name)), tags_(std::move(tags)) {}
   HRESULT SetListId(UINT64, DWORD) override { return S_OK; }
   HRESULT GetListId(UINT64*) override { return E_NOTIMPL; }
-  HRESULT AddUsers(IMVArray*, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT DelUsers(IMVArray*, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT GetUserArray(IUnknown**) override { return E_NOTIMPL; }
-  HRESULT GetFollowArray(IUnknown**) override { return E_NOTIMPL; }
-  HRESULT GetMsgArray(IUnknown**) override { return E_NOTIMPL; }
-  HRESULT QueryListInfo(DWORD, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT ChangeShareCount(DWORD, BOOL, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT ModifyList(IMVData*, IUnknown*) override { return E_NOTIMPL; }
+  HRESULT AddUsers(IMVArray*, ISkribReplyCallback*) override { return E_NOTIMPL; }
+  HRESULT DelUsers(IMVArray*, ISkribReplyCallback*) override { return E_NOTIMPL; }
+  HRESULT GetUserArray(ISkribListArray**) override { return E_NOTIMPL; }
+  HRESULT GetFollowArray(ISkribListArray**) override { return E_NOTIMPL; }
+  HRESULT GetMsgArray(ISkribListMsgArray**) override { return E_NOTIMPL; }
+  HRESULT QueryListInfo(DWORD, ISkribReplyCallback*) override { return E_NOTIMPL; }
+  HRESULT ChangeShareCount(DWORD, BOOL, ISkribReplyCallback*) override { return E_NOTIMPL; }
+  HRESULT ModifyList(IMVData*, ISkribReplyCallback*) override { return E_NOTIMPL; }
   HRESULT GetCreateUin(DWORD* out) override {
     if (out) *out = creator_;
     return S_OK;
@@ -67,6 +67,9 @@ class CList final : public com::Object<ISkribList> {
   HRESULT GetListName(BSTR* out) override { return CMVBSTR(name_).CopyTo(out); }
   HRESULT GetListDesc(BSTR*) override { return E_FAIL; }
   HRESULT GetListTag(BSTR* out) override { return CMVBSTR(tags_).CopyTo(out); }
+  HRESULT GetMissingInfoFlag(DWORD*) override { return E_NOTIMPL; }
+  HRESULT LockRaiseInfoChangedExt() override { return E_NOTIMPL; }
+  HRESULT UnLockRaiseInfoChangedExt() override { return E_NOTIMPL; }
 
  private:
   DWORD creator_;

@@ -1,0 +1,15 @@
+#pragma once
+// Named lists: the messages of lists share their sub-command with the friend timeline, which hands requests of the
+// list form here.
+
+namespace server {
+
+class ByteWriter;
+struct RequestContext;
+
+/// The body length of a friend-timeline request; a request of any other length is of the list form.
+inline constexpr long long kFriendTimelineBodyBytes = 42;
+
+void HandleListTimeline(RequestContext& request, ByteWriter& reply);
+
+}  // namespace server
