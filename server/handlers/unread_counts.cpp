@@ -4,6 +4,7 @@
 #include <set>
 
 #include "server/handlers/commands.h"
+#include "server/handlers/reminders.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_writer.h"
@@ -92,6 +93,11 @@ class Counter {
       told.insert(uin);
     }
     for (uint32_t uin : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
+    const QByteArray reminder = ReminderOf(db_, id);
+    if (reminder.isEmpty()) return;
+    Statement followers = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
+    followers.Bind(1, sender);
+    while (followers.Step()) commands_.Push(static_cast<uint32_t>(followers.ColumnInt(0)), kPushReminders, reminder);
   }
 
   CommandServer& commands_;

@@ -14,7 +14,7 @@ class Database;
 
 inline constexpr uint16_t kPushUnreadCounts = 0x0C03;
 
-/// Watches the requests of `commands` and pushes the counts that a publish changed.
+/// Watches the requests of `commands` and pushes the counts that a publish changed, and its reminder.
 void InstallUnreadCountPushes(CommandServer& commands, Database& db);
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/cs_link.h"
 #include "zimo/services/relation_push.h"
+#include "zimo/services/remind_push.h"
 #include "zimo/services/unread_counts.h"
 
 namespace zimo {
@@ -86,6 +87,9 @@ void InstallHostPushes(CsLink& link, CHostCore* core) {
         break;
       case kPushRelations:
         OnRelationPush(core, push);
+        break;
+      case kPushReminders:
+        OnRemindPush(&core->extensions(), push);
         break;
       case kPushUnreadCounts:
         OnUnreadCountsPush(ServiceOf<IHostMainPanelService>(core).get(), &core->extensions(), push);
