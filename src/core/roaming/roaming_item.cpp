@@ -6,11 +6,11 @@
 #include "core/api/log.h"
 #include "core/notify/api/host_notify.h"
 #include "core/roaming/api/roaming_items.h"
-#include "host/api/manual_update_info.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/adv_config.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/registry_fields.h"
+#include "ui/shell/api/manual_update.h"
 
 namespace roaming {
 namespace {
@@ -50,7 +50,8 @@ void AnnounceShowPanel(const void* value) {
   }
   NotifyHotKeySettingChanged();
   ComPtr<ISkribManualUpdateInfo> update;
-  if (GetManualUpdateInfo(update.Put()) && update) update->UpdatePanel();
+  // The visibility follows the option at once: the state update reads it again.
+  if (GetManualUpdateInfo(update.Put()) && update) update->TriggerUpdate();
 }
 
 }  // namespace

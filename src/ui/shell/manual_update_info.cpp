@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "core/api/core.h"
 #include "core/api/events.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -248,3 +249,7 @@ class CSkribManualUpdateInfo final : public Service<ISkribManualUpdateInfo, ISkr
 };
 
 SKRIB_OBJECT_ENTRY(CSkribManualUpdateInfo);
+
+BOOL GetManualUpdateInfo(ISkribManualUpdateInfo** out) {
+  return out ? QueryServiceByIid(ISkribManualUpdateInfo::kIid, reinterpret_cast<void**>(out)) : FALSE;
+}

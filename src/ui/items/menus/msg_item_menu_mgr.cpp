@@ -31,7 +31,8 @@ namespace MsgItemMenu {
 namespace {
 
 constexpr char16_t kItemClass[] = u"com.mirevo.skrib:SkribMenuItemEx";
-constexpr char kRichFormat[] = "application/x-zimo-unicode-richedit-format";
+// The host reads rich copies under this registered name, as zero-terminated UTF-8.
+constexpr char kRichFormat[] = "Zimo_Unicode_RichEdit_Format";
 constexpr DWORD kAggregatePage = 6;
 constexpr Key<std::u16string> kName{u"name"};
 
@@ -236,7 +237,9 @@ bool CopyMsgToClipboard(UINT64 msg_id) {
   CMVStringW xml;
   if (!reader.GetRichEditXml(xml)) return Util::Clipboard::SetText(text);
   std::string utf8 = Util::Convert::Utf8FromWS(xml);
-  return Util::Clipboard::SetTextAndData(text, kRichFormat, std::vector<BYTE>(utf8.begin(), utf8.end()));
+  std::vector<BYTE> block(utf8.begin(), utf8.end());
+  block.push_back(0);
+  return Util::Clipboard::SetTextAndData(text, kRichFormat, block);
 }
 
 }  // namespace MsgItemMenu

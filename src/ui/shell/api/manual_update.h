@@ -23,3 +23,6 @@ struct ISkribManualUpdateInfo : ISkribService {
  protected:
   ~ISkribManualUpdateInfo() = default;
 };
+
+/// The service with a reference; FALSE (and *out untouched) while it does not run.
+BOOL GetManualUpdateInfo(ISkribManualUpdateInfo** out);

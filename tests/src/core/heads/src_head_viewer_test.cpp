@@ -3,6 +3,10 @@
 
 #include "core/heads/api/src_head_viewer.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +29,32 @@ namespace social_test {
 namespace {
 
 constexpr DWORD kUser = 30201;
+
+// Makes files without read permission unreadable for this process even when it
+// runs as root, by taking the permission-override capabilities out of its
+// effective set for a while.
+class ScopedNoFileOverride {
+ public:
+  ScopedNoFileOverride() {
+    if (Caps(SYS_capget)) {
+      saved_ = data_[0].effective;
+      data_[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      Caps(SYS_capset);
+    }
+  }
+  ~ScopedNoFileOverride() {
+    data_[0].effective = saved_;
+    Caps(SYS_capset);
+  }
+
+ private:
+  bool Caps(long call) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(call, &header, data_) == 0;
+  }
+  __user_cap_data_struct data_[2]{};
+  __u32 saved_ = 0;
+};
 
 class SrcHeadViewerTest : public SocialTest {
  protected:
@@ -103,6 +133,30 @@ TEST_F(SrcHeadViewerTest, AnUnforcedRequestForAUserWithoutHeadOpensTheDefaultAtO
   std::u16string picture;
   ASSERT_TRUE(Util::LW::ResolveSkinFile(SKCommon::API::GetDefaultHeadImage(HeadSize::k100), &picture));
   EXPECT_EQ(Bytes(shown), Bytes(picture));
+}
+
+TEST_F(SrcHeadViewerTest, AHeadWhoseContentCannotBeReadOpensNoOtherPicture) {
+  AddAccounts(kUser, 1);
+  GivePicture(kUser);
+  SrcHeadViewer::Show(kUser, TRUE);
+  ASSERT_TRUE(world.RunUntil([&] { return !Shown().empty(); }));
+  const auto folder = std::filesystem::path(FS::ConvertToPureFile(Shown().c_str())).parent_path();
+  CloseViewer();
+  // A nameless copy left behind by some other picture must never stand in.
+  std::ofstream(folder / ".jpg") << "another user's head";
+  CMVStringW original;
+  ASSERT_EQ(SKCommon::API::QueryCustomHead(kUser, HeadSize::kOriginal, original), 1);
+  const auto file = std::filesystem::path(FS::ConvertToPureFile(original.c_str()));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  {
+    ScopedNoFileOverride unreadable;
+    ASSERT_FALSE(std::ifstream(file).good()) << "the head must be unreadable for this test";
+    EXPECT_TRUE(Util::FS::GetFileHashHex(original.c_str()).empty());
+    SrcHeadViewer::Show(kUser, FALSE);
+    world.Settle();
+    EXPECT_EQ(Shown(), u"");
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

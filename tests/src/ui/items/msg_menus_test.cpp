@@ -135,7 +135,7 @@ TEST_F(MsgMenusTest, CopyPutsTheCopyTextAndTheRichTextOnlyWithAFace) {
   std::u16string text;
   ASSERT_TRUE(Util::Clipboard::GetText(&text));
   EXPECT_NE(text.find(u"just words"), std::u16string::npos);
-  EXPECT_FALSE(Util::Clipboard::HasFormat("application/x-zimo-unicode-richedit-format"));
+  EXPECT_FALSE(Util::Clipboard::HasFormat("Zimo_Unicode_RichEdit_Format"));
 
   auto face = Show(Msg(4, 400, kOther, u"Oz", {{kRunPlain, u"smiling "}, {kRunFace, u"/smile"}}), 400);
   items.clear();
@@ -143,7 +143,11 @@ TEST_F(MsgMenusTest, CopyPutsTheCopyTextAndTheRichTextOnlyWithAFace) {
   ASSERT_TRUE(ui::RightClick(ui::Find(face.get(), u"MsgText").get()));
   ASSERT_TRUE(Util::Clipboard::GetText(&text));
   EXPECT_NE(text.find(u"smiling"), std::u16string::npos);
-  EXPECT_TRUE(Util::Clipboard::HasFormat("application/x-zimo-unicode-richedit-format"));
+  std::vector<BYTE> rich;
+  ASSERT_TRUE(Util::Clipboard::GetData("Zimo_Unicode_RichEdit_Format", &rich));
+  ASSERT_FALSE(rich.empty());
+  EXPECT_EQ(rich.back(), 0);  // the host reads a zero-terminated block
+  EXPECT_NE(std::string(rich.begin(), rich.end() - 1).find("smiling"), std::string::npos);
 }
 
 TEST_F(MsgMenusTest, AConfirmedDeleteSendsTheRequestAndTheMessageGoes) {
