@@ -66,6 +66,9 @@ class SKRIB_EXPORT CSKCmdCodecBase : public CCmdCodecBase {
   BOOL GetTLVPack(CMVCommPack* packet, MVCommPackDataType width);
   /// The user-id block from `record`, or from the request when null.
   void CodeUserIdData(IMVDataRead* record = nullptr);
+  /// Leaves a decoded reply with its header fields and "cResult" kResultMissing
+  /// alone: how a codec hands over a body that broke off as a refusal.
+  static void KeepHeaderAsRefusal(IMVData* reply);
 
  private:
   bool TakeLength(MVCommPackDataType width, const char16_t* key, DWORD* length);

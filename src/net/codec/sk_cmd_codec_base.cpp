@@ -185,3 +185,18 @@ void CSKCmdCodecBase::CodeUserIdData(IMVDataRead* record) {
   }
   out.AddZeros(kUserIdTailBytes);
 }
+
+void CSKCmdCodecBase::KeepHeaderAsRefusal(IMVData* reply) {
+  if (!reply) return;
+  const WORD sub = reply->Value(CmdKey::kSubCmd);
+  const WORD version = reply->Value(CmdKey::kSubCmdVer);
+  const BYTE from = reply->Value(CmdKey::kFrom);
+  MVBuffer head_ext;
+  const bool has_head_ext = reply->Get(CmdKey::kHeadExtBuf, &head_ext);
+  reply->Clear();
+  reply->Set(CmdKey::kSubCmd, sub);
+  reply->Set(CmdKey::kSubCmdVer, version);
+  reply->Set(CmdKey::kFrom, from);
+  if (has_head_ext) reply->Set(CmdKey::kHeadExtBuf, head_ext);
+  reply->Set(CmdKey::kResult, kResultMissing);
+}
