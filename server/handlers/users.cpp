@@ -6,7 +6,6 @@
 #include "server/handlers/handler_registry.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
-#include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 
@@ -54,15 +53,6 @@ constexpr uint32_t Bit(ProfileTlv type) { return 1u << (type - kTlvHeadUrl); }
 // A famous user's entry carries the nick.
 constexpr uint8_t kFamousNickTlv = 1;
 
-const SchemaRegistrar kSchema("users", R"sql(
-  CREATE TABLE IF NOT EXISTS user_tags (
-    uin INTEGER NOT NULL,
-    tag_id INTEGER NOT NULL,
-    status INTEGER NOT NULL DEFAULT 0,
-    content TEXT NOT NULL DEFAULT '',
-    PRIMARY KEY (uin, tag_id));
-)sql");
-
 int64_t Count(Database& db, const char* sql, std::initializer_list<uint32_t> values) {
   Statement query = db.Prepare(sql);
   int index = 1;
@@ -92,7 +82,10 @@ void Number(ByteWriter& out, ProfileTlv type, uint64_t value, int width) {
 }
 
 bool WriteTags(Database& db, uint32_t uin, ByteWriter& out) {
-  Statement query = db.Prepare("SELECT tag_id, status, content FROM user_tags WHERE uin = ?1 ORDER BY tag_id");
+  // The user's tags in the order of the user's list, as the tag area keeps them.
+  Statement query = db.Prepare(
+      "SELECT u.tag_id, t.status, t.text FROM user_tags u JOIN tags t ON t.id = u.tag_id WHERE u.uin = ?1 "
+      "ORDER BY u.seq, u.tag_id");
   query.Bind(1, uin);
   ByteWriter value;
   uint16_t n = 0;

@@ -42,7 +42,8 @@ TEST_F(UserInfoTest, AFullProfileCarriesItsOptionalFieldsAndAnUnknownUserFails) 
   Exec(
       "INSERT INTO profiles (uin, introduction, birth_year, birth_month, birth_day, gender, country, city, "
       "identification) VALUES (10003, 'hello', 1990, 4, 9, 2, 86, 755, 'Verified <b>writer</b> <br/>of')");
-  Exec("INSERT INTO user_tags (uin, tag_id, status, content) VALUES (10003, 7, 1, 'hiking'), (10003, 8, 0, '')");
+  Exec("INSERT INTO tags (id, text, creator, created, status) VALUES (7, 'hiking', 1, 1, 1), (8, '', 1, 1, 0)");
+  Exec("INSERT INTO user_tags (uin, tag_id, added, seq) VALUES (10003, 7, 1, 1), (10003, 8, 1, 2)");
   Exec("INSERT INTO blocks (uin, blocked_uin) VALUES (?1, 10003)", {kSelf});
   Cs0xf7e1::CCsJob job;
   auto key = Sink();
