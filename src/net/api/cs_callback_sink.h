@@ -12,6 +12,7 @@
 //     ... service->SendCmd(request, codec, sink_.get());
 //   };
 
+#include "net/api/reply_callback.h"
 #include "platform/com/object.h"
 #include "platform/corekit/callback_key.h"
 #include "platform/services/big_data_cmd.h"
@@ -92,6 +93,21 @@ class CallbackKeySink final : public com::Object<IMVCallbackKey>, public detail:
 
  private:
   Handler on_callback_ = nullptr;
+};
+
+/// A reply callback that a manager answers, for an owner that waits on managers.
+template <class Owner>
+class ReplySink final : public com::Object<ISkribReplyCallback>, public detail::OwnerLink<Owner> {
+ public:
+  using Handler = HRESULT (Owner::*)(LONG result, IMVData* data);
+
+  explicit ReplySink(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
+  void SetHandler(Handler handler) { on_reply_ = handler; }
+
+  HRESULT OnReply(LONG result, IMVData* data) override { return this->Forward(on_reply_, result, data); }
+
+ private:
+  Handler on_reply_ = nullptr;
 };
 
 /// The owner's member that holds its callback object, and detaches it on Reset
