@@ -1,6 +1,7 @@
 // Pages of message ids beside those of msg_ids.cpp: the home timeline, one user's messages, a list of users, the
-// newest public messages, areas, the conversation under a root message, hot messages, each user's newest messages
-// and the messages between two users. Lists never show private messages or praises.
+// newest public messages, areas, the conversation under a root message, hot messages, each user's newest messages,
+// the messages between two users and those of the members of follow groups. Lists never show private messages or
+// praises.
 //
 // Paging: the home, user and list timelines page by time (and id where the request names one) with a page flag;
 // the newest and area lists by an opaque position, the id below the last one handed out; hot messages by rank.
@@ -31,6 +32,8 @@ constexpr uint16_t kConversationSub = 0xf705;
 constexpr uint16_t kNewestOfUsersSub = 0x2f0;
 constexpr uint16_t kHotSub = 0xf7b8;
 constexpr uint16_t kUserPairSub = 0x103;
+constexpr uint16_t kGroupsSub = 0xf7ae;
+constexpr uint16_t kGroupsMax = 64;
 
 constexpr int kPageMax = 70;
 constexpr int kUsersMax = 70;
@@ -247,6 +250,55 @@ void HandleUsers(RequestContext& request, ByteWriter& reply) {
   bool failed = false;
   const Page page = Timeline(request.db, "m.sender_uin IN (SELECT value FROM json_each(?1))",
                              QLatin1Char('[') + list + QLatin1Char(']'), at, content, count, failed);
+  if (failed) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  reply.WriteU8(kResultOk);
+  reply.WriteU8(page.more ? 0 : kStorageEnd);
+  WriteIdTimes(reply, page.rows);
+}
+
+// The messages of the followed accounts in some of the sender's follow groups.
+void HandleGroups(RequestContext& request, ByteWriter& reply) {
+  uint32_t self = 0, reserved = 0, type = 0;
+  uint8_t content = 0, access = 0, from = 0;
+  uint16_t count = 0, groups = 0;
+  Position at;
+  ByteReader& in = request.body;
+  in.ReadU32(self);
+  QString list;
+  if (in.ReadU16(groups) && groups <= kGroupsMax) {
+    for (uint16_t i = 0; i < groups; ++i) {
+      uint16_t id = 0;
+      in.ReadU16(id);
+      list += (list.isEmpty() ? "" : ",") + QString::number(id);
+    }
+  }
+  in.ReadU8(at.page_flag);
+  in.ReadU16(count);
+  in.ReadU32(at.time);
+  in.ReadU64(at.id);
+  in.ReadU32(reserved);
+  in.ReadU8(content);
+  in.ReadU32(type);
+  in.ReadU8(access);
+  in.ReadU8(from);
+  if (Unreadable(request, reply, "groups")) return;
+  if (self != request.uin || groups > kGroupsMax || count > kPageMax) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
+  Statement members = request.db.Prepare(
+      "SELECT DISTINCT g.member_uin FROM follow_group_members g JOIN follows f ON f.uin = g.uin AND "
+      "f.idol_uin = g.member_uin WHERE g.uin = ?1 AND g.group_id IN (SELECT value FROM json_each(?2))");
+  members.Bind(1, self).Bind(2, QLatin1Char('[') + list + QLatin1Char(']'));
+  QString uins;
+  while (members.Step()) uins += (uins.isEmpty() ? "" : ",") + QString::number(members.ColumnInt(0));
+  if (StoreFailed(members, reply)) return;
+  bool failed = false;
+  const Page page = Timeline(request.db, "m.sender_uin IN (SELECT value FROM json_each(?1))",
+                             QLatin1Char('[') + uins + QLatin1Char(']'), at, content, count, failed);
   if (failed) {
     reply.WriteU8(kResultStoreFailed);
     return;
@@ -518,6 +570,7 @@ const HandlerRegistrar kConversation(kMicroblogCommand, kConversationSub, Handle
 const HandlerRegistrar kNewestOfUsers(kMicroblogCommand, kNewestOfUsersSub, HandleNewestOfUsers);
 const HandlerRegistrar kHot(kMicroblogCommand, kHotSub, HandleHot);
 const HandlerRegistrar kUserPair(kMicroblogCommand, kUserPairSub, HandleUserPair);
+const HandlerRegistrar kGroups(kMicroblogCommand, kGroupsSub, HandleGroups);
 
 }  // namespace
 

@@ -35,6 +35,9 @@ class CCallbackKeyStrTable {
   void RemoveCallback(IMVCallbackKey* callback);
   /// Withdraws one callback from `key` only; the key stays under way.
   void RemoveSink(std::u16string_view key, IMVCallbackKey* callback);
+  /// Hands out the callbacks of `key` and drops them and its mark, so that a call
+  /// made from inside one of them for the same key starts anew.
+  std::vector<ComPtr<IMVCallbackKey>> Take(std::u16string_view key);
   void Clear();
 
  private:

@@ -35,6 +35,16 @@ void CCallbackKeyStrTable::Remove(std::u16string_view key) {
   if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
 }
 
+std::vector<ComPtr<IMVCallbackKey>> CCallbackKeyStrTable::Take(std::u16string_view key) {
+  std::vector<ComPtr<IMVCallbackKey>> taken;
+  if (auto it = waiting_.find(key); it != waiting_.end()) {
+    taken.swap(it->second);
+    waiting_.erase(it);
+  }
+  if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
+  return taken;
+}
+
 void CCallbackKeyStrTable::RemoveCallback(IMVCallbackKey* callback) {
   std::vector<ComPtr<IMVCallbackKey>> dropped;
   for (auto it = waiting_.begin(); it != waiting_.end();) {

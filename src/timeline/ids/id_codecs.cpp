@@ -1,6 +1,5 @@
-#include "net/api/cs_sub_job.h"
+#include "social/api/contact_folder_codec.h"
 #include "timeline/api/msg_codec.h"
-#include "timeline/ids/group_ids_codec.h"
 #include "timeline/ids/id_request_keys.h"
 
 namespace ids {
@@ -24,7 +23,7 @@ const PositionLogs& PositionLogsOf(WORD sub_command) {
 }
 
 HRESULT CreateIdCodec(WORD sub_command, ICmdCodec** out) {
-  if (sub_command == kGroupIdsSub) return SKNetwork::MakeCodec<CGroupIdsCodec>(out);
+  if (sub_command == kGroupIdsSub) return ContactFolder::CreateContactFolderCodec(out);
   return CreateMsgCodec(out);
 }
 

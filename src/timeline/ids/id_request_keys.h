@@ -3,10 +3,11 @@
 // each kind.
 
 #include "platform/corekit/codec/cmd_codec.h"
+#include "social/api/contact_folder_codec.h"
 
 namespace ids {
 
-inline constexpr WORD kGroupIdsSub = 0xf7ae;
+inline constexpr WORD kGroupIdsSub = ContactFolder::kSubGroupTimeline;
 
 /// The at-me list asks for this message type.
 inline constexpr DWORD kMentionType = 4219;
