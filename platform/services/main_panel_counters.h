@@ -3,6 +3,7 @@
 // mentions, fans ...) and its timing values, by kind. The host raises and clears
 // the counts as its events come. UI thread.
 
+#include "platform/corekit/callback_key.h"
 #include "platform/corekit/mv_data.h"
 
 /// Kinds of counts.
@@ -46,6 +47,9 @@ struct IHostMainPanelService : IUnknown {
   virtual HRESULT ResetCounts(IMVArray* kinds) = 0;
   /// As ResetCounts, for the place that saw them (3, 5 or 6 as the pages give it).
   virtual HRESULT ClearCounts(IMVArray* kinds, DWORD reason) = 0;
+  /// Asks the servers for fresh counts of `kinds` (WORDs); the callback hears
+  /// (result, 0, reply) later, once the counts can be read. Negative when not asked.
+  virtual HRESULT RequestCounts(IMVArray* kinds, IMVCallbackKey* callback) = 0;
 
  protected:
   ~IHostMainPanelService() = default;

@@ -28,6 +28,7 @@ constexpr uint16_t kNewestIdsSub = 0xf706;
 
 constexpr int kFriendTimelineMax = 70;
 constexpr int kPrivatePageMax = 30;
+constexpr uint8_t kStorageEnd = 2;  // no older ids follow
 constexpr int kChannelPageMax = 100;
 constexpr int kMentionPageMax = 70;
 constexpr int kPraisePageMax = 100;
@@ -147,15 +148,18 @@ void HandlePrivateList(RequestContext& request, ByteWriter& reply, bool received
                : "SELECT id, time FROM messages WHERE type = 3 AND sender_uin = ?1 AND "
                  "(?2 = 0 OR time < ?2 OR (time = ?2 AND id < ?3)) ORDER BY time DESC, id DESC LIMIT ?4");
   query.Bind(1, request.uin).Bind(2, time).Bind(3, static_cast<int64_t>(tweet_id));
-  query.Bind(4, std::min<int>(count, kPrivatePageMax));
-  const std::vector<IdTime> rows = Collect(query);
+  const int n = std::min<int>(count, kPrivatePageMax);
+  query.Bind(4, n + 1);  // one more row tells that more follow
+  std::vector<IdTime> rows = Collect(query);
+  const bool more = static_cast<int>(rows.size()) > n;
+  if (more) rows.resize(n);
   if (!query.ok()) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
   reply.WriteU8(kResultOk);
   reply.WriteU32(0);
-  reply.WriteU8(0);  // storage type
+  reply.WriteU8(more ? 0 : kStorageEnd);
   reply.WriteU32(0);
   WriteIdTimes(reply, rows);
 }

@@ -4,9 +4,11 @@
 #include <set>
 
 #include "server/handlers/commands.h"
+#include "server/handlers/handler_registry.h"
 #include "server/handlers/reminders.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
+#include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
 
@@ -15,8 +17,12 @@ namespace {
 
 constexpr uint16_t kKindHome = 5;
 constexpr uint16_t kKindMentions = 6;
+constexpr uint16_t kKindPrivate = 7;
 constexpr uint16_t kHomeListSub = 0xf107;
 constexpr uint16_t kMentionListSub = 0xf106;
+constexpr uint16_t kPrivateListSub = 0x22b;
+constexpr uint16_t kCountsSub = 0x0011;
+constexpr int64_t kPrivateType = 3;
 const std::set<uint16_t> kPublishSubs = {0xf7a0, 0x229, 0x10c4, 0x13d};
 
 const SchemaRegistrar kSchema("unread counts", R"sql(
@@ -65,18 +71,27 @@ class Counter {
     if (command != kMicroblogCommand || !sub || uin == 0) return;
     if (*sub == kHomeListSub) Reset(db_, uin, kKindHome);
     if (*sub == kMentionListSub) Reset(db_, uin, kKindMentions);
+    if (*sub == kPrivateListSub) Reset(db_, uin, kKindPrivate);
     if (kPublishSubs.count(*sub)) OnPublished(uin);
   }
 
  private:
   void OnPublished(uint32_t sender) {
-    Statement newest = db_.Prepare("SELECT id FROM messages WHERE sender_uin = ?1 ORDER BY id DESC LIMIT 1");
+    Statement newest =
+        db_.Prepare("SELECT id, type, receiver_uin FROM messages WHERE sender_uin = ?1 ORDER BY id DESC LIMIT 1");
     newest.Bind(1, sender);
     if (!newest.Step()) return;
     const int64_t id = newest.ColumnInt(0);
     int64_t& counted = counted_[sender];
     if (id <= counted) return;
     counted = id;
+    // A private message waits for its receiver alone.
+    if (newest.ColumnInt(1) == kPrivateType) {
+      const auto receiver = static_cast<uint32_t>(newest.ColumnInt(2));
+      Add(db_, receiver, kKindPrivate);
+      commands_.Push(receiver, kPushUnreadCounts, CountsOf(db_, receiver));
+      return;
+    }
     std::set<uint32_t> told;
     Statement fans = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
     fans.Bind(1, sender);
@@ -104,6 +119,32 @@ class Counter {
   Database& db_;
   std::map<uint32_t, int64_t> counted_;
 };
+
+// u16 count, u16 kinds; the reply gives u16 kind and u32 count for each, 0 for a kind nothing waits for.
+void HandleCounts(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint16_t n = 0;
+  std::vector<uint16_t> kinds;
+  if (in.ReadU16(n) && n <= in.remaining() / 2) {
+    kinds.resize(n);
+    for (uint16_t& kind : kinds) in.ReadU16(kind);
+  }
+  if (in.failed() || !in.AtEnd() || kinds.size() != n) {
+    reply.WriteU8(kResultMalformed);
+    return;
+  }
+  Statement rows = request.db.Prepare("SELECT count FROM unread_counts WHERE uin = ?1 AND kind = ?2");
+  reply.WriteU8(kResultOk);
+  reply.WriteU16(n);
+  for (uint16_t kind : kinds) {
+    rows.Bind(1, request.uin).Bind(2, kind);
+    reply.WriteU16(kind);
+    reply.WriteU32(rows.Step() ? static_cast<uint32_t>(rows.ColumnInt(0)) : 0);
+    rows.Reset();
+  }
+}
+
+const HandlerRegistrar kCounts(kHostUserCommand, kCountsSub, HandleCounts);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // What waits unread for each user, pushed to the user's connections as it grows: new messages of the users one
-// follows (kind 5) and messages that mention one (kind 6). Asking for the home or mention list sets its count
-// back to 0.
+// follows (kind 5), messages that mention one (kind 6) and private messages received (kind 7). Asking for the
+// home, mention or received private list sets its count back to 0. The host asks for counts with 0x0F10/0x0011.
 //
 //   push 0x0C03  u16 count, then per kind: u16 kind, u32 count
 

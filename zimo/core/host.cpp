@@ -183,7 +183,7 @@ void ZimoHost::InstallServices() {
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid,
-                       [listeners] { return ComPtr<IUnknown>(MakeUnreadCounts(listeners).get()); });
+                       [core, listeners] { return ComPtr<IUnknown>(MakeUnreadCounts(core, listeners).get()); });
   InstallChatSessions(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });

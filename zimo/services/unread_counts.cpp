@@ -1,17 +1,52 @@
 #include "zimo/services/unread_counts.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "platform/com/object.h"
+#include "platform/services/cs_cmd_service.h"
 #include "zimo/core/extension_registry.h"
+#include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/user_data_codec.h"
 
 namespace zimo {
 namespace {
 
+// The counts request of the host's command: u16 count of kinds, u16 kinds; the
+// reply lists u16 kind, u32 count.
+constexpr WORD kCountsSub = 0x0011;
+inline constexpr Key<ComPtr<IMVArray>> kKinds{u"arrCountType"};
+inline constexpr Key<ComPtr<IMVArray>> kCounts{u"arrCount"};
+constexpr codec::Field kCountEntry[] = {codec::Num(CountKey::kType), codec::Num(CountKey::kCount)};
+constexpr codec::Field kCountsRequest[] = {codec::Nums(kKinds.name, codec::Head::kWord, MVT_WORD)};
+constexpr codec::Field kCountsReply[] = {codec::Records(kCounts.name, codec::Head::kWord, kCountEntry)};
+
+class CCountsSink final : public com::Object<ICsCmdCallback> {
+ public:
+  using Done = std::function<void(LONG result, IMVData* reply)>;
+  explicit CCountsSink(Done done) : done_(std::move(done)) {}
+  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
+    const bool ok = reply && reply->Value(kHostResult, BYTE{0xFF}) == 0;
+    Run(ok ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, reply);
+    return S_OK;
+  }
+  HRESULT OnTimeOut(IMVData*) override {
+    Run(CALLBACK_RESULT_TIMEOUT, nullptr);
+    return S_OK;
+  }
+
+ private:
+  void Run(LONG result, IMVData* reply) {
+    if (Done done = std::exchange(done_, nullptr)) done(result, reply);
+  }
+  Done done_;
+};
+
 class CUnreadCounts final : public com::Object<IHostMainPanelService> {
  public:
-  explicit CUnreadCounts(ExtensionRegistry* listeners) : listeners_(listeners) {}
+  CUnreadCounts(CHostCore* core, ExtensionRegistry* listeners) : core_(core), listeners_(listeners) {}
 
   HRESULT GetCount(DWORD kind, DWORD* out) override {
     if (!out) return E_POINTER;
@@ -54,7 +89,32 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
   }
   HRESULT ClearCounts(IMVArray* kinds, DWORD) override { return ResetCounts(kinds); }
 
+  HRESULT RequestCounts(IMVArray* kinds, IMVCallbackKey* callback) override {
+    if (!kinds) return E_INVALIDARG;
+    ComPtr<ICsCmdService> channel;
+    if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return E_FAIL;
+    ComPtr<IMVData> request = MakeUserDataRequest();
+    request->Set(kKinds, ComPtr<IMVArray>(kinds));
+    ComPtr<IMVCallbackKey> answer(callback);
+    auto sink = com::Make<CCountsSink>([keep = ComPtr<CUnreadCounts>(this), answer](LONG result, IMVData* reply) {
+      if (result == CALLBACK_RESULT_SUCCEED) keep->Take(reply);
+      if (answer) answer->OnCallback(result, 0, reply);
+    });
+    const ComPtr<ICmdCodec> codec = MakeHostCommandCodec(kCountsSub, kCountsRequest, kCountsReply);
+    return FAILED(channel->SendCmd(request.get(), codec.get(), sink.get())) ? E_FAIL : S_OK;
+  }
+
  private:
+  void Take(IMVData* reply) {
+    ComPtr<IMVArray> counts;
+    reply->Get(kCounts, &counts);
+    for (DWORD i = 0; counts && i < counts->GetCount(); ++i) {
+      ComPtr<IMVData> count;
+      if (counts->GetAt(i, &count) && count) counts_[count->Value(CountKey::kType)] = count->Value(CountKey::kCount);
+    }
+  }
+
+  CHostCore* core_;  // outlives the service: the core holds it
   ExtensionRegistry* listeners_;
   std::map<DWORD, DWORD> counts_, values_;
 };
@@ -69,8 +129,8 @@ bool ReadBe(const std::vector<std::uint8_t>& body, std::size_t& at, std::size_t 
 
 }  // namespace
 
-ComPtr<IHostMainPanelService> MakeUnreadCounts(ExtensionRegistry* listeners) {
-  return com::Make<CUnreadCounts>(listeners);
+ComPtr<IHostMainPanelService> MakeUnreadCounts(CHostCore* core, ExtensionRegistry* listeners) {
+  return com::Make<CUnreadCounts>(core, listeners);
 }
 
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push) {

@@ -12,12 +12,14 @@
 
 namespace zimo {
 
+class CHostCore;
 class ExtensionRegistry;
 
 inline constexpr std::uint16_t kPushUnreadCounts = 0x0C03;
 
 /// Changed values are told to the listeners of ISkribCountNotifyEvt as elapses.
-ComPtr<IHostMainPanelService> MakeUnreadCounts(ExtensionRegistry* listeners);
+/// Fresh counts are asked of the server through the core's command channel.
+ComPtr<IHostMainPanelService> MakeUnreadCounts(CHostCore* core, ExtensionRegistry* listeners);
 /// Takes a push of new counts; a body that does not read is dropped with a log line.
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push);
 
