@@ -8,6 +8,7 @@
 #include "net/api/request_keys.h"
 #include "net/api/sub_cmd_keys.h"
 #include "platform/services/idol_list.h"
+#include "social/api/special_follow_jobs.h"
 #include "social/relations/special_follow_jobs.h"
 
 namespace social_test {
@@ -29,7 +30,7 @@ class SpecialFollowTest : public SocialTest {
   // The groups of `uin` in the first record of a check's answer; empty when not followed.
   std::vector<DWORD> CheckOne(DWORD uin) {
     auto heard = com::Make<CHeard>();
-    EXPECT_GE(check.CheckRelations(UinList({uin}).get(), heard.get(), nullptr, nullptr), 0);
+    EXPECT_GE(check->CheckRelations(UinList({uin}).get(), heard.get(), nullptr, nullptr), 0);
     EXPECT_TRUE(Heard(heard));
     ComPtr<IMVArray> users, groups;
     ComPtr<IMVData> first;
@@ -53,37 +54,39 @@ class SpecialFollowTest : public SocialTest {
     return is != FALSE;
   }
 
-  CreateSpecialGroupJob create;
-  SpecialFriendJob special;
-  RelationCheckJob check;
+  // Made as the user pages make them, by their interfaces.
+  ComPtr<ISkribCreateSpecialGroupJob> create = world.Create<ISkribCreateSpecialGroupJob>();
+  ComPtr<ISkribSpecialFriendJob> special = world.Create<ISkribSpecialFriendJob>();
+  ComPtr<ISkribRelationCheckJob> check = world.Create<ISkribRelationCheckJob>();
 };
 
 TEST_F(SpecialFollowTest, TheGroupIsMadeOnceAndAFollowedUserIsMarkedAndUnmarked) {
+  ASSERT_TRUE(create && special && check);
   auto made = com::Make<CHeard>();
-  ASSERT_EQ(create.SendCreateSpecailGroup(made.get(), nullptr), S_OK);
-  EXPECT_EQ(create.SendCreateSpecailGroup(made.get(), nullptr), E_FAIL) << "one request at a time";
+  ASSERT_EQ(create->SendCreateSpecailGroup(made.get(), nullptr), S_OK);
+  EXPECT_EQ(create->SendCreateSpecailGroup(made.get(), nullptr), E_FAIL) << "one request at a time";
   ASSERT_TRUE(Heard(made));
   EXPECT_EQ(made->calls[0].result, CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(made->calls[0].data->Value(kGroupId), kSpecialGroupId);
-  ASSERT_EQ(create.SendCreateSpecailGroup(made.get(), nullptr), S_OK);
+  ASSERT_EQ(create->SendCreateSpecailGroup(made.get(), nullptr), S_OK);
   ASSERT_TRUE(Heard(made, 2));
   EXPECT_EQ(made->calls[1].result, CALLBACK_RESULT_FAILED);
   EXPECT_EQ(Result(made->calls[1]), kGroupExists);
 
   auto added = com::Make<CHeard>();
-  ASSERT_EQ(special.AddSpecialFriend(kIdol, added.get(), nullptr), S_OK);
-  EXPECT_EQ(special.AddSpecialFriend(kIdol + 1, added.get(), nullptr), E_FAIL);
+  ASSERT_EQ(special->AddSpecialFriend(kIdol, added.get(), nullptr), S_OK);
+  EXPECT_EQ(special->AddSpecialFriend(kIdol + 1, added.get(), nullptr), E_FAIL);
   ASSERT_TRUE(Heard(added));
   EXPECT_EQ(Result(added->calls[0]), 0);
   EXPECT_EQ(CheckOne(kIdol), (std::vector<DWORD>{kSpecialGroupId}));
 
-  ASSERT_EQ(special.RemoveSpecialFriend(kIdol, added.get(), nullptr), S_OK);
+  ASSERT_EQ(special->RemoveSpecialFriend(kIdol, added.get(), nullptr), S_OK);
   ASSERT_TRUE(Heard(added, 2));
   EXPECT_EQ(Result(added->calls[1]), 0);
   EXPECT_EQ(CheckOne(kIdol), std::vector<DWORD>{});
 
   // Somebody not followed cannot be marked.
-  ASSERT_EQ(special.AddSpecialFriend(kIdol + 100, added.get(), nullptr), S_OK);
+  ASSERT_EQ(special->AddSpecialFriend(kIdol + 100, added.get(), nullptr), S_OK);
   ASSERT_TRUE(Heard(added, 3));
   EXPECT_EQ(added->calls[2].result, CALLBACK_RESULT_FAILED);
 }
@@ -118,7 +121,7 @@ TEST_F(SpecialFollowTest, A120UserCheckGoesOutInThreeBatchesAndSetsTheIdolList) 
   idols->SetIdols(Uins(kIdol + 60, 60).get());
   auto heard = com::Make<CHeard>();
   DWORD cookie = 0;
-  ASSERT_EQ(check.CheckRelations(Uins(kIdol, 120).get(), heard.get(), &cookie, nullptr), S_OK);
+  ASSERT_EQ(check->CheckRelations(Uins(kIdol, 120).get(), heard.get(), &cookie, nullptr), S_OK);
   ASSERT_TRUE(Heard(heard));
   EXPECT_EQ(heard->calls.size(), 1u);
   EXPECT_EQ(heard->calls[0].result, CALLBACK_RESULT_SUCCEED);
@@ -141,21 +144,21 @@ TEST_F(SpecialFollowTest, ARefusedBatchAnswersMinusFourAndKeepsTheRestQueued) {
   world.server().controls().Add({kCsCmdRelationCheck, kSubRelationCheck, server::ControlAction::kDelay, 0});
   world.server().controls().Add({kCsCmdRelationCheck, kSubRelationCheck, server::ControlAction::kRefuse, 1});
   auto heard = com::Make<CHeard>();
-  ASSERT_EQ(check.CheckRelations(Uins(kIdol, 120).get(), heard.get(), nullptr, nullptr), S_OK);
+  ASSERT_EQ(check->CheckRelations(Uins(kIdol, 120).get(), heard.get(), nullptr, nullptr), S_OK);
   ASSERT_TRUE(Heard(heard));
   EXPECT_EQ(heard->calls[0].result, kCheckRefused);
   ComPtr<IMVArray> good;
   ASSERT_TRUE(heard->calls[0].data->Get(kResultData, &good));
   EXPECT_EQ(good->GetCount(), 50u) << "the first batch's record";
   // The second batch was refused; the 20 behind it go out first, with the new one.
-  ASSERT_EQ(check.CheckRelations(UinList({kIdol + 5}).get(), heard.get(), nullptr, nullptr), S_OK);
+  ASSERT_EQ(check->CheckRelations(UinList({kIdol + 5}).get(), heard.get(), nullptr, nullptr), S_OK);
   ASSERT_TRUE(Heard(heard, 2));
   const auto sent = Requests(kCsCmdRelationCheck, kSubRelationCheck);
   ComPtr<IMVArray> uins;
   sent.back()->Get(kCheckUins, &uins);
   EXPECT_EQ(DWords(uins.get()).size(), 21u);
   EXPECT_EQ(DWords(uins.get()).front(), kIdol + 100);
-  EXPECT_EQ(check.CheckRelations(nullptr, heard.get(), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(check->CheckRelations(nullptr, heard.get(), nullptr, nullptr), E_INVALIDARG);
 }
 
 }  // namespace
