@@ -20,7 +20,7 @@ constexpr DWORD kPageSize = 50;
 constexpr DWORD kInfoFields = ListAttr::kCreateUin | ListAttr::kStatus | ListAttr::kName;
 
 ComPtr<ISkribListArray> OwnArray(HRESULT (ISkribListMgr::*get)(DWORD, ISkribListArray**)) {
-  ComPtr<ISkribListMgr> mgr = ListMgr();
+  ComPtr<ISkribListMgr> mgr = GetListMgr();
   ComPtr<ISkribListArray> array;
   if (mgr) ((*mgr).*get)(Util::Contact::GetSelfUin(), array.Put());
   return array;
@@ -40,7 +40,7 @@ CHomeListEntryUpdater::CHomeListEntryUpdater(Sorter sort) : sort_(std::move(sort
 
 HRESULT CHomeListEntryUpdater::Start(IMVCallbackKey* callback) {
   SKLOG(3, u"Skrib|UpdateHomeListEntry", u"%s", CMVStringW(u"启动更新名单主页入口数据"));
-  ComPtr<ISkribListMgr> mgr = ListMgr();
+  ComPtr<ISkribListMgr> mgr = GetListMgr();
   ComPtr<IMVArray> self = Util::Data::CreateMVArray();
   if (!mgr || !self) return E_FAIL;
   self->Append(Util::Contact::GetSelfUin());
@@ -124,7 +124,7 @@ void CHomeListEntryUpdater::AskInfo() {
     AskProfiles();
     return;
   }
-  ComPtr<ISkribListMgr> mgr = ListMgr();
+  ComPtr<ISkribListMgr> mgr = GetListMgr();
   if (!mgr || FAILED(mgr->QueryListInfo(ids.get(), kInfoFields, info_.get()))) Finish(false);
 }
 

@@ -79,7 +79,7 @@ class CListCollection final : public com::Object<ISkribListArray, ISkribListArra
   }
 
   HRESULT RequestCount(ISkribReplyCallback* sink) override {
-    ComPtr<ISkribListMgr> mgr = ListMgr();
+    ComPtr<ISkribListMgr> mgr = GetListMgr();
     ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
     if (!mgr || !uins) return E_FAIL;
     uins->Append(owner_);
@@ -90,7 +90,7 @@ class CListCollection final : public com::Object<ISkribListArray, ISkribListArra
     if constexpr (Kind::kCount == nullptr) {
       return E_FAIL;
     } else {
-      ComPtr<ISkribListMgr> mgr = ListMgr();
+      ComPtr<ISkribListMgr> mgr = GetListMgr();
       return mgr ? ((*mgr).*Kind::kCount)(owner_, count) : E_FAIL;
     }
   }

@@ -154,7 +154,7 @@ class CSkribListLogicHelper final : public Service<ISkribListLogicHelper, ISkrib
 
  private:
   static ComPtr<ISkribListArray> OwnCreated() {
-    ComPtr<ISkribListMgr> mgr = ListMgr();
+    ComPtr<ISkribListMgr> mgr = GetListMgr();
     ComPtr<ISkribListArray> own;
     if (mgr) mgr->GetCreateListArray(Util::Contact::GetSelfUin(), own.Put());
     return own;
@@ -229,7 +229,7 @@ class CSkribListLogicHelper final : public Service<ISkribListLogicHelper, ISkrib
       FinishNames(true);
       return;
     }
-    ComPtr<ISkribListMgr> mgr = ListMgr();
+    ComPtr<ISkribListMgr> mgr = GetListMgr();
     ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
     for (UINT64 id : missing_names_) ids->Append(id);
     if (!mgr || FAILED(mgr->QueryListInfo(ids.get(), ListAttr::kName, names_info_.get()))) FinishNames(false);

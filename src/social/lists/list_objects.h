@@ -12,8 +12,6 @@ ComPtr<ISkribListArray> MakeMemberArray(UINT64 list_id);
 ComPtr<ISkribListArray> MakeFollowerArray(UINT64 list_id);
 ComPtr<ISkribListMsgArray> MakeMsgArray(UINT64 list_id);
 
-/// The named-list service, or null.
-ComPtr<ISkribListMgr> ListMgr();
 /// The manager's list object of `list_id`, made when `create`; null when missing.
 ComPtr<ISkribList> FindList(UINT64 list_id, BOOL create);
 /// Applies `record` to the list object's attributes.

@@ -86,7 +86,7 @@ class CSkribList final : public com::Object<ISkribList, ISkribListInfo, com::NoC
 
   HRESULT QueryListInfo(DWORD attributes, ISkribReplyCallback* sink) override {
     if (attributes == 0) return E_FAIL;
-    ComPtr<ISkribListMgr> mgr = ListMgr();
+    ComPtr<ISkribListMgr> mgr = GetListMgr();
     ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
     if (!mgr || !ids) return E_FAIL;
     ids->Append(id_);
@@ -318,10 +318,8 @@ ComPtr<ISkribList> MakeList(UINT64 list_id) {
   return list;
 }
 
-ComPtr<ISkribListMgr> ListMgr() { return Util::Core::GetService<ISkribListMgr>(); }
-
 ComPtr<ISkribList> FindList(UINT64 list_id, BOOL create) {
-  ComPtr<ISkribListMgr> mgr = ListMgr();
+  ComPtr<ISkribListMgr> mgr = GetListMgr();
   ComPtr<ISkribList> list;
   if (!mgr || FAILED(mgr->GetList(list_id, create, list.Put()))) return nullptr;
   return list;

@@ -4,6 +4,7 @@
 // entries of the home list entry, and the names of the user's own lists loaded
 // before menus need them. A service of the plug-in; UI thread only.
 
+#include "core/api/core.h"
 #include "platform/corekit/callback_key.h"
 #include "platform/services/skrib_service.h"
 
@@ -30,3 +31,6 @@ struct ISkribListLogicHelper : ISkribService {
  protected:
   ~ISkribListLogicHelper() = default;
 };
+
+/// The list logic service, or null.
+inline ComPtr<ISkribListLogicHelper> GetListLogicHelper() { return Util::Core::GetService<ISkribListLogicHelper>(); }

@@ -3,6 +3,7 @@
 // commands, the per-user list collections, the cached list objects and the users'
 // list counts. Results reach the caller's sink as -2, -3 or -5. UI thread only.
 
+#include "core/api/core.h"
 #include "platform/services/skrib_service.h"
 #include "social/api/lists/list.h"
 #include "social/api/lists/list_array.h"
@@ -39,6 +40,9 @@ struct ISkribListMgr : ISkribService {
  protected:
   ~ISkribListMgr() = default;
 };
+
+/// The named-list service, or null.
+inline ComPtr<ISkribListMgr> GetListMgr() { return Util::Core::GetService<ISkribListMgr>(); }
 
 /// What happens to named lists, fired to every listener in registration order.
 struct ISkribListEvt : IUnknown {

@@ -152,6 +152,11 @@ TEST_F(ListMgrTest, ModifyRenamesTheListAndAnotherUsersListCannotBeEditedOrDelet
   EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
   EXPECT_EQ(List(theirs)->GetListName(nullptr), E_FAIL);
   EXPECT_EQ(not_deleted->calls[0].result, CALLBACK_RESULT_FAILED);
+  auto not_added = com::Make<CReplies>();
+  ASSERT_EQ(List(theirs)->AddUsers(UinList({kSelf}).get(), not_added.get()), S_OK);
+  ASSERT_TRUE(Heard(not_added));
+  EXPECT_EQ(not_added->calls[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM list_members WHERE list_id = ?1", {static_cast<int64_t>(theirs)}), 0);
   EXPECT_TRUE(heard->deleted.empty());
   EXPECT_EQ(ServerValue("SELECT status FROM named_lists WHERE id = ?1", {static_cast<int64_t>(theirs)}), 0);
   EXPECT_EQ(List(mine)->ModifyList(nullptr, renamed.get()), E_FAIL);

@@ -4,6 +4,9 @@
 
 #include "list_test_support.h"
 #include "net/api/request_keys.h"
+#include "timeline/api/msg_list_updating_logic.h"
+#include "timeline/api/msg_pump.h"
+#include "timeline/api/msg_record_keys.h"
 
 namespace social_test {
 namespace {
@@ -263,6 +266,46 @@ TEST_F(ListObjectTest, AFailedOrLostBatchKeepsThePositionForAnotherTry) {
   for (std::size_t i = 1; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i]->Value(ListKey::kMsgId), 900005u) << i;
   }
+}
+
+// The page of a list shows the batch through the timeline's list logic, which turns ids into records.
+TEST_F(ListObjectTest, ABatchOfListMessagesBecomesMessageRecordsThroughTheListLogic) {
+  AddList(kList, kSelf, "news", 0, 1, 20001);
+  AddMessages(20001, 3);
+  ComPtr<ISkribListMsgArray> msgs;
+  List(kList)->GetMsgArray(msgs.Put());
+  auto batch = com::Make<CReplies>();
+  ASSERT_EQ(msgs->RequestFirstPage(batch.get()), S_OK);
+  ASSERT_TRUE(Heard(batch));
+  ComPtr<IMVArray> infos = batch->calls[0].data->Value(ListKey::kMsgInfo);
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  for (DWORD i = 0; i < infos->GetCount(); ++i) {
+    ComPtr<IMVData> info, id = Util::Data::CreateMVData();
+    infos->GetAt(i, &info);
+    id->Set(MsgRecKey::kTweetId, info->Value(ListKey::kMsgId));
+    id->Set(MsgRecKey::kTime, info->Value(ListKey::kMsgTime));
+    ids->Append(id);
+  }
+  CMsgListUpdatingLogic logic;
+  auto key = com::Make<CHeard>();
+  ComPtr<IMVData> result;
+  const HRESULT hr = logic.UpdateMsgList(ids.get(), key.get(), result.Put(), nullptr);
+  ASSERT_TRUE(SUCCEEDED(hr));
+  if (!result) {
+    ASSERT_TRUE(Heard(key));
+    result = key->calls[0].data;
+  }
+  ComPtr<IMVArray> records = result->Value(PumpKey::kMsgList);
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->GetCount(), 3u);
+  std::vector<std::pair<UINT64, DWORD>> got;
+  for (DWORD i = 0; i < records->GetCount(); ++i) {
+    ComPtr<IMVData> record;
+    records->GetAt(i, &record);
+    got.emplace_back(record->Value(MsgRecKey::kTweetId), record->Value(MsgRecKey::kTime));
+  }
+  EXPECT_EQ(got,
+            (std::vector<std::pair<UINT64, DWORD>>{{900000, 1700000000}, {900001, 1700000001}, {900002, 1700000002}}));
 }
 
 }  // namespace
