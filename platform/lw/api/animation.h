@@ -53,3 +53,24 @@ struct ILWSizeAnimation : IUnknown {
  protected:
   ~ILWSizeAnimation() = default;
 };
+
+/// An element of a window's layout that moves the window itself: its screen
+/// rectangle runs from one to the other, so a tip can grow out of a point or
+/// shrink into one. The sink hears kAnimationEnded when the window stands at `to`.
+struct ILWAnimateRect : ILWElement {
+  using Parent = ILWElement;
+  static constexpr GUID kIid = "94AEFEFC-8664-47A1-88F2-E3DE03BB3B39"_guid;
+
+  virtual HRESULT SetSink(ILWAnimationSink* sink) = 0;
+  virtual HRESULT SetTiming(DWORD ms, DWORD steps) = 0;
+  /// Restarts from `from`, in screen coordinates; E_FAIL outside a window.
+  virtual HRESULT Animate(const RECT& from, const RECT& to) = 0;
+  virtual HRESULT Stop() = 0;
+
+ protected:
+  ~ILWAnimateRect() = default;
+};
+
+namespace lw::kind {
+inline constexpr GUID kAnimateRect = ILWAnimateRect::kIid;
+}  // namespace lw::kind

@@ -1,6 +1,8 @@
 // Move and size animations, stepped by the framework's timers.
 
 #include "platform/lw/api/animation.h"
+#include "platform/lw/core/window_node.h"
+#include "platform/lw/graphics/element_kind.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/taskline/mv_timer.h"
 
@@ -8,6 +10,12 @@ namespace lw {
 namespace {
 
 constexpr DWORD kStepTimer = 1;
+
+/// The rectangle at t in [0, 1] of the way, to the nearest pixel.
+RECT MixRect(const RECT& a, const RECT& b, double t) {
+  auto mix = [t](LONG x, LONG y) { return x + static_cast<LONG>((y - x) * t + (y > x ? 0.5 : -0.5)); };
+  return t >= 1.0 ? b : RECT{mix(a.left, b.left), mix(a.top, b.top), mix(a.right, b.right), mix(a.bottom, b.bottom)};
+}
 
 /// The stepping shared by both kinds; `Apply(t)` places the frame at t in [0, 1].
 template <class I>
@@ -90,9 +98,7 @@ class MoveAnimation final : public Stepper<ILWMoveAnimation> {
  protected:
   void Apply(double t) override {
     if (!frame_) return;
-    const RECT r = t >= 1.0 ? to_
-                            : RECT{Mix(from_.left, to_.left, t), Mix(from_.top, to_.top, t),
-                                   Mix(from_.right, to_.right, t), Mix(from_.bottom, to_.bottom, t)};
+    const RECT r = MixRect(from_, to_, t);
     frame_->SetWindowPos(r.left, r.top, r.right, r.bottom);
   }
 
@@ -119,12 +125,88 @@ class SizeAnimation final : public Stepper<ILWSizeAnimation> {
   SIZE from_{}, to_{};
 };
 
+// Moves the window that holds it; its own node is never drawn.
+class AnimateRect final : public ElementKind<ILWAnimateRect>, public IMVTimerCallback {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override { return ElementKind::QueryInterface(iid, out); }
+  ULONG AddRef() override { return ElementKind::AddRef(); }
+  ULONG Release() override { return ElementKind::Release(); }
+
+  HRESULT SetSink(ILWAnimationSink* sink) override {
+    sink_ = sink;
+    return S_OK;
+  }
+  HRESULT SetTiming(DWORD ms, DWORD steps) override {
+    if (steps == 0) return E_INVALIDARG;
+    ms_ = ms;
+    steps_ = steps;
+    return S_OK;
+  }
+  HRESULT Animate(const RECT& from, const RECT& to) override {
+    if (!Window()) return E_FAIL;
+    ComPtr<IUnknown> hold(SelfIdentity());
+    MVTimer::EraseTimerCallback(this, 0);
+    from_ = from;
+    to_ = to;
+    step_ = 0;
+    running_ = true;
+    Place(0.0);
+    Tell(kAnimationRunning);
+    if (running_) MVTimer::SetInterval(std::max<DWORD>(1, ms_ / steps_), this, kStepTimer);
+    return S_OK;
+  }
+  HRESULT Stop() override {
+    if (!running_) return S_FALSE;
+    running_ = false;
+    MVTimer::EraseTimerCallback(this, 0);
+    Tell(kAnimationStopped);
+    return S_OK;
+  }
+  HRESULT OnTimer(DWORD) override {
+    if (!running_) return S_OK;
+    ComPtr<IUnknown> hold(SelfIdentity());
+    if (!Window()) return Stop();  // the window went while it ran
+    ++step_;
+    Place(static_cast<double>(step_) / steps_);
+    if (step_ >= steps_) {
+      running_ = false;
+      MVTimer::EraseTimerCallback(this, 0);
+      Tell(kAnimationEnded);
+    }
+    return S_OK;
+  }
+
+ protected:
+  bool QueryExtra(REFIID iid, void** out) override {
+    if (iid == IMVTimerCallback::kIid) {
+      *out = static_cast<IMVTimerCallback*>(this);
+      return true;
+    }
+    return ElementKind::QueryExtra(iid, out);
+  }
+
+ private:
+  void Place(double t) {
+    if (WindowNode* w = Window()) w->MoveWindow(MixRect(from_, to_, t));
+  }
+  void Tell(DWORD state) {
+    if (ComPtr<ILWAnimationSink> sink = sink_) sink->OnAnimationState(SelfIdentity(), state);
+  }
+
+  ComPtr<ILWAnimationSink> sink_;
+  RECT from_{}, to_{};
+  DWORD ms_ = 160, steps_ = 8, step_ = 0;
+  bool running_ = false;
+};
+
 const KindRegistrar kMove{ILWMoveAnimation::kIid, u"", [] {
                             return ComPtr<IUnknown>(static_cast<ILWMoveAnimation*>(com::Make<MoveAnimation>().get()));
                           }};
 const KindRegistrar kSize{ILWSizeAnimation::kIid, u"", [] {
                             return ComPtr<IUnknown>(static_cast<ILWSizeAnimation*>(com::Make<SizeAnimation>().get()));
                           }};
+const KindRegistrar kAnimateRectKind{ILWAnimateRect::kIid, u"animaterect",
+                                     [] { return ComPtr<IUnknown>(com::Make<AnimateRect>()->SelfIdentity()); }};
 
 }  // namespace
 }  // namespace lw

@@ -11,9 +11,13 @@
 #include "core/api/report_evt.h"
 #include "core/api/settings.h"
 #include "core/api/singleton.h"
+#include "core/api/strings.h"
 #include "core/openers/api/web_openers.h"
+#include "net/api/cs_callback_sink.h"
+#include "net/api/flags/cs_user_flags.h"
 #include "net/api/reply_callback.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/event_sinks.h"
 #include "platform/os/clock.h"
 #include "platform/services/contact.h"
 #include "platform/services/idol_count_store.h"
@@ -22,6 +26,8 @@
 #include "timeline/api/msg_page_logic.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/base/api/no_result_ctrl.h"
+#include "ui/base/api/page_msg_filter_ctrl.h"
+#include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/items/api/share_resource_mgr.h"
@@ -58,6 +64,7 @@ struct HomePage {
   static constexpr DWORD kLoadingEndMs = 2000;
   static constexpr bool kEmptyNeedsNoIdols = true;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
+  static constexpr bool kHasFilter = false;
 };
 struct AtMePage {
   using Own = ISkribAtMePageCtrl;
@@ -71,10 +78,11 @@ struct AtMePage {
   static constexpr DWORD kLoadingEndMs = 2000;
   static constexpr bool kEmptyNeedsNoIdols = false;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
+  static constexpr bool kHasFilter = true;  // the not-empty filter line and the user's flags
 };
 
 constexpr DWORD kItemLimit = 300;
-enum Timer : DWORD { kTimeTextTimer = 1, kIdleEventTimer = 2, kLoadingEndTimer = 4 };
+enum Timer : DWORD { kTimeTextTimer = 1, kIdleEventTimer = 2, kLoadingEndTimer = 4, kResetLoadEndTimer = 1985 };
 constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000;
 constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
@@ -84,6 +92,17 @@ constexpr DWORD kGapShown = 1;
 inline constexpr Key<DWORD> kUpdatingType{u"dwEUpdatingType"};
 inline constexpr Key<DWORD> kBlockId{u"dwBlockId"};
 inline constexpr Key<DWORD> kFaultOperation{u"dwEFaultOperateType"};
+inline constexpr Key<bool> kChecked{u"bChecked"};  // as the check box writes it
+
+// The user's flags the @me page reads when it opens; the first means the filter is off.
+constexpr DWORD kNotEmptyOffFlag = CsFlags::kAtMeFilterFlag;
+struct FlagSetting {
+  DWORD flag;
+  const char16_t* setting;
+};
+constexpr FlagSetting kFlagSettings[] = {
+    {3120, u"bSpecialListen"}, {3121, u"bRecommend"}, {3123, u"bAIOIcon"}, {3144, u"bSquare"}};
+constexpr char16_t kNotEmptySetting[] = u"bAtMeNotEmptyMsg";
 
 }  // namespace
 
@@ -109,6 +128,14 @@ class CTimelinePageCtrl final
       rows->EnableUserInfoRefresh();
     }
     if (init) scene_ = init->GetObject<IMVData>(u"pDataScene");
+    if constexpr (Page::kHasFilter) {
+      if (FAILED(CreateFilterCtrl())) {
+        inner()->Destroy();
+        return E_FAIL;
+      }
+      flag_sink_->SetHandler(&CTimelinePageCtrl::OnFlagIdsReply);
+      flag_reader_.FetchFlags(flag_sink_.get(), nullptr, scene_.get());
+    }
     logic_events_ = Listen<ISkribMsgPageLogicEvt>(this);
     return S_OK;
   }
@@ -116,6 +143,8 @@ class CTimelinePageCtrl final
   HRESULT Destroy() override {
     logic_events_.End();
     timer_.Reset();
+    events_.DisconnectAll();
+    filter_.Reset();
     HRESULT hr = inner() ? inner()->Destroy() : E_FAIL;
     logic_.Reset();
     return hr;
@@ -217,6 +246,7 @@ class CTimelinePageCtrl final
       }
       if (auto loading = Loading()) loading->RemoveAll();
       timer_.Erase(kLoadingEndTimer);
+      timer_.Erase(kResetLoadEndTimer);
     }
     auto rows = Rows();
     if (!rows) {
@@ -330,7 +360,7 @@ class CTimelinePageCtrl final
       FireNamed(u"OnUpdateMsgItem", &ISkribMsgPageEvt::OnUpdateMsgItem);
     } else if (id == kIdleEventTimer) {
       FireGuidEvent(kIdleEvent, 0, 1);
-    } else if (id == kLoadingEndTimer) {
+    } else if (id == kLoadingEndTimer || id == kResetLoadEndTimer) {
       auto base = QueryAs<ISkribMsgPageCtrl>(inner());
       base->BeginItemUpdate(0);
       if (auto loading = Loading()) loading->RemoveAll();
@@ -338,8 +368,90 @@ class CTimelinePageCtrl final
     }
   }
 
+  // The filter line starts clear and the setting off until the user's flags say otherwise.
+  HRESULT CreateFilterCtrl() {
+    SKCommon::API::SetSettingBool(kNotEmptySetting, FALSE);
+    auto site = QueryAs<ISkribItemMgrSite>(inner());
+    ComPtr<ILWPanel> container;
+    if (!site || FAILED(site->GetItemContainer(container.Put())) || !container) return E_FAIL;
+    ComPtr<IMVData> init = Util::Data::CreateMVData();
+    if (!init) return E_FAIL;
+    init->Set(kNotEmptyText, std::u16string(LoadPluginString(u"Skrib_AtMePage_UpdateNotEmpty")));
+    init->Set(kNotEmptyChecked, BOOL{FALSE});
+    ComPtr<ISkribPageMsgFilterCtrl> filter;
+    if (!CreateObjectByIid(CLSID_PageMsgFilterCtrl, ISkribPageMsgFilterCtrl::kIid, filter.PutVoid()) || !filter ||
+        FAILED(filter->OnCreate(QueryAs<ILWElement>(container.get()).get(), init.get()))) {
+      return E_FAIL;
+    }
+    events_.Connect(filter.get(), kPageMsgFilterEvent, &CTimelinePageCtrl::OnNotEmptyChanged);
+    filter_ = filter;
+    return S_OK;
+  }
+
+  HRESULT OnFlagIdsReply(LONG result, UINT_PTR, IMVData* reply) {
+    if (result != CALLBACK_RESULT_SUCCEED) return S_OK;
+    ComPtr<IMVArray> flags = reply ? reply->GetObject<IMVArray>(u"adwFlagIds") : nullptr;
+    if (!flags) return E_FAIL;
+    bool not_empty = true;
+    bool preferences[std::size(kFlagSettings)] = {};
+    for (DWORD i = 0; i < flags->GetCount(); ++i) {
+      DWORD flag = 0;
+      if (!flags->GetAt(i, &flag)) continue;
+      if (flag == kNotEmptyOffFlag) not_empty = false;
+      for (std::size_t k = 0; k < std::size(kFlagSettings); ++k) {
+        if (flag == kFlagSettings[k].flag) preferences[k] = true;
+      }
+    }
+    if (not_empty) {
+      SKCommon::API::SetSettingBool(kNotEmptySetting, TRUE);
+      if (filter_) {
+        // The box may tell of a change made here: that is no choice of the user's.
+        setting_filter_ = true;
+        filter_->SetNotEmptyChecked(TRUE);
+        setting_filter_ = false;
+      }
+      ResetAndUpdate();
+    }
+    for (std::size_t k = 0; k < std::size(kFlagSettings); ++k) {
+      SKCommon::API::SetSettingBool(kFlagSettings[k].setting, preferences[k] ? TRUE : FALSE);
+    }
+    return S_OK;
+  }
+
+  void OnNotEmptyChanged(IMVData* record) {
+    if (!record || setting_filter_) return;
+    const BOOL checked = record->Value(kChecked, false) ? TRUE : FALSE;
+    FireReport(checked ? u"0x800231d" : u"0x800231e");
+    flag_writer_.SendSubCmd0x138(kNotEmptyOffFlag, checked ? Cs0x138::kFilterTicked : BYTE{0}, nullptr, nullptr);
+    SKCommon::API::SetSettingBool(kNotEmptySetting, checked);
+    ResetAndUpdate();
+  }
+
+  // The list starts again from the newest messages, as the filter now says.
+  void ResetAndUpdate() {
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    if (!base || !logic_) return;
+    base->BeginItemUpdate(0);
+    if (auto rows = Rows()) rows->RemoveAllItems();
+    if (auto loading = Loading()) loading->RemoveAll();
+    ComPtr<IFaultItemCtrlMgr> gaps;
+    if (SUCCEEDED(base->GetFaultItemCtrlMgr(gaps.Put())) && gaps) gaps->RemoveAll();
+    base->EndItemUpdate();
+    if constexpr (Page::kHasFilter) logic_->ClearMsgList();
+    if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
+      if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
+      timer_.SetTimeout(Page::kLoadingEndMs, kResetLoadEndTimer);
+    }
+  }
+
   ComPtr<typename Page::Logic> logic_;
   ComPtr<IMVData> scene_;
+  ComPtr<ISkribPageMsgFilterCtrl> filter_;
+  bool setting_filter_ = false;
+  Cs0x187::CCsJob flag_reader_;
+  Cs0x138::CCsJob flag_writer_;
+  CCallbackSinkHolder<CallbackKeySink<CTimelinePageCtrl>> flag_sink_{this};
+  CControlEventSink<CTimelinePageCtrl> events_{this};
   ComPtr<ISkribNoResultCtrl> no_result_;
   bool init_refresh_pending_ = false;
   bool first_update_ = true;
