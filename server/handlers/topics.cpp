@@ -1,8 +1,10 @@
-// Topics: information by id, ids by text (a text not seen before becomes a new topic), and the recommended topics
-// page by page. A topic's message count is the number of messages whose text carries it between two '#'.
+// Topics: information by id (the most followed first when a reply may not hold them all), ids by text (a text not
+// seen before becomes a new topic), and the recommended or the hot topics page by page. A topic's message count is the
+// number of messages whose text carries it between two '#'.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/reply_limits.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
@@ -78,28 +80,36 @@ void HandleTopicInfo(RequestContext& request, ByteWriter& reply) {
     Prompt(reply, QStringLiteral("Ask for 1 to 100 topics."));
     return;
   }
+  struct Found {
+    uint64_t id;
+    QString text;
+    int64_t followers;
+  };
   Statement query = request.db.Prepare("SELECT text, followers FROM topics WHERE id = ?1");
-  ByteWriter entries;
-  uint16_t found = 0;
+  std::vector<Found> found;
   for (uint64_t id : ids) {
     query.Bind(1, static_cast<int64_t>(id));
-    if (query.Step()) {
-      const QString text = query.ColumnText(0);
-      entries.WriteU64(id);
-      entries.WriteString16(text);
-      entries.WriteU32(static_cast<uint32_t>(query.ColumnInt(1)));
-      entries.WriteU32(static_cast<uint32_t>(MessageCount(request.db, text)));
-      ++found;
-    }
+    if (query.Step()) found.push_back({id, query.ColumnText(0), query.ColumnInt(1)});
     query.Reset();
   }
-  if (found == 0) {
+  if (found.empty()) {
     Prompt(reply, QStringLiteral("No such topic."));
     return;
   }
-  reply.WriteU8(found == ids.size() ? uint8_t{kResultOk} : kPartly);
-  reply.WriteU16(found);
-  reply.WriteBytes(entries.bytes());
+  const std::size_t most = static_cast<std::size_t>(ReplyLimit(request.db, kTopicInfoSub, kLookupMax));
+  if (found.size() > most) {
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.followers > b.followers; });
+    found.resize(most);
+  }
+  reply.WriteU8(found.size() == ids.size() ? uint8_t{kResultOk} : kPartly);
+  reply.WriteU16(static_cast<uint16_t>(found.size()));
+  for (const Found& f : found) {
+    reply.WriteU64(f.id);
+    reply.WriteString16(f.text);
+    reply.WriteU32(static_cast<uint32_t>(f.followers));
+    reply.WriteU32(static_cast<uint32_t>(MessageCount(request.db, f.text)));
+  }
 }
 
 void HandleTopicIds(RequestContext& request, ByteWriter& reply) {
@@ -165,16 +175,22 @@ void HandleRecommended(RequestContext& request, ByteWriter& reply) {
     Prompt(reply, QStringLiteral("Ask for at least one topic."));
     return;
   }
-  Statement total = request.db.Prepare("SELECT COUNT(*) FROM topics WHERE recommend_rank IS NOT NULL");
+  // Request type 1 asks for the recommended topics; 0 for the hot list, whose entries carry the topic's own text
+  // as their description and whose last page says it is over.
+  const bool hot = request_type == 0;
+  Statement total = request.db.Prepare(hot ? "SELECT COUNT(*) FROM topics WHERE hot > 0"
+                                           : "SELECT COUNT(*) FROM topics WHERE recommend_rank IS NOT NULL");
   const int64_t all = total.Step() ? total.ColumnInt(0) : 0;
   Statement query = request.db.Prepare(
-      "SELECT kind, hot, description, keywords, introduction, text FROM topics WHERE recommend_rank IS NOT NULL "
-      "ORDER BY recommend_rank, id LIMIT ?1 OFFSET ?2");
+      hot ? "SELECT kind, hot, text, keywords, introduction, text FROM topics WHERE hot > 0 "
+            "ORDER BY hot DESC, id LIMIT ?1 OFFSET ?2"
+          : "SELECT kind, hot, description, keywords, introduction, text FROM topics WHERE recommend_rank IS NOT NULL "
+            "ORDER BY recommend_rank, id LIMIT ?1 OFFSET ?2");
   query.Bind(1, std::min<int>(count, kPageMax)).Bind(2, begin);
   ByteWriter topics;
   uint16_t n = 0;
   while (query.Step()) {
-    topics.WriteU16(4);
+    topics.WriteU16(hot ? 3 : 4);
     topics.WriteU16(kTlvKind);
     topics.WriteU16(kKindBytes);
     topics.WriteU8(static_cast<uint8_t>(query.ColumnInt(0)));
@@ -182,7 +198,7 @@ void HandleRecommended(RequestContext& request, ByteWriter& reply) {
     topics.WriteZeros(kKindBytes - 2);
     WriteTextTlv(topics, kTlvDescription, query.ColumnText(2));
     WriteTextTlv(topics, kTlvKeyWords, query.ColumnText(3).isEmpty() ? query.ColumnText(5) : query.ColumnText(3));
-    WriteTextTlv(topics, kTlvIntroduction, query.ColumnText(4));
+    if (!hot) WriteTextTlv(topics, kTlvIntroduction, query.ColumnText(4));
     ++n;
   }
   if (!total.ok() || !query.ok()) {
@@ -190,9 +206,11 @@ void HandleRecommended(RequestContext& request, ByteWriter& reply) {
     return;
   }
   const uint32_t next = begin + n;
+  const bool last = next >= all;
   reply.WriteU8(kResultOk);
   reply.WriteU32(query_type);
-  reply.WriteU8(next < all ? 1 : 0);  // over: 0 on the last page
+  // The recommended list says 0 on its last page, the hot list 1.
+  reply.WriteU8(hot ? (last ? 1 : 0) : (last ? 0 : 1));
   reply.WriteU32(next);
   reply.WriteU16(n);
   reply.WriteBytes(topics.bytes());

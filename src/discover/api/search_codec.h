@@ -44,6 +44,11 @@ inline constexpr Key<std::u16string> kErrorCode{u"cstErrorCode"};
 inline constexpr std::size_t kSearchReserveLong = 30;
 inline constexpr std::size_t kSearchReserveShort = 32;
 
+/// What the codecs of this area do with a reply body that breaks off: the record
+/// keeps the header and gets "cResult" 0xFF alone, so that each job takes its
+/// refusal path. `hr` is what the base's DecodeBuffer returned.
+SKRIB_EXPORT HRESULT KeepBrokenReplyAsRefusal(HRESULT hr, IMVData* reply);
+
 class SKRIB_EXPORT CSearchCodec final : public CSKCmdCodecBase {
  public:
   /// A reply body that breaks off still reaches the job: as a record that holds the

@@ -156,10 +156,8 @@ std::u16string TextOf(const MVBuffer& bytes) {
 
 }  // namespace
 
-HRESULT CSearchCodec::DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) {
-  const HRESULT hr = CSKCmdCodecBase::DecodeBuffer(data, size, reply, request);
-  if (hr != CODEC_E_BROKEN || !*reply) return hr;
-  IMVData* record = *reply;
+HRESULT KeepBrokenReplyAsRefusal(HRESULT hr, IMVData* record) {
+  if (hr != CODEC_E_BROKEN || !record) return hr;
   const WORD sub = record->Value(CmdKey::kSubCmd);
   const WORD version = record->Value(CmdKey::kSubCmdVer);
   const BYTE from = record->Value(CmdKey::kFrom);
@@ -172,6 +170,11 @@ HRESULT CSearchCodec::DecodeBuffer(const BYTE* data, std::size_t size, IMVData**
   if (has_reserve) record->Set(CmdKey::kReserve, reserve);
   record->Set(CmdKey::kResult, kResultMissing);
   return S_OK;
+}
+
+HRESULT CSearchCodec::DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) {
+  const HRESULT hr = CSKCmdCodecBase::DecodeBuffer(data, size, reply, request);
+  return KeepBrokenReplyAsRefusal(hr, reply ? *reply : nullptr);
 }
 
 void CSearchCodec::CodeBody() {
