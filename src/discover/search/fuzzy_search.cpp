@@ -1,10 +1,10 @@
 #include "discover/search/fuzzy_search.h"
 
-#include "core/api/core.h"
 #include "core/api/log.h"
 #include "discover/api/search_codec.h"
 #include "discover/api/search_items.h"
 #include "discover/api/search_mgr.h"
+#include "discover/api/tag_codec.h"
 #include "net/api/cmd_data.h"
 
 namespace search {
@@ -12,7 +12,6 @@ namespace search {
 namespace {
 
 constexpr DWORD kPerPage = 15;
-constexpr WORD kTagAggregateSub = 0xf7cd;
 constexpr WORD kStampItem = 0x10;
 // The topic search carries its stamp in the reserve: a mark, then the stamp.
 constexpr BYTE kTopicReserveMark[] = {0x55, 0x16};
@@ -43,18 +42,6 @@ constexpr KindText kTopicText = {
 
 const KindText& TextOf(CFuzzySearch::Kind kind) { return kind == CFuzzySearch::Kind::kTags ? kTagText : kTopicText; }
 
-// The tag codec belongs to the tags; it is made by its class id so that the search
-// fails softly while it is not there.
-constexpr CLSID kTagCodecClsid = "C4B1D8E2-6F3A-4E57-9B0D-2A7C5E81F364"_guid;
-
-HRESULT CreateTagCodec(ICmdCodec** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  ComPtr<ICmdCodec> codec = Util::Core::CreateObject<ICmdCodec>(kTagCodecClsid);
-  *out = codec.Detach();
-  return *out ? S_OK : E_FAIL;
-}
-
 }  // namespace
 
 CFuzzySearch::CFuzzySearch(Kind kind) : kind_(kind) {
@@ -65,7 +52,7 @@ CFuzzySearch::CFuzzySearch(Kind kind) : kind_(kind) {
 
 CFuzzySearch::~CFuzzySearch() { sink_.Reset(); }
 
-WORD CFuzzySearch::sub_command() const { return kind_ == Kind::kTags ? kTagAggregateSub : SearchSub::kTopics; }
+WORD CFuzzySearch::sub_command() const { return kind_ == Kind::kTags ? TagSub::kAggregateSearch : SearchSub::kTopics; }
 
 HRESULT CFuzzySearch::SendData(BSTR keyword, DWORD page, WORD search_type, BYTE sort_type, IMVCallbackKey* key,
                                IMVData* ext) {
@@ -112,7 +99,7 @@ HRESULT CFuzzySearch::SendData(BSTR keyword, DWORD page, WORD search_type, BYTE 
     request->Set(kReserve, reserve);
   }
   SKLOG(3, kSearchTag, text.source_log, CMVStringW(source));
-  if (tags) return SendSearchCmd(request.get(), sink_.get(), &CreateTagCodec);
+  if (tags) return SendSearchCmd(request.get(), sink_.get(), &::CreateTagCodec);
   return SendSearchCmd(request.get(), sink_.get(), &CreateSearchCodec, u"FuzzySearchTopic::SendData Fail",
                        u"FuzzySearchTopic::SendData OK");
 }

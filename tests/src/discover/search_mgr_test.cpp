@@ -480,5 +480,46 @@ TEST_F(SearchMgrTest, PromptSchoolAndTopicSearchesAnswerAndATimedOutOneHearsOnce
   EXPECT_TRUE(late->calls[0].data->Value(CmdKey::kSubCmd) == SearchSub::kSmartPrompt);
 }
 
+TEST_F(SearchMgrTest, TagSearchesFindTheUsersOfMatchingTagsAndCarryTheCallersEntrance) {
+  AddAccount(10003, QStringLiteral("cat"), QStringLiteral("Cat"));
+  AddAccount(10004, QStringLiteral("dan"), QStringLiteral("Dan"));
+  Exec(
+      "INSERT INTO tags (id, text, creator, created, status) VALUES (1, 'green tea', 10003, 1, 0), "
+      "(2, 'tea_time', 10004, 1, 1), (3, 'coffee', 10004, 1, 0)");
+  Exec("INSERT INTO user_tags (uin, tag_id, added, seq) VALUES (10003, 1, 1, 1), (10004, 2, 1, 1), (10004, 3, 1, 2)");
+  ASSERT_TRUE(mgr);
+  auto key = Sink();
+  ComPtr<IMVData> ext =
+      Record({{u"wEntranceID", mv::Pack(WORD{12})}, {u"strReportSourceForFindara", mv::Pack(std::u16string(u"abc"))}});
+  EXPECT_EQ(mgr->TagAggregateSearch(nullptr, 1, 0, 0, key.get(), ext.get()), E_FAIL);
+  ASSERT_EQ(mgr->TagAggregateSearch(CMVBSTR(u"tea").get(), 1, 2, 1, key.get(), ext.get()), S_OK);
+  ComPtr<IMVData> sent = Last(0xf7cd);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->Value(Key<std::u16string>(u"cstrPosition")), u"abc");
+  EXPECT_EQ(sent->Value(SearchKey::kNumPerPage), 15u);
+  EXPECT_EQ(sent->Value(Key<WORD>(u"wSearchType")), 2);
+  const std::vector<Item> items = ItemsOf(sent.get());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].id, 0x10);
+  EXPECT_EQ(StampOf(items[0].value) >> 54, 12u);
+  ASSERT_TRUE(Heard(1));
+  ASSERT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(log_[0].key, 0u);
+  ComPtr<IMVArray> uins = ReplyOf(log_[0])->Value(SearchKey::kUins);
+  DWORD uin = 0;
+  ASSERT_TRUE(uins && uins->GetCount() == 1 && uins->GetAt(0, &uin));
+  EXPECT_EQ(uin, 10003u);  // the removed tag counts for nobody
+
+  // Entrance 0 takes both defaults; a refusal reaches the key as a failure with the reply.
+  world_.server().controls().Add(ControlRule{0x165, 0xf7cd, ControlAction::kRefuse, 3});
+  ext->Set(SearchCondKey::kEntranceId, WORD{0});
+  ASSERT_EQ(mgr->TagAggregateSearch(CMVBSTR(u"tea").get(), 1, 0, 0, key.get(), ext.get()), S_OK);
+  EXPECT_EQ(Last(0xf7cd)->Value(Key<std::u16string>(u"cstrPosition")), u"txt.client_pingtai.a");
+  EXPECT_EQ(StampOf(ItemsOf(Last(0xf7cd).get())[0].value) >> 54, kDefaultEntranceId);
+  ASSERT_TRUE(Heard(2));
+  EXPECT_EQ(log_[1].result, CALLBACK_RESULT_FAILED);
+  EXPECT_TRUE(ReplyOf(log_[1]));
+}
+
 }  // namespace
 }  // namespace subcmd_test
