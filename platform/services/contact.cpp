@@ -56,6 +56,14 @@ DWORD GetRTypeByUin(DWORD uin) {
 
 BOOL IsBuddy(DWORD uin) { return GetRTypeByUin(uin) == kRelationBuddy ? TRUE : FALSE; }
 
+std::vector<DWORD> UinsOfRType(DWORD type) {
+  std::lock_guard lock(ThePresence().mu);
+  std::vector<DWORD> uins;
+  for (const auto& [uin, relation] : ThePresence().relation)
+    if (relation == type) uins.push_back(uin);
+  return uins;
+}
+
 HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value) {
   constexpr DWORD kBitsInWord = 32;
   if (!value || bit >= kBitsInWord) return E_INVALIDARG;

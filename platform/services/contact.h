@@ -3,6 +3,8 @@
 // sets the own uin when it signs in and each status as it learns it; a uin it has
 // said nothing of is offline.
 
+#include <vector>
+
 #include "platform/com/types.h"
 
 namespace Util::Contact {
@@ -27,6 +29,8 @@ inline constexpr DWORD kRelationBuddy = 1;
 /// How `uin` stands in the signed-in user's contact list; kRelationNone for a stranger.
 DWORD GetRTypeByUin(DWORD uin);
 BOOL IsBuddy(DWORD uin);
+/// Every uin that stands as `type`, ascending.
+std::vector<DWORD> UinsOfRType(DWORD type);
 /// Bit `bit` (0 to 31) of the user's mask word `type`, as the host learnt it at
 /// sign-in. E_FAIL (and *value untouched) when the host knows no such word for the
 /// user; E_INVALIDARG for a bit past 31 or a null value.

@@ -17,6 +17,13 @@ struct INewestMsgRecorder : IUnknown {
   virtual HRESULT FilterPending(BOOL local, std::map<DWORD, DWORD>* pending) = 0;
   virtual HRESULT OnFlagsAnswered(BOOL local, LONG result, IMVArray* uins) = 0;
   virtual HRESULT OnFlagsHandled() = 0;
+  /// Kept for the host's own use; the plug-in does not call them.
+  virtual HRESULT OnReserved1() = 0;
+  virtual HRESULT OnReserved2() = 0;
+  virtual HRESULT OnReserved3() = 0;
+  virtual HRESULT OnReserved4() = 0;
+  /// A run or a batch of the buddies' fetch chain answered its caller with `result` and `record`.
+  virtual HRESULT OnChainEnd(LONG result, IMVData* record) = 0;
 
  protected:
   ~INewestMsgRecorder() = default;

@@ -23,6 +23,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
+#include "zimo/services/buddy_groups.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
@@ -154,6 +155,9 @@ void ZimoHost::InstallCommandChannel() {
 void ZimoHost::InstallServices() {
   CHostCore* core = core_.get();
   core->AddHostService(IFaceService::kIid, [] { return ComPtr<IUnknown>(MakeFaceService().get()); });
+  ComPtr<IUnknown> buddy_groups = MakeBuddyGroups();
+  core->AddHostService(IHostBuddyGroups::kIid, [buddy_groups] { return buddy_groups; });
+  core->AddHostService(IHostBuddyList::kIid, [buddy_groups] { return buddy_groups; });
   ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
   core->AddHostClass(ISkribSettingStore::kIid,
                      [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });
