@@ -187,6 +187,30 @@ TEST_F(ListObjectTest, AnotherUsersPrivateListKeepsItsMembersToItself) {
   ASSERT_TRUE(Heard(sink));
   EXPECT_EQ(sink->calls[0].result, CALLBACK_RESULT_FAILED);
   EXPECT_TRUE(PageUins(Members(kList).get(), 0, 20).empty());
+  ComPtr<ISkribListMsgArray> msgs;
+  List(kList)->GetMsgArray(msgs.Put());
+  auto batch = com::Make<CReplies>();
+  ASSERT_EQ(msgs->RequestFirstPage(batch.get()), S_OK);
+  ASSERT_TRUE(Heard(batch));
+  EXPECT_EQ(batch->calls[0].result, CALLBACK_RESULT_FAILED);
+}
+
+TEST_F(ListObjectTest, TheShareCountRisesAndFallsButNeverBelowZero) {
+  AddList(kList, 10002, "shared");
+  ComPtr<ISkribList> list = List(kList);
+  auto up = com::Make<CReplies>(), down = com::Make<CReplies>();
+  ASSERT_EQ(list->ChangeShareCount(3, TRUE, up.get()), S_OK);
+  ASSERT_TRUE(Heard(up));
+  EXPECT_EQ(up->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(up->calls[0].data->Value(ListKey::kListId), kList);
+  EXPECT_EQ(Requests(0x165, 0x12b)[0]->Value(ListKey::kOptType), 1);
+  EXPECT_EQ(list->GetShareCount(nullptr), E_FAIL) << "the reply changes nothing in the list";
+  ASSERT_TRUE(Fetch(kList, ListAttr::kShareCount));
+  EXPECT_EQ(Count(&ISkribList::GetShareCount, list.get()), 3u);
+  ASSERT_EQ(list->ChangeShareCount(5, FALSE, down.get()), S_OK);
+  ASSERT_TRUE(Heard(down));
+  EXPECT_EQ(ServerValue("SELECT share_count FROM named_lists WHERE id = ?1", {static_cast<int64_t>(kList)}), 0);
+  EXPECT_EQ(list->ChangeShareCount(0, TRUE, up.get()), E_FAIL);
 }
 
 TEST_F(ListObjectTest, ListMessagesComeFifteenAtATimeAndAShortBatchEndsTheStream) {
