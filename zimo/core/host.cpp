@@ -25,6 +25,7 @@
 #include "zimo/services/address_service.h"
 #include "zimo/services/buddy_groups.h"
 #include "zimo/services/chat_sessions.h"
+#include "zimo/services/chat_settings.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
@@ -181,8 +182,10 @@ void ZimoHost::InstallServices() {
 
   std::shared_ptr<ProfileDb> db = settings_db_;
   ExtensionRegistry* listeners = &core->extensions();
-  core->AddHostService(IHostValueService::kIid,
-                       [db, listeners] { return ComPtr<IUnknown>(MakeHostValueService(db, listeners).get()); });
+  ComPtr<IHostValueService> options = MakeHostValueService(db, listeners);
+  core->AddHostService(IHostValueService::kIid, [options] { return ComPtr<IUnknown>(options.get()); });
+  core->AddHostService(IHostChatSettings::kIid,
+                       [options] { return ComPtr<IUnknown>(MakeChatSettings(options).get()); });
   core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });

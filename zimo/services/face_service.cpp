@@ -16,22 +16,23 @@ struct FaceEntry {
 };
 
 // The index of a face is its place here; it must never change for a face that
-// shipped, so new faces go at the end.
+// shipped, so new faces go at the end. No form is the start of another face's
+// code, so that a code typed letter by letter is not taken for a shorter form.
 constexpr std::array<FaceEntry, 14> kFaces{{
-    {u":)", u"/sm", u"/smile", u"sysres:Face\\Smile.png"},
-    {u":D", u"/lg", u"/laugh", u"sysres:Face\\Laugh.png"},
-    {u";)", u"/wk", u"/wink", u"sysres:Face\\Wink.png"},
-    {u"B)", u"/cl", u"/cool", u"sysres:Face\\Cool.png"},
-    {u":*", u"/ks", u"/kiss", u"sysres:Face\\Kiss.png"},
-    {u"*_*", u"/lv", u"/love", u"sysres:Face\\Love.png"},
-    {u":(", u"/sd", u"/sad", u"sysres:Face\\Sad.png"},
-    {u">:(", u"/ag", u"/angry", u"sysres:Face\\Angry.png"},
-    {u"@_@", u"/dz", u"/dizzy", u"sysres:Face\\Dizzy.png"},
-    {u":|", u"/nt", u"/neutral", u"sysres:Face\\Neutral.png"},
-    {u"-_-", u"/bl", u"/blank", u"sysres:Face\\Blank.png"},
-    {u"(:", u"/sl", u"/silly", u"sysres:Face\\Silly.png"},
-    {u"<3", u"/ht", u"/heart", u"sysres:Face\\Heart.png"},
-    {u"+1", u"/ok", u"/thumbsup", u"sysres:Face\\ThumbsUp.png"},
+    {u":)", u"[sm]", u"/smile", u"sysres:Face\\Smile.png"},
+    {u":D", u"[lg]", u"/laugh", u"sysres:Face\\Laugh.png"},
+    {u";)", u"[wk]", u"/wink", u"sysres:Face\\Wink.png"},
+    {u"B)", u"[cl]", u"/cool", u"sysres:Face\\Cool.png"},
+    {u":*", u"[ks]", u"/kiss", u"sysres:Face\\Kiss.png"},
+    {u"*_*", u"[lv]", u"/love", u"sysres:Face\\Love.png"},
+    {u":(", u"[sd]", u"/sad", u"sysres:Face\\Sad.png"},
+    {u">:-(", u"[ag]", u"/angry", u"sysres:Face\\Angry.png"},
+    {u"@_@", u"[dz]", u"/dizzy", u"sysres:Face\\Dizzy.png"},
+    {u":|", u"[nt]", u"/neutral", u"sysres:Face\\Neutral.png"},
+    {u"-_-", u"[bl]", u"/blank", u"sysres:Face\\Blank.png"},
+    {u"(:", u"[sl]", u"/silly", u"sysres:Face\\Silly.png"},
+    {u"<3", u"[ht]", u"/heart", u"sysres:Face\\Heart.png"},
+    {u"+1", u"[ok]", u"/thumbsup", u"sysres:Face\\ThumbsUp.png"},
 }};
 
 BSTR Alloc(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }

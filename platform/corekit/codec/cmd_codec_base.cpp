@@ -185,7 +185,7 @@ bool CCmdCodecBase::CodeField(const Field& f, IMVDataRead* from, CMVCommPack& to
 
   switch (f.kind) {
     case FieldKind::kNumber: {
-      std::size_t width = codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
       if (width == 0 || !typed(f.type)) return BrokenCodec(f.key);
       to.AddNumber(v ? Widen(f.type, v->bits) : 0, width);
       return true;
@@ -290,7 +290,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
 
   switch (f.kind) {
     case FieldKind::kNumber: {
-      std::size_t width = codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
       UINT64 bits = 0;
       if (width == 0 || !from.GetNumber(&bits, width)) return BrokenCodec(f.key);
       MVValue value;
@@ -391,7 +391,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
       if (!from.Skip(f.size)) return BrokenCodec(f.key);
       return true;
     case FieldKind::kConstant: {
-      std::size_t width = codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
       UINT64 bits = 0;
       if (width == 0 || !from.GetNumber(&bits, width)) return BrokenCodec(f.key);
       return true;

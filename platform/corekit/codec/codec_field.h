@@ -24,7 +24,8 @@ namespace codec {
 enum class Head : BYTE { kNone = 0, kByte = 1, kWord = 2 };
 
 enum class FieldKind : BYTE {
-  kNumber,       // by `type`: BOOL, BYTE and CHAR 1 byte, WORD and SHORT 2, DWORD and INT 4, INT64 and UINT64 8
+  kNumber,       // by `type`: BOOL, BYTE and CHAR 1 byte, WORD and SHORT 2, DWORD and INT 4, INT64 and UINT64 8;
+                 // a `size` other than 0 is the wire width instead
   kString,       // `head`, then the text
   kFixedString,  // the text in exactly `size` bytes, padded with zeros
   kRestString,   // the text to the end of the packet
@@ -63,6 +64,10 @@ constexpr Field Num(const char16_t* key, MV_DATA_TYPE type) {
 template <class T>
 constexpr Field Num(const Key<T>& key) {
   return Num(key.name, MVTraits<T>::kType);
+}
+/// A BOOL of the record (a 32-bit INT) carried in one byte.
+constexpr Field Flag(const char16_t* key) {
+  return {.kind = FieldKind::kNumber, .key = key, .type = MVT_INT, .size = 1};
 }
 constexpr Field Str(const char16_t* key, Head head) { return {.kind = FieldKind::kString, .key = key, .head = head}; }
 constexpr Field Str(const Key<std::u16string>& key, Head head) { return Str(key.name, head); }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/wrapper.h"
@@ -147,6 +148,53 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
   std::unique_ptr<OutsideClicks> watch_;
 };
 
+// Typed into: shows activated, in the style its creator asks for, and hides on an
+// outside click only when asked to.
+class InputWindow final : public PopupBase<ILWInputWindow> {
+ public:
+  HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
+    owner_ = owner;
+    return inner() ? inner()->Create(owner, screen, style) : E_FAIL;
+  }
+  HRESULT PopupAt(LONG x, LONG y) override {
+    if (!inner()) return E_FAIL;
+    ComPtr<IUnknown> hold(Identity());
+    BOOL closed = FALSE;
+    inner()->IsClosed(&closed);
+    if (closed) return E_FAIL;
+    UINT_PTR id = 0;
+    inner()->GetHWND(&id);
+    const RECT place = PlaceAt(x, y);
+    HRESULT hr = id ? inner()->MoveWindow(place) : inner()->Create(owner_.get(), place, kWindowNormal);
+    if (FAILED(hr)) return hr;
+    return ShowWindow(kShowNormal);
+  }
+  HRESULT ShowWindow(int command) override {
+    if (!inner()) return E_FAIL;
+    HRESULT hr = inner()->ShowWindow(command);
+    if (command == kShowHide) {
+      watch_.reset();
+    } else if (auto_hide_) {
+      if (QWidget* w = WidgetOf(inner())) {
+        watch_ = std::make_unique<OutsideClicks>(w, [this, self = ComPtr<IUnknown>(Identity())] {
+          watch_.reset();
+          if (inner()) inner()->ShowWindow(kShowHide);
+        });
+      }
+    }
+    return hr;
+  }
+  HRESULT SetAutoHide(BOOL on) override {
+    auto_hide_ = on;
+    if (!on) watch_.reset();
+    return S_OK;
+  }
+
+ private:
+  bool auto_hide_ = false;
+  std::unique_ptr<OutsideClicks> watch_;
+};
+
 class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override { return PopupBase::QueryInterface(iid, out); }
@@ -203,6 +251,8 @@ class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
 
 const KindRegistrar kPopupWindow{ILWPopupWindow::kIid, u"popupwindow",
                                  [] { return ComPtr<IUnknown>(com::Make<PopupWindow>()->Identity()); }};
+const KindRegistrar kInputWindow{ILWInputWindow::kIid, u"inputwindow",
+                                 [] { return ComPtr<IUnknown>(com::Make<InputWindow>()->Identity()); }};
 const KindRegistrar kPopupTip{ILWPopupTip::kIid, u"popuptip",
                               [] { return ComPtr<IUnknown>(com::Make<PopupTip>()->Identity()); }};
 

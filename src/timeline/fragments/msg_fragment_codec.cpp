@@ -22,7 +22,7 @@ constexpr std::size_t kMaxMessageBytes = 0xFFFF;
 
 constexpr Field kSender[] = {Num(u"dwUin", MVT_DWORD), Num(MsgFragment::kSeqId)};
 constexpr Field kVerifiedHead[] = {
-    Num(u"bVarified", MVT_BOOL),   Buf(u"bufSign", Head::kWord), Buf(u"bufVarified", Head::kWord),
+    codec::Flag(u"bVarified"),     Buf(u"bufSign", Head::kWord), Buf(u"bufVarified", Head::kWord),
     Num(u"dwReserved", MVT_DWORD), Buf(u"bufExt", Head::kWord),
 };
 constexpr Field kResult[] = {Num(CmdKey::kResult)};

@@ -125,7 +125,7 @@ constexpr Field kContentsRequest[] = {
 };
 
 constexpr Field kVerifiedHead[] = {
-    Num(u"bVarified", MVT_BOOL), LongBuf(u"bufSign"), LongBuf(u"bufVarified"), U32(u"dwReserved"), LongBuf(u"bufExt"),
+    codec::Flag(u"bVarified"), LongBuf(u"bufSign"), LongBuf(u"bufVarified"), U32(u"dwReserved"), LongBuf(u"bufExt"),
 };
 constexpr Field kDeleteId[] = {U64(u"ddwTweetID")};
 constexpr Field kPublished[] = {U32(u"dwUpdateSequence"), U64(u"ddwTweetID"), U32(u"dwTime")};

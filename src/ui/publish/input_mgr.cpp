@@ -2,6 +2,7 @@
 // the newest open one, refuses an eleventh and closes them all when asked or when
 // the host switches in-client messages off.
 
+#include <algorithm>
 #include <map>
 
 #include "core/api/core.h"
@@ -129,7 +130,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
 
   HRESULT ClearAllInputWin() override {
     // Taken out first: a window that never reports its close must not keep the loop going.
-    std::map<DWORD, ComPtr<ISkribInputWnd>> closing;
+    std::map<DWORD, ComPtr<ILWInputWindow>> closing;
     closing.swap(windows_);
     for (auto& [index, window] : closing) {
       window->RemoveDestroyListener(closed_.get());
@@ -140,12 +141,12 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   HRESULT PrivateReplyWithText(DWORD uin, LPCWSTR text) override {
-    ComPtr<ISkribInputWnd> opened;
+    ComPtr<ILWInputWindow> opened;
     const HRESULT hr = Open(
         kStartPrivate, CLSID_PrivateReplyWnd, [&](IMVData* record) { record->Set(InputWndKey::kUin, uin); }, &opened);
     if (FAILED(hr) || !opened || !text) return hr;
     ComPtr<ILWElement> edit;
-    if (FAILED(opened->GetControlByName(u"InputMsgEdit", edit.Put())) || !edit) return hr;
+    if (FAILED(opened->FindChild(u"InputMsgEdit", edit.Put())) || !edit) return hr;
     if (auto rich = edit.As<ILWRichEdit>()) rich->InsertText(text, nullptr);
     return hr;
   }
@@ -187,7 +188,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
 
   // The common steps of every opening; `fill` writes the operation's own fields.
   template <class Fill>
-  HRESULT Open(const char16_t* start, REFCLSID clsid, Fill&& fill, ComPtr<ISkribInputWnd>* opened = nullptr) {
+  HRESULT Open(const char16_t* start, REFCLSID clsid, Fill&& fill, ComPtr<ILWInputWindow>* opened = nullptr) {
     Log(start);
     if (windows_.size() >= kMaxOpenWindows) {
       Log(kLimitReached);
@@ -197,8 +198,8 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   template <class Fill>
-  HRESULT OpenWindow(REFCLSID clsid, Fill&& fill, ComPtr<ISkribInputWnd>* opened = nullptr) {
-    ComPtr<ISkribInputWnd> window = Util::Core::CreateObject<ISkribInputWnd>(clsid);
+  HRESULT OpenWindow(REFCLSID clsid, Fill&& fill, ComPtr<ILWInputWindow>* opened = nullptr) {
+    ComPtr<ILWInputWindow> window = Util::Core::CreateObject<ILWInputWindow>(clsid);
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     if (!window || !record) {
       Log(kNoMemory);
@@ -211,13 +212,13 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     return S_OK;
   }
 
-  HRESULT CreateInputWindow(ISkribInputWnd* window, IMVData* record) {
+  HRESULT CreateInputWindow(ILWInputWindow* window, IMVData* record) {
     if (!window || !record) return E_FAIL;
     const DWORD index = g_next_index++;
     int left = -1, top = -1;
     if (!windows_.empty()) {
       RECT newest{};
-      if (SUCCEEDED(windows_.rbegin()->second->GetScreenRect(&newest))) last_ = {newest.left, newest.top};
+      if (SUCCEEDED(windows_.rbegin()->second->GetWindowRect(&newest))) last_ = {newest.left, newest.top};
       left = last_.x + kCascadeStep;
       top = last_.y + kCascadeStep;
     }
@@ -234,7 +235,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
       LogCount(u"发表窗口创建成功，当前发表窗口数量=%lu");
       window->AddDestroyListener(closed_.get());
       RECT placed{};
-      if (SUCCEEDED(window->GetScreenRect(&placed))) last_ = {placed.left, placed.top};
+      if (SUCCEEDED(window->GetWindowRect(&placed))) last_ = {placed.left, placed.top};
     }
     SKLOG(kLogLevel, kTag, u"创建发表窗口结束，操作码=%lu", static_cast<unsigned long>(hr));
     return hr;
@@ -261,11 +262,11 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   HRESULT OnInputWndClosed(ILWElement* element) {
-    ComPtr<ISkribInputWnd> window = QueryAs<ISkribInputWnd>(element);
-    if (!window) return E_FAIL;
-    DWORD index = 0;
-    window->GetIndex(&index);
-    windows_.erase(index);
+    ComPtr<IUnknown> closed = QueryAs<IUnknown>(element);
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [&](const auto& entry) { return QueryAs<IUnknown>(entry.second.get()) == closed; });
+    if (!closed || found == windows_.end()) return E_FAIL;
+    windows_.erase(found);
     LogCount(u"发表窗口关闭，当前发表窗口数量=%lu");
     return S_OK;
   }
@@ -292,7 +293,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     });
   }
 
-  std::map<DWORD, ComPtr<ISkribInputWnd>> windows_;
+  std::map<DWORD, ComPtr<ILWInputWindow>> windows_;
   POINT last_{0, 0};
   ComPtr<ILWDestroyListener> closed_;
   ComPtr<CConfigSink> config_ = [this] {

@@ -2,21 +2,31 @@
 
 #include "core/api/core.h"
 #include "core/api/log.h"
+#include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
 #include "core/text/api/common_text.h"
 #include "platform/corekit/convert.h"
 #include "platform/lw/api/bubble_tip.h"
+#include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/relays.h"
 #include "platform/services/host_dialogs.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/publish/send_mode.h"
 
 namespace publish {
 
 namespace {
 constexpr char16_t kLayoutFile[] = u"Skrib\\SkribInput.xml|";
-constexpr LONG kMaxLength = 140;
+constexpr int kMaxLength = 140;
+constexpr LONG kTopicRoom = 10;  // "#", the placeholder and "#"
+constexpr COLORREF kCounterColor = 0xFF233D5B;
+constexpr COLORREF kCounterOverColor = 0xFFFF5638;
+constexpr char16_t kEnterItem[] = u"IDM_EnterSendMsg";
+constexpr char16_t kCtrlEnterItem[] = u"IDM_CTRLENTER_SENDMSG";
 constexpr DWORD kCloseTimer = 1;
 constexpr DWORD kCloseDelayMs = 500;
 constexpr DWORD kTipMs = 5000;
@@ -34,12 +44,17 @@ enum SendFailure : BYTE { kFailRefused = 0, kFailTopics = 1, kFailUpload = 2, kF
 
 inline constexpr Key<BYTE> kContentType{u"cContentType"};
 inline constexpr Key<std::u16string> kContent{u"strContent"};
-inline constexpr Key<bool> kVerified{u"bVarified"};
+inline constexpr Key<BOOL> kVerified{u"bVarified"};
 inline constexpr Key<MVBuffer> kSign{u"bufSign"};
 inline constexpr Key<MVBuffer> kVerifyBuffer{u"bufVarified"};
-inline constexpr Key<bool> kRelayCheck{u"bRelayCheck"};
+inline constexpr Key<BOOL> kRelayCheck{u"bRelayCheck"};
+inline constexpr Key<std::u16string> kMenuName{lw::menu_event::kName};
 inline constexpr Key<BYTE> kResult{u"cResult"};
 }  // namespace
+
+std::u16string CSkribInputWndBase::GetSendTip(DWORD mode) {
+  return LoadPluginString(mode == kSendByEnter ? u"Skrib_InputWnd_EnterSendMsgTip" : u"Skrib_InputWnd_SendMsgTip");
+}
 
 const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply) {
   if (kind == kFailRefused) return u"Skrib_SendFailure_NetWork";
@@ -67,16 +82,23 @@ const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply
 void CSkribInputWndBase::OnSend() {
   // One send at a time, and none while a sent window waits to close.
   if (sending_ || closing_ || !CanSend()) return;
-  LONG length = 0;
-  edit_->GetTextLength(&length);
-  if (length > kMaxLength) {
+  UpdateCounter();
+  if (remaining_ < 0) {
     const int answer = Util::Skrib::MessageBoxExW(SelfFrame(), LoadPluginString(u"IDS_Over_140Tips").c_str(),
                                                   LoadPluginString(u"SKChat_OKOrCanceWndTitle").c_str(),
                                                   kMbOkCancel | kMbIconInformation, nullptr, nullptr);
     if (answer != kIdOk || sending_ || closing_) return;
-    const std::u16string cut = SKCommon::API::ContentCut(Text());
-    edit_->Clear();
-    edit_->InsertText(cut.size() > static_cast<size_t>(kMaxLength) ? cut.substr(0, kMaxLength) : cut, nullptr);
+    std::u16string text;
+    LONG counted = 0;
+    edit_->GetMsgText(&text, FALSE);
+    edit_->GetMsgLength(&counted, FALSE);
+    edit_->EnableMentions(FALSE);
+    if (counted > kMaxLength) {
+      const std::u16string cut = SKCommon::API::ContentCut(text);
+      edit_->Clear();
+      edit_->InsertText(cut, nullptr);
+    }
+    edit_->EnableMentions(TRUE);
   }
   SetSending(true);
   Publish();
@@ -91,10 +113,10 @@ void CSkribInputWndBase::Publish() {
   ComPtr<IMVData> request = Util::Data::CreateMVData();
   request->Set(kContentType, kContentText);
   request->Set(kContent, Text());
-  request->Set(kVerified, false);
+  request->Set(kVerified, BOOL{FALSE});
   request->Set(kSign, MVBuffer{});
   request->Set(kVerifyBuffer, MVBuffer{});
-  request->Set(kRelayCheck, false);
+  request->Set(kRelayCheck, BOOL{FALSE});
   FillPublishRecord(request.get());
   last_request_ = request;
   if (FAILED(messages->PublishMsg(request.get(), publish_.get()))) ShowSendResult(false, kFailRefused, nullptr);
@@ -123,7 +145,7 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
   const std::u16string reason =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(asked.data()), asked.size()));
   ComPtr<IHostVerifyWindow> verify = Util::Core::CreateObject<IHostVerifyWindow>();
-  ComPtr<ISkribInputWnd> hold(this);
+  ComPtr<ILWInputWindow> hold(this);
   const bool confirmed = verify && SUCCEEDED(verify->Init(reason, SelfFrame())) && verify->Run();
   BOOL closed = FALSE;
   IsClosed(&closed);
@@ -135,7 +157,7 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
   MVBuffer sign, answer;
   verify->GetSign(&sign);
   verify->GetVerifyData(&answer);
-  last_request_->Set(kVerified, true);
+  last_request_->Set(kVerified, BOOL{TRUE});
   last_request_->Set(kSign, sign);
   last_request_->Set(kVerifyBuffer, answer);
   ComPtr<ISkribMsgMgr> messages = Util::Core::GetService<ISkribMsgMgr>();
@@ -160,7 +182,94 @@ void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* repl
 void CSkribInputWndBase::SetSending(bool sending) {
   sending_ = sending;
   if (send_) send_->Enable(!sending);
+  if (topic_) topic_->Enable(!sending);
+  if (counter_) counter_->SetHidden(sending);
   edit_->Enable(!sending);
+  if (!sending) UpdateCounter();
+}
+
+void CSkribInputWndBase::UpdateCounter() {
+  LONG length = 0;
+  edit_->GetMsgLength(&length, FALSE);
+  remaining_ = kMaxLength - static_cast<int>(length);
+  if (counter_) {
+    counter_->SetTextColor(remaining_ >= 0 ? kCounterColor : kCounterOverColor);
+    const std::string digits = std::to_string(remaining_);
+    counter_->SetText(std::u16string(digits.begin(), digits.end()));
+  }
+  if (send_ && !sending_ && !closing_) send_->Enable(CanSend());
+  if (topic_ && !sending_) topic_->Enable(length + kTopicRoom <= kMsgEditMaxLength);
+}
+
+HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record) {
+  if (result != CALLBACK_RESULT_SUCCEED || !record) return E_FAIL;
+  switch (record->Value(MsgEditKey::kType, BYTE{0xFF})) {
+    case kMsgEditSendKey:
+      OnSend();
+      break;
+    case kMsgEditChanged:
+      UpdateCounter();
+      break;
+    case kMsgEditEscape:
+      CloseSelf();
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+void CSkribInputWndBase::OnTopicClick(IMVData*) {
+  FireReport(u"0x80024fe");
+  edit_->InsertTopic({});
+}
+
+// The menu of the two send keys; the one in use is checked.
+void CSkribInputWndBase::OnSendModeClick(IMVData*) {
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!menu || !send_mode_) return;
+  const DWORD mode = ReadSendMode();
+  auto add = [&](const char16_t* name, const char16_t* text, bool checked) {
+    ComPtr<ILWMenuItem> item;
+    if (FAILED(menu->CreateItem(item.Put())) || !item) return;
+    item->SetName(name);
+    item->SetText(LoadPluginString(text));
+    item->SetChecked(checked);
+    menu->AppendItem(item.get());
+  };
+  add(kEnterItem, u"Skrib_CF_ENTER_SENDMSG", mode == kSendByEnter);
+  add(kCtrlEnterItem, u"Skrib_CF_CTRLENTER_SENDMSG", mode == kSendByCtrlEnter);
+  if (!send_mode_items_) {
+    send_mode_items_ =
+        lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) { return OnSendModeChosen(record); });
+  }
+  menu->SetCommandSink(send_mode_items_.get(), ToId(ControlEvent::kMenuCommand));
+  RECT button{};
+  send_mode_->GetRect(&button);
+  ComPtr<ILWInputWindow> hold(this);
+  menu->TrackPopup(SelfFrame(), button.left, button.bottom, kMenuLeftAlign, nullptr);
+}
+
+HRESULT CSkribInputWndBase::OnSendModeChosen(IMVData* record) {
+  const std::u16string name = record ? record->Value(kMenuName) : std::u16string();
+  DWORD mode = 0;
+  if (name == kEnterItem) {
+    mode = kSendByEnter;
+  } else if (name == kCtrlEnterItem) {
+    mode = kSendByCtrlEnter;
+  } else {
+    return S_OK;
+  }
+  WriteSendMode(mode);
+  OnSendModeModify(mode);
+  FireNamed(mode == kSendByEnter ? u"OnSendModeModify(1)" : u"OnSendModeModify(0)",
+            &ISkribSendModeEvt::OnSendModeModify, mode);
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::OnSendModeModify(DWORD mode) {
+  if (send_) send_->SetToolTip(GetSendTip(mode));
+  return S_OK;
 }
 
 void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
@@ -180,39 +289,38 @@ void CSkribInputWndBase::OnTimer(DWORD id) {
   CloseSelf();
 }
 
-HRESULT CSkribInputWndBase::GetIndex(DWORD* out) {
-  if (!out) return E_INVALIDARG;
-  *out = index_;
-  return S_OK;
-}
-
-HRESULT CSkribInputWndBase::GetScreenRect(RECT* out) {
-  if (!out) return E_INVALIDARG;
-  return GetWindowRect(out);
-}
-
-HRESULT CSkribInputWndBase::GetControlByName(std::u16string_view name, ILWElement** out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  return FindChild(name, out);
-}
-
 HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* record) {
   if (!record) return E_INVALIDARG;
-  index_ = record->Value(InputWndKey::kIndex);
-  if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayoutFile + std::u16string(layout), nullptr))) return E_FAIL;
+  // Into this window itself: its inner input window wraps the framework's window in turn.
+  ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
+  ILWElement* target = self.get();
+  const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + std::u16string(layout);
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &target, nullptr, {}, 0))) return E_FAIL;
   if (!lw::FindChildAs(SelfFrame(), u"InputMsgEdit", &edit_)) return E_FAIL;
   publish_->SetHandler(&CSkribInputWndBase::OnPublishReply);
-  lw::FindChildAs(SelfFrame(), u"SendBtn", &send_);
+  edit_notices_->SetHandler(&CSkribInputWndBase::OnEditNotice);
+  lw::FindChildAs(SelfFrame(), u"SendMsg", &send_);
   lw::FindChildAs(SelfFrame(), u"closebutton", &close_);
+  lw::FindChildAs(SelfFrame(), u"ResultInfo", &counter_);
+  lw::FindChildAs(SelfFrame(), u"InputTopic", &topic_);
+  lw::FindChildAs(SelfFrame(), u"DropMenuButton", &send_mode_);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
+  edit_->SetReportContext(0);
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
-  keys_.Attach(edit_.get());
-  keys_.Connect(edit_.get(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
+  if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
+  if (send_mode_) events_.Connect(send_mode_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendModeClick);
+  // Esc in any other control closes the window; the edit tells its own.
+  keys_.Attach(Identity());
+  keys_.Connect(Identity(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
   Place(record);
   ShowWindow(kShowNormal);
+  edit_->AddEditListener(edit_notices_.get());
   edit_->SetFocus();
+  UpdateCounter();
+  OnSendModeModify(ReadSendMode());
+  send_mode_sink_ = com::Make<CSendModeSink>(this);
+  send_mode_listening_ = Subscription(ISkribSendModeEvt::kIid, static_cast<ISkribSendModeEvt*>(send_mode_sink_.get()));
   return S_OK;
 }
 
@@ -234,9 +342,13 @@ void CSkribInputWndBase::Place(IMVData* record) {
 }
 
 void CSkribInputWndBase::CloseSelf() {
-  ComPtr<ISkribInputWnd> hold(this);
+  ComPtr<ILWInputWindow> hold(this);
   timer_.Reset();
   publish_.Reset();
+  edit_notices_.Reset();
+  send_mode_listening_.End();
+  if (send_mode_sink_) send_mode_sink_->Detach();
+  if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());
   keys_.DisconnectAll();
   events_.DisconnectAll();
   CloseWindow(FALSE);
@@ -244,20 +356,14 @@ void CSkribInputWndBase::CloseSelf() {
 
 std::u16string CSkribInputWndBase::Text() const {
   std::u16string text;
-  if (edit_) edit_->GetText(&text);
+  if (edit_) edit_->GetMsgText(&text, TRUE);
   return text;
 }
 
 LRESULT CSkribInputWndBase::OnKeyDown(LWEvent* event, BOOL* handled) {
-  if (event->x == kVkEscape) {
+  if (event->x == kVkEscape && Util::LW::GetKeyState(kVkControl) >= 0) {
     if (handled) *handled = TRUE;
     CloseSelf();
-    return 1;
-  }
-  // Ctrl+Enter sends; Enter alone makes a new line.
-  if (event->x == kVkReturn && Util::LW::GetKeyState(kVkControl) < 0) {
-    if (handled) *handled = TRUE;
-    OnSend();
     return 1;
   }
   return 0;

@@ -1,35 +1,39 @@
 #pragma once
 // The body every publishing window shares: it loads the window's layout, takes its
-// index and place from the creation record, keeps the window inside the screen's
-// right and bottom edges and closes on Esc or the close button without asking.
+// place from the creation record, keeps the window inside the screen's right and
+// bottom edges, closes on Esc or the close button without asking, counts the
+// characters left, offers the topic button and the send-mode menu, and sends.
 
 #include <string>
 
+#include "core/api/events.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
-#include "platform/lw/api/rich_edit.h"
+#include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/publish/api/input_wnd.h"
+#include "ui/publish/api/msg_edit.h"
+#include "ui/publish/send_mode.h"
 
 namespace publish {
 
-class CSkribInputWndBase : public lw::CLWWindowImpl<ISkribInputWnd> {
- public:
-  HRESULT GetIndex(DWORD* out) override;
-  HRESULT GetScreenRect(RECT* out) override;
-  HRESULT GetControlByName(std::u16string_view name, ILWElement** out) override;
-
+class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
  protected:
   /// Loads the layout node `layout` of the publishing windows' file and shows the
   /// window at the record's place. E_FAIL when the layout or its edit is missing.
   HRESULT CreateBase(std::u16string_view layout, IMVData* record);
   void CloseSelf();
 
-  ILWRichEdit* edit() const { return edit_.get(); }
+  ISkribMsgEdit* edit() const { return edit_.get(); }
   ILWButton* send_button() const { return send_.get(); }
+  /// The text as it is sent.
   std::u16string Text() const;
+  /// Writes the characters left into the counter and enables the buttons that depend on them.
+  void UpdateCounter();
+  /// The characters left of the 140 a message may hold, as last counted (negative over it).
+  int remaining() const { return remaining_; }
 
   /// Whether the window's content may go out now.
   virtual bool CanSend() { return !Text().empty(); }
@@ -37,6 +41,8 @@ class CSkribInputWndBase : public lw::CLWWindowImpl<ISkribInputWnd> {
   virtual void FillPublishRecord(IMVData* /*request*/) {}
   /// The string-bundle id of the text shown for a failed send of `kind`.
   virtual const char16_t* GetSendFailureText(BYTE kind, IMVData* reply);
+  /// The tooltip of the send button for a send mode.
+  virtual std::u16string GetSendTip(DWORD mode);
 
   /// The send key or button: checks, cuts to the limit when the user agrees and publishes.
   void OnSend();
@@ -45,6 +51,11 @@ class CSkribInputWndBase : public lw::CLWWindowImpl<ISkribInputWnd> {
   void Place(IMVData* record);
   void OnCloseClick(IMVData*) { CloseSelf(); }
   void OnSendClick(IMVData*) { OnSend(); }
+  void OnTopicClick(IMVData*);
+  void OnSendModeClick(IMVData*);
+  HRESULT OnSendModeChosen(IMVData* record);
+  HRESULT OnSendModeModify(DWORD mode);
+  HRESULT OnEditNotice(LONG result, UINT_PTR cookie, IMVData* record);
   LRESULT OnKeyDown(LWEvent* event, BOOL* handled);
   void Publish();
   HRESULT OnPublishReply(LONG result, UINT_PTR cookie, IMVData* reply);
@@ -55,15 +66,30 @@ class CSkribInputWndBase : public lw::CLWWindowImpl<ISkribInputWnd> {
   void ShowTip(const std::u16string& text, bool success);
   void OnTimer(DWORD id);
 
-  DWORD index_ = 0;
+  int remaining_ = 140;
   bool sending_ = false;
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   ComPtr<IMVData> last_request_;
-  ComPtr<ILWRichEdit> edit_;
-  ComPtr<ILWButton> send_, close_;
+  ComPtr<ISkribMsgEdit> edit_;
+  ComPtr<ILWStatic> counter_;
+  ComPtr<ILWButton> send_, close_, topic_, send_mode_;
   CControlEventSink<CSkribInputWndBase> events_{this};
   CFrameEventSink<CSkribInputWndBase> keys_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> publish_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> edit_notices_{this};
+  ComPtr<ILWControlEventListener> send_mode_items_;
+  // Hears a send mode chosen in any input, while the window lives.
+  class CSendModeSink final : public com::Object<ISkribSendModeEvt> {
+   public:
+    explicit CSendModeSink(CSkribInputWndBase* owner) : owner_(owner) {}
+    HRESULT OnSendModeModify(DWORD mode) override { return owner_ ? owner_->OnSendModeModify(mode) : E_UNEXPECTED; }
+    void Detach() { owner_ = nullptr; }
+
+   private:
+    CSkribInputWndBase* owner_;
+  };
+  ComPtr<CSendModeSink> send_mode_sink_;
+  Subscription send_mode_listening_;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
 };
 

@@ -7,6 +7,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
@@ -185,6 +186,47 @@ TEST_F(PopupTest, PopupsShowWithoutTheFocusHideOnAClickOutsideAndTipsOnTheirTime
   lw::ResetRelay(listener.get());
   tip->CloseWindow(FALSE);
   popup->CloseWindow(FALSE);
+  owner->CloseWindow(FALSE);
+}
+
+// An input window is typed into: it takes the focus and stays when a click lands
+// outside it, unless it is asked to hide then.
+TEST_F(PopupTest, AnInputWindowTakesTheFocusAndStaysOnAClickOutside) {
+  auto owner = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(owner->Create(nullptr, RECT{100, 100, 400, 400}, kWindowNormal), S_OK);
+  auto target = Util::LW::Create<ILWStatic>();
+  target->SetText(u"Somewhere else");
+  owner->AddChild(QueryAs<ILWElement>(target.get()).get());
+  owner->ShowWindow(kShowNormal);
+
+  auto input = Util::LW::Create<ILWInputWindow>();
+  ASSERT_TRUE(input);
+  EXPECT_TRUE(QueryAs<ILWPopupWindow>(input.get()));
+  input->SetSize(200, 100);
+  ASSERT_EQ(input->PopupAt(420, 150), S_OK);
+  ui::Idle();
+  RECT r{};
+  input->GetWindowRect(&r);
+  EXPECT_EQ(r.left, 420);
+  EXPECT_EQ(r.top, 150);
+  BOOL visible = FALSE, active = FALSE;
+  input->IsWindowVisible(&visible);
+  input->IsActive(&active);
+  EXPECT_TRUE(visible);
+  EXPECT_TRUE(active);
+  ASSERT_TRUE(ui::Click(target.get()));
+  ui::Idle();
+  input->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+
+  input->SetAutoHide(TRUE);
+  input->ShowWindow(kShowNormal);
+  ASSERT_TRUE(ui::Click(target.get()));
+  ui::Idle();
+  input->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+
+  input->CloseWindow(FALSE);
   owner->CloseWindow(FALSE);
 }
 

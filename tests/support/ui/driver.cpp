@@ -268,6 +268,17 @@ ComPtr<ILWWindow> TopWindow(REFIID iid) {
   return found;
 }
 
+ComPtr<ILWWindow> WindowShowing(std::u16string_view text) {
+  ComPtr<ILWWindow> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* host = dynamic_cast<lw::HostWidget*>(w);
+    if (!host || !host->node() || !host->isVisible()) continue;
+    ComPtr<ILWWindow> window = QueryAs<ILWWindow>(host->node()->Outer());
+    if (window && FindByText(window.get(), text)) found = window;
+  }
+  return found;
+}
+
 bool ChooseMenuItem(std::u16string_view item) {
   auto menu = QueryAs<ILWMenu>(TopWindow(ILWMenu::kIid).get());
   if (!menu) return false;

@@ -60,6 +60,8 @@ void Idle();
 
 /// The last shown, still open window that answers `iid` (a menu, a message box ...).
 ComPtr<ILWWindow> TopWindow(REFIID iid);
+/// The last shown, still open window with an element whose text is `text`.
+ComPtr<ILWWindow> WindowShowing(std::u16string_view text);
 /// Clicks the item of the open menu whose name or text is `item`.
 bool ChooseMenuItem(std::u16string_view item);
 /// Clicks the button of the open message box whose text is `button`.

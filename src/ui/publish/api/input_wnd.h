@@ -1,10 +1,10 @@
 #pragma once
-// The publishing windows that the input manager opens. Each is a top-level window
-// that reads its creation record in OnCreate and tells its destroy listeners when
-// it has closed. UI thread only.
+// The publishing windows that the input manager opens. Each is an input window of
+// the framework (ILWInputWindow) that reads its creation record in OnCreate and
+// tells its destroy listeners when it has closed. UI thread only.
 
 #include "platform/corekit/mv_data.h"
-#include "platform/lw/api/window.h"
+#include "platform/lw/api/input_window.h"
 
 /// Fields of a window's creation record.
 namespace InputWndKey {
@@ -28,20 +28,6 @@ inline constexpr Key<std::u16string> kAccountId{u"strAccountID"};
 /// The window's report types for comments and answers to private messages.
 inline constexpr DWORD kInputWndTypeComment = 62;
 inline constexpr DWORD kInputWndTypePrivate = 64;
-
-struct ISkribInputWnd : ILWWindow {
-  using Parent = ILWWindow;
-  static constexpr GUID kIid = "F3B097BF-4984-4AA2-ACB4-7F50A17AA8B0"_guid;
-
-  /// The index the manager gave the window in its creation record.
-  virtual HRESULT GetIndex(DWORD* out) = 0;
-  virtual HRESULT GetScreenRect(RECT* out) = 0;
-  /// A named control of the window ("InputMsgEdit" is the message edit).
-  virtual HRESULT GetControlByName(std::u16string_view name, ILWElement** out) = 0;
-
- protected:
-  ~ISkribInputWnd() = default;
-};
 
 inline constexpr CLSID CLSID_BroadcastWnd = "58E73D01-45D6-449E-8319-C0DAEB067FCC"_guid;
 inline constexpr CLSID CLSID_ReBroadcastWnd = "98D6DC22-F27C-4601-8FD7-B014259EE8E1"_guid;

@@ -142,6 +142,24 @@ TEST(CmdCodecBase, MissingRequestFieldsAreZerosAndEmpty) {
   EXPECT_EQ(out, expect);
 }
 
+// A flag that records hold as BOOL goes out in one byte and reads back as BOOL.
+TEST(CmdCodecBase, AFlagIsABoolOfTheRecordInOneByte) {
+  constexpr codec::Field kFlagged[] = {codec::Flag(u"bVarified"), codec::Num(u"cFrom", MVT_BYTE)};
+  auto codec = com::Make<CTableCodec>(kFlagged, kFlagged);
+  ComPtr<IMVData> r = Util::Data::CreateMVData();
+  r->Set(Key<BOOL>(u"bVarified"), BOOL{TRUE});
+  r->Set(Key<BYTE>(u"cFrom"), BYTE{2});
+  MVBuffer out;
+  ASSERT_EQ(codec->CodeMVData(r.get(), &out), S_OK);
+  EXPECT_EQ(out, (Bytes{0x01, 0x02}));
+  ComPtr<IMVData> reply;
+  ASSERT_EQ(codec->DecodeBuffer(out.data(), out.size(), reply.Put(), r.get()), S_OK);
+  EXPECT_EQ(reply->Value(Key<BOOL>(u"bVarified")), TRUE);
+  // A bool in its place is a slip, refused like any other type.
+  r->Set(Key<bool>(u"bVarified"), true);
+  EXPECT_FALSE(SUCCEEDED(codec->CodeMVData(r.get(), &out)));
+}
+
 TEST(CmdCodecBase, RefusesToWriteWhatTheWireCannotCarry) {
   const struct {
     const char* what;

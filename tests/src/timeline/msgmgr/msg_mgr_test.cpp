@@ -201,7 +201,7 @@ TEST_F(MsgMgrTest, ADeleteTellsListenersOnlyWhenTheServerRemovedTheMessage) {
   server::RequireVerification(world_.server().db(), kSelf, QByteArray("\x0a\x0b", 2));
   const auto remove = [&](bool verified, MVBuffer answer) {
     ComPtr<IMVData> verify = Util::Data::CreateMVData();
-    verify->Set(Key<bool>(u"bVarified"), verified);
+    verify->Set(Key<BOOL>(u"bVarified"), BOOL{verified});
     verify->Set(MsgReplyKey::kVerification, answer);
     EXPECT_EQ(mgr_->DeleteMsg(verify.get(), id, Sink().get()), S_OK);
     EXPECT_TRUE(Heard(log_.size() + 1));

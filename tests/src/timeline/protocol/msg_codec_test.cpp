@@ -36,7 +36,7 @@ ComPtr<IMVArray> Items(std::initializer_list<ComPtr<IMVData>> items) {
 }
 
 void FillMessage(IMVData* r, BYTE type, const std::u16string& text) {
-  r->Set(Key<bool>(u"bVarified"), false);
+  r->Set(Key<BOOL>(u"bVarified"), BOOL{FALSE});
   r->Set(Key<DWORD>(u"dwSeq"), DWORD{7});
   r->Set(kType, type);
   r->Set(kContentType, BYTE{0x1c});
@@ -165,7 +165,7 @@ TEST_F(MsgCodecTest, ADeleteThatMustBeVerifiedGetsItsChallengeThenGoesThroughOnc
   auto key = Sink();
   const auto remove = [&](bool verified, MVBuffer answer) {
     return job.Send(MsgSub::kDelete, key.get(), [&](IMVData* r) {
-      r->Set(Key<bool>(u"bVarified"), verified);
+      r->Set(Key<BOOL>(u"bVarified"), BOOL{verified});
       r->Set(MsgReplyKey::kVerification, answer);
       r->Set(kTweetId, UINT64{id});
     });

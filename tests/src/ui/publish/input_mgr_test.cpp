@@ -24,7 +24,7 @@ namespace {
 
 // A window kind whose creation always fails, standing in for a window whose layout cannot load.
 constexpr CLSID kFailingWnd = CLSID_PrivateWnd;
-class CFailingWnd final : public lw::CLWWindowImpl<ISkribInputWnd> {
+class CFailingWnd final : public lw::CLWInputWindowImpl<ILWInputWindow> {
  public:
   static constexpr CLSID kClsid = kFailingWnd;
   HRESULT OnCreate(ILWElement*, IMVData* record) override {
@@ -32,12 +32,6 @@ class CFailingWnd final : public lw::CLWWindowImpl<ISkribInputWnd> {
     seen_index = record->Value(InputWndKey::kIndex);
     return E_FAIL;
   }
-  HRESULT GetIndex(DWORD* out) override {
-    *out = seen_index;
-    return S_OK;
-  }
-  HRESULT GetScreenRect(RECT*) override { return E_FAIL; }
-  HRESULT GetControlByName(std::u16string_view, ILWElement**) override { return E_FAIL; }
   static inline int created = 0;
   static inline DWORD seen_index = 0;
 };
@@ -56,29 +50,29 @@ class InputMgrTest : public ::testing::Test {
 
   // The broadcast windows that show, in opening order. Those seen before are hidden
   // while the new one is looked for, as the stacking order of test windows is not kept.
-  std::vector<ComPtr<ISkribInputWnd>> Open(int count) {
-    std::vector<ComPtr<ISkribInputWnd>> opened;
+  std::vector<ComPtr<ILWInputWindow>> Open(int count) {
+    std::vector<ComPtr<ILWInputWindow>> opened;
     for (int i = 0; i < count; ++i) {
       for (auto& window : seen) window->ShowWindow(kShowHide);
       EXPECT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-      ComPtr<ISkribInputWnd> window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
+      ComPtr<ILWInputWindow> window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
       for (auto& old : seen) old->ShowWindow(kShowNA);
       opened.push_back(window);
       if (window) seen.push_back(window);
     }
     return opened;
   }
-  std::vector<ComPtr<ISkribInputWnd>> seen;
+  std::vector<ComPtr<ILWInputWindow>> seen;
   // 30 pixels right of and below `newest`, moved back in at the screen's right and bottom edges.
-  static POINT Next(ISkribInputWnd* newest) {
+  static POINT Next(ILWInputWindow* newest) {
     const RECT r = Rect(newest);
     const RECT screen = Util::LW::GetWorkArea(POINT{r.left, r.top});
     return {std::min(r.left + 30, screen.right - (r.right - r.left)),
             std::min(r.top + 30, screen.bottom - (r.bottom - r.top))};
   }
-  static RECT Rect(ISkribInputWnd* window) {
+  static RECT Rect(ILWInputWindow* window) {
     RECT r{};
-    window->GetScreenRect(&r);
+    window->GetWindowRect(&r);
     return r;
   }
 
@@ -99,7 +93,7 @@ TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
   EXPECT_NE(world.LogText().find("输入窗口已经达到最大上限"), std::string::npos);
 
   // Esc closes the newest without asking; the next one follows the newest still open.
-  ComPtr<ISkribInputWnd> newest = opened.back();
+  ComPtr<ILWInputWindow> newest = opened.back();
   ASSERT_TRUE(ui::Key(ui::Find(newest.get(), u"InputMsgEdit").get(), Qt::Key_Escape));
   BOOL closed = FALSE;
   newest->IsClosed(&closed);
@@ -121,7 +115,7 @@ TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
 
 TEST_F(InputMgrTest, ABroadcastStartsWithTheCallersTextAndShows) {
   ASSERT_EQ(inputs->Broadcast(u"hello ", nullptr, nullptr), S_OK);
-  auto window = ui::TopWindow(ISkribInputWnd::kIid);
+  auto window = ui::TopWindow(ILWInputWindow::kIid);
   ASSERT_TRUE(window);
   auto edit = ui::Find(window.get(), u"InputMsgEdit");
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
@@ -161,11 +155,11 @@ TEST_F(InputMgrTest, AFailedCreationAnswersFailureAndUsesUpItsIndex) {
   EXPECT_EQ(CFailingWnd::created, before + 1);
   EXPECT_NE(world.LogText().find("发表窗口创建失败"), std::string::npos);
   const DWORD failed_index = CFailingWnd::seen_index;
+  // The next window takes the following index, and the one after it the next.
   auto opened = Open(1);
   ASSERT_TRUE(opened[0]);
-  DWORD index = 0;
-  opened[0]->GetIndex(&index);
-  EXPECT_EQ(index, failed_index + 1);
+  EXPECT_EQ(inputs->PrivateWnd(6, nullptr), E_FAIL);
+  EXPECT_EQ(CFailingWnd::seen_index, failed_index + 2);
   // A kind that cannot be made at all is refused as well.
   EXPECT_EQ(inputs->PrivateReply(7), E_FAIL);
 }

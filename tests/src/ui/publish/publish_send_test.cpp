@@ -32,10 +32,10 @@ class PublishSendTest : public ::testing::Test {
     inputs = world.Service<ISkribInputMgr>();
     ASSERT_TRUE(inputs);
     ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
+    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
     ASSERT_TRUE(window);
     edit = ui::Find(window.get(), u"InputMsgEdit");
-    send = ui::Find(window.get(), u"SendBtn");
+    send = ui::Find(window.get(), u"SendMsg");
     ASSERT_TRUE(edit && send);
   }
   void TearDown() override { inputs->ClearAllInputWin(); }
@@ -66,7 +66,7 @@ class PublishSendTest : public ::testing::Test {
 
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ISkribInputWnd> window;
+  ComPtr<ILWInputWindow> window;
   ComPtr<ILWElement> edit, send;
 };
 

@@ -1,0 +1,322 @@
+// The message edit inside a broadcast window, typed into with real keys: faces from
+// their typed codes, the counter and the 640 limit, @-name candidates, topics, the
+// send keys of both send modes and the context menu.
+
+#include "ui/publish/api/msg_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/api/core.h"
+#include "core/api/singleton.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/host_value_service.h"
+#include "platform/services/idol_list.h"
+#include "platform/services/user_record_service.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
+#include "ui/publish/api/sys_face.h"
+
+namespace {
+
+constexpr DWORD kSendModeOption = 17;
+constexpr char16_t kFace = u'\uFFFC';
+
+class CHeard final : public com::Object<IMVCallbackKey> {
+ public:
+  HRESULT OnCallback(LONG result, UINT_PTR, IMVData*) override {
+    results.push_back(result);
+    return S_OK;
+  }
+  std::vector<LONG> results;
+};
+
+// Runs `step` on the open menu once it shows, then closes the menu with Escape.
+void WhenMenuShows(std::function<void(ILWMenu*)> step) {
+  ui::Later([step] {
+    auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+    if (!menu) return WhenMenuShows(step);
+    step(menu.get());
+    ui::Key(menu.get(), Qt::Key_Escape);
+  });
+}
+
+class MsgEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    inputs = world.Service<ISkribInputMgr>();
+    ASSERT_TRUE(inputs);
+    Open();
+  }
+  void TearDown() override { inputs->ClearAllInputWin(); }
+
+  void Open() {
+    ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    ASSERT_TRUE(window);
+    edit = QueryAs<ISkribMsgEdit>(ui::Find(window.get(), u"InputMsgEdit").get());
+    ASSERT_TRUE(edit);
+  }
+  std::u16string MsgText(BOOL normalise = TRUE) {
+    std::u16string text;
+    edit->GetMsgText(&text, normalise);
+    return text;
+  }
+  std::u16string Shown() { return ui::ShownText(edit.get()); }
+  // Types at the caret, without the click that ui::Type starts with.
+  void Keys(const QString& text) {
+    for (QChar c : text) ASSERT_TRUE(ui::Key(edit.get(), c.toUpper().unicode(), Qt::NoModifier, QString(c)));
+  }
+  std::u16string Counter() { return ui::ShownText(ui::Find(window.get(), u"ResultInfo").get()); }
+  void SetSendMode(DWORD mode) { world.Service<IHostValueService>()->SetValue(kSendModeOption, 0, &mode); }
+  size_t Published() {
+    server::Statement rows = world.server().db().Prepare("SELECT COUNT(*) FROM messages");
+    return rows.Step() ? static_cast<size_t>(rows.ColumnInt(0)) : 0;
+  }
+
+  support::TestWorld world;
+  ComPtr<ISkribInputMgr> inputs;
+  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribMsgEdit> edit;
+};
+
+TEST_F(MsgEditTest, TypedFaceFormsBecomeFacesAndGoOutAsTheirCodes) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi /smile and :) see http://a.b/sad")));
+  const std::u16string shown = Shown();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), kFace), 2) << "the code at the end of a web address stays text";
+  EXPECT_NE(shown.find(u"http://a.b/sad"), std::u16string::npos);
+  EXPECT_EQ(MsgText(), u"hi /smile and /smile see http://a.b/sad");
+  // The caret follows the face made last, so typing goes on after it.
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("!")));
+  EXPECT_EQ(MsgText().back(), u'!');
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_edit_faces").isEmpty());
+
+  // Switched off through the context menu, a typed code stays text.
+  WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"61738")); });  // the face-shortcut item, 0xF12A
+  ASSERT_TRUE(ui::RightClick(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral(" /sad")));
+  EXPECT_EQ(Shown().substr(Shown().size() - 5), u" /sad");
+}
+
+TEST_F(MsgEditTest, TheCounterCountsHalvesForAsciiAndTheEditStopsAt640) {
+  struct Case {
+    const char* what;
+    QString typed;
+    LONG counted;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"141 CJK", QString(141, QChar(0x4E2D)), 141, 141},
+      {"641 CJK are cut back", QString(641, QChar(0x4E2D)), 640, 640},
+      {"1281 ASCII are cut back", QString(1281, QChar('a')), 640, 1280},
+      {"a web address counts 11", QStringLiteral("x http://example.com/a/very/long/path/indeed"), 12, 44},
+  };
+  for (const Case& c : cases) {
+    edit->Clear();
+    ASSERT_TRUE(ui::Type(edit.get(), c.typed)) << c.what;
+    LONG counted = 0;
+    edit->GetMsgLength(&counted, FALSE);
+    EXPECT_EQ(counted, c.counted) << c.what;
+    EXPECT_EQ(Shown().size(), c.kept) << c.what;
+  }
+  edit->Clear();
+  ASSERT_TRUE(ui::Type(edit.get(), QString(141, QChar(0x4E2D))));
+  EXPECT_EQ(Counter(), u"-1");
+  COLORREF color = 0;
+  QueryAs<ILWStatic>(ui::Find(window.get(), u"ResultInfo").get())->GetTextColor(&color);
+  EXPECT_EQ(color, 0xFFFF5638u);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Backspace));
+  EXPECT_EQ(Counter(), u"0");
+}
+
+TEST_F(MsgEditTest, TopicsAreTrimmedAndCollapsedInTheSentText) {
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"InputTopic").get()));
+  // The placeholder is selected: typing replaces it.
+  Keys(QStringLiteral("a   b"));
+  EXPECT_EQ(Shown(), u"#a   b#");
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_End));
+  Keys(QStringLiteral(" /smile  "));
+  LONG topics = 0;
+  edit->GetTopicCount(&topics);
+  EXPECT_EQ(topics, 1);
+  EXPECT_EQ(MsgText(), u"#a b# /smile");
+  EXPECT_EQ(MsgText(FALSE), u"#a   b# /smile  ");
+}
+
+TEST_F(MsgEditTest, AChosenCandidateReplacesTheTypedNameByTheAccount) {
+  server::Statement add =
+      world.server().db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+  add.Bind(1, 20002).Bind(2, QStringLiteral("bob")).Bind(3, QStringLiteral("Bob"));
+  ASSERT_TRUE(add.Run());
+  auto uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{20002});
+  ASSERT_EQ(Util::Core::GetSingleton<IIdolList>()->SetIdols(uins.get()), S_OK);
+  auto heard = com::Make<CHeard>();
+  ASSERT_GE(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), heard.get(), nullptr, nullptr), 0);
+  ASSERT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hello @bo")));
+  auto list = ui::WindowShowing(u"Bob(@bob)");
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_edit_candidates").isEmpty());
+  EXPECT_FALSE(ui::Screenshot(list.get(), "publish_candidates").isEmpty());
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));  // the list takes Enter
+  EXPECT_EQ(Shown(), u"hello @bob ");
+  EXPECT_EQ(Published(), 0u);
+  // A blank between the at sign and the caret offers nothing.
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("@ b")));
+  BOOL visible = TRUE;
+  list->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+  // Switched off, an at sign offers nothing either.
+  edit->EnableMentions(FALSE);
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral(" @bo")));
+  list->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+}
+
+TEST_F(MsgEditTest, EachSendModeSendsByItsKeyAndLineBreaksStopAtEight) {
+  SetSendMode(0);
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("a")));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  const std::u16string shown = Shown();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), u'\n'), 8);
+  EXPECT_EQ(Published(), 0u);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  ASSERT_TRUE(world.RunUntil([&] { return Published() == 1; }));
+  // The window goes half a second after the server's answer.
+  BOOL closed = FALSE;
+  for (int i = 0; i < 50 && !closed; ++i) {
+    world.Advance(std::chrono::milliseconds(100));
+    world.Settle();
+    window->IsClosed(&closed);
+  }
+  ASSERT_TRUE(closed);
+
+  SetSendMode(1);
+  Open();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("b")));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));  // a line break in this mode
+  EXPECT_EQ(Shown(), u"b\n");
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  ASSERT_TRUE(world.RunUntil([&] { return Published() == 2; }));
+}
+
+TEST_F(MsgEditTest, ChoosingTheSendModeChangesTheTipOfEveryOpenWindow) {
+  SetSendMode(0);
+  ComPtr<ILWInputWindow> first = window;
+  auto tip_of = [](ILWInputWindow* w) {
+    std::u16string tip;
+    QueryAs<ILWFrame>(ui::Find(w, u"SendMsg").get())->GetToolTip(&tip);
+    return tip;
+  };
+  first->ShowWindow(kShowHide);
+  Open();
+  first->ShowWindow(kShowNA);
+  EXPECT_EQ(tip_of(first.get()), u"Press Ctrl+Enter to send");
+  WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"IDM_EnterSendMsg")); });
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DropMenuButton").get()));
+  EXPECT_EQ(tip_of(first.get()), u"Press Enter to send");
+  EXPECT_EQ(tip_of(window.get()), u"Press Enter to send");
+  DWORD mode = 0;
+  world.Service<IHostValueService>()->QueryValue(kSendModeOption, 0, &mode);
+  EXPECT_EQ(mode, 1u);
+  // The menu shows the mode in use checked.
+  WhenMenuShows([](ILWMenu* menu) {
+    ComPtr<ILWMenuItem> enter;
+    ASSERT_EQ(menu->FindItem(u"IDM_EnterSendMsg", enter.Put()), S_OK);
+    BOOL checked = FALSE;
+    enter->GetChecked(&checked);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(ui::Screenshot(menu, "publish_send_mode_menu").isEmpty());
+  });
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DropMenuButton").get()));
+}
+
+TEST_F(MsgEditTest, AReadOnlyEditOffersOnlyCopySelectAllAndTheFaceSwitch) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("text")));
+  edit->SetReadOnly(TRUE);
+  std::vector<std::u16string> names;
+  WhenMenuShows([&](ILWMenu* menu) {
+    DWORD count = 0;
+    menu->GetItemCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWMenuItem> item;
+      menu->GetItemAt(i, item.Put());
+      BOOL separator = FALSE;
+      item->IsSeparator(&separator);
+      std::u16string name;
+      if (!separator) item->GetName(&name);
+      names.push_back(separator ? u"-" : name);
+    }
+  });
+  ASSERT_TRUE(ui::RightClick(edit.get()));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"57634", u"57642", u"-", u"61738"}));
+}
+
+TEST_F(MsgEditTest, ListenersHearChangesTheSendKeyAndEsc) {
+  struct CListener final : com::Object<IMVCallbackKey> {
+    HRESULT OnCallback(LONG, UINT_PTR, IMVData* record) override {
+      types.push_back(record->Value(MsgEditKey::kType, BYTE{0xFF}));
+      return S_OK;
+    }
+    std::vector<BYTE> types;
+  };
+  auto listener = com::Make<CListener>();
+  edit->AddEditListener(listener.get());
+  SetSendMode(0);
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("x")));
+  EXPECT_NE(std::find(listener->types.begin(), listener->types.end(), kMsgEditChanged), listener->types.end());
+  edit->ResetChanged();
+  edit->ClearIfUnchanged();
+  EXPECT_EQ(Shown(), u"");
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("y")));
+  edit->ResetChanged();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("z")));
+  edit->ClearIfUnchanged();
+  EXPECT_EQ(Shown(), u"yz") << "typed since: kept";
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
+  EXPECT_EQ(listener->types.back(), kMsgEditEscape);
+  BOOL closed = FALSE;
+  window->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SysFace, KnowsItsFaceOnlyAfterInitAndTakesRoomForItsPicture) {
+  support::TestWorld world;
+  ComPtr<ISysFaceInfo> face = Util::Core::CreateObject<ISysFaceInfo>(CLSID_SkribRichSysFace);
+  ASSERT_TRUE(face);
+  auto object = QueryAs<ISysFaceObject>(face.get());
+  ASSERT_TRUE(object);
+  INT index = 0;
+  EXPECT_EQ(face->GetIndex(&index), E_FAIL);
+  EXPECT_EQ(index, -1);
+  SIZE extent{};
+  object->GetExtent(&extent);
+  EXPECT_EQ(extent, (SIZE{1, 1}));
+  EXPECT_EQ(face->Init(9999), E_FAIL);
+  ASSERT_EQ(face->Init(1), S_OK);
+  EXPECT_EQ(face->GetIndex(&index), S_OK);
+  EXPECT_EQ(index, 1);
+  object->GetExtent(&extent);
+  EXPECT_EQ(extent, (SIZE{687, 687}));  // 26 pixels at 96 an inch
+  std::u16string image;
+  face->GetImagePath(&image);
+  EXPECT_EQ(image, u"sysres:Face\\Laugh.png");
+}
+
+}  // namespace
