@@ -1,0 +1,98 @@
+// The topic manager over a command channel that the test answers by hand: answers
+// the server would not give, and a channel that refuses to send.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "discover/api/topic_mgr.h"
+#include "net/api/request_keys.h"
+#include "platform/com/object.h"
+#include "platform/services/cs_cmd_service.h"
+#include "src/net/echo_pair.h"
+#include "support/test_world.h"
+#include "zimo/core/host_core.h"
+
+namespace {
+
+class CHandChannel final : public com::Object<ICsCmdService> {
+ public:
+  struct Sent {
+    ComPtr<IMVData> request;
+    ComPtr<ICsCmdCallback> callback;
+  };
+  HRESULT SendCmd(IMVData* request, ICmdCodec*, ICsCmdCallback* callback) override {
+    if (refuse) return E_FAIL;
+    sent.push_back({ComPtr<IMVData>(request), ComPtr<ICsCmdCallback>(callback)});
+    return S_OK;
+  }
+  HRESULT CancelCmd(ICsCmdCallback*) override { return S_FALSE; }
+
+  std::vector<Sent> sent;
+  bool refuse = false;
+};
+
+ComPtr<IMVData> InfoReply(BYTE result, std::initializer_list<UINT64> ids) {
+  ComPtr<IMVData> reply = Util::Data::CreateMVData();
+  reply->Set(CmdKey::kResult, result);
+  ComPtr<IMVArray> items = Util::Data::CreateMVArray();
+  for (UINT64 id : ids) {
+    ComPtr<IMVData> item = Util::Data::CreateMVData();
+    item->Set(TopicKey::kTopicId, id);
+    item->Set(TopicKey::kText, std::u16string(u"topic"));
+    items->Append(item);
+  }
+  reply->Set(TopicKey::kInfo, items);
+  return reply;
+}
+
+class TopicChannelTest : public ::testing::Test {
+ protected:
+  TopicChannelTest() {
+    world_.StartHost();
+    ComPtr<CHandChannel> held = channel_;
+    world_.host().core()->AddHostService(ICsCmdService::kIid, [held] { return ComPtr<IUnknown>(held.get()); });
+  }
+
+  support::TestWorld world_{{.start = false}};
+  ComPtr<CHandChannel> channel_ = com::Make<CHandChannel>();
+  std::vector<net_test::Heard> log_;
+};
+
+TEST_F(TopicChannelTest, AnAnswerOfNoneOfTheAskedTopicsEndsTheRequestWithWhatCame) {
+  ComPtr<ISkribTopicMgr> mgr = world_.Service<ISkribTopicMgr>();
+  ASSERT_TRUE(mgr);
+  auto key = com::Make<net_test::CKeyLog>("caller", &log_);
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  for (UINT64 id : {1, 2, 3}) ids->Append(id);
+  ASSERT_EQ(mgr->FetchInfoOfTopic(ids.get(), key.get(), nullptr, nullptr), S_OK);
+  ASSERT_EQ(channel_->sent.size(), 1u);
+  // A pass that answers one asked id is followed by one for the rest ...
+  channel_->sent[0].callback->OnRecvReply(InfoReply(2, {2}).get(), channel_->sent[0].request.get());
+  ASSERT_EQ(channel_->sent.size(), 2u);
+  EXPECT_TRUE(log_.empty());
+  // ... but one that answers none of them ends it, instead of asking again for ever.
+  channel_->sent[1].callback->OnRecvReply(InfoReply(2, {9}).get(), channel_->sent[1].request.get());
+  EXPECT_EQ(channel_->sent.size(), 2u);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
+  ComPtr<IMVArray> info = log_[0].data->Value(TopicKey::kInfo);
+  EXPECT_EQ(info ? info->GetCount() : 0u, 2u);
+}
+
+TEST_F(TopicChannelTest, CollectingForOneselfOverARefusingChannelFailsAndCallsNobody) {
+  ComPtr<ITopicMsgUpdateLogicMgr> msgs = world_.Service<ITopicMsgUpdateLogicMgr>();
+  ASSERT_TRUE(msgs);
+  channel_->refuse = true;
+  auto key = com::Make<net_test::CKeyLog>("caller", &log_);
+  EXPECT_EQ(msgs->CollectTopicForSelf(5, key.get()), E_FAIL);
+  EXPECT_EQ(msgs->RemoveCollectedTopicForSelf(5, key.get()), E_FAIL);
+  channel_->refuse = false;
+  EXPECT_EQ(msgs->CollectTopicForSelf(5, key.get()), S_OK);
+  ASSERT_EQ(channel_->sent.size(), 1u);
+  EXPECT_EQ(channel_->sent[0].request->Value(Key<BYTE>(u"cLevel")), 2);
+  world_.Settle();
+  EXPECT_TRUE(log_.empty());
+}
+
+}  // namespace
