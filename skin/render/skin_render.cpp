@@ -224,6 +224,17 @@ class Renderer {
         p->drawLine(QPointF(box.left(), y0), QPointF(box.center().x(), y1));
         p->drawLine(QPointF(box.center().x(), y1), QPointF(box.right(), y0));
       }
+    } else if (e.kind == "tagleft") {
+      // A tag that points left: its left corners cut off at 45 degrees down to a point.
+      const double depth = r.height() / 2;
+      QPainterPath path;
+      path.moveTo(r.left(), r.center().y());
+      path.lineTo(r.left() + depth, r.top());
+      path.lineTo(r.right(), r.top());
+      path.lineTo(r.right(), r.bottom());
+      path.lineTo(r.left() + depth, r.bottom());
+      path.closeSubpath();
+      p->drawPath(path);
     } else if (e.kind == "hline") {
       p->setRenderHint(QPainter::Antialiasing, false);
       p->fillRect(QRectF(0, (box.height() - width) / 2, box.width(), width), stroked ? *border : *fill);
