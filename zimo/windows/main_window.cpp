@@ -491,9 +491,8 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
   panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
-  panel->LoadPages();
-  panel->Show();
   // The host's panel service drives this window while it lives; the host detaches it at stop.
+  // It is attached before the pages load, so that a page that asks for the window finds it.
   MainWindow* window = panel.get();
   host.panel()->Attach(
       {[window](bool show) {
@@ -506,6 +505,8 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
          }
        },
        [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; }});
+  panel->LoadPages();
+  panel->Show();
   return panel;
 }
 

@@ -141,6 +141,10 @@ bool FindChildControl(ILWFrame* parent, std::u16string_view name, ComPtr<I>* out
   return FindChildAs<I>(parent, name, out);
 }
 
+/// The kind of a wrapper whose inner object is made by its layout (kinds that are
+/// wrappers themselves, such as popup windows, take no layout loaded into them).
+inline constexpr GUID kInnerFromLayout = GUID_NULL;
+
 /// One UI object over one inner object of level L, with its side interfaces S;
 /// IDispatch and IProvideClassInfo are answered and do nothing.
 template <class Own, class L, class... S>
@@ -148,9 +152,10 @@ class Wrapper : public com::Object<Forward<Own>, S..., com::Dispatch<IDispatch>,
  public:
   using Inner = L;
 
-  /// Makes the inner object of `kind` and becomes its outer object.
+  /// Makes the inner object of `kind` and becomes its outer object; with
+  /// kInnerFromLayout the inner object is the root of the layout loaded later.
   explicit Wrapper(REFCLSID kind = L::kIid) {
-    Util::LW::CreateObject(kind, L::kIid, inner_.PutVoid());
+    if (kind != kInnerFromLayout) Util::LW::CreateObject(kind, L::kIid, inner_.PutVoid());
     this->fwd_ = inner_.get();
     if (inner_) inner_->SetOuter(this->Identity());
   }

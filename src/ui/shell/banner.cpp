@@ -8,6 +8,7 @@
 #include "core/api/events.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
+#include "core/api/main_panel_page.h"
 #include "core/api/object_entry.h"
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
@@ -39,6 +40,7 @@
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/shell_evt.h"
+#include "ui/shell/manual_update_tip_holder.h"
 #include "ui/shell/page_titles.h"
 #include "ui/shell/shell_makers.h"
 
@@ -55,7 +57,7 @@ constexpr DWORD kBitSquare = 192, kBitHotEvents = 194;
 constexpr DWORD kFromHome = 5, kFromAtMe = 6, kFromHall = 10;
 
 enum Timer : DWORD { kManualTipTimer = 1, kBlinkTimer = 2, kAutoHomeTimer = 3 };
-constexpr DWORD kBlinkMs = 500, kAutoHomeMs = 300000;
+constexpr DWORD kManualTipMs = 5000, kBlinkMs = 500, kAutoHomeMs = 300000;
 
 constexpr GUID kHomeClickEvent = "5DD05D26-7989-479E-8B15-09E72958978B"_guid;
 constexpr GUID kAtMeClickEvent = "83327B58-B421-420F-955F-A0D809A68B56"_guid;
@@ -133,6 +135,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     RefreshAllButton();
     RefreshSquareDot();
     RefreshMsgDots();
+    if (tips_.IsManualUpdateExperienceLow()) timer_.SetInterval(kManualTipMs, kManualTipTimer);
     if (hot_enabled_) timer_.SetInterval(kBlinkMs, kBlinkTimer);
     return S_OK;
   }
@@ -215,7 +218,13 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   // IActivePageEvt
   HRESULT OnPageAdded(BSTR) override { return S_OK; }
   HRESULT OnPageRemoved(BSTR) override { return S_OK; }
-  HRESULT OnActivePageChanged(BSTR) override { return S_OK; }
+  HRESULT OnActivePageChanged(BSTR page) override {
+    GUID shown{};
+    if (!page || !com::GuidFromString(page, &shown) || shown != MainPanelPage::ID::guidSkrib) {
+      tips_.HideManualUpdateTips(TRUE);
+    }
+    return S_OK;
+  }
 
   // IMVServerCtrlBitEvt
   HRESULT OnCtrlBitChanged(DWORD bit) override {
@@ -523,7 +532,9 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
 
   void OnTitleClick(IMVData*) {
     FireReport(u"0x800231b");
-    if (ManualUpdateAllowed()) ManualUpdate();
+    if (!ManualUpdateAllowed()) return;
+    tips_.HideManualUpdateTips(FALSE);
+    ManualUpdate();
   }
 
   // Refreshes the page shown, saying where the refresh came from.
@@ -543,7 +554,15 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   }
 
   void OnTimer(DWORD id) {
-    if (id == kBlinkTimer) {
+    if (id == kManualTipTimer) {
+      BOOL visible = FALSE;
+      if (ILWFrame* self = Self()) self->IsVisible(&visible);
+      SKLOG(3, u"Skrib|ManualUpdate", u"bBanervisible = %d", visible ? 1 : 0);
+      RECT title{};
+      if (auto frame = QueryAs<ILWFrame>(title_.get())) frame->GetRect(&title);
+      const int x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
+      if (tips_.ShowManualUpdateTips(visible, x, y)) timer_.Erase(kManualTipTimer);
+    } else if (id == kBlinkTimer) {
       if (!Blinking() || !hot_) return;
       std::u16string image =
           u"Skrib\\banner\\banner_hot_" + std::u16string(1, static_cast<char16_t>(u'0' + frame_)) + u"_mouseover.png";
@@ -568,6 +587,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   bool hot_enabled_ = false, first_atme_ = true, auto_home_ = false;
   int frame_ = 1;
   CControlEventSink<CMVSKBanerCtrl> events_{this};
+  CManualUpdateTipHolder tips_;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
   Subscription counts_, tab_, active_, bits_, msg_pages_;
 };

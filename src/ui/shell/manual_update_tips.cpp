@@ -1,0 +1,98 @@
+// The tip that teaches the banner title's refresh: a popup tip that grows out of
+// the title and shrinks away again through the animation element of its layout.
+
+#include "ui/shell/api/manual_update_tips.h"
+#include "core/api/core.h"
+#include "core/api/events.h"
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "platform/lw/api/animation.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/app_bar.h"
+#include "ui/base/api/layout_loading.h"
+
+namespace {
+
+constexpr char16_t kLayout[] = u"Skrib\\Controls.xml|ManualUpdateEduTip";
+constexpr char16_t kAnimationChild[] = u"ANI_SHOW_RECT";
+constexpr LONG kHalfWidth = 44, kHeight = 36;
+
+}  // namespace
+
+class CManualUpdateTips final
+    : public lw::Wrapper<ISkribManualUpdateTips, ILWPopupTip, lw::FwdFrameListener, lw::FwdListenerHost,
+                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB,
+                         ILWAnimationSink, IAppBarStateEvt> {
+ public:
+  static constexpr CLSID kClsid = CLSID_ManualUpdateTips;
+
+  CManualUpdateTips() : Wrapper(lw::kInnerFromLayout) {}
+
+  ~CManualUpdateTips() override {
+    app_bar_.End();
+    if (animation_) animation_->SetSink(nullptr);
+  }
+
+  HRESULT OnCreate(ILWElement* parent, IMVData*) override {
+    if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
+    if (lw::FindChildAs(SelfFrame(), kAnimationChild, &animation_)) animation_->SetSink(this);
+    app_bar_ = Listen<IAppBarStateEvt>(this);
+    return S_OK;
+  }
+
+  // ILWPopupTip
+  HRESULT ShowAt(ILWFrame* owner, POINT screen, std::u16string_view anchor) override {
+    return inner() ? inner()->ShowAt(owner, screen, anchor) : E_FAIL;
+  }
+  HRESULT SetTimeout(DWORD ms) override { return inner() ? inner()->SetTimeout(ms) : E_FAIL; }
+
+  // ISkribManualUpdateTips
+  HRESULT ShowAt(int x, int y) override {
+    if (!animation_ || !inner()) return E_FAIL;
+    hiding_ = false;
+    const RECT to{x - kHalfWidth, y - kHeight, x + kHalfWidth, y};
+    // The native window must exist before it can be moved.
+    inner()->ShowAt(nullptr, POINT{to.left, to.top}, u"TOPLEFT");
+    return animation_->Animate(RECT{x - kHalfWidth, y - 1, x + 4, y + 1}, to);
+  }
+  HRESULT HideAnimated(int, int) override {
+    if (!animation_ || !inner()) return E_FAIL;
+    hiding_ = true;
+    RECT r{};
+    GetRect(&r);
+    const LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    return animation_->Animate(RECT{cx - kHalfWidth, cy - kHeight / 2, cx + kHalfWidth, cy},
+                               RECT{cx - 2, cy + 16, cx + 2, cy + 18});
+  }
+
+  // ILWAnimationSink
+  HRESULT OnAnimationState(IUnknown*, DWORD state) override {
+    if (state == kAnimationEnded && hiding_ && inner()) inner()->ShowWindow(kShowHide);
+    return S_OK;
+  }
+
+  // IAppBarStateEvt: the main window hid at its edge, and the tip goes with it for good.
+  HRESULT OnAppBarStateChange(int state) override {
+    if (state != kAppBarHidden) return S_OK;
+    SKLOG(3, u"Skrib", u"%s", u"OnAppBarStateChange Tips destroy ");
+    if (!inner()) return S_OK;
+    SKLOG(3, u"Skrib", u"%s", u"OnAppBarStateChange Tips destroy pFloatingWnd ");
+    inner()->ShowWindow(kShowHide);
+    app_bar_.End();
+    return S_OK;
+  }
+
+ private:
+  ComPtr<ILWAnimateRect> animation_;
+  bool hiding_ = false;
+  Subscription app_bar_;
+};
+
+SKRIB_OBJECT_ENTRY(CManualUpdateTips);
+
+namespace {
+// Made by the core with the tip's interface id.
+const bool kByInterfaceId = (core::AddToObjectMap({u"CManualUpdateTips", ISkribManualUpdateTips::kIid,
+                                                   &core::CreateClassInstance<CManualUpdateTips>}),
+                             true);
+}  // namespace
