@@ -30,11 +30,14 @@ HRESULT CPagedMsgLogic::Start(IMVArray** msgs, IUnknown* callback) {
   ClearUpdateState();
   updating_ = true;
   callback_ = QueryAs<ISkribReplyCallback>(callback);
+  key_.Reset();
+  if (!callback_) key_ = QueryAs<IMVCallbackKey>(callback);
   const HRESULT hr = DoNext();
   if (hr != S_FALSE) {
     SKLOG(3, tag_, u"(hr != S_FALSE");
     ComPtr<IMVArray> out = EndCycle();
     callback_.Reset();
+    key_.Reset();
     *msgs = out.Detach();
     return hr;
   }
@@ -97,10 +100,12 @@ void CPagedMsgLogic::NotifyMsgList(IMVData*) {
   KillUpdateTimer();
   ComPtr<IMVArray> msgs = EndCycle();
   // The caller may drop this logic from within its answer: nothing is touched after it.
-  if (ComPtr<ISkribReplyCallback> callback = std::move(callback_)) {
-    ComPtr<IMVData> answer = MakeAnswer(msgs.get());
-    callback->OnReply(CALLBACK_RESULT_SUCCEED, answer.get());
-  }
+  ComPtr<ISkribReplyCallback> callback = std::move(callback_);
+  ComPtr<IMVCallbackKey> key = std::move(key_);
+  if (!callback && !key) return;
+  ComPtr<IMVData> answer = MakeAnswer(msgs.get());
+  if (callback) callback->OnReply(CALLBACK_RESULT_SUCCEED, answer.get());
+  if (key) key->OnCallback(CALLBACK_RESULT_SUCCEED, 0, answer.get());
 }
 
 }  // namespace paged

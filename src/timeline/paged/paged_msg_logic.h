@@ -2,7 +2,9 @@
 // A message logic over one plain list of ids that the server hands out a page at a
 // time: each cycle shows the next ids not shown yet, at most 15, and asks for a
 // further page only when every id known has been shown. A derived logic sends the
-// id request, reads its reply and builds the caller's answer.
+// id request, reads its reply and builds the caller's answer, which goes to the
+// caller's ISkribReplyCallback as (-2, answer) or to its IMVCallbackKey as
+// (-2, 0, answer).
 
 #include "net/api/cs_callback_sink.h"
 #include "net/api/reply_callback.h"
@@ -50,6 +52,7 @@ class CPagedMsgLogic : public CMsgUpdatingLogicBase {
   bool updating_ = false;
   TweetNodePtr list_;
   ComPtr<ISkribReplyCallback> callback_;
+  ComPtr<IMVCallbackKey> key_;
   CCallbackSinkHolder<CallbackKeySink<CPagedMsgLogic>> sink_{this};
 };
 
