@@ -1,5 +1,6 @@
-// Recommended users: the users that the user's idols follow and the user does not, most shared first, each with the
-// idols as its reason (type 1); then famous users not followed yet, with their class as a reason of type 7.
+// Recommended users. The friend recommendations (0x1d2) are the users that the user's idols follow and the user does
+// not, most shared first, each with the idols as its reason (type 1). The famous-account recommendations (0x19d) are
+// famous users not followed or blocked yet, with their class as a reason of type 7.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -73,7 +74,7 @@ bool ReadTlvs(ByteReader& in, Ask& ask) {
   return true;
 }
 
-std::vector<Recommended> Recommend(Database& db, uint32_t uin, int wanted) {
+std::vector<Recommended> RecommendFriends(Database& db, uint32_t uin, int wanted) {
   std::vector<Recommended> out;
   Statement shared = db.Prepare(
       "SELECT f.idol_uin, COUNT(*) AS n FROM follows mine JOIN follows f ON f.uin = mine.idol_uin "
@@ -90,15 +91,19 @@ std::vector<Recommended> Recommend(Database& db, uint32_t uin, int wanted) {
     while (via.Step()) r.via.push_back(static_cast<uint32_t>(via.ColumnInt(0)));
     via.Reset();
   }
-  if (static_cast<int>(out.size()) >= wanted) return out;
+  return out;
+}
+
+std::vector<Recommended> RecommendFamous(Database& db, uint32_t uin, int wanted) {
+  std::vector<Recommended> out;
   Statement famous = db.Prepare(
       "SELECT uin, famous_class FROM profiles WHERE famous_class <> 0 AND uin <> ?1 AND "
-      "uin NOT IN (SELECT idol_uin FROM follows WHERE uin = ?1) ORDER BY uin LIMIT ?2");
+      "uin NOT IN (SELECT idol_uin FROM follows WHERE uin = ?1) AND "
+      "uin NOT IN (SELECT blocked_uin FROM blocks WHERE uin = ?1) ORDER BY uin LIMIT ?2");
   famous.Bind(1, uin).Bind(2, wanted);
-  while (famous.Step() && static_cast<int>(out.size()) < wanted) {
-    const uint32_t who = static_cast<uint32_t>(famous.ColumnInt(0));
-    if (std::any_of(out.begin(), out.end(), [&](const Recommended& r) { return r.uin == who; })) continue;
-    out.push_back({who, kReasonFamous, {}, static_cast<uint8_t>(famous.ColumnInt(1))});
+  while (famous.Step()) {
+    out.push_back(
+        {static_cast<uint32_t>(famous.ColumnInt(0)), kReasonFamous, {}, static_cast<uint8_t>(famous.ColumnInt(1))});
   }
   return out;
 }
@@ -144,7 +149,8 @@ bool ReadAsk(RequestContext& request, ByteWriter& reply, bool headed, Ask& ask) 
 void HandleRich(RequestContext& request, ByteWriter& reply) {
   Ask ask;
   if (!ReadAsk(request, reply, false, ask)) return;
-  const std::vector<Recommended> users = Recommend(request.db, request.uin, std::min<int>(ask.wanted, kWantedMax));
+  const std::vector<Recommended> users =
+      RecommendFamous(request.db, request.uin, std::min<int>(ask.wanted, kWantedMax));
   reply.WriteU8(kResultOk);
   reply.WriteU16(ask.wanted);
   reply.WriteU16(static_cast<uint16_t>(users.size()));
@@ -163,7 +169,8 @@ void HandleRich(RequestContext& request, ByteWriter& reply) {
 void HandleReasons(RequestContext& request, ByteWriter& reply) {
   Ask ask;
   if (!ReadAsk(request, reply, true, ask)) return;
-  const std::vector<Recommended> users = Recommend(request.db, request.uin, std::min<int>(ask.wanted, kWantedMax));
+  const std::vector<Recommended> users =
+      RecommendFriends(request.db, request.uin, std::min<int>(ask.wanted, kWantedMax));
   ByteWriter records;
   for (const Recommended& r : users) {
     records.WriteU32(r.uin);

@@ -97,7 +97,7 @@ class RecommendTest : public SubCmdTest {
   }
 };
 
-TEST_F(RecommendTest, RichRecommendationsCarryTheIdolsThatFollowThem) {
+TEST_F(RecommendTest, FamousRecommendationsCarryTheirClassWhenRich) {
   Cs0x19d::CCsJob rich, plain;
   auto key = Sink();
   ASSERT_EQ(rich.SendSubCmd0x19d(CsRecommend::kKindRich, TRUE, key.get(), nullptr), S_OK);
@@ -108,21 +108,14 @@ TEST_F(RecommendTest, RichRecommendationsCarryTheIdolsThatFollowThem) {
   const auto sent = Requests(Cs0x19d::kSubCmd);
   IMVData* with = log_[0].data.get();
   IMVData* without = log_[1].data.get();
-  EXPECT_EQ(Uins(with, SubKey::kResultData), (std::vector<DWORD>{10004, 10005, 20000}));
-  ComPtr<IMVData> top = At(with, SubKey::kResultData, 0);
-  ComPtr<IMVData> reason = At(top.get(), CsRecommend::kReasons, 0);
-  ASSERT_TRUE(reason);
-  EXPECT_EQ(reason->Value(CsRecommend::kReasonType), 1u);
-  std::vector<DWORD> via;
-  ComPtr<IMVArray> uins = reason->Value(CsRecommend::kReasonUins);
-  for (DWORD i = 0; uins && i < uins->GetCount(); ++i) via.push_back(uins->At(i)->bits);
-  EXPECT_EQ(via, (std::vector<DWORD>{10002, 10003}));
+  EXPECT_EQ(Uins(with, SubKey::kResultData), (std::vector<DWORD>{20000}));
   // A famous user's reason is of a type that is only skipped.
-  ComPtr<IMVData> famous = At(At(with, SubKey::kResultData, 2).get(), CsRecommend::kReasons, 0);
+  ComPtr<IMVData> famous = At(At(with, SubKey::kResultData, 0).get(), CsRecommend::kReasons, 0);
+  ASSERT_TRUE(famous);
   EXPECT_EQ(famous->Value(CsRecommend::kReasonType), 7u);
   EXPECT_FALSE(famous->HasField(CsRecommend::kReasonUins.name));
 
-  EXPECT_EQ(Uins(without, SubKey::kResultData), (std::vector<DWORD>{10004, 10005, 20000}));
+  EXPECT_EQ(Uins(without, SubKey::kResultData), (std::vector<DWORD>{20000}));
   EXPECT_EQ(At(without, SubKey::kResultData, 0)->GetCount(), 1u);
   EXPECT_EQ(sent[0]->Value(SubKey::kBufExt).size(), 24u);
   EXPECT_EQ(sent[1]->Value(SubKey::kBufExt).size(), 19u);
@@ -136,13 +129,18 @@ TEST_F(RecommendTest, TheReasonListRequestIsItsLengthThenThreeTlvs) {
   ASSERT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(Requests(Cs0x1d2::kSubCmd)[0]->Value(SubKey::kBufExt),
             (MVBuffer{0, 0x13, 1, 0, 4, 0, 0, 0x27, 0x11, 2, 0, 4, 0, 0, 0, 0x65, 3, 0, 2, 0, 0x0F}));
-  EXPECT_EQ(Uins(log_[0].data.get(), SubKey::kResultData), (std::vector<DWORD>{10004, 10005, 20000}));
+  EXPECT_EQ(Uins(log_[0].data.get(), SubKey::kResultData), (std::vector<DWORD>{10004, 10005}));
   ComPtr<IMVData> second = At(log_[0].data.get(), SubKey::kResultData, 1);
   EXPECT_EQ(second->Value(CsRecommend::kReason), 1);
   EXPECT_EQ(At(second.get(), CsRecommend::kReasons, 0)->Value(CsRecommend::kNum), 1);
-  EXPECT_EQ(At(At(log_[0].data.get(), SubKey::kResultData, 2).get(), CsRecommend::kReasons, 0)
-                ->Value(CsRecommend::kReasonType),
-            7u);
+  // The top one is followed by both idols, which its reason names.
+  ComPtr<IMVData> reason = At(At(log_[0].data.get(), SubKey::kResultData, 0).get(), CsRecommend::kReasons, 0);
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->Value(CsRecommend::kReasonType), 1u);
+  std::vector<DWORD> via;
+  ComPtr<IMVArray> uins = reason->Value(CsRecommend::kReasonUins);
+  for (DWORD i = 0; uins && i < uins->GetCount(); ++i) via.push_back(uins->At(i)->bits);
+  EXPECT_EQ(via, (std::vector<DWORD>{10002, 10003}));
 }
 
 using UserFactTest = SubCmdTest;
