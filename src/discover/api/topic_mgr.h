@@ -6,6 +6,7 @@
 // kTopicRefused (the server refused; the record holds "strFailPrompt"),
 // _TIMEOUT. A service of the plug-in; UI thread only.
 
+#include "core/api/export.h"
 #include "net/api/reply_callback.h"
 #include "platform/com/bstr.h"
 #include "platform/corekit/callback_key.h"
@@ -90,6 +91,9 @@ struct ISkribTopicMgr : ISkribService {
  protected:
   ~ISkribTopicMgr() = default;
 };
+
+/// The topic manager by the service look-up; FALSE (and *out null) without one.
+SKRIB_EXPORT int GetTopicMgr(ISkribTopicMgr** out);
 
 /// The own collected topics, ten to a page, each with its name and counts.
 struct IMyTopicListMgr : ISkribService {

@@ -23,7 +23,7 @@ HRESULT SendSearchCmd(IMVData* request, ICsCmdCallback* callback, CodecMaker cod
   return S_OK;
 }
 
-ComPtr<IMVData> MakeResultRecord(IMVData* request, IMVData* reply) {
+ComPtr<IMVData> MakeSearchResultRecord(IMVData* request, IMVData* reply) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (!record) return record;
   if (request) record->Set(SearchResultKey::kSendData, ComPtr<IMVData>(request));
@@ -93,7 +93,7 @@ HRESULT CCookieJob::OnTimeOut(IMVData* request) {
 
 HRESULT CCookieJob::Finish(LONG result, DWORD cookie, IMVData* reply, IMVData* request) {
   if (!request) return E_FAIL;
-  ComPtr<IMVData> record = MakeResultRecord(request, reply);
+  ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   FireAndErase(result, cookie, record.get());
   return S_OK;
 }

@@ -22,7 +22,7 @@ HRESULT SendSearchCmd(IMVData* request, ICsCmdCallback* callback, CodecMaker cod
                       const char16_t* ok_log = nullptr);
 
 /// {"dataSendData": request, "dataReplayData": reply when there is one}.
-ComPtr<IMVData> MakeResultRecord(IMVData* request, IMVData* reply);
+ComPtr<IMVData> MakeSearchResultRecord(IMVData* request, IMVData* reply);
 
 /// "cResult" of a reply, 1 when it cannot be read.
 BYTE ResultOf(IMVData* reply);

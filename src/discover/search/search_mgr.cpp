@@ -69,11 +69,11 @@ class CMVSkribSearchMgr final : public Service<ISkribSearchMgr> {
   }
 
  private:
-  search::CUserSearch users_;
+  search::FuzzySearchUserByName users_;
   search::CFuzzySearch topics_{search::CFuzzySearch::Kind::kTopics};
   search::CBroadcastSearch full_text_{true};
   search::CSmartSearchPrompt prompt_;
-  search::CUserRecordJob records_;
+  search::UserRecordJob records_;
   search::CFuzzySearch tags_{search::CFuzzySearch::Kind::kTags};
   search::CSchoolCompanySearch school_company_;
   search::CBroadcastSearch hot_topic_count_{false};

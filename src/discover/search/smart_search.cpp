@@ -62,7 +62,7 @@ HRESULT CSmartSearchPrompt::OnRecvReply(IMVData* reply, IMVData* request) {
         result == 0 ? u"SmartSearchPrompt_OnRecvReply, 搜索成功" : u"SmartSearchPrompt_OnRecvReply, 搜索失败");
   ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name);
   if (!callback) return E_FAIL;
-  ComPtr<IMVData> record = MakeResultRecord(request, reply);
+  ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   return callback->OnReply(result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, record.get());
 }
 
@@ -99,7 +99,7 @@ HRESULT CSchoolCompanySearch::OnRecvReply(IMVData* reply, IMVData* request) {
   BYTE result = 1;
   if (!reply->Get(CmdKey::kResult, &result)) return E_FAIL;
   SKLOG(3, kSearchTag, result == 0 ? lines().success : lines().failure);
-  ComPtr<IMVData> record = MakeResultRecord(request, reply);
+  ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   FireAndErase(result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, cookie, record.get());
   return S_OK;
 }

@@ -34,15 +34,15 @@ bool IsRecordSub(WORD sub) {
 
 }  // namespace
 
-CUserRecordJob::CUserRecordJob() {
+UserRecordJob::UserRecordJob() {
   if (!sink_.get()) return;
-  sink_->SetReplyHandler(&CUserRecordJob::OnRecvReply);
-  sink_->SetTimeOutHandler(&CUserRecordJob::OnTimeOut);
+  sink_->SetReplyHandler(&UserRecordJob::OnRecvReply);
+  sink_->SetTimeOutHandler(&UserRecordJob::OnTimeOut);
 }
 
-CUserRecordJob::~CUserRecordJob() { sink_.Reset(); }
+UserRecordJob::~UserRecordJob() { sink_.Reset(); }
 
-ComPtr<IMVData> CUserRecordJob::Begin(WORD sub, REFIID callback_iid, IUnknown* callback, WORD service) {
+ComPtr<IMVData> UserRecordJob::Begin(WORD sub, REFIID callback_iid, IUnknown* callback, WORD service) {
   ComPtr<IMVData> request;
   if (!Util::SkribCommon::CreateCmdData(kCsCmdMicroblog, sub, request.Put(), nullptr) || !request) return nullptr;
   if (callback) request->SetInterface(kCallback.name, callback_iid, callback);
@@ -52,13 +52,13 @@ ComPtr<IMVData> CUserRecordJob::Begin(WORD sub, REFIID callback_iid, IUnknown* c
   return request;
 }
 
-HRESULT CUserRecordJob::End(IMVData* request) {
+HRESULT UserRecordJob::End(IMVData* request) {
   request->Set(kReserved2, MVBuffer(kReserved2Bytes, 0));
   request->Set(kExt, std::u16string());
   return SendSearchCmd(request, sink_.get(), &CreateSearchCodec);
 }
 
-HRESULT CUserRecordJob::SendChange(IMVArray* records, WORD service, BYTE op, ISkribReplyCallback* callback) {
+HRESULT UserRecordJob::SendChange(IMVArray* records, WORD service, BYTE op, ISkribReplyCallback* callback) {
   ComPtr<IMVArray> texts(records);
   if (!texts) return E_INVALIDARG;
   ComPtr<IMVData> request = Begin(SearchSub::kRecordChange, ISkribReplyCallback::kIid, callback, service);
@@ -72,7 +72,7 @@ HRESULT CUserRecordJob::SendChange(IMVArray* records, WORD service, BYTE op, ISk
   return End(request.get());
 }
 
-HRESULT CUserRecordJob::SendPositions(WORD service, WORD pos1, WORD pos2, IUnknown* callback) {
+HRESULT UserRecordJob::SendPositions(WORD service, WORD pos1, WORD pos2, IUnknown* callback) {
   ComPtr<IMVData> request = Begin(SearchSub::kRecordSeq, kRecordCallbackIid, callback, service);
   if (!request) return E_FAIL;
   request->Set(kSeqId, ++seq_);
@@ -81,7 +81,7 @@ HRESULT CUserRecordJob::SendPositions(WORD service, WORD pos1, WORD pos2, IUnkno
   return End(request.get());
 }
 
-HRESULT CUserRecordJob::SendFetch(WORD service, WORD pos, WORD count, IUnknown* callback) {
+HRESULT UserRecordJob::SendFetch(WORD service, WORD pos, WORD count, IUnknown* callback) {
   ComPtr<IMVData> request = Begin(SearchSub::kRecordFetch, kRecordCallbackIid, callback, service);
   if (!request) return E_FAIL;
   request->Set(kSeqId, ++seq_);
@@ -90,7 +90,7 @@ HRESULT CUserRecordJob::SendFetch(WORD service, WORD pos, WORD count, IUnknown* 
   return End(request.get());
 }
 
-HRESULT CUserRecordJob::SendQuery(WORD service, IMVArray* records, ISkribReplyCallback* callback) {
+HRESULT UserRecordJob::SendQuery(WORD service, IMVArray* records, ISkribReplyCallback* callback) {
   if (!records) return E_INVALIDARG;
   ComPtr<IMVData> request = Begin(SearchSub::kRecordQuery, ISkribReplyCallback::kIid, callback, service);
   if (!request) return E_FAIL;
@@ -98,7 +98,7 @@ HRESULT CUserRecordJob::SendQuery(WORD service, IMVArray* records, ISkribReplyCa
   return End(request.get());
 }
 
-HRESULT CUserRecordJob::OnRecvReply(IMVData* reply, IMVData* request) {
+HRESULT UserRecordJob::OnRecvReply(IMVData* reply, IMVData* request) {
   if (!reply || !request) return E_INVALIDARG;
   WORD sub = 0;
   if (!request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;
@@ -107,12 +107,12 @@ HRESULT CUserRecordJob::OnRecvReply(IMVData* reply, IMVData* request) {
   if (!reply->Get(CmdKey::kResult, &result)) return S_OK;
   ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name);
   if (!callback) return S_OK;
-  ComPtr<IMVData> record = MakeResultRecord(request, reply);
+  ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   callback->OnReply(result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, record.get());
   return S_OK;
 }
 
-HRESULT CUserRecordJob::OnTimeOut(IMVData* request) {
+HRESULT UserRecordJob::OnTimeOut(IMVData* request) {
   if (!request) return E_INVALIDARG;
   if (ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name))
     callback->OnReply(CALLBACK_RESULT_TIMEOUT, request);

@@ -8,12 +8,12 @@
 
 namespace search {
 
-class CUserRecordJob final {
+class UserRecordJob final {
  public:
-  CUserRecordJob();
-  CUserRecordJob(const CUserRecordJob&) = delete;
-  CUserRecordJob& operator=(const CUserRecordJob&) = delete;
-  ~CUserRecordJob();
+  UserRecordJob();
+  UserRecordJob(const UserRecordJob&) = delete;
+  UserRecordJob& operator=(const UserRecordJob&) = delete;
+  ~UserRecordJob();
 
   /// `op`: 2 add, 4 delete, 5 clear (with an empty array).
   HRESULT SendChange(IMVArray* records, WORD service, BYTE op, ISkribReplyCallback* callback);
@@ -29,7 +29,7 @@ class CUserRecordJob final {
   HRESULT OnTimeOut(IMVData* request);
 
   DWORD seq_ = 0;
-  CCallbackSinkHolder<CsCmdCallback<CUserRecordJob>> sink_{this};
+  CCallbackSinkHolder<CsCmdCallback<UserRecordJob>> sink_{this};
 };
 
 }  // namespace search

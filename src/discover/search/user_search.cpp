@@ -68,9 +68,9 @@ BOOL HasUserSearchCondition(BSTR keyword, IMVData* conditions) {
   return conditions->Value(kBirthYear) != 0 && conditions->Value(kBirthMonth) != 0 && conditions->Value(kBirthDay) != 0;
 }
 
-CUserSearch::CUserSearch() : CCookieJob(SearchSub::kUsers, kLines) {}
+FuzzySearchUserByName::FuzzySearchUserByName() : CCookieJob(SearchSub::kUsers, kLines) {}
 
-HRESULT CUserSearch::AddItems(IMVData* c, IMVArray* items) {
+HRESULT FuzzySearchUserByName::AddItems(IMVData* c, IMVArray* items) {
   using namespace SearchCondKey;
   const DWORD year = c->Value(kBirthYear), month = c->Value(kBirthMonth), day = c->Value(kBirthDay);
   if (year != 0 || month != 0 || day != 0) {
@@ -123,8 +123,8 @@ HRESULT CUserSearch::AddItems(IMVData* c, IMVArray* items) {
   return S_OK;
 }
 
-HRESULT CUserSearch::SendData(BSTR keyword, DWORD page, DWORD per_page, IMVData* conditions, IMVCallbackKey* key,
-                              DWORD* cookie) {
+HRESULT FuzzySearchUserByName::SendData(BSTR keyword, DWORD page, DWORD per_page, IMVData* conditions,
+                                        IMVCallbackKey* key, DWORD* cookie) {
   if ((!keyword && !conditions) || page == 0) return E_INVALIDARG;
   ComPtr<IMVArray> items = Util::Data::CreateMVArray();
   if (!items) return E_FAIL;

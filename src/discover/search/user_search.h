@@ -8,9 +8,9 @@ namespace search {
 /// Whether the keyword and the condition record make a user search.
 BOOL HasUserSearchCondition(BSTR keyword, IMVData* conditions);
 
-class CUserSearch final : public CCookieJob {
+class FuzzySearchUserByName final : public CCookieJob {
  public:
-  CUserSearch();
+  FuzzySearchUserByName();
 
   HRESULT SendData(BSTR keyword, DWORD page, DWORD per_page, IMVData* conditions, IMVCallbackKey* key, DWORD* cookie);
 

@@ -66,7 +66,8 @@ void CHotTopicListLogic::StartOver() {
 }
 
 void CHotTopicListLogic::FetchTopicList() {
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   if (!mgr) return;  // nobody to ask: the page waits for a reset
   if (!list_sink_.get() || FAILED(mgr->QueryTopicList(next_pos_, kTopicsPerRequest, list_sink_.get(), nullptr))) {
     StartOver();
@@ -85,7 +86,7 @@ HRESULT CHotTopicListLogic::OnTopicList(LONG result, UINT_PTR, IMVData* data) {
   for (DWORD i = 0; i < items->GetCount() && topics_.size() < kMostTopics; ++i) {
     ComPtr<IMVData> item;
     if (!items->GetAt(i, &item) || !item) continue;
-    Entry entry;
+    HotTopicEntry entry;
     entry.type = item->Value(TopicKey::kType);
     entry.name = item->Value(TopicKey::kDescription);
     entry.words = item->Value(TopicKey::kKeyWords);
@@ -102,11 +103,12 @@ HRESULT CHotTopicListLogic::OnTopicList(LONG result, UINT_PTR, IMVData* data) {
 
 void CHotTopicListLogic::RequestTopicIds() {
   if (SKPermission::API::IsEnableFullContextSearch() == 0)
-    std::erase_if(topics_, [](const Entry& e) { return e.type == kSearchWords; });
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+    std::erase_if(topics_, [](const HotTopicEntry& e) { return e.type == kSearchWords; });
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   if (!mgr) return;
   ComPtr<IMVArray> texts = Util::Data::CreateMVArray();
-  for (const Entry& e : topics_)
+  for (const HotTopicEntry& e : topics_)
     if (texts) texts->Append(e.name);
   if (!texts || !ids_sink_.get() || FAILED(mgr->QueryTopicIdsByText(texts.get(), ids_sink_.get(), nullptr))) {
     StartOver();
@@ -127,7 +129,7 @@ HRESULT CHotTopicListLogic::OnTopicIds(LONG result, UINT_PTR, IMVData* data) {
       const UINT64 id = item->Value(TopicKey::kTopicId);
       const std::u16string text = item->Value(TopicKey::kText);
       if (id == 0 || text.empty()) continue;
-      for (Entry& e : topics_)
+      for (HotTopicEntry& e : topics_)
         if (e.name == text) e.id = id;
     }
   }
@@ -147,7 +149,8 @@ void CHotTopicListLogic::RequestPageCounts() {
     }
     return;
   }
-  ComPtr<ISkribTopicMgr> topic_mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> topic_mgr;
+  GetTopicMgr(topic_mgr.Put());
   ComPtr<ISkribSearchMgr> search_mgr = Util::Core::GetService<ISkribSearchMgr>();
   if (!topic_mgr || !search_mgr) return;
   ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
@@ -157,7 +160,7 @@ void CHotTopicListLogic::RequestPageCounts() {
     return;
   }
   for (std::size_t i = PageStart(); i < PageEnd(); ++i) {
-    Entry& e = topics_[i];
+    HotTopicEntry& e = topics_[i];
     // A count that failed before is asked again: only a counted entry is known.
     if (Known(e.id)) continue;
     if (e.type != kSearchWords) {
@@ -194,10 +197,10 @@ HRESULT CHotTopicListLogic::OnTopicInfo(LONG result, UINT_PTR, IMVData* data) {
     ComPtr<IMVData> item;
     if (!items->GetAt(i, &item) || !item) continue;
     const std::u16string text = item->Value(TopicKey::kText);
-    auto it =
-        std::find_if(topics_.begin(), topics_.end(), [&](const Entry& e) { return EqualIgnoringCase(e.name, text); });
+    auto it = std::find_if(topics_.begin(), topics_.end(),
+                           [&](const HotTopicEntry& e) { return EqualIgnoringCase(e.name, text); });
     if (it == topics_.end()) continue;
-    Entry counted = *it;
+    HotTopicEntry counted = *it;
     counted.id = item->Value(TopicKey::kTopicId);
     counted.msgs = item->Value(TopicKey::kMessages);
     counted.counted = true;
@@ -216,12 +219,12 @@ HRESULT CHotTopicListLogic::OnSearchCount(LONG, UINT_PTR cookie, IMVData* data) 
     return S_OK;
   }
   auto it = std::find_if(topics_.begin(), topics_.end(),
-                         [&](const Entry& e) { return e.type == kSearchWords && e.cookie == cookie; });
+                         [&](const HotTopicEntry& e) { return e.type == kSearchWords && e.cookie == cookie; });
   if (it == topics_.end()) {
     ReportFailure(true);
     return S_OK;
   }
-  Entry counted = *it;
+  HotTopicEntry counted = *it;
   // A refused count counts as no messages and does not fail the page.
   counted.msgs = reply->Value(Key<DWORD>(u"dwSearchTotalNum"));
   counted.counted = true;
@@ -246,9 +249,9 @@ void CHotTopicListLogic::ReportProgress() {
   if (!record || !list) return;
   bool complete = info_done_;
   for (std::size_t i = PageStart(); i < PageEnd(); ++i) {
-    const Entry& e = topics_[i];
+    const HotTopicEntry& e = topics_[i];
     // Reading a count not there yet marks it as asked and not counted.
-    Entry& known = counts_.try_emplace(e.id, Entry{}).first->second;
+    HotTopicEntry& known = counts_.try_emplace(e.id, HotTopicEntry{}).first->second;
     if (e.type == kSearchWords && !known.counted) complete = false;
     ComPtr<IMVData> row = Util::Data::CreateMVData();
     if (!row) continue;

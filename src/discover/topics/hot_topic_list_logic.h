@@ -23,7 +23,7 @@ class CHotTopicListLogic {
   /// FALSE while a page is on its way.
   BOOL Start(DWORD page, IMVCallbackKey* sink);
   bool InProgress() const { return page_ != kNoPage; }
-  DWORD TotalPages() const { return static_cast<DWORD>((topics_.size() + kPerPage - 1) / kPerPage); }
+  DWORD GetTotalPage() const { return static_cast<DWORD>((topics_.size() + kPerPage - 1) / kPerPage); }
   /// The caller hears until the page is finished.
   static bool IsLastAnswer(IMVData* record);
 
@@ -31,7 +31,7 @@ class CHotTopicListLogic {
   static constexpr DWORD kNoPage = 0xFFFFFFFF;
   static constexpr std::size_t kPerPage = 15;
   enum class State { kNotBuilt, kBuilt };
-  struct Entry {
+  struct HotTopicEntry {
     BYTE type = 0;  // 0 a topic, 1 search words
     UINT64 id = 0;
     std::u16string name;
@@ -61,8 +61,8 @@ class CHotTopicListLogic {
   CCallbackSinkHolder<CallbackKeySink<CHotTopicListLogic>> count_sink_{this};
   State state_ = State::kNotBuilt;
   DWORD next_pos_ = 0;
-  std::vector<Entry> topics_;
-  std::map<UINT64, Entry> counts_;
+  std::vector<HotTopicEntry> topics_;
+  std::map<UINT64, HotTopicEntry> counts_;
   ComPtr<IMVCallbackKey> sink_;
   DWORD page_ = kNoPage;
   bool info_done_ = false;

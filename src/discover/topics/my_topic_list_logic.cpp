@@ -49,7 +49,8 @@ void CMyTopicListLogic::ForgetIds() {
 
 void CMyTopicListLogic::FetchTopicIds() {
   ComPtr<IMVData> page = Util::Data::CreateMVData();
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   state_ = State::kReading;
   if (page) {
     page->Set(TopicKey::kPageFlag, static_cast<BYTE>(cursor_id_ != 0 && cursor_time_ != 0 ? 1 : 0));
@@ -115,7 +116,8 @@ void CMyTopicListLogic::RequestTopicInfo() {
     ReportPage(true);
     return;
   }
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   if (!mgr || !info_sink_.get() || FAILED(mgr->FetchInfoOfTopic(missing.get(), info_sink_.get(), nullptr, nullptr)))
     ReportPage(false);
 }
@@ -130,7 +132,7 @@ HRESULT CMyTopicListLogic::OnFetchTopicInfo(LONG result, UINT_PTR, IMVData* data
     ComPtr<IMVData> item;
     if (!items->GetAt(i, &item) || !item) continue;
     const UINT64 id = item->Value(TopicKey::kTopicId);
-    Info info{item->Value(TopicKey::kFollowers), item->Value(TopicKey::kMessages), item->Value(TopicKey::kText)};
+    MyTopicInfo info{item->Value(TopicKey::kFollowers), item->Value(TopicKey::kMessages), item->Value(TopicKey::kText)};
     SKLOG(3, kTag, u"OnFetchTopicInfo: ddwTopicId = %I64d,strName=\"%s\",dwFans=%d,dwMsgs=%d", id, info.name.c_str(),
           static_cast<int>(info.fans), static_cast<int>(info.msgs));
     info_[id] = std::move(info);

@@ -20,7 +20,7 @@ class CMyTopicListLogic {
   /// FALSE while a page is on its way.
   BOOL Start(DWORD page, IMVCallbackKey* sink);
   bool InProgress() const { return page_ != kNoPage; }
-  DWORD TotalPages() const { return static_cast<DWORD>((ids_.size() + kPerPage - 1) / kPerPage); }
+  DWORD GetTotalPage() const { return static_cast<DWORD>((ids_.size() + kPerPage - 1) / kPerPage); }
   /// The list page hears once a page.
   static bool IsLastAnswer(IMVData*) { return true; }
 
@@ -28,7 +28,7 @@ class CMyTopicListLogic {
   static constexpr DWORD kNoPage = 0xFFFFFFFF;
   static constexpr std::size_t kPerPage = 10;
   enum class State { kNotRead, kReading, kRead };
-  struct Info {
+  struct MyTopicInfo {
     DWORD fans = 0;
     DWORD msgs = 0;
     std::u16string name;
@@ -47,7 +47,7 @@ class CMyTopicListLogic {
   DWORD cursor_time_ = 0;
   std::vector<UINT64> ids_;
   CCallbackSinkHolder<CallbackKeySink<CMyTopicListLogic>> info_sink_{this};
-  std::map<UINT64, Info> info_;
+  std::map<UINT64, MyTopicInfo> info_;
   ComPtr<IMVCallbackKey> sink_;
   DWORD page_ = kNoPage;
 };

@@ -98,16 +98,16 @@ const Shape* FindShape(WORD sub) {
 
 }  // namespace
 
-HRESULT CTopicCodec::DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) {
+HRESULT TopicCodec::DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) {
   const HRESULT hr = CSKCmdCodecBase::DecodeBuffer(data, size, reply, request);
   return KeepBrokenReplyAsRefusal(hr, reply ? *reply : nullptr);
 }
 
-void CTopicCodec::CodeBody() {
+void TopicCodec::CodeBody() {
   if (const Shape* shape = FindShape(CodeRecord()->Value(CmdKey::kSubCmd))) Code(shape->request);
 }
 
-void CTopicCodec::DecodeBody(IMVData*) {
+void TopicCodec::DecodeBody(IMVData*) {
   const WORD sub = Decoded(CmdKey::kSubCmd);
   const Shape* shape = FindShape(sub);
   if (!shape || !Decode(kResult)) return;
@@ -123,7 +123,7 @@ void CTopicCodec::DecodeBody(IMVData*) {
 
 // Each topic is a count of type-length-value items; the kind item is read as
 // eight bytes whatever its length says, an unknown item is passed over by its length.
-void CTopicCodec::DecodeTopicItems() {
+void TopicCodec::DecodeTopicItems() {
   CMVCommPack& in = Pack();
   ComPtr<IMVArray> topics = Util::Data::CreateMVArray();
   if (!topics) return;
@@ -175,5 +175,5 @@ void CTopicCodec::DecodeTopicItems() {
 HRESULT CreateTopicCodec(ICmdCodec** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  return SKNetwork::MakeCodec<CTopicCodec>(out);
+  return SKNetwork::MakeCodec<TopicCodec>(out);
 }

@@ -16,7 +16,7 @@ inline constexpr WORD kIdsByText = 0xf744;
 inline constexpr WORD kList = 0xf7ca;
 }  // namespace TopicSub
 
-class CTopicCodec final : public CSKCmdCodecBase {
+class TopicCodec final : public CSKCmdCodecBase {
  public:
   /// A reply that breaks off reaches the job as a refusal ("cResult" 0xFF alone).
   HRESULT DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) override;

@@ -44,8 +44,8 @@ ComPtr<IMVData> FailPrompt(IMVData* reply) {
 
 }  // namespace
 
-HRESULT CTopicCollectionJob::SendChange(WORD sub, DWORD uin, const BYTE* level, IMVArray* ids, IMVCallbackKey* callback,
-                                        const char16_t* fail_log) {
+HRESULT TopicCollectionJob::SendChange(WORD sub, DWORD uin, const BYTE* level, IMVArray* ids, IMVCallbackKey* callback,
+                                       const char16_t* fail_log) {
   if (!ids || uin == 0) return E_INVALIDARG;
   ComPtr<IMVData> request = NewRequest(sub);
   if (!request) return E_FAIL;
@@ -73,16 +73,16 @@ HRESULT CTopicCollectionJob::SendChange(WORD sub, DWORD uin, const BYTE* level, 
   return S_OK;
 }
 
-HRESULT CTopicCollectionJob::CollectTopic(DWORD uin, BYTE level, IMVArray* ids, IMVCallbackKey* callback) {
+HRESULT TopicCollectionJob::CollectTopic(DWORD uin, BYTE level, IMVArray* ids, IMVCallbackKey* callback) {
   return SendChange(TopicSub::kCollect, uin, &level, ids, callback, u"CollectTopic::SendData Fail");
 }
 
-HRESULT CTopicCollectionJob::RemoveCollectedTopic(DWORD uin, IMVArray* ids, IMVCallbackKey* callback) {
+HRESULT TopicCollectionJob::RemoveCollectedTopic(DWORD uin, IMVArray* ids, IMVCallbackKey* callback) {
   return SendChange(TopicSub::kUncollect, uin, nullptr, ids, callback, u"RemoveCollectedTopic::SendData Fail");
 }
 
-HRESULT CTopicCollectionJob::FetchCollectedTopicList(BYTE flag, DWORD cookie, DWORD uin, BYTE page_flag, UINT64 topic,
-                                                     DWORD start, WORD count) {
+HRESULT TopicCollectionJob::FetchCollectedTopicList(BYTE flag, DWORD cookie, DWORD uin, BYTE page_flag, UINT64 topic,
+                                                    DWORD start, WORD count) {
   ComPtr<IMVData> request = NewRequest(TopicSub::kCollectedList);
   if (!request) return E_FAIL;
   request->Set(kUin, uin);
@@ -100,7 +100,7 @@ HRESULT CTopicCollectionJob::FetchCollectedTopicList(BYTE flag, DWORD cookie, DW
   return Send(request.get(), u"FetchCollectedTopicList:;SendData Fail");
 }
 
-HRESULT CTopicCollectionJob::QueryCollectedTopicList(DWORD uin, IMVData* page, IMVCallbackKey* callback) {
+HRESULT TopicCollectionJob::QueryCollectedTopicList(DWORD uin, IMVData* page, IMVCallbackKey* callback) {
   if (uin == 0) return E_INVALIDARG;
   BYTE page_flag = 0;
   UINT64 topic = 0;
@@ -117,7 +117,7 @@ HRESULT CTopicCollectionJob::QueryCollectedTopicList(DWORD uin, IMVData* page, I
   return S_OK;
 }
 
-HRESULT CTopicCollectionJob::FetchWeatherCollectedTopic(DWORD uin, UINT64 topic, IMVCallbackKey* callback) {
+HRESULT TopicCollectionJob::FetchWeatherCollectedTopic(DWORD uin, UINT64 topic, IMVCallbackKey* callback) {
   if (uin == 0) return E_INVALIDARG;
   ComPtr<IMVData> request = NewRequest(TopicSub::kIsCollected);
   if (!request) return E_FAIL;
@@ -130,26 +130,26 @@ HRESULT CTopicCollectionJob::FetchWeatherCollectedTopic(DWORD uin, UINT64 topic,
   return S_OK;
 }
 
-HRESULT CTopicCollectionJob::FetchMyCollectedTopics(ISkribReplyCallback* sink) {
+HRESULT TopicCollectionJob::FetchMyCollectedTopics(ISkribReplyCallback* sink) {
   if (my_list_waiters_.IsBusy()) {
     my_list_waiters_.Add(sink);
     return E_PENDING;
   }
   if (FAILED(FetchCollectedTopicList(kMyList, 0, Util::Contact::GetSelfUin(), 0, 0, 0, kMyListPage))) return E_FAIL;
   // A new array: callers of an earlier fetch keep the one they were given.
-  collected_.Reset();
+  collected_topic_cache_.Reset();
   my_list_waiters_.Add(sink);
   return S_OK;
 }
 
-void CTopicCollectionJob::FinishMyCollectedTopics(LONG result) {
+void TopicCollectionJob::FinishMyCollectedTopics(LONG result) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
-  if (record && collected_) record->Set(TopicKey::kCollected, collected_);
+  if (record && collected_topic_cache_) record->Set(TopicKey::kCollected, collected_topic_cache_);
   my_list_waiters_.Fire(result, record.get());
   my_list_waiters_.Clear();
 }
 
-HRESULT CTopicCollectionJob::OnRecvReply(IMVData* reply, IMVData* request) {
+HRESULT TopicCollectionJob::OnRecvReply(IMVData* reply, IMVData* request) {
   WORD sub = 0;
   if (!request || !request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;
   const bool known = sub == TopicSub::kCollect || sub == TopicSub::kUncollect || sub == TopicSub::kCollectedList ||
@@ -220,7 +220,7 @@ HRESULT CTopicCollectionJob::OnRecvReply(IMVData* reply, IMVData* request) {
   return S_OK;
 }
 
-HRESULT CTopicCollectionJob::OnMyList(IMVData* reply, IMVData* request) {
+HRESULT TopicCollectionJob::OnMyList(IMVData* reply, IMVData* request) {
   if (!request) return E_FAIL;
   if (!reply) {
     FinishMyCollectedTopics(CALLBACK_RESULT_FAILED);
@@ -235,11 +235,11 @@ HRESULT CTopicCollectionJob::OnMyList(IMVData* reply, IMVData* request) {
   const WORD total = reply->Value(TopicKey::kAllNum);
   ComPtr<IMVArray> page = reply->Value(TopicKey::kCollected);
   const DWORD n = page ? page->GetCount() : 0;
-  if (!collected_) collected_ = Util::Data::CreateMVArray();
-  if (collected_ && page) page->AppendTo(collected_.get());
+  if (!collected_topic_cache_) collected_topic_cache_ = Util::Data::CreateMVArray();
+  if (collected_topic_cache_ && page) page->AppendTo(collected_topic_cache_.get());
   // Stops once the total is reached, also when the server gave more than it said.
-  if (!collected_ || collected_->GetCount() >= total || n == 0) {
-    FinishMyCollectedTopics(collected_ ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED);
+  if (!collected_topic_cache_ || collected_topic_cache_->GetCount() >= total || n == 0) {
+    FinishMyCollectedTopics(collected_topic_cache_ ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED);
     return S_OK;
   }
   ComPtr<IMVData> last;
@@ -247,14 +247,14 @@ HRESULT CTopicCollectionJob::OnMyList(IMVData* reply, IMVData* request) {
     FinishMyCollectedTopics(CALLBACK_RESULT_FAILED);
     return S_OK;
   }
-  const WORD rest = static_cast<WORD>(total - collected_->GetCount());
+  const WORD rest = static_cast<WORD>(total - collected_topic_cache_->GetCount());
   if (FAILED(FetchCollectedTopicList(kMyList, 0, Util::Contact::GetSelfUin(), 1, last->Value(TopicKey::kTopicId),
                                      last->Value(TopicKey::kActionTime), rest)))
     FinishMyCollectedTopics(CALLBACK_RESULT_FAILED);
   return S_OK;
 }
 
-HRESULT CTopicCollectionJob::OnTimeOut(IMVData* request) {
+HRESULT TopicCollectionJob::OnTimeOut(IMVData* request) {
   DWORD cookie = 0;
   WORD sub = 0;
   if (!request || !request->Get(CmdKey::kCookie, &cookie) || !request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;

@@ -8,7 +8,7 @@
 
 namespace topics {
 
-class CTopicCollectionJob final : public CTopicJob {
+class TopicCollectionJob final : public CTopicJob {
  public:
   HRESULT CollectTopic(DWORD uin, BYTE level, IMVArray* ids, IMVCallbackKey* callback);
   HRESULT RemoveCollectedTopic(DWORD uin, IMVArray* ids, IMVCallbackKey* callback);
@@ -28,7 +28,7 @@ class CTopicCollectionJob final : public CTopicJob {
 
   CCallbackKeyList my_list_waiters_;
   /// The own collected topics of the latest fetch; callers were handed the array.
-  ComPtr<IMVArray> collected_;
+  ComPtr<IMVArray> collected_topic_cache_;
 };
 
 }  // namespace topics

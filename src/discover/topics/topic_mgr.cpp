@@ -3,6 +3,7 @@
 
 #include "discover/api/topic_mgr.h"
 
+#include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
 #include "discover/topics/topic_collection_job.h"
@@ -43,10 +44,16 @@ class CSkribTopicMgr final : public Service<ISkribTopicMgr> {
   }
 
  private:
-  topics::CTopicQueryJob query_;
-  topics::CTopicCollectionJob collection_;
+  topics::TopicQueryJob query_;
+  topics::TopicCollectionJob collection_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribTopicMgr);
 
 }  // namespace
+
+int GetTopicMgr(ISkribTopicMgr** out) {
+  if (!out) return FALSE;
+  *out = Util::Core::GetService<ISkribTopicMgr>().Detach();
+  return *out ? TRUE : FALSE;
+}

@@ -34,7 +34,8 @@ CTopicMsgUpdateLogic::~CTopicMsgUpdateLogic() {
 HRESULT CTopicMsgUpdateLogic::StartTopicInfo(IMVCallbackKey* key) {
   if (!key || topic_.empty()) return E_FAIL;
   info_key_ = key;
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   ComPtr<IMVArray> texts = Util::Data::CreateMVArray();
   if (!mgr || !texts) return E_FAIL;
   texts->Append(topic_);
@@ -55,7 +56,8 @@ HRESULT CTopicMsgUpdateLogic::OnTopicIdByText(LONG, UINT_PTR, IMVData* data) {
     if (item->Get(TopicKey::kTopicId, &topic_id_)) ids->Append(topic_id_);
   }
   if (ids->GetCount() == 0) return S_OK;
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   if (!mgr) return E_FAIL;
   return mgr->FetchInfoOfTopic(ids.get(), info_key_.get(), nullptr, nullptr);
 }
@@ -95,7 +97,8 @@ HRESULT CTopicMsgUpdateLogic::NextBatch() {
 }
 
 void CTopicMsgUpdateLogic::FetchTweetIds() {
-  ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+  ComPtr<ISkribTopicMgr> mgr;
+  GetTopicMgr(mgr.Put());
   ComPtr<IMVData> request = Util::Data::CreateMVData();
   if (!mgr || !request) return;  // the watchdog ends the update
   request->Set(TopicKey::kFingerType, BYTE{0});

@@ -36,7 +36,8 @@ class CMVSkribTopicMsgUpdateLogicMgr final : public Service<ITopicMsgUpdateLogic
     return logic->StartUpdate(msgs, callback);
   }
   HRESULT CollectTopicForSelf(UINT64 topic, IMVCallbackKey* callback) override {
-    ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+    ComPtr<ISkribTopicMgr> mgr;
+    GetTopicMgr(mgr.Put());
     ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
     if (!mgr || !ids) return E_FAIL;
     ids->Append(topic);
@@ -48,7 +49,8 @@ class CMVSkribTopicMsgUpdateLogicMgr final : public Service<ITopicMsgUpdateLogic
     return FAILED(hr) ? hr : S_OK;
   }
   HRESULT RemoveCollectedTopicForSelf(UINT64 topic, IMVCallbackKey* callback) override {
-    ComPtr<ISkribTopicMgr> mgr = Util::Core::GetService<ISkribTopicMgr>();
+    ComPtr<ISkribTopicMgr> mgr;
+    GetTopicMgr(mgr.Put());
     ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
     if (!mgr || !ids) return E_FAIL;
     ids->Append(topic);

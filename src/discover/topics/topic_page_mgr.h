@@ -3,7 +3,7 @@
 // lives until a reset, and every answer of the logic handed on to the caller with
 // the page index and the number of pages.
 //
-// A Logic offers Start(page, sink) -> BOOL, InProgress() -> bool, TotalPages() ->
+// A Logic offers Start(page, sink) -> BOOL, InProgress() -> bool, GetTotalPage() ->
 // DWORD and a static IsLastAnswer(record) -> bool.
 
 #include <memory>
@@ -47,7 +47,7 @@ class CTopicPageMgr : public Service<I> {
     ComPtr<IMVData> record(data);
     if (!record && !(record = Util::Data::CreateMVData())) return E_FAIL;
     record->Set(TopicPageKey::kPageIndex, page_);
-    record->Set(TopicPageKey::kTotalPage, logic_ ? logic_->TotalPages() : DWORD{0});
+    record->Set(TopicPageKey::kTotalPage, logic_ ? logic_->GetTotalPage() : DWORD{0});
     ComPtr<IMVCallbackKey> caller = caller_;
     if (Logic::IsLastAnswer(record.get())) caller_.Reset();
     if (caller) caller->OnCallback(result, 0, record.get());

@@ -42,7 +42,7 @@ bool RemoveTopicIdFromArray(IMVArray* ids, UINT64 id) {
 
 }  // namespace
 
-HRESULT CTopicQueryJob::QueryTopicTweetIds(IMVData* in, IMVCallbackKey* callback, DWORD* cookie) {
+HRESULT TopicQueryJob::QueryTopicTweetIds(IMVData* in, IMVCallbackKey* callback, DWORD* cookie) {
   if (!in) return E_INVALIDARG;
   const BYTE finger = in->Value(TopicKey::kFingerType), sub_type = in->Value(TopicKey::kSubType);
   std::u16string text;
@@ -70,7 +70,7 @@ HRESULT CTopicQueryJob::QueryTopicTweetIds(IMVData* in, IMVCallbackKey* callback
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::QueryTopicList(DWORD begin, WORD count, IMVCallbackKey* callback, DWORD* cookie) {
+HRESULT TopicQueryJob::QueryTopicList(DWORD begin, WORD count, IMVCallbackKey* callback, DWORD* cookie) {
   // The cookie is used up whether the request goes or not.
   const DWORD c = TakeCookie();
   ComPtr<IMVData> request = NewRequest(TopicSub::kList);
@@ -86,7 +86,7 @@ HRESULT CTopicQueryJob::QueryTopicList(DWORD begin, WORD count, IMVCallbackKey* 
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::SendInfo(IMVArray* ids, DWORD cookie, IMVData* scene) {
+HRESULT TopicQueryJob::SendInfo(IMVArray* ids, DWORD cookie, IMVData* scene) {
   ComPtr<IMVData> request = NewRequest(TopicSub::kInfo, scene);
   if (!request) return E_FAIL;
   request->Set(kIds, ComPtr<IMVArray>(ids));
@@ -95,7 +95,7 @@ HRESULT CTopicQueryJob::SendInfo(IMVArray* ids, DWORD cookie, IMVData* scene) {
   return Send(request.get(), u"InternalFetchInfoOfTopic::SendData Fail");
 }
 
-HRESULT CTopicQueryJob::FetchInfoOfTopic(IMVArray* ids, IMVCallbackKey* callback, DWORD* cookie, IMVData* scene) {
+HRESULT TopicQueryJob::FetchInfoOfTopic(IMVArray* ids, IMVCallbackKey* callback, DWORD* cookie, IMVData* scene) {
   if (!ids) return E_INVALIDARG;
   // The passes take answered ids out of the array they send: the caller's stays whole.
   ComPtr<IMVArray> copy;
@@ -105,7 +105,7 @@ HRESULT CTopicQueryJob::FetchInfoOfTopic(IMVArray* ids, IMVCallbackKey* callback
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::QueryTopicIdsByText(IMVArray* texts, IMVCallbackKey* callback, DWORD* cookie) {
+HRESULT TopicQueryJob::QueryTopicIdsByText(IMVArray* texts, IMVCallbackKey* callback, DWORD* cookie) {
   if (!texts || texts->GetCount() == 0) return E_INVALIDARG;
   ComPtr<IMVData> request = NewRequest(TopicSub::kIdsByText);
   if (!request) return E_FAIL;
@@ -117,12 +117,12 @@ HRESULT CTopicQueryJob::QueryTopicIdsByText(IMVArray* texts, IMVCallbackKey* cal
   return S_OK;
 }
 
-void CTopicQueryJob::FinishQuery(LONG result, DWORD cookie, IMVData* data) {
+void TopicQueryJob::FinishTopicQuery(LONG result, DWORD cookie, IMVData* data) {
   collected_.erase(cookie);
   Finish(result, cookie, data);
 }
 
-HRESULT CTopicQueryJob::OnRecvReply(IMVData* reply, IMVData* request) {
+HRESULT TopicQueryJob::OnRecvReply(IMVData* reply, IMVData* request) {
   WORD sub = 0;
   if (!request || !request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;
   if (sub != TopicSub::kTweetIds && sub != TopicSub::kInfo && sub != TopicSub::kIdsByText && sub != TopicSub::kList)
@@ -130,7 +130,7 @@ HRESULT CTopicQueryJob::OnRecvReply(IMVData* reply, IMVData* request) {
   DWORD cookie = 0;
   if (!request->Get(CmdKey::kCookie, &cookie)) return E_FAIL;
   if (!reply) {
-    FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return E_FAIL;
   }
   const DWORD result = reply->Value(CmdKey::kResult, BYTE{1});
@@ -151,15 +151,15 @@ HRESULT CTopicQueryJob::OnRecvReply(IMVData* reply, IMVData* request) {
       return OnIdsByText(reply, cookie);
     default:
       // The list goes to its caller as it came; the caller reads "cResult".
-      FinishQuery(CALLBACK_RESULT_SUCCEED, cookie, reply);
+      FinishTopicQuery(CALLBACK_RESULT_SUCCEED, cookie, reply);
       return S_OK;
   }
 }
 
-HRESULT CTopicQueryJob::OnTweetIds(IMVData* reply, DWORD cookie) {
+HRESULT TopicQueryJob::OnTweetIds(IMVData* reply, DWORD cookie) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (!record) {
-    FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return E_FAIL;
   }
   record->CopyField(reply, TopicKey::kEndFlag.name);
@@ -169,20 +169,20 @@ HRESULT CTopicQueryJob::OnTweetIds(IMVData* reply, DWORD cookie) {
   if (reply->Value(CmdKey::kResult, BYTE{1}) == 0) {
     record->CopyField(reply, TopicKey::kTotalMsgs.name);
     record->CopyField(reply, TopicKey::kMsgIds.name);
-    FinishQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
+    FinishTopicQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
   } else {
     std::u16string prompt;
     reply->Get(TopicKey::kPrompt, &prompt);
     record->Set(TopicKey::kFailPrompt, prompt);
-    FinishQuery(kTopicRefused, cookie, record.get());
+    FinishTopicQuery(kTopicRefused, cookie, record.get());
   }
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::OnIdsByText(IMVData* reply, DWORD cookie) {
+HRESULT TopicQueryJob::OnIdsByText(IMVData* reply, DWORD cookie) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (!record) {
-    FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return E_FAIL;
   }
   const BYTE result = reply->Value(CmdKey::kResult, BYTE{1});
@@ -191,17 +191,17 @@ HRESULT CTopicQueryJob::OnIdsByText(IMVData* reply, DWORD cookie) {
     std::u16string prompt;
     reply->Get(TopicKey::kPrompt, &prompt);
     record->Set(TopicKey::kFailPrompt, prompt);
-    FinishQuery(kTopicRefused, cookie, record.get());
+    FinishTopicQuery(kTopicRefused, cookie, record.get());
     return S_OK;
   }
   ComPtr<IMVArray> items = reply->Value(kHtInfo);
   if (!items) {
-    FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return S_OK;
   }
   ComPtr<IMVArray> out = Util::Data::CreateMVArray();
   if (!out) {
-    FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return E_FAIL;
   }
   for (DWORD i = 0; i < items->GetCount(); ++i) {
@@ -214,17 +214,17 @@ HRESULT CTopicQueryJob::OnIdsByText(IMVData* reply, DWORD cookie) {
     out->Append(entry);
   }
   record->Set(TopicKey::kInfo, out);
-  FinishQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
+  FinishTopicQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::OnInfo(IMVData* reply, IMVData* request, DWORD cookie) {
+HRESULT TopicQueryJob::OnInfo(IMVData* reply, IMVData* request, DWORD cookie) {
   if (!Succeeded(reply->Value(CmdKey::kResult, BYTE{1}))) {
     std::u16string prompt;
     reply->Get(TopicKey::kPrompt, &prompt);
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     if (record) record->Set(TopicKey::kFailPrompt, prompt);
-    FinishQuery(kTopicRefused, cookie, record.get());
+    FinishTopicQuery(kTopicRefused, cookie, record.get());
     return S_OK;
   }
   ComPtr<IMVArray> answered = reply->Value(TopicKey::kInfo);
@@ -243,19 +243,19 @@ HRESULT CTopicQueryJob::OnInfo(IMVData* reply, IMVData* request, DWORD cookie) {
   // Another pass only when this one answered some of the ids asked: a server that
   // keeps answering others would otherwise be asked for ever.
   if (asked && asked->GetCount() > 0 && removed) {
-    if (FAILED(SendInfo(asked.get(), cookie, nullptr))) FinishQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
+    if (FAILED(SendInfo(asked.get(), cookie, nullptr))) FinishTopicQuery(CALLBACK_RESULT_FAILED, cookie, nullptr);
     return S_OK;
   }
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (auto it = collected_.find(cookie); record && it != collected_.end() && it->second)
     record->Set(TopicKey::kInfo, it->second);
-  FinishQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
+  FinishTopicQuery(CALLBACK_RESULT_SUCCEED, cookie, record.get());
   return S_OK;
 }
 
-HRESULT CTopicQueryJob::OnTimeOut(IMVData* request) {
+HRESULT TopicQueryJob::OnTimeOut(IMVData* request) {
   if (!request) return E_FAIL;
-  FinishQuery(CALLBACK_RESULT_TIMEOUT, request->Value(CmdKey::kCookie), nullptr);
+  FinishTopicQuery(CALLBACK_RESULT_TIMEOUT, request->Value(CmdKey::kCookie), nullptr);
   return S_OK;
 }
 

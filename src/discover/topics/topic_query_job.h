@@ -8,7 +8,7 @@
 
 namespace topics {
 
-class CTopicQueryJob final : public CTopicJob {
+class TopicQueryJob final : public CTopicJob {
  public:
   HRESULT QueryTopicTweetIds(IMVData* request, IMVCallbackKey* callback, DWORD* cookie);
   HRESULT QueryTopicList(DWORD begin, WORD count, IMVCallbackKey* callback, DWORD* cookie);
@@ -22,7 +22,7 @@ class CTopicQueryJob final : public CTopicJob {
   HRESULT OnTweetIds(IMVData* reply, DWORD cookie);
   HRESULT OnInfo(IMVData* reply, IMVData* request, DWORD cookie);
   HRESULT OnIdsByText(IMVData* reply, DWORD cookie);
-  void FinishQuery(LONG result, DWORD cookie, IMVData* data);
+  void FinishTopicQuery(LONG result, DWORD cookie, IMVData* data);
 
   /// Topic information collected over the answers of one request.
   std::map<DWORD, ComPtr<IMVArray>> collected_;
