@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/api/events.h"
+#include "core/api/main_panel_evt.h"
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
 #include "discover/api/tag_codec.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/panel.h"
@@ -24,6 +26,8 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/tag_floating_tips.h"
+#include "ui/shell/api/frames.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -188,19 +192,22 @@ TEST_F(TagCtrlTest, AClickSearchesForTheTagAndOfflineItOnlyReports) {
   ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"tea").get()));
   ASSERT_TRUE(world_.RunUntil([&] { return Searches() == 1; }));
   EXPECT_EQ(ears_->reports, std::vector<std::u16string>{u"A727CCC8-ACEB-4DD6-9E25-2C13271A0CAE"});
-  if (!ears_->pages.empty()) {
-    IMVData* request = ears_->pages.back().second.get();
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->Value(Key<std::u16string>(u"strSearchText")), u"tea");
-    EXPECT_EQ(request->Value(Key<DWORD>(u"enumSearchType")), 4u);
-    EXPECT_TRUE(request->Value(Key<BOOL>(u"bMyTag")));
-  } else {
-    EXPECT_NE(world_.opened_urls().back().url.find(u"keyWords=tea"), std::u16string::npos);
-  }
+  // The search page of the main frame, for a tag the signed-in user has too.
+  ASSERT_EQ(ears_->pages.size(), 1u);
+  IMVData* request = ears_->pages[0].second.get();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->Value(Key<std::u16string>(u"strSearchText")), u"tea");
+  EXPECT_EQ(request->Value(Key<DWORD>(u"enumSearchType")), 4u);
+  EXPECT_EQ(request->Value(Key<INT64>(u"n64TagID")), 1);
+  EXPECT_TRUE(request->Value(Key<BOOL>(u"bMyTag")));
 
-  ComPtr<ILWElement> named = ui::Find(strip_.get(), u"EllipsisTag");
-  ASSERT_TRUE(ui::Click(named.get()));
+  ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"EllipsisTag").get()));
   ASSERT_TRUE(world_.RunUntil([&] { return Searches() == 2; }));
+  ASSERT_EQ(ears_->pages.size(), 2u);
+  request = ears_->pages[1].second.get();
+  EXPECT_EQ(request->Value(Key<std::u16string>(u"strSearchText")), u"EllipsisTag");
+  EXPECT_FALSE(request->Value(Key<BOOL>(u"bMyTag"), TRUE));
+  EXPECT_TRUE(world_.opened_urls().empty());
 
   Util::Contact::SetStatus(kSelf, Util::Contact::kStatusOffline);
   ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"tea").get()));
@@ -234,6 +241,16 @@ TEST_F(TagCtrlTest, Resting100msShowsTheTipWhoseDeleteTakesTheLastTagOff) {
   EXPECT_FALSE(ui::IsShown(tip.get()));
   EXPECT_NE(std::find(ears_->reports.begin(), ears_->reports.end(), u"F2D54192-6338-403F-9612-01B52EED1727"),
             ears_->reports.end());
+
+  // The same tip comes back, and goes when the pointer has left it.
+  ASSERT_EQ(strip_->SetTagList(Tags({u"rain"}).get()), S_OK);
+  ASSERT_TRUE(ui::Hover(ui::Find(strip_.get(), u"rain").get()));
+  world_.Advance(100ms);
+  ASSERT_TRUE(ui::IsShown(tip.get()));
+  EXPECT_EQ(ui::TopWindow(ISkribTagFloatingTips::kIid).get(), tip.get());
+  ASSERT_TRUE(ui::Hover(window_.get(), QPoint(200, 50)));
+  world_.Advance(300ms);
+  EXPECT_FALSE(ui::IsShown(tip.get()));
 }
 
 TEST_F(TagCtrlTest, FetchedTagsReplaceWhatTheStripShowedAndFlowOverRows) {
@@ -263,9 +280,90 @@ TEST_F(TagCtrlTest, FetchedTagsReplaceWhatTheStripShowedAndFlowOverRows) {
   QueryAs<ILWCalcSize>(strip_.get())->CalcSize(228, lw::kNoLimit, &wanted);
   EXPECT_EQ(wanted.cy, 20);
 
+  // The newest tags replace the old ones; a user without tags ends the refresh without a result.
+  GiveTags(kOther, {{8, "snow"}});
+  events_.clear();
+  strip_->ForceRefreshTags();
+  ASSERT_TRUE(world_.RunUntil([&] { return !events_.empty(); }));
+  ASSERT_EQ(EventIds(), std::vector<DWORD>{kTagCtrlForcedRefreshDone});
+  EXPECT_TRUE(events_[0].second->Value(TagCtrlKey::kResult));
+  EXPECT_EQ(Items().size(), 8u);
+  events_.clear();
+  strip_->SetUin(10003);
+  strip_->ForceRefreshTags();
+  ASSERT_TRUE(world_.RunUntil([&] { return !events_.empty(); }));
+  EXPECT_FALSE(events_[0].second->Value(TagCtrlKey::kResult, TRUE));
+
   // Without a user nothing is asked.
   strip_->SetUin(0);
   EXPECT_EQ(strip_->RefreshTags(), E_FAIL);
+}
+
+// A main panel whose microblog tab the user switched off.
+class CMainFrameHidden final : public com::Object<com::Dispatch<ISkribMainFrameMgr>, com::NoClassInfo> {
+ public:
+  HRESULT OnInit() override { return S_OK; }
+  HRESULT OnExit() override { return S_OK; }
+  HRESULT GetContainerFrame(ISkribContainerFrame** out) override {
+    if (out) *out = nullptr;
+    return S_OK;
+  }
+  HRESULT CreateMainFrame(ILWElement*, ISkribContainerFrame**, IMVData*) override { return E_FAIL; }
+  HRESULT GetFrameType(ESKFRAME_TYPE* out) override {
+    *out = ESKFRAME_MAIN;
+    return S_OK;
+  }
+  HRESULT RefreshFrame(BOOL* hidden, ESKFRAME_TYPE* type) override {
+    *hidden = TRUE;
+    if (type) *type = ESKFRAME_MAIN;
+    return S_OK;
+  }
+};
+
+class CPanelEars final : public com::Object<ISkribMainPanelEvt> {
+ public:
+  HRESULT ActivePage(BSTR page) override {
+    pages.emplace_back(page ? page : u"");
+    return S_OK;
+  }
+  std::vector<std::u16string> pages;
+
+ private:
+  Subscription listening_ = Listen<ISkribMainPanelEvt>(this);
+};
+
+TEST(TagCtrlWithoutTheTab, AClickOpensTheTagSearchOnTheWeb) {
+  support::TestWorld world({.start = false});
+  world.host().SetOnCoreReady([](zimo::CHostCore& core) {
+    core.AddHostService(ISkribMainFrameMgr::kIid,
+                        [] { return ComPtr<IUnknown>(com::Make<CMainFrameHidden>()->Identity()); });
+  });
+  world.StartHost();
+  auto ears = com::Make<CEars>();
+  auto panel = com::Make<CPanelEars>();
+  auto window = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(window->Create(nullptr, RECT{0, 0, 240, 40}, kWindowNormal), S_OK);
+  ComPtr<ISkribTagCtrl> strip;
+  ASSERT_EQ(Util::LW::CreateObject(CLSID_SkribTagCtrl, ISkribTagCtrl::kIid, strip.PutVoid()), S_OK);
+  ASSERT_EQ(strip->OnCreate(window.get(), nullptr), S_OK);
+  strip->SetAnchor(u"TOPLEFT,RIGHT");
+  window->ShowWindow(kShowNormal);
+  ui::Idle();
+  strip->SetUin(kSelf);
+  ComPtr<IMVArray> own = Util::Data::CreateMVArray();
+  ComPtr<IMVData> tag = Util::Data::CreateMVData();
+  tag->Set(TagKey::kContent, std::u16string(u"green tea"));
+  tag->Set(TagKey::kTagId, UINT64{42});
+  own->Append(tag);
+  ASSERT_EQ(strip->SetTagList(own.get()), S_OK);
+  ASSERT_TRUE(ui::Click(ui::Find(strip.get(), u"green tea").get()));
+  EXPECT_TRUE(panel->pages.empty());
+  EXPECT_TRUE(ears->pages.empty());
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/search/tag?keyWords=green%20tea&uin=10001&"), std::u16string::npos)
+      << std::string(world.opened_urls()[0].url.begin(), world.opened_urls()[0].url.end());
+  window->CloseWindow(FALSE);
+  ui::Idle();
 }
 
 }  // namespace
