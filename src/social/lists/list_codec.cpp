@@ -11,7 +11,7 @@
 
 namespace Lists {
 
-const FieldSpec kListFields[11] = {
+const FieldDef kListFields[11] = {
     {15001, ListKey::kCreateUin.name, ListAttr::kCreateUin, true},
     {15003, ListKey::kUserCount.name, ListAttr::kUserCount, true},
     {15004, ListKey::kFansCount.name, ListAttr::kFansCount, true},
@@ -25,7 +25,7 @@ const FieldSpec kListFields[11] = {
     {25006, ListKey::kListTag.name, ListAttr::kTag, false},
 };
 
-const FieldSpec kUserFields[3] = {
+const FieldDef kUserFields[3] = {
     {11002, ListKey::kUserCreateCount.name, ListCount::kCreated, true},
     {11001, ListKey::kUserFollowCount.name, ListCount::kFollowed, true},
     {11003, ListKey::kUserInCount.name, ListCount::kMemberOf, true},
@@ -146,26 +146,26 @@ void CSkribListCodec::CodeBody() {
 void CSkribListCodec::CodeFieldBlock() {
   static constexpr WORD kBlockFields[] = {15007, 15009, 25001, 25002, 25006};
   struct Present {
-    const FieldSpec* spec;
+    const FieldDef* field;
     DWORD number;
   };
   std::vector<Present> present;
   for (WORD id : kBlockFields) {
-    for (const FieldSpec& spec : kListFields) {
-      if (spec.id != id) continue;
+    for (const FieldDef& field : kListFields) {
+      if (field.id != id) continue;
       DWORD number = 0;
       std::u16string text;
-      if (spec.number ? CodeRecord()->GetAs(spec.key, &number) : CodeRecord()->GetAs(spec.key, &text)) {
-        present.push_back({&spec, number});
+      if (field.number ? CodeRecord()->GetAs(field.key, &number) : CodeRecord()->GetAs(field.key, &text)) {
+        present.push_back({&field, number});
       }
     }
   }
   Pack().AddByte(static_cast<BYTE>(present.size()));
   for (const Present& p : present) {
-    Pack().AddWord(p.spec->id);
-    if (p.spec->number) {
+    Pack().AddWord(p.field->id);
+    if (p.field->number) {
       Pack().AddStrALenWord(std::to_string(p.number));
-    } else if (!CodeStringLenHead(p.spec->key, Head::kWord)) {
+    } else if (!CodeStringLenHead(p.field->key, Head::kWord)) {
       return;
     }
   }
@@ -263,7 +263,7 @@ void CSkribListCodec::DecodeBody(IMVData*) {
 
 // An inner result byte that is not 0 stands for the reply's result. Each record:
 // an id, 8 bytes, then entries of id, length and value; an unknown id costs only its bytes.
-void CSkribListCodec::DecodeAttributeRecords(const FieldSpec* table, std::size_t size, const char16_t* array_key,
+void CSkribListCodec::DecodeAttributeRecords(const FieldDef* table, std::size_t size, const char16_t* array_key,
                                              bool by_uin) {
   BYTE inner = 0, count = 0;
   if (!Pack().GetByte(&inner)) {

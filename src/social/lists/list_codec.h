@@ -33,7 +33,7 @@ inline constexpr DWORD kUserServerPage = 50;
 inline constexpr WORD kMsgBatch = 15;
 
 /// One attribute of a list or of a user: its wire id, its record key, its flag bit.
-struct FieldSpec {
+struct FieldDef {
   WORD id;
   const char16_t* key;
   DWORD bit;
@@ -41,9 +41,9 @@ struct FieldSpec {
 };
 
 /// The list attributes in wire order; the bits are the "dwAttrFlag" bits.
-extern const FieldSpec kListFields[11];
+extern const FieldDef kListFields[11];
 /// The user list counts in the order a request asks for them.
-extern const FieldSpec kUserFields[3];
+extern const FieldDef kUserFields[3];
 
 class CSkribListCodec final : public CSKCmdCodecBase {
  public:
@@ -57,7 +57,7 @@ class CSkribListCodec final : public CSKCmdCodecBase {
   void CodeFieldBlock();
   void CodeFieldChanges();
   void CodeMessagesRequest();
-  void DecodeAttributeRecords(const FieldSpec* table, std::size_t size, const char16_t* array_key, bool by_uin);
+  void DecodeAttributeRecords(const FieldDef* table, std::size_t size, const char16_t* array_key, bool by_uin);
   void DecodeCountedIds(const char16_t* key, bool byte_count);
   void DecodeDatedPage(const char16_t* owner_key, MV_DATA_TYPE owner_type, const char16_t* array_key,
                        const char16_t* id_key, MV_DATA_TYPE id_type);

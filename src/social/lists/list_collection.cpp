@@ -9,6 +9,7 @@
 #include "core/api/object_entry.h"
 #include "net/api/callback_key_list.h"
 #include "net/api/request_keys.h"
+#include "platform/com/aggregate.h"
 #include "platform/com/dispatch.h"
 #include "platform/services/contact.h"
 #include "social/api/lists/list_keys.h"
@@ -58,10 +59,13 @@ struct MallKind {
 };
 
 template <class Kind>
-class CListCollection final : public com::Object<ISkribListArray, ISkribListArrayUpdate, com::NoClassInfo>,
+class CListCollection final : public com::Aggregable<ISkribListArray, ISkribListArrayUpdate, com::NoClassInfo>,
                               private CListSender {
  public:
   static constexpr CLSID kClsid = Kind::kClsid;
+
+  /// Also as the inner object of an outer one, whose identity its interfaces share.
+  explicit CListCollection(IUnknown* outer) : Aggregable(outer) {}
 
   HRESULT Init(UINT64 owner, DWORD) override {
     if (owner == 0 || owner_ != 0) return E_FAIL;
@@ -246,18 +250,23 @@ SKRIB_OBJECT_ENTRY(CFollowListArray);
 SKRIB_OBJECT_ENTRY(CInListArray);
 SKRIB_OBJECT_ENTRY(CListMallArray);
 
+template <class C>
+ComPtr<ISkribListArray> MakePlain() {
+  return QueryAs<ISkribListArray>(com::MakeAggregate<C>(nullptr).get());
+}
+
 }  // namespace
 
 ComPtr<ISkribListArray> MakeCollection(CollectionKind kind) {
   switch (kind) {
     case CollectionKind::kCreated:
-      return com::Make<CCreateListArray>();
+      return MakePlain<CCreateListArray>();
     case CollectionKind::kFollowed:
-      return com::Make<CFollowListArray>();
+      return MakePlain<CFollowListArray>();
     case CollectionKind::kMemberOf:
-      return com::Make<CInListArray>();
+      return MakePlain<CInListArray>();
     case CollectionKind::kMall:
-      return com::Make<CListMallArray>();
+      return MakePlain<CListMallArray>();
   }
   return nullptr;
 }

@@ -24,8 +24,8 @@ BOOL CListInfoCache::QueryListInfo(IMVArray* list_ids, DWORD attributes, ISkribR
   ComPtr<IMVData> request = NewListRequest(kSubListInfo);
   ComPtr<IMVArray> fields = Util::Data::CreateMVArray();
   if (!request || !fields) return FALSE;
-  for (const FieldSpec& spec : kListFields) {
-    if (attributes & spec.bit) fields->Append(spec.id);
+  for (const FieldDef& field : kListFields) {
+    if (attributes & field.bit) fields->Append(field.id);
   }
   request->Set(ListKey::kListIds, ComPtr<IMVArray>(list_ids));
   request->Set(ListKey::kFields, fields);

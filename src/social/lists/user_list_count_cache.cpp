@@ -17,8 +17,8 @@ BOOL CUserListCountCache::QueryUserListCount(IMVArray* uins, DWORD kinds, ISkrib
     DWORD uin = 0;
     if (uins->GetAt(i, &uin)) wide->Append(UINT64{uin});
   }
-  for (const FieldSpec& spec : kUserFields) {
-    if (kinds & spec.bit) fields->Append(spec.id);
+  for (const FieldDef& field : kUserFields) {
+    if (kinds & field.bit) fields->Append(field.id);
   }
   request->Set(ListKey::kUins, wide);
   request->Set(ListKey::kFields, fields);

@@ -5,6 +5,8 @@
 #include "data/api/account_query.h"
 #include "list_test_support.h"
 #include "net/api/request_keys.h"
+#include "platform/com/class_factory.h"
+#include "platform/services/plugin_exports.h"
 
 namespace social_test {
 namespace {
@@ -184,6 +186,28 @@ TEST_F(ListCollectionTest, OwnersAreSetOnceAndTheMallHasNone) {
   AddList(kBase + 1, kOther, "hidden", 1);
   ASSERT_TRUE(Fetched(mall.get(), 0, 15));
   EXPECT_EQ(Page(mall.get(), 0, 15), std::vector<UINT64>{kBase});
+}
+
+TEST_F(ListCollectionTest, ACollectionCanLiveInsideAnOuterObject) {
+  class COuter final : public com::Object<IMVCallbackKey> {
+   public:
+    HRESULT OnCallback(LONG, UINT_PTR, IMVData*) override { return S_OK; }
+  };
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject("7723C445-CBB9-4600-818C-51F2E6302C3B"_guid, IClassFactory::kIid, factory.PutVoid()),
+            S_OK);
+  auto outer = com::Make<COuter>();
+  ComPtr<IUnknown> inner;
+  ASSERT_EQ(factory->CreateInstance(outer.get(), IUnknown::kIid, inner.PutVoid()), S_OK);
+  ComPtr<ISkribListArray> lists = inner.As<ISkribListArray>();
+  ASSERT_TRUE(lists);
+  EXPECT_EQ(lists.As<IUnknown>().get(), static_cast<IUnknown*>(outer.get()));
+  EXPECT_TRUE(inner.As<ISkribListArrayUpdate>());
+  AddList(kBase, kOther, "theirs");
+  ASSERT_EQ(lists->Init(kOther, 0), S_OK);
+  ASSERT_TRUE(Fetched(lists.get(), 0, 15));
+  EXPECT_EQ(lists->Contains(kBase), S_OK);
+  lists.Reset();
 }
 
 }  // namespace
