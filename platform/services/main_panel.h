@@ -77,6 +77,8 @@ struct IMainPanelTabMgr : IUnknown {
   virtual HRESULT GetTabIndex(BSTR page, LONG* out) = 0;
   /// Brings the page to the front, as a click on its tab would.
   virtual HRESULT SelectTab(BSTR page) = 0;
+  /// Moves the page's tab to the first place of the strip; S_FALSE when it is there already.
+  virtual HRESULT FirstTabButton(BSTR page) = 0;
 
  protected:
   ~IMainPanelTabMgr() = default;

@@ -38,6 +38,10 @@ constexpr char16_t kOnlineDot[] = u"sysres:Zimo\\Status_Online.png";
 constexpr char16_t kOfflineDot[] = u"sysres:Zimo\\Status_Offline.png";
 constexpr LONG kTabWidth = 40, kTabHeight = 32;
 constexpr LONG kScreenX = 80, kScreenY = 60;
+constexpr LONG kTabTipGap = 4;
+// The microblog plug-in's page, and the tip it has for putting its tab first.
+constexpr GUID kMicroblogPage = "131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A"_guid;
+constexpr CLSID kDragTabTip = "92A636F4-21F0-4C3F-AD72-200F9629CAAC"_guid;
 constexpr DWORD kSettleMs = 3000;
 
 inline constexpr Key<std::u16string> kTexture{u"texture"};
@@ -60,6 +64,7 @@ class MainWindow::Impl {
   void RemovePage(std::u16string_view page);
   void RefreshPages();
   HRESULT Select(std::u16string_view page, DWORD how);
+  ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
   void Close();
 
   struct Page {
@@ -77,6 +82,7 @@ class MainWindow::Impl {
     if (!FindPage(id)) return kTabAbsent;
     return id == active_ ? active_how_ : DWORD{kTabShown};
   }
+  HRESULT MoveFirst(std::u16string_view id);
   LONG IndexOf(std::u16string_view id) const {
     for (size_t i = 0; i < pages_.size(); ++i)
       if (pages_[i].id == id) return static_cast<LONG>(i);
@@ -84,6 +90,7 @@ class MainWindow::Impl {
   }
 
   ComPtr<ILWWindow> window_;
+  ComPtr<ILWWindow> tab_tip_;
   std::u16string active_;
   DWORD active_how_ = kTabSelectedAtStart;
 
@@ -145,6 +152,10 @@ class TabManager final : public com::Object<IMainPanelTabMgr> {
   HRESULT SelectTab(BSTR page) override {
     if (!owner_ || !page) return E_FAIL;
     return owner_->Select(std::u16string(page, SysStringLen(page)), kTabSelectedByCode);
+  }
+  HRESULT FirstTabButton(BSTR page) override {
+    if (!owner_ || !page) return E_FAIL;
+    return owner_->MoveFirst(std::u16string(page, SysStringLen(page)));
   }
 
  private:
@@ -318,6 +329,16 @@ void MainWindow::Impl::RefreshPages() {
   }
 }
 
+HRESULT MainWindow::Impl::MoveFirst(std::u16string_view id) {
+  auto it = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.id == id; });
+  if (it == pages_.end()) return E_INVALIDARG;
+  if (it == pages_.begin()) return S_FALSE;
+  auto tab = QueryAs<ILWElement>(it->tab.get());
+  if (!tab || FAILED(strip_->RemoveChild(tab.get())) || FAILED(strip_->InsertChild(tab.get(), 0))) return E_FAIL;
+  std::rotate(pages_.begin(), it, it + 1);
+  return S_OK;
+}
+
 void MainWindow::Impl::RemovePage(std::u16string_view id) {
   auto it = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.id == id; });
   if (it == pages_.end() || it->id == kBuddyPage) return;
@@ -393,7 +414,31 @@ void MainWindow::Impl::Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16str
   }
 }
 
+ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) {
+  const Page* shown = FindPage(page);
+  if (tab_tip_ || !core_ || !shown || IndexOf(page) <= 0) return nullptr;
+  ComPtr<ILWWindow> made;
+  if (FAILED(core_->CreateInstance(tip, ILWWindow::kIid, made.PutVoid())) || !made ||
+      FAILED(made->OnCreate(nullptr, nullptr))) {
+    return nullptr;
+  }
+  RECT tab{};
+  QueryAs<ILWFrame>(shown->tab.get())->GetRect(&tab);
+  SIZE size{};
+  made->GetSize(&size);
+  const RECT place{tab.left, tab.bottom + kTabTipGap, tab.left + size.cx, tab.bottom + kTabTipGap + size.cy};
+  if (FAILED(made->Create(window_.get(), place, kWindowBorderless | kWindowTool | kWindowNoActivate))) return nullptr;
+  made->ShowWindow(kShowNA);
+  tab_tip_ = made;
+  return tab_tip_.get();
+}
+
 void MainWindow::Impl::Close() {
+  if (tab_tip_) {
+    BOOL closed = TRUE;
+    if (SUCCEEDED(tab_tip_->IsClosed(&closed)) && !closed) tab_tip_->CloseWindow(FALSE);
+    tab_tip_.Reset();
+  }
   if (page_notify_) {
     static_cast<PageNotify*>(static_cast<IHostExtensionNotify*>(page_notify_.get()))->Cut();
     if (core_) core_->UnregisterExtension(kMainPanelPagePoint, page_notify_.get());
@@ -433,6 +478,7 @@ HRESULT MainWindow::AddPage(const GUID& page, IHostExtensionItem* item) { return
 void MainWindow::RefreshPages() { impl_->RefreshPages(); }
 HRESULT MainWindow::SelectPage(std::u16string_view page) { return impl_->Select(page, kTabSelectedByCode); }
 std::u16string MainWindow::ActivePage() const { return impl_->active_; }
+ILWWindow* MainWindow::ShowTabTip(std::u16string_view page, REFCLSID tip) { return impl_->ShowTabTip(page, tip); }
 void MainWindow::Show() {
   if (impl_->window_) impl_->window_->ShowWindow(kShowNormal);
 }
@@ -507,6 +553,7 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
        [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; }});
   panel->LoadPages();
   panel->Show();
+  panel->ShowTabTip(com::GuidToString(kMicroblogPage), kDragTabTip);
   return panel;
 }
 

@@ -54,6 +54,9 @@ class MainWindow {
   HRESULT SelectPage(std::u16string_view page);
   std::u16string ActivePage() const;
   void Show();
+  /// Once while the window is open: when the page's tab is not first, shows the
+  /// extension's tip window of class `tip` below that tab. The tip, or null.
+  ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
   /// Closes the window; again: nothing.
   void Close();
   bool IsOpen() const;

@@ -125,6 +125,16 @@ TEST_F(MainWindowTest, ShowsSelfBuddiesAndAnExtensionsPageUnderItsOwnTab) {
   // The first page shown is told too, when the panel opens.
   EXPECT_EQ(events->heard, (std::vector<std::u16string>{zimo::kBuddyPage, u"+" + page_id, page_id, zimo::kBuddyPage}));
 
+  // A page's tab can be put first; there it stays.
+  EXPECT_EQ(mgr->FirstTabButton(CMVBSTR(page_id)), S_OK);
+  mgr->GetTabIndex(CMVBSTR(page_id), &index);
+  EXPECT_EQ(index, 0);
+  QueryAs<ILWFrame>(strip.get())->GetChildAt(0, page_tab.Put());
+  EXPECT_EQ(ui::ShownText(page_tab.get()), ui::ShownText(ui::Find(w, u"Tab" + page_id).get()));
+  EXPECT_EQ(page_tab.get(), ui::Find(w, u"Tab" + page_id).get());
+  EXPECT_EQ(mgr->FirstTabButton(CMVBSTR(page_id)), S_FALSE);
+  EXPECT_EQ(mgr->FirstTabButton(CMVBSTR(u"{00000000-0000-0000-0000-000000000001}")), E_INVALIDARG);
+
   panel.Close();
   EXPECT_FALSE(panel.IsOpen());
   ComPtr<IMainPanelTabButton> gone;

@@ -231,6 +231,7 @@ class TabMgr final : public com::Object<IMainPanelTabMgr> {
     return S_OK;
   }
   HRESULT SelectTab(BSTR) override { return E_NOTIMPL; }
+  HRESULT FirstTabButton(BSTR) override { return E_NOTIMPL; }
   LONG index = 2;
 
  private:

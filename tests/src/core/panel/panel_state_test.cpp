@@ -110,6 +110,7 @@ class Tabs final : public com::Object<IMainPanelTabMgr> {
   }
   HRESULT GetTabIndex(BSTR, LONG*) override { return S_OK; }
   HRESULT SelectTab(BSTR) override { return S_OK; }
+  HRESULT FirstTabButton(BSTR) override { return S_OK; }
   DWORD state = 0;
 
  private:

@@ -1,0 +1,56 @@
+// The host's tip under the microblog tab while that tab is not first: its link
+// puts the tab first, its close button closes it.
+
+#include <gtest/gtest.h>
+
+#include "core/api/main_panel_page.h"
+#include "core/users/api/user_api.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/shell/api/drag_tab_edu_tips.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  const std::u16string tab_name = u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib);
+  auto strip = QueryAs<ILWFrame>(ui::Find(panel->window(), u"TabStrip").get());
+  auto first_tab = [&] {
+    ComPtr<ILWElement> first;
+    strip->GetChildAt(0, first.Put());
+    std::u16string name;
+    if (first) first->GetName(&name);
+    return name;
+  };
+  ASSERT_NE(first_tab(), tab_name) << "the buddies come first in a new panel";
+
+  ComPtr<ILWWindow> tip = ui::TopWindow(ISkribDragTabEduTips::kIid);
+  ASSERT_TRUE(tip) << "the host shows the tip while the tab is not first";
+  ASSERT_TRUE(ui::IsShown(ui::Find(tip.get(), u"DragSta").get()));
+  ui::Idle();
+  ui::Screenshot(tip.get(), "drag_tab_tip");
+
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"DragSta").get()));
+  EXPECT_EQ(first_tab(), tab_name);
+  BOOL closed = TRUE;
+  tip->IsClosed(&closed);
+  EXPECT_FALSE(closed) << "the tip stays after the link";
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"DragSta").get()));
+  EXPECT_EQ(first_tab(), tab_name) << "first already";
+  ui::Screenshot(panel->window(), "drag_tab_tip_panel");
+
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"CloseBtn").get()));
+  ui::Idle();
+  tip->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+  panel->Close();
+  ui::Idle();
+}
+
+}  // namespace
