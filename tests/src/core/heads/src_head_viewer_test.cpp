@@ -24,6 +24,7 @@
 #include "social/api/contact_info_mgr.h"
 #include "social/api/custom_head_files.h"
 #include "src/social/heads/head_fixture.h"
+#include "support/ui/driver.h"
 
 namespace social_test {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(SrcHeadViewerTest, AForcedRequestWaitsForTheFullHeadAndOpensACopyNamedAft
   EXPECT_EQ(Bytes(shown), Bytes(original));
   const auto opened = std::filesystem::path(FS::ConvertToPureFile(shown.c_str()));
   EXPECT_EQ(opened.stem().u16string(), Util::FS::GetFileHashHex(original.c_str()));
+  ui::Idle();
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "head_viewer").isEmpty());
 
   // The full head is on disk now; a forced request still waits for the refresh,
   // and the same picture reuses its copy.
