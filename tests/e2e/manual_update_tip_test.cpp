@@ -88,6 +88,13 @@ TEST_F(ManualUpdateTipTest, TheTipGrowsOutOfTheTitleAndShrinksAwayWhenTheTitleIs
   world.Advance(1000ms);
   ui::Idle();
   EXPECT_FALSE(Tip()) << "hidden when the shrinking ends";
+
+  // The tab counts as unseen while the main window hides at its edge.
+  EXPECT_TRUE(SKCommon::API::GetTempBool(u"bZimoMainFrameVisible", FALSE));
+  Fire(&IAppBarStateEvt::OnAppBarStateChange, kAppBarHidden);
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bZimoMainFrameVisible", TRUE));
+  Fire(&IAppBarStateEvt::OnAppBarStateChange, 0);
+  EXPECT_TRUE(SKCommon::API::GetTempBool(u"bZimoMainFrameVisible", FALSE));
 }
 
 TEST_F(ManualUpdateTipTest, ThreeShowingsInAllAndNoneOverAPageWithoutTitleRefresh) {

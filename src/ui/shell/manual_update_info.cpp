@@ -15,6 +15,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/app_bar.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/host_panel.h"
@@ -71,18 +72,21 @@ BYTE Suppressed() {
 
 }  // namespace
 
-class CSkribManualUpdateInfo final : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, IHostNotifyHookEvt> {
+class CSkribManualUpdateInfo final
+    : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, IHostNotifyHookEvt, IAppBarStateEvt> {
  public:
   static constexpr CLSID kClsid = "2C6306EF-DC0C-460B-A5DF-2A7CB61DCEA3"_guid;
 
   HRESULT OnInit() override {
     tab_ = Listen<ISkribMainTabEvt>(this);
     hook_ = Listen<IHostNotifyHookEvt>(this, kMainWindowHook);
+    app_bar_ = Listen<IAppBarStateEvt>(this);
     return S_OK;
   }
   HRESULT OnExit() override {
     tab_.End();
     hook_.End();
+    app_bar_.End();
     window_events_.DisconnectAll();
     window_.Reset();
     return S_OK;
@@ -150,6 +154,17 @@ class CSkribManualUpdateInfo final : public Service<ISkribManualUpdateInfo, ISkr
     trigger_ = kTriggerHook;
     reason_ = 0;
     UpdateVisibleState(TRUE);
+    return S_OK;
+  }
+
+  // IAppBarStateEvt
+  HRESULT OnAppBarStateChange(int state) override {
+    const bool hidden = state == kAppBarHidden;
+    if (hidden == app_bar_hidden_) return S_OK;
+    app_bar_hidden_ = hidden;
+    trigger_ = kTriggerAppBar;
+    reason_ = 2;
+    UpdateVisibleState(FALSE);
     return S_OK;
   }
 
@@ -245,7 +260,7 @@ class CSkribManualUpdateInfo final : public Service<ISkribManualUpdateInfo, ISkr
   INT64 last_panel_check_ = 0;
   ComPtr<ILWFrame> window_;
   CFrameEventSink<CSkribManualUpdateInfo> window_events_{this};
-  Subscription tab_, hook_;
+  Subscription tab_, hook_, app_bar_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribManualUpdateInfo);
