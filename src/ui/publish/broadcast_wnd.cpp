@@ -2,6 +2,7 @@
 
 #include "core/api/object_entry.h"
 #include "ui/publish/input_wnd_base.h"
+#include "ui/publish/publish_failure.h"
 
 namespace publish {
 
@@ -18,16 +19,12 @@ class CBroadcastWnd final : public CSkribInputWndBase {
 
  protected:
   void FillPublishRecord(IMVData* request) override { request->Set(kType, kTypeBroadcast); }
-  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override {
-    if (reply && reply->Value(kResult) == kResultHighFrequency) return u"Skrib_PublishFailure_HighFrequency";
-    return CSkribInputWndBase::GetSendFailureText(kind, reply);
-  }
+  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
+  std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
 
  private:
   static constexpr Key<BYTE> kType{u"cType"};
-  static constexpr Key<BYTE> kResult{u"cResult"};
   static constexpr BYTE kTypeBroadcast = 1;
-  static constexpr BYTE kResultHighFrequency = 10;
 };
 SKRIB_OBJECT_ENTRY(CBroadcastWnd);
 

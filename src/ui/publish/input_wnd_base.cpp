@@ -116,7 +116,7 @@ void CSkribInputWndBase::Publish() {
   request->Set(kVerified, BOOL{FALSE});
   request->Set(kSign, MVBuffer{});
   request->Set(kVerifyBuffer, MVBuffer{});
-  request->Set(kRelayCheck, BOOL{FALSE});
+  request->Set(kRelayCheck, BOOL{IsRelayChecked()});
   FillPublishRecord(request.get());
   last_request_ = request;
   if (FAILED(messages->PublishMsg(request.get(), publish_.get()))) ShowSendResult(false, kFailRefused, nullptr);
@@ -219,6 +219,41 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
   return S_OK;
 }
 
+ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() {
+  ComPtr<ILWFrame> container;
+  if (!lw::FindChildAs(SelfFrame(), u"FrdPanel", &container)) return nullptr;
+  ILWElement* built = nullptr;
+  const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + u"FrdPanel";
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &built, container.get(), {}, 0)) || !built) return nullptr;
+  ComPtr<ILWElement> panel = ComPtr<ILWElement>::Adopt(built);
+  return panel.As<ILWFrame>();
+}
+
+void CSkribInputWndBase::SetTitle(const std::u16string& title) {
+  if (title_) title_->SetText(title);
+}
+
+void CSkribInputWndBase::ShowTopicButton(bool show) {
+  if (topic_) topic_->SetHidden(!show);
+}
+
+void CSkribInputWndBase::ShowRelayCheck(bool checked) {
+  if (!relay_) return;
+  relay_->SetCheck(checked);
+  relay_->SetHidden(FALSE);
+  UpdateCounter();
+}
+
+bool CSkribInputWndBase::IsRelayChecked() const {
+  BOOL checked = FALSE;
+  if (relay_) {
+    BOOL hidden = TRUE;
+    relay_->GetHidden(&hidden);
+    if (!hidden) relay_->GetCheck(&checked);
+  }
+  return checked != FALSE;
+}
+
 void CSkribInputWndBase::OnTopicClick(IMVData*) {
   FireReport(u"0x80024fe");
   edit_->InsertTopic({});
@@ -304,11 +339,17 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"ResultInfo", &counter_);
   lw::FindChildAs(SelfFrame(), u"InputTopic", &topic_);
   lw::FindChildAs(SelfFrame(), u"DropMenuButton", &send_mode_);
+  lw::FindChildAs(SelfFrame(), u"TitleText", &title_);
+  lw::FindChildAs(SelfFrame(), u"RelayCheckBtn", &relay_);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
   edit_->SetReportContext(0);
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
   if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
+  if (relay_) {
+    relay_->SetHidden(TRUE);
+    events_.Connect(relay_.get(), ControlEvent::kCheckChanged, &CSkribInputWndBase::OnRelayChanged);
+  }
   if (send_mode_) events_.Connect(send_mode_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendModeClick);
   // Esc in any other control closes the window; the edit tells its own.
   keys_.Attach(Identity());

@@ -32,6 +32,13 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   std::u16string Text() const;
   /// Writes the characters left into the counter and enables the buttons that depend on them.
   void UpdateCounter();
+  /// Builds the layout node "FrdPanel" into the container of that name; null when it cannot.
+  ComPtr<ILWFrame> CreateFrdPanel();
+  void SetTitle(const std::u16string& title);
+  void ShowTopicButton(bool show);
+  /// Shows the relay box ("also rebroadcast"), ticked or not.
+  void ShowRelayCheck(bool checked);
+  bool IsRelayChecked() const;
   /// The characters left of the 140 a message may hold, as last counted (negative over it).
   int remaining() const { return remaining_; }
 
@@ -52,6 +59,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void OnCloseClick(IMVData*) { CloseSelf(); }
   void OnSendClick(IMVData*) { OnSend(); }
   void OnTopicClick(IMVData*);
+  void OnRelayChanged(IMVData*) { UpdateCounter(); }
   void OnSendModeClick(IMVData*);
   HRESULT OnSendModeChosen(IMVData* record);
   HRESULT OnSendModeModify(DWORD mode);
@@ -71,7 +79,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   ComPtr<IMVData> last_request_;
   ComPtr<ISkribMsgEdit> edit_;
-  ComPtr<ILWStatic> counter_;
+  ComPtr<ILWStatic> counter_, title_;
+  ComPtr<ILWCheckButton> relay_;
   ComPtr<ILWButton> send_, close_, topic_, send_mode_;
   CControlEventSink<CSkribInputWndBase> events_{this};
   CFrameEventSink<CSkribInputWndBase> keys_{this};

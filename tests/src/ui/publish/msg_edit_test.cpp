@@ -223,11 +223,11 @@ TEST_F(MsgEditTest, ChoosingTheSendModeChangesTheTipOfEveryOpenWindow) {
   first->ShowWindow(kShowHide);
   Open();
   first->ShowWindow(kShowNA);
-  EXPECT_EQ(tip_of(first.get()), u"Press Ctrl+Enter to send");
+  EXPECT_EQ(tip_of(first.get()), u"Press Ctrl+Enter to publish");
   WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"IDM_EnterSendMsg")); });
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DropMenuButton").get()));
-  EXPECT_EQ(tip_of(first.get()), u"Press Enter to send");
-  EXPECT_EQ(tip_of(window.get()), u"Press Enter to send");
+  EXPECT_EQ(tip_of(first.get()), u"Press Enter to publish");
+  EXPECT_EQ(tip_of(window.get()), u"Press Enter to publish");
   DWORD mode = 0;
   world.Service<IHostValueService>()->QueryValue(kSendModeOption, 0, &mode);
   EXPECT_EQ(mode, 1u);

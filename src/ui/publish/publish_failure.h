@@ -1,0 +1,16 @@
+#pragma once
+// The texts of the windows that publish a message of their own (broadcast and
+// rebroadcast), where the base's texts speak of sending.
+
+#include <string>
+
+#include "platform/corekit/mv_data.h"
+
+namespace publish {
+
+/// The string-bundle id of the failure text for a failed send of `kind`.
+const char16_t* PublishFailureText(BYTE kind, IMVData* reply);
+/// The send button's tooltip for a send mode.
+std::u16string PublishSendTip(DWORD mode);
+
+}  // namespace publish

@@ -1,0 +1,50 @@
+// The window that rebroadcasts a message: the message (or, for a rebroadcast, its
+// origin) above the edit, and the chain of the one who passed it on in the edit,
+// the caret in front of it.
+
+#include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "ui/publish/publish_failure.h"
+#include "ui/publish/quoted_wnd.h"
+#include "ui/publish/send_mode.h"
+
+namespace publish {
+
+class CReBroadcastWnd final : public CQuotedInputWnd {
+ public:
+  static constexpr CLSID kClsid = CLSID_ReBroadcastWnd;
+
+  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+    if (!record) return E_INVALIDARG;
+    static constexpr Kind kKind{.type = 2,
+                                .send_title = u"Skrib_Rebroadcast_SendBtn_Title",
+                                .title = u"Skrib_Title_ReBroadcast",
+                                .open_report = u"0x8002502",
+                                .media = true,
+                                .links = true,
+                                .chain = true};
+    if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
+    const std::u16string text = record->Value(InputWndKey::kInitContent);
+    if (!text.empty()) {
+      edit()->EnableMentions(FALSE);
+      edit()->SetText(text);
+      edit()->EnableMentions(TRUE);
+    }
+    // A text given by the caller goes out as it stands.
+    if (!record->Value(InputWndKey::kEnableEdit, BOOL{TRUE})) {
+      edit()->SetReadOnly(TRUE);
+      ShowTopicButton(false);
+    }
+    InsertChain(edit(), quote());
+    UpdateCounter();
+    return S_OK;
+  }
+
+ protected:
+  bool CanSend() override { return true; }
+  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
+  std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
+};
+SKRIB_OBJECT_ENTRY(CReBroadcastWnd);
+
+}  // namespace publish

@@ -1,0 +1,199 @@
+// The windows that answer a message, opened through the input manager over messages
+// of the local store and sent to the real server: rebroadcast, comment and reply.
+
+#include <gtest/gtest.h>
+
+#include "data/api/data_center.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/rich_static.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "src/ui/items/msg_records.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/items/reader/api/msg_info_keys.h"
+#include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
+#include "ui/publish/api/msg_edit.h"
+
+namespace {
+
+using items_test::Msg;
+using items_test::Rebroadcast;
+using namespace std::chrono_literals;
+
+constexpr DWORD kAmy = 20001, kBob = 20002;
+constexpr UINT64 kOrigin = 5001, kRelay = 5002;
+
+struct Sent {
+  int type;
+  std::u16string text;
+  int64_t root, parent;
+};
+
+class QuotedWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    inputs = world.Service<ISkribInputMgr>();
+    ASSERT_TRUE(inputs);
+    origin = Msg(kOrigin, 100, kAmy, u"Amy", {{kRunPlain, u"look "}, {kRunFace, u"/smile"}, {kRunPlain, u" here"}});
+    origin->Set(MsgInfoKey::kId, std::u16string(u"amy"));
+    origin->Set(Key<BYTE>{u"cContentType"}, BYTE{0x05});
+    relay = Rebroadcast(kRelay, 200, kBob, u"Bob", {{kRunPlain, u"so true "}, {kRunFace, u"/sad"}}, origin.get());
+    relay->Set(MsgInfoKey::kId, std::u16string(u"bob"));
+    ComPtr<IMVDataCenterMgr> center;
+    ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+    center->SetData(kStoreMsg, kOrigin, origin.get());
+    center->SetData(kStoreMsg, kRelay, relay.get());
+  }
+  void TearDown() override { inputs->ClearAllInputWin(); }
+
+  void Opened() {
+    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    ASSERT_TRUE(window);
+    edit = QueryAs<ISkribMsgEdit>(ui::Find(window.get(), u"InputMsgEdit").get());
+    send = ui::Find(window.get(), u"SendMsg");
+    ASSERT_TRUE(edit && send);
+  }
+  std::u16string MsgText() {
+    std::u16string text;
+    edit->GetMsgText(&text, TRUE);
+    return text;
+  }
+  bool SendEnabled() {
+    BOOL enabled = FALSE;
+    QueryAs<ILWFrame>(send.get())->IsEnabled(&enabled);
+    return enabled != FALSE;
+  }
+  std::vector<Sent> Published() {
+    std::vector<Sent> found;
+    server::Statement rows =
+        world.server().db().Prepare("SELECT type, text, root_id, parent_id FROM messages ORDER BY id");
+    while (rows.Step()) {
+      found.push_back({static_cast<int>(rows.ColumnInt(0)), rows.ColumnText(1).toStdU16String(), rows.ColumnInt(2),
+                       rows.ColumnInt(3)});
+    }
+    return found;
+  }
+  // Sends and waits until the server keeps one more message.
+  Sent SendAndWait() {
+    const size_t before = Published().size();
+    EXPECT_TRUE(ui::Click(send.get()));
+    EXPECT_TRUE(world.RunUntil([&] { return Published().size() == before + 1; }));
+    auto all = Published();
+    return all.empty() ? Sent{} : all.back();
+  }
+
+  support::TestWorld world;
+  ComPtr<ISkribInputMgr> inputs;
+  ComPtr<IMVData> origin, relay;
+  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribMsgEdit> edit;
+  ComPtr<ILWElement> send;
+};
+
+TEST_F(QuotedWindowsTest, ARebroadcastOfARebroadcastQuotesTheOriginAndContinuesTheChain) {
+  ASSERT_EQ(inputs->ReBroadcast(kRelay), S_OK);
+  Opened();
+  // The panel shows Amy's message; the edit starts with Bob's part of the chain, caret in front.
+  EXPECT_TRUE(ui::FindByText(window.get(), u"Amy"));
+  std::u16string quoted;
+  QueryAs<ILWRichStatic>(ui::Find(window.get(), u"ReplyText").get())->GetText(&quoted);
+  EXPECT_NE(quoted.find(u"look"), std::u16string::npos);
+  EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"ImagePlayBtn").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"VideoPlayBtn").get()));
+  EXPECT_EQ(MsgText(), u"||@bob: so true /sad");
+  const std::u16string shown = ui::ShownText(edit.get());
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), u'\uFFFC'), 1) << "the chain's face is a face";
+  EXPECT_TRUE(SendEnabled());
+  for (QChar c : QStringLiteral("me too ")) ASSERT_TRUE(ui::Key(edit.get(), c.toUpper().unicode(), {}, QString(c)));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_rebroadcast").isEmpty());
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 2);
+  EXPECT_EQ(sent.text, u"me too ||@bob: so true /sad");
+  EXPECT_EQ(sent.root, static_cast<int64_t>(kRelay));
+  EXPECT_EQ(sent.parent, static_cast<int64_t>(kRelay));
+}
+
+TEST_F(QuotedWindowsTest, ARebroadcastWithAFixedTextCannotBeEditedAndSendsAtOnce) {
+  ASSERT_EQ(inputs->ReBroadcastWithContent(kOrigin, u"fixed words"), S_OK);
+  Opened();
+  BOOL read_only = FALSE;
+  edit->IsReadOnly(&read_only);
+  EXPECT_TRUE(read_only);
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"InputTopic").get()));
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 2);
+  EXPECT_EQ(sent.text, u"fixed words");
+  EXPECT_EQ(sent.root, static_cast<int64_t>(kOrigin));
+}
+
+TEST_F(QuotedWindowsTest, ACommentIsType7OrARebroadcastWithTheRelayBoxTicked) {
+  struct Case {
+    bool tick;
+    int type;
+  };
+  for (const Case c : {Case{false, 7}, Case{true, 2}}) {
+    ASSERT_EQ(inputs->Comment(kOrigin, FALSE, nullptr), S_OK);
+    Opened();
+    auto relay_box = QueryAs<ILWCheckButton>(ui::Find(window.get(), u"RelayCheckBtn").get());
+    ASSERT_TRUE(relay_box);
+    BOOL checked = TRUE;
+    relay_box->GetCheck(&checked);
+    EXPECT_FALSE(checked) << "not from the tips: unticked";
+    EXPECT_FALSE(SendEnabled()) << "nothing written yet";
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("agreed")));
+    EXPECT_TRUE(SendEnabled());
+    if (c.tick) {
+      ASSERT_TRUE(ui::Click(relay_box.get()));
+    } else {
+      EXPECT_FALSE(ui::Screenshot(window.get(), "publish_comment").isEmpty());
+    }
+    const Sent sent = SendAndWait();
+    EXPECT_EQ(sent.type, c.type);
+    EXPECT_EQ(sent.text, u"agreed");
+    EXPECT_EQ(sent.parent, static_cast<int64_t>(kOrigin));
+    inputs->ClearAllInputWin();
+  }
+}
+
+TEST_F(QuotedWindowsTest, ACommentOnARebroadcastWaitsForWordsOfItsOwnOrTheRelayBox) {
+  ASSERT_EQ(inputs->Comment(kRelay, TRUE, nullptr), S_OK);
+  Opened();
+  EXPECT_EQ(MsgText(), u"||@bob: so true /sad");
+  auto relay_box = QueryAs<ILWCheckButton>(ui::Find(window.get(), u"RelayCheckBtn").get());
+  BOOL checked = FALSE;
+  relay_box->GetCheck(&checked);
+  EXPECT_TRUE(checked) << "from the tips: ticked";
+  EXPECT_TRUE(SendEnabled());
+  ASSERT_TRUE(ui::Click(relay_box.get()));
+  EXPECT_FALSE(SendEnabled()) << "the chain alone is not a comment";
+  ASSERT_TRUE(ui::Key(edit.get(), 'X', {}, QStringLiteral("x")));
+  EXPECT_TRUE(SendEnabled());
+}
+
+TEST_F(QuotedWindowsTest, AReplyIsType4UnderTheMessageAndShowsItsNickInTheTitle) {
+  ASSERT_EQ(inputs->Reply(kRelay), S_OK);
+  Opened();
+  // The panel shows the rebroadcast itself, without the media of its origin.
+  EXPECT_TRUE(ui::FindByText(window.get(), u"Reply to Bob"));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ImagePlayBtn").get()));
+  EXPECT_EQ(MsgText(), u"") << "a reply continues no chain";
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"RelayCheckBtn").get()));
+  EXPECT_FALSE(SendEnabled());
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("thanks")));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_reply").isEmpty());
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 4);
+  EXPECT_EQ(sent.text, u"thanks");
+  EXPECT_EQ(sent.root, static_cast<int64_t>(kRelay));
+}
+
+TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {
+  EXPECT_EQ(inputs->Reply(999), E_FAIL);
+  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+}
+
+}  // namespace
