@@ -173,8 +173,9 @@ TEST_F(MsgApiTest, ContentAddsTheOrigin) {
 }
 
 TEST_F(MsgApiTest, OpenersNeedTheInputManager) {
-  EXPECT_EQ(OpenInputWnd_RebroadMsg(kOriginal), 0);
-  OpenInputWnd_PrivateMsg(20001, nullptr);  // nothing to open it: nothing happens
+  // The plug-in's own manager opens a real window; the double put in its place hears the rest.
+  EXPECT_EQ(OpenInputWnd_RebroadMsg(kOriginal), 1);
+  if (auto own = world_.Service<ISkribInputMgr>()) own->ClearAllInputWin();
   auto input = InstallInputMgr();
   EXPECT_EQ(OpenInputWnd_RebroadMsg(kOriginal), 1);
   EXPECT_EQ(OpenInputWnd_RebroadMsg(kMissing), 0);
