@@ -81,9 +81,16 @@ void HandlePrivilege(RequestContext& request, ByteWriter& reply) {
   } else if (!AccountExists(request.db, uin)) {
     result = kResultRefused;
   } else {
-    Statement blocked = request.db.Prepare("SELECT 1 FROM blocks WHERE uin = ?1 AND blocked_uin = ?2");
-    blocked.Bind(1, uin).Bind(2, request.uin);
-    flag = blocked.Step() ? kRefused : kAllowed;
+    // A limit set for the pair (why the receiver takes nothing from the sender) wins.
+    Statement limit = request.db.Prepare("SELECT flag FROM private_limits WHERE sender_uin = ?1 AND receiver_uin = ?2");
+    limit.Bind(1, request.uin).Bind(2, uin);
+    if (limit.Step()) {
+      flag = static_cast<uint8_t>(limit.ColumnInt(0));
+    } else {
+      Statement blocked = request.db.Prepare("SELECT 1 FROM blocks WHERE uin = ?1 AND blocked_uin = ?2");
+      blocked.Bind(1, uin).Bind(2, request.uin);
+      flag = blocked.Step() ? kRefused : kAllowed;
+    }
   }
   // The client reads every field whatever the result.
   reply.WriteU8(result);

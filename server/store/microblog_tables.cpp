@@ -37,6 +37,11 @@ const SchemaRegistrar kSchema("microblog", R"sql(
     blocked_uin INTEGER NOT NULL,
     since INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (uin, blocked_uin));
+  CREATE TABLE IF NOT EXISTS private_limits (
+    sender_uin INTEGER NOT NULL,
+    receiver_uin INTEGER NOT NULL,
+    flag INTEGER NOT NULL,
+    PRIMARY KEY (sender_uin, receiver_uin));
   CREATE TABLE IF NOT EXISTS buddies (
     uin INTEGER NOT NULL,
     buddy_uin INTEGER NOT NULL,

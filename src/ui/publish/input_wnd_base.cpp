@@ -192,7 +192,7 @@ void CSkribInputWndBase::UpdateCounter() {
   LONG length = 0;
   edit_->GetMsgLength(&length, FALSE);
   remaining_ = kMaxLength - static_cast<int>(length);
-  if (counter_) {
+  if (counter_ && !IsCounterHidden()) {
     counter_->SetTextColor(remaining_ >= 0 ? kCounterColor : kCounterOverColor);
     const std::string digits = std::to_string(remaining_);
     counter_->SetText(std::u16string(digits.begin(), digits.end()));
@@ -217,6 +217,12 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
       break;
   }
   return S_OK;
+}
+
+void CSkribInputWndBase::ShowResultText(const std::u16string& text) {
+  if (!counter_) return;
+  counter_->SetTextColor(kCounterOverColor);
+  counter_->SetText(text);
 }
 
 ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() {

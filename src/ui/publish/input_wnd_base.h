@@ -20,6 +20,10 @@
 namespace publish {
 
 class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
+ public:
+  /// Writes a result in place of the counter, in the colour of a refusal.
+  void ShowResultText(const std::u16string& text);
+
  protected:
   /// Loads the layout node `layout` of the publishing windows' file and shows the
   /// window at the record's place. E_FAIL when the layout or its edit is missing.
@@ -44,6 +48,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
 
   /// Whether the window's content may go out now.
   virtual bool CanSend() { return !Text().empty(); }
+  /// True when the window writes its own text where the counter goes.
+  virtual bool IsCounterHidden() { return false; }
   /// Adds the window's own fields to the publish request.
   virtual void FillPublishRecord(IMVData* /*request*/) {}
   /// The string-bundle id of the text shown for a failed send of `kind`.

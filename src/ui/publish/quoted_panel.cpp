@@ -101,10 +101,12 @@ bool CQuotedPanel::Attach(ILWFrame* panel, bool media) {
       !lw::FindChildAs(panel, u"ReplyText", &text_)) {
     return false;
   }
-  if (!media) return true;
+  media_ = media;
   for (int i = 0; i < 3; ++i) {
-    if (!lw::FindChildAs(panel, kButtons[i], &buttons_[i]) || !lw::FindChildAs(panel, kLabels[i], &labels_[i]))
-      return false;
+    if (!lw::FindChildAs(panel, kButtons[i], &buttons_[i]) || !lw::FindChildAs(panel, kLabels[i], &labels_[i])) {
+      if (media) return false;
+      continue;
+    }
     labels_[i]->Clear();
     labels_[i]->AppendClassNode(kLinkStyle, LoadPluginString(kLabelTexts[i]), kLabels[i]);
   }
@@ -116,7 +118,7 @@ void CQuotedPanel::Fill(const QuotedMsg& quote, bool links) {
   nick_->Clear();
   nick_->AppendText(quote.nick, kTextArgb, kTextFont, kArrow);
   for (int i = 0; i < 3; ++i) {
-    if (buttons_[i]) buttons_[i]->SetHidden((quote.content & kButtonBits[i]) == 0);
+    if (buttons_[i]) buttons_[i]->SetHidden(!media_ || (quote.content & kButtonBits[i]) == 0);
   }
   text_->Clear();
   ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();

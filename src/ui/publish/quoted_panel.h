@@ -53,6 +53,7 @@ class CQuotedPanel {
   ComPtr<ILWRichStatic> nick_, text_;
   ComPtr<ILWControl> buttons_[3];
   ComPtr<ILWRichStatic> labels_[3];
+  bool media_ = true;
 };
 
 }  // namespace publish

@@ -23,7 +23,7 @@
 namespace {
 
 // A window kind whose creation always fails, standing in for a window whose layout cannot load.
-constexpr CLSID kFailingWnd = CLSID_PrivateWnd;
+constexpr CLSID kFailingWnd = CLSID_PrivateReplyWnd;
 class CFailingWnd final : public lw::CLWInputWindowImpl<ILWInputWindow> {
  public:
   static constexpr CLSID kClsid = kFailingWnd;
@@ -151,17 +151,19 @@ TEST_F(InputMgrTest, TheInClientSwitchTurnedOffClosesEveryWindow) {
 
 TEST_F(InputMgrTest, AFailedCreationAnswersFailureAndUsesUpItsIndex) {
   const int before = CFailingWnd::created;
-  EXPECT_EQ(inputs->PrivateWnd(5, nullptr), E_FAIL);
+  EXPECT_EQ(inputs->PrivateReply(5), E_FAIL);
   EXPECT_EQ(CFailingWnd::created, before + 1);
   EXPECT_NE(world.LogText().find("发表窗口创建失败"), std::string::npos);
   const DWORD failed_index = CFailingWnd::seen_index;
   // The next window takes the following index, and the one after it the next.
   auto opened = Open(1);
   ASSERT_TRUE(opened[0]);
-  EXPECT_EQ(inputs->PrivateWnd(6, nullptr), E_FAIL);
+  EXPECT_EQ(inputs->PrivateReply(6), E_FAIL);
   EXPECT_EQ(CFailingWnd::seen_index, failed_index + 2);
-  // A kind that cannot be made at all is refused as well.
-  EXPECT_EQ(inputs->PrivateReply(7), E_FAIL);
+  // A window that finds no message to answer is refused as well, and nothing stays open.
+  opened[0]->CloseWindow(FALSE);
+  EXPECT_EQ(inputs->PrivateWnd(7, nullptr), E_FAIL);
+  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
 }
 
 }  // namespace

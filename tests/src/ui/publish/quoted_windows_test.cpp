@@ -191,6 +191,48 @@ TEST_F(QuotedWindowsTest, AReplyIsType4UnderTheMessageAndShowsItsNickInTheTitle)
   EXPECT_EQ(sent.root, static_cast<int64_t>(kRelay));
 }
 
+TEST_F(QuotedWindowsTest, APrivateAnswerGoesToTheSenderUnlessTheServerRefusesIt) {
+  constexpr UINT64 kPrivate = 6001;
+  auto exec = [&](const char* sql) { ASSERT_TRUE(world.server().db().Exec(sql)); };
+  exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob')");
+  exec("INSERT INTO private_limits (sender_uin, receiver_uin, flag) VALUES (10001, 20002, 3)");
+  ComPtr<IMVData> asked = Msg(kPrivate, 300, kBob, u"Bob", {{kRunPlain, u"psst, see "}, {kRunUrl, u"http://x.y"}}, 3);
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kPrivate, asked.get());
+
+  // Flag 3: the result area says why, and nothing can be sent.
+  ASSERT_EQ(inputs->PrivateWnd(kPrivate, nullptr), S_OK);
+  Opened();
+  auto result = ui::Find(window.get(), u"ResultInfo");
+  const std::u16string why = u"Only followers of yours can receive your private messages.";
+  ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(result.get()) == why; }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ImagePlayBtn").get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hello")));
+  EXPECT_EQ(ui::ShownText(result.get()), why);
+  EXPECT_FALSE(SendEnabled());
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_private_refused").isEmpty());
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  world.Settle();
+  EXPECT_EQ(Published().size(), before);
+  inputs->ClearAllInputWin();
+
+  // Flag 0: the counter stays and the answer goes to the sender as type 3.
+  exec("DELETE FROM private_limits");
+  ASSERT_EQ(inputs->PrivateWnd(kPrivate, nullptr), S_OK);
+  Opened();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hello")));
+  world.Settle();
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"ResultInfo").get()), u"137");
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 3);
+  EXPECT_EQ(sent.text, u"hello");
+  server::Statement receiver = world.server().db().Prepare("SELECT receiver_uin FROM messages ORDER BY id DESC");
+  ASSERT_TRUE(receiver.Step());
+  EXPECT_EQ(receiver.ColumnInt(0), static_cast<int64_t>(kBob));
+}
+
 TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {
   EXPECT_EQ(inputs->Reply(999), E_FAIL);
   EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));

@@ -1,0 +1,44 @@
+#include "ui/publish/private_result.h"
+
+#include "core/api/strings.h"
+#include "platform/services/contact.h"
+#include "ui/publish/input_wnd_base.h"
+
+namespace publish {
+namespace {
+
+const char16_t* ResultText(BYTE check) {
+  switch (check) {
+    case 1:
+      return u"Skrib_PrivateMsgRecver_TimeLimit";
+    case 2:
+      return u"Skrib_PrivateMsgRecver_FrequencyLimit";
+    case 3:
+    case 4:
+      return u"Skrib_PrivateMsgRecver_NotFans";
+    case 5:
+    case 6:
+      return u"Skrib_PrivateMsgRecver_Block";
+    case 7:
+      return u"Skrib_PrivateMsgRecver_InvalidFormat";
+    case 8:
+    case 9:
+      return u"Skrib_PrivateMsgRecver_AccountNotExist";
+    case 10:
+      return u"Skrib_PrivateMsgRecver_QueryRelationFail";
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check) {
+  const char16_t* text = ResultText(check);
+  if (!text) return false;
+  if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline)
+    text = u"Skrib_PrivateMsgRecver_Offline";
+  window->ShowResultText(LoadPluginString(text));
+  return true;
+}
+
+}  // namespace publish

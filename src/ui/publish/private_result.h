@@ -1,0 +1,15 @@
+#pragma once
+// Why a private message cannot go to its receiver, shown in the result area of the
+// private-message windows in place of the counter.
+
+#include "platform/com/types.h"
+
+namespace publish {
+
+class CSkribInputWndBase;
+
+/// Writes the text for the server's check result into `window`'s result area;
+/// false when the result has no text (allowed, or a value without one).
+bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check);
+
+}  // namespace publish
