@@ -5,8 +5,11 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/services/candidate_list.h"
+#include "platform/services/face_popup.h"
 #include "platform/services/host_dialogs.h"
+#include "zimo/services/face_service.h"
 #include "zimo/windows/candidate_list.h"
+#include "zimo/windows/face_popup.h"
 #include "zimo/windows/picture_viewer_window.h"
 
 namespace zimo {
@@ -87,6 +90,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (clsid == IHostVerifyWindow::kIid) return com::Make<CVerifyWindow>()->QueryInterface(iid, out);
   if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
   if (clsid == IHostCandidateList::kIid) return CreateCandidateList(iid, out);
+  if (clsid == IHostFacePopup::kIid) return CreateFacePopup(MakeFaceService(), iid, out);
   if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);
 }

@@ -1,6 +1,12 @@
-// The window of a new broadcast: the edit starts with the caller's text.
+// The window of a new broadcast: the edit starts with the caller's text and
+// pictures. A pin keeps the window open after a broadcast for the next one; the
+// first window a user sees tells once what the pin does.
 
+#include "core/api/core.h"
 #include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "core/api/strings.h"
+#include "platform/services/user_config_store.h"
 #include "ui/publish/input_wnd_base.h"
 #include "ui/publish/publish_failure.h"
 
@@ -10,10 +16,25 @@ class CBroadcastWnd final : public CSkribInputWndBase {
  public:
   static constexpr CLSID kClsid = CLSID_BroadcastWnd;
 
+  ~CBroadcastWnd() override {
+    result_timer_.Reset();
+    own_events_.DisconnectAll();
+  }
+
   HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
+    FireReport(u"0x80024f5");
+    if (lw::FindChildAs(SelfFrame(), u"NotCloseButton", &pin_)) {
+      own_events_.Connect(pin_.get(), ControlEvent::kClick, &CBroadcastWnd::OnNotCloseClick);
+    }
+    ShowUserTipOnce();
     const std::u16string text = record->Value(InputWndKey::kInitContent);
-    if (!text.empty()) edit()->InsertText(text, nullptr);
+    if (!text.empty()) {
+      edit()->EnableMentions(FALSE);
+      edit()->InsertText(text, nullptr);
+      edit()->EnableMentions(TRUE);
+    }
+    UpdateCounter();
     return S_OK;
   }
 
@@ -21,10 +42,62 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   void FillPublishRecord(IMVData* request) override { request->Set(kType, kTypeBroadcast); }
   const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
   std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
+  // A pinned window empties itself for the next broadcast and says so for a while.
+  bool HandleSendSuccess() override {
+    if (close_after_publish_) return false;
+    edit()->Clear();
+    ShowResultText(LoadPluginString(u"Skrib_PublishFailure_Succ"), true);
+    result_timer_.SetTimeout(kResultMs, kResultTimer);
+    return true;
+  }
 
  private:
   static constexpr Key<BYTE> kType{u"cType"};
   static constexpr BYTE kTypeBroadcast = 1;
+  static constexpr DWORD kResultTimer = 1001;
+  static constexpr DWORD kResultMs = 3000;
+  static constexpr char16_t kTipKey[] = u"c_SubKey_Skrib_InputWnd_NotClose";
+  static constexpr Key<DWORD> kTipPending{u"c_KeyName_Skrib_InputWnd_NotClose"};
+
+  void OnNotCloseClick(IMVData*) {
+    OnUserTipClose(nullptr);
+    close_after_publish_ = !close_after_publish_;
+    FireReport(close_after_publish_ ? u"1E974D68-82E3-44BC-B267-1B375352D7EF"
+                                    : u"A293F721-E858-4779-94C2-1ECBCF3A2D82");
+    pin_->SetClass(close_after_publish_ ? u"com.mirevo.skrib:CloseButton" : u"com.mirevo.skrib:NotCloseButton");
+    pin_->SetToolTip(
+        LoadPluginString(close_after_publish_ ? u"Skrib_InputWnd_Close_Tooltip" : u"Skrib_InputWnd_NotClose_Tooltip"));
+  }
+  void OnUserTipClose(IMVData*) {
+    if (tip_) tip_->SetHidden(TRUE);
+  }
+  // The tip shows until a window has shown it once for this user.
+  void ShowUserTipOnce() {
+    if (!lw::FindChildAs(SelfFrame(), u"UserTip", &tip_)) return;
+    ComPtr<IUserConfigStore> store = Util::Core::GetService<IUserConfigStore>();
+    ComPtr<IUserConfigSection> section;
+    ComPtr<IMVData> stored;
+    if (store && SUCCEEDED(store->OpenSection(u"Skrib", 0, 0, section.Put())) && section) {
+      section->OpenRecord(kTipKey, stored.Put());
+    }
+    const DWORD pending = stored ? stored->Value(kTipPending, DWORD{1}) : DWORD{1};
+    if (!pending) return;
+    tip_->SetHidden(FALSE);
+    if (stored) stored->Set(kTipPending, DWORD{0});
+    ComPtr<ILWControl> close;
+    if (lw::FindChildAs(tip_.get(), u"UserTipCloseButton", &close)) {
+      own_events_.Connect(close.get(), ControlEvent::kClick, &CBroadcastWnd::OnUserTipClose);
+    }
+  }
+  void OnResultTimer(DWORD id) {
+    if (id == kResultTimer) UpdateCounter();
+  }
+
+  bool close_after_publish_ = true;
+  ComPtr<ILWControl> pin_;
+  ComPtr<ILWFrame> tip_;
+  CControlEventSink<CBroadcastWnd> own_events_{this};
+  MVTimer::CallbackSink result_timer_{[this](DWORD id) { OnResultTimer(id); }};
 };
 SKRIB_OBJECT_ENTRY(CBroadcastWnd);
 

@@ -5,8 +5,10 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
+#include "core/openers/api/topic_limits.h"
 #include "core/text/api/common_text.h"
 #include "platform/corekit/convert.h"
+#include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
@@ -25,6 +27,7 @@ constexpr int kMaxLength = 140;
 constexpr LONG kTopicRoom = 10;  // "#", the placeholder and "#"
 constexpr COLORREF kCounterColor = 0xFF233D5B;
 constexpr COLORREF kCounterOverColor = 0xFFFF5638;
+constexpr COLORREF kSuccessColor = 0xFF2DA866;
 constexpr char16_t kEnterItem[] = u"IDM_EnterSendMsg";
 constexpr char16_t kCtrlEnterItem[] = u"IDM_CTRLENTER_SENDMSG";
 constexpr DWORD kCloseTimer = 1;
@@ -101,6 +104,12 @@ void CSkribInputWndBase::OnSend() {
     edit_->EnableMentions(TRUE);
   }
   SetSending(true);
+  LONG topics = 0;
+  edit_->GetTopicCount(&topics);
+  if (topics > SKTopic::API::GetMaxTopicCountInMsg()) {
+    ShowSendResult(false, kFailTopics, nullptr);
+    return;
+  }
   Publish();
 }
 
@@ -170,9 +179,12 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
 void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* reply) {
   SetSending(false);
   if (!succeeded) {
-    ShowTip(LoadPluginString(GetSendFailureText(kind, reply)), false);
+    CFmtString fmt;
+    fmt.PropertyDWord(u"COUNT", static_cast<DWORD>(SKTopic::API::GetMaxTopicCountInMsg()));
+    ShowTip(std::u16string(fmt.DoFormat(LoadPluginString(GetSendFailureText(kind, reply)))), false);
     return;
   }
+  if (HandleSendSuccess()) return;
   closing_ = true;
   if (send_) send_->Enable(FALSE);
   ShowTip(LoadPluginString(kSuccessText), true);
@@ -219,9 +231,9 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
   return S_OK;
 }
 
-void CSkribInputWndBase::ShowResultText(const std::u16string& text) {
+void CSkribInputWndBase::ShowResultText(const std::u16string& text, bool success) {
   if (!counter_) return;
-  counter_->SetTextColor(kCounterOverColor);
+  counter_->SetTextColor(success ? kSuccessColor : kCounterOverColor);
   counter_->SetText(text);
 }
 

@@ -21,8 +21,8 @@ namespace publish {
 
 class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
  public:
-  /// Writes a result in place of the counter, in the colour of a refusal.
-  void ShowResultText(const std::u16string& text);
+  /// Writes a result in place of the counter, in the colour of a refusal or of a success.
+  void ShowResultText(const std::u16string& text, bool success = false);
 
  protected:
   /// Loads the layout node `layout` of the publishing windows' file and shows the
@@ -48,6 +48,9 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
 
   /// Whether the window's content may go out now.
   virtual bool CanSend() { return !Text().empty(); }
+  /// True when the window took care of a successful send itself: the base then shows
+  /// no tip and keeps the window open.
+  virtual bool HandleSendSuccess() { return false; }
   /// True when the window writes its own text where the counter goes.
   virtual bool IsCounterHidden() { return false; }
   /// Adds the window's own fields to the publish request.

@@ -108,6 +108,24 @@ TEST_F(MsgEditTest, TypedFaceFormsBecomeFacesAndGoOutAsTheirCodes) {
   EXPECT_EQ(Shown().substr(Shown().size() - 5), u" /sad");
 }
 
+TEST_F(MsgEditTest, ASlashOpensTheFaceListAndEnterPicksTheFaceForWhatWasTyped) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi /l")));
+  auto list = ui::WindowShowing(u"/laugh");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(ui::FindByText(list.get(), u"/love"));
+  EXPECT_FALSE(ui::FindByText(list.get(), u"/smile")) << "only the codes that start with what was typed";
+  Keys(QStringLiteral("o"));
+  EXPECT_FALSE(ui::FindByText(list.get(), u"/laugh"));
+  EXPECT_FALSE(ui::Screenshot(list.get(), "publish_face_popup").isEmpty());
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  BOOL visible = TRUE;
+  list->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(MsgText(), u"hi /love");
+  EXPECT_EQ(Shown(), std::u16string(u"hi ") + kFace);
+  EXPECT_EQ(Published(), 0u) << "Enter picked the face and sent nothing";
+}
+
 TEST_F(MsgEditTest, TheCounterCountsHalvesForAsciiAndTheEditStopsAt640) {
   struct Case {
     const char* what;

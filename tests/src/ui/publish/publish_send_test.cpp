@@ -143,4 +143,49 @@ TEST_F(PublishSendTest, ATextOverTheLimitIsCutOnlyWhenTheUserAgrees) {
   EXPECT_EQ(Published().back().second, std::u16string(140, u'\u4E2D'));
 }
 
+TEST_F(PublishSendTest, APinnedWindowStaysOpenEmptiedForTheNextBroadcast) {
+  const size_t before = Published().size();
+  // The first window tells once what the pin does; later windows do not.
+  auto tip = ui::Find(window.get(), u"UserTip");
+  EXPECT_TRUE(ui::IsShown(tip.get()));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast_tip").isEmpty());
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"NotCloseButton").get()));
+  EXPECT_FALSE(ui::IsShown(tip.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("first")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  auto result = ui::Find(window.get(), u"ResultInfo");
+  ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(result.get()) == u"Published"; }));
+  EXPECT_EQ(Published().size(), before + 1);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"");
+  EXPECT_FALSE(TipShows(kSent));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast_pinned").isEmpty());
+  world.Advance(2999ms);
+  EXPECT_FALSE(Closed());
+  EXPECT_EQ(ui::ShownText(result.get()), u"Published");
+  world.Advance(1ms);
+  EXPECT_EQ(ui::ShownText(result.get()), u"140");
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("second")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 2; }));
+  EXPECT_EQ(Published().back().second, u"second");
+
+  ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+  auto next = ui::TopWindow(ILWInputWindow::kIid);
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(ui::IsShown(ui::Find(next.get(), u"UserTip").get()));
+}
+
+TEST_F(PublishSendTest, TooManyTopicsAreRefusedBeforeAnythingGoesOut) {
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("#a# #b# #c# #d# x")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"A message may hold at most 3 topics."); }));
+  world.Settle();
+  EXPECT_EQ(Published().size(), before);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"#a# #b# #c# #d# x");
+  BOOL enabled = FALSE;
+  QueryAs<ILWFrame>(send.get())->IsEnabled(&enabled);
+  EXPECT_TRUE(enabled);
+}
+
 }  // namespace

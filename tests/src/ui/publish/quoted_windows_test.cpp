@@ -233,6 +233,25 @@ TEST_F(QuotedWindowsTest, APrivateAnswerGoesToTheSenderUnlessTheServerRefusesIt)
   EXPECT_EQ(receiver.ColumnInt(0), static_cast<int64_t>(kBob));
 }
 
+TEST_F(QuotedWindowsTest, AnEmptyReplyAddressesTheUserAndGoesOutAsABroadcast) {
+  // The user's account is not known here yet: the manager looks it up first.
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob')"));
+  ASSERT_EQ(inputs->EmptyReply(kBob), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return static_cast<bool>(ui::TopWindow(ILWInputWindow::kIid)); }));
+  Opened();
+  EXPECT_TRUE(ui::FindByText(window.get(), u"Reply to Bob"));
+  EXPECT_EQ(MsgText(), u"@bob");
+  EXPECT_EQ(ui::ShownText(edit.get()), u"@bob ");
+  EXPECT_TRUE(SendEnabled()) << "the starting text may go out as it stands";
+  ASSERT_TRUE(ui::Key(edit.get(), 'H', {}, QStringLiteral("h")));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"@bob h") << "the caret stood after the blank";
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_empty_reply").isEmpty());
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 1);
+  EXPECT_EQ(sent.text, u"@bob h");
+}
+
 TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {
   EXPECT_EQ(inputs->Reply(999), E_FAIL);
   EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));

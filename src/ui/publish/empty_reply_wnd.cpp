@@ -1,0 +1,49 @@
+// The window that addresses a user without a source message: the user's nick in
+// the title, "@account " ready in the edit, and an ordinary broadcast sent.
+
+#include "core/api/object_entry.h"
+#include "core/api/strings.h"
+#include "platform/corekit/fmt_string.h"
+#include "ui/publish/input_wnd_base.h"
+
+namespace publish {
+
+class CEmptyReplyWnd final : public CSkribInputWndBase {
+ public:
+  static constexpr CLSID kClsid = CLSID_EmptyReplyWnd;
+
+  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+    if (!record) return E_INVALIDARG;
+    if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
+    // The window closes after its one message: the broadcast window's pin has no use here.
+    ComPtr<ILWControl> pin;
+    if (lw::FindChildAs(SelfFrame(), u"NotCloseButton", &pin)) pin->SetHidden(TRUE);
+    const std::u16string account = record->Value(InputWndKey::kAccount), nick = record->Value(InputWndKey::kNick);
+    // Without the account or the nick the window opens as a plain broadcast.
+    if (account.empty() || nick.empty()) return S_OK;
+    CFmtString fmt;
+    fmt.PropertyStr(u"SKRIB_NICK", nick);
+    SetTitle(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
+    edit()->SetText(u"@" + account + u" ");
+    edit()->SetSel(-1, -1);
+    UpdateCounter();
+    return S_OK;
+  }
+
+ protected:
+  bool CanSend() override {
+    LONG length = 0;
+    edit()->GetMsgLength(&length, TRUE);
+    return length > 0;
+  }
+  void FillPublishRecord(IMVData* request) override {
+    if (request) request->Set(kType, kTypeBroadcast);
+  }
+
+ private:
+  static constexpr Key<BYTE> kType{u"cType"};
+  static constexpr BYTE kTypeBroadcast = 1;
+};
+SKRIB_OBJECT_ENTRY(CEmptyReplyWnd);
+
+}  // namespace publish
