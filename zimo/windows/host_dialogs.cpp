@@ -5,10 +5,12 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/services/candidate_list.h"
+#include "platform/services/face_picker.h"
 #include "platform/services/face_popup.h"
 #include "platform/services/host_dialogs.h"
 #include "zimo/services/face_service.h"
 #include "zimo/windows/candidate_list.h"
+#include "zimo/windows/face_picker.h"
 #include "zimo/windows/face_popup.h"
 #include "zimo/windows/picture_viewer_window.h"
 
@@ -91,6 +93,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
   if (clsid == IHostCandidateList::kIid) return CreateCandidateList(iid, out);
   if (clsid == IHostFacePopup::kIid) return CreateFacePopup(MakeFaceService(), iid, out);
+  if (clsid == IHostFacePicker::kIid) return CreateFacePicker(MakeFaceService(), iid, out);
   if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);
 }

@@ -1,5 +1,8 @@
 #include "ui/publish/input_wnd_base.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
@@ -7,6 +10,7 @@
 #include "core/dialogs/api/message_box.h"
 #include "core/openers/api/topic_limits.h"
 #include "core/text/api/common_text.h"
+#include "core/text/api/text_parser.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
@@ -15,6 +19,7 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/relays.h"
 #include "platform/services/host_dialogs.h"
+#include "social/api/input_logic_mgr.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/publish/send_mode.h"
@@ -52,6 +57,8 @@ inline constexpr Key<MVBuffer> kSign{u"bufSign"};
 inline constexpr Key<MVBuffer> kVerifyBuffer{u"bufVarified"};
 inline constexpr Key<BOOL> kRelayCheck{u"bRelayCheck"};
 inline constexpr Key<std::u16string> kMenuName{lw::menu_event::kName};
+inline constexpr Key<INT> kToggleState{u"nState"};
+constexpr INT kToggleOn = 2;
 inline constexpr Key<BYTE> kResult{u"cResult"};
 }  // namespace
 
@@ -272,6 +279,87 @@ bool CSkribInputWndBase::IsRelayChecked() const {
   return checked != FALSE;
 }
 
+// The face picker opens under the window's middle, above it where the screen ends.
+void CSkribInputWndBase::OnFaceToggle(IMVData* record) {
+  FireReport(u"0x80024f6");
+  if (!face_picker_) face_picker_ = Util::Core::CreateObject<IHostFacePicker>();
+  if (!face_picker_ || !record) return;
+  if (record->Value(kToggleState) != kToggleOn) {
+    face_picker_->Hide();
+    return;
+  }
+  RECT window{}, button{};
+  GetWindowRect(&window);
+  face_->GetRect(&button);
+  SIZE size{};
+  face_picker_->GetSize(&size);
+  const RECT screen = Util::LW::GetWorkArea(POINT{window.left, window.top});
+  LONG x = std::max((window.left + window.right) / 2 - size.cx / 2, screen.left);
+  if (x + size.cx > screen.right) x = screen.right - size.cx;
+  const LONG y = button.bottom + size.cy + 1 < screen.bottom ? window.bottom - 5 : button.top - size.cy - 1;
+  face_picker_->ShowAt(POINT{x, y}, Identity(), face_chosen_.get());
+  FireReport(u"0x8001b1a");
+}
+
+HRESULT CSkribInputWndBase::OnFaceChosen(LONG result, UINT_PTR, IMVData* record) {
+  if (face_) face_->SetPushed(FALSE);
+  if (result != CALLBACK_RESULT_SUCCEED || !record || record->Value(FacePickerKey::kFaceType) == 0) return E_FAIL;
+  const std::u16string id = record->Value(FacePickerKey::kId);
+  if (id.empty() || !std::all_of(id.begin(), id.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return E_FAIL;
+  FireReport(u"0x8001b1b");
+  LONG start = 0, end = 0;
+  edit_->GetSel(&start, &end);
+  // A face right after a web address would become part of it.
+  std::u16string shown;
+  edit_->GetText(&shown);
+  if (IsPosInUrlElement(start, shown)) edit_->InsertText(u" ", nullptr);
+  edit_->InsertFace(std::stol(std::string(id.begin(), id.end())));
+  edit_->SetFocus();
+  return S_OK;
+}
+
+// The mention button lists the user's idols; the chosen one goes in as "@account ".
+void CSkribInputWndBase::OnAtToggle(IMVData* record) {
+  FireReport(u"0x80024ff");
+  if (record && record->Value(kToggleState) == kToggleOn) {
+    edit_->EnableMentions(FALSE);
+    ShowMentionCandidates();
+    return;
+  }
+  edit_->EnableMentions(TRUE);
+  if (mentions_) mentions_->Hide(0);
+}
+
+void CSkribInputWndBase::ShowMentionCandidates() {
+  ComPtr<ISkribInputLogicMgr> logic = Util::Core::GetService<ISkribInputLogicMgr>();
+  ComPtr<IMVArray> found;
+  if (logic) logic->GetAtNameList(CMVBSTR(u""), found.Put());
+  if (!mentions_) mentions_ = Util::Core::CreateObject<IHostCandidateList>();
+  if (!mentions_ || !at_) return;
+  RECT button{};
+  at_->GetRect(&button);
+  mentions_->Show(button.left, button.top, button.bottom - button.top, found.get(), Identity(), mention_chosen_.get(),
+                  1, 1, nullptr, mention_closed_.get());
+}
+
+HRESULT CSkribInputWndBase::OnMentionChosen(LONG result, UINT_PTR, IMVData* record) {
+  if (result != CALLBACK_RESULT_SUCCEED || !record) return E_FAIL;
+  std::u16string text = record->Value(CandidateKey::kSelText);
+  if (text.empty()) return S_OK;
+  const size_t at = text.find(u'@'), close = text.rfind(u')');
+  if (at != std::u16string::npos && at >= 1 && close != std::u16string::npos && close > at)
+    text = text.substr(at, close - at);
+  edit_->InsertHighlightText(text + u" ", FALSE);
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::OnMentionClosed(LONG, UINT_PTR, IMVData*) {
+  edit_->EnableMentions(TRUE);
+  if (at_) at_->SetPushed(FALSE);
+  return S_OK;
+}
+
 void CSkribInputWndBase::OnTopicClick(IMVData*) {
   FireReport(u"0x80024fe");
   edit_->InsertTopic({});
@@ -359,11 +447,18 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"DropMenuButton", &send_mode_);
   lw::FindChildAs(SelfFrame(), u"TitleText", &title_);
   lw::FindChildAs(SelfFrame(), u"RelayCheckBtn", &relay_);
+  lw::FindChildAs(SelfFrame(), u"Face", &face_);
+  lw::FindChildAs(SelfFrame(), u"AtUser", &at_);
+  face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
+  mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
+  mention_closed_->SetHandler(&CSkribInputWndBase::OnMentionClosed);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
   edit_->SetReportContext(0);
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
   if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
+  if (face_) events_.Connect(face_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnFaceToggle);
+  if (at_) events_.Connect(at_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnAtToggle);
   if (relay_) {
     relay_->SetHidden(TRUE);
     events_.Connect(relay_.get(), ControlEvent::kCheckChanged, &CSkribInputWndBase::OnRelayChanged);
@@ -405,6 +500,11 @@ void CSkribInputWndBase::CloseSelf() {
   timer_.Reset();
   publish_.Reset();
   edit_notices_.Reset();
+  face_chosen_.Reset();
+  mention_chosen_.Reset();
+  mention_closed_.Reset();
+  if (face_picker_) face_picker_->Hide();
+  if (mentions_) mentions_->Hide(0);
   send_mode_listening_.End();
   if (send_mode_sink_) send_mode_sink_->Detach();
   if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());

@@ -12,6 +12,8 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/candidate_list.h"
+#include "platform/services/face_picker.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/msg_edit.h"
@@ -69,6 +71,12 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void OnSendClick(IMVData*) { OnSend(); }
   void OnTopicClick(IMVData*);
   void OnRelayChanged(IMVData*) { UpdateCounter(); }
+  void OnFaceToggle(IMVData* record);
+  HRESULT OnFaceChosen(LONG result, UINT_PTR cookie, IMVData* record);
+  void OnAtToggle(IMVData* record);
+  void ShowMentionCandidates();
+  HRESULT OnMentionChosen(LONG result, UINT_PTR cookie, IMVData* record);
+  HRESULT OnMentionClosed(LONG result, UINT_PTR cookie, IMVData* record);
   void OnSendModeClick(IMVData*);
   HRESULT OnSendModeChosen(IMVData* record);
   HRESULT OnSendModeModify(DWORD mode);
@@ -90,11 +98,16 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
   ComPtr<ILWCheckButton> relay_;
-  ComPtr<ILWButton> send_, close_, topic_, send_mode_;
+  ComPtr<ILWButton> send_, close_, topic_, send_mode_, face_, at_;
+  ComPtr<IHostFacePicker> face_picker_;
+  ComPtr<IHostCandidateList> mentions_;
   CControlEventSink<CSkribInputWndBase> events_{this};
   CFrameEventSink<CSkribInputWndBase> keys_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> publish_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> edit_notices_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> face_chosen_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_chosen_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_closed_{this};
   ComPtr<ILWControlEventListener> send_mode_items_;
   // Hears a send mode chosen in any input, while the window lives.
   class CSendModeSink final : public com::Object<ISkribSendModeEvt> {

@@ -279,6 +279,17 @@ ComPtr<ILWWindow> WindowShowing(std::u16string_view text) {
   return found;
 }
 
+ComPtr<ILWWindow> WindowWith(std::u16string_view name) {
+  ComPtr<ILWWindow> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* host = dynamic_cast<lw::HostWidget*>(w);
+    if (!host || !host->node() || !host->isVisible()) continue;
+    ComPtr<ILWWindow> window = QueryAs<ILWWindow>(host->node()->Outer());
+    if (window && Find(window.get(), name)) found = window;
+  }
+  return found;
+}
+
 bool ChooseMenuItem(std::u16string_view item) {
   auto menu = QueryAs<ILWMenu>(TopWindow(ILWMenu::kIid).get());
   if (!menu) return false;

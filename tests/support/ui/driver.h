@@ -62,6 +62,8 @@ void Idle();
 ComPtr<ILWWindow> TopWindow(REFIID iid);
 /// The last shown, still open window with an element whose text is `text`.
 ComPtr<ILWWindow> WindowShowing(std::u16string_view text);
+/// The last shown, still open window with an element named `name`.
+ComPtr<ILWWindow> WindowWith(std::u16string_view name);
 /// Clicks the item of the open menu whose name or text is `item`.
 bool ChooseMenuItem(std::u16string_view item);
 /// Clicks the button of the open message box whose text is `button`.

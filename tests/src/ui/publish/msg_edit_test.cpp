@@ -10,6 +10,7 @@
 
 #include "core/api/core.h"
 #include "core/api/singleton.h"
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
@@ -124,6 +125,39 @@ TEST_F(MsgEditTest, ASlashOpensTheFaceListAndEnterPicksTheFaceForWhatWasTyped) {
   EXPECT_EQ(MsgText(), u"hi /love");
   EXPECT_EQ(Shown(), std::u16string(u"hi ") + kFace);
   EXPECT_EQ(Published(), 0u) << "Enter picked the face and sent nothing";
+}
+
+TEST_F(MsgEditTest, TheFaceButtonPicksAFaceAndTheMentionButtonAnIdol) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("see http://example.com")));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Face").get()));
+  auto picker = ui::WindowWith(u"1");
+  ASSERT_TRUE(picker);
+  EXPECT_FALSE(ui::Screenshot(picker.get(), "publish_face_picker").isEmpty());
+  ASSERT_TRUE(ui::Click(ui::Find(picker.get(), u"1").get()));
+  EXPECT_EQ(MsgText(), u"see http://example.com /laugh") << "a blank keeps the face out of the address";
+  BOOL pushed = TRUE;
+  QueryAs<ILWButton>(ui::Find(window.get(), u"Face").get())->GetPushed(&pushed);
+  EXPECT_FALSE(pushed);
+
+  server::Statement add =
+      world.server().db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+  add.Bind(1, 20002).Bind(2, QStringLiteral("bob")).Bind(3, QStringLiteral("Bob"));
+  ASSERT_TRUE(add.Run());
+  auto uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{20002});
+  ASSERT_EQ(Util::Core::GetSingleton<IIdolList>()->SetIdols(uins.get()), S_OK);
+  auto heard = com::Make<CHeard>();
+  ASSERT_GE(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), heard.get(), nullptr, nullptr), 0);
+  ASSERT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"AtUser").get()));
+  auto list = ui::WindowShowing(u"Bob(@bob)");
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(ui::Click(ui::FindByText(list.get(), u"Bob(@bob)").get()));
+  EXPECT_EQ(MsgText(), u"see http://example.com /laugh@bob");
+  EXPECT_EQ(Shown().substr(Shown().size() - 5), u"@bob ");
+  QueryAs<ILWButton>(ui::Find(window.get(), u"AtUser").get())->GetPushed(&pushed);
+  EXPECT_FALSE(pushed);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_edit_aids").isEmpty());
 }
 
 TEST_F(MsgEditTest, TheCounterCountsHalvesForAsciiAndTheEditStopsAt640) {
