@@ -5,6 +5,7 @@
 // the caller shows already, and those without account id or nick. A process-wide
 // object of the plug-in (class id = interface id); UI thread only.
 
+#include "core/api/singleton.h"
 #include "net/api/reply_callback.h"
 
 namespace RecommendKey {
@@ -26,3 +27,8 @@ struct ISkribUserRecommandMgr : IUnknown {
  protected:
   ~ISkribUserRecommandMgr() = default;
 };
+
+/// The process-wide object, made on first use; null without the singleton service.
+inline ComPtr<ISkribUserRecommandMgr> GetUserRecommandMgr() {
+  return Util::Core::GetSingleton<ISkribUserRecommandMgr>();
+}

@@ -6,6 +6,7 @@
 #include "core/api/singleton.h"
 #include "net/api/request_keys.h"
 #include "net/api/sub_cmd_keys.h"
+#include "platform/services/user_record_service.h"
 #include "social/api/user_recommand_mgr.h"
 
 namespace social_test {
@@ -18,6 +19,8 @@ constexpr DWORD kFamous = 70001;
 
 class UserRecommandTest : public SocialTest {
  protected:
+  explicit UserRecommandTest(CoreSetup setup = {}) : SocialTest(std::move(setup)) {}
+
   void SetUp() override {
     AddAccounts(kIdol, 1);
     AddAccounts(kFriendCandidate, friends_);
@@ -31,7 +34,7 @@ class UserRecommandTest : public SocialTest {
     }
     Exec("INSERT INTO blocks (uin, blocked_uin, since) VALUES (?1, ?2, 1)", {kSelf, kBlockedFamous});
     world.Restart();  // the host learns the follows and blocks at sign-in
-    mgr = Util::Core::GetSingleton<ISkribUserRecommandMgr>();
+    mgr = GetUserRecommandMgr();
   }
 
   std::vector<DWORD> Given(const CReplies::Call& call) {
@@ -103,6 +106,33 @@ TEST_F(UserRecommandTest, AFailedFriendReplyAfterEnoughFamousAccountsStillGetsTh
   ASSERT_EQ(mgr->GetRecommandUser(2, nullptr, sink.get()), S_FALSE);
   ASSERT_TRUE(Heard(sink));
   EXPECT_EQ(Given(sink->calls[0]), (std::vector<DWORD>{kFamous, kFamous + 1}));
+}
+
+// A record service that cannot fetch anything.
+class CNoRecords final : public com::Object<IUserRecordService> {
+ public:
+  HRESULT RefreshUserInfo(BOOL, DWORD, DWORD, DWORD, DWORD, DWORD) override { return E_FAIL; }
+  HRESULT FetchAccountInfo(IMVArray*, IMVCallbackKey*, DWORD*, IMVData*) override { return E_FAIL; }
+  HRESULT UpdateAccountInfo(IMVArray*, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
+  HRESULT FetchUserRecords(IMVArray*, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
+  HRESULT FetchAccountInfoByIds(IMVArray*, IMVArray*, IMVCallbackKey*, DWORD*, IMVData*) override { return E_FAIL; }
+  HRESULT FetchUserProfile(DWORD, DWORD, DWORD, IMVCallbackKey*, DWORD, DWORD) override { return E_FAIL; }
+};
+
+class NoAccountsTest : public UserRecommandTest {
+ protected:
+  NoAccountsTest()
+      : UserRecommandTest([](zimo::CHostCore& core) {
+          core.AddHostService(IUserRecordService::kIid, [] { return ComPtr<IUnknown>(com::Make<CNoRecords>().get()); });
+        }) {}
+};
+
+TEST_F(NoAccountsTest, ACallerIsAnsweredWithNobodyWhenNoAccountCanBeFetched) {
+  auto sink = com::Make<CReplies>();
+  ASSERT_EQ(mgr->GetRecommandUser(2, nullptr, sink.get()), S_FALSE);
+  ASSERT_TRUE(Heard(sink));
+  EXPECT_EQ(sink->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_TRUE(Given(sink->calls[0]).empty());
 }
 
 }  // namespace
