@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
-#include "net/api/cmd_data.h"
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
 #include "platform/services/contact.h"
@@ -402,38 +402,6 @@ void CSkribListCodec::DecodeMessages() {
   static constexpr Field kMsg[] = {codec::Num(ListKey::kMsgId), codec::Num(ListKey::kMsgTime)};
   static constexpr Field kMsgs[] = {codec::Records(ListKey::kMsgInfo.name, Head::kWord, kMsg)};
   Decode(kMsgs);
-}
-
-HRESULT CListSender::HandleReply(IMVData* reply, IMVData* request) {
-  WORD sub = 0;
-  if (!request || !request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;
-  if (reply) OnListReply(sub, reply, request);
-  return S_OK;
-}
-
-HRESULT CListSender::HandleTimeOut(IMVData* request) {
-  WORD sub = 0;
-  if (!request || !request->Get(CmdKey::kSubCmd, &sub)) return E_FAIL;
-  OnListTimeOut(sub, request);
-  return S_OK;
-}
-
-ComPtr<IMVData> NewListRequest(WORD sub_command) {
-  ComPtr<IMVData> request;
-  if (!Util::SkribCommon::CreateCmdData(kCsCmdMicroblog, sub_command, request.Put(), nullptr)) return nullptr;
-  return request;
-}
-
-ComPtr<ISkribReplyCallback> SinkOf(IMVData* request) {
-  return request ? request->GetObject<ISkribReplyCallback>(ListKey::kCallback) : nullptr;
-}
-
-void SetSink(IMVData* request, ISkribReplyCallback* sink) {
-  if (sink) request->SetObject<ISkribReplyCallback>(ListKey::kCallback, sink);
-}
-
-void Answer(ISkribReplyCallback* sink, LONG result, IMVData* record) {
-  if (sink) sink->OnReply(result, record);
 }
 
 }  // namespace Lists

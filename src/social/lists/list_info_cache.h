@@ -5,7 +5,7 @@
 #include <map>
 
 #include "social/api/lists/list.h"
-#include "social/lists/list_codec.h"
+#include "social/lists/list_sender.h"
 
 namespace Lists {
 

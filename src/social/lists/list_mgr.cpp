@@ -11,9 +11,9 @@
 #include "platform/services/contact.h"
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_mgr.h"
-#include "social/lists/list_codec.h"
 #include "social/lists/list_info_cache.h"
 #include "social/lists/list_objects.h"
+#include "social/lists/list_sender.h"
 #include "social/lists/user_list_count_cache.h"
 
 namespace Lists {

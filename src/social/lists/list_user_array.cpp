@@ -7,8 +7,8 @@
 #include "net/api/request_keys.h"
 #include "platform/com/dispatch.h"
 #include "social/api/lists/list_keys.h"
-#include "social/lists/list_codec.h"
 #include "social/lists/list_objects.h"
+#include "social/lists/list_sender.h"
 
 namespace Lists {
 

@@ -14,8 +14,8 @@
 #include "platform/com/dispatch.h"
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_mgr.h"
-#include "social/lists/list_codec.h"
 #include "social/lists/list_objects.h"
+#include "social/lists/list_sender.h"
 
 namespace Lists {
 

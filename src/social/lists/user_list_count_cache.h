@@ -5,7 +5,7 @@
 #include <map>
 
 #include "net/api/reply_callback.h"
-#include "social/lists/list_codec.h"
+#include "social/lists/list_sender.h"
 
 namespace Lists {
 

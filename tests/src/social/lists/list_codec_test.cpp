@@ -5,7 +5,7 @@
 
 #include "net/api/request_keys.h"
 #include "social/api/lists/list_keys.h"
-#include "social/lists/list_codec.h"
+#include "social/lists/list_sender.h"
 
 namespace {
 
