@@ -278,9 +278,14 @@ void HandleDelete(RequestContext& request, ByteWriter& reply) {
     reply.WriteBytes(challenge);
     return;
   }
-  Statement owner = request.db.Prepare("SELECT sender_uin FROM messages WHERE id = ?1");
+  // A private message may also go from its receiver's box.
+  Statement owner = request.db.Prepare("SELECT sender_uin, type, receiver_uin FROM messages WHERE id = ?1");
   owner.Bind(1, static_cast<int64_t>(id));
-  if (!owner.Step() || static_cast<uint32_t>(owner.ColumnInt(0)) != request.uin) {
+  const bool found = owner.Step();
+  const bool mine = found && static_cast<uint32_t>(owner.ColumnInt(0)) == request.uin;
+  const bool received =
+      found && owner.ColumnInt(1) == kMessagePrivate && static_cast<uint32_t>(owner.ColumnInt(2)) == request.uin;
+  if (!mine && !received) {
     reply.WriteU8(kResultRefused);
     reply.WriteString8(QStringLiteral("No such message of yours."));
     return;

@@ -24,6 +24,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
 #include "zimo/services/buddy_groups.h"
+#include "zimo/services/buddy_services.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/chat_settings.h"
 #include "zimo/services/control_bits.h"
@@ -218,6 +219,7 @@ void ZimoHost::InstallServices() {
   InstallPictureViewer(*core);
   InstallVideoPlayer(*core);
   InstallMsgOperationService(*core);
+  InstallBuddyServices(*core);
   InstallCommandChannel();
 }
 

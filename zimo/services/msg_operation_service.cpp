@@ -8,6 +8,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/cs_cmd_service.h"
 #include "platform/taskline/async_loops.h"
+#include "src/timeline/api/msg_mgr_evt.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 
@@ -107,6 +108,30 @@ class CAnswer final : public com::Object<ICsCmdCallback> {
   UINT_PTR cookie_;
 };
 
+/// A deleted private message leaves the plug-in's lists as every deleted message does.
+class CDeleteAnswer final : public com::Object<ICsCmdCallback> {
+ public:
+  CDeleteAnswer(CHostCore* core, UINT64 msg_id) : core_(core), msg_id_(msg_id) {}
+  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
+    if (!reply || reply->Value(kResult, BYTE{0xFF}) != 0) {
+      HostLog("messages", "a private message was not deleted");
+      return S_OK;
+    }
+    ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+    ids->Append(msg_id_);
+    core_->extensions().Fire<ISkribMsgMgrEvt>([&](ISkribMsgMgrEvt* sink) { sink->OnDeleteMsg(1, ids.get()); });
+    return S_OK;
+  }
+  HRESULT OnTimeOut(IMVData*) override {
+    HostLog("messages", "deleting a private message timed out");
+    return S_OK;
+  }
+
+ private:
+  CHostCore* core_;
+  UINT64 msg_id_;
+};
+
 class CMsgOperationService final : public com::Object<IHostMsgOperationService> {
  public:
   explicit CMsgOperationService(CHostCore* core) : core_(core) {}
@@ -121,7 +146,7 @@ class CMsgOperationService final : public com::Object<IHostMsgOperationService> 
     if (msg_id == 0) return E_INVALIDARG;
     ComPtr<IMVData> request = Request();
     request->Set(kTweetId, msg_id);
-    return Send(kDeleteSub, request.get(), com::Make<CAnswer>(nullptr, 0).get());
+    return Send(kDeleteSub, request.get(), com::Make<CDeleteAnswer>(core_, msg_id).get());
   }
 
  private:

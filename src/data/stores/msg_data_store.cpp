@@ -34,7 +34,7 @@ class CMsgDeleteSink final : public com::Object<ISkribMsgMgrEvt> {
   HRESULT OnDeleteMsg(int flag, IMVArray* ids) override { return store_ ? store_->OnDeleteMsg(flag, ids) : E_FAIL; }
   HRESULT OnCollectMsg(IMVArray*) override { return E_NOTIMPL; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return E_NOTIMPL; }
-  HRESULT OnReserved(void*) override { return E_NOTIMPL; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return E_NOTIMPL; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return E_NOTIMPL; }
 
  private:

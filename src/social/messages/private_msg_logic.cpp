@@ -113,7 +113,7 @@ class CPrivateMsgLogic final : public Service<IPrivateMsgLogic, ISkribMsgMgrEvt>
   HRESULT OnDeleteMsg(int, IMVArray*) override { return S_OK; }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
 
  private:

@@ -1,7 +1,9 @@
 #pragma once
 // What the message manager tells the whole plug-in about messages: published,
-// deleted, collected. Listeners are collected at each firing, in registration
+// deleted, collected, counts changed. Listeners are collected at each firing, in registration
 // order; results are ignored.
+
+#include <set>
 
 #include "platform/corekit/mv_data.h"
 
@@ -14,8 +16,9 @@ struct ISkribMsgMgrEvt : IUnknown {
   virtual HRESULT OnDeleteMsg(int flag, IMVArray* ids) = 0;
   virtual HRESULT OnCollectMsg(IMVArray* ids) = 0;
   virtual HRESULT OnRemoveCollectedMsg(IMVArray* ids) = 0;
-  /// Fired by nobody.
-  virtual HRESULT OnReserved(void* reserved) = 0;
+  /// The counts of these messages changed: the host fetched them again. The set
+  /// lives for the call only.
+  virtual HRESULT OnUpdateMsgs(const std::set<UINT64>& ids) = 0;
   virtual HRESULT OnGetTweetIdXForUsers(WORD per_user, DWORD msg_type, IMVArray* new_ids) = 0;
 
  protected:

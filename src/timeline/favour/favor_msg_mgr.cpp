@@ -47,7 +47,7 @@ class CMVSkribFavorMsgMgr final : public Service<ISkribFavorMsgMgr, ISkribMsgMgr
     if (ids) logic_.OnFavorMsgRemoved(ids);
     return S_OK;
   }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
 
  private:

@@ -79,7 +79,7 @@ class CMsgUpdatingLogicBase::Sink final : public com::Object<ISkribMsgPumpEvt, I
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
   HRESULT OnTimer(DWORD id) override {
     if (owner_) owner_->OnWatchdog(id);

@@ -126,7 +126,7 @@ class CMVSkribForGroupMgr final : public Service<ISkribForGroupMgr, ISkribMsgMgr
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
 
  private:

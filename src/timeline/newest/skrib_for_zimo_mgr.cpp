@@ -175,7 +175,7 @@ class CMVSkribForZimoMgr final : public Service<ISkribForZimoMgr, ISkribMsgMgrEv
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
 
  private:

@@ -333,7 +333,7 @@ class CMsgPageCtrlBase final
   }
   HRESULT OnCollectMsg(IMVArray*) override { return E_NOTIMPL; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return E_NOTIMPL; }
-  HRESULT OnReserved(void*) override { return E_NOTIMPL; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return E_NOTIMPL; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return E_NOTIMPL; }
 
   // ---- frame events

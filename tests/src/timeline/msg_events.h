@@ -48,7 +48,7 @@ class CMsgEvents final : public com::Object<ISkribMsgMgrEvt> {
     uncollected.push_back(Ids(ids));
     return S_OK;
   }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD per_user, DWORD type, IMVArray* users) override;
 
   std::vector<Published> published;

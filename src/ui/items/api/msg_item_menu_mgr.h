@@ -14,6 +14,10 @@ namespace MsgItemMenu {
 void ShowMsgOptionMenu(IUnknown* owner, UINT64 msg_id, const RECT& rect);
 /// The menu of a right click at a point of the owner.
 void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y);
+/// The user menu of a nick or a head at a screen point: follow, block, reply, page ...
+void ShowNickMenu(IUnknown* owner, UINT64 msg_id, DWORD uin, int x, int y);
+/// Asks whether the message is to be deleted; true when the user says yes.
+bool ConfirmDeleteMsg(ILWFrame* owner);
 /// The message on the clipboard: its copy text and, when it holds a face, its rich text.
 bool CopyMsgToClipboard(UINT64 msg_id);
 

@@ -38,6 +38,7 @@ class CMsgItemData : public com::Object<ISkribMsgItemData> {
   void ReadMarks(IMVData* record);
   bool CountMedia(IMVData* record);
 
+ protected:
   ComPtr<ISkribMsgItemCtrl> row_;
   DWORD type_ = 1;
   UINT64 id_ = 0;

@@ -6,9 +6,13 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
+#include "core/heads/api/src_head_viewer.h"
+#include "core/lookups/api/lookups.h"
 #include "core/msg/api/msg_api.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_openers.h"
+#include "core/skchat/api/sk_chat.h"
+#include "core/users/api/user_api.h"
 #include "data/api/msg_query.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/convert.h"
@@ -20,9 +24,11 @@
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
+#include "platform/services/relation_service.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/menus/msg_delete_verifier.h"
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/page_mgr.h"
@@ -66,9 +72,13 @@ class CMsgItemMenuMgr {
     return instance;
   }
 
-  CMsgItemMenuMgr() { favors_->SetHandler(&CMsgItemMenuMgr::OnFavorResult); }
+  CMsgItemMenuMgr() {
+    favors_->SetHandler(&CMsgItemMenuMgr::OnFavorResult);
+    blocks_->SetHandler(&CMsgItemMenuMgr::OnBlockResult);
+  }
 
   void Show(IUnknown* owner, UINT64 msg_id, bool option, POINT at, DWORD sender_hint);
+  void ShowNick(IUnknown* owner, UINT64 msg_id, DWORD uin, POINT at);
   HRESULT OnMenuCommand(DWORD id, ILWElement* sender, IMVData* event);
 
  private:
@@ -78,7 +88,10 @@ class CMsgItemMenuMgr {
     if (auto item = QueryAs<ISkribMsgItemCtrl>(owner_.get())) item->FreezeState(on);
   }
   void DeleteMsg();
+  void BlockUser();
+  void Track(ILWMenu* menu, POINT at);
   HRESULT OnFavorResult(LONG result, UINT_PTR, IMVData* reply);
+  HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) { return S_OK; }
 
   UINT64 msg_id_ = 0;
   DWORD uin_ = 0;
@@ -86,6 +99,8 @@ class CMsgItemMenuMgr {
   ComPtr<ILWControlEventListener> commands_ = lw::MakeControlEventRelay(
       [this](DWORD id, ILWElement* sender, IMVData* event) { return OnMenuCommand(id, sender, event); });
   CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> favors_{this};
+  CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> blocks_{this};
+  CMsgDeleteVerifier deleter_;
   friend class CallbackKeySink<CMsgItemMenuMgr>;
 };
 
@@ -98,6 +113,16 @@ bool AddEntry(ILWMenu* menu, const Entry& entry) {
   if (entry.icon) item->SetIcon(GetResPathPrefix() + entry.icon);
   if (entry.report) item->SetAttribute(u"reportId", entry.report);
   return SUCCEEDED(menu->AppendItem(item.get()));
+}
+
+bool AddCheckEntry(ILWMenu* menu, const Entry& entry, bool checked) {
+  if (!AddEntry(menu, entry)) return false;
+  DWORD count = 0;
+  ComPtr<ILWMenuItem> item;
+  if (SUCCEEDED(menu->GetItemCount(&count)) && count && SUCCEEDED(menu->GetItemAt(count - 1, item.Put())) && item) {
+    item->SetChecked(checked ? TRUE : FALSE);
+  }
+  return true;
 }
 
 DWORD CurrentPageType() {
@@ -140,10 +165,14 @@ void CMsgItemMenuMgr::Show(IUnknown* owner, UINT64 msg_id, bool option, POINT at
     if (!on_its_page) AddEntry(menu.get(), kDetail);
     AddEntry(menu.get(), kAddress);
   }
+  Track(menu.get(), at);
+}
+
+void CMsgItemMenuMgr::Track(ILWMenu* menu, POINT at) {
   menu->SetCommandSink(commands_.get(), ToId(ControlEvent::kMenuCommand));
   Freeze(TRUE);
   ComPtr<IUnknown> hold = owner_;
-  Util::Misc::TrackPopupMenuForAppbar(menu.get(), OwnerFrame(), at.x, at.y, 1);
+  Util::Misc::TrackPopupMenuForAppbar(menu, OwnerFrame(), at.x, at.y, 1);
   // Closed: the row shows the pointer again.
   if (auto item = QueryAs<ISkribMsgItemCtrl>(hold.get())) item->FreezeState(FALSE);
   if (owner_ == hold) {
@@ -151,6 +180,61 @@ void CMsgItemMenuMgr::Show(IUnknown* owner, UINT64 msg_id, bool option, POINT at
     msg_id_ = 0;
     uin_ = 0;
   }
+}
+
+void CMsgItemMenuMgr::ShowNick(IUnknown* owner, UINT64 msg_id, DWORD uin, POINT at) {
+  CMVBSTR account;
+  if (!SKUser::API::QuerySkribAccountByUin(uin, account)) return;
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!menu) return;
+  msg_id_ = msg_id;
+  uin_ = uin;
+  owner_ = owner;
+  const Entry view_head{u"ViewSrcHead", u"Skrib_Head_ViewSrcHead", u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6", nullptr};
+  const Entry view_info{u"ViewUserInfo", u"SkribItem_UserInfo", nullptr, nullptr};
+  if (uin == Util::Contact::GetSelfUin()) {
+    AddEntry(menu.get(), {u"EmptyReply", u"SkribItem_Reply", u"8C3463B4-3C28-4618-A57B-5A17DC800FD6", nullptr});
+    AddEntry(menu.get(), view_head);
+    AddEntry(menu.get(), view_info);
+    Track(menu.get(), at);
+    return;
+  }
+  int known = 0;
+  const bool fan = SKUser::API::IsMyFans(uin, &known) != 0;
+  const bool idol = SKUser::API::IsMyIdol(uin) != 0;
+  const bool blocked = SKUser::API::IsMyBlock(uin) != 0;
+  const bool buddy = Util::Contact::IsBuddy(uin) != 0;
+  const Entry reply{u"EmptyReply", u"SkribItem_Reply", u"701D749D-4C3B-4B31-85DA-213F7800E5CD", nullptr};
+  const Entry add_buddy{u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", u"0x8001ca8", nullptr};
+  const Entry private_msg{u"PrivateMsg", u"Skrib_SendPrivateLetter", u"14E5D4EA-7EA7-4678-A7A8-1A2FF153D4D1", nullptr};
+  auto add_buddy_entry = [&] {
+    FireReport(u"0x8001ca7");
+    AddEntry(menu.get(), add_buddy);
+  };
+  if (idol) {
+    AddEntry(menu.get(), reply);
+    if (fan && !blocked) {
+      if (!buddy) add_buddy_entry();
+      FireReport(u"0x8001f0b");
+      AddEntry(menu.get(), {u"SkribChat", u"SKChat_SkribTempChat", u"0x8001f0c", nullptr});
+    }
+    AddEntry(menu.get(), private_msg);
+    AddCheckEntry(menu.get(), {u"BlockUser", u"Skrib_BlockUser_MenuName", nullptr, nullptr}, blocked);
+    if (!blocked)
+      AddEntry(menu.get(), {u"DeleteIdol", u"SkribBlog_NotFocus", u"E93219CD-1F5A-4D8F-BA16-AE22787C30A0", nullptr});
+  } else {
+    if (!blocked)
+      AddEntry(menu.get(), {u"AddIdol", u"SkribBlog_Focus", u"9688FCB4-A2A8-4A39-A227-BAA70230BE8B", nullptr});
+    AddEntry(menu.get(), reply);
+    if (fan && !buddy && !blocked) add_buddy_entry();
+    AddEntry(menu.get(), private_msg);
+    AddCheckEntry(menu.get(), {u"BlockUser", u"Skrib_BlockUser_MenuName", nullptr, nullptr}, blocked);
+  }
+  AddEntry(menu.get(), {u"ImpeachImage", u"SkribItem_Jubao", u"B4F4D144-1E5B-493D-ADB7-BA800231B6A5", nullptr});
+  AddEntry(menu.get(), {u"GuestPage", u"SkribBlog_GotoHomePage", u"C523F2A9-456C-4050-A85A-05E9655CF599", nullptr});
+  AddEntry(menu.get(), view_head);
+  AddEntry(menu.get(), view_info);
+  Track(menu.get(), at);
 }
 
 HRESULT CMsgItemMenuMgr::OnMenuCommand(DWORD id, ILWElement* sender, IMVData* event) {
@@ -164,13 +248,19 @@ HRESULT CMsgItemMenuMgr::OnMenuCommand(DWORD id, ILWElement* sender, IMVData* ev
 }
 
 void CMsgItemMenuMgr::DeleteMsg() {
-  int answer = Util::Skrib::MessageBoxW(OwnerFrame(), LoadPluginString(u"SkribItem_DelConfirm"),
-                                        LoadPluginString(u"SkribItem_Del"), kMbYesNo | kMbIconQuestion);
-  if (answer != kIdYes) return;
-  auto msgs = Util::Core::GetService<ISkribMsgMgr>();
-  if (!msgs) return;
-  ComPtr<IMVData> verify = Util::Data::CreateMVData();
-  msgs->DeleteMsg(verify.get(), msg_id_, nullptr);
+  if (ConfirmDeleteMsg(OwnerFrame())) deleter_.DeleteMsg(msg_id_, OwnerFrame());
+}
+
+// A second block while one runs replaces it; the relation service answers each once.
+void CMsgItemMenuMgr::BlockUser() {
+  auto relations = Util::Core::GetService<IHostRelationService>();
+  if (!relations) return;
+  DWORD cookie = 0;
+  if (SKUser::API::IsMyBlock(uin_)) {
+    relations->Unblock(uin_, nullptr, &cookie);
+  } else {
+    relations->Block(uin_, blocks_.get(), &cookie);
+  }
 }
 
 void CMsgItemMenuMgr::Run(const std::u16string& command) {
@@ -199,6 +289,35 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     SKMsg::API::AddFavorMsg(msg_id_, favors_.get());
   } else if (command == u"RemoveFavorMsg") {
     SKMsg::API::RemoveFavorMsg(msg_id_, nullptr);
+  } else if (command == u"AddIdol" || command == u"DeleteIdol") {
+    DWORD cookie = 0;
+    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
+      if (command == u"AddIdol") {
+        relations->Follow(uin_, nullptr, &cookie);
+      } else {
+        relations->Unfollow(uin_, nullptr, &cookie);
+      }
+    }
+  } else if (command == u"BlockUser") {
+    BlockUser();
+  } else if (command == u"EmptyReply") {
+    if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin_);
+  } else if (command == u"GuestPage") {
+    SKPage::API::OpenGuestPage(uin_);
+  } else if (command == u"ImpeachImage") {
+    Skrib::URL::OpenReportUserWebPage(uin_);
+  } else if (command == u"PrivateMsg") {
+    SKMsg::API::OpenInputWnd_PrivateMsg(uin_, nullptr);
+  } else if (command == u"ViewSrcHead") {
+    SrcHeadViewer::Show(uin_, TRUE);
+  } else if (command == u"ViewUserInfo") {
+    FireReport(u"1F0C7A37-56D8-48b7-B1DD-0943953C9BC0");
+    SKUser::API::OpenUserInfoPage(uin_);
+  } else if (command == u"AddZimoBuddy") {
+    SKMsg::API::AddBuddyPrivateMsg(uin_);
+    FireReport(u"0x8002236");
+  } else if (command == u"SkribChat") {
+    SKCommon::API::OpenSKChatFrame(uin_);
   }
 }
 
@@ -226,6 +345,15 @@ void ShowMsgOptionMenu(IUnknown* owner, UINT64 msg_id, const RECT& rect) {
 
 void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y) {
   CMsgItemMenuMgr::GetInstance().Show(owner, msg_id, false, POINT{x, y}, sender);
+}
+
+void ShowNickMenu(IUnknown* owner, UINT64 msg_id, DWORD uin, int x, int y) {
+  CMsgItemMenuMgr::GetInstance().ShowNick(owner, msg_id, uin, POINT{x, y});
+}
+
+bool ConfirmDeleteMsg(ILWFrame* owner) {
+  return Util::Skrib::MessageBoxW(owner, LoadPluginString(u"SkribItem_DelConfirm"), LoadPluginString(u"SkribItem_Del"),
+                                  kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
 bool CopyMsgToClipboard(UINT64 msg_id) {

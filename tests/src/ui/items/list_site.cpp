@@ -2,11 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/message_box.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
 #include "ui/items/api/fail_prompt.h"
 
 namespace items_test {
+
+void ReadMenuThenChoose(std::vector<std::u16string>* items, std::u16string choose, QString screenshot) {
+  ui::Later([items, choose, screenshot] {
+    auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+    if (!menu) return ReadMenuThenChoose(items, choose, screenshot);
+    DWORD count = 0;
+    menu->GetItemCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWMenuItem> item;
+      BOOL separator = FALSE;
+      if (FAILED(menu->GetItemAt(i, item.Put())) || !item || (item->IsSeparator(&separator), separator)) continue;
+      std::u16string name;
+      item->GetName(&name);
+      items->push_back(name);
+    }
+    ui::Screenshot(menu.get(), screenshot);
+    if (choose.empty()) {
+      ui::Key(menu.get(), Qt::Key_Escape);
+    } else {
+      ui::ChooseMenuItem(choose);
+    }
+  });
+}
+
+void AnswerWhenShown(std::u16string button) {
+  ui::Later([button] {
+    if (!ui::TopWindow(ISkribMessageBoxEx::kIid)) return AnswerWhenShown(button);
+    ui::AnswerDialog(button);
+  });
+}
 
 void ListSite::Open(support::TestWorld& world, LONG width, LONG height) {
   ui::EnsureApp();

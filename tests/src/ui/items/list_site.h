@@ -70,6 +70,13 @@ class ListSite final : public com::Object<ISkribItemMgrSite> {
   CControlEventSink<ListSite> events_{this};
 };
 
+/// Once the popup menu is open: the names of its items into `items`, then the item
+/// `choose` chosen, or the menu closed with Esc when it is empty.
+void ReadMenuThenChoose(std::vector<std::u16string>* items, std::u16string choose,
+                        QString screenshot = QStringLiteral("items_msg_menu"));
+/// Once a message box is open: answers it with `button`.
+void AnswerWhenShown(std::u16string button);
+
 /// The first attached row that answers I and whose data has `sort`, or null.
 template <class I>
 ComPtr<I> RowAt(ListSite& site, DWORD sort) {

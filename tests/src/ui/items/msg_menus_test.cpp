@@ -17,9 +17,11 @@
 
 namespace {
 
+using items_test::AnswerWhenShown;
 using items_test::List;
 using items_test::ListSite;
 using items_test::Msg;
+using items_test::ReadMenuThenChoose;
 using items_test::RowAt;
 
 constexpr DWORD kOther = 20001;
@@ -34,37 +36,13 @@ class DeleteEar final : public com::Object<ISkribMsgMgrEvt> {
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnReserved(void*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
   HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
   std::vector<UINT64> deleted;
 
  private:
   Subscription listening_ = Listen<ISkribMsgMgrEvt>(this);
 };
-
-// The texts of the open menu's items, then chooses `choose` (when not empty).
-void ReadMenuThenChoose(std::vector<std::u16string>* items, std::u16string choose) {
-  ui::Later([items, choose] {
-    auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
-    if (!menu) return ReadMenuThenChoose(items, choose);
-    DWORD count = 0;
-    menu->GetItemCount(&count);
-    for (DWORD i = 0; i < count; ++i) {
-      ComPtr<ILWMenuItem> item;
-      BOOL separator = FALSE;
-      if (FAILED(menu->GetItemAt(i, item.Put())) || !item || (item->IsSeparator(&separator), separator)) continue;
-      std::u16string name;
-      item->GetName(&name);
-      items->push_back(name);
-    }
-    ui::Screenshot(menu.get(), "items_msg_menu");
-    if (choose.empty()) {
-      ui::Key(menu.get(), Qt::Key_Escape);
-    } else {
-      ui::ChooseMenuItem(choose);
-    }
-  });
-}
 
 class MsgMenusTest : public ::testing::Test {
  protected:
@@ -96,13 +74,6 @@ class MsgMenusTest : public ::testing::Test {
   ComPtr<ListSite> site_ = com::Make<ListSite>();
   ComPtr<ISkribMsgItemCtrlMgr> mgr_;
 };
-
-void AnswerWhenShown(std::u16string button) {
-  ui::Later([button] {
-    if (!ui::TopWindow(ISkribMessageBoxEx::kIid)) return AnswerWhenShown(button);
-    ui::AnswerDialog(button);
-  });
-}
 
 TEST_F(MsgMenusTest, TheOptionMenuOffersDeleteOnMyMessageReplyAndReportOnAnothers) {
   const DWORD self = Util::Contact::GetSelfUin();

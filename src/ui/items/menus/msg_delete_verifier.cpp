@@ -1,0 +1,72 @@
+#include "ui/items/menus/msg_delete_verifier.h"
+
+#include "core/api/core.h"
+#include "core/api/guid_evt.h"
+#include "platform/corekit/convert.h"
+#include "platform/services/host_dialogs.h"
+#include "timeline/api/msg_mgr.h"
+#include "ui/shell/api/frames.h"
+
+namespace {
+
+constexpr Key<bool> kVerified{u"bVarified"};
+constexpr Key<MVBuffer> kSign{u"bufSign"};
+constexpr Key<MVBuffer> kVerifyData{u"bufVarified"};
+constexpr Key<BYTE> kResult{u"cResult"};
+constexpr BYTE kVerify = 104;
+constexpr BYTE kVerifyAgain = 105;
+
+ComPtr<ILWFrame> MainFrame() {
+  auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
+  ComPtr<ISkribContainerFrame> container;
+  if (frames) frames->GetContainerFrame(container.Put());
+  return container ? container.As<ILWFrame>() : ComPtr<ILWFrame>();
+}
+
+}  // namespace
+
+CMsgDeleteVerifier::CMsgDeleteVerifier() { reply_->SetHandler(&CMsgDeleteVerifier::OnDeleteReply); }
+
+CMsgDeleteVerifier::~CMsgDeleteVerifier() { reply_.Reset(); }
+
+void CMsgDeleteVerifier::DeleteMsg(UINT64 id, ILWFrame* owner) {
+  FireGuidEvent(kMsgDeleteStartEvent, 0);
+  ComPtr<IMVData> verify = Util::Data::CreateMVData();
+  verify->Set(kVerified, false);
+  verify->Set(kSign, MVBuffer{});
+  verify->Set(kVerifyData, MVBuffer{});
+  msg_id_ = id;
+  if (owner) owner_ = owner;
+  Send(verify.get());
+}
+
+HRESULT CMsgDeleteVerifier::Send(IMVData* verify) {
+  auto msgs = Util::Core::GetService<ISkribMsgMgr>();
+  if (!msgs) return E_FAIL;
+  return msgs->DeleteMsg(verify, msg_id_, reply_.get());
+}
+
+HRESULT CMsgDeleteVerifier::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply) {
+  const BYTE code = reply ? reply->Value(kResult, BYTE{0xFF}) : BYTE{0xFF};
+  if (result != CALLBACK_RESULT_SUCCEED || !reply || (code != kVerify && code != kVerifyAgain)) {
+    FireGuidEvent(kMsgDeleteEndEvent, 0);
+    return S_OK;
+  }
+  MVBuffer challenge;
+  reply->Get(kVerifyData, &challenge);
+  const std::u16string text =
+      Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(challenge.data()), challenge.size()));
+  ComPtr<ILWFrame> owner = owner_ ? owner_ : MainFrame();
+  auto window = Util::Core::CreateObject<IHostVerifyWindow>();
+  if (!window) return E_FAIL;
+  window->Init(text, owner.get());
+  if (!window->Run()) return E_FAIL;
+  MVBuffer sign, answer;
+  window->GetSign(&sign);
+  window->GetVerifyData(&answer);
+  ComPtr<IMVData> verify = Util::Data::CreateMVData();
+  verify->Set(kVerified, true);
+  verify->Set(kSign, sign);
+  verify->Set(kVerifyData, answer);
+  return FAILED(Send(verify.get())) ? E_FAIL : S_OK;
+}
