@@ -36,6 +36,7 @@
 #include "zimo/services/host_pushes.h"
 #include "zimo/services/hot_key_service.h"
 #include "zimo/services/login_key_service.h"
+#include "zimo/services/msg_data_fetch_service.h"
 #include "zimo/services/msg_operation_service.h"
 #include "zimo/services/picture_viewer_service.h"
 #include "zimo/services/profile_db.h"
@@ -220,6 +221,7 @@ void ZimoHost::InstallServices() {
   InstallVideoPlayer(*core);
   InstallMsgOperationService(*core);
   InstallBuddyServices(*core);
+  InstallMsgDataFetchService(*core);
   InstallCommandChannel();
 }
 

@@ -50,7 +50,8 @@ enum EMsgItemModuleId : DWORD {
 enum EMsgItemModuleFlag : DWORD {
   kModuleVisible = 0x1,
   kModuleRefreshTime = 0x2,
-  kModuleOrigin = 0x10000,  // shows part of the quoted message
+  kModuleOrigin = 0x10000,     // shows part of the quoted message
+  kModuleWebLinks = 0x100000,  // the nick and badges lead to web pages, not the client's
 };
 
 /// Mouse states the row paints with.

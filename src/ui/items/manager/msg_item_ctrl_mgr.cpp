@@ -25,6 +25,7 @@ constexpr DWORD kNoTime = 0xFFFFFFFF;
 CMsgItemCtrlMgr::CMsgItemCtrlMgr() : page_(Util::Data::CreateMVData()) {
   favors_ = Listen<ISkribFavorMsgEvt>(this);
   users_ = Listen<ISkribUserInfoEvt>(this);
+  msgs_ = Listen<ISkribMsgMgrEvt>(this);
 }
 
 CMsgItemCtrlMgr::~CMsgItemCtrlMgr() {
@@ -385,6 +386,26 @@ HRESULT CMsgItemCtrlMgr::UpdateFavors(IMVArray* msg_ids) {
     }
   }
   if (touched) RepaintList();
+  return S_OK;
+}
+
+// A quoting row counts its quoted message: it follows the quoted id's counts, and
+// its own id's praise.
+HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
+  auto rows = items_;
+  for (auto& [id, item] : rows) {
+    UINT64 root = id;
+    ComPtr<ISkribMsgItemData> data, origin;
+    if (SUCCEEDED(item->GetMsgItemData(data.Put())) && data && SUCCEEDED(data->GetOriginData(origin.Put())) && origin) {
+      origin->GetMsgId(&root);
+    }
+    if (ids.count(root)) {
+      item->UpdateItem(kUpdateCount);
+      item->UpdateItem(kUpdatePraise);
+    } else if (root != id && ids.count(id)) {
+      item->UpdateItem(kUpdatePraise);
+    }
+  }
   return S_OK;
 }
 

@@ -8,11 +8,13 @@
 #include "core/users/api/user_info_evt.h"
 #include "platform/com/object.h"
 #include "timeline/api/favor_msg_mgr.h"
+#include "timeline/api/msg_mgr_evt.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 
-class CMsgItemCtrlMgr final : public com::Object<ISkribMsgItemCtrlMgr, ISkribFavorMsgEvt, ISkribUserInfoEvt> {
+class CMsgItemCtrlMgr final
+    : public com::Object<ISkribMsgItemCtrlMgr, ISkribFavorMsgEvt, ISkribUserInfoEvt, ISkribMsgMgrEvt> {
  public:
   static constexpr CLSID kClsid = kMsgItemCtrlMgrClsid;
   static constexpr size_t kTimesKept = 70;
@@ -48,6 +50,14 @@ class CMsgItemCtrlMgr final : public com::Object<ISkribMsgItemCtrlMgr, ISkribFav
   HRESULT OnFavorMsgIdUpdate(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
 
+  // Only the counts-changed notification concerns the rows.
+  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
+  HRESULT OnDeleteMsg(int, IMVArray*) override { return S_OK; }
+  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>& ids) override;
+  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
+
  protected:
   ~CMsgItemCtrlMgr() override;
 
@@ -74,4 +84,5 @@ class CMsgItemCtrlMgr final : public com::Object<ISkribMsgItemCtrlMgr, ISkribFav
   ComPtr<IMVData> page_;
   Subscription favors_;
   Subscription users_;
+  Subscription msgs_;
 };

@@ -14,6 +14,7 @@
 #include "platform/services/url.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -58,6 +59,7 @@ HRESULT COptionBtnModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
   MsgItemMenu::ShowMsgOptionMenu(owner_, MsgId(), rect_);
   FireReport(u"0x8002202");
+  SendItemUsage(ItemUsage::kOption);
   return S_OK;
 }
 
@@ -73,6 +75,7 @@ HRESULT CRebroadcastBtnModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
   SKMsg::API::OpenInputWnd_RebroadMsg(MsgId());
   FireReport((flags_ & EDataFlag_Style4000) ? u"0x8002412" : u"0x80021fe");
+  SendItemUsage(ItemUsage::kRebroadcast);
   return S_OK;
 }
 
@@ -89,6 +92,7 @@ HRESULT CCommentBtnModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
   SKMsg::API::OpenInputWnd_CommentMsg(MsgId(), 0, nullptr);
   FireReport((flags_ & EDataFlag_Style4000) ? u"0x8002413" : u"0x80021ff");
+  SendItemUsage(ItemUsage::kComment);
   return S_OK;
 }
 

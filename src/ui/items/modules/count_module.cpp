@@ -11,6 +11,7 @@
 #include "platform/lw/api/listeners.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/parts.h"
+#include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -193,6 +194,7 @@ HRESULT CMsgCountModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   ComPtr<IMVData> record = CountedRecord();
   SKPage::API::OpenTotalAggregatePage(record.get());
   FireReport(u"0x8002204");
+  SendItemUsage(ItemUsage::kCountLine);
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/api/report_evt.h"
 #include "core/openers/api/page_openers.h"
+#include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/modules/parts.h"
 
 namespace {
@@ -57,6 +58,17 @@ HRESULT CHeadModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
 
 HRESULT CHeadModuleImpl::OnDblClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
+  return S_OK;
+}
+
+HRESULT CHeadModuleImpl::OnRClick(DWORD, int x, int y, BOOL* handled) {
+  Handle(handled);
+  if (flags_ & kModuleWebLinks) return S_OK;
+  UINT64 id = 0;
+  if (auto data = ItemData()) data->GetMsgId(&id);
+  RECT row{};
+  if (ILWFrame* frame = ItemFrame()) frame->GetRect(&row);
+  MsgItemMenu::ShowNickMenu(Item().get(), id, Sender(), row.left + x, row.top + y);
   return S_OK;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The sender's head picture at the row's top-left corner; a click opens the
-// sender's guest page.
+// sender's guest page, a right click the sender's user menu.
 
 #include "ui/base/api/head_ctrl.h"
 #include "ui/items/api/msg_item_module_impl.h"
@@ -17,6 +17,7 @@ class CHeadModuleImpl final : public CMsgItemModuleImpl {
   HRESULT Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) override;
   HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT OnDblClick(DWORD id, int x, int y, BOOL* handled) override;
+  HRESULT OnRClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
   DWORD GetModuleId() override { return kModHead; }
 

@@ -11,6 +11,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
 #include "ui/base/api/short_url_tip.h"
+#include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -112,12 +113,15 @@ void CMsgTextModuleImpl::OnLinkClick(IMVData* event) {
   if (label == kUrlLabel) {
     std::u16string url = BuildClickUrl(text);
     Util::URL::OpenUrlInIM(url.c_str(), 15, u"0");
+    SendItemUsage(ItemUsage::kUrlLink);
   } else if (label == kTopicLabel) {
     std::u16string topic = text;
     SKPage::API::OpenTopicMsgPage(topic.data(), nullptr);
+    SendItemUsage(ItemUsage::kTopicLink);
   } else if (label != kTextLabel) {
     if (auto data = ShownData()) data->GetMentionUin(label, &uin);
     if (uin) SKPage::API::OpenGuestPage(uin);
+    SendItemUsage(ItemUsage::kMentionLink);
   }
   ReportLinkClick(label, uin);
 }

@@ -8,10 +8,11 @@
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/services/host_dialogs.h"
-#include "platform/services/msg_pool_update_service.h"
+#include "platform/services/msg_data_fetch.h"
 #include "timeline/api/msg_mgr.h"
 #include "timeline/api/praise_msg_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 #include "ui/items/reader/api/msg_info_read.h"
 
@@ -104,6 +105,7 @@ HRESULT CPraiseIconModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   if (!handled || !enabled_) return E_INVALIDARG;
   *handled = TRUE;
   FireReport(praised_ ? u"0x80034a2" : u"0x80034a1");
+  SendItemUsage(ItemUsage::kPraise);
   timer_.Erase(kRefreshTimer);
   Send(nullptr);
   return S_OK;
@@ -156,12 +158,12 @@ HRESULT CPraiseIconModuleImpl::Send(IMVData* verified) {
 }
 
 void CPraiseIconModuleImpl::Refresh(const Pending& what) {
-  auto pool = Util::Core::GetService<IHostMsgPoolUpdateService>();
+  auto fetch = Util::Core::GetService<IHostMsgDataFetch>();
   ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
-  if (!pool || !ids) return;
+  if (!fetch || !ids) return;
   ids->Append(what.id);
   if (what.quoting) ids->Append(what.root);
-  pool->UpdateMsgs(ids.get(), 0);
+  fetch->RefreshMsgs(ids.get(), nullptr);
 }
 
 HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVData* reply) {

@@ -4,6 +4,7 @@
 #include "core/api/strings.h"
 #include "core/lookups/api/lookups.h"
 #include "core/openers/api/page_openers.h"
+#include "core/openers/api/web_jumps.h"
 #include "core/text/api/time_text.h"
 #include "data/api/account_query.h"
 #include "ui/items/api/share_resource_mgr.h"
@@ -138,6 +139,18 @@ CBadgeModuleImpl::CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* toolti
 HRESULT CBadgeModuleImpl::GetTooltip(DWORD, std::u16string* text) {
   if (!text) return E_INVALIDARG;
   *text = LoadPluginString(tooltip_);
+  return S_OK;
+}
+
+HRESULT CBadgeModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
+  Handle(handled);
+  if (id_ == kModFamous && !(flags_ & kModuleWebLinks)) {
+    SKWeb::API::JumpFamousUrl();
+  } else if (id_ == kModStar) {
+    OpenStarPage();
+  } else if (id_ == kModMember) {
+    OpenMemberPage();
+  }
   return S_OK;
 }
 

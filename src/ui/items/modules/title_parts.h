@@ -52,6 +52,7 @@ class CBadgeModuleImpl final : public CImagePartModule {
   CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* tooltip);
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
   DWORD GetModuleId() override { return id_; }
 
  private:

@@ -1,11 +1,13 @@
 #include "ui/items/row/msg_item_ctrl.h"
 
+#include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/msg/api/msg_api.h"
 #include "core/openers/api/page_openers.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/relation_service.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/short_url_tip.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
@@ -28,6 +30,7 @@ bool Odd(DWORD id) { return (id & 1) != 0; }
 
 HRESULT CMsgItemCtrl::OnCreate(ILWElement* parent, IMVData* init) {
   if (FAILED(Base::OnCreate(parent, init))) return E_FAIL;
+  follow_->SetHandler(&CMsgItemCtrl::OnFollowReply);
   SetAnchor(u"TOPLEFT,RIGHT");
   SetMargin(RECT{0, 0, 0, 0});
   return S_OK;
@@ -35,6 +38,8 @@ HRESULT CMsgItemCtrl::OnCreate(ILWElement* parent, IMVData* init) {
 
 HRESULT CMsgItemCtrl::Destroy() {
   timer_.Reset();
+  AbandonFollow();
+  follow_.Reset();
   if (data_) data_->SetItemCtrl(nullptr);
   modules_.clear();
   return Base::Destroy();
@@ -188,6 +193,7 @@ HRESULT CMsgItemCtrl::Bind() {
 
 HRESULT CMsgItemCtrl::ReleaseItemData(ISkribItemData** out) {
   timer_.Erase(kHoverTimer);
+  AbandonFollow();
   state_ &= ~DWORD{kHot};
   FreezeState(FALSE);
   SetMouseState(kMouseOutside);
@@ -494,8 +500,28 @@ HRESULT CMsgItemCtrl::IsHot(BOOL* out) {
   return S_OK;
 }
 
-// Following needs the host's relation service, which this host does not offer.
-DWORD CMsgItemCtrl::AddSenderAsIdol() { return 1; }
+DWORD CMsgItemCtrl::AddSenderAsIdol() {
+  auto relations = Util::Core::GetService<IHostRelationService>();
+  if (follow_request_ || !relations || !data_) return 1;
+  DWORD sender = 0, handle = 0;
+  data_->GetSenderUin(&sender);
+  const HRESULT hr = relations->Follow(sender, follow_.get(), &handle);
+  if (FAILED(hr)) return static_cast<DWORD>(hr);
+  follow_request_ = handle;
+  return 0;
+}
+
+HRESULT CMsgItemCtrl::OnFollowReply(LONG, UINT_PTR cookie, IMVData*) {
+  if (cookie == follow_request_) follow_request_ = 0;
+  return S_OK;
+}
+
+// A row that shows another message no longer waits for its earlier sender.
+void CMsgItemCtrl::AbandonFollow() {
+  if (!follow_request_) return;
+  if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(follow_request_);
+  follow_request_ = 0;
+}
 
 HRESULT CMsgItemCtrl::GetRelativeMsgCount(DWORD* out) {
   if (!out || !data_) return E_FAIL;

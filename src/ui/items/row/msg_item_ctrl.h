@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -60,6 +61,8 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   void OnTimer(DWORD id);
   void OnItemClick();
   void OnItemMenu(DWORD id, int x, int y);
+  HRESULT OnFollowReply(LONG result, UINT_PTR cookie, IMVData* reply);
+  void AbandonFollow();
 
   std::map<DWORD, ComPtr<IMsgItemModule>> modules_;
   ComPtr<ISkribMsgItemData> data_;
@@ -73,4 +76,7 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   LONG height_ = 0;
   LONG laid_width_ = -1;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
+  CCallbackSinkHolder<CallbackKeySink<CMsgItemCtrl>> follow_{this};
+  DWORD follow_request_ = 0;  // the relation service's handle while a follow runs
+  friend class CallbackKeySink<CMsgItemCtrl>;
 };

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/api/guid_evt.h"
+#include "core/api/singleton.h"
+#include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/services/account_store.h"
 #include "platform/services/contact.h"
+#include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
@@ -133,6 +138,95 @@ TEST_F(MsgMenusTest, AConfirmedDeleteSendsTheRequestAndTheMessageGoes) {
   ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"MsgText").get()));
   ASSERT_TRUE(world_.RunUntil([&] { return !ear->deleted.empty(); }));
   EXPECT_EQ(ear->deleted, (std::vector<UINT64>{id}));
+}
+
+class GuidEar final : public com::Object<ISkribGuidEvt> {
+ public:
+  HRESULT FireEvent(REFGUID event, DWORD, DWORD) override {
+    heard.push_back(event);
+    return S_OK;
+  }
+  std::vector<GUID> heard;
+
+ private:
+  Subscription listening_ = Listen<ISkribGuidEvt>(this);
+};
+
+// Answers the message box that shows `text`, once it is the top window.
+void AnswerBoxSaying(std::u16string text, std::u16string button) {
+  ui::Later([text, button] {
+    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+    if (!box || ui::ShownText(ui::Find(box.get(), u"Text").get()) != text) return AnswerBoxSaying(text, button);
+    ui::AnswerDialog(button);
+  });
+}
+
+TEST_F(MsgMenusTest, ADeleteTheServerWantsVerifiedGoesOutAgainOnlyWithTheUsersAnswer) {
+  const DWORD self = Util::Contact::GetSelfUin();
+  auto& db = world_.server().db();
+  const std::u16string confirm = u"Delete this message? It cannot be brought back.";
+  const std::u16string verify = u"Please confirm that it is you who sends this.";
+  auto guids = com::Make<GuidEar>();
+  auto ear = com::Make<DeleteEar>();
+  const GUID start = "DA132340-74BC-4BFA-8347-0C62ED6D07A7"_guid;
+  const GUID end = "51FCBC17-FFEB-44E6-AEC4-52708726C79F"_guid;
+
+  // Declined: the delete started and never ended, and the message stays.
+  UINT64 kept = server::AddMessage(db, {.sender_uin = self, .time = 600, .text = "stays"});
+  ASSERT_TRUE(server::RequireVerification(db, self, QByteArray("yes")));
+  auto first = Show(Msg(kept, 600, self, u"Me", {{kRunPlain, u"stays"}}), 600);
+  ASSERT_TRUE(first);
+  std::vector<std::u16string> items;
+  ReadMenuThenChoose(&items, u"DeleteMsg");
+  AnswerBoxSaying(confirm, u"Yes");
+  AnswerBoxSaying(verify, u"No");
+  ASSERT_TRUE(ui::RightClick(ui::Find(first.get(), u"MsgText").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return !guids->heard.empty() && !ui::TopWindow(ISkribMessageBoxEx::kIid); }));
+  EXPECT_FALSE(world_.RunUntil([&] { return !ear->deleted.empty(); }));
+  EXPECT_EQ(guids->heard, (std::vector<GUID>{start}));
+
+  // Confirmed: the second request carries the answer and the message goes.
+  guids->heard.clear();
+  items.clear();
+  ReadMenuThenChoose(&items, u"DeleteMsg");
+  AnswerBoxSaying(confirm, u"Yes");
+  AnswerBoxSaying(verify, u"Yes");
+  ASSERT_TRUE(ui::RightClick(ui::Find(first.get(), u"MsgText").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return !ear->deleted.empty(); }));
+  EXPECT_EQ(ear->deleted, (std::vector<UINT64>{kept}));
+  ASSERT_TRUE(world_.RunUntil([&] { return guids->heard.size() == 2; }));
+  EXPECT_EQ(guids->heard, (std::vector<GUID>{start, end}));
+}
+
+TEST_F(MsgMenusTest, TheHeadsUserMenuOfAStrangerFollowsThroughTheHost) {
+  const DWORD stranger = 10002;
+  ASSERT_FALSE(SKUser::API::IsMyIdol(stranger));
+  ComPtr<IMVData> account = Util::Data::CreateMVData();
+  account->Set(AccountKey::kAccountId, std::u16string(u"stranger"));
+  account->Set(AccountKey::kNick, std::u16string(u"Stranger"));
+  account->Set(AccountKey::kFlag1, DWORD{0});
+  account->Set(AccountKey::kFlag2, DWORD{0});
+  Util::Core::GetSingleton<IHostAccountStore>()->SaveRecord(stranger, kAccountRecord, account.get());
+  auto row = Show(Msg(9, 900, stranger, u"Stranger", {{kRunPlain, u"hello"}}), 900);
+  ASSERT_TRUE(row);
+  std::vector<std::u16string> items;
+  ReadMenuThenChoose(&items, u"AddIdol", QStringLiteral("items_nick_menu"));
+  ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"Head").get()));
+  EXPECT_EQ(items, (std::vector<std::u16string>{u"AddIdol", u"EmptyReply", u"PrivateMsg", u"BlockUser", u"ImpeachImage",
+                                                u"GuestPage", u"ViewSrcHead", u"ViewUserInfo"}));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(stranger) != 0; }));
+}
+
+TEST_F(MsgMenusTest, ARowFollowsItsSenderOnceAtATime) {
+  const DWORD stranger = 10003;
+  ASSERT_FALSE(SKUser::API::IsMyIdol(stranger));
+  auto row = Show(Msg(11, 1100, stranger, u"Other", {{kRunPlain, u"follow me"}}), 1100);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->AddSenderAsIdol(), 0u);
+  EXPECT_EQ(row->AddSenderAsIdol(), 1u);  // the first is still under way
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(stranger) != 0; }));
+  ui::Idle();
+  EXPECT_EQ(row->AddSenderAsIdol(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/msg/api/msg_api.h"
+
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/text.h"
@@ -11,6 +13,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/praise_msg_mgr.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
@@ -177,6 +180,48 @@ TEST_F(PraiseButtonTest, AReplyForAMessageTheRowNoLongerShowsMarksThatMessageOnl
   mgr_->RemoveItem(second, nullptr);
   EXPECT_EQ(Show(first, 700), row);
   EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+class CountsEar final : public com::Object<ISkribMsgMgrEvt> {
+ public:
+  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
+  HRESULT OnDeleteMsg(int, IMVArray*) override { return S_OK; }
+  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>& ids) override {
+    updated.insert(ids.begin(), ids.end());
+    return S_OK;
+  }
+  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
+  std::set<UINT64> updated;
+
+ private:
+  Subscription listening_ = Listen<ISkribMsgMgrEvt>(this);
+};
+
+TEST_F(PraiseButtonTest, TwoSecondsAfterAPraiseTheHostFetchesTheMessageAgainAndItsCountsCome) {
+  constexpr DWORD kKnownSender = 10002;  // a user the server has an account of
+  UINT64 id = server::AddMessage(world_.server().db(), {.sender_uin = kKnownSender, .time = 700, .text = "words"});
+  int above = 0;
+  std::set<UINT64> newer;
+  mgr_->UpdateItems(kUpdatingTop, List({Msg(id, 700, kKnownSender, u"Ben", {{kRunPlain, u"praise me"}})}).get(), 0, 99,
+                    &above, &newer);
+  site_->Sort();
+  ui::Idle();
+  auto row = RowAt<ISkribMsgItemCtrl>(*site_, 700);
+  ASSERT_TRUE(row);
+  auto ear = com::Make<CountsEar>();
+  ASSERT_TRUE(ClickPraise(row.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return praised_->IsPraisedMsg(id); }));
+  const int contents_before = Sent(0xf102);
+  world_.Advance(std::chrono::milliseconds(1999));
+  EXPECT_EQ(Sent(0xf102), contents_before);
+  world_.Advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(world_.RunUntil([&] { return ear->updated.count(id) != 0; }));
+  EXPECT_GT(Sent(0xf102), contents_before);
+  DWORD praises = 0;
+  EXPECT_TRUE(SKMsg::API::QueryPraiseCount(id, &praises));
+  EXPECT_EQ(praises, 1u);
 }
 
 }  // namespace
