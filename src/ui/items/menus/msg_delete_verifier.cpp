@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr Key<bool> kVerified{u"bVarified"};
+constexpr Key<BOOL> kVerified{u"bVarified"};  // the codec reads a BOOL
 constexpr Key<MVBuffer> kSign{u"bufSign"};
 constexpr Key<MVBuffer> kVerifyData{u"bufVarified"};
 constexpr Key<BYTE> kResult{u"cResult"};
@@ -32,7 +32,7 @@ CMsgDeleteVerifier::~CMsgDeleteVerifier() { reply_.Reset(); }
 void CMsgDeleteVerifier::DeleteMsg(UINT64 id, ILWFrame* owner) {
   FireGuidEvent(kMsgDeleteStartEvent, 0);
   ComPtr<IMVData> verify = Util::Data::CreateMVData();
-  verify->Set(kVerified, false);
+  verify->Set(kVerified, BOOL{FALSE});
   verify->Set(kSign, MVBuffer{});
   verify->Set(kVerifyData, MVBuffer{});
   msg_id_ = id;
@@ -65,7 +65,7 @@ HRESULT CMsgDeleteVerifier::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply)
   window->GetSign(&sign);
   window->GetVerifyData(&answer);
   ComPtr<IMVData> verify = Util::Data::CreateMVData();
-  verify->Set(kVerified, true);
+  verify->Set(kVerified, BOOL{TRUE});
   verify->Set(kSign, sign);
   verify->Set(kVerifyData, answer);
   return FAILED(Send(verify.get())) ? E_FAIL : S_OK;
