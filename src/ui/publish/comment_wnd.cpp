@@ -32,6 +32,7 @@ class CCommentWnd final : public CQuotedInputWnd {
   }
 
  protected:
+  bool HasClearButton() override { return true; }
   bool CanSend() override {
     if (IsRelayChecked()) return true;
     LONG length = 0;

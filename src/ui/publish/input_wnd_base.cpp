@@ -211,6 +211,10 @@ void CSkribInputWndBase::UpdateCounter() {
   LONG length = 0;
   edit_->GetMsgLength(&length, FALSE);
   remaining_ = kMaxLength - static_cast<int>(length);
+  // Exactly one of the pair shows, and only in windows that offer it.
+  const bool clear = HasClearButton();
+  if (clear_) clear_->SetHidden(!clear || length == 0);
+  if (clear_off_) clear_off_->SetHidden(!clear || length != 0);
   if (counter_ && !IsCounterHidden()) {
     counter_->SetTextColor(remaining_ >= 0 ? kCounterColor : kCounterOverColor);
     const std::string digits = std::to_string(remaining_);
@@ -360,6 +364,12 @@ HRESULT CSkribInputWndBase::OnMentionClosed(LONG, UINT_PTR, IMVData*) {
   return S_OK;
 }
 
+void CSkribInputWndBase::OnClearClick(IMVData*) {
+  edit_->Clear();
+  UpdateCounter();
+  edit_->SetFocus();
+}
+
 void CSkribInputWndBase::OnTopicClick(IMVData*) {
   FireReport(u"0x80024fe");
   edit_->InsertTopic({});
@@ -448,6 +458,8 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"TitleText", &title_);
   lw::FindChildAs(SelfFrame(), u"RelayCheckBtn", &relay_);
   lw::FindChildAs(SelfFrame(), u"Face", &face_);
+  lw::FindChildAs(SelfFrame(), u"ClearBtn", &clear_);
+  lw::FindChildAs(SelfFrame(), u"ClearBtnDiable", &clear_off_);
   lw::FindChildAs(SelfFrame(), u"AtUser", &at_);
   face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
   mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
@@ -457,6 +469,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
   if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
+  if (clear_) events_.Connect(clear_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnClearClick);
   if (face_) events_.Connect(face_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnFaceToggle);
   if (at_) events_.Connect(at_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnAtToggle);
   if (relay_) {

@@ -53,6 +53,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   /// True when the window took care of a successful send itself: the base then shows
   /// no tip and keeps the window open.
   virtual bool HandleSendSuccess() { return false; }
+  /// True when a button beside the edit empties it.
+  virtual bool HasClearButton() { return false; }
   /// True when the window writes its own text where the counter goes.
   virtual bool IsCounterHidden() { return false; }
   /// Adds the window's own fields to the publish request.
@@ -71,6 +73,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void OnSendClick(IMVData*) { OnSend(); }
   void OnTopicClick(IMVData*);
   void OnRelayChanged(IMVData*) { UpdateCounter(); }
+  void OnClearClick(IMVData*);
   void OnFaceToggle(IMVData* record);
   HRESULT OnFaceChosen(LONG result, UINT_PTR cookie, IMVData* record);
   void OnAtToggle(IMVData* record);
@@ -98,7 +101,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
   ComPtr<ILWCheckButton> relay_;
-  ComPtr<ILWButton> send_, close_, topic_, send_mode_, face_, at_;
+  ComPtr<ILWButton> send_, close_, topic_, send_mode_, face_, at_, clear_;
+  ComPtr<ILWControl> clear_off_;
   ComPtr<IHostFacePicker> face_picker_;
   ComPtr<IHostCandidateList> mentions_;
   CControlEventSink<CSkribInputWndBase> events_{this};

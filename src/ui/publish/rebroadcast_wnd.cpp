@@ -41,6 +41,7 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
   }
 
  protected:
+  bool HasClearButton() override { return true; }
   bool CanSend() override { return true; }
   const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
   std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }

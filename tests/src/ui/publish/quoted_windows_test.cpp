@@ -144,6 +144,14 @@ TEST_F(QuotedWindowsTest, ACommentIsType7OrARebroadcastWithTheRelayBoxTicked) {
     relay_box->GetCheck(&checked);
     EXPECT_FALSE(checked) << "not from the tips: unticked";
     EXPECT_FALSE(SendEnabled()) << "nothing written yet";
+    EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"ClearBtnDiable").get()));
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("wrong")));
+    // The clear button takes the text back.
+    ASSERT_TRUE(ui::IsShown(ui::Find(window.get(), u"ClearBtn").get()));
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"ClearBtn").get()));
+    EXPECT_EQ(MsgText(), u"");
+    EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ClearBtn").get()));
+    EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"ClearBtnDiable").get()));
     ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("agreed")));
     EXPECT_TRUE(SendEnabled());
     if (c.tick) {
@@ -182,6 +190,8 @@ TEST_F(QuotedWindowsTest, AReplyIsType4UnderTheMessageAndShowsItsNickInTheTitle)
   EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ImagePlayBtn").get()));
   EXPECT_EQ(MsgText(), u"") << "a reply continues no chain";
   EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"RelayCheckBtn").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ClearBtn").get())) << "a reply has no clear button";
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ClearBtnDiable").get()));
   EXPECT_FALSE(SendEnabled());
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("thanks")));
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_reply").isEmpty());
