@@ -2,6 +2,7 @@
 // messages) and @me (the messages that mention the user), newest on top. Each
 // page's logic fetches and keeps its list; the page base shows the rows.
 
+#include <deque>
 #include <vector>
 
 #include "core/api/events.h"
@@ -31,6 +32,7 @@
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "ui/pages/home_embed_input.h"
 #include "ui/shell/api/manual_update.h"
 
 namespace {
@@ -65,6 +67,7 @@ struct HomePage {
   static constexpr bool kEmptyNeedsNoIdols = true;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
   static constexpr bool kHasFilter = false;
+  static constexpr bool kHasEmbedBox = true;  // the publishing row heads the list
 };
 struct AtMePage {
   using Own = ISkribAtMePageCtrl;
@@ -79,11 +82,19 @@ struct AtMePage {
   static constexpr bool kEmptyNeedsNoIdols = false;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
   static constexpr bool kHasFilter = true;  // the not-empty filter line and the user's flags
+  static constexpr bool kHasEmbedBox = false;
 };
 
 constexpr DWORD kItemLimit = 300;
-enum Timer : DWORD { kTimeTextTimer = 1, kIdleEventTimer = 2, kLoadingEndTimer = 4, kResetLoadEndTimer = 1985 };
-constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000;
+enum Timer : DWORD {
+  kTimeTextTimer = 1,
+  kIdleEventTimer = 2,
+  kPendingTimer = 3,
+  kLoadingEndTimer = 4,
+  kEmbedBoxTimer = 5,
+  kResetLoadEndTimer = 1985
+};
+constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000, kPendingMs = 200, kEmbedBoxMs = 300;
 constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
 constexpr GUID kFirstReplyEvent = "D615A403-0EDE-428D-ACA6-BA6831A37534"_guid;
@@ -137,6 +148,7 @@ class CTimelinePageCtrl final
       flag_reader_.FetchFlags(flag_sink_.get(), nullptr, scene_.get());
     }
     logic_events_ = Listen<ISkribMsgPageLogicEvt>(this);
+    if constexpr (Page::kHasEmbedBox) timer_.SetTimeout(kEmbedBoxMs, kEmbedBoxTimer);
     return S_OK;
   }
 
@@ -145,6 +157,8 @@ class CTimelinePageCtrl final
     timer_.Reset();
     events_.DisconnectAll();
     filter_.Reset();
+    pending_.clear();
+    embed_box_.Reset();
     HRESULT hr = inner() ? inner()->Destroy() : E_FAIL;
     logic_.Reset();
     return hr;
@@ -235,6 +249,17 @@ class CTimelinePageCtrl final
   HRESULT UpdatePage(DWORD type, IMVArray* msgs, DWORD block, DWORD fault_operation) override {
     const bool was_auto = SKCommon::API::GetTempBool(Page::kAutoUpdate, FALSE) != 0;
     if (!msgs) return E_INVALIDARG;
+    if constexpr (Page::kHasEmbedBox) {
+      // The list holds still while the user writes at its head; what came meanwhile waits.
+      if (!applying_pending_) {
+        if (EmbedBoxBusy()) {
+          pending_.push_back({type, ComPtr<IMVArray>(msgs), block, fault_operation});
+          timer_.SetInterval(kPendingMs, kPendingTimer);
+          return S_OK;
+        }
+        if (!pending_.empty()) ApplyPending();
+      }
+    }
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     base->BeginItemUpdate(0);
     const DWORD n = msgs->GetCount();
@@ -360,12 +385,60 @@ class CTimelinePageCtrl final
       FireNamed(u"OnUpdateMsgItem", &ISkribMsgPageEvt::OnUpdateMsgItem);
     } else if (id == kIdleEventTimer) {
       FireGuidEvent(kIdleEvent, 0, 1);
+    } else if (id == kEmbedBoxTimer) {
+      CreateEmbedBox();
+    } else if (id == kPendingTimer) {
+      if (pending_.empty()) {
+        timer_.Erase(kPendingTimer);
+      } else if (!EmbedBoxBusy()) {
+        auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+        base->BeginItemUpdate(0);
+        ApplyPending();
+        FireNamed(u"OnQuickScrollToTop(ESKPAGE_HOME)", &ISkribMsgPageEvt::OnQuickScrollToTop, ESKPAGE_HOME);
+        base->EndItemUpdate();
+        timer_.Erase(kPendingTimer);
+      }
     } else if (id == kLoadingEndTimer || id == kResetLoadEndTimer) {
       auto base = QueryAs<ISkribMsgPageCtrl>(inner());
       base->BeginItemUpdate(0);
       if (auto loading = Loading()) loading->RemoveAll();
       base->EndItemUpdate();
     }
+  }
+
+  // The publishing row, made once; a failed try is made again at the next need.
+  void CreateEmbedBox() {
+    if (embed_box_) return;
+    auto site = QueryAs<ISkribItemMgrSite>(inner());
+    ComPtr<ILWPanel> container;
+    if (!site || FAILED(site->GetItemContainer(container.Put())) || !container) return;
+    ComPtr<IMVData> init = Util::Data::CreateMVData();
+    ComPtr<ILWControl> made;
+    if (!init || !CreateObjectByIid(CLSID_SkribEmbededBroadcastCtrl, ILWControl::kIid, made.PutVoid()) || !made) {
+      return;
+    }
+    init->SetObject<ILWControl>(u"pHomePageCtrl", QueryAs<ILWControl>(this->Identity()).get());
+    if (FAILED(made->OnCreate(QueryAs<ILWElement>(container.get()).get(), init.get()))) {
+      made->Destroy();
+      return;
+    }
+    embed_box_ = QueryAs<ISkribEmbededBroadcastCtrl>(made.get());
+    if (auto relayout = QueryAs<ILWFrame>(container.get())) relayout->UpdateLayout();
+  }
+
+  bool EmbedBoxBusy() {
+    CreateEmbedBox();
+    BOOL busy = FALSE;
+    return embed_box_ && SUCCEEDED(embed_box_->GetInputState(&busy)) && busy;
+  }
+
+  // The updates that waited, in the order they came.
+  void ApplyPending() {
+    std::deque<PendingUpdate> waiting = std::move(pending_);
+    pending_.clear();
+    applying_pending_ = true;
+    for (const PendingUpdate& update : waiting) UpdatePage(update.type, update.msgs.get(), update.block, update.fault);
+    applying_pending_ = false;
   }
 
   // The filter line starts clear and the setting off until the user's flags say otherwise.
@@ -453,6 +526,15 @@ class CTimelinePageCtrl final
   CCallbackSinkHolder<CallbackKeySink<CTimelinePageCtrl>> flag_sink_{this};
   CControlEventSink<CTimelinePageCtrl> events_{this};
   ComPtr<ISkribNoResultCtrl> no_result_;
+  struct PendingUpdate {
+    DWORD type;
+    ComPtr<IMVArray> msgs;
+    DWORD block;
+    DWORD fault;
+  };
+  std::deque<PendingUpdate> pending_;
+  bool applying_pending_ = false;
+  ComPtr<ISkribEmbededBroadcastCtrl> embed_box_;
   bool init_refresh_pending_ = false;
   bool first_update_ = true;
   DWORD update_start_ = 0;

@@ -1,0 +1,164 @@
+// The publishing box at the head of the home timeline, driven with real clicks and
+// keys over the demo world: it opens on focus, publishes once, folds again, and
+// the list holds its new rows back while the user writes.
+
+#include <gtest/gtest.h>
+
+#include "core/api/main_panel_page.h"
+#include "core/users/api/user_api.h"
+#include "platform/lw/api/scroll.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/msg_page_callback.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int64_t kSelf = 10001;
+
+class HomeInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      return RowCount() > 0;
+    })) << "message rows came";
+    world.Advance(400ms);
+    ui::Idle();
+    edit = ui::Find(home.get(), u"InputMsgEdit");
+    ASSERT_TRUE(edit) << "the box heads the home list";
+  }
+  void TearDown() override {
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+
+  DWORD RowCount() {
+    DWORD n = 0;
+    rows->GetItemCount(&n);
+    return n;
+  }
+  LONG Height(std::u16string_view name) {
+    SIZE size{};
+    QueryAs<ILWFrame>(ui::Find(home.get(), name).get())->GetSize(&size);
+    return size.cy;
+  }
+  std::vector<std::pair<int, std::u16string>> OwnMessages() {
+    std::vector<std::pair<int, std::u16string>> found;
+    server::Statement q =
+        world.server().db().Prepare("SELECT type, text FROM messages WHERE sender_uin = ?1 ORDER BY id");
+    q.Bind(1, kSelf);
+    while (q.Step()) found.push_back({static_cast<int>(q.ColumnInt(0)), q.ColumnText(1).toStdU16String()});
+    return found;
+  }
+  // A message of the user's own, newer than any, that the server has and the page not yet.
+  void AddNewerMessage(const QString& text) {
+    server::Statement newest = world.server().db().Prepare("SELECT MAX(id), MAX(time) FROM messages");
+    ASSERT_TRUE(newest.Step());
+    const int64_t id = newest.ColumnInt(0) + 1, time = newest.ColumnInt(1) + 60;
+    server::Statement add = world.server().db().Prepare(
+        "INSERT INTO messages (id, sender_uin, time, content_type, text) VALUES (?1, ?2, ?3, 1, ?4)");
+    add.Bind(1, id).Bind(2, kSelf).Bind(3, time).Bind(4, text);
+    add.Step();
+    server::Statement check = world.server().db().Prepare("SELECT COUNT(*) FROM messages WHERE id = ?1");
+    check.Bind(1, id);
+    ASSERT_TRUE(check.Step());
+    ASSERT_EQ(check.ColumnInt(0), 1);
+  }
+
+  support::TestWorld world;
+  std::unique_ptr<zimo::MainWindow> panel;
+  ComPtr<IUnknown> home;
+  ComPtr<ISkribMsgItemCtrlMgr> rows;
+  ComPtr<ILWElement> edit;
+};
+
+TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
+  EXPECT_EQ(Height(u"InputMsgEdit"), 23);
+  EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
+  EXPECT_TRUE(ui::FindByText(home.get(), u"What is on your mind?")) << "the prompt of the folded box";
+  ui::Screenshot(panel->window(), "home_input_folded");
+
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ui::Idle();
+  EXPECT_EQ(Height(u"InputMsgEdit"), 70);
+  EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
+  ui::Idle();
+  EXPECT_EQ(ui::ShownText(ui::Find(home.get(), u"LeftWordNumCtrl").get()), u"139");
+  ui::Screenshot(panel->window(), "home_input_open");
+
+  const size_t before = OwnMessages().size();
+  // Two presses of the send key: one message.
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::ShownText(edit.get()).empty();
+  })) << "the box empties after the success";
+  world.Settle();
+  auto mine = OwnMessages();
+  ASSERT_EQ(mine.size(), before + 1);
+  EXPECT_EQ(mine.back(), std::make_pair(1, std::u16string(u"hi")));
+  EXPECT_EQ(Height(u"InputMsgEdit"), 23) << "folded again";
+}
+
+TEST_F(HomeInputTest, NewRowsWaitWhileTheUserWritesAndComeWhenTheBoxCloses) {
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ui::Idle();
+  const DWORD before = RowCount();
+  AddNewerMessage(QStringLiteral("while you write"));
+  auto page = QueryAs<ISkribMsgPageCallback>(home.get());
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->ManualUpdate(FALSE, FALSE), S_OK);
+  world.Advance(1s);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(RowCount(), before) << "held back while the box is open";
+
+  // Leaving the empty box with Tab, the pointer away over the banner, folds it; the next tick brings the row.
+  ASSERT_TRUE(ui::Hover(ui::Find(panel->window(), u"SKTitleSta").get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Tab));
+  ui::Idle();
+  EXPECT_EQ(Height(u"InputMsgEdit"), 23);
+  world.Advance(200ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(RowCount(), before + 1);
+  EXPECT_TRUE(ui::FindByText(home.get(), u"while you write"));
+}
+
+TEST_F(HomeInputTest, OutOfViewTheSendKeyDoesNothing) {
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("unseen")));
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetScrollView(view.Put()), S_OK);
+  view->SetScrollPos(0, 400);
+  ui::Idle();
+  const size_t before = OwnMessages().size();
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+  world.Advance(1s);
+  world.Settle();
+  EXPECT_EQ(OwnMessages().size(), before);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"unseen");
+}
+
+}  // namespace
