@@ -32,6 +32,7 @@
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/host_download_service.h"
+#include "zimo/services/host_groups.h"
 #include "zimo/services/host_panel_service.h"
 #include "zimo/services/host_pushes.h"
 #include "zimo/services/hot_key_service.h"
@@ -161,6 +162,8 @@ void ZimoHost::InstallServices() {
   ComPtr<IUnknown> buddy_groups = MakeBuddyGroups();
   core->AddHostService(IHostBuddyGroups::kIid, [buddy_groups] { return buddy_groups; });
   core->AddHostService(IHostBuddyList::kIid, [buddy_groups] { return buddy_groups; });
+  core->AddHostService(IHostGroups::kIid,
+                       [file = user_dir() + "/groups.txt"] { return ComPtr<IUnknown>(MakeHostGroups(file).get()); });
   ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
   core->AddHostClass(ISkribSettingStore::kIid,
                      [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });

@@ -11,6 +11,7 @@
 #include "src/timeline/api/msg_mgr_evt.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/host_reply_sink.h"
 
 namespace zimo {
 namespace {
@@ -86,28 +87,6 @@ class CMsgOperationCodec final : public CCmdCodecBase {
   WORD sub_;
 };
 
-/// Hands one reply (or the time-out) to the caller's key.
-class CAnswer final : public com::Object<ICsCmdCallback> {
- public:
-  CAnswer(ComPtr<IMVCallbackKey> key, UINT_PTR cookie) : key_(std::move(key)), cookie_(cookie) {}
-  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
-    const bool ok = reply && reply->Value(kResult, BYTE{0xFF}) == 0;
-    Tell(ok ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, reply);
-    return S_OK;
-  }
-  HRESULT OnTimeOut(IMVData*) override {
-    Tell(CALLBACK_RESULT_TIMEOUT, nullptr);
-    return S_OK;
-  }
-  void Tell(LONG result, IMVData* reply) {
-    if (ComPtr<IMVCallbackKey> key = std::exchange(key_, nullptr)) key->OnCallback(result, cookie_, reply);
-  }
-
- private:
-  ComPtr<IMVCallbackKey> key_;
-  UINT_PTR cookie_;
-};
-
 /// A deleted private message leaves the plug-in's lists as every deleted message does.
 class CDeleteAnswer final : public com::Object<ICsCmdCallback> {
  public:
@@ -161,7 +140,10 @@ class CMsgOperationService final : public com::Object<IHostMsgOperationService> 
     item->Set(kCollectStatus, status);
     items->Append(item);
     request->Set(kMsgInfo, items);
-    auto answer = com::Make<CAnswer>(ComPtr<IMVCallbackKey>(callback), ++last_cookie_);
+    auto answer = com::Make<CHostReplySink>(
+        [key = ComPtr<IMVCallbackKey>(callback), cookie = UINT_PTR{++last_cookie_}](LONG result, IMVData* reply) {
+          if (key) key->OnCallback(result, cookie, reply);
+        });
     const HRESULT hr = Send(sub, request.get(), answer.get());
     if (FAILED(hr)) {
       // Not sent: the caller still hears once, later.

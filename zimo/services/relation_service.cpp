@@ -10,6 +10,7 @@
 #include "platform/services/setting_store.h"
 #include "src/core/users/api/user_info_evt.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/host_reply_sink.h"
 #include "zimo/services/user_data_codec.h"
 
 namespace zimo {
@@ -33,27 +34,6 @@ inline constexpr Key<DWORD> kBlockCount{u"dwBlockNum"};
 
 constexpr codec::Field kRequest[] = {codec::Num(kUin)};
 constexpr codec::Field kReply[] = {codec::Num(kIdolCount), codec::Num(kBlockCount)};
-
-class CChangeSink final : public com::Object<ICsCmdCallback> {
- public:
-  using Done = std::function<void(LONG result, IMVData* reply)>;
-  explicit CChangeSink(Done done) : done_(std::move(done)) {}
-  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
-    const bool ok = reply && reply->Value(kHostResult, BYTE{0xFF}) == 0;
-    Run(ok ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, reply);
-    return S_OK;
-  }
-  HRESULT OnTimeOut(IMVData*) override {
-    Run(CALLBACK_RESULT_TIMEOUT, nullptr);
-    return S_OK;
-  }
-
- private:
-  void Run(LONG result, IMVData* reply) {
-    if (Done done = std::exchange(done_, nullptr)) done(result, reply);
-  }
-  Done done_;
-};
 
 class CRelationService final : public com::Object<IHostRelationService> {
  public:
@@ -82,7 +62,7 @@ class CRelationService final : public com::Object<IHostRelationService> {
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kUin, uin);
     const DWORD mine = ++last_cookie_;
-    auto sink = com::Make<CChangeSink>(
+    auto sink = com::Make<CHostReplySink>(
         [this, keep = ComPtr<CRelationService>(this), sub, uin, self, mine](LONG result, IMVData* reply) {
           if (result == CALLBACK_RESULT_SUCCEED) Apply(sub, uin, self, reply);
           auto it = waiting_.find(mine);

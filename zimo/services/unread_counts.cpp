@@ -9,6 +9,7 @@
 #include "zimo/core/extension_registry.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/host_reply_sink.h"
 #include "zimo/services/user_data_codec.h"
 
 namespace zimo {
@@ -22,27 +23,6 @@ inline constexpr Key<ComPtr<IMVArray>> kCounts{u"arrCount"};
 constexpr codec::Field kCountEntry[] = {codec::Num(CountKey::kType), codec::Num(CountKey::kCount)};
 constexpr codec::Field kCountsRequest[] = {codec::Nums(kKinds.name, codec::Head::kWord, MVT_WORD)};
 constexpr codec::Field kCountsReply[] = {codec::Records(kCounts.name, codec::Head::kWord, kCountEntry)};
-
-class CCountsSink final : public com::Object<ICsCmdCallback> {
- public:
-  using Done = std::function<void(LONG result, IMVData* reply)>;
-  explicit CCountsSink(Done done) : done_(std::move(done)) {}
-  HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
-    const bool ok = reply && reply->Value(kHostResult, BYTE{0xFF}) == 0;
-    Run(ok ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, reply);
-    return S_OK;
-  }
-  HRESULT OnTimeOut(IMVData*) override {
-    Run(CALLBACK_RESULT_TIMEOUT, nullptr);
-    return S_OK;
-  }
-
- private:
-  void Run(LONG result, IMVData* reply) {
-    if (Done done = std::exchange(done_, nullptr)) done(result, reply);
-  }
-  Done done_;
-};
 
 class CUnreadCounts final : public com::Object<IHostMainPanelService> {
  public:
@@ -96,7 +76,7 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kKinds, ComPtr<IMVArray>(kinds));
     ComPtr<IMVCallbackKey> answer(callback);
-    auto sink = com::Make<CCountsSink>([keep = ComPtr<CUnreadCounts>(this), answer](LONG result, IMVData* reply) {
+    auto sink = com::Make<CHostReplySink>([keep = ComPtr<CUnreadCounts>(this), answer](LONG result, IMVData* reply) {
       if (result == CALLBACK_RESULT_SUCCEED) keep->Take(reply);
       if (answer) answer->OnCallback(result, 0, reply);
     });

@@ -1,0 +1,44 @@
+#include "zimo/services/host_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/test_world.h"
+
+namespace {
+
+std::vector<DWORD> Members(IHostGroups* groups, DWORD id, HRESULT* hr) {
+  ComPtr<IMVArray> members;
+  *hr = groups->GetGroupMembers(id, members.Put());
+  std::vector<DWORD> uins;
+  for (DWORD i = 0; members && i < members->GetCount(); ++i) {
+    ComPtr<IMVData> member;
+    if (members->GetAt(i, &member) && member) uins.push_back(member->Value(Key<DWORD>{u"dwUin"}));
+  }
+  return uins;
+}
+
+TEST(HostGroupsTest, AGroupsMembersComeFromTheUsersFileAndAnUnknownGroupFails) {
+  support::TestWorld world;
+  auto groups = world.Service<IHostGroups>();
+  ASSERT_TRUE(groups);
+  HRESULT hr = S_OK;
+  EXPECT_TRUE(Members(groups.get(), 7, &hr).empty());
+  EXPECT_EQ(hr, E_FAIL) << "no file: no groups";
+
+  std::ofstream(world.host().user_dir() + "/groups.txt") << "# the user's groups\n"
+                                                         << "7 | 10002, 10003 ,x, 10004\n"
+                                                         << "\n"
+                                                         << "9|\n";
+  EXPECT_EQ(Members(groups.get(), 7, &hr), (std::vector<DWORD>{10002, 10003, 10004}));
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_TRUE(Members(groups.get(), 9, &hr).empty());
+  EXPECT_EQ(hr, S_OK) << "a group without members";
+  Members(groups.get(), 8, &hr);
+  EXPECT_EQ(hr, E_FAIL);
+  ComPtr<IMVArray> none;
+  EXPECT_EQ(groups->GetGroupMembers(7, nullptr), E_POINTER);
+}
+
+}  // namespace
