@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -24,6 +31,16 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr int64_t kSelf = 10001;
+constexpr uint16_t kMicroblog = 0x165;
+constexpr uint16_t kPublishSub = 0xf7a0;
+
+void WhenMenuShows(std::function<void(ILWMenu*)> step) {
+  ui::Later([step] {
+    auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+    if (!menu) return WhenMenuShows(step);
+    step(menu.get());
+  });
+}
 
 class HomeInputTest : public ::testing::Test {
  protected:
@@ -159,6 +176,93 @@ TEST_F(HomeInputTest, OutOfViewTheSendKeyDoesNothing) {
   world.Settle();
   EXPECT_EQ(OwnMessages().size(), before);
   EXPECT_EQ(ui::ShownText(edit.get()), u"unseen");
+}
+
+TEST_F(HomeInputTest, ARefusalKeepsTheTextOpenAndTheNextSendGoesOut) {
+  world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kRefuse, 10, 1});
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("again")));
+  const size_t before = OwnMessages().size();
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), u"You are sending too fast. Please wait a moment.");
+  }));
+  ui::Screenshot(panel->window(), "home_input_refused");
+  EXPECT_EQ(ui::ShownText(edit.get()), u"again");
+  EXPECT_EQ(Height(u"InputMsgEdit"), 70);
+  EXPECT_EQ(OwnMessages().size(), before);
+
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return OwnMessages().size() == before + 1; }));
+  EXPECT_EQ(OwnMessages().back().second, u"again");
+}
+
+TEST_F(HomeInputTest, ChoosingEnterToPublishChangesTheTipAndTheKey) {
+  ASSERT_TRUE(ui::Click(edit.get()));
+  auto send = ui::Find(home.get(), u"SendMsg");
+  auto tip = [&] {
+    std::u16string text;
+    QueryAs<ILWFrame>(send.get())->GetToolTip(&text);
+    return text;
+  };
+  EXPECT_EQ(tip(), u"Press Ctrl+Enter to publish");
+  WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"IDM_EnterSendMsg")); });
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"DropMenuButton").get()));
+  EXPECT_EQ(tip(), u"Press Enter to publish");
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("enter")));
+  const size_t before = OwnMessages().size();
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  ASSERT_TRUE(world.RunUntil([&] { return OwnMessages().size() == before + 1; }));
+  EXPECT_EQ(OwnMessages().back().second, u"enter");
+}
+
+TEST_F(HomeInputTest, APictureUploadsFirstGoesOutWithTheMessageAndIsRefusedTwice) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("garden.png");
+  QImage picture(48, 32, QImage::Format_RGB32);
+  picture.fill(QColor(40, 140, 60));
+  ASSERT_TRUE(picture.save(path));
+  auto choose = [&] {
+    std::function<void()> answer = [&] {
+      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
+    };
+    ui::Later(answer);
+    ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
+    ui::Idle();
+  };
+
+  ASSERT_TRUE(ui::Click(edit.get()));
+  choose();
+  EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"RichInfoPanel").get())) << "the strip shows the picture";
+  BOOL more = FALSE;
+  QueryAs<ILWFrame>(ui::Find(home.get(), u"InputImage").get())->IsEnabled(&more);
+  EXPECT_TRUE(more) << "room for eight more";
+  // The same file again is refused with its tip.
+  choose();
+  auto tip = ui::TopWindow(ILWPopupTip::kIid);
+  EXPECT_TRUE(tip && ui::FindByText(tip.get(), u"This picture is attached already."));
+  ui::Screenshot(panel->window(), "home_input_picture");
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("our garden")));
+  const size_t before = OwnMessages().size();
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return OwnMessages().size() == before + 1;
+  }));
+  EXPECT_EQ(OwnMessages().back().second, u"our garden");
+  server::Statement media = world.server().db().Prepare(
+      "SELECT COUNT(*) FROM message_media WHERE kind = 20005 AND message_id = "
+      "(SELECT MAX(id) FROM messages WHERE sender_uin = ?1)");
+  media.Bind(1, kSelf);
+  ASSERT_TRUE(media.Step());
+  EXPECT_EQ(media.ColumnInt(0), 1) << "the picture's address went with the message";
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !ui::IsShown(ui::Find(home.get(), u"RichInfoPanel").get());
+  })) << "the box is emptied of its picture";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/api/strings.h"
 #include "core/users/api/permission_api.h"
 #include "data/config/api/csc_configure_mgr.h"
+#include "media/api/picture_container.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -84,6 +85,7 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     if (SUCCEEDED(GetControlByName(u"SendMsgBtn", send.Put())) && send) {
       if (auto button = QueryAs<ILWButton>(send.get())) button->SetText(LoadPluginString(u"Skrib_PublishBtnText"));
     }
+    SetPictureContainerStyle(1);
     if (!QuerySkribCSCConfigureMgr(config_.Put()) || !config_) return E_FAIL;
     ComPtr<IMVData> common;
     config_->QueryConfig(kCscFileCommon, common.Put());
@@ -223,12 +225,22 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     }
     if (CursorInBox()) return;
     active_ = false;
-    LONG length = 0;
-    GetContentLength(&length);
-    if (length > 0) return;
+    if (HasContent()) return;
     Fold();
     FireReport(u"0x80024f3");
     first_expansion_ = true;
+  }
+
+  // Text or an attached picture keeps the box open.
+  bool HasContent() {
+    LONG length = 0;
+    GetContentLength(&length);
+    if (length > 0) return true;
+    ComPtr<ILWControl> row;
+    GetControlByName(u"ImagePreviewContainer", row.Put());
+    auto pictures = QueryAs<ISkribPicturePreviewContainer>(row.get());
+    DWORD count = 0;
+    return pictures && SUCCEEDED(pictures->GetPictureCount(&count)) && count > 0;
   }
 
   void Expand() {

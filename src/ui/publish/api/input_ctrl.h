@@ -38,18 +38,25 @@ struct ISkribInputCtrl : IUnknown {
   virtual HRESULT GetScreenRect(RECT* out) = 0;
   /// Always -2: the box among the publishing inputs.
   virtual HRESULT GetIndex(LONG* out) = 0;
-  /// "InputMsgEdit", "EditDisableCtrl", "TopicBtn", "SendMsgBtn", "LoadingCtrl"; S_OK with
-  /// null for another name, E_INVALIDARG for an empty one or a null out, E_FAIL when missing.
+  /// "InputMsgEdit", "EditDisableCtrl", "ImageBtn", "TopicBtn", "SendMsgBtn", "LoadingCtrl",
+  /// "ImagePreviewContainer"; S_OK with null for another name or a container not made yet,
+  /// E_INVALIDARG for an empty name or a null out, E_FAIL when a control is missing.
   virtual HRESULT GetControlByName(std::u16string_view name, ILWControl** out) = 0;
+  /// The picture attachments' row, made on first need; E_FAIL when it cannot be made.
+  virtual HRESULT CreateImagePreviewContainer(ILWControl** out) = 0;
   virtual HRESULT GetPreferredSize(LONG width, LONG height, SIZE* out) = 0;
-  /// 1 when the edit holds text.
+  /// 1 when the edit holds text, 4 with pictures.
   virtual HRESULT GetContentType(BYTE* out) = 0;
   virtual HRESULT UpdateCounter() = 0;
+  /// Attaches the pictures of these paths in order; stops at the first one refused.
+  virtual HRESULT AddPictures(IMVArray* paths) = 0;
   /// The counted length of the text as it is sent.
   virtual HRESULT GetContentLength(LONG* out) = 0;
   /// 140 less the counted length; negative over the limit.
   virtual HRESULT GetRemainingCount(LONG* out) = 0;
   virtual HRESULT ClearContent() = 0;
+  /// The look of the picture row: 0 the windows', 1 the home page's.
+  virtual HRESULT SetPictureContainerStyle(DWORD style) = 0;
 
  protected:
   ~ISkribInputCtrl() = default;
@@ -64,14 +71,21 @@ class FwdInputCtrl : public ISkribInputCtrl, protected virtual lw::FwdInnerSourc
     auto s = InnerSide<ISkribInputCtrl>();
     return s ? s->GetControlByName(name, out) : E_FAIL;
   }
+  HRESULT CreateImagePreviewContainer(ILWControl** out) override {
+    return Call(&ISkribInputCtrl::CreateImagePreviewContainer, out);
+  }
   HRESULT GetPreferredSize(LONG width, LONG height, SIZE* out) override {
     return Call(&ISkribInputCtrl::GetPreferredSize, width, height, out);
   }
   HRESULT GetContentType(BYTE* out) override { return Call(&ISkribInputCtrl::GetContentType, out); }
   HRESULT UpdateCounter() override { return Call(&ISkribInputCtrl::UpdateCounter); }
+  HRESULT AddPictures(IMVArray* paths) override { return Call(&ISkribInputCtrl::AddPictures, paths); }
   HRESULT GetContentLength(LONG* out) override { return Call(&ISkribInputCtrl::GetContentLength, out); }
   HRESULT GetRemainingCount(LONG* out) override { return Call(&ISkribInputCtrl::GetRemainingCount, out); }
   HRESULT ClearContent() override { return Call(&ISkribInputCtrl::ClearContent); }
+  HRESULT SetPictureContainerStyle(DWORD style) override {
+    return Call(&ISkribInputCtrl::SetPictureContainerStyle, style);
+  }
 
  private:
   template <class C, class... P, class... A>

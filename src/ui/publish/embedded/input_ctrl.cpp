@@ -15,18 +15,21 @@
 #include "core/dialogs/api/message_box.h"
 #include "core/openers/api/topic_limits.h"
 #include "core/text/api/common_text.h"
+#include "media/api/picture_container.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/convert.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/file_dialog.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/chat_session.h"
+#include "platform/services/contact.h"
 #include "platform/services/host_dialogs.h"
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_mgr.h"
@@ -48,14 +51,17 @@ constexpr char16_t kCtrlEnterItem[] = u"IDM_CTRLENTER_SENDMSG";
 constexpr DWORD kTipMs = 5000;
 constexpr LONG kTipWidth = 250;
 constexpr BYTE kContentText = 0x01;
+constexpr BYTE kContentPictures = 0x04;
+constexpr DWORD kOffline = 20;  // the host's own status while signed out
+constexpr BYTE kPictureOffline = 10;
 constexpr BYTE kResultOk = 0;
 constexpr BYTE kResultVerify = 104;
 constexpr BYTE kResultVerifyAgain = 105;
 constexpr char16_t kFailureIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
-constexpr DWORD kReportTopic = 2, kReportSend = 5;
+constexpr DWORD kReportTopic = 2, kReportPicture = 3, kReportSend = 5, kReportPicturesGone = 7;
 
 // Failure kinds of a send.
-enum SendFailure : BYTE { kFailRefused = 0, kFailTopics = 1, kFailServer = 3 };
+enum SendFailure : BYTE { kFailRefused = 0, kFailTopics = 1, kFailUpload = 2, kFailServer = 3 };
 
 inline constexpr Key<BYTE> kContentType{u"cContentType"};
 inline constexpr Key<std::u16string> kContent{u"strContent"};
@@ -64,6 +70,33 @@ inline constexpr Key<MVBuffer> kSign{u"bufSign"};
 inline constexpr Key<MVBuffer> kVerifyBuffer{u"bufVarified"};
 inline constexpr Key<std::u16string> kMenuName{lw::menu_event::kName};
 inline constexpr Key<BYTE> kResult{u"cResult"};
+inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
+
+// The tip of a picture that was refused or failed, by its error code.
+const char16_t* PictureErrorText(BYTE code) {
+  switch (code) {
+    case 2:
+      return u"Skrib_ImageSupport_ImageError_Format";
+    case 3:
+      return u"Skrib_ImageSupport_ImageError_TooBig";
+    case 4:
+      return u"Skrib_ImageSupport_ImageError_SizeNull";
+    case 5:
+      return u"Skrib_ImageSupport_ImageError_Quantity";
+    case 6:
+      return u"Skrib_ImageSupport_ImageError_Frequency";
+    case 7:
+      return u"Skrib_ImageSupport_ImageError_Repeat";
+    case 8:
+      return u"Skrib_ImageSupport_ImageError_Text2More";
+    case 9:
+      return u"Skrib_ImageSupport_ImageError_TimeOut";
+    case 10:
+      return u"Skrib_ImageSupport_ImageError_UploadFail";
+    default:
+      return u"Skrib_ImageSupport_ImageError_InputFail";
+  }
+}
 
 }  // namespace
 
@@ -78,18 +111,23 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     ILWFrame* self = SelfFrame();
     if (!lw::FindChildAs(self, u"InputPanel", &panel_) || !lw::FindChildAs(self, u"InputMsgEdit", &edit_) ||
         !lw::FindChildAs(self, u"EditDisableCtrl", &cover_) || !lw::FindChildAs(self, u"InputTopic", &topic_) ||
-        !lw::FindChildAs(self, u"SendMsg", &send_) || !lw::FindChildAs(self, u"SendMsgLoading", &loading_) ||
-        !lw::FindChildAs(self, u"LeftWordNumCtrl", &counter_) ||
+        !lw::FindChildAs(self, u"InputImage", &image_) || !lw::FindChildAs(self, u"RichInfoPanel", &strip_) ||
+        !lw::FindChildAs(self, u"ImagePanel", &image_panel_) || !lw::FindChildAs(self, u"SendMsg", &send_) ||
+        !lw::FindChildAs(self, u"SendMsgLoading", &loading_) || !lw::FindChildAs(self, u"LeftWordNumCtrl", &counter_) ||
         !lw::FindChildAs(self, u"DropMenuButton", &send_mode_)) {
       return E_FAIL;
     }
     publish_->SetHandler(&CSkribInputCtrl::OnPublishReply);
     edit_notices_->SetHandler(&CSkribInputCtrl::OnEditNotify);
+    picture_notices_->SetHandler(&CSkribInputCtrl::OnPictureContainerNotify);
     edit_->SetReportContext(1);
+    events_.Connect(image_.get(), ControlEvent::kClick, &CSkribInputCtrl::ChoosePictureFiles);
     events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputCtrl::OnTopicClick);
     events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputCtrl::OnSendClick);
     events_.Connect(send_mode_.get(), ControlEvent::kClick, &CSkribInputCtrl::OnSendModeClick);
     OuterOnAttachmentsChanged();
+    image_->SetToolTip(LoadPluginString(u"Skrib_ImageSupport_InputImage"));
+    if (!Ask(&ISkribInputCtrl::IsPictureEnabled)) image_->SetHidden(TRUE);
     if (!Ask(&ISkribInputCtrl::IsTopicEnabled)) topic_->SetHidden(TRUE);
     edit_->AddEditListener(edit_notices_.get());
     UpdateCounter();
@@ -102,6 +140,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     send_mode_listening_.End();
     publish_.Reset();
     edit_notices_.Reset();
+    picture_notices_.Reset();
     if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());
     events_.DisconnectAll();
     destroyed_ = true;
@@ -139,18 +178,38 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
       found = edit_.get();
     } else if (name == u"EditDisableCtrl") {
       found = cover_.get();
+    } else if (name == u"ImageBtn") {
+      found = image_.get();
     } else if (name == u"TopicBtn") {
       found = topic_.get();
     } else if (name == u"SendMsgBtn") {
       found = send_.get();
     } else if (name == u"LoadingCtrl") {
       found = loading_.get();
+    } else if (name == u"ImagePreviewContainer") {
+      if (pictures_) *out = ComPtr<ILWControl>(pictures_.get()).Detach();
+      return S_OK;
     } else {
       return S_OK;
     }
     ComPtr<ILWControl> control = QueryAs<ILWControl>(found);
     if (!control) return E_FAIL;
     *out = control.Detach();
+    return S_OK;
+  }
+  HRESULT CreateImagePreviewContainer(ILWControl** out) override {
+    if (!pictures_ && image_panel_) {
+      ComPtr<ISkribPicturePreviewContainer> made;
+      if (SUCCEEDED(Util::LW::CreateObject(CLSID_SkribPicturePreviewContainer, ISkribPicturePreviewContainer::kIid,
+                                           made.PutVoid())) &&
+          made && SUCCEEDED(made->OnCreate(QueryAs<ILWElement>(image_panel_.get()).get(), nullptr))) {
+        made->SetCallback(picture_notices_.get());
+        made->SetStyle(picture_style_);
+        pictures_ = made;
+      }
+    }
+    if (!pictures_) return E_FAIL;
+    if (out) *out = ComPtr<ILWControl>(pictures_.get()).Detach();
     return S_OK;
   }
   HRESULT GetPreferredSize(LONG width, LONG height, SIZE* out) override {
@@ -166,6 +225,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     *out = 0;
     BYTE text = 0;
     if (edit_ && SUCCEEDED(edit_->HasText(&text)) && text) *out |= kContentText;
+    if (PictureCount() > 0) *out |= kContentPictures;
     return S_OK;
   }
   HRESULT UpdateCounter() override {
@@ -183,6 +243,16 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     }
     return S_OK;
   }
+  HRESULT AddPictures(IMVArray* paths) override {
+    if (!paths) return E_INVALIDARG;
+    SKLOG(2, u"Skrib|HomeImage", u"InsertImages");
+    for (DWORD i = 0; i < paths->GetCount(); ++i) {
+      std::u16string path;
+      if (!paths->GetAt(i, &path) || path.empty()) continue;
+      if (!AddPicture(path)) break;
+    }
+    return S_OK;
+  }
   HRESULT GetContentLength(LONG* out) override {
     if (!out) return E_INVALIDARG;
     *out = 0;
@@ -196,7 +266,19 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   HRESULT ClearContent() override {
     if (!edit_) return E_FAIL;
     edit_->Clear();
+    if (pictures_) {
+      pictures_->Clear();
+      ShowStrip(false);
+    }
+    if (Ask(&ISkribInputCtrl::IsPictureEnabled)) {
+      image_->Enable(TRUE);
+      image_->SetToolTip(LoadPluginString(u"Skrib_ImageSupport_InputImage"));
+    }
     UpdateCounter();
+    return S_OK;
+  }
+  HRESULT SetPictureContainerStyle(DWORD style) override {
+    picture_style_ = style;
     return S_OK;
   }
 
@@ -272,6 +354,11 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
       ShowSendResult(false, kFailTopics, nullptr);
       return;
     }
+    // Pictures go up first; their upload's end publishes.
+    if (pictures_) {
+      pictures_->StartUpload();
+      return;
+    }
     Publish();
   }
 
@@ -300,6 +387,11 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     GetContentType(&content);
     std::u16string text;
     edit_->GetMsgText(&text, TRUE);
+    ComPtr<IMVArray> uploaded;
+    if ((content & kContentPictures) && pictures_ && SUCCEEDED(pictures_->GetUploadedPictures(uploaded.Put())) &&
+        uploaded && uploaded->GetCount() > 0) {
+      request->Set(kPictures, uploaded);
+    }
     request->Set(kContentType, content);
     request->Set(kContent, text);
     request->Set(kVerified, BOOL{FALSE});
@@ -336,6 +428,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     ComPtr<ISkribMsgMgr> messages = Util::Core::GetService<ISkribMsgMgr>();
     if (!confirmed || !last_request_ || !messages) {
       SetSending(false);
+      EnableImageButton();
       return S_OK;
     }
     MVBuffer sign, answer;
@@ -350,6 +443,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
 
   void ShowSendResult(bool succeeded, BYTE kind, IMVData* reply) {
     SetSending(false);
+    if (!succeeded) EnableImageButton();
     if (succeeded) {
       DWORD unused = 0;
       Outer()->OnPublishSucceeded(&unused);
@@ -403,6 +497,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     loading_->SetHidden(!sending);
     if (sending) {
       send_->Enable(FALSE);
+      image_->Enable(FALSE);
       return;
     }
     LONG length = 0;
@@ -411,16 +506,109 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     UpdateCounter();
   }
 
-  void ShowTip(const std::u16string& text) {
+  void ShowTip(const std::u16string& text, ILWFrame* under = nullptr) {
     if (Ask(&ISkribInputCtrl::IsOutOfView) || !SelfFrame()) return;
     RECT button{}, self{};
-    send_->GetRect(&button);
+    (under ? under : send_.get())->GetRect(&button);
     SelfFrame()->GetRect(&self);
     const LONG x = (button.left + button.right) / 2;
     const POINT at{x - self.left, button.bottom - self.top};
     const RECT screen = Util::LW::GetWorkArea(POINT{x, button.bottom});
     const char16_t* anchor = screen.right < x + kTipWidth ? u"TOPRIGHT" : u"TOPLEFT";
     BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, kFailureIcon, kTipMs);
+  }
+
+  DWORD PictureCount() {
+    DWORD count = 0;
+    if (pictures_) pictures_->GetPictureCount(&count);
+    return count;
+  }
+
+  void EnableImageButton() {
+    BOOL full = FALSE;
+    if (pictures_) pictures_->IsFull(&full);
+    if (!full) image_->Enable(TRUE);
+  }
+
+  // The strip under the edit shows while pictures are attached.
+  void ShowStrip(bool shown) {
+    BOOL hidden = FALSE;
+    strip_->GetHidden(&hidden);
+    if ((hidden == FALSE) == shown) return;
+    strip_->SetHidden(shown ? FALSE : TRUE);
+    Outer()->OnAttachmentsChanged(shown ? TRUE : FALSE, FALSE, 0);
+    if (SelfFrame()) SelfFrame()->UpdateLayout();
+    Outer()->OnLayoutChanged();
+  }
+
+  // True when the picture was attached; a refusal has told its tip.
+  bool AddPicture(const std::u16string& path) {
+    SKLOG(2, u"Skrib|HomeImage", u"InsertSingleImage");
+    if (FAILED(CreateImagePreviewContainer(nullptr))) {
+      SKLOG(2, u"Skrib|HomeImage", u"m_pImageContainer = NULL");
+      return false;
+    }
+    if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOffline) {
+      ShowImageError(kPictureOffline);
+      return false;
+    }
+    edit_->SetFocus();
+    return SUCCEEDED(pictures_->AddPicture(CMVBSTR(path)));
+  }
+
+  void ShowImageError(BYTE code) {
+    const char16_t* key = PictureErrorText(code);
+    SKLOG(2, u"Skrib|HomeImage", u"HandleUploadImageResult %ls", key);
+    ShowTip(LoadPluginString(key), image_.get());
+  }
+
+  void ChoosePictureFiles(IMVData*) {
+    if (!Ask(&ISkribInputCtrl::IsPictureEnabled)) return;
+    Util::Misc::LockAutoHide(1);
+    Outer()->ReportAction(kReportPicture);
+    CMVFileDialog dialog(true, {}, {}, kOfnAllowMultiSelect | kOfnFileMustExist,
+                         LoadPluginString(u"Skrib_ImageSupport_ImageFilter"));
+    ComPtr<ISkribInputCtrl> hold(this);
+    if (dialog.DoModal(OwnerFrame()) && !destroyed_) {
+      ComPtr<IMVArray> paths = Util::Data::CreateMVArray();
+      for (const std::u16string& path : dialog.GetPathNames()) paths->Append(path);
+      AddPictures(paths.get());
+    }
+    Util::Misc::UnlockAutoHide(1);
+  }
+
+  HRESULT OnPictureContainerNotify(LONG result, UINT_PTR, IMVData* record) {
+    if (result != CALLBACK_RESULT_SUCCEED || !record) return S_OK;
+    switch (record->Value(kPicNotifyType, BYTE{0xFF})) {
+      case kPicNotifyCount: {
+        const BYTE count = record->Value(kPicCountResult, kPicCountSome);
+        if (count == kPicCountEmpty) {
+          Outer()->ReportAction(kReportPicturesGone);
+          ShowStrip(false);
+        } else {
+          ShowStrip(true);
+        }
+        if (!sending_) image_->Enable(count == kPicCountFull ? FALSE : TRUE);
+        image_->SetToolTip(LoadPluginString(count == kPicCountFull ? u"Skrib_ImageSupport_ImageError_Quantity"
+                                                                   : u"Skrib_ImageSupport_InputImage"));
+        UpdateCounter();
+        break;
+      }
+      case kPicNotifyError:
+        ShowImageError(record->Value(kPicFailReason, BYTE{0}));
+        break;
+      case kPicNotifyUpload:
+        if (!sending_) break;
+        if (record->Value(kPicUploadResult, BYTE{1}) == 0) {
+          Publish();
+        } else {
+          ShowSendResult(false, kFailUpload, nullptr);
+        }
+        break;
+      default:
+        break;
+    }
+    return S_OK;
   }
 
   void OnTopicClick(IMVData*) {
@@ -482,10 +670,14 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWFrame> cover_, loading_;
   ComPtr<ILWStatic> counter_;
-  ComPtr<ILWButton> topic_, send_, send_mode_;
+  ComPtr<ILWButton> topic_, send_, send_mode_, image_;
+  ComPtr<ILWFrame> strip_, image_panel_;
+  ComPtr<ISkribPicturePreviewContainer> pictures_;
+  DWORD picture_style_ = 0;
   CControlEventSink<CSkribInputCtrl> events_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputCtrl>> publish_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputCtrl>> edit_notices_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputCtrl>> picture_notices_{this};
   ComPtr<ILWControlEventListener> send_mode_items_;
   Subscription send_mode_listening_;
 };
