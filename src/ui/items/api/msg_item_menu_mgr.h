@@ -18,6 +18,10 @@ void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y)
 void ShowNickMenu(IUnknown* owner, UINT64 msg_id, DWORD uin, int x, int y);
 /// Asks whether the message is to be deleted; true when the user says yes.
 bool ConfirmDeleteMsg(ILWFrame* owner);
+/// The menu of a right click on a user card at a screen point: reply, Zimo buddy,
+/// chat, private message, block and follow or unfollow. `page_type` is the kind of
+/// list the card stands in (0 an idol list, 1 a fans list, 2 or 3 another).
+void ShowUserItemMenu(IUnknown* owner, DWORD uin, int x, int y, BYTE page_type);
 /// The message on the clipboard: its copy text and, when it holds a face, its rich text.
 bool CopyMsgToClipboard(UINT64 msg_id);
 
