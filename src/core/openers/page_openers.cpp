@@ -9,6 +9,7 @@
 #include "core/api/main_panel_page.h"
 #include "core/api/page_evt.h"
 #include "core/text/api/string_helpers.h"
+#include "discover/api/search_request.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_panel.h"
@@ -35,7 +36,6 @@ inline constexpr Key<BYTE> kSubType{u"eSubType"};
 inline constexpr Key<UINT64> kListId{u"ddwListId"};
 inline constexpr Key<UINT64> kTweetId{u"ddwTweetID"};
 inline constexpr Key<std::u16string> kTopicName{u"TopicName"};
-inline constexpr Key<bool> kFindSearchPage{u"bFindSearchPage"};
 inline constexpr Key<std::u16string> kCountry{u"strCountry"};
 inline constexpr Key<std::u16string> kProvince{u"strProvince"};
 inline constexpr Key<std::u16string> kCity{u"strCity"};
@@ -200,7 +200,7 @@ void OpenTopicMsgPage(char16_t* topic, IMVData* data) {
 
 void OpenSearchResultPage(IMVData* data) {
   RaiseAndActivate();
-  if (data) data->Set(kFindSearchPage, false);
+  if (data) data->Set(SearchRequestKey::kFindSearchPage, FALSE);
   OpenPage(ESKPAGE_RESULT_SEARCH, Skrib::PageCreator::GetDefaultPageKey(), data);
 }
 

@@ -8,6 +8,7 @@
 #include "core/api/page_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/permission_api.h"
+#include "discover/api/search_request.h"
 #include "platform/com/bstr.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/fmt_string.h"
@@ -48,8 +49,6 @@ constexpr DWORD kBitHallTab3 = 127;
 constexpr DWORD kBitMsgRemind = 129;
 
 inline constexpr Key<BYTE> kPageTypeKey{u"cPageType"};
-inline constexpr Key<INT> kSearchTypeKey{u"enumSearchType"};
-inline constexpr Key<std::u16string> kSearchTextKey{u"strSearchText"};
 inline constexpr Key<DWORD> kUinKey{u"dwUin"};
 inline constexpr Key<std::u16string> kTopicKey{u"TopicName"};
 
@@ -279,21 +278,8 @@ BOOL CBusinessAddressParser::IsPageEnabled(ESKPAGE_TYPE page, IMVData* init) con
     return FALSE;
   }
   if (page == kSearchResultPage) {
-    if (!SKPermission::API::IsEnableSearch() || !init) return FALSE;
     INT type = 0;
-    if (!init->Get(kSearchTypeKey, &type)) return FALSE;
-    switch (type) {
-      case 3:
-        return SKPermission::API::IsEnableFullContextSearch();
-      case 1:
-        return SKPermission::API::IsEnableUserSearch();
-      case 2:
-        return SKPermission::API::IsEnableTopicSearch();
-      case 4:
-        return SKPermission::API::IsEnableTagSearch();
-      default:
-        return FALSE;
-    }
+    return init && init->Get(SearchRequestKey::kType, &type) && IsSearchTypeEnabled(type) ? TRUE : FALSE;
   }
   if (page == kSearchPage) return SKPermission::API::IsEnableSearch();
   return TRUE;
@@ -336,13 +322,15 @@ int CBusinessAddressParser::BuildPageInitData(const std::u16string& address, IMV
     }
     case kSearchResult: {
       if (!has(u"key")) return 0;
-      static constexpr INT kTypes[] = {0, 3, 1, 2, 4};
+      static constexpr INT kTypes[] = {0, static_cast<INT>(ESearchType::kBroadcast),
+                                       static_cast<INT>(ESearchType::kPeople), static_cast<INT>(ESearchType::kTopic),
+                                       static_cast<INT>(ESearchType::kTag)};
       const INT type = sub <= 4 ? kTypes[sub] : 0;
       SKLOG(3, kLogTag, u"the operations area opens the search result page");
       SKLOG(3, kLogTag, u"search type %d", type);
       SKLOG(3, kLogTag, u"search text %s", CMVStringW(query[u"key"]));
-      r->Set(kSearchTypeKey, type);
-      r->Set(kSearchTextKey, query[u"key"]);
+      r->Set(SearchRequestKey::kType, type);
+      r->Set(SearchRequestKey::kText, std::u16string(query[u"key"]));
       break;
     }
     case kUserPage:

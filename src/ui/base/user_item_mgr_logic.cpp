@@ -25,6 +25,7 @@
 #include "platform/taskline/callback_sink.h"
 #include "social/api/contact_info_mgr.h"
 #include "social/api/fetch_logic_mgr.h"
+#include "social/api/lists/list_logic_helper.h"
 #include "timeline/api/user_newest_msg_logic.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
 #include "ui/base/api/layout_loading.h"
@@ -156,9 +157,8 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     host_records_ = (options & kUserItemHostRecords) != 0;
     if (show_loading_) MakeLoading();
     if (need_list_data_) {
-      // The own named lists come from the list logic, which reports through the
-      // list callback; without it the list cannot be waited for.
-      owner_->NotifyState(kUserItemsFailed);
+      auto lists = Util::Core::GetService<ISkribListLogicHelper>();
+      if (!lists || FAILED(lists->UpdateMyListNames(list_sink_.get()))) owner_->NotifyState(kUserItemsFailed);
     } else {
       status_ |= kListsReady;
     }

@@ -165,11 +165,11 @@ TEST_F(PageOpenersTest, OtherOpenersCarryTheirRecords) {
   EXPECT_EQ(ears_->guids.back(), std::make_pair("61F693A1-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid, DWORD{0}));
 
   ComPtr<IMVData> search = Util::Data::CreateMVData();
-  search->SetAs(u"bFindSearchPage", true);
+  search->SetAs(u"bFindSearchPage", TRUE);
   SKPage::API::OpenSearchResultPage(search.get());
   EXPECT_EQ(ears_->pages.back().page, 20u);
-  bool find = true;
-  search->GetAs(u"bFindSearchPage", &find);
+  BOOL find = TRUE;
+  EXPECT_TRUE(search->GetAs(u"bFindSearchPage", &find));
   EXPECT_FALSE(find);
 
   // The broadcast hall neither raises the panel nor brings its page forward.
