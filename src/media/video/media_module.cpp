@@ -90,6 +90,21 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     return S_OK;
   }
 
+  // A row that gives its message back drops the pictures and the video with it.
+  HRESULT Update(DWORD mask) override {
+    if (!(mask & kUpdateDetach)) return E_NOTIMPL;
+    events_.DisconnectAll();
+    for (ComPtr<ILWControl> child : {ComPtr<ILWControl>(thumb_.get()), ComPtr<ILWControl>(video_.get())}) {
+      if (!child) continue;
+      child->SetHidden(TRUE);
+      child->Destroy();
+    }
+    thumb_.Reset();
+    video_.Reset();
+    rect_ = RECT{};
+    return S_OK;
+  }
+
   HRESULT Init(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     edge_ = (flags_ & EDataFlag_Style4000) ? kThumbnailWideEdge : kThumbnailEdge;
@@ -144,6 +159,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     }
     RECT anchor = ModuleRect(origin() ? kModOriginText : kModText);
     if (Empty(anchor)) anchor = ModuleRect(origin() ? kModOriginTitle : kModTitle);
+    // Alone in its owner the block starts at the top of what it is given.
+    if (anchor.right <= anchor.left) anchor = RECT{io->left, io->top, io->right, io->top};
     LayoutMedia(anchor);
     if (!Empty(rect_) && rect_.bottom > io->bottom) io->bottom = rect_.bottom;
     return S_OK;

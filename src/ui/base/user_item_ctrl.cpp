@@ -244,9 +244,9 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
       if (auto page = PageRecord()) content_->SetPageData(page.get());
       content_->SetMsgData(msg, 0);
     }
-    if (auto media = QueryAs<ISkribRichMediaCtrl>(media_.get())) {
-      media->ReleaseMedia();
-      if (msg) media->SetMsgData(msg);
+    if (media_) {
+      media_->ReleaseMedia();
+      if (msg) media_->SetMsgData(msg);
     }
     WriteSource(msg);
     return S_OK;
@@ -260,7 +260,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     uin_ = 0;
     if (content_) content_->Clear();
     if (source_) source_->SetText(u"");
-    if (auto media = QueryAs<ISkribRichMediaCtrl>(media_.get())) media->ReleaseMedia();
+    if (media_) media_->ReleaseMedia();
     return S_OK;
   }
 
@@ -303,7 +303,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
         content_->SetMsgData(msg.get(), 0);
         if (auto page = PageRecord()) content_->SetPageData(page.get());
       }
-      if (auto media = QueryAs<ISkribRichMediaCtrl>(media_.get())) media->SetMsgData(msg.get());
+      if (media_) media_->SetMsgData(msg.get());
     }
     if (show_source_ && has_recent && msg) WriteSource(msg.get());
     if (relation_started_) relation_.Detach();
@@ -533,8 +533,8 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   ComPtr<ILWPanel> follow_frame_;
   ComPtr<ILWImageStatic> vip_;
   ComPtr<ISkribHeadCtrl> head_;
-  ComPtr<ILWControl> tags_;   // the tag strip
-  ComPtr<ILWControl> media_;  // the broadcast's pictures and videos
+  ComPtr<ILWControl> tags_;  // the tag strip
+  ComPtr<ISkribRichMediaCtrl> media_;
   ComPtr<ILWStatic> source_;
   ComPtr<ILWImageStatic> star_;
   ComPtr<ILWImageStatic> member_;

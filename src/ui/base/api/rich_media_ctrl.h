@@ -1,6 +1,8 @@
 #pragma once
 // The pictures and videos of one message outside a message row, as user cards
-// show them beside the text of a user's broadcast.
+// show them beside the text of a user's broadcast. It holds one media module of
+// the message rows (answered by QueryModule through IMsgItemModuleOwner) and is as
+// high as the module lays itself out at the given width.
 
 #include "platform/lw/api/control.h"
 
@@ -18,3 +20,5 @@ struct ISkribRichMediaCtrl : ILWControl {
  protected:
   ~ISkribRichMediaCtrl() = default;
 };
+
+inline constexpr CLSID CLSID_SkribRichMediaCtrl = "30B37EC1-A3E1-4BAF-AF33-33808DE7AF96"_guid;
