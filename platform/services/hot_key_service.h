@@ -2,6 +2,7 @@
 // The host's global hot keys, one per name. Modifiers are bits: 1 Alt, 2 Control,
 // 4 Shift, 8 the system key; the key is a virtual-key code ('T' is 0x54). UI thread.
 
+#include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
 struct IHostHotKeyService : IUnknown {
@@ -13,7 +14,20 @@ struct IHostHotKeyService : IUnknown {
   virtual HRESULT SetHotKey(LPCWSTR name, BOOL use_default, DWORD modifiers, DWORD key) = 0;
   /// What was last registered for `name`; E_FAIL when nothing was.
   virtual HRESULT GetHotKey(LPCWSTR name, BOOL* use_default, DWORD* modifiers, DWORD* key) = 0;
+  /// The combination of `name` as the host shows it ("Ctrl+Alt+A"); the empty text
+  /// when none is registered. E_POINTER for a null out.
+  virtual HRESULT GetHotKeyText(LPCWSTR name, BSTR* text) = 0;
 
  protected:
   ~IHostHotKeyService() = default;
+};
+
+/// Told when a hot key was registered anew.
+struct IHostHotKeyEvt : IUnknown {
+  static constexpr GUID kIid = "EA349758-FD8C-4AB3-B678-7F054245D63F"_guid;
+
+  virtual HRESULT OnHotKeyChanged(LPCWSTR name) = 0;
+
+ protected:
+  ~IHostHotKeyEvt() = default;
 };

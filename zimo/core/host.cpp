@@ -17,6 +17,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
 #include "platform/services/plugin_entry.h"
+#include "platform/services/screen_capture.h"
 #include "platform/services/url.h"
 #include "platform/services/user_config_store.h"
 #include "platform/taskline/dead_queue.h"
@@ -191,7 +192,13 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostValueService::kIid, [options] { return ComPtr<IUnknown>(options.get()); });
   core->AddHostService(IHostChatSettings::kIid,
                        [options] { return ComPtr<IUnknown>(MakeChatSettings(options).get()); });
-  core->AddHostService(IHostHotKeyService::kIid, [] { return ComPtr<IUnknown>(MakeHotKeyService().get()); });
+  core->AddHostService(IHostHotKeyService::kIid,
+                       [listeners] { return ComPtr<IUnknown>(MakeHotKeyService(listeners).get()); });
+  core->AddHostService(IHostScreenCapture::kIid, [core] {
+    ComPtr<IUnknown> capture;
+    core->CreateInstance(IHostScreenCapture::kIid, IUnknown::kIid, capture.PutVoid());
+    return capture;
+  });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid,

@@ -7,6 +7,9 @@
 
 namespace zimo {
 
-ComPtr<IHostHotKeyService> MakeHotKeyService();
+class ExtensionRegistry;
+
+/// Tells `listeners` (may be null) of every new registration.
+ComPtr<IHostHotKeyService> MakeHotKeyService(const ExtensionRegistry* listeners);
 
 }  // namespace zimo

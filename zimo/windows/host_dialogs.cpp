@@ -8,11 +8,13 @@
 #include "platform/services/face_picker.h"
 #include "platform/services/face_popup.h"
 #include "platform/services/host_dialogs.h"
+#include "platform/services/screen_capture.h"
 #include "zimo/services/face_service.h"
 #include "zimo/windows/candidate_list.h"
 #include "zimo/windows/face_picker.h"
 #include "zimo/windows/face_popup.h"
 #include "zimo/windows/picture_viewer_window.h"
+#include "zimo/windows/screen_capture.h"
 
 namespace zimo {
 namespace {
@@ -95,6 +97,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (clsid == IHostFacePopup::kIid) return CreateFacePopup(MakeFaceService(), iid, out);
   if (clsid == IHostFacePicker::kIid) return CreateFacePicker(MakeFaceService(), iid, out);
   if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
+  if (clsid == IHostScreenCapture::kIid) return MakeScreenCapture()->QueryInterface(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);
 }
 
