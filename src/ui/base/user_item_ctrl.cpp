@@ -14,7 +14,6 @@
 #include "core/skchat/api/sk_chat.h"
 #include "core/text/api/time_text.h"
 #include "core/users/api/user_api.h"
-#include "discover/api/tag_ctrl.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -32,6 +31,7 @@
 #include "ui/base/api/menu_temp_parent.h"
 #include "ui/base/api/msg_rich_static.h"
 #include "ui/base/api/rich_media_ctrl.h"
+#include "ui/base/api/tag_ctrl.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/publish/api/input_mgr.h"
 
@@ -111,7 +111,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     events_.Connect(menu_btn_.get(), ControlEvent::kClick, &CUserItemCtrl::OnMenuClick);
     events_.Connect(nick_.get(), ControlEvent::kNodeClick, &CUserItemCtrl::OnNickClick);
     events_.Connect(vip_.get(), ControlEvent::kClick, &CUserItemCtrl::OnVipClick);
-    events_.Connect(tags_.get(), kTagsLoadedEvent, &CUserItemCtrl::OnTagsLoaded);
+    events_.Connect(tags_.get(), kTagCtrlTagsLoaded, &CUserItemCtrl::OnTagsLoaded);
     events_.Connect(head_.get(), kHeadClickEvent, &CUserItemCtrl::OnHeadClick);
     events_.Connect(star_.get(), ControlEvent::kClick, &CUserItemCtrl::OnStarClick);
     events_.Connect(member_.get(), ControlEvent::kClick, &CUserItemCtrl::OnMemberClick);
@@ -192,8 +192,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   }
   HRESULT SetTagKeyword(LPCWSTR keyword) override {
     tag_keyword_ = keyword ? keyword : u"";
-    if (show_tag_)
-      if (auto strip = QueryAs<ISkribTagCtrl>(tags_.get())) strip->SetPriorityTag(tag_keyword_.c_str());
+    if (show_tag_ && tags_) tags_->SetPriorityTag(tag_keyword_);
     return S_OK;
   }
 
@@ -286,13 +285,11 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     if (show_account_) WriteIdLine();
     if (show_tag_ && tags_) {
       tags_->SetHidden(FALSE);
-      if (auto strip = QueryAs<ISkribTagCtrl>(tags_.get())) {
-        strip->SetUin(uin_);
-        strip->SetLinkStyle(TRUE);
-        strip->SetPriorityTag(tag_keyword_.c_str());
-        strip->SetReportContext(kTagReportContext);
-        strip->RefreshTags();
-      }
+      tags_->SetUin(uin_);
+      tags_->SetLinkStyle(TRUE);
+      tags_->SetPriorityTag(tag_keyword_);
+      tags_->SetReportContext(kTagReportContext);
+      tags_->RefreshTags();
     }
     BOOL has_recent = FALSE;
     user->Get(Field::kHasRecent, &has_recent);
@@ -533,7 +530,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   ComPtr<ILWPanel> follow_frame_;
   ComPtr<ILWImageStatic> vip_;
   ComPtr<ISkribHeadCtrl> head_;
-  ComPtr<ILWControl> tags_;  // the tag strip
+  ComPtr<ISkribTagCtrl> tags_;
   ComPtr<ISkribRichMediaCtrl> media_;
   ComPtr<ILWStatic> source_;
   ComPtr<ILWImageStatic> star_;
