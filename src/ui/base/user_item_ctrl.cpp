@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
@@ -32,6 +33,7 @@
 #include "ui/base/api/msg_rich_static.h"
 #include "ui/base/api/rich_media_ctrl.h"
 #include "ui/base/api/tag_ctrl.h"
+#include "ui/lists/api/list_btn_popup.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/publish/api/input_mgr.h"
 
@@ -487,8 +489,21 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
       SKMsg::API::AddBuddyPrivateMsg(uin);
     } else if (name == u"SkribChat") {
       SKCommon::API::OpenSKChatFrame(uin);
+    } else if (name == u"ADDList") {
+      AddToList(uin);
     }
     return S_OK;
+  }
+
+  // The popup opens where the menu did, not where the entry was chosen.
+  void AddToList(DWORD uin) {
+    if (IsSelfOffline()) return;
+    auto popups = Util::Core::GetService<IListBtnPopupWndMgr>();
+    ComPtr<ISkribListButtonPopupWnd> popup;
+    if (!popups || FAILED(popups->GetPopupWnd(uin, popup.Put())) || !popup) return;
+    CMVBSTR report(list_popup_report_);
+    popup->SetReportIds(report.get(), nullptr);
+    popup->ShowAt(menu_x_, menu_y_);
   }
 
   HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) {

@@ -9,17 +9,21 @@
 #include <vector>
 
 #include "core/api/core.h"
+#include "core/api/service.h"
 #include "core/users/api/user_api.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/window.h"
+#include "platform/lw/api/wrapper.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/lists/api/list_btn_popup.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -36,6 +40,33 @@ ComPtr<IMVData> User(DWORD uin, std::u16string nick, BOOL vip = FALSE, BOOL star
   user->SetAs(u"bMember", member);
   return user;
 }
+
+class CListPopup final : public lw::CLWWindowImpl<ISkribListButtonPopupWnd> {
+ public:
+  HRESULT ShowAt(LONG x, LONG y) override {
+    shown_at.push_back(POINT{x, y});
+    return S_OK;
+  }
+  HRESULT SetReportIds(BSTR check, BSTR) override {
+    report = check ? check : u"";
+    return S_OK;
+  }
+  std::vector<POINT> shown_at;
+  std::u16string report;
+};
+
+class CListPopups final : public Service<IListBtnPopupWndMgr> {
+ public:
+  HRESULT AddPopupRef(DWORD) override { return S_OK; }
+  HRESULT ReleasePopupRef(DWORD) override { return S_OK; }
+  HRESULT GetPopupWnd(DWORD uin, ISkribListButtonPopupWnd** out) override {
+    asked.push_back(uin);
+    *out = ComPtr<ISkribListButtonPopupWnd>(popup.get()).Detach();
+    return S_OK;
+  }
+  ComPtr<CListPopup> popup = com::Make<CListPopup>();
+  std::vector<DWORD> asked;
+};
 
 class UserItemTest : public ::testing::Test {
  protected:
@@ -197,6 +228,24 @@ TEST_F(UserItemTest, BlockingFromTheMenuReachesTheServerAndChecksTheEntry) {
   ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"MenuBtn").get()));
   EXPECT_TRUE(checked);
   ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyBlock(kKate) == 0; }));
+}
+
+TEST_F(UserItemTest, AddingToAListOpensTheListPopupWhereTheMenuOpened) {
+  auto popups = com::Make<CListPopups>();
+  world_.host().core()->AddHostService(IListBtnPopupWndMgr::kIid, [popups] {
+    return ComPtr<IUnknown>(static_cast<IListBtnPopupWndMgr*>(popups.get()));
+  });
+  item_->SetUserData(User(kKate, u"Kate").get());
+  ui::Idle();
+  RECT button{};
+  ui::Find(item_.get(), u"MenuBtn").As<ILWFrame>()->GetRect(&button);
+  ui::Later([] { ui::ChooseMenuItem(u"ADDList"); });
+  ASSERT_TRUE(ui::Click(ui::Find(item_.get(), u"MenuBtn").get()));
+  EXPECT_EQ(popups->asked, std::vector<DWORD>{kKate});
+  ASSERT_EQ(popups->popup->shown_at.size(), 1u);
+  EXPECT_EQ(popups->popup->shown_at[0].x, button.left) << "the menu's corner, not the pointer";
+  EXPECT_EQ(popups->popup->shown_at[0].y, button.bottom);
+  EXPECT_EQ(popups->popup->report, u"0x8001ad3");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The popup that adds one user to the signed-in user's named lists, opened from
+// list buttons and user menus, and its manager, which keeps one popup a user.
+// A service of the plug-in; UI thread only.
+
+#include "platform/com/bstr.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/skrib_service.h"
+
+struct ISkribListButtonPopupWnd : ILWWindow {
+  using Parent = ILWWindow;
+  static constexpr GUID kIid = "5E315EE0-A338-4EAE-9E30-362B293F9530"_guid;
+
+  /// Opens the popup at a screen point.
+  virtual HRESULT ShowAt(LONG x, LONG y) = 0;
+  /// The usage reports of a check and of the create button (either may be null).
+  virtual HRESULT SetReportIds(BSTR check_report, BSTR create_report) = 0;
+
+ protected:
+  ~ISkribListButtonPopupWnd() = default;
+};
+
+struct IListBtnPopupWndMgr : ISkribService {
+  using Parent = ISkribService;
+  static constexpr GUID kIid = "84B0D332-9102-471A-A7AC-79C50683AE50"_guid;
+
+  virtual HRESULT AddPopupRef(DWORD uin) = 0;
+  /// The last release drops the user's popup.
+  virtual HRESULT ReleasePopupRef(DWORD uin) = 0;
+  /// The user's popup, made first when there is none; E_FAIL when it cannot be.
+  virtual HRESULT GetPopupWnd(DWORD uin, ISkribListButtonPopupWnd** out) = 0;
+
+ protected:
+  ~IListBtnPopupWndMgr() = default;
+};
