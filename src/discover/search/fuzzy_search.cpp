@@ -120,7 +120,7 @@ HRESULT CFuzzySearch::OnTimeOut(IMVData* request) {
 }
 
 HRESULT CFuzzySearch::Finish(LONG result, IMVData* reply, IMVData* request) {
-  ComPtr<IMVCallbackKey> key = request ? request->GetObject<IMVCallbackKey>(kCallback.name) : nullptr;
+  ComPtr<IMVCallbackKey> key = request ? TakeCallback<IMVCallbackKey>(request) : nullptr;
   if (!key) return E_FAIL;
   ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   return key->OnCallback(result, 0, record.get());

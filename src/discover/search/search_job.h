@@ -21,6 +21,15 @@ inline constexpr Key<ComPtr<IUnknown>> kCallback{u"pCallback"};
 HRESULT SendSearchCmd(IMVData* request, ICsCmdCallback* callback, CodecMaker codec, const char16_t* fail_log = nullptr,
                       const char16_t* ok_log = nullptr);
 
+/// The caller that rides in `request`, taken out of it: a request is answered once,
+/// and the record that goes to the caller must not hold the caller.
+template <class I>
+ComPtr<I> TakeCallback(IMVData* request) {
+  ComPtr<I> callback = request->GetObject<I>(kCallback.name);
+  request->Remove(kCallback.name);
+  return callback;
+}
+
 /// {"dataSendData": request, "dataReplayData": reply when there is one}.
 ComPtr<IMVData> MakeSearchResultRecord(IMVData* request, IMVData* reply);
 

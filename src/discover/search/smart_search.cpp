@@ -60,7 +60,7 @@ HRESULT CSmartSearchPrompt::OnRecvReply(IMVData* reply, IMVData* request) {
   if (!reply->Get(CmdKey::kResult, &result)) return E_FAIL;
   SKLOG(3, kSearchTag,
         result == 0 ? u"SmartSearchPrompt_OnRecvReply, 搜索成功" : u"SmartSearchPrompt_OnRecvReply, 搜索失败");
-  ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name);
+  ComPtr<ISkribReplyCallback> callback = TakeCallback<ISkribReplyCallback>(request);
   if (!callback) return E_FAIL;
   ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   return callback->OnReply(result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, record.get());
@@ -68,8 +68,9 @@ HRESULT CSmartSearchPrompt::OnRecvReply(IMVData* reply, IMVData* request) {
 
 HRESULT CSmartSearchPrompt::OnTimeOut(IMVData* request) {
   if (!request) return E_INVALIDARG;
-  ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name);
-  if (request->Value(CmdKey::kSubCmd) != SearchSub::kSmartPrompt || !callback) return E_FAIL;
+  if (request->Value(CmdKey::kSubCmd) != SearchSub::kSmartPrompt) return E_FAIL;
+  ComPtr<ISkribReplyCallback> callback = TakeCallback<ISkribReplyCallback>(request);
+  if (!callback) return E_FAIL;
   return callback->OnReply(CALLBACK_RESULT_TIMEOUT, request);
 }
 

@@ -105,7 +105,7 @@ HRESULT UserRecordJob::OnRecvReply(IMVData* reply, IMVData* request) {
   if (!IsRecordSub(sub)) return S_OK;
   BYTE result = 0;
   if (!reply->Get(CmdKey::kResult, &result)) return S_OK;
-  ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name);
+  ComPtr<ISkribReplyCallback> callback = TakeCallback<ISkribReplyCallback>(request);
   if (!callback) return S_OK;
   ComPtr<IMVData> record = MakeSearchResultRecord(request, reply);
   callback->OnReply(result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, record.get());
@@ -114,7 +114,7 @@ HRESULT UserRecordJob::OnRecvReply(IMVData* reply, IMVData* request) {
 
 HRESULT UserRecordJob::OnTimeOut(IMVData* request) {
   if (!request) return E_INVALIDARG;
-  if (ComPtr<ISkribReplyCallback> callback = request->GetObject<ISkribReplyCallback>(kCallback.name))
+  if (ComPtr<ISkribReplyCallback> callback = TakeCallback<ISkribReplyCallback>(request))
     callback->OnReply(CALLBACK_RESULT_TIMEOUT, request);
   return S_OK;
 }
