@@ -30,7 +30,9 @@ class CMVSkribTagUpdateForUsersLogicMgr final : public Service<ISkribTagUpdateFo
  public:
   static constexpr CLSID kClsid = "37E8A4B6-A3AF-4ACE-B22C-9A8B998EFDF3"_guid;
 
-  CMVSkribTagUpdateForUsersLogicMgr() { list_callback_->SetHandler(&CMVSkribTagUpdateForUsersLogicMgr::OnListsReply); }
+  CMVSkribTagUpdateForUsersLogicMgr() {
+    list_callback_->SetHandler(&CMVSkribTagUpdateForUsersLogicMgr::OnUpdateTagListCallback);
+  }
   ~CMVSkribTagUpdateForUsersLogicMgr() override { tag_events_.End(); }
 
   HRESULT UpdateTagForUsers(IMVArray* uins, IMVArray** result, ISkribReplyCallback* callback) override {
@@ -126,7 +128,7 @@ class CMVSkribTagUpdateForUsersLogicMgr final : public Service<ISkribTagUpdateFo
   }
 
   // A failed or timed-out answer ends like a good one, with the users already known.
-  HRESULT OnListsReply(LONG, UINT_PTR, IMVData* data) {
+  HRESULT OnUpdateTagListCallback(LONG, UINT_PTR, IMVData* data) {
     if (!updating_) return S_OK;
     ComPtr<IMVArray> users;
     if (data && data->Get(TagKey::kUsers, &users) && users) {

@@ -99,7 +99,7 @@ HRESULT CUserTagUpdateLogic::UpdateTagId(WORD from_index) {
 // A page of ids: the next page, or the contents once the last one came. A failed
 // page ends the fetch with the ids gathered so far.
 HRESULT CUserTagUpdateLogic::OnCallbackUpdateId(LONG result, UINT_PTR, IMVData* data) {
-  Log(u"进入OnCallbackUpdateId");
+  Log(u"进入OnCallback_UpdateId");
   ComPtr<IMVArray> items;
   if (result != CALLBACK_RESULT_SUCCEED || !data || !data->Get(TagKey::kListItems, &items) || !items ||
       items->GetCount() == 0) {
