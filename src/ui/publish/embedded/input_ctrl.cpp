@@ -37,6 +37,7 @@
 #include "ui/base/api/lw_class.h"
 #include "ui/publish/api/msg_edit.h"
 #include "ui/publish/send_mode.h"
+#include "ui/shell/api/data_report.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ constexpr BYTE kResultOk = 0;
 constexpr BYTE kResultVerify = 104;
 constexpr BYTE kResultVerifyAgain = 105;
 constexpr char16_t kFailureIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
+constexpr DWORD kSendUsageReport = 0x80032B3;
 constexpr DWORD kReportTopic = 2, kReportPicture = 3, kReportSend = 5, kReportPicturesGone = 7;
 
 // Failure kinds of a send.
@@ -347,6 +349,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
       TrimToLimit();
     }
     Outer()->ReportAction(kReportSend);
+    shell::SendRBDataReport(kSendUsageReport, u"4005", 9, 12, 0, 0, 0, 0, 1);
     SetSending(true);
     LONG topics = 0;
     edit_->GetTopicCount(&topics);
