@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/com/com_ptr.h"
+#include "platform/lw/api/animation.h"
 #include "platform/lw/api/element.h"
 #include "platform/lw/api/listeners.h"
 
@@ -19,10 +20,12 @@ class DestroyRelay;
 using FrameRelayFn = std::function<HRESULT(ILWElement*, LWEvent*, BOOL*, LRESULT*)>;
 using ControlEventRelayFn = std::function<HRESULT(DWORD, ILWElement*, IMVData*)>;
 using DestroyRelayFn = std::function<HRESULT(ILWElement*)>;
+using AnimationRelayFn = std::function<HRESULT(IUnknown* animation, DWORD state)>;
 
 ComPtr<ILWFrameListener> MakeFrameRelay(FrameRelayFn fn);
 ComPtr<ILWControlEventListener> MakeControlEventRelay(ControlEventRelayFn fn);
 ComPtr<ILWDestroyListener> MakeDestroyRelay(DestroyRelayFn fn);
+ComPtr<ILWAnimationSink> MakeAnimationRelay(AnimationRelayFn fn);
 /// Cuts a relay made above off its function.
 void ResetRelay(IUnknown* relay);
 

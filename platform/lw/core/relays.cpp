@@ -14,50 +14,52 @@ struct IRelay : IUnknown {
   ~IRelay() = default;
 };
 
-class FrameRelayObj final : public com::Object<ILWFrameListener, IRelay> {
+/// The shared part: the function, called on a copy, until Reset.
+template <class I, class Fn>
+class RelayObj : public com::Object<I, IRelay> {
  public:
-  explicit FrameRelayObj(FrameRelayFn fn) : fn_(std::move(fn)) {}
+  explicit RelayObj(Fn fn) : fn_(std::move(fn)) {}
+  void Reset() override { fn_ = nullptr; }
+
+ protected:
+  template <class... Args>
+  HRESULT Call(Args... args) {
+    if (!fn_) return E_UNEXPECTED;
+    Fn fn = fn_;
+    ComPtr<I> self(this);
+    return fn(args...);
+  }
+  bool live() const { return static_cast<bool>(fn_); }
+
+ private:
+  Fn fn_;
+};
+
+class FrameRelayObj final : public RelayObj<ILWFrameListener, FrameRelayFn> {
+ public:
+  using RelayObj::RelayObj;
   HRESULT OnNotify(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (!fn_) return E_UNEXPECTED;
-    FrameRelayFn fn = fn_;
-    ComPtr<ILWFrameListener> self(this);
-    return fn(sender, event, handled, result);
+    return Call(sender, event, handled, result);
   }
-  void Reset() override { fn_ = nullptr; }
-
- private:
-  FrameRelayFn fn_;
 };
 
-class ControlEventRelayObj final : public com::Object<ILWControlEventListener, IRelay> {
+class ControlEventRelayObj final : public RelayObj<ILWControlEventListener, ControlEventRelayFn> {
  public:
-  explicit ControlEventRelayObj(ControlEventRelayFn fn) : fn_(std::move(fn)) {}
-  HRESULT OnEvent(DWORD id, ILWElement* sender, IMVData* params) override {
-    if (!fn_) return E_UNEXPECTED;
-    ControlEventRelayFn fn = fn_;
-    ComPtr<ILWControlEventListener> self(this);
-    return fn(id, sender, params);
-  }
-  HRESULT OnNamedEvent(std::u16string_view, ILWElement*, IMVData*) override { return fn_ ? S_OK : E_UNEXPECTED; }
-  void Reset() override { fn_ = nullptr; }
-
- private:
-  ControlEventRelayFn fn_;
+  using RelayObj::RelayObj;
+  HRESULT OnEvent(DWORD id, ILWElement* sender, IMVData* params) override { return Call(id, sender, params); }
+  HRESULT OnNamedEvent(std::u16string_view, ILWElement*, IMVData*) override { return live() ? S_OK : E_UNEXPECTED; }
 };
 
-class DestroyRelayObj final : public com::Object<ILWDestroyListener, IRelay> {
+class DestroyRelayObj final : public RelayObj<ILWDestroyListener, DestroyRelayFn> {
  public:
-  explicit DestroyRelayObj(DestroyRelayFn fn) : fn_(std::move(fn)) {}
-  HRESULT OnDestroy(ILWElement* element) override {
-    if (!fn_) return E_UNEXPECTED;
-    DestroyRelayFn fn = fn_;
-    ComPtr<ILWDestroyListener> self(this);
-    return fn(element);
-  }
-  void Reset() override { fn_ = nullptr; }
+  using RelayObj::RelayObj;
+  HRESULT OnDestroy(ILWElement* element) override { return Call(element); }
+};
 
- private:
-  DestroyRelayFn fn_;
+class AnimationRelayObj final : public RelayObj<ILWAnimationSink, AnimationRelayFn> {
+ public:
+  using RelayObj::RelayObj;
+  HRESULT OnAnimationState(IUnknown* animation, DWORD state) override { return Call(animation, state); }
 };
 
 }  // namespace
@@ -70,6 +72,9 @@ ComPtr<ILWControlEventListener> MakeControlEventRelay(ControlEventRelayFn fn) {
 }
 ComPtr<ILWDestroyListener> MakeDestroyRelay(DestroyRelayFn fn) {
   return ComPtr<ILWDestroyListener>(com::Make<DestroyRelayObj>(std::move(fn)).get());
+}
+ComPtr<ILWAnimationSink> MakeAnimationRelay(AnimationRelayFn fn) {
+  return ComPtr<ILWAnimationSink>(com::Make<AnimationRelayObj>(std::move(fn)).get());
 }
 
 void ResetRelay(IUnknown* relay) {

@@ -7,6 +7,7 @@
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "platform/lw/api/animation.h"
+#include "platform/lw/api/relays.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/app_bar.h"
 #include "ui/base/api/layout_loading.h"
@@ -19,10 +20,9 @@ constexpr LONG kHalfWidth = 44, kHeight = 36;
 
 }  // namespace
 
-class CManualUpdateTips final
-    : public lw::Wrapper<ISkribManualUpdateTips, ILWPopupTip, lw::FwdFrameListener, lw::FwdListenerHost,
-                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB,
-                         ILWAnimationSink, IAppBarStateEvt> {
+class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPopupTip, lw::FwdFrameListener,
+                                                   lw::FwdListenerHost, lw::FwdEventHandler, lw::FwdControlEvents,
+                                                   lw::FwdWindowSideA, lw::FwdWindowSideB, IAppBarStateEvt> {
  public:
   static constexpr CLSID kClsid = CLSID_ManualUpdateTips;
 
@@ -30,12 +30,13 @@ class CManualUpdateTips final
 
   ~CManualUpdateTips() override {
     app_bar_.End();
+    lw::ResetRelay(animation_sink_.get());
     if (animation_) animation_->SetSink(nullptr);
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
-    if (lw::FindChildAs(SelfFrame(), kAnimationChild, &animation_)) animation_->SetSink(this);
+    if (lw::FindChildAs(SelfFrame(), kAnimationChild, &animation_)) animation_->SetSink(animation_sink_.get());
     app_bar_ = Listen<IAppBarStateEvt>(this);
     return S_OK;
   }
@@ -65,12 +66,6 @@ class CManualUpdateTips final
                                RECT{cx - 2, cy + 16, cx + 2, cy + 18});
   }
 
-  // ILWAnimationSink
-  HRESULT OnAnimationState(IUnknown*, DWORD state) override {
-    if (state == kAnimationEnded && hiding_ && inner()) inner()->ShowWindow(kShowHide);
-    return S_OK;
-  }
-
   // IAppBarStateEvt: the main window hid at its edge, and the tip goes with it for good.
   HRESULT OnAppBarStateChange(int state) override {
     if (state != kAppBarHidden) return S_OK;
@@ -83,7 +78,15 @@ class CManualUpdateTips final
   }
 
  private:
+  // The animation element is the tip's own, so it hears of the animation through a relay.
+  HRESULT OnAnimationState(IUnknown*, DWORD state) {
+    if (state == kAnimationEnded && hiding_ && inner()) inner()->ShowWindow(kShowHide);
+    return S_OK;
+  }
+
   ComPtr<ILWAnimateRect> animation_;
+  ComPtr<ILWAnimationSink> animation_sink_ =
+      lw::MakeAnimationRelay([this](IUnknown* animation, DWORD state) { return OnAnimationState(animation, state); });
   bool hiding_ = false;
   Subscription app_bar_;
 };
