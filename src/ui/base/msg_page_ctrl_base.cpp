@@ -15,6 +15,8 @@
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_page_evt.h"
+#include "ui/base/api/business_area_item_ctrl.h"
+#include "ui/base/api/business_data_loader.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
 #include "ui/base/api/item_ctrl.h"
 #include "ui/base/api/layout_loading.h"
@@ -80,6 +82,8 @@ class CMsgPageCtrlBase final
 
   CMsgPageCtrlBase() : Base(lw::kind::kScrollView) {
     root_listener_ = lw::MakeFrameRelay([this](ILWElement*, LWEvent* e, BOOL*, LRESULT*) { return OnRootNotify(e); });
+    business_sink_->SetHandler(&CMsgPageCtrlBase::OnBusinessData);
+    business_loader_.SetOwner(business_sink_.get());
   }
   ~CMsgPageCtrlBase() override {
     tasks_.Reset();
@@ -121,6 +125,7 @@ class CMsgPageCtrlBase final
 
   HRESULT Destroy() override {
     tasks_.Reset();
+    business_sink_.Reset();  // content that arrives later finds no page
     pending_.clear();
     if (root_) {
       if (auto host = QueryAs<ILWListenerHost>(root_.get())) host->RemoveListener(root_listener_.get());
@@ -445,7 +450,38 @@ class CMsgPageCtrlBase final
         // An empty list keeps the update owed for the next show.
         if (count) SetStyle(kStyleUpdateOwed, 0);
       }
+      if (!business_checked_ && !business_) {
+        business_checked_ = true;
+        BOOL show = FALSE;
+        WORD type = CBusinessDataLoader::kNoType;
+        site->GetBusinessAreaInfo(&show, &type);
+        if (show) {
+          business_loader_.SetDataType(type);
+          business_loader_.Start();
+        }
+      }
     }
+  }
+
+  // The operations content of the page's type is there: one row for it at the top.
+  HRESULT OnBusinessData(LONG, IMVData* record) {
+    auto site = Site();
+    if (!site || !container_ || business_) return E_FAIL;
+    BOOL show = FALSE;
+    WORD type = CBusinessDataLoader::kNoType;
+    site->GetBusinessAreaInfo(&show, &type);
+    ComPtr<ISkribBusinessAreaItemCtrl> row =
+        Util::Core::CreateObject<ISkribBusinessAreaItemCtrl>(CLSID_BusinessAreaItemCtrl);
+    if (!row || FAILED(row->OnCreate(container_.get(), nullptr))) return E_FAIL;
+    AddToContainer(row.get());
+    const HRESULT hr = row->SetBusinessArea(type, record);
+    if (FAILED(hr)) {
+      if (container_) container_->RemoveChild(row.get());
+      return hr;
+    }
+    business_ = row;
+    if (auto sorter = QueryAs<ILWSortContainer>(container_.get())) sorter->SortItems();
+    return S_OK;
   }
 
   // ---- anchoring while hidden
@@ -556,6 +592,10 @@ class CMsgPageCtrlBase final
   MVTimer::CallbackSink tasks_{[](DWORD) {}, [this](DWORD id) { RunTask(id); }};
   DWORD last_load_more_ = 0;
   DWORD state_ = 0;
+  ComPtr<ISkribBusinessAreaItemCtrl> business_;
+  bool business_checked_ = false;
+  CCallbackSinkHolder<ReplySink<CMsgPageCtrlBase>> business_sink_{this};
+  CBusinessDataLoader business_loader_;
 };
 
 SKRIB_OBJECT_ENTRY(CMsgPageCtrlBase);
