@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
-#include "platform/services/host_groups.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
 #include "timeline/api/buddy_newest_evt.h"
@@ -62,22 +62,6 @@ struct IBuddyInfoMgr : IUnknown {
 };
 class CBuddyInfoMgr final : public com::Object<IBuddyInfoMgr> {};
 
-// The host's chat groups: group 7 has the first three buddies.
-class CGroups final : public com::Object<IHostGroups> {
- public:
-  HRESULT GetGroupMembers(DWORD group_id, IMVArray** members) override {
-    if (group_id != 7) return E_FAIL;
-    ComPtr<IMVArray> out = Util::Data::CreateMVArray();
-    for (uint32_t uin = kFirstBuddy; uin < kFirstBuddy + 3; ++uin) {
-      ComPtr<IMVData> member = Util::Data::CreateMVData();
-      member->Set(NewestKey::kUin, DWORD{uin});
-      out->Append(member);
-    }
-    *members = out.Detach();
-    return S_OK;
-  }
-};
-
 class BuddyNewestTest : public PumpTest {
  protected:
   /// `n` buddies from kFirstBuddy on, each with one message of `scenes`; then the host signs in again to learn them.
@@ -95,10 +79,8 @@ class BuddyNewestTest : public PumpTest {
   void Restart() {
     world_.Restart();
     // The chain fetches bodies only while the buddy-information manager runs; it is only looked up.
-    ComPtr<CGroups> groups = groups_;
     world_.host().core()->AddHostService(IBuddyInfoMgr::kIid,
                                          [] { return ComPtr<IUnknown>(com::Make<CBuddyInfoMgr>().get()); });
-    world_.host().core()->AddHostService(IHostGroups::kIid, [groups] { return ComPtr<IUnknown>(groups.get()); });
     events_ = com::Make<CNewestEvents>();  // the listeners of the new run
     buddies_ = world_.Service<ISkribForZimoMgr>();
     groups_mgr_ = world_.Service<ISkribForGroupMgr>();
@@ -126,7 +108,6 @@ class BuddyNewestTest : public PumpTest {
   }
 
   ComPtr<CNewestEvents> events_ = com::Make<CNewestEvents>();
-  ComPtr<CGroups> groups_ = com::Make<CGroups>();
   ComPtr<ISkribForZimoMgr> buddies_;
   ComPtr<ISkribForGroupMgr> groups_mgr_;
 };
@@ -224,6 +205,9 @@ TEST_F(BuddyNewestTest, TheCacheComesBackAfterARestartLessTheBuddiesRemoved) {
 
 TEST_F(BuddyNewestTest, AGroupIsAskedForOnceAndItsMembersAreAnnounced) {
   Buddies(4, NewestKey::kSceneGroup | NewestKey::kSceneChat);
+  // The host's chat groups: group 7 has the first three buddies.
+  std::ofstream(world_.host().user_dir() + "/groups.txt")
+      << "7|" << kFirstBuddy << "," << kFirstBuddy + 1 << "," << kFirstBuddy + 2 << "\n";
   EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(7, 0), S_OK);
   EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(7, 0), S_OK);
   ASSERT_TRUE(world_.RunUntil([&] { return !events_->groups.empty(); }));
