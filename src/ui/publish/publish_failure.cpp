@@ -15,6 +15,10 @@ const char16_t* PublishFailureText(BYTE kind, IMVData* reply) {
   if (kind == kFailTopics) return u"Skrib_SendFailure_TooMuchTopic";
   const BYTE result = reply ? reply->Value(kResult) : BYTE{0};
   SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{result});
+  return PublishResultText(result);
+}
+
+const char16_t* PublishResultText(BYTE result) {
   switch (result) {
     case 0:
       return u"Skrib_SendFailure_NetWork";

@@ -10,6 +10,8 @@ namespace publish {
 
 /// The string-bundle id of the failure text for a failed send of `kind`.
 const char16_t* PublishFailureText(BYTE kind, IMVData* reply);
+/// The string-bundle id of the failure text for the server's "cResult" of a publish.
+const char16_t* PublishResultText(BYTE result);
 /// The send button's tooltip for a send mode.
 std::u16string PublishSendTip(DWORD mode);
 

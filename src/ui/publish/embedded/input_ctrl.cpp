@@ -36,6 +36,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/publish/api/msg_edit.h"
+#include "ui/publish/publish_failure.h"
 #include "ui/publish/send_mode.h"
 #include "ui/shell/api/data_report.h"
 
@@ -462,28 +463,9 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
     } else {
       const BYTE code = kind == kFailServer && reply ? reply->Value(kResult, BYTE{0}) : BYTE{0};
       SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{code});
-      text = LoadPluginString(FailureText(code));
+      text = LoadPluginString(publish::PublishResultText(code));
     }
     ShowTip(text);
-  }
-
-  static const char16_t* FailureText(BYTE code) {
-    switch (code) {
-      case 0:
-        return u"Skrib_SendFailure_NetWork";
-      case 4:
-        return u"Skrib_PublishFailure_LawLess";
-      case 6:
-        return u"Skrib_PublishFailure_Block";
-      case 9:
-        return u"Skrib_SendFailure_SafeProblem";
-      case 10:
-        return u"Skrib_PublishFailure_HighFrequency";
-      case 11:
-        return u"Skrib_PublishFailure_RootDelete";
-      default:
-        return u"Skrib_PublishFailure_Other";
-    }
   }
 
   // While a send runs the edit and the buttons rest and the loading mark shows.
