@@ -46,6 +46,7 @@ constexpr uint16_t kMallSub = 0x12c;
 
 constexpr uint8_t kResultFieldsRefused = 93;
 constexpr uint8_t kResultTooManyLists = 98;
+constexpr uint8_t kResultListFull = 98;
 
 constexpr uint16_t kFieldCreator = 15001;
 constexpr uint16_t kFieldMembers = 15003;
@@ -456,6 +457,11 @@ void HandleUsers(RequestContext& request, ByteWriter& reply, bool add) {
   if (Unreadable(request, reply, add ? "add users" : "remove users") || !OwnLiveList(request, reply, id)) return;
   const auto list_id = static_cast<int64_t>(id);
   int64_t members = CountOf(request.db, "SELECT COUNT(*) FROM list_members WHERE list_id = ?1", list_id);
+  // A full list takes nobody, which the client tells its user in so many words.
+  if (add && members >= kMembersPerList) {
+    reply.WriteU8(kResultListFull);
+    return;
+  }
   Transaction t(request.db);
   std::vector<uint32_t> failed;
   const uint32_t now = Now();

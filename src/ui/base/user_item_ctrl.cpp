@@ -498,7 +498,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   // The popup opens where the menu did, not where the entry was chosen.
   void AddToList(DWORD uin) {
     if (IsSelfOffline()) return;
-    auto popups = Util::Core::GetService<IListBtnPopupWndMgr>();
+    auto popups = GetListBtnPopupWndMgr();
     ComPtr<ISkribListButtonPopupWnd> popup;
     if (!popups || FAILED(popups->GetPopupWnd(uin, popup.Put())) || !popup) return;
     CMVBSTR report(list_popup_report_);

@@ -3,9 +3,13 @@
 // list buttons and user menus, and its manager, which keeps one popup a user.
 // A service of the plug-in; UI thread only.
 
+#include "core/api/core.h"
 #include "platform/com/bstr.h"
 #include "platform/lw/api/window.h"
 #include "platform/services/skrib_service.h"
+
+inline constexpr CLSID CLSID_SkribListButtonPopupWnd = "FFAC210C-B76D-4134-A784-586CEB56B460"_guid;
+inline constexpr CLSID CLSID_ListBtnPopupWndMgr = "C43AF8D5-DC05-4843-9AD7-0AE98FD711ED"_guid;
 
 struct ISkribListButtonPopupWnd : ILWWindow {
   using Parent = ILWWindow;
@@ -33,3 +37,6 @@ struct IListBtnPopupWndMgr : ISkribService {
  protected:
   ~IListBtnPopupWndMgr() = default;
 };
+
+/// The popup manager, or null.
+inline ComPtr<IListBtnPopupWndMgr> GetListBtnPopupWndMgr() { return Util::Core::GetService<IListBtnPopupWndMgr>(); }

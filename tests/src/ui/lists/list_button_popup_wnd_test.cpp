@@ -1,0 +1,267 @@
+// The add-to-lists popup over the real host and server: the signed-in user's lists
+// as boxes ticked by membership, changes sent only when the popup closes, the
+// answers correcting the boxes, and one popup a user shared through its manager.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/api/report_evt.h"
+#include "platform/com/bstr.h"
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/window.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "social/api/lists/list_keys.h"
+#include "social/api/lists/list_mgr.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/lists/api/list_btn_popup.h"
+#include "zimo/core/host_core.h"
+
+namespace {
+
+constexpr DWORD kSelf = zimo::kDefaultUin;
+constexpr DWORD kKate = 20001;
+
+class CReplies final : public com::Object<ISkribReplyCallback> {
+ public:
+  HRESULT OnReply(LONG result, IMVData* data) override {
+    results.push_back(result);
+    records.emplace_back(data);
+    return S_OK;
+  }
+  std::vector<LONG> results;
+  std::vector<ComPtr<IMVData>> records;
+};
+
+class CReports final : public com::Object<ILWReportEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    return S_OK;
+  }
+  std::vector<std::u16string> ids;
+
+ private:
+  Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+struct Box {
+  std::u16string name;
+  bool ticked;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+class ListPopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    for (DWORD uin : {kSelf, kKate}) AddAccount(uin);
+    world_.StartHost();
+    lists_ = world_.Service<ISkribListMgr>();
+    popups_ = world_.Service<IListBtnPopupWndMgr>();
+    ASSERT_TRUE(lists_);
+    ASSERT_TRUE(popups_);
+    // Somewhere else to click, which ends the popup's showing.
+    elsewhere_ = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(elsewhere_->Create(nullptr, RECT{500, 400, 700, 500}, kWindowNormal), S_OK);
+    elsewhere_->ShowWindow(kShowNormal);
+  }
+  void TearDown() override {
+    if (popups_) popups_->ReleasePopupRef(kKate);
+    if (elsewhere_) elsewhere_->CloseWindow(FALSE);
+    ui::Idle();
+  }
+
+  void AddAccount(DWORD uin) {
+    server::Statement s =
+        world_.server().db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
+    s.Bind(1, uin).Bind(2, QString::number(uin));
+    ASSERT_TRUE(s.Run());
+  }
+  UINT64 CreateList(const char16_t* name) {
+    auto sink = com::Make<CReplies>();
+    EXPECT_EQ(lists_->CreateList(CMVBSTR(name).get(), nullptr, sink.get()), S_OK);
+    EXPECT_TRUE(world_.RunUntil([&] { return !sink->results.empty(); }));
+    if (sink->results.empty() || sink->results[0] != CALLBACK_RESULT_SUCCEED) return 0;
+    return sink->records[0]->Value(ListKey::kListId);
+  }
+  void PutMember(UINT64 list, DWORD uin) {
+    server::Statement s =
+        world_.server().db().Prepare("INSERT INTO list_members (list_id, uin, since) VALUES (?1, ?2, 1000)");
+    s.Bind(1, static_cast<int64_t>(list)).Bind(2, uin);
+    ASSERT_TRUE(s.Run());
+  }
+  bool IsMember(UINT64 list, DWORD uin) {
+    server::Statement s =
+        world_.server().db().Prepare("SELECT COUNT(*) FROM list_members WHERE list_id = ?1 AND uin = ?2");
+    s.Bind(1, static_cast<int64_t>(list)).Bind(2, uin);
+    return s.Step() && s.ColumnInt(0) == 1;
+  }
+
+  ComPtr<ISkribListButtonPopupWnd> Popup() {
+    ComPtr<ISkribListButtonPopupWnd> popup;
+    EXPECT_EQ(popups_->GetPopupWnd(kKate, popup.Put()), S_OK);
+    return popup;
+  }
+  bool Shown(IUnknown* popup, const char16_t* child) { return ui::IsShown(ui::Find(popup, child).get()); }
+  bool Loading(IUnknown* popup) { return Shown(popup, u"LoadingCtrl"); }
+  std::vector<ComPtr<ILWCheckButton>> Checks(IUnknown* popup) {
+    std::vector<ComPtr<ILWCheckButton>> out;
+    auto panel = ui::Find(popup, u"ListPanel").As<ILWFrame>();
+    DWORD n = 0;
+    if (panel) panel->GetChildCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWElement> child;
+      panel->GetChildAt(i, child.Put());
+      if (auto check = child.As<ILWCheckButton>()) out.push_back(check);
+    }
+    return out;
+  }
+  std::vector<Box> Boxes(IUnknown* popup) {
+    std::vector<Box> out;
+    for (auto& check : Checks(popup)) {
+      BOOL on = FALSE;
+      check->GetCheck(&on);
+      out.push_back(Box{ui::ShownText(check.get()), on != FALSE});
+    }
+    return out;
+  }
+  ComPtr<ILWCheckButton> Check(IUnknown* popup, std::u16string_view name) {
+    for (auto& check : Checks(popup)) {
+      if (ui::ShownText(check.get()) == name) return check;
+    }
+    return nullptr;
+  }
+  // Opens the popup and waits for the membership answer.
+  void Open(ISkribListButtonPopupWnd* popup) {
+    ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+    ASSERT_TRUE(world_.RunUntil([&] { return !Loading(popup); }));
+  }
+  void ClickElsewhere() {
+    ASSERT_TRUE(ui::Click(elsewhere_.get()));
+    ui::Idle();
+  }
+
+  support::TestWorld world_{{.start = false}};
+  ComPtr<ISkribListMgr> lists_;
+  ComPtr<IListBtnPopupWndMgr> popups_;
+  ComPtr<ILWWindow> elsewhere_;
+};
+
+TEST_F(ListPopupTest, BoxesShowMembershipAndClosingSendsOnlyTheChangedOnes) {
+  auto reports = com::Make<CReports>();
+  const UINT64 friends = CreateList(u"Friends"), work = CreateList(u"Work"), cooking = CreateList(u"Cooking");
+  ASSERT_TRUE(friends && work && cooking);
+  PutMember(friends, kKate);
+  PutMember(work, kKate);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  popup->SetReportIds(CMVBSTR(u"0x8001ad4").get(), nullptr);
+  Open(popup.get());
+  auto boxes = Boxes(popup.get());
+  ASSERT_EQ(boxes.size(), 3u);
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
+  EXPECT_EQ(boxes, (std::vector<Box>{{u"Cooking", false}, {u"Friends", true}, {u"Work", true}}));
+  EXPECT_FALSE(Shown(popup.get(), u"TipsPanel"));
+  EXPECT_TRUE(reports->ids.empty()) << "the popup's own ticks are not reported";
+
+  // Friends off, Cooking on, and Work off and on again: reported, not yet sent.
+  for (const char16_t* name : {u"Friends", u"Cooking", u"Work", u"Work"}) {
+    ASSERT_TRUE(ui::Click(Check(popup.get(), name).get())) << QString::fromStdU16String(name).toStdString();
+  }
+  EXPECT_EQ(reports->ids.size(), 4u);
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup").isEmpty());
+  EXPECT_TRUE(IsMember(friends, kKate));
+  EXPECT_FALSE(IsMember(cooking, kKate));
+
+  ClickElsewhere();
+  BOOL visible = TRUE;
+  popup->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+  ASSERT_TRUE(world_.RunUntil([&] { return !IsMember(friends, kKate) && IsMember(cooking, kKate); }));
+  ASSERT_TRUE(world_.RunUntil([&] { return !Loading(popup.get()); }));
+  EXPECT_TRUE(IsMember(work, kKate));
+  boxes = Boxes(popup.get());
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
+  EXPECT_EQ(boxes, (std::vector<Box>{{u"Cooking", true}, {u"Friends", false}, {u"Work", true}}));
+
+  // Reopened over the same lists: the boxes and their ticks stay and nothing is asked.
+  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+  EXPECT_FALSE(Loading(popup.get()));
+  BOOL on = FALSE;
+  Check(popup.get(), u"Cooking")->GetCheck(&on);
+  EXPECT_TRUE(on);
+  Check(popup.get(), u"Friends")->GetCheck(&on);
+  EXPECT_FALSE(on);
+  ClickElsewhere();
+}
+
+TEST_F(ListPopupTest, AFullListRefusesWithTheOverflowBoxAndTheBoxGoesBack) {
+  const UINT64 full = CreateList(u"Crowd");
+  ASSERT_TRUE(full);
+  for (DWORD i = 0; i < 500; ++i) {
+    AddAccount(30000 + i);
+    PutMember(full, 30000 + i);
+  }
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  Open(popup.get());
+  ASSERT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Crowd", false}}));
+  ASSERT_TRUE(ui::Click(Check(popup.get(), u"Crowd").get()));
+
+  std::u16string box_text;
+  int boxes_shown = 0;
+  std::function<void()> answer = [&] {
+    if (auto box = ui::WindowShowing(u"This list is full. Remove someone from it before adding more people.")) {
+      ++boxes_shown;
+      ui::Screenshot(box.get(), "skrib_list_button_popup_full");
+      ui::AnswerDialog(u"OK");
+      return;
+    }
+    ui::Later(answer);
+  };
+  ui::Later(answer);
+  ClickElsewhere();
+  ASSERT_TRUE(world_.RunUntil([&] { return boxes_shown == 1 && !Loading(popup.get()); }));
+  EXPECT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Crowd", false}}));
+  EXPECT_FALSE(IsMember(full, kKate));
+}
+
+TEST_F(ListPopupTest, WithoutListsTheTipShowsAndThePopupIsSharedUntilItsLastReference) {
+  EXPECT_EQ(popups_->GetPopupWnd(0, ComPtr<ISkribListButtonPopupWnd>().Put()), E_FAIL) << "nobody's popup";
+  popups_->AddPopupRef(kKate);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+  EXPECT_TRUE(Shown(popup.get(), u"TipsPanel"));
+  EXPECT_FALSE(Loading(popup.get())) << "no lists, no question";
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_empty").isEmpty());
+  ClickElsewhere();
+
+  popups_->ReleasePopupRef(kKate);
+  EXPECT_EQ(Popup().get(), popup.get()) << "one reference is left";
+  popups_->ReleasePopupRef(kKate);
+  BOOL closed = FALSE;
+  popup->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+  auto fresh = Popup();
+  EXPECT_NE(fresh.get(), popup.get());
+  // A release without a count still drops the popup.
+  popups_->ReleasePopupRef(kKate);
+  fresh->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
