@@ -12,8 +12,11 @@
 #include "core/api/report_evt.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/menu.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/window.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -96,6 +99,93 @@ TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSear
   EXPECT_FALSE(ui::IsShown(ui::Find(bar.get(), u"EmptyWordsBtn").get()));
 
   lw::ResetRelay(relay.get());
+  window->CloseWindow(FALSE);
+  ui::Idle();
+}
+
+// The edit's context menu as a right click opens it: (name, enabled) of each entry;
+// `choose` (when set) is then chosen, else the menu closes unused.
+struct Entry {
+  std::u16string name;
+  bool enabled;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+std::vector<Entry> EditMenu(IUnknown* edit, std::u16string choose = {}) {
+  std::vector<Entry> entries;
+  ui::Later([&] {
+    auto menu = ui::TopWindow(ILWMenu::kIid).As<ILWMenu>();
+    if (!menu) return;
+    ui::Screenshot(menu.get(), "skrib_page_msg_search_edit_menu");
+    DWORD n = 0;
+    menu->GetItemCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWMenuItem> item;
+      menu->GetItemAt(i, item.Put());
+      Entry e;
+      item->GetName(&e.name);
+      BOOL on = FALSE;
+      item->IsEnabled(&on);
+      e.enabled = on != FALSE;
+      entries.push_back(e);
+    }
+    if (choose.empty()) {
+      menu->Close();
+    } else {
+      ui::ChooseMenuItem(choose);
+    }
+  });
+  EXPECT_TRUE(ui::RightClick(edit));
+  return entries;
+}
+
+TEST(PageMsgSearch, TheEditsContextMenuCutsPastesAndSelectsByItsState) {
+  support::TestWorld world;
+  auto window = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(window->Create(nullptr, RECT{30, 30, 390, 170}, kWindowNormal), S_OK);
+  ComPtr<ISkribPageMsgSearchCtrl> bar;
+  ASSERT_EQ(Util::LW::CreateObject(CLSID_PageMsgSearchCtrl, ISkribPageMsgSearchCtrl::kIid, bar.PutVoid()), S_OK);
+  auto init = Util::Data::CreateMVData();
+  init->SetAs(u"bExpand", true);
+  ASSERT_EQ(bar->OnCreate(window.get(), init.get()), S_OK);
+  ComPtr<ILWFrame> parent;
+  bar->GetParent(parent.Put());
+  if (!parent) window->AddChild(bar.get());
+  bar->SetWindowPos(0, 0, 360, 100);
+  window->ShowWindow(kShowNormal);
+  auto edit = ui::Find(bar.get(), u"SearchEdit");
+  auto rich = edit.As<ILWRichEdit>();
+  ASSERT_TRUE(rich);
+
+  // Empty: nothing to cut, copy or select.
+  auto empty = EditMenu(edit.get());
+  ASSERT_EQ(empty.size(), 4u);
+  EXPECT_EQ(empty[0], (Entry{u"57635", false}));
+  EXPECT_EQ(empty[1], (Entry{u"57634", false}));
+  EXPECT_EQ(empty[2].name, u"57637");
+  EXPECT_EQ(empty[3], (Entry{u"57642", false}));
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("spring rain")));
+  EXPECT_EQ(EditMenu(edit.get(), u"57642")[3], (Entry{u"57642", true}));
+  LONG start = -1, end = -1;
+  rich->GetSel(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 11) << "Select all";
+
+  EXPECT_EQ(EditMenu(edit.get(), u"57635")[0], (Entry{u"57635", true}));
+  std::u16string text;
+  rich->GetText(&text);
+  EXPECT_EQ(text, u"") << "Cut";
+  EXPECT_EQ(EditMenu(edit.get(), u"57637")[2], (Entry{u"57637", true}));
+  rich->GetText(&text);
+  EXPECT_EQ(text, u"spring rain") << "Paste";
+
+  // A read-only edit offers only Copy and Select all.
+  rich->SetReadOnly(TRUE);
+  auto read_only = EditMenu(edit.get());
+  ASSERT_EQ(read_only.size(), 2u);
+  EXPECT_EQ(read_only[0].name, u"57634");
+  EXPECT_EQ(read_only[1], (Entry{u"57642", true}));
+
   window->CloseWindow(FALSE);
   ui::Idle();
 }
