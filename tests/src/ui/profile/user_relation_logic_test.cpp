@@ -1,6 +1,6 @@
 // The relation buttons over the real host: which controls show for a relation
-// and a kind of view, and the special-follow toggle of the contact card over
-// stand-ins of its request jobs.
+// and a kind of view, and the special-follow toggle of the contact card, over
+// stand-ins of its request jobs and over the real jobs and server.
 
 #include "ui/profile/api/user_relation_logic.h"
 
@@ -23,6 +23,8 @@
 #include "platform/services/block_list.h"
 #include "platform/services/fans_list.h"
 #include "platform/services/idol_list.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
 #include "social/api/special_follow_jobs.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -85,10 +87,12 @@ class RelationLogicTest : public ::testing::Test {
   void SetUp() override {
     ui::EnsureApp();
     jobs_ = com::Make<CJobs>();
-    for (const GUID& id :
-         {ISkribSpecialFriendJob::kIid, ISkribRelationCheckJob::kIid, ISkribCreateSpecialGroupJob::kIid})
-      world_.host().core()->AddHostClass(id,
-                                         [this](REFIID iid, void** out) { return jobs_->QueryInterface(iid, out); });
+    if (StandInJobs()) {
+      for (const GUID& id :
+           {ISkribSpecialFriendJob::kIid, ISkribRelationCheckJob::kIid, ISkribCreateSpecialGroupJob::kIid})
+        world_.host().core()->AddHostClass(id,
+                                           [this](REFIID iid, void** out) { return jobs_->QueryInterface(iid, out); });
+    }
     // The jobs are made with the logic.
     logic_ = std::make_unique<CUserRelationLogic>();
     window_ = Util::LW::Create<ILWWindow>();
@@ -109,6 +113,8 @@ class RelationLogicTest : public ::testing::Test {
     if (window_) window_->CloseWindow(FALSE);
     ui::Idle();
   }
+
+  virtual bool StandInJobs() const { return true; }
 
   template <class I>
   ComPtr<I> Add(std::u16string_view name, std::u16string_view text) {
@@ -235,6 +241,50 @@ TEST_F(RelationLogicTest, TheGroupAnswerDecidesWhetherTheUserIsAdded) {
     EXPECT_EQ(logic_->IsSpecialFollow() != 0, c.added) << int(c.group_result);
     EXPECT_EQ(jobs_->sent.size(), c.added ? 3u : 2u) << int(c.group_result);
   }
+}
+
+class RelationLogicServerTest : public RelationLogicTest {
+ protected:
+  bool StandInJobs() const override { return false; }
+  int64_t Count(const char* sql) {
+    server::Statement s = world_.server().db().Prepare(sql);
+    return s.Step() ? s.ColumnInt(0) : -1;
+  }
+  void Exec(const char* sql) { ASSERT_TRUE(world_.server().db().Prepare(sql).Run()) << sql; }
+};
+
+TEST_F(RelationLogicServerTest, SpecialFollowCreatesTheGroupAtTheServerAddsTheUserAndTheNextClickRemovesIt) {
+  Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (10001, 'me', 'me'), (20001, 'kate', 'Kate')");
+  Exec("INSERT OR IGNORE INTO follows (uin, idol_uin, since) VALUES (10001, 20001, 100)");
+  auto special = Add<ILWImageStatic>(u"AddDeleteSpecailFollow", u"");
+  special->SetSize(16, 16);
+  Relation(true, false, false);
+  ASSERT_TRUE(logic_->Attach(kKate, RelationScene::kContactCard, panel_.get(), nullptr));
+  ui::Idle();
+  EXPECT_FALSE(logic_->IsSpecialFollow());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follow_groups WHERE uin = 10001 AND group_id = 3551"), 0);
+
+  ASSERT_TRUE(ui::Click(special.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return logic_->IsSpecialFollow() != FALSE; }));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follow_groups WHERE uin = 10001 AND group_id = 3551"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follow_group_members WHERE uin = 10001 AND group_id = 3551 AND "
+                  "member_uin = 20001"),
+            1);
+  std::u16string image;
+  special->GetImage(&image);
+  EXPECT_NE(image.find(u"DeleteSpecialFollow.png"), std::u16string::npos);
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_special_follow_on").isEmpty());
+
+  // A card opened again asks the server, which now has the user in the group.
+  logic_->Detach();
+  ASSERT_TRUE(logic_->Attach(kKate, RelationScene::kContactCard, panel_.get(), nullptr));
+  ASSERT_TRUE(world_.RunUntil([&] { return logic_->IsSpecialFollow() != FALSE; }));
+
+  ASSERT_TRUE(ui::Click(special.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return logic_->IsSpecialFollow() == FALSE; }));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM follow_group_members WHERE uin = 10001 AND group_id = 3551"), 0);
+  special->GetImage(&image);
+  EXPECT_NE(image.find(u"AddSepcialFollow.png"), std::u16string::npos);
 }
 
 }  // namespace
