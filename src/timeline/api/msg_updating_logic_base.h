@@ -51,7 +51,8 @@ class SKRIB_EXPORT CMsgUpdatingLogicBase {
   void KillUpdateTimer();
   void RemoveIdFromUpdatingList(UINT64 id);
   BOOL IsInUpdatingList(UINT64 id) const;
-  /// Asks the host for the accounts and profiles of the messages' senders, for display.
+  /// Asks the host for the accounts and profiles of the messages' senders, for display;
+  /// PrefetchSenderHeads also has their heads brought up to date.
   void PrefetchSenderHeads(IMVArray* msgs, IMVData* scene);
   void CollectMsgSenderUins(IMVArray* msgs, IMVData* scene);
   /// Has the host refresh the held roots of the array's rebroadcasts.
@@ -67,7 +68,7 @@ class SKRIB_EXPORT CMsgUpdatingLogicBase {
   /// Pump events count only from a request of our own to the end of its update.
   bool Heeds();
   void TakeReady(UINT64 id, IMVData* record);
-  void DropWithReferrers(UINT64 id);
+  void DropWithReferrers(UINT64 id, bool raw);
 
   ComPtr<Sink> sink_;
   Subscription pump_events_, msg_events_;
@@ -77,3 +78,8 @@ class SKRIB_EXPORT CMsgUpdatingLogicBase {
 
 /// Types that carry their root as the related message (data/api/msg_keys.h RelatedMsgId).
 SKRIB_EXPORT bool IsRebroadcastType(BYTE type);
+/// Logs the sizes of a ready event's two arrays and the ids whose senders' accounts failed.
+void LogReadyMsgCounts(IMVArray* ready, IMVArray* failed);
+/// Has the host fetch the accounts of the messages' senders and of their roots' or
+/// parents' senders, and the senders' profiles and, with `heads`, their heads.
+void AskForMsgSenders(IMVArray* msgs, IMVData* scene, bool heads);

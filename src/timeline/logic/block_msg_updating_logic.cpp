@@ -79,9 +79,12 @@ HRESULT CBlockMsgUpdatingLogic::GetOldMsgInternal(IMVArray** msgs, IUnknown* cal
   ClearUpdateState();
   const HRESULT hr = UpdateOldMsg();
   if (hr == S_FALSE) {
+    Log(u" (hr == S_FALSE)");
     Begin(EUpdatingType_Old, callback);
+    Log(u"hr == S_FALSE");
     return hr;
   }
+  Log(u" (hr != S_FALSE)");
   ComPtr<IMVArray> out = FillMsgArray();
   if (hr == S_OK) MarkUpdatedNodesLoaded();
   m_bMsgRequested = FALSE;
@@ -119,8 +122,10 @@ HRESULT CBlockMsgUpdatingLogic::GetFaultMsgInternal(DWORD block_id, IMVArray** m
   ClearUpdateState();
   const HRESULT hr = UpdateFaultMsg(block_id);
   if (hr == S_FALSE) {
+    Log(u" (hr == S_FALSE)");
     Begin(EUpdatingType_Fault, callback);
     m_dwTaskBlockId = block_id;
+    Log(u"hr == S_FALSE");
     return hr;
   }
   Log(u"hr != S_FALSE");
@@ -128,6 +133,7 @@ HRESULT CBlockMsgUpdatingLogic::GetFaultMsgInternal(DWORD block_id, IMVArray** m
   if (hr == S_OK) MarkUpdatedNodesLoaded();
   if (TweetBlock* block = FindBlock(block_id)) {
     Log(u"找到这个断层");
+    if (block->bFaultShown && block->bFaultOver) Log(u"pBlock->bFaultShown && pBlock->bFaultOver");
     if (block->bFaultShown && block->bFaultOver &&
         (block->IsEmpty() || block->pEndTweet->eTweetState == ETweetState_Finish)) {
       Log(u"需要删除断层");
@@ -249,8 +255,10 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
   const EUpdatingType type = m_eUpdatingType;
   const DWORD block_id = m_dwTaskBlockId;
   if (type == EUpdatingType_Fault) {
+    Log(u"eUpdatingType == EUpdatingType_Fault");
     if (TweetBlock* block = FindBlock(block_id)) {
       Log(u"找到这个断层");
+      if (block->bFaultShown && block->bFaultOver) Log(u"pBlock->bFaultShown && pBlock->bFaultOver");
       if (block->bFaultShown && block->bFaultOver &&
           (block->IsEmpty() || block->pEndTweet->eTweetState == ETweetState_Finish)) {
         Log(u"需要删除断层");
@@ -261,6 +269,7 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
       Log(u"找不到这个断层");
     }
   } else if (type == EUpdatingType_New) {
+    Log(u"eUpdatingType == EUpdatingType_New");
     red_point = msgs->GetCount() > 0 && ShouldShowTabRedPoint();
     if (TweetBlock* block = FindBlock(block_id)) {
       Log(u"找到这个block");
@@ -268,11 +277,14 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
         Log(u"需要产生新断层");
         fault_op = EFaultOperate_Show;
         block->bFaultShown = TRUE;
+      } else {
+        Log(u"不需要产生新断层");
       }
     } else {
       Log(u"找不到这个block");
     }
   } else if (type == EUpdatingType_Scatted) {
+    Log(u"eUpdatingType == EUpdatingType_Scatted");
     m_aScattedList.clear();
   }
   PrefetchSenderHeads(msgs.get(), scene);
@@ -281,9 +293,17 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
   ComPtr<ISkribReplyCallback> reply;
   if (callback) callback->QueryInterface(ISkribReplyCallback::kIid, reply.PutVoid());
   if (!reply) {
-    if (type == EUpdatingType_New) OnNewMsgUpdae(msgs.get(), block_id, fault_op);
-    if (type == EUpdatingType_Scatted) OnScattedMsgUpdae(msgs.get());
+    Log(u"m_TaskInfo.pCallback == NULL");
+    if (type == EUpdatingType_New) {
+      Log(u"eUpdatingType == EUpdatingType_New");
+      OnNewMsgUpdae(msgs.get(), block_id, fault_op);
+    }
+    if (type == EUpdatingType_Scatted) {
+      Log(u"eUpdatingType == EUpdatingType_Scatted ");
+      OnScattedMsgUpdae(msgs.get());
+    }
   } else {
+    Log(u"m_TaskInfo.pCallback != NULL");
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
     answer->Set(TimelineKey::kMsgList, msgs);
     answer->Set(TimelineKey::kUpdatingType, static_cast<DWORD>(type));

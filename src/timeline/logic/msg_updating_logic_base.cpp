@@ -8,10 +8,12 @@
 #include "data/api/msg_keys.h"
 #include "data/api/msg_query.h"
 #include "platform/com/object.h"
+#include "platform/os/clock.h"
 #include "platform/services/msg_data_fetch.h"
 #include "platform/services/user_info_service.h"
 #include "platform/services/user_record_service.h"
 #include "platform/taskline/mv_timer.h"
+#include "social/api/custom_head_mgr.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_pump.h"
 #include "timeline/api/msg_record_keys.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int kLogLevel = 3;
+constexpr const char16_t* kTag = u"SKMsg";
+constexpr const char16_t* kNotifyTag = u"Skrib|notify";
 constexpr BYTE kTypeComment = kMsgTypeComment;
 constexpr DWORD kUserInfoDisplay = 1;
 
@@ -56,6 +60,18 @@ void RefreshHeld(IMVArray* ids, IMVData* scene) {
 
 bool IsRebroadcastType(BYTE type) {
   return type == kMsgTypeRebroadcast || type == kMsgTypeRootReply || type == kMsgTypeRootQuote;
+}
+
+void LogReadyMsgCounts(IMVArray* ready, IMVArray* failed) {
+  SKLOG(kLogLevel, kTag, u"uSizeSuccess = [%d], uSizeFail = [%d]", static_cast<int>(ready ? ready->GetCount() : 0),
+        static_cast<int>(failed ? failed->GetCount() : 0));
+  if (!failed) return;
+  SKLOG(kLogLevel, kTag, u"拉帐号信息失败的消息有[%lu]条", failed->GetCount());
+  for (DWORD i = 0; i < failed->GetCount(); ++i) {
+    UINT64 id = 0;
+    failed->GetAt(i, &id);
+    SKLOG(kLogLevel, kTag, u"ID%u = [%I64u]", i, id);
+  }
 }
 
 // Listens for its logic and takes the watchdog's calls; detached when the logic goes.
@@ -97,7 +113,7 @@ CMsgUpdatingLogicBase::CMsgUpdatingLogicBase()
       timer_id_(++g_timer_ids) {}
 
 CMsgUpdatingLogicBase::~CMsgUpdatingLogicBase() {
-  SKLOG(kLogLevel, u"SKMsg", u"进入~CMsgUpdatingLogicBase");
+  SKLOG(kLogLevel, kTag, u"进入~CMsgUpdatingLogicBase");
   pump_events_.End();
   msg_events_.End();
   MVTimer::EraseTimerCallback(sink_.get(), timer_id_);
@@ -109,14 +125,20 @@ bool CMsgUpdatingLogicBase::Heeds() { return awaiting_pump_ && IsUpdating() && I
 
 HRESULT CMsgUpdatingLogicBase::DoUpdateMsg(TweetNodeList& nodes, int pump_flag, IMVData* scene) {
   if (nodes.empty()) {
-    SKLOG(kLogLevel, u"SKMsg", u"aList.empty()");
+    SKLOG(kLogLevel, kTag, u"aList.empty()");
     return E_FAIL;
   }
   m_UpdatingNodeList = nodes;
   ComPtr<IMVArray> roots = Util::Data::CreateMVArray();
   TweetNodeList rest;
   for (TweetNodePtr& node : nodes) {
+    SKLOG(kLogLevel, kNotifyTag, u"%s",
+          CMVStringW(u"收到最新消息推送!----CMsgUpdatingLogicBase::DoUpdateMsg  本地缓存检查"));
     ComPtr<IMVData> held = QueryStored(node->ddwTweetID, 1);
+    if (held) {
+      SKLOG(kLogLevel, kNotifyTag, u"%s",
+            CMVStringW(u"收到最新消息推送!----CMsgUpdatingLogicBase::DoUpdateMsg  本地存在缓存"));
+    }
     if (held && held->Value(MsgRecKey::kStatus) == 0) {
       if (IsRebroadcastType(held->Value(MsgRecKey::kType))) roots->Append(held->Value(MsgRecKey::kRootId));
       m_ReadyMsgList.push_back(held);
@@ -130,7 +152,7 @@ HRESULT CMsgUpdatingLogicBase::DoUpdateMsg(TweetNodeList& nodes, int pump_flag, 
                          [](const TweetNodePtr& a, const TweetNodePtr& b) { return a->ddwTweetID == b->ddwTweetID; }),
              rest.end());
   if (rest.empty()) {
-    SKLOG(kLogLevel, u"SKMsg", u"aList.empty()2");
+    SKLOG(kLogLevel, kTag, u"aList.empty()2");
     return S_OK;
   }
   ComPtr<IMVArray> request = Util::Data::CreateMVArray();
@@ -140,32 +162,42 @@ HRESULT CMsgUpdatingLogicBase::DoUpdateMsg(TweetNodeList& nodes, int pump_flag, 
     rec->Set(PumpKey::kSignature, MVBuffer{});
     request->Append(rec);
   }
+  SKLOG(kLogLevel, kNotifyTag, u"%s", CMVStringW(u"收到最新消息推送!----CMsgUpdatingLogicBase::DoUpdateMsg"));
   // A refusal is reported by an event from within the call; that event is not ours yet.
   ComPtr<ISkribMsgPump> pump = GetMsgPumpMgr();
   if (!pump || FAILED(pump->UpdateMsg(request.get(), FALSE, pump_flag, scene))) {
-    SKLOG(kLogLevel, u"SKMsg", u"!CSkribMsgPool::GetInstance()->UpdateMsg(pArrUpdateId)");
+    SKLOG(kLogLevel, kTag, u"!CSkribMsgPool::GetInstance()->UpdateMsg(pArrUpdateId)");
     return E_FAIL;
   }
-  SKLOG(kLogLevel, u"SKMsg", u"return S_FALSE;");
+  SKLOG(kLogLevel, kTag, u"return S_FALSE;");
   m_UpdatingIdList = std::move(rest);
   awaiting_pump_ = true;
   return S_FALSE;
 }
 
-void CMsgUpdatingLogicBase::DropWithReferrers(UINT64 id) {
+void CMsgUpdatingLogicBase::DropWithReferrers(UINT64 id, bool raw) {
+  SKLOG(kLogLevel, kTag,
+        raw ? u"RawMsg失败，RemoveIdFromUpdatingList, [%I64u]" : u"ReadyMsg失败，RemoveIdFromUpdatingList, [%I64u]",
+        id);
   RemoveIdFromUpdatingList(id);
   auto found = m_OriginMsgMap.find(id);
   if (found == m_OriginMsgMap.end()) return;
-  for (UINT64 waiting : found->second) RemoveIdFromUpdatingList(waiting);
+  for (UINT64 waiting : found->second) {
+    SKLOG(kLogLevel, kTag,
+          raw ? u"RawMsg失败，导致转播回复消息失败，RemoveIdFromUpdatingList, [%I64u]"
+              : u"ReadyMsg失败，导致转播回复消息失败，RemoveIdFromUpdatingList, [%I64u]",
+          waiting);
+    RemoveIdFromUpdatingList(waiting);
+  }
 }
 
 void CMsgUpdatingLogicBase::OnRawMsgListUpdate(IMVArray* msgs, IMVArray* failed, IMVData* scene) {
   if (!Heeds()) {
-    SKLOG(kLogLevel, u"SKMsg", u"!IsUpdating()");
+    SKLOG(kLogLevel, kTag, u"!IsUpdating()");
     return;
   }
   for (DWORD i = 0, n = failed ? failed->GetCount() : 0; i < n; ++i) {
-    if (ComPtr<IMVData> rec = RecordAt(failed, i)) DropWithReferrers(rec->Value(MsgRecKey::kTweetId));
+    if (ComPtr<IMVData> rec = RecordAt(failed, i)) DropWithReferrers(rec->Value(MsgRecKey::kTweetId), true);
   }
   std::map<UINT64, MVBuffer> fetch;
   ComPtr<IMVArray> held_roots = Util::Data::CreateMVArray();
@@ -181,7 +213,7 @@ void CMsgUpdatingLogicBase::OnRawMsgListUpdate(IMVArray* msgs, IMVArray* failed,
     if (!held) fetch[related] = rec->Value(MsgRecKey::kSignature);
     std::vector<UINT64>& waiting = m_OriginMsgMap[related];
     if (std::find(waiting.begin(), waiting.end(), id) == waiting.end()) waiting.push_back(id);
-    SKLOG(kLogLevel, u"SKMsg", u"建立映射项, [%I64u] --> [%I64u]", id, related);
+    SKLOG(kLogLevel, kTag, u"建立映射项, [%I64u] --> [%I64u]", id, related);
   }
   if (!fetch.empty()) {
     if (ComPtr<ISkribMsgPump> pump = GetMsgPumpMgr()) pump->UpdateMsg(PumpRequest(fetch).get(), TRUE, 0, scene);
@@ -189,7 +221,7 @@ void CMsgUpdatingLogicBase::OnRawMsgListUpdate(IMVArray* msgs, IMVArray* failed,
   RefreshHeld(held_roots.get(), scene);
   // A refused origin fetch fails its referrers in a nested event, which may have ended the update.
   if (Heeds() && m_UpdatingIdList.empty()) {
-    SKLOG(kLogLevel, u"SKMsg", u"调用NotifyMsgList");
+    SKLOG(kLogLevel, kTag, u"调用NotifyMsgList");
     NotifyMsgList(scene);
   }
 }
@@ -203,7 +235,7 @@ void CMsgUpdatingLogicBase::OnReadyMsgListUpdate(IMVArray* ready, IMVArray* fail
   if (!Heeds()) return;
   for (DWORD i = 0, n = failed ? failed->GetCount() : 0; i < n; ++i) {
     UINT64 id = 0;
-    if (failed->GetAt(i, &id)) DropWithReferrers(id);
+    if (failed->GetAt(i, &id)) DropWithReferrers(id, false);
   }
   for (DWORD i = 0, n = ready ? ready->GetCount() : 0; i < n; ++i) {
     ComPtr<IMVData> rec = RecordAt(ready, i);
@@ -213,11 +245,13 @@ void CMsgUpdatingLogicBase::OnReadyMsgListUpdate(IMVArray* ready, IMVArray* fail
       if (const UINT64 related = RelatedMsgId(rec.get())) {
         if (ComPtr<IMVData> origin = QueryStored(related, 0)) {
           rec->Set(PumpKey::kOriginMsg, origin);
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Success, [%I64u] --> [%I64u]", id, related);
           TakeReady(id, rec.get());
         } else {
-          SKLOG(kLogLevel, u"SKMsg", u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", id, related);
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", id, related);
         }
       } else {
+        SKLOG(kLogLevel, kTag, u"无转播回复消息成功，RemoveIdFromUpdatingList, [%I64u]", id);
         TakeReady(id, rec.get());
       }
     }
@@ -228,14 +262,18 @@ void CMsgUpdatingLogicBase::OnReadyMsgListUpdate(IMVArray* ready, IMVArray* fail
       if (!IsInUpdatingList(waiting)) continue;
       if (ComPtr<IMVData> msg = QueryStored(waiting, 0)) {
         msg->Set(PumpKey::kOriginMsg, rec);
+        SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Success, [%I64u] --> [%I64u]", waiting, id);
         TakeReady(waiting, msg.get());
       } else {
-        SKLOG(kLogLevel, u"SKMsg", u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", waiting, id);
+        SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", waiting, id);
       }
     }
   }
-  SKLOG(kLogLevel, u"SKMsg", u"m_UpdatingIdList.size() = [%d]", static_cast<int>(m_UpdatingIdList.size()));
+  LogReadyMsgCounts(ready, failed);
+  SKLOG(kLogLevel, kTag, u"m_UpdatingIdList.size() = [%d]", static_cast<int>(m_UpdatingIdList.size()));
   if (!m_UpdatingIdList.empty() || !Heeds()) return;
+  SKLOG(kLogLevel, u"COUNT_TIME", u" CMsgUpdatingLogicBase::OnRawMsgListUpdate  全部消息内容拉取回来:%lu",
+        GetTickCount());
   NotifyMsgList(scene);
 }
 
@@ -246,7 +284,7 @@ void CMsgUpdatingLogicBase::OnDeleteMsg(int flag, IMVArray* ids) {
 
 void CMsgUpdatingLogicBase::OnWatchdog(DWORD timer_id) {
   if (timer_id != timer_id_ || !IsUpdating()) return;
-  SKLOG(kLogLevel, u"SKMsg", u"诡异！状态没重置！");
+  SKLOG(kLogLevel, kTag, u"诡异！状态没重置！");
   NotifyMsgList(nullptr);
 }
 
@@ -287,6 +325,12 @@ BOOL CMsgUpdatingLogicBase::IsInUpdatingList(UINT64 id) const {
 }
 
 void CMsgUpdatingLogicBase::CollectMsgSenderUins(IMVArray* msgs, IMVData* scene) {
+  AskForMsgSenders(msgs, scene, false);
+}
+
+void CMsgUpdatingLogicBase::PrefetchSenderHeads(IMVArray* msgs, IMVData* scene) { AskForMsgSenders(msgs, scene, true); }
+
+void AskForMsgSenders(IMVArray* msgs, IMVData* scene, bool heads) {
   if (!msgs || msgs->GetCount() == 0) return;
   ComPtr<IMVArray> all = Util::Data::CreateMVArray(), senders = Util::Data::CreateMVArray();
   for (DWORD i = 0; i < msgs->GetCount(); ++i) {
@@ -305,12 +349,15 @@ void CMsgUpdatingLogicBase::CollectMsgSenderUins(IMVArray* msgs, IMVData* scene)
   if (ComPtr<IUserRecordService> records = Util::Core::GetService<IUserRecordService>()) {
     records->FetchAccountInfoByIds(all.get(), Util::Data::CreateMVArray().get(), nullptr, nullptr, scene);
   }
+  if (heads) {
+    if (ComPtr<ISkribCustomHeadMgr> mgr = Util::Core::GetService<ISkribCustomHeadMgr>()) {
+      mgr->UpdateListCustomHead(senders.get(), HeadSize::k40, scene);
+    }
+  }
   if (ComPtr<IHostUserInfoService> info = Util::Core::GetService<IHostUserInfoService>()) {
     info->FetchUserInfo(senders.get(), kUserInfoDisplay, 0, scene);
   }
 }
-
-void CMsgUpdatingLogicBase::PrefetchSenderHeads(IMVArray* msgs, IMVData* scene) { CollectMsgSenderUins(msgs, scene); }
 
 void CMsgUpdatingLogicBase::RefreshRootMsgs(IMVArray* msgs, IMVData* scene) {
   ComPtr<IMVArray> roots = Util::Data::CreateMVArray();

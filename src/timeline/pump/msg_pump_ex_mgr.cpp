@@ -12,8 +12,6 @@
 #include "data/api/msg_keys.h"
 #include "data/api/msg_query.h"
 #include "platform/services/msg_data_fetch.h"
-#include "platform/services/user_info_service.h"
-#include "platform/services/user_record_service.h"
 #include "timeline/api/msg_pump.h"
 #include "timeline/api/msg_record_keys.h"
 #include "timeline/api/msg_updating_logic_base.h"
@@ -21,7 +19,7 @@
 namespace {
 
 constexpr int kLogLevel = 3;
-constexpr DWORD kUserInfoDisplay = 1;
+constexpr const char16_t* kTag = u"SKMsg";
 
 struct MsgFetchRequest {
   bool bDone = false;
@@ -55,8 +53,11 @@ bool Awaits(const MsgFetchRequest& r, UINT64 id) {
 }
 
 // A failed message takes the messages waiting for it along.
-void Fail(MsgFetchRequest& r, UINT64 id) {
+void Fail(MsgFetchRequest& r, UINT64 id, bool raw) {
   Remove(r, id);
+  SKLOG(kLogLevel, kTag,
+        raw ? u"RawMsg失败，RemoveIdFromUpdatingList, [%I64u]" : u"ReadyMsg失败，RemoveIdFromUpdatingList, [%I64u]",
+        id);
   auto found = r.originMap.find(id);
   if (found == r.originMap.end()) return;
   for (UINT64 waiting : found->second) Remove(r, waiting);
@@ -69,29 +70,7 @@ ComPtr<IMVArray> FillMsgArray(const MsgFetchRequest& r) {
   return out;
 }
 
-void CollectMsgSenderUins(IMVArray* msgs) {
-  if (!msgs || msgs->GetCount() == 0) return;
-  ComPtr<IMVArray> all = Util::Data::CreateMVArray(), senders = Util::Data::CreateMVArray();
-  for (DWORD i = 0; i < msgs->GetCount(); ++i) {
-    ComPtr<IMVData> rec;
-    if (!msgs->GetAt(i, &rec) || !rec) continue;
-    const BYTE type = rec->Value(MsgRecKey::kType);
-    if (const DWORD sender = rec->Value(MsgRecKey::kSenderUin)) {
-      all->Append(sender);
-      senders->Append(sender);
-    }
-    DWORD other = IsRebroadcastType(type) ? rec->Value(MsgRecKey::kRootSenderUin)
-                  : type == 4             ? rec->Value(MsgRecKey::kParentSenderUin)
-                                          : 0;
-    if (other) all->Append(other);
-  }
-  if (ComPtr<IUserRecordService> records = Util::Core::GetService<IUserRecordService>()) {
-    records->FetchAccountInfoByIds(all.get(), Util::Data::CreateMVArray().get(), nullptr, nullptr, nullptr);
-  }
-  if (ComPtr<IHostUserInfoService> info = Util::Core::GetService<IHostUserInfoService>()) {
-    info->FetchUserInfo(senders.get(), kUserInfoDisplay, 0, nullptr);
-  }
-}
+void CollectMsgSenderUins(IMVArray* msgs) { AskForMsgSenders(msgs, nullptr, false); }
 
 }  // namespace
 
@@ -143,7 +122,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
  private:
   HRESULT DoUpdateMsg(MsgFetchRequest& r, std::vector<UINT64> ids) {
     if (ids.empty()) {
-      SKLOG(kLogLevel, u"SKMsg", u"aList.empty()");
+      SKLOG(kLogLevel, kTag, u"aList.empty()");
       return E_FAIL;
     }
     ComPtr<IMVArray> roots = Util::Data::CreateMVArray();
@@ -159,7 +138,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
     RefreshHeld(roots.get());
     rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     if (rest.empty()) {
-      SKLOG(kLogLevel, u"SKMsg", u"aList.empty()2");
+      SKLOG(kLogLevel, kTag, u"aList.empty()2");
       return S_OK;
     }
     ComPtr<IMVArray> request = Util::Data::CreateMVArray();
@@ -171,9 +150,10 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
     }
     ComPtr<ISkribMsgPump> pump = GetMsgPumpMgr();
     if (!pump || FAILED(pump->UpdateMsg(request.get(), FALSE, 0, nullptr))) {
-      SKLOG(kLogLevel, u"SKMsg", u"!CSkribMsgPool::GetInstance()->UpdateMsg(pArrUpdateId)");
+      SKLOG(kLogLevel, kTag, u"!CSkribMsgPool::GetInstance()->UpdateMsg(pArrUpdateId)");
       return E_FAIL;
     }
+    SKLOG(kLogLevel, kTag, u"return S_FALSE;");
     r.updatingIds = std::move(rest);
     return S_FALSE;
   }
@@ -182,7 +162,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
     if (r.bDone || !r.listening) return;
     for (DWORD i = 0, n = failed ? failed->GetCount() : 0; i < n; ++i) {
       ComPtr<IMVData> rec;
-      if (failed->GetAt(i, &rec) && rec) Fail(r, rec->Value(PumpKey::kTweetId));
+      if (failed->GetAt(i, &rec) && rec) Fail(r, rec->Value(PumpKey::kTweetId), true);
     }
     ComPtr<IMVArray> held_roots = Util::Data::CreateMVArray();
     std::map<UINT64, MVBuffer> comments, quotes, rebroadcasts;
@@ -205,7 +185,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       }
       std::vector<UINT64>& waiting = r.originMap[related];
       if (std::find(waiting.begin(), waiting.end(), id) == waiting.end()) waiting.push_back(id);
-      SKLOG(kLogLevel, u"SKMsg", u"建立映射项, [%I64u] --> [%I64u]", id, related);
+      SKLOG(kLogLevel, kTag, u"建立映射项, [%I64u] --> [%I64u]", id, related);
     }
     std::map<UINT64, MVBuffer> origins = comments;
     for (auto& [id, sig] : quotes) origins[id] = sig;
@@ -229,7 +209,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
     if (r.bDone || !r.listening) return;
     for (DWORD i = 0, n = failed ? failed->GetCount() : 0; i < n; ++i) {
       UINT64 id = 0;
-      if (failed->GetAt(i, &id)) Fail(r, id);
+      if (failed->GetAt(i, &id)) Fail(r, id, false);
     }
     for (DWORD i = 0, n = ready ? ready->GetCount() : 0; i < n; ++i) {
       ComPtr<IMVData> rec;
@@ -238,14 +218,16 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       if (Awaits(r, id)) {
         const UINT64 related = RelatedMsgId(rec.get());
         if (!related) {
+          SKLOG(kLogLevel, kTag, u"无转播回复消息成功，RemoveIdFromUpdatingList, [%I64u]", id);
           Remove(r, id);
           r.readyMap[id] = rec;
         } else if (ComPtr<IMVData> origin = Stored(related, 0)) {
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Success, [%I64u] --> [%I64u]", id, related);
           rec->Set(PumpKey::kOriginMsg, origin);
           Remove(r, id);
           r.readyMap[id] = rec;
         } else {
-          SKLOG(kLogLevel, u"SKMsg", u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", id, related);
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", id, related);
         }
       }
       auto referrers = r.originMap.find(id);
@@ -253,17 +235,21 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       for (UINT64 waiting : referrers->second) {
         if (!Awaits(r, waiting)) continue;
         if (ComPtr<IMVData> msg = Stored(waiting, 0)) {
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Success, [%I64u] --> [%I64u]", waiting, id);
           msg->Set(PumpKey::kOriginMsg, rec);
           Remove(r, waiting);
           r.readyMap[waiting] = msg;
+        } else {
+          SKLOG(kLogLevel, kTag, u"QueryMsgUnAddRef Fail, [%I64u] --> [%I64u]", waiting, id);
         }
       }
     }
+    LogReadyMsgCounts(ready, failed);
     if (r.updatingIds.empty()) Complete(r);
   }
 
   void Complete(MsgFetchRequest& r) {
-    SKLOG(kLogLevel, u"SKMsg", u"回调");
+    SKLOG(kLogLevel, kTag, u"回调");
     r.bDone = true;
     if (!r.pKey) return;
     ComPtr<IMVArray> msgs = FillMsgArray(r);

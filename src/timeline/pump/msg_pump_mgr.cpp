@@ -87,6 +87,7 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
       queue_.pop_front();
     }
     SKLOG(kLogLevel, u"SKMsg", u"pool uUpdateNum = [%d]", static_cast<int>(batch->GetCount()));
+    SKLOG(kLogLevel, u"Skrib|notify", u"%s", CMVStringW(u"收到最新消息推送!----CMVSkribMsgPumpMgr::InternalUpdateMsg"));
     HRESULT hr = E_FAIL;
     const char16_t* failure = u"FAILEDpMsgUpdateMgr->UpdateMsg";
     if (Util::Misc::IsServerControlBitOn(kCtrlBitHostMsgFetch)) {
@@ -122,6 +123,8 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
                 asked.get(), scene.get());
       return S_OK;
     }
+    SKLOG(kLogLevel, u"SKMsg", u"uSizeSuccess = [%d], uSizeUpdate = [%d]", static_cast<int>(came->GetCount()),
+          static_cast<int>(asked->GetCount()));
     ComPtr<IMVArray> failed = Util::Data::CreateMVArray();
     asked->AppendTo(failed.get());
     for (DWORD i = 0, n = came->GetCount(); i < n; ++i) {
@@ -143,7 +146,11 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
     PendingAccountRequest request;
     CMsgTextInfoHelper::BuildMsgTextInfo(came.get(), senders, request.msgIdsBySender, request.mentionIds,
                                          request.readyEntries);
-    if (RequestMissingAccounts(request, senders, scene.get()) == S_FALSE) return S_OK;
+    if (RequestMissingAccounts(request, senders, scene.get()) == S_FALSE) {
+      Log(u"(hr == S_FALSE");
+      return S_OK;
+    }
+    Log(u"(hr == S_OK) || (hr == E_FAIL)");
     FinishReady(request, scene.get(), false);
     return S_OK;
   }

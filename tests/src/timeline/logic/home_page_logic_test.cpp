@@ -23,6 +23,8 @@ using subcmd_test::kSelf;
 
 constexpr WORD kHomeIds = 0xf107;
 constexpr WORD kAtMeIds = 0xf106;
+constexpr WORD kProfilesCmd = 0x164;
+constexpr WORD kHeadUrlsSub = 0xf803;
 
 class HomeLogicTest : public PumpTest {
  protected:
@@ -89,6 +91,8 @@ TEST_F(HomeLogicTest, FirstPageShowsFifteenOfSeventyAndOlderOnesNeedNoIdRequest)
   }
   ASSERT_EQ(Requests(kHomeIds).size(), 1u);
   EXPECT_EQ(Requests(kHomeIds)[0]->Value(SubKey::kReqNum), WORD{70});
+  EXPECT_GT(world_.server().commands().RequestCount(kProfilesCmd, kHeadUrlsSub), 0)
+      << "the senders' heads are asked for";
   BOOL got = FALSE;
   EXPECT_EQ(home->IsGotNewMsgFirst(&got), S_OK);
   EXPECT_TRUE(got);

@@ -107,6 +107,17 @@ TEST_F(LogicBaseTest, ARebroadcastGetsItsRootAndIsLeftOutWhenTheRootFails) {
   std::map<UINT64, UINT64> origin_of;
   for (const auto& rec : logic.results[0]) origin_of[rec->Value(MsgRecKey::kTweetId)] = OriginOf(rec.get());
   EXPECT_EQ(origin_of, (std::map<UINT64, UINT64>{{kept, root}, {plain, 0}}));
+  const std::string log = world_.LogText();
+  auto logged = [&](const std::string& text, UINT64 id, UINT64 related = 0) {
+    std::string line = text + ", [" + std::to_string(id) + "]";
+    if (related) line += " --> [" + std::to_string(related) + "]";
+    return log.find(line) != std::string::npos;
+  };
+  EXPECT_TRUE(logged("RawMsg失败，RemoveIdFromUpdatingList", 987654321));
+  EXPECT_TRUE(logged("RawMsg失败，导致转播回复消息失败，RemoveIdFromUpdatingList", orphan));
+  EXPECT_TRUE(logged("QueryMsgUnAddRef Success", kept, root));
+  EXPECT_TRUE(logged("无转播回复消息成功，RemoveIdFromUpdatingList", plain));
+  EXPECT_FALSE(logged("无转播回复消息成功，RemoveIdFromUpdatingList", orphan));
 
   // The list logic and the fetcher take the same road.
   CMsgListUpdatingLogic list;
