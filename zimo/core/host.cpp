@@ -32,6 +32,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/host_counts.h"
 #include "zimo/services/host_download_service.h"
 #include "zimo/services/host_groups.h"
 #include "zimo/services/host_panel_service.h"
@@ -203,6 +204,8 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid,
                        [core, listeners] { return ComPtr<IUnknown>(MakeUnreadCounts(core, listeners).get()); });
+  core->AddHostService(IHostCountsService::kIid,
+                       [core, listeners] { return ComPtr<IUnknown>(MakeHostCounts(core, listeners).get()); });
   InstallChatSessions(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });

@@ -248,6 +248,9 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     return S_OK;
   }
 
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
     for (const auto& [uin, mask] : changes) {
       auto it = accounts_.find(uin);

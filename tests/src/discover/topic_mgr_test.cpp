@@ -6,11 +6,11 @@
 
 #include <chrono>
 
+#include "core/api/events.h"
+#include "core/users/api/user_info_evt.h"
 #include "discover/api/topic_mgr.h"
 #include "net/api/request_keys.h"
-#include "platform/services/host_counts_service.h"
 #include "src/net/sub_cmd_fixture.h"
-#include "zimo/core/host_core.h"
 
 namespace subcmd_test {
 namespace {
@@ -25,16 +25,18 @@ constexpr WORD kTweetIdsSub = 0xf741;
 constexpr WORD kCollectSub = 0xf720;
 constexpr WORD kListSub = 0xf722;
 
-class CCounts final : public com::Object<IHostCountsService> {
+// Hears the host's fresh counts of the collected topics.
+class CTopicCounts final : public com::Object<ISkribUserInfoEvt> {
  public:
-  HRESULT StartupRequest(DWORD, DWORD, IMVData*) override { return S_OK; }
-  HRESULT RefreshFavorMsgCount(DWORD) override { return S_OK; }
-  HRESULT RefreshFavorTopicCount(DWORD) override {
-    ++topic_refreshes;
+  HRESULT OnUserInfoChanged(const UserInfoChangeMap&) override { return S_OK; }
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD count) override {
+    heard.push_back(count);
     return S_OK;
   }
-  HRESULT RefreshBlockCount(DWORD) override { return S_OK; }
-  int topic_refreshes = 0;
+  std::vector<DWORD> heard;
+  Subscription listening = Listen<ISkribUserInfoEvt>(this);
 };
 
 class CSinkLog final : public com::Object<ISkribReplyCallback> {
@@ -78,9 +80,7 @@ std::vector<UINT64> TopicIdsOf(IMVArray* records) {
 
 class TopicMgrTest : public SubCmdTest {
  protected:
-  TopicMgrTest() : counts_(com::Make<CCounts>()) {
-    ComPtr<CCounts> held = counts_;
-    world_.host().core()->AddHostService(IHostCountsService::kIid, [held] { return ComPtr<IUnknown>(held.get()); });
+  TopicMgrTest() {
     Exec("DELETE FROM topics");
     Exec("INSERT INTO topics (id, text, followers) VALUES (1, 'tea', 20), (2, 'green', 30), (3, 'cup', 10)");
   }
@@ -96,7 +96,13 @@ class TopicMgrTest : public SubCmdTest {
   }
 
   ComPtr<ISkribTopicMgr> mgr = world_.Service<ISkribTopicMgr>();
-  ComPtr<CCounts> counts_;
+  /// Waits for the host's next count of the collected topics.
+  std::vector<DWORD> CountsAfter(std::size_t n) {
+    world_.RunUntil([&] { return counts_->heard.size() >= n; });
+    return counts_->heard;
+  }
+
+  ComPtr<CTopicCounts> counts_ = com::Make<CTopicCounts>();
 };
 
 TEST_F(TopicMgrTest, InformationAnsweredInTwoPassesReachesTheCallerOnceInTheOrderItCame) {
@@ -205,7 +211,7 @@ TEST_F(TopicMgrTest, CollectingRefreshesTheCountsAndAFullCollectionIsRefusedAsFu
   ASSERT_TRUE(Heard(1));
   EXPECT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(log_[0].data->Value(CmdKey::kResult, BYTE{9}), 0);
-  EXPECT_EQ(counts_->topic_refreshes, 1);
+  EXPECT_EQ(CountsAfter(1), std::vector<DWORD>{2}) << "the host counts the collected topics again";
   ComPtr<IMVArray> items = Requests(kCollectSub)[0]->Value(Key<ComPtr<IMVArray>>(u"arrCollTagInfo"));
   ASSERT_EQ(items->GetCount(), 2u);
   ComPtr<IMVData> item;
@@ -219,7 +225,7 @@ TEST_F(TopicMgrTest, CollectingRefreshesTheCountsAndAFullCollectionIsRefusedAsFu
   ASSERT_EQ(mgr->RemoveCollectedTopic(kSelf, Ids({2}).get(), key.get()), S_OK);
   ASSERT_TRUE(Heard(3));
   EXPECT_EQ(log_[2].result, CALLBACK_RESULT_SUCCEED);
-  EXPECT_EQ(counts_->topic_refreshes, 2);
+  EXPECT_EQ(CountsAfter(2), (std::vector<DWORD>{2, 1}));
   EXPECT_FALSE(Requests(0xf721)[0]->HasField(u"cLevel"));
 
   // 100 are the most: the next is refused with "900009", another refusal is told apart.
@@ -232,7 +238,8 @@ TEST_F(TopicMgrTest, CollectingRefreshesTheCountsAndAFullCollectionIsRefusedAsFu
   ASSERT_TRUE(Heard(5));
   EXPECT_EQ(log_[4].result, CALLBACK_RESULT_FAILED);
   EXPECT_EQ(log_[4].data->Value(CmdKey::kResult), kCollectRefused);
-  EXPECT_EQ(counts_->topic_refreshes, 2);
+  world_.Settle();
+  EXPECT_EQ(counts_->heard.size(), 2u) << "a refused collect counts nothing again";
 }
 
 TEST_F(TopicMgrTest, TheOwnListIsPagedToItsTotalForEverySinkThatWaits) {

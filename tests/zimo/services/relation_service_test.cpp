@@ -32,6 +32,9 @@ class CHeard final : public com::Object<IMVCallbackKey> {
 
 class CChanges final : public com::Object<ISkribUserInfoEvt> {
  public:
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
     heard.push_back(changes);
     return S_OK;

@@ -1,6 +1,6 @@
 #pragma once
 // Told when user data was saved: for each uin, the change mask (UserInfoMask bits)
-// of what changed.
+// of what changed; and the host's counts of the own user's lists.
 
 #include "platform/corekit/mv_data.h"
 
@@ -14,6 +14,11 @@ struct ISkribUserInfoEvt : IUnknown {
 
   /// The map lives for the call only.
   virtual HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) = 0;
+  /// The host's fresh counts of the own user's lists, after one of its counts
+  /// service's refreshes.
+  virtual HRESULT OnBlockCountUpdate(DWORD count) = 0;
+  virtual HRESULT OnFavorMsgCountUpdate(DWORD count) = 0;
+  virtual HRESULT OnFavorTopicCountUpdate(DWORD count) = 0;
 
  protected:
   ~ISkribUserInfoEvt() = default;

@@ -48,6 +48,9 @@ class CMsgItemCtrlMgr final
   HRESULT OnAddFavorMsgSucceed(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
   HRESULT OnRemoveFavorMsgSucceed(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
   HRESULT OnFavorMsgIdUpdate(IMVArray* msg_ids) override { return UpdateFavors(msg_ids); }
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
 
   // Only the counts-changed notification concerns the rows.

@@ -82,6 +82,9 @@ void Show(ILWFrame* control, bool show) {
 class CUserInfoRelay final : public com::Object<ISkribUserInfoEvt> {
  public:
   explicit CUserInfoRelay(std::function<void(const UserInfoChangeMap&)> fn) : fn_(std::move(fn)) {}
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
     if (auto fn = fn_) fn(changes);
     return S_OK;

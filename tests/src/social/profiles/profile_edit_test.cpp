@@ -14,6 +14,9 @@ constexpr WORD kModify = 0xf7a4;
 
 class CUserInfoHeard final : public com::Object<ISkribUserInfoEvt> {
  public:
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
     heard.push_back(changes);
     return S_OK;
