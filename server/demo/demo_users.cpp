@@ -27,6 +27,11 @@ constexpr const char* kSeed[] = {
     "INSERT OR IGNORE INTO user_tags (uin, tag_id, added, seq) VALUES (10001, 1, 1700000000, 1), "
     "(10001, 2, 1700000000, 2), (10001, 4, 1700000000, 3), (10001, 6, 1700000000, 4), (10002, 3, 1700000000, 1), "
     "(10002, 4, 1700000000, 2), (10002, 1, 1700000000, 3), (10003, 3, 1700000000, 1), (10003, 5, 1700000000, 2)",
+    // Schools (kind 16) and companies (kind 32) for the search box's name suggestions.
+    "INSERT OR IGNORE INTO org_names (kind, name) VALUES (16, 'Riverside High School'), (16, 'Riverside University'), "
+    "(16, 'Northfield College of Art'), (16, 'Lakeview Primary School'), (16, '青山中学'), (16, '青山大学'), "
+    "(16, '东湖师范学院'), (32, 'Northwind Books'), (32, 'Blue Harbor Press'), (32, 'Riverside Bakery'), "
+    "(32, 'Lakeview Radio'), (32, '青山软件有限公司'), (32, '东湖书店')",
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "discover/api/search_items.h"
 #include "discover/api/search_mgr.h"
 #include "net/api/request_keys.h"
+#include "server/demo/demo_users.h"
 #include "src/net/sub_cmd_fixture.h"
 
 namespace subcmd_test {
@@ -478,6 +479,18 @@ TEST_F(SearchMgrTest, PromptSchoolAndTopicSearchesAnswerAndATimedOutOneHearsOnce
   ASSERT_EQ(late->calls.size(), 1u);
   EXPECT_EQ(late->calls[0].result, CALLBACK_RESULT_TIMEOUT);
   EXPECT_TRUE(late->calls[0].data->Value(CmdKey::kSubCmd) == SearchSub::kSmartPrompt);
+}
+
+TEST_F(SearchMgrTest, TheDemoDataOffersSchoolsAndCompaniesByName) {
+  ASSERT_TRUE(server::SeedDemoUsers(world_.server().db()));
+  auto names = Sink("names");
+  ASSERT_EQ(mgr->SmartSearchForSchoolAndCompany(CMVBSTR(u"青山").get(), 10, 0x10, 0, names.get(), nullptr), S_OK);
+  ASSERT_EQ(mgr->SmartSearchForSchoolAndCompany(CMVBSTR(u"river").get(), 10, 0x20, 0, names.get(), nullptr), S_OK);
+  ASSERT_TRUE(Heard(2));
+  std::map<DWORD, std::vector<std::u16string>> offered;
+  for (const auto& heard : log_) offered[heard.key] = Texts(ReplyOf(heard)->Value(SearchKey::kPrompts).get());
+  EXPECT_EQ(offered, (std::map<DWORD, std::vector<std::u16string>>{{1, {u"青山中学", u"青山大学"}},
+                                                                   {2, {u"Riverside Bakery"}}}));
 }
 
 TEST_F(SearchMgrTest, TagSearchesFindTheUsersOfMatchingTagsAndCarryTheCallersEntrance) {
