@@ -1,12 +1,13 @@
 #pragma once
-// The users behind the find-user tabs: the own host friends and the users of the
-// same IP network. An update asks for the whole list of uins and answers with the
-// account records of its first 15; a by-uin request fetches the records of later
-// ones. Services of the plug-in; UI thread only.
+// The users behind the find-user tabs: the own host friends, the users of the
+// same IP network and those of a school. An update asks for the whole list of
+// uins and answers with the account records of its first 15; a by-uin request
+// fetches the records of later ones. Services of the plug-in; UI thread only.
 //
 // The sink hears (result, answer) once: "arrUinInfo" the account records,
 // "g_arrUinBack" the whole uin list of the last update, "g_bUpdateUin" TRUE for
-// the answer of an update. A call while another runs joins it (S_FALSE).
+// the answer of an update. A call while another runs joins it (S_FALSE), except
+// at the school's manager.
 
 #include "net/api/reply_callback.h"
 
@@ -14,6 +15,7 @@ namespace FindUserKey {
 inline constexpr Key<ComPtr<IMVArray>> kAccounts{u"arrUinInfo"};
 inline constexpr Key<ComPtr<IMVArray>> kAllUins{u"g_arrUinBack"};
 inline constexpr Key<bool> kUpdate{u"g_bUpdateUin"};
+inline constexpr Key<DWORD> kSearchTotal{u"dwSearchTotalNum"};
 }  // namespace FindUserKey
 
 /// Records fetched after an update, and users asked of the server per update.
@@ -36,4 +38,16 @@ struct ISkribFindSameIPUserLogicMgr : IUnknown {
 
  protected:
   ~ISkribFindSameIPUserLogicMgr() = default;
+};
+
+/// The users of a school and college, page by page from the user search. Calls are
+/// never joined: each update sends a search of its own. Its update answers also carry
+/// "dwSearchTotalNum", the number of users the search found.
+struct ISkribFindSameSchoolUserLogicMgr : IUnknown {
+  static constexpr GUID kIid = "6DDD917D-E65B-4AB3-9D80-7A6694D1AD36"_guid;
+  virtual HRESULT UpdateSameSchoolUserByUin(IMVArray* uins, ISkribReplyCallback* sink) = 0;
+  virtual HRESULT UpdateSameSchoolUser(DWORD page, DWORD school_id, DWORD college_id, ISkribReplyCallback* sink) = 0;
+
+ protected:
+  ~ISkribFindSameSchoolUserLogicMgr() = default;
 };

@@ -13,6 +13,7 @@ class FindUserLogicTest : public SocialTest {
  protected:
   ComPtr<ISkribFindZimoFriendUserLogicMgr> friends = world.Service<ISkribFindZimoFriendUserLogicMgr>();
   ComPtr<ISkribFindSameIPUserLogicMgr> same_ip = world.Service<ISkribFindSameIPUserLogicMgr>();
+  ComPtr<ISkribFindSameSchoolUserLogicMgr> school = world.Service<ISkribFindSameSchoolUserLogicMgr>();
 
   static DWORD CountOf(IMVData* answer, const Key<ComPtr<IMVArray>>& key) {
     ComPtr<IMVArray> list;
@@ -57,6 +58,44 @@ TEST_F(FindUserLogicTest, NobodyOfTheSameIpIsAnsweredWithoutARecordAndARefusalWi
   ASSERT_TRUE(Heard(refused));
   EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
   EXPECT_EQ(same_ip->UpdateSameIPUser(nullptr), S_OK) << "free again";
+}
+
+TEST_F(FindUserLogicTest, ASchoolsUsersComeFromTheUserSearchAndEachUpdateSearchesAgain) {
+  constexpr DWORD kPupil = 80001;
+  AddAccounts(kPupil, 20);
+  for (DWORD uin = kPupil; uin < kPupil + 20; ++uin)
+    Exec("INSERT INTO user_facts (uin, school_id, academy_id) VALUES (?1, 9, ?2)", {uin, uin < kPupil + 18 ? 3 : 4});
+  auto page = com::Make<CReplies>();
+  ASSERT_TRUE(school);
+  ASSERT_EQ(school->UpdateSameSchoolUser(1, 9, 3, page.get()), S_OK);
+  ASSERT_TRUE(Heard(page));
+  ASSERT_EQ(page->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  ComPtr<IMVData> answer = page->calls[0].data;
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(CountOf(answer.get(), FindUserKey::kAccounts), 15u);
+  EXPECT_EQ(CountOf(answer.get(), FindUserKey::kAllUins), 18u);
+  EXPECT_EQ(answer->Value(FindUserKey::kSearchTotal), 18u);
+  EXPECT_TRUE(answer->Value(FindUserKey::kUpdate));
+
+  auto later = com::Make<CReplies>();
+  ASSERT_EQ(school->UpdateSameSchoolUserByUin(Uins(kPupil + 15, 3).get(), later.get()), S_OK);
+  ASSERT_TRUE(Heard(later));
+  EXPECT_EQ(CountOf(later->calls[0].data.get(), FindUserKey::kAccounts), 3u);
+  EXPECT_FALSE(later->calls[0].data->Value(FindUserKey::kUpdate, true));
+
+  // A second update while one runs sends a search of its own.
+  auto first = com::Make<CReplies>(), second = com::Make<CReplies>();
+  ASSERT_EQ(school->UpdateSameSchoolUser(1, 9, 3, first.get()), S_OK);
+  ASSERT_EQ(school->UpdateSameSchoolUser(1, 9, 4, second.get()), S_OK);
+  ASSERT_TRUE(Heard(first) && Heard(second));
+  EXPECT_EQ(Requests(0x165, 0xf712).size(), 3u);
+
+  world.server().controls().Add({0x165, 0xf712, server::ControlAction::kRefuse, 1});
+  auto refused = com::Make<CReplies>();
+  ASSERT_EQ(school->UpdateSameSchoolUser(1, 9, 3, refused.get()), S_OK);
+  ASSERT_TRUE(Heard(refused));
+  EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_FALSE(refused->calls[0].data);
 }
 
 }  // namespace
