@@ -1,5 +1,5 @@
 #pragma once
-// The host's chat settings that the plug-in's edits follow. UI thread only.
+// The host's chat settings that the plug-in's edits and inputs follow. UI thread only.
 
 #include "platform/com/unknown.h"
 
@@ -10,6 +10,9 @@ struct IHostChatSettings : IUnknown {
   virtual HRESULT GetFaceShortcut(BOOL* out) = 0;
   /// Stores the switch and tells the host's chat windows of the change.
   virtual HRESULT SetFaceShortcut(BOOL on) = 0;
+  /// How the host's screen capture treats the windows its listeners name: 0 keeps
+  /// them out of the picture (the default), 1 takes them with the rest.
+  virtual HRESULT GetCaptureState(DWORD* out) = 0;
 
  protected:
   ~IHostChatSettings() = default;

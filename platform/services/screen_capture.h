@@ -15,3 +15,19 @@ struct IHostScreenCapture : IUnknown {
  protected:
   ~IHostScreenCapture() = default;
 };
+
+/// Told around every capture of the host. A listener whose window should stay out
+/// of the picture writes its native window id in OnPreCamera; OnPasteIntoClip
+/// follows a capture that the host started itself (its hot key), once the picture
+/// is on the clipboard, for the window that is to take it.
+struct IScreenCaptureEvt : IUnknown {
+  static constexpr GUID kIid = "6DFFB2B9-0162-42AD-8A24-DD5F9444E71C"_guid;
+
+  virtual HRESULT OnPreCamera(UINT_PTR* window) = 0;
+  virtual HRESULT OnPasteIntoClip() = 0;
+  /// The capture is over, whatever became of it.
+  virtual HRESULT OnCaptureEnd() = 0;
+
+ protected:
+  ~IScreenCaptureEvt() = default;
+};

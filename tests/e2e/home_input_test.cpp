@@ -51,6 +51,9 @@ class HomeInputTest : public ::testing::Test {
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
+    // The box stays open while its window is not the one in use.
+    panel->window()->BringToFront();
+    ui::Idle();
     ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
     ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
     ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
@@ -151,9 +154,13 @@ TEST_F(HomeInputTest, NewRowsWaitWhileTheUserWritesAndComeWhenTheBoxCloses) {
   ui::Idle();
   EXPECT_EQ(RowCount(), before) << "held back while the box is open";
 
-  // Leaving the empty box with Tab, the pointer away over the banner, folds it; the next tick brings the row.
+  // Tab keeps the focus in the box, which stays open.
   ASSERT_TRUE(ui::Hover(ui::Find(panel->window(), u"SKTitleSta").get()));
   ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Tab));
+  ui::Idle();
+  EXPECT_EQ(Height(u"InputMsgEdit"), 70);
+  // Leaving the empty box for the list, the pointer away over the banner, folds it; the next tick brings the row.
+  ASSERT_EQ(QueryAs<ILWControl>(home.get())->SetFocus(), S_OK);
   ui::Idle();
   EXPECT_EQ(Height(u"InputMsgEdit"), 23);
   world.Advance(200ms);

@@ -55,6 +55,7 @@
 #include "zimo/services/user_data_service.h"
 #include "zimo/services/user_record_service.h"
 #include "zimo/services/video_player.h"
+#include "zimo/windows/screen_capture.h"
 
 namespace zimo {
 
@@ -195,11 +196,8 @@ void ZimoHost::InstallServices() {
                        [options] { return ComPtr<IUnknown>(MakeChatSettings(options).get()); });
   core->AddHostService(IHostHotKeyService::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeHotKeyService(listeners).get()); });
-  core->AddHostService(IHostScreenCapture::kIid, [core] {
-    ComPtr<IUnknown> capture;
-    core->CreateInstance(IHostScreenCapture::kIid, IUnknown::kIid, capture.PutVoid());
-    return capture;
-  });
+  core->AddHostService(IHostScreenCapture::kIid,
+                       [listeners, options] { return MakeScreenCapture(listeners, options); });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid,

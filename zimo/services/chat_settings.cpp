@@ -7,6 +7,7 @@ namespace {
 
 // Above the numbers of the shared options, so that no option of the plug-in meets it.
 constexpr DWORD kFaceShortcutOption = 0x10011;
+constexpr DWORD kCaptureStateOption = 0x10012;
 
 class CChatSettings final : public com::Object<IHostChatSettings> {
  public:
@@ -23,6 +24,12 @@ class CChatSettings final : public com::Object<IHostChatSettings> {
   HRESULT SetFaceShortcut(BOOL on) override {
     const DWORD value = on ? TRUE : FALSE;
     return options_ ? options_->SetValue(kFaceShortcutOption, 0, &value) : E_FAIL;
+  }
+  HRESULT GetCaptureState(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = 0;
+    if (options_) options_->QueryValue(kCaptureStateOption, 0, out);
+    return S_OK;
   }
 
  private:

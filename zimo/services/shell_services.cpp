@@ -17,6 +17,7 @@
 #include "platform/services/route_service.h"
 #include "platform/services/tab_index.h"
 #include "platform/services/tip_service.h"
+#include "platform/services/user_action_notice.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 
@@ -247,6 +248,23 @@ class CRBDataReport final : public com::Object<com::Dispatch<IRBDataReport>, com
   }
 };
 
+// The host counts the user's doings for its own statistics.
+class CUserActionNotice final : public com::Object<IHostUserActionNotice> {
+ public:
+  HRESULT Notify(DWORD action) override {
+    const DWORD count = ++counts_[action];
+    HostLog("action", "user action " + std::to_string(action) + ", " + std::to_string(count) + " in this run");
+    return S_OK;
+  }
+  DWORD Count(DWORD action) const {
+    auto found = counts_.find(action);
+    return found == counts_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<DWORD, DWORD> counts_;
+};
+
 class CTabIndex final : public com::Object<IHostTabIndex> {
  public:
   HRESULT SetTabIndex(DWORD index) override {
@@ -270,6 +288,14 @@ void InstallShellServices(CHostCore& core) {
   core.AddHostService(IHostRouteService::kIid, [] { return ComPtr<IUnknown>(com::Make<CRouteService>()->Identity()); });
   core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });
   core.AddHostService(IHostTabIndex::kIid, [] { return ComPtr<IUnknown>(com::Make<CTabIndex>()->Identity()); });
+  auto actions = com::Make<CUserActionNotice>();
+  core.AddHostService(IHostUserActionNotice::kIid, [actions] { return ComPtr<IUnknown>(actions->Identity()); });
+}
+
+DWORD UserActionCount(CHostCore& core, DWORD action) {
+  ComPtr<IHostUserActionNotice> service;
+  if (FAILED(core.QueryService(IHostUserActionNotice::kIid, service.PutVoid())) || !service) return 0;
+  return static_cast<CUserActionNotice*>(service.get())->Count(action);
 }
 
 std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core) {

@@ -15,6 +15,8 @@ class CHostCore;
 void InstallShellServices(CHostCore& core);
 /// Tells the listeners of the main window's return that it shows again.
 void NotifyMainWindowShown(CHostCore& core);
+/// How often the plug-in told the host of `action` in this run.
+DWORD UserActionCount(CHostCore& core, DWORD action);
 /// The tip windows open now, oldest first.
 std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core);
 

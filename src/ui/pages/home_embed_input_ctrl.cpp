@@ -13,14 +13,19 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/permission_api.h"
+#include "data/api/permission_info.h"
 #include "data/config/api/csc_configure_mgr.h"
+#include "media/api/music_share.h"
 #include "media/api/picture_container.h"
+#include "media/api/video_preview_container.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/layout_loading.h"
@@ -36,6 +41,8 @@ constexpr LONG kCompactEdit = 23, kExpandedEdit = 70, kPanelExtra = 5;
 constexpr LONG kScrolledOutRoom = 26;  // the box counts as gone once less than this shows
 constexpr COLORREF kNormalBack = 0xFFF4F6F8, kHighlightBack = 0xFFFFFFFF;
 constexpr DWORD kReportExpanded = 6;
+constexpr DWORD kScrollCheckTimer = 1;
+constexpr DWORD kScrollCheckMs = 50;
 constexpr GUID kPublishEvent = "05FC377B-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 inline constexpr Key<BYTE> kMsgType{u"cType"};
 constexpr BYTE kBroadcast = 1;
@@ -61,9 +68,10 @@ std::u16string PromptWord(IMVData* config) {
 
 }  // namespace
 
-class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInputCtrl, IHomeEmbedInputCtrl> {
+class CHomeEmbedInputCtrl final
+    : public lw::CLWControlImpl<ILWControl, FwdInputCtrl, IHomeEmbedInputCtrl, ISkribPermissionEvt> {
  public:
-  using Base = lw::CLWControlImpl<ILWControl, FwdInputCtrl, IHomeEmbedInputCtrl>;
+  using Base = lw::CLWControlImpl<ILWControl, FwdInputCtrl, IHomeEmbedInputCtrl, ISkribPermissionEvt>;
   static constexpr CLSID kClsid = "DF57C042-79B5-40B8-BF9E-8DB0A504F078"_guid;
 
   CHomeEmbedInputCtrl() : Base(ISkribInputCtrl::kIid) {}
@@ -95,12 +103,16 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     // The box itself takes the focus when a sent message leaves it.
     if (auto control = QueryAs<ILWControl>(Identity())) control->SetTabStop(TRUE);
     Fold();
+    permission_listening_ = Listen<ISkribPermissionEvt>(this);
     return S_OK;
   }
 
   HRESULT Destroy() override {
     if (config_) config_->RemoveListener(kCscFileCommon, config_sink_.get());
     config_sink_.Reset();
+    permission_listening_.End();
+    timer_.Reset();
+    page_events_.DisconnectAll();
     page_.Reset();
     parent_panel_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
@@ -157,25 +169,51 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     parent_panel_ = panel;
     return S_OK;
   }
+  // Busy while the edit is in use, or while one of the box's pickers is open.
   HRESULT GetInputState(BOOL* out) override {
     if (!out) return E_FAIL;
-    const bool busy = focused_ ? active_ : false;
+    const bool busy = focused_ ? active_ : PickerOpen(true);
     *out = busy ? TRUE : FALSE;
     return S_OK;
   }
   HRESULT SetHomePage(IUnknown* page) override {
+    page_events_.DisconnectAll();
     page_ = QueryAs<ISkribMsgPageCtrl>(page);
+    // The page's list tells its moves as the page itself.
+    if (page_ && SUCCEEDED(page_events_.Attach(page))) {
+      page_events_.Connect(page, FrameEvent::kPositionChanged, &CHomeEmbedInputCtrl::OnPageScrolled);
+    }
     return S_OK;
   }
+
+  // ISkribPermissionEvt: the picture buttons follow the user's right to send pictures.
+  HRESULT OnGrayPermissionInfoUpdateEvt(IMVArray*) override { return S_OK; }
+  HRESULT OnSelfPermissionInfoUpdateEvt(IMVArray*) override { return OnPermissionChanged(); }
+  HRESULT OnWhetherSyncPersonalSignUpdateEvt(BOOL) override { return S_OK; }
+  HRESULT OnLoginPermissionUpdateEvt(IMVData*) override { return S_OK; }
 
   // Every event of the box and its children comes here first.
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (event && event->id == FrameEvent::kLeftDown && InShowPanel()) {
       edit_->SetFocus();
+    } else if (event && event->id == FrameEvent::kRightDown && InCountPanel()) {
+      // The counter sits on the edit's ground: its menu is the edit's.
+      if (auto edit = QueryAs<ILWEventHandler>(edit_.get()); edit && !IsEdit(sender)) {
+        return edit->OnEvent(QueryAs<ILWElement>(edit_.get()).get(), event, handled, result);
+      }
     } else if (event && event->id == FrameEvent::kFocusChanged) {
       OnFocusChange(sender, event->x != 0);
     }
     return Base::OnEvent(sender, event, handled, result);
+  }
+  // The wheel with Ctrl down never reaches the edit.
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kWheel && IsEdit(sender) && Util::LW::GetKeyState(kVkControl) < 0) {
+      if (handled) *handled = TRUE;
+      if (result) *result = 0;
+      return S_OK;
+    }
+    return Base::OnFilterEvent(sender, event, handled, result);
   }
 
  private:
@@ -194,6 +232,43 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     if (!show_ || FAILED(show_->GetRect(&box))) return false;
     const POINT at = Util::LW::GetCursorPos();
     return at.x > box.left && at.x < box.right && at.y >= box.top && at.y < box.bottom;
+  }
+
+  bool InCountPanel() {
+    RECT box{};
+    BOOL hidden = TRUE;
+    if (!count_panel_ || FAILED(count_panel_->GetHidden(&hidden)) || hidden || FAILED(count_panel_->GetRect(&box)))
+      return false;
+    const POINT at = Util::LW::GetCursorPos();
+    return at.x >= box.left && at.x < box.right && at.y >= box.top && at.y < box.bottom;
+  }
+
+  // The music or name picker, and with `face` the face grid, is open.
+  bool PickerOpen(bool face) {
+    BOOL music = FALSE, at = FALSE, faces = FALSE;
+    IsMusicButtonPushed(&music);
+    IsAtUserButtonPushed(&at);
+    if (face) IsFaceButtonPushed(&faces);
+    return music || at || faces;
+  }
+
+  // The window that holds the box is not the one in use, or the focus stayed inside the box.
+  bool FocusStaysNear() {
+    ComPtr<ILWWindow> window;
+    if (!SelfFrame() || FAILED(SelfFrame()->GetOwnerWindow(window.Put())) || !window) return false;
+    BOOL active = FALSE;
+    window->IsActive(&active);
+    if (!active) return true;
+    ComPtr<ILWElement> focused;
+    if (FAILED(window->GetFocusElement(focused.Put())) || !focused) return false;
+    ComPtr<IUnknown> self = QueryAs<IUnknown>(Identity());
+    for (ComPtr<ILWFrame> at = focused.As<ILWFrame>(); at;) {
+      if (QueryAs<IUnknown>(at.get()).get() == self.get()) return true;
+      ComPtr<ILWFrame> up;
+      if (FAILED(at->GetParent(up.Put()))) break;
+      at = up;
+    }
+    return false;
   }
 
   bool CursorInBox() {
@@ -223,7 +298,7 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
       show_->SetBackgroundColor(kNormalBack);
       focused_ = false;
     }
-    if (CursorInBox()) return;
+    if (CursorInBox() || FocusStaysNear() || PickerOpen(false)) return;
     active_ = false;
     if (HasContent()) return;
     Fold();
@@ -231,16 +306,56 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
     first_expansion_ = true;
   }
 
-  // Text or an attached picture keeps the box open.
+  // Text or an attachment keeps the box open.
   bool HasContent() {
     LONG length = 0;
     GetContentLength(&length);
     if (length > 0) return true;
     ComPtr<ILWControl> row;
     GetControlByName(u"ImagePreviewContainer", row.Put());
-    auto pictures = QueryAs<ISkribPicturePreviewContainer>(row.get());
     DWORD count = 0;
-    return pictures && SUCCEEDED(pictures->GetPictureCount(&count)) && count > 0;
+    if (auto pictures = QueryAs<ISkribPicturePreviewContainer>(row.get());
+        pictures && SUCCEEDED(pictures->GetPictureCount(&count)) && count > 0) {
+      return true;
+    }
+    row.Reset();
+    GetControlByName(u"MusicContainer", row.Put());
+    BOOL music = FALSE;
+    if (auto musics = QueryAs<ISkribMusicContainer>(row.get()); musics && SUCCEEDED(musics->HasMusic(&music)) && music)
+      return true;
+    row.Reset();
+    GetControlByName(u"VideoPreviewContainer", row.Put());
+    auto videos = QueryAs<ISkribVideoAttachments>(row.get());
+    return videos && SUCCEEDED(videos->GetVideoCount(&count)) && count > 0;
+  }
+
+  HRESULT OnPermissionChanged() {
+    ComPtr<ILWControl> image, capture;
+    GetControlByName(u"ImageBtn", image.Put());
+    GetControlByName(u"ScreenCaptureBtn", capture.Put());
+    if (!image || !capture) return E_FAIL;
+    const BOOL hidden = SKPermission::API::IsAllowSendPic() ? FALSE : TRUE;
+    image->SetHidden(hidden);
+    capture->SetHidden(hidden);
+    return S_OK;
+  }
+
+  // A scrolled list closes the box's pickers, once the scrolling has settled a moment.
+  LRESULT OnPageScrolled(LWEvent*, BOOL*) {
+    if (scroll_check_pending_) return 0;
+    scroll_check_pending_ = true;
+    timer_.SetTimeout(kScrollCheckMs, kScrollCheckTimer);
+    return 0;
+  }
+  void OnTimer(DWORD id) {
+    if (id != kScrollCheckTimer) return;
+    scroll_check_pending_ = false;
+    ComPtr<ILWScrollView> view;
+    POINT at{};
+    if (page_ && SUCCEEDED(page_->GetScrollView(view.Put())) && view && SUCCEEDED(view->GetScrollPos(&at)) &&
+        at.y != 0) {
+      ClosePopups(FALSE);
+    }
   }
 
   void Expand() {
@@ -307,6 +422,10 @@ class CHomeEmbedInputCtrl final : public lw::CLWControlImpl<ILWControl, FwdInput
   bool focused_ = false;
   bool active_ = false;
   bool first_expansion_ = true;
+  bool scroll_check_pending_ = false;
+  CFrameEventSink<CHomeEmbedInputCtrl> page_events_{this};
+  Subscription permission_listening_;
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
 };
 
 SKRIB_OBJECT_ENTRY(CHomeEmbedInputCtrl);

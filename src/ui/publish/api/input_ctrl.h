@@ -30,7 +30,8 @@ struct ISkribInputCtrl : IUnknown {
   virtual HRESULT IsVideoEnabled(BOOL* out) = 0;
   /// The box's height may have changed.
   virtual HRESULT OnLayoutChanged() = 0;
-  /// A user action worth a usage report: 2 topic, 5 send started.
+  /// A user action worth a usage report: 1 music, 2 topic, 3 pictures chosen, 4 screen
+  /// capture, 5 send started, 7 the last picture removed, 8 the music removed.
   virtual HRESULT ReportAction(DWORD type) = 0;
 
   // Answered by the box itself.
@@ -39,13 +40,14 @@ struct ISkribInputCtrl : IUnknown {
   /// Always -2: the box among the publishing inputs.
   virtual HRESULT GetIndex(LONG* out) = 0;
   /// "InputMsgEdit", "EditDisableCtrl", "ImageBtn", "TopicBtn", "SendMsgBtn", "LoadingCtrl",
-  /// "ImagePreviewContainer"; S_OK with null for another name or a container not made yet,
+  /// "ScreenCaptureBtn", "ImagePreviewContainer", "MusicContainer", "VideoPreviewContainer";
+  /// S_OK with null for another name or a container not made yet,
   /// E_INVALIDARG for an empty name or a null out, E_FAIL when a control is missing.
   virtual HRESULT GetControlByName(std::u16string_view name, ILWControl** out) = 0;
   /// The picture attachments' row, made on first need; E_FAIL when it cannot be made.
   virtual HRESULT CreateImagePreviewContainer(ILWControl** out) = 0;
   virtual HRESULT GetPreferredSize(LONG width, LONG height, SIZE* out) = 0;
-  /// 1 when the edit holds text, 4 with pictures.
+  /// 1 when the edit holds text, 4 with pictures, 8 with a video, 16 with music.
   virtual HRESULT GetContentType(BYTE* out) = 0;
   virtual HRESULT UpdateCounter() = 0;
   /// Attaches the pictures of these paths in order; stops at the first one refused.
@@ -57,6 +59,12 @@ struct ISkribInputCtrl : IUnknown {
   virtual HRESULT ClearContent() = 0;
   /// The look of the picture row: 0 the windows', 1 the home page's.
   virtual HRESULT SetPictureContainerStyle(DWORD style) = 0;
+  /// Whether the picker of the button is open (its toggle pushed).
+  virtual HRESULT IsMusicButtonPushed(BOOL* out) = 0;
+  virtual HRESULT IsFaceButtonPushed(BOOL* out) = 0;
+  /// Closes the music window and the face grid unless `keep`.
+  virtual HRESULT ClosePopups(BOOL keep) = 0;
+  virtual HRESULT IsAtUserButtonPushed(BOOL* out) = 0;
 
  protected:
   ~ISkribInputCtrl() = default;
@@ -86,6 +94,10 @@ class FwdInputCtrl : public ISkribInputCtrl, protected virtual lw::FwdInnerSourc
   HRESULT SetPictureContainerStyle(DWORD style) override {
     return Call(&ISkribInputCtrl::SetPictureContainerStyle, style);
   }
+  HRESULT IsMusicButtonPushed(BOOL* out) override { return Call(&ISkribInputCtrl::IsMusicButtonPushed, out); }
+  HRESULT IsFaceButtonPushed(BOOL* out) override { return Call(&ISkribInputCtrl::IsFaceButtonPushed, out); }
+  HRESULT ClosePopups(BOOL keep) override { return Call(&ISkribInputCtrl::ClosePopups, keep); }
+  HRESULT IsAtUserButtonPushed(BOOL* out) override { return Call(&ISkribInputCtrl::IsAtUserButtonPushed, out); }
 
  private:
   template <class C, class... P, class... A>

@@ -1,0 +1,49 @@
+#include "ui/publish/attachment_texts.h"
+
+#include "core/api/strings.h"
+#include "media/api/video_input.h"
+
+namespace publish {
+
+const char16_t* PictureErrorText(BYTE code) {
+  switch (code) {
+    case 2:
+      return u"Skrib_ImageSupport_ImageError_Format";
+    case 3:
+      return u"Skrib_ImageSupport_ImageError_TooBig";
+    case 4:
+      return u"Skrib_ImageSupport_ImageError_SizeNull";
+    case 5:
+      return u"Skrib_ImageSupport_ImageError_Quantity";
+    case 6:
+      return u"Skrib_ImageSupport_ImageError_Frequency";
+    case 7:
+      return u"Skrib_ImageSupport_ImageError_Repeat";
+    case 8:
+      return u"Skrib_ImageSupport_ImageError_Text2More";
+    case 9:
+      return u"Skrib_ImageSupport_ImageError_TimeOut";
+    case 10:
+      return u"Skrib_ImageSupport_ImageError_UploadFail";
+    default:
+      return u"Skrib_ImageSupport_ImageError_InputFail";
+  }
+}
+
+std::u16string VideoShareText(IMVData* video) {
+  const std::u16string mark = LoadPluginString(u"Skrib_Jing_Symbol");
+  std::u16string text = mark + LoadPluginString(u"Skrib_ShareVideo") + mark;
+  if (video) text += video->Value(kVideoTitle) + video->Value(kVideoShortUrl);
+  return text + u" ";
+}
+
+std::u16string MentionInsertText(const std::u16string& candidate) {
+  if (candidate.empty()) return {};
+  const size_t at = candidate.find(u'@'), close = candidate.rfind(u')');
+  if (at != std::u16string::npos && at >= 1 && close != std::u16string::npos && close > at) {
+    return candidate.substr(at, close - at) + u" ";
+  }
+  return candidate + u" ";
+}
+
+}  // namespace publish
