@@ -6,6 +6,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "core/users/api/permission_api.h"
 #include "platform/services/user_config_store.h"
 #include "ui/publish/input_wnd_base.h"
 #include "ui/publish/publish_failure.h"
@@ -42,6 +43,11 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   void FillPublishRecord(IMVData* request) override { request->Set(kType, kTypeBroadcast); }
   const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
   std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
+  // Pictures as far as the user may send them, a video and music.
+  bool IsPictureEnabled() override { return SKPermission::API::IsAllowSendPic() != 0; }
+  bool IsVideoEnabled() override { return true; }
+  bool IsMusicEnabled() override { return true; }
+  void OnAttachmentsChanged(bool, bool, DWORD) override { SetClass(u"com.mirevo.skrib:Skrib_InputWindow_BroadCast"); }
   // A pinned window empties itself for the next broadcast and says so for a while.
   bool HandleSendSuccess() override {
     if (close_after_publish_) return false;

@@ -39,7 +39,6 @@ constexpr DWORD kCloseTimer = 1;
 constexpr DWORD kCloseDelayMs = 500;
 constexpr DWORD kTipMs = 5000;
 constexpr LONG kTipWidth = 250;
-constexpr BYTE kContentText = 0x01;
 constexpr BYTE kResultOk = 0;
 constexpr BYTE kResultVerify = 104;
 constexpr BYTE kResultVerifyAgain = 105;
@@ -117,6 +116,8 @@ void CSkribInputWndBase::OnSend() {
     ShowSendResult(false, kFailTopics, nullptr);
     return;
   }
+  // Pictures go up first; the end of their upload publishes.
+  if (StartPictureUpload()) return;
   Publish();
 }
 
@@ -127,7 +128,8 @@ void CSkribInputWndBase::Publish() {
     return;
   }
   ComPtr<IMVData> request = Util::Data::CreateMVData();
-  request->Set(kContentType, kContentText);
+  FillAttachments(request.get());
+  request->Set(kContentType, GetContentType());
   request->Set(kContent, Text());
   request->Set(kVerified, BOOL{FALSE});
   request->Set(kSign, MVBuffer{});
@@ -204,6 +206,7 @@ void CSkribInputWndBase::SetSending(bool sending) {
   if (topic_) topic_->Enable(!sending);
   if (counter_) counter_->SetHidden(sending);
   edit_->Enable(!sending);
+  SetAttachmentsSending(sending);
   if (!sending) UpdateCounter();
 }
 
@@ -229,6 +232,9 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
   switch (record->Value(MsgEditKey::kType, BYTE{0xFF})) {
     case kMsgEditSendKey:
       OnSend();
+      break;
+    case kMsgEditEvent:
+      OnFilesFromEdit(record->Value(MsgEditKey::kData).get());
       break;
     case kMsgEditChanged:
       UpdateCounter();
@@ -464,7 +470,9 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
   mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
   mention_closed_->SetHandler(&CSkribInputWndBase::OnMentionClosed);
+  index_ = record->Value(InputWndKey::kIndex);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
+  SetUpAttachments();
   edit_->SetReportContext(0);
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
@@ -518,6 +526,7 @@ void CSkribInputWndBase::CloseSelf() {
   mention_closed_.Reset();
   if (face_picker_) face_picker_->Hide();
   if (mentions_) mentions_->Hide(0);
+  EndAttachments();
   send_mode_listening_.End();
   if (send_mode_sink_) send_mode_sink_->Detach();
   if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());

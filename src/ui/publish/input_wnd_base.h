@@ -7,6 +7,10 @@
 #include <string>
 
 #include "core/api/events.h"
+#include "media/api/music_share.h"
+#include "media/api/picture_container.h"
+#include "media/api/video_input.h"
+#include "media/api/video_preview_container.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
@@ -14,7 +18,9 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/candidate_list.h"
 #include "platform/services/face_picker.h"
+#include "platform/services/screen_capture.h"
 #include "platform/taskline/callback_sink.h"
+#include "ui/base/api/image_capture_btn.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/msg_edit.h"
 #include "ui/publish/send_mode.h"
@@ -25,6 +31,14 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
  public:
   /// Writes a result in place of the counter, in the colour of a refusal or of a success.
   void ShowResultText(const std::u16string& text, bool success = false);
+  /// Attaches the pictures of these paths in order; stops at the first one refused.
+  void AddPictures(IMVArray* paths);
+  /// Empties the edit and every attachment.
+  void ClearContent();
+  /// 1 when the edit holds text, 4 with pictures, 8 with a video, 16 with music.
+  BYTE GetContentType();
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
 
  protected:
   /// Loads the layout node `layout` of the publishing windows' file and shows the
@@ -63,6 +77,12 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   virtual const char16_t* GetSendFailureText(BYTE kind, IMVData* reply);
   /// The tooltip of the send button for a send mode.
   virtual std::u16string GetSendTip(DWORD mode);
+  /// Which attachments the window takes; none unless it says so.
+  virtual bool IsPictureEnabled() { return false; }
+  virtual bool IsVideoEnabled() { return false; }
+  virtual bool IsMusicEnabled() { return false; }
+  /// Told after every change of the attachment strip.
+  virtual void OnAttachmentsChanged(bool /*pictures*/, bool /*video*/, DWORD /*music*/) {}
 
   /// The send key or button: checks, cuts to the limit when the user agrees and publishes.
   void OnSend();
@@ -93,6 +113,42 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void SetSending(bool sending);
   void ShowTip(const std::u16string& text, bool success);
   void OnTimer(DWORD id);
+
+  // Attachments: input_wnd_attachments.cpp.
+  void SetUpAttachments();
+  void EndAttachments();
+  /// Disables the attachment buttons while a send runs; afterwards each takes what its row has room for.
+  void SetAttachmentsSending(bool sending);
+  /// Pictures go up before the message; false when there are none to upload.
+  bool StartPictureUpload();
+  void FillAttachments(IMVData* request);
+  void OnPictureClick(IMVData*);
+  void OnCaptureStarted(IMVData*) { capture_flag_ = 1; }
+  bool AddPicture(const std::u16string& path);
+  void ShowPictureError(BYTE code);
+  HRESULT OnPictureNotify(LONG result, UINT_PTR cookie, IMVData* record);
+  void OnFilesFromEdit(IMVData* data);
+  void OnVideoToggle(IMVData* record);
+  HRESULT OnVideoNotify(LONG result, UINT_PTR cookie, IMVData* record);
+  void InsertShared(const std::u16string& text);
+  void OnMusicToggle(IMVData* record);
+  void OnMusicState(IMVData* record);
+  void OnScrollLeft(IMVData*);
+  void OnScrollRight(IMVData*);
+  void UpdateScrollArrows();
+  void LayoutAttachments();
+  void ShowRow(ILWFrame* row, bool shown);
+  bool PointerOn(ILWFrame* button);
+  void SetPushedQuietly(ILWButton* button, bool pushed);
+  bool IsOwnIndex(DWORD id) const { return id == index_; }
+  HRESULT OnPreCamera(UINT_PTR* window);
+  HRESULT OnPasteIntoClip();
+  HRESULT OnSelectMusicInfo(DWORD id, IMVData* music);
+  HRESULT OnWebMusicUrlTransFinished(DWORD id, BSTR text);
+  HRESULT OnSelectWinHidden(DWORD id, DWORD normal);
+  HRESULT OnVideoInputInfo(DWORD id, IMVData* video);
+  HRESULT OnVideoInputInfoForCommonUrl(DWORD id, BSTR text);
+  HRESULT OnVideoInputWinHidden(DWORD id, int kind, DWORD by_click);
 
   int remaining_ = 140;
   bool sending_ = false;
@@ -125,6 +181,58 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   };
   ComPtr<CSendModeSink> send_mode_sink_;
   Subscription send_mode_listening_;
+
+  DWORD index_ = 0;
+  ComPtr<ILWButton> image_, video_, music_, left_, right_;
+  ComPtr<ISkribImageCaptureBtn> cut_;
+  ComPtr<ILWFrame> strip_, image_panel_, video_panel_, music_panel_, loading_;
+  ComPtr<ISkribPicturePreviewContainer> pictures_;
+  ComPtr<ISkribVideoAttachments> videos_;
+  ComPtr<ISkribMusicContainer> musics_;
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> picture_notices_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> video_notices_{this};
+  DWORD capture_flag_ = 0;  // 0: the last pictures came from the picture button, 1: from a capture
+  bool picture_hint_pending_ = true;
+  bool last_picture_not_gif_ = false;
+  bool relayout_pending_ = false;
+  bool error_pending_ = false;
+  BYTE pending_error_ = 0;
+  LONG strip_offset_ = 0;
+  bool skip_music_click_ = false;
+  bool quiet_ = false;   // a toggle's state is being set by the window itself
+  LONG strip_room_ = 0;  // the window's growth while the strip shows
+  // Hears the capture, music and video windows of every input while this window lives.
+  class CAttachmentSink final : public com::Object<IScreenCaptureEvt, ISkribMusicSelectEvt, ISkribVideoInputEvt> {
+   public:
+    explicit CAttachmentSink(CSkribInputWndBase* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+    HRESULT OnPreCamera(UINT_PTR* window) override { return owner_ ? owner_->OnPreCamera(window) : E_UNEXPECTED; }
+    HRESULT OnPasteIntoClip() override { return owner_ ? owner_->OnPasteIntoClip() : E_UNEXPECTED; }
+    HRESULT OnCaptureEnd() override { return S_OK; }
+    HRESULT OnSelectMusicInfo(DWORD id, IMVData* music) override {
+      return owner_ ? owner_->OnSelectMusicInfo(id, music) : E_UNEXPECTED;
+    }
+    HRESULT OnWebMusicUrlTransFinished(DWORD id, BSTR text) override {
+      return owner_ ? owner_->OnWebMusicUrlTransFinished(id, text) : E_UNEXPECTED;
+    }
+    HRESULT OnSelectWinHidden(DWORD id, DWORD normal) override {
+      return owner_ ? owner_->OnSelectWinHidden(id, normal) : E_UNEXPECTED;
+    }
+    HRESULT OnVideoInputInfo(DWORD id, IMVData* video) override {
+      return owner_ ? owner_->OnVideoInputInfo(id, video) : E_UNEXPECTED;
+    }
+    HRESULT OnVideoInputInfoForCommonUrl(DWORD id, BSTR text) override {
+      return owner_ ? owner_->OnVideoInputInfoForCommonUrl(id, text) : E_UNEXPECTED;
+    }
+    HRESULT OnVideoInputWinHidden(DWORD id, int kind, DWORD by_click) override {
+      return owner_ ? owner_->OnVideoInputWinHidden(id, kind, by_click) : E_UNEXPECTED;
+    }
+
+   private:
+    CSkribInputWndBase* owner_;
+  };
+  ComPtr<CAttachmentSink> attachment_sink_;
+  Subscription capture_listening_, music_listening_, video_listening_;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
 };
 

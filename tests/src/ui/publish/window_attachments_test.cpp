@@ -1,0 +1,151 @@
+// The broadcast window's attachments over the real server: pictures chosen or
+// dropped, refused with their tips, uploaded before the message; a shared video
+// that goes out with it; and the strip that grows the window while it shows.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/popup.h"
+#include "server/store/database.h"
+#include "server/transport/controls.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr char16_t kSent[] = u"Sent";
+constexpr char16_t kVideoPage[] = u"http://video.example/watch/7";
+
+class WindowAttachmentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(dir.isValid());
+    inputs = world.Service<ISkribInputMgr>();
+    ASSERT_TRUE(inputs);
+    ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    ASSERT_TRUE(window);
+    edit = ui::Find(window.get(), u"InputMsgEdit");
+    ASSERT_TRUE(edit);
+  }
+  void TearDown() override { inputs->ClearAllInputWin(); }
+
+  QString Picture(const QString& name) {
+    const QString path = dir.filePath(name);
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(QColor(200, 90, 40));
+    EXPECT_TRUE(picture.save(path, "PNG"));
+    return path;
+  }
+  void Choose(const QString& path) {
+    std::function<void()> answer = [path, &answer] {
+      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
+    };
+    ui::Later(answer);
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"InputImage").get()));
+    ui::Idle();
+  }
+  bool TipShows(std::u16string_view text) {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), text);
+  }
+  LONG Height() {
+    RECT at{};
+    window->GetWindowRect(&at);
+    return at.bottom - at.top;
+  }
+  int MediaOfLastMessage(int kind) {
+    server::Statement media = world.server().db().Prepare(
+        "SELECT COUNT(*) FROM message_media WHERE kind = ?1 AND message_id = (SELECT MAX(id) FROM messages)");
+    media.Bind(1, kind);
+    return media.Step() ? static_cast<int>(media.ColumnInt(0)) : -1;
+  }
+  bool Closed() {
+    BOOL closed = FALSE;
+    window->IsClosed(&closed);
+    return closed;
+  }
+
+  support::TestWorld world;
+  QTemporaryDir dir;
+  ComPtr<ISkribInputMgr> inputs;
+  ComPtr<ILWInputWindow> window;
+  ComPtr<ILWElement> edit;
+};
+
+TEST_F(WindowAttachmentsTest, AChosenPictureGrowsTheWindowIsRefusedTwiceAndGoesUpBeforeTheMessage) {
+  const LONG plain = Height();
+  const QString path = Picture("roof.png");
+  Choose(path);
+  EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get()));
+  EXPECT_EQ(Height(), plain + 72) << "the strip takes its room below the edit";
+  Choose(path);
+  EXPECT_TRUE(TipShows(u"This picture is attached already."));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_window_picture").isEmpty());
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("the roof")));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(MediaOfLastMessage(20005), 1) << "the uploaded picture went with the message";
+  world.Advance(500ms);
+  world.Settle();
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(WindowAttachmentsTest, ADropStopsAtTheFirstFileThatIsNoPicture) {
+  QFile text(dir.filePath("list.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("milk, bread");
+  text.close();
+  const LONG plain = Height();
+  ASSERT_TRUE(ui::Drop(edit.get(), {text.fileName(), Picture("after.png")}));
+  ui::Idle();
+  EXPECT_TRUE(TipShows(u"This file is no picture that can be sent."));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get())) << "nothing was attached";
+  EXPECT_EQ(Height(), plain);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"");
+}
+
+TEST_F(WindowAttachmentsTest, ASharedVideoGoesOutWithTheMessage) {
+  server::Statement known = world.server().db().Prepare(
+      "INSERT INTO url_infos (url, mini_pic_url, real_url, player_url, title, short_url) VALUES "
+      "(?1, 'http://video.example/p/7.jpg', 'http://video.example/v/7.mp4', 'http://video.example/player/7', "
+      "'Seven', 'http://t.example/v7')");
+  known.Bind(1, QString::fromStdU16String(kVideoPage));
+  ASSERT_TRUE(known.Run());
+  auto button = ui::Find(window.get(), u"InputVideo");
+  ASSERT_TRUE(ui::Click(button.get()));
+  auto popup = ui::WindowWith(u"InsertBtn");
+  ASSERT_TRUE(popup);
+  auto address = ui::Find(popup.get(), u"InputEdit");
+  ASSERT_TRUE(ui::Type(address.get(), QString::fromStdU16String(kVideoPage)));
+  ASSERT_TRUE(ui::Key(address.get(), Qt::Key_Return));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get());
+  }));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"#Shared video#Sevenhttp://t.example/v7 ");
+  BOOL pushed = TRUE, enabled = TRUE;
+  QueryAs<ILWButton>(button.get())->GetPushed(&pushed);
+  QueryAs<ILWFrame>(button.get())->IsEnabled(&enabled);
+  EXPECT_FALSE(pushed);
+  EXPECT_FALSE(enabled) << "one video fills the message";
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_window_video").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(MediaOfLastMessage(20007), 1);
+}
+
+}  // namespace
