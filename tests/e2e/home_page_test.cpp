@@ -1,18 +1,28 @@
 // The home timeline in the microblog tab over the demo world: the first update
-// fills the page with the followed users' messages, newest on top.
+// fills the page with the followed users' messages, newest on top; a refresh far
+// down the list marks where the user was reading.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <vector>
+
+#include "core/api/events.h"
 #include "core/api/main_panel_page.h"
+#include "core/api/report_evt.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/scroll.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
+#include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/windows/main_window.h"
@@ -69,6 +79,106 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   world.Advance(1000ms);
   ui::Idle();
   ui::Screenshot(panel->window(), "shell_atme_page");
+  panel->Close();
+  ui::Idle();
+}
+
+class CReports final : public com::Object<ILWReportEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    return S_OK;
+  }
+  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+  std::vector<std::u16string> ids;
+
+ private:
+  Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+TEST(HomePageTest, ARefreshFarDownTheListMarksTheReadPlaceAndTheMarkScrollsBack) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  auto reports = com::Make<CReports>();
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  auto page = QueryAs<ISkribMsgPageCtrl>(home.get());
+  ComPtr<ISkribMsgItemCtrlMgr> rows;
+  ASSERT_EQ(page->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(page->GetScrollView(view.Put()), S_OK);
+  auto sorted = [&] {
+    std::vector<ComPtr<ISkribMsgItemCtrl>> items;
+    rows->GetSortedItems(&items);
+    return items;
+  };
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !sorted().empty();
+  }));
+  world.Advance(1000ms);  // the mark is made a little after the page
+  ui::Idle();
+  ComPtr<ILWScrollBar> bar;
+  ASSERT_EQ(view->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
+  auto mark = ui::Find(bar.get(), u"ReadTagBtn");
+  ASSERT_TRUE(mark) << "on the list's scroll bar";
+  EXPECT_FALSE(ui::IsShown(mark.get()));
+
+  // Down past the eighteenth row with the wheel; at the end older rows come.
+  POINT at{};
+  auto past_eighteenth = [&] {
+    auto items = sorted();
+    if (items.size() <= 18) return false;
+    RECT row{};
+    QueryAs<ILWFrame>(items[18].get())->GetWindowPos(&row);
+    return at.y >= row.bottom;
+  };
+  for (int i = 0; i < 300 && !past_eighteenth(); ++i) {
+    ASSERT_TRUE(ui::Scroll(view.get(), -120));
+    world.Advance(100ms);
+    ui::Idle();
+    view->GetScrollPos(&at);
+  }
+  ASSERT_TRUE(past_eighteenth()) << sorted().size() << " rows";
+  const LONG read_at = at.y;
+
+  // A newer message and a click on the banner's title: the mark shows 100 ms later.
+  server::Statement newest = world.server().db().Prepare("SELECT MAX(id), MAX(time) FROM messages");
+  ASSERT_TRUE(newest.Step());
+  server::Statement add = world.server().db().Prepare(
+      "INSERT INTO messages (id, sender_uin, time, content_type, text) VALUES (?1, 10001, ?2, 1, 'fresh news')");
+  add.Bind(1, newest.ColumnInt(0) + 1).Bind(2, newest.ColumnInt(1) + 60);
+  add.Step();
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
+  world.Advance(100ms);
+  ui::Idle();
+  EXPECT_EQ(reports->Count(u"0x800199f"), 1) << "the mark is shown";
+  EXPECT_TRUE(ui::IsShown(mark.get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::FindByText(home.get(), u"fresh news") != nullptr;
+  }));
+  world.Advance(2000ms);
+  ui::Idle();
+  ui::Screenshot(panel->window(), "shell_home_read_tag");
+
+  // Back to the top, then the mark leads back to where the user was.
+  view->SetScrollPos(0, 0);
+  ui::Idle();
+  ASSERT_TRUE(ui::IsShown(mark.get()));
+  ASSERT_TRUE(ui::Click(mark.get()));
+  EXPECT_EQ(reports->Count(u"0x80019a0"), 1);
+  world.Advance(1000ms);
+  ui::Idle();
+  view->GetScrollPos(&at);
+  EXPECT_GE(at.y, read_at) << "the read place, below the new row";
+  EXPECT_FALSE(ui::IsShown(mark.get()));
   panel->Close();
   ui::Idle();
 }

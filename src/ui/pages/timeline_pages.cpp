@@ -28,6 +28,7 @@
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/base/api/no_result_ctrl.h"
 #include "ui/base/api/page_msg_filter_ctrl.h"
+#include "ui/base/api/read_tag_ctrl.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
@@ -68,6 +69,9 @@ struct HomePage {
   static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
   static constexpr bool kHasFilter = false;
   static constexpr bool kHasEmbedBox = true;  // the publishing row heads the list
+  // The read mark comes a little after the page; clicked and shown are reported.
+  static constexpr DWORD kReadTagMs = 600;
+  static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a0", u"0x800199f"};
 };
 struct AtMePage {
   using Own = ISkribAtMePageCtrl;
@@ -83,6 +87,8 @@ struct AtMePage {
   static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
   static constexpr bool kHasFilter = true;  // the not-empty filter line and the user's flags
   static constexpr bool kHasEmbedBox = false;
+  static constexpr DWORD kReadTagMs = 0;  // made with the page, which fails without it
+  static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a3", u"0x80019a2"};
 };
 
 constexpr DWORD kItemLimit = 300;
@@ -92,6 +98,7 @@ enum Timer : DWORD {
   kPendingTimer = 3,
   kLoadingEndTimer = 4,
   kEmbedBoxTimer = 5,
+  kReadTagTimer = 6,
   kResetLoadEndTimer = 1985
 };
 constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000, kPendingMs = 200, kEmbedBoxMs = 300;
@@ -147,6 +154,14 @@ class CTimelinePageCtrl final
       flag_sink_->SetHandler(&CTimelinePageCtrl::OnFlagIdsReply);
       flag_reader_.FetchFlags(flag_sink_.get(), nullptr, scene_.get());
     }
+    if constexpr (Page::kReadTagMs == 0) {
+      if (!CreateReadTag()) {
+        inner()->Destroy();
+        return E_FAIL;
+      }
+    } else {
+      timer_.SetTimeout(Page::kReadTagMs, kReadTagTimer);
+    }
     logic_events_ = Listen<ISkribMsgPageLogicEvt>(this);
     if constexpr (Page::kHasEmbedBox) timer_.SetTimeout(kEmbedBoxMs, kEmbedBoxTimer);
     return S_OK;
@@ -159,6 +174,8 @@ class CTimelinePageCtrl final
     filter_.Reset();
     pending_.clear();
     embed_box_.Reset();
+    if (read_tag_) read_tag_->Destroy();
+    read_tag_.Reset();
     HRESULT hr = inner() ? inner()->Destroy() : E_FAIL;
     logic_.Reset();
     return hr;
@@ -235,6 +252,9 @@ class CTimelinePageCtrl final
     logic_->IsGotNewMsgFirst(&started);
     if (!started) return start_if_idle ? Refresh() : S_OK;
     if (Page::kType == ESKPAGE_HOME) SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
+    // Where the user was reading before the new rows push it down.
+    CreateReadTag();
+    if (show_loading && read_tag_) read_tag_->MarkReadPosition(TRUE);
     DWORD reason = 0;
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->GetTriggerUpdateReason(&reason);
     update_start_ = GetTickCount();
@@ -290,6 +310,8 @@ class CTimelinePageCtrl final
     }
     base->EndItemUpdate();
     first_update_ = false;
+    CreateReadTag();
+    if (read_tag_) read_tag_->UpdateTagPosition();
     ShowEmptyState(n);
     if (!was_auto && update_start_ != 0) {
       SKLOG(3, u"CAL_TIME", u"page %lu: manual load done in %lu ms", DWORD{Page::kType},
@@ -298,7 +320,10 @@ class CTimelinePageCtrl final
     }
     return S_OK;
   }
-  HRESULT MarkReadAndRefresh() override { return Refresh(); }
+  HRESULT MarkReadAndRefresh() override {
+    if (read_tag_) read_tag_->MarkReadPosition(TRUE);
+    return Refresh();
+  }
   HRESULT IsAllLoaded(BOOL* out) override {
     auto rows = Rows();
     if (!out || !rows) return S_OK;
@@ -387,6 +412,8 @@ class CTimelinePageCtrl final
       FireGuidEvent(kIdleEvent, 0, 1);
     } else if (id == kEmbedBoxTimer) {
       CreateEmbedBox();
+    } else if (id == kReadTagTimer) {
+      CreateReadTag();
     } else if (id == kPendingTimer) {
       if (pending_.empty()) {
         timer_.Erase(kPendingTimer);
@@ -404,6 +431,25 @@ class CTimelinePageCtrl final
       if (auto loading = Loading()) loading->RemoveAll();
       base->EndItemUpdate();
     }
+  }
+
+  // The mark of where the user was reading; a failed try is made again at the next need.
+  bool CreateReadTag() {
+    if (read_tag_) return true;
+    ComPtr<ISkribReadTagCtrl> tag;
+    if (!CreateObjectByIid(CLSID_SkribReadTagCtrl, ISkribReadTagCtrl::kIid, tag.PutVoid()) || !tag ||
+        FAILED(tag->SetMsgPage(this->Identity())) || FAILED(tag->OnCreate(nullptr, nullptr))) {
+      return false;
+    }
+    events_.Connect(tag.get(), kReadTagClicked, &CTimelinePageCtrl::OnReadTagEvent);
+    events_.Connect(tag.get(), kReadTagShown, &CTimelinePageCtrl::OnReadTagEvent);
+    read_tag_ = tag;
+    return true;
+  }
+  void OnReadTagEvent(IMVData* record) {
+    const int id = record ? record->Value(Key<int>{u"nEvtId"}, -1) : -1;
+    if (id == static_cast<int>(kReadTagClicked)) FireReport(Page::kReadTagReports[0]);
+    if (id == static_cast<int>(kReadTagShown)) FireReport(Page::kReadTagReports[1]);
   }
 
   // The publishing row, made once; a failed try is made again at the next need.
@@ -535,6 +581,7 @@ class CTimelinePageCtrl final
   std::deque<PendingUpdate> pending_;
   bool applying_pending_ = false;
   ComPtr<ISkribEmbededBroadcastCtrl> embed_box_;
+  ComPtr<ISkribReadTagCtrl> read_tag_;
   bool init_refresh_pending_ = false;
   bool first_update_ = true;
   DWORD update_start_ = 0;
