@@ -13,6 +13,7 @@
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
+#include "platform/services/contact_status_evt.h"
 #include "platform/services/data_report_evt.h"
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
@@ -287,6 +288,20 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   // The roaming options as the servers last had them.
   ApplyRoamingDownload(core_->extensions(), *settings_db_);
   return true;
+}
+
+void ZimoHost::SetOwnStatus(DWORD status) {
+  const DWORD uin = Util::Contact::GetSelfUin();
+  if (!running_ || !core_ || uin == 0) return;
+  const DWORD previous = Util::Contact::GetStatus(uin);
+  if (previous == status) return;
+  Util::Contact::SetStatus(uin, status);
+  HostLog("host", "own status " + std::to_string(previous) + " -> " + std::to_string(status));
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->Set(ContactStatusKey::kStatus, static_cast<WORD>(status));
+  record->Set(ContactStatusKey::kPreviousStatus, static_cast<WORD>(previous));
+  core_->extensions().Fire<IContactStatusEvt>(
+      [&](IContactStatusEvt* sink) { sink->OnStatusChanged(uin, record.get()); });
 }
 
 void ZimoHost::Stop() {

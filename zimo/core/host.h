@@ -81,6 +81,10 @@ class ZimoHost {
   using EventPump = std::function<bool(const std::function<bool()>& idle)>;
   void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
 
+  /// The signed-in user's presence changes to `status` (Util::Contact's values), as
+  /// when the user picks it; the host's status listeners hear the change.
+  void SetOwnStatus(DWORD status);
+
   bool running() const { return running_; }
   CHostCore* core() const { return core_.get(); }
   const HostOptions& options() const { return options_; }

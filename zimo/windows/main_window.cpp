@@ -10,6 +10,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/skin.h"
@@ -58,6 +59,7 @@ class MainWindow::Impl {
 
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  void ShowStatusMenu();
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
@@ -100,6 +102,7 @@ class MainWindow::Impl {
   void Listen(IUnknown* control, std::function<void()> fn);
 
   ComPtr<IMVCore> core_;
+  std::u16string self_name_;
   ComPtr<ILWStatic> name_, status_;
   ComPtr<ILWImageStatic> dot_;
   ComPtr<ILWPanel> strip_, list_;
@@ -112,6 +115,7 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
+  std::function<void(DWORD)> choose_status_;
 };
 
 namespace {
@@ -230,6 +234,7 @@ bool MainWindow::Impl::Create() {
       settings_->Open();
     });
   }
+  Listen(status_.get(), [this] { ShowStatusMenu(); });
   Select(kBuddyPage, kTabSelectedAtStart);
   if (core_) {
     auto mgr = com::Make<TabManager>(this);
@@ -244,9 +249,39 @@ bool MainWindow::Impl::Create() {
 
 void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
   if (!name_) return;
+  self_name_ = std::u16string(name);
   name_->SetText(name);
   status_->SetText(online ? u"Online" : u"Offline");
   dot_->SetImage(online ? kOnlineDot : kOfflineDot);
+}
+
+// The menu's entries are named by the status they choose.
+void MainWindow::Impl::ShowStatusMenu() {
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!menu || !choose_status_) return;
+  const std::pair<const char16_t*, DWORD> entries[] = {{u"Online", Util::Contact::kStatusOnline},
+                                                       {u"Offline", Util::Contact::kStatusOffline}};
+  for (const auto& [text, status] : entries) {
+    ComPtr<ILWMenuItem> item;
+    if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
+    item->SetName(text);
+    item->SetText(text);
+    menu->AppendItem(item.get());
+  }
+  auto relay = lw::MakeControlEventRelay([this, entries](DWORD, ILWElement*, IMVData* record) {
+    const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+    for (const auto& [text, status] : entries) {
+      if (chosen != text || !choose_status_) continue;
+      choose_status_(status);
+      SetSelf(self_name_, status != Util::Contact::kStatusOffline);
+    }
+    return S_OK;
+  });
+  menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
+  RECT r{};
+  status_->GetRect(&r);
+  menu->TrackPopup(window_.get(), r.left, r.bottom, 0, nullptr);
+  lw::ResetRelay(relay.get());
 }
 
 void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
@@ -472,6 +507,7 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create() { return impl_->Create(); }
 void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf(name, online); }
+void MainWindow::SetStatusChooser(std::function<void(DWORD)> choose) { impl_->choose_status_ = std::move(choose); }
 void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
 void MainWindow::LoadPages() { impl_->LoadPages(); }
 HRESULT MainWindow::AddPage(const GUID& page, IHostExtensionItem* item) { return impl_->AddPage(page, item); }
@@ -537,6 +573,7 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
   panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
+  panel->SetStatusChooser([&host](DWORD status) { host.SetOwnStatus(status); });
   // The host's panel service drives this window while it lives; the host detaches it at stop.
   // It is attached before the pages load, so that a page that asks for the window finds it.
   MainWindow* window = panel.get();

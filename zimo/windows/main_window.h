@@ -8,6 +8,7 @@
 //   panel.LoadPages();   // the extensions' pages
 //   panel.Show();
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class MainWindow {
   /// Builds the window from its layout. False (and logged) when the skin lacks it.
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  /// Clicking the own status offers Online and Offline; the choice goes to `choose`.
+  void SetStatusChooser(std::function<void(DWORD status)> choose);
   void SetBuddies(const std::vector<Buddy>& buddies);
   /// Adds a tab for every page registered at kMainPanelPagePoint.
   void LoadPages();

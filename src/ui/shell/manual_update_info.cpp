@@ -1,7 +1,6 @@
 // Whether the user really sees the microblog, and the one first update of the home
 // or @me page per run that follows from it.
 
-#include <ctime>
 #include <set>
 
 #include "core/api/core.h"
@@ -15,8 +14,10 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/window.h"
+#include "platform/os/clock.h"
 #include "platform/services/app_bar.h"
 #include "platform/services/contact.h"
+#include "platform/services/contact_status_evt.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/host_panel.h"
 #include "platform/services/main_panel_counters.h"
@@ -73,7 +74,7 @@ BYTE Suppressed() {
 }  // namespace
 
 class CSkribManualUpdateInfo final
-    : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, IHostNotifyHookEvt, IAppBarStateEvt> {
+    : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, IHostNotifyHookEvt, IAppBarStateEvt, IContactStatusEvt> {
  public:
   static constexpr CLSID kClsid = "2C6306EF-DC0C-460B-A5DF-2A7CB61DCEA3"_guid;
 
@@ -81,12 +82,14 @@ class CSkribManualUpdateInfo final
     tab_ = Listen<ISkribMainTabEvt>(this);
     hook_ = Listen<IHostNotifyHookEvt>(this, kMainWindowHook);
     app_bar_ = Listen<IAppBarStateEvt>(this);
+    status_ = Listen<IContactStatusEvt>(this);
     return S_OK;
   }
   HRESULT OnExit() override {
     tab_.End();
     hook_.End();
     app_bar_.End();
+    status_.End();
     window_events_.DisconnectAll();
     window_.Reset();
     return S_OK;
@@ -168,6 +171,24 @@ class CSkribManualUpdateInfo final
     return S_OK;
   }
 
+  // IContactStatusEvt: back from offline while the tab shows, the first update may run now.
+  HRESULT OnStatusChanged(DWORD uin, IMVData* record) override {
+    if (uin != Util::Contact::GetSelfUin() || !record) return E_FAIL;
+    const WORD status = record->Value(ContactStatusKey::kStatus);
+    const WORD previous = record->Value(ContactStatusKey::kPreviousStatus);
+    if (previous != Util::Contact::kStatusOffline || status == 0 || status == Util::Contact::kStatusOffline) {
+      return S_OK;
+    }
+    const bool tab = SKCommon::API::GetTempBool(u"bSkribTabSelected", FALSE);
+    const bool visible = !window_hidden_ && shell::QueryHostValue(shell::kTabSwitchValue, 0) != 0 &&
+                         Suppressed() == 0 && !app_bar_hidden_;
+    if (!visible || !tab) return S_OK;
+    trigger_ = kTriggerOnline;
+    reason_ = 9;
+    UpdateCurrentPageOnce(TRUE);
+    return S_OK;
+  }
+
  private:
   BOOL WindowHidden() const {
     BOOL visible = FALSE;
@@ -215,7 +236,7 @@ class CSkribManualUpdateInfo final
       } else if (!AnyButtonLit()) {
         DWORD interval = kDefaultCheckMs;
         panel->GetValue(kValueCheckInterval, &interval);
-        const INT64 now = static_cast<INT64>(std::time(nullptr));
+        const INT64 now = os::WallTimeSeconds();
         const INT64 since = now - last_panel_check_;
         if (last_panel_check_ == 0 || since > static_cast<INT64>(interval / 1000)) {
           // The host's panel counts are asked again: the counts service looks for news.
@@ -260,7 +281,7 @@ class CSkribManualUpdateInfo final
   INT64 last_panel_check_ = 0;
   ComPtr<ILWFrame> window_;
   CFrameEventSink<CSkribManualUpdateInfo> window_events_{this};
-  Subscription tab_, hook_, app_bar_;
+  Subscription tab_, hook_, app_bar_, status_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribManualUpdateInfo);
