@@ -25,6 +25,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
+#include "platform/services/hot_key_service.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/main_panel_counters.h"
 #include "platform/services/push_notify_evt.h"
@@ -74,6 +75,9 @@ struct HistoryItem {
   ComPtr<IMVData> data;
 };
 
+constexpr char16_t kBannerLook[] = u"Skrib\\banner\\banner_bkg.gft";
+constexpr char16_t kBannerDownLook[] = u"Skrib\\banner\\BannerCtrl_down.gft";
+
 std::u16string Res(std::u16string_view path) { return GetResPathPrefix() + std::u16string(path); }
 
 bool IsSelfOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
@@ -85,6 +89,8 @@ void LogMark(const char16_t* mark) { SKLOG(2, mark, u""); }
 class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribCountNotifyEvt, ISkribMainTabEvt,
                                                        IActivePageEvt, IMVServerCtrlBitEvt, ISkribMsgPageEvt> {
  public:
+  using Base = lw::CLWControlImpl<ISkribBannerCtrl, ISkribCountNotifyEvt, ISkribMainTabEvt, IActivePageEvt,
+                                  IMVServerCtrlBitEvt, ISkribMsgPageEvt>;
   static constexpr CLSID kClsid = "C8A88E42-B28D-4134-9719-7839AD67EE60"_guid;
 
   CMVSKBanerCtrl() {
@@ -143,6 +149,27 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   HRESULT Destroy() override {
     events_.DisconnectAll();
     return inner() ? inner()->Destroy() : E_FAIL;
+  }
+
+  // The buttons light up under the pointer; the title does so while it may refresh the page.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && sender) {
+      switch (event->id) {
+        case FrameEvent::kMouseEnter:
+        case FrameEvent::kMouseLeave:
+          OnHover(sender, event->id == FrameEvent::kMouseEnter);
+          break;
+        case FrameEvent::kLeftDown:
+          if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerDownLook), nullptr);
+          break;
+        case FrameEvent::kLeftUp:
+          if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerLook), u"");
+          break;
+        default:
+          break;
+      }
+    }
+    return Base::OnEvent(sender, event, handled, result);
   }
 
   // ISkribBannerCtrl
@@ -356,6 +383,83 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     QueryAs<ILWFrame>(return_.get())->SetToolTip(tip);
   }
 
+  static bool Is(ILWElement* sender, IUnknown* child) {
+    return child && QueryAs<ILWElement>(sender).get() == QueryAs<ILWElement>(child).get();
+  }
+
+  void OnHover(ILWElement* sender, bool entered) {
+    // The buttons' images under the pointer and away from it.
+    struct HoverLook {
+      ComPtr<ILWButton> CMVSKBanerCtrl::*button;
+      const char16_t* over;
+      const char16_t* normal;
+    };
+    static constexpr HoverLook kHoverLooks[] = {
+        {&CMVSKBanerCtrl::home_, u"Skrib\\banner\\banner_home_mouseover.gft", u"Skrib\\banner\\banner_home_normal.gft"},
+        {&CMVSKBanerCtrl::atme_, u"Skrib\\banner\\banner_atme_mouseover.png", u"Skrib\\banner\\banner_atme_normal.gft"},
+        {&CMVSKBanerCtrl::all_, u"Skrib\\banner\\banner_allmenu_mouseover.png",
+         u"Skrib\\banner\\banner_allmenu_normal.png"},
+        {&CMVSKBanerCtrl::square_, u"Skrib\\banner\\banner_square_mouseover.png",
+         u"Skrib\\banner\\banner_square_normal.gft"},
+        {&CMVSKBanerCtrl::return_, u"Skrib\\banner\\banner_Return_mouseover.png",
+         u"Skrib\\banner\\banner_Return_normal.gft"},
+    };
+    for (const HoverLook& look : kHoverLooks) {
+      ILWButton* button = (this->*look.button).get();
+      if (!Is(sender, button)) continue;
+      BOOL enabled = FALSE;
+      QueryAs<ILWFrame>(button)->IsEnabled(&enabled);
+      if (!enabled) return;
+      // The lit icon is also the hover look, which the framework draws instead of the normal one.
+      if (entered) button->SetImage(kLookHover, Res(look.over));
+      button->SetImage(kLookNormal, Res(entered ? look.over : look.normal));
+      return;
+    }
+    if (Is(sender, hot_.get())) {
+      over_hot_ = entered;
+      std::u16string image = u"Skrib\\banner\\banner_hot_3_mouseover.png";
+      if (!entered) {
+        const int frame = Blinking() ? frame_ : 3;
+        image = u"Skrib\\banner\\banner_hot_" + std::u16string(1, static_cast<char16_t>(u'0' + frame)) + u"_normal.png";
+      }
+      if (entered) hot_->SetImage(kLookHover, Res(image));
+      hot_->SetImage(kLookNormal, Res(image));
+    } else if (Is(sender, post_.get())) {
+      const std::u16string image =
+          Res(entered ? u"Skrib\\banner\\banner_post_mouseover.png" : u"Skrib\\banner\\banner_post_normal.gft");
+      if (entered) post_->SetImage(kLookHover, image);
+      post_->SetImage(kLookNormal, image);
+      if (entered) QueryAs<ILWFrame>(post_.get())->SetToolTip(PostTooltip());
+    } else if (Is(sender, title_.get()) && ManualUpdateAllowed()) {
+      if (entered) {
+        TitleLook(Res(u"Skrib\\manualupdate\\bannerhighligtbkg.png"),
+                  LoadPluginString(u"Skrib_ManualUpdate_ToolTips").c_str());
+      } else {
+        TitleLook(Res(kBannerLook), u"");
+      }
+    }
+  }
+
+  // The banner's background, and the title's tooltip unless null.
+  void TitleLook(const std::u16string& background, const char16_t* tooltip) {
+    if (ILWFrame* self = Self()) {
+      self->SetBackgroundImage(background);
+      self->Invalidate(FALSE);
+    }
+    if (tooltip) QueryAs<ILWFrame>(title_.get())->SetToolTip(tooltip);
+  }
+
+  // The post button names its hot key when the user has one.
+  static std::u16string PostTooltip() {
+    std::u16string tip = LoadPluginString(u"SKBaner_SendMsgTips");
+    if (auto keys = Util::Core::GetService<IHostHotKeyService>()) {
+      CMVBSTR text;
+      if (SUCCEEDED(keys->GetHotKeyText(u"Skrib", &text)) && text.Length() > 0)
+        tip += u" " + std::u16string(text.View());
+    }
+    return tip;
+  }
+
   void MarkSelected(ESKPAGE_TYPE type, UINT64 key) {
     SKCommon::API::SetSettingDWord(u"nSkribSelectedPage", type);
     if (type == ESKPAGE_HOME) {
@@ -563,7 +667,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
       const int x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
       if (tips_.ShowManualUpdateTips(visible, x, y)) timer_.Erase(kManualTipTimer);
     } else if (id == kBlinkTimer) {
-      if (!Blinking() || !hot_) return;
+      if (!Blinking() || !hot_ || over_hot_) return;
       std::u16string image =
           u"Skrib\\banner\\banner_hot_" + std::u16string(1, static_cast<char16_t>(u'0' + frame_)) + u"_mouseover.png";
       hot_->SetImage(kLookNormal, Res(image));
@@ -584,7 +688,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   ComPtr<ILWFrame> home_dot_, atme_dot_, all_dot_, square_dot_;
   std::list<HistoryItem> history_;
   ESKPAGE_TYPE current_type_ = ESKPAGE_HOME;
-  bool hot_enabled_ = false, first_atme_ = true, auto_home_ = false;
+  bool hot_enabled_ = false, first_atme_ = true, auto_home_ = false, over_hot_ = false;
   int frame_ = 1;
   CControlEventSink<CMVSKBanerCtrl> events_{this};
   CManualUpdateTipHolder tips_;
