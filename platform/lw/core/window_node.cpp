@@ -561,7 +561,12 @@ void WindowNode::ForgetSubtree(Node* n, bool keep_capture) {
   }
   if (!keep_capture && pressed_ && InSubtree(pressed_, n)) pressed_ = nullptr;
   if (right_pressed_ && InSubtree(right_pressed_, n)) right_pressed_ = nullptr;
-  std::erase_if(hover_, [&](Node* h) { return InSubtree(h, n); });
+  // A node that goes while the pointer is on it must not look hovered when it comes back.
+  std::erase_if(hover_, [&](Node* h) {
+    if (!InSubtree(h, n)) return false;
+    if (!h->destroyed()) h->SetHoverState(false);
+    return true;
+  });
 }
 
 // ---- Input --------------------------------------------------------------------
