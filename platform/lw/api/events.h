@@ -43,10 +43,14 @@ enum class FrameEvent : DWORD {
   kPositionChanged = 1102,    // also sent to a scrolled view's content
   kHiddenChanged = 1108,      // x: non-zero = now hidden
   kVisibilityChanged = 1110,  // x: non-zero = now visible
-  kHighlightSuspend = 1202,
-  kCharAfter = 1206,  // x: the UTF-16 unit, after the element handled it
-  kHighlightResume = 1211,
+  kHighlightSuspend = 1202,   // x: kCompositionStart before an input method composes, kCompositionEnd after
+  kCharAfter = 1206,          // x: the UTF-16 unit, after the element handled it
+  kHighlightResume = 1211,    // the composed text is in
 };
+
+/// The codes of FrameEvent::kHighlightSuspend.
+inline constexpr LONG kCompositionStart = 5;
+inline constexpr LONG kCompositionEnd = 4;
 
 enum class ControlEvent : DWORD {
   kStaticClick = 1,

@@ -319,14 +319,25 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
   bool WantsInputMethod() const override { return !engine_.ReadOnly(); }
   void FocusChanged(bool focused) override {
     focused_ = focused;
-    if (!focused) engine_.InputMethod({}, {});
+    if (!focused) InputMethod({}, {});
     Repaint();
   }
   void InputMethod(const QString& commit, const QString& preedit) override {
     ComPtr<IUnknown> hold(Outer());
+    // Composing text is announced around the change: it starts before the first
+    // preedit, and ends, then delivers its result, after the change.
+    const bool was_composing = composing_;
+    composing_ = !preedit.isEmpty();
+    if (composing_ && !was_composing) SendComposition(FrameEvent::kHighlightSuspend, kCompositionStart);
+    if (destroyed()) return;
     int a = 0, b = 0;
     engine_.GetSel(&a, &b);
     engine_.InputMethod(Limit(commit, b - a), preedit);
+    if (destroyed()) return;
+    if (was_composing && !composing_) {
+      SendComposition(FrameEvent::kHighlightSuspend, kCompositionEnd);
+      if (!destroyed()) SendComposition(FrameEvent::kHighlightResume, 0);
+    }
     if (!destroyed()) Repaint();
   }
   QVariant InputMethodQuery(int query) const override {
@@ -507,7 +518,15 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
   int next_tag_ = 0;
   mutable int scroll_y_ = 0;
   DWORD max_len_ = 0;
+  void SendComposition(FrameEvent id, LONG code) {
+    LWEvent e;
+    e.id = id;
+    e.x = code;
+    SendEvent(e);
+  }
+
   bool focused_ = false, selecting_ = false;
+  bool composing_ = false;
 
  protected:
   bool QueryExtra(REFIID iid, void** out) override {

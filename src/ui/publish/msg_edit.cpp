@@ -323,6 +323,23 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
       case FrameEvent::kFocusChanged:
         OnFocusChanged(e->x != 0);
         return false;
+      // While an input method composes, formats would disturb its text: highlighting
+      // waits until the composition has ended and its result is in.
+      case FrameEvent::kHighlightSuspend:
+        Base::OnEvent(sender, e, handled, result);
+        if (e->x == kCompositionStart) {
+          composition_ended_ = false;
+          composition_taken_ = false;
+        } else if (e->x == kCompositionEnd) {
+          composition_ended_ = true;
+          Rehighlight();
+        }
+        return true;
+      case FrameEvent::kHighlightResume:
+        Base::OnEvent(sender, e, handled, result);
+        composition_taken_ = true;
+        Rehighlight();
+        return true;
       default:
         return false;
     }
@@ -531,6 +548,13 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     return static_cast<LONG>(text.size());
   }
 
+  void Rehighlight() {
+    if (!composition_ended_ || !composition_taken_) return;
+    scan_candidates_ = false;
+    HighlightElements();
+    scan_candidates_ = true;
+  }
+
   void HighlightElements() {
     parsed_.clear();
     LONG length = 0;
@@ -541,7 +565,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     std::u16string text;
     GetTextRange(0, length, &text);
     Util::Skrib::ParseSkribText(text, parsed_, 1, 0);
-    if (!highlight_allowed_) return;
+    if (!composition_ended_ || !composition_taken_) return;
     SetSel(0, -1);
     SetSelCharFormat(Format(kPlainColor));
     for (const tagTextElement& e : parsed_) {
@@ -856,7 +880,8 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
   ComPtr<IMVData> pasted_;
   LONG mention_start_ = 0, mention_end_ = 0;
   DWORD report_context_ = 1;
-  bool highlight_allowed_ = true;
+  bool composition_ended_ = true;
+  bool composition_taken_ = true;
   bool placeholder_ = false;
   bool mentions_ = true;
   bool scan_candidates_ = true;

@@ -233,6 +233,14 @@ bool InputMethod(IUnknown* element, const QString& commit, const QString& preedi
   return true;
 }
 
+bool Compose(IUnknown* element, const QString& preedit) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QInputMethodEvent pre(preedit, {});
+  QCoreApplication::sendEvent(p.widget, &pre);
+  return true;
+}
+
 bool Scroll(IUnknown* element, int delta) {
   Place p;
   if (!Locate(element, QPoint(-1, -1), &p)) return false;

@@ -50,6 +50,8 @@ bool Type(IUnknown* element, const QString& text);
 bool Key(IUnknown* element, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 /// Input-method text for the focused element: a preedit, then the commit.
 bool InputMethod(IUnknown* element, const QString& commit, const QString& preedit = {});
+/// Input-method text that is still being composed (a preedit alone) for the focused element.
+bool Compose(IUnknown* element, const QString& preedit);
 /// A wheel turn over the element; positive moves the content down (towards the top).
 bool Scroll(IUnknown* element, int delta);
 
