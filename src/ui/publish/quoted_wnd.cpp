@@ -1,12 +1,20 @@
 #include "ui/publish/quoted_wnd.h"
 
+#include "core/api/core.h"
+#include "core/api/log.h"
+#include "core/api/main_panel_evt.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_jumps.h"
 #include "data/api/msg_query.h"
+#include "media/api/image_helper.h"
+#include "media/api/music_mgr.h"
+#include "media/api/video_thumbnail_ctrl.h"
+#include "platform/com/guid.h"
 #include "platform/services/url.h"
 #include "ui/base/api/msg_rich_static.h"
+#include "ui/shell/api/frames.h"
 
 namespace publish {
 namespace {
@@ -24,6 +32,14 @@ inline constexpr Key<DWORD> kParentSender{u"dwParentSenderUin"};
 inline constexpr Key<WORD> kTreeLevelKey{u"wTreeLevel"};
 inline constexpr Key<std::u16string> kNodeLabel{lw::node_event::kLabel};
 inline constexpr Key<std::u16string> kNodeText{lw::node_event::kText};
+inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
+inline constexpr Key<ComPtr<IMVArray>> kVideos{u"arrVideoUrl"};
+inline constexpr Key<ComPtr<IMVArray>> kMusic{u"arrMusicUrl"};
+inline constexpr Key<std::u16string> kVideoTitle{u"strTitle"};
+inline constexpr Key<std::u16string> kVideoPlayer{u"strPlayerUrl"};
+inline constexpr Key<std::u16string> kVideoReal{u"strRealUrl"};
+inline constexpr Key<std::u16string> kMusicShortUrl{u"strShortUrl"};
+constexpr char16_t kMediaReport[] = u"0x8002505";
 
 }  // namespace
 
@@ -43,6 +59,16 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
   panel_events_.Connect(panel_.head(), kHeadClickEvent, &CQuotedInputWnd::OnAuthorClick);
   panel_events_.Connect(panel_.nick(), ControlEvent::kStaticClick, &CQuotedInputWnd::OnAuthorClick);
   panel_events_.Connect(panel_.text(), ControlEvent::kNodeClick, &CQuotedInputWnd::OnTextClick);
+  if (kind.media) {
+    // A label's text raises a node click, the rest of it a plain click.
+    using Action = void (CQuotedInputWnd::*)(IMVData*);
+    const Action actions[] = {&CQuotedInputWnd::OnPlayPictures, &CQuotedInputWnd::OnPlayVideo,
+                              &CQuotedInputWnd::OnPlayMusic};
+    for (int i = 0; i < 3; ++i) {
+      panel_events_.Connect(panel_.media_label(i), ControlEvent::kNodeClick, actions[i]);
+      panel_events_.Connect(panel_.media_label(i), ControlEvent::kClick, actions[i]);
+    }
+  }
   msg_id_ = record->Value(InputWndKey::kMsgId);
   if (msg_id_) {
     ComPtr<IMVData> held;
@@ -89,6 +115,48 @@ void CQuotedInputWnd::OpenDetail() {
     return;
   }
   if (!in_client) SKWeb::API::JumpSigMsgUrl(msg_id_, kFrom);
+}
+
+ComPtr<IMVData> CQuotedInputWnd::FirstMedia(const Key<ComPtr<IMVArray>>& list) const {
+  ComPtr<IMVData> msg;
+  if (!UtilSkrib::Msg::QueryMsgUnAddRef(quote_.quoted_id, 1, msg.Put()) || !msg) return nullptr;
+  ComPtr<IMVArray> entries = msg->Value(list);
+  const DWORD count = entries ? entries->GetCount() : 0;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IMVData> entry;
+    if (entries->GetAt(i, &entry) && entry) return entry;
+  }
+  return nullptr;
+}
+
+void CQuotedInputWnd::OnPlayPictures(IMVData*) {
+  FireReport(kMediaReport);
+  if (FirstMedia(kPictures)) ShowImageViewerByMsgId(quote_.quoted_id, 0);
+}
+
+void CQuotedInputWnd::OnPlayVideo(IMVData*) {
+  FireReport(kMediaReport);
+  ComPtr<IMVData> video = FirstMedia(kVideos);
+  if (!video) return;
+  PlayVideo(CMVBSTR(video->Value(kVideoTitle)), CMVBSTR(video->Value(kVideoPlayer)), CMVBSTR(video->Value(kVideoReal)));
+}
+
+// Inside the client the music plays in its player beside the main panel, else on its web page.
+void CQuotedInputWnd::OnPlayMusic(IMVData*) {
+  FireReport(kMediaReport);
+  ComPtr<IMVData> music = FirstMedia(kMusic);
+  if (!music) return;
+  DWORD in_client = 1;
+  QueryHostValue(kInClientOption, 0, &in_client);
+  if (!in_client) {
+    Util::URL::OpenUrlInIM(music->Value(kMusicShortUrl).c_str(), 0, u"0");
+    return;
+  }
+  RaiseHostPanel();
+  const CMVBSTR page(com::GuidToString(ISkribContainerFrame::kIid));
+  FireNamed(u"ActivePage", &ISkribMainPanelEvt::ActivePage, page.get());
+  SKLOG(3, u"Skrib|Music", u"%s", u"timeline上触发播放！");
+  if (ComPtr<ISkribMusicMgr> player = Util::Core::GetService<ISkribMusicMgr>()) player->PlayMusic(msg_id_, music.get());
 }
 
 }  // namespace publish

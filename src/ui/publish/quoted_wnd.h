@@ -37,6 +37,11 @@ class CQuotedInputWnd : public CSkribInputWndBase {
   void OnAuthorClick(IMVData*);
   void OnTextClick(IMVData* record);
   void OpenDetail();
+  void OnPlayPictures(IMVData*);
+  void OnPlayVideo(IMVData*);
+  void OnPlayMusic(IMVData*);
+  /// The first readable entry of a media array of the quoted message; null without one.
+  ComPtr<IMVData> FirstMedia(const Key<ComPtr<IMVArray>>& list) const;
 
   const Kind* kind_ = nullptr;
   UINT64 msg_id_ = 0;

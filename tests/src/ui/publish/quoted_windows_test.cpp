@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/roaming/api/roaming_items.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/rich_static.h"
+#include "platform/services/host_value_service.h"
+#include "platform/services/picture_viewer.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/msg_records.h"
@@ -260,6 +263,59 @@ TEST_F(QuotedWindowsTest, AnEmptyReplyAddressesTheUserAndGoesOutAsABroadcast) {
   const Sent sent = SendAndWait();
   EXPECT_EQ(sent.type, 1);
   EXPECT_EQ(sent.text, u"@bob h");
+}
+
+TEST_F(QuotedWindowsTest, TheMediaLabelsOfTheQuotedMessageShowItsPictureAndPlayItsVideoAndMusic) {
+  auto entry = [](std::initializer_list<std::pair<const char16_t*, const char16_t*>> fields) {
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    for (const auto& [key, value] : fields) record->SetAs(key, std::u16string(value));
+    ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+    list->Append(record);
+    return list;
+  };
+  origin->Set(Key<BYTE>{u"cContentType"}, BYTE{0x1D});
+  origin->Set(MsgInfoKey::kPicUrls, entry({{u"strPicUrl", u"http://pic.example/1.jpg"}}));
+  origin->Set(MsgInfoKey::kVideoUrls, entry({{u"strTitle", u"Clip"},
+                                             {u"strPlayerUrl", u"http://video.example/page"},
+                                             {u"strRealUrl", u"http://video.example/clip.mp4"}}));
+  origin->Set(MsgInfoKey::kMusicUrls, entry({{u"strShortUrl", u"http://url.example/song"}}));
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kOrigin, origin.get());
+  // Music on the web: the switch is set before the window opens, since turning it off closes the windows.
+  DWORD on = FALSE;
+  ASSERT_EQ(world.Service<IHostValueService>()->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &on), S_OK);
+  ASSERT_EQ(inputs->Comment(kOrigin, FALSE, nullptr), S_OK);
+  Opened();
+  for (const char16_t* button : {u"ImagePlayBtn", u"VideoPlayBtn", u"MusicPlayBtn"})
+    EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), button).get())) << QString::fromStdU16String(button).toStdString();
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_comment_media").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"ImagePlayStatic").get()));
+  ComPtr<IHostPictureViewerWindow> viewer;
+  ASSERT_EQ(world.Service<IHostPictureViewer>()->GetWindow(viewer.Put()), S_OK);
+  UINT64 shown = 0;
+  viewer->GetShown(nullptr, &shown, nullptr);
+  EXPECT_EQ(shown, kOrigin);
+  viewer->Close();
+
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"VideoPlayStatic").get()));
+  ASSERT_FALSE(world.opened_urls().empty());
+  EXPECT_EQ(world.opened_urls().back().url, u"http://video.example/clip.mp4");
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"MusicPlayStatic").get()));
+  EXPECT_EQ(world.opened_urls().back().url, u"http://url.example/song");
+  EXPECT_EQ(world.opened_urls().size(), 2u);
+
+  // Inside the client the music goes to the client's player instead of a web page.
+  inputs->ClearAllInputWin();
+  on = TRUE;
+  ASSERT_EQ(world.Service<IHostValueService>()->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &on), S_OK);
+  ASSERT_EQ(inputs->Comment(kOrigin, FALSE, nullptr), S_OK);
+  Opened();
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"MusicPlayStatic").get()));
+  EXPECT_EQ(world.opened_urls().size(), 2u);
+  EXPECT_NE(world.LogText().find("timeline上触发播放"), std::string::npos);
 }
 
 TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {
