@@ -3,11 +3,16 @@
 // first window a user sees tells once what the pin does.
 
 #include "core/api/core.h"
+#include "core/api/guid_evt.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/permission_api.h"
+#include "media/api/image_mgr.h"
+#include "media/api/video_input.h"
+#include "platform/com/bstr.h"
 #include "platform/services/user_config_store.h"
+#include "timeline/api/msg_mgr.h"
 #include "ui/publish/input_wnd_base.h"
 #include "ui/publish/publish_failure.h"
 
@@ -33,14 +38,37 @@ class CBroadcastWnd final : public CSkribInputWndBase {
     if (!text.empty()) {
       edit()->EnableMentions(FALSE);
       edit()->InsertText(text, nullptr);
+      if (record->Value(kMoveInputToHead)) edit()->SetSel(0, 0);
       edit()->EnableMentions(TRUE);
     }
     UpdateCounter();
+    // A picture the caller uploaded already goes out under its address, not uploaded again.
+    const std::u16string uploaded = record->Value(kImageUrl);
+    if (!uploaded.empty()) {
+      if (ComPtr<ISkribImageMgr> images = GetImageMgr())
+        images->SetUploadedImageUrl(CMVBSTR(record->Value(kLocalPath)), CMVBSTR(uploaded));
+    }
+    if (ComPtr<IMVArray> pictures = record->Value(InputWndKey::kImageList)) AddPictures(pictures.get());
+    olympic_tips_ = record->Value(kOlympicTips) != FALSE;
+    const std::u16string video = record->Value(kVideoUrl);
+    if (!video.empty()) {
+      ComPtr<ISkribVideoInputWnd> link = Util::Core::CreateObject<ISkribVideoInputWnd>(CLSID_SkribVideoInputWnd);
+      if (!link) return E_FAIL;
+      // A link that cannot be resolved leaves the window without the video.
+      if (SUCCEEDED(link->OnCreate(nullptr, nullptr)))
+        link->ParseUrl(CMVBSTR(video), record->Value(InputWndKey::kIndex));
+    }
     return S_OK;
   }
 
  protected:
-  void FillPublishRecord(IMVData* request) override { request->Set(kType, kTypeBroadcast); }
+  void FillPublishRecord(IMVData* request) override {
+    FireGuidEvent(kBroadcastSentEvent, 0, 0);
+    request->Set(kType, kTypeBroadcast);
+    request->Set(MsgMgrKey::kOlympicTips, olympic_tips_);
+    // Only the first broadcast of a window that stays open carries it.
+    if (!close_after_publish_) olympic_tips_ = false;
+  }
   const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
   std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
   // Pictures as far as the user may send them, a video and music.
@@ -51,7 +79,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   // A pinned window empties itself for the next broadcast and says so for a while.
   bool HandleSendSuccess() override {
     if (close_after_publish_) return false;
-    edit()->Clear();
+    ClearContent();
     ShowResultText(LoadPluginString(u"Skrib_PublishFailure_Succ"), true);
     result_timer_.SetTimeout(kResultMs, kResultTimer);
     return true;
@@ -64,6 +92,12 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   static constexpr DWORD kResultMs = 3000;
   static constexpr char16_t kTipKey[] = u"c_SubKey_Skrib_InputWnd_NotClose";
   static constexpr Key<DWORD> kTipPending{u"c_KeyName_Skrib_InputWnd_NotClose"};
+  static constexpr Key<BOOL> kMoveInputToHead{u"bMoveInputToHead"};
+  static constexpr Key<std::u16string> kImageUrl{u"strImgUrl"};
+  static constexpr Key<std::u16string> kLocalPath{u"strLocalpath"};
+  static constexpr Key<BOOL> kOlympicTips{u"bOlympicTips"};
+  static constexpr Key<std::u16string> kVideoUrl{u"strVideoUrl"};
+  static constexpr GUID kBroadcastSentEvent = "05FC377B-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 
   void OnNotCloseClick(IMVData*) {
     OnUserTipClose(nullptr);
@@ -100,6 +134,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   }
 
   bool close_after_publish_ = true;
+  bool olympic_tips_ = false;
   ComPtr<ILWControl> pin_;
   ComPtr<ILWFrame> tip_;
   CControlEventSink<CBroadcastWnd> own_events_{this};

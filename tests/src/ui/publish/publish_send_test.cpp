@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "media/api/image_mgr.h"
+#include "platform/com/bstr.h"
 #include "platform/lw/api/popup.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
@@ -14,8 +16,10 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "timeline/api/msg_mgr.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -186,6 +190,56 @@ TEST_F(PublishSendTest, TooManyTopicsAreRefusedBeforeAnythingGoesOut) {
   BOOL enabled = FALSE;
   QueryAs<ILWFrame>(send.get())->IsEnabled(&enabled);
   EXPECT_TRUE(enabled);
+}
+
+TEST_F(PublishSendTest, WithoutTheMessageManagerTheSendEndsWithTheFailureTipAndTheTextStays) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("nowhere")));
+  // From now on the look-up of the message manager finds nothing.
+  world.host().core()->AddHostService(ISkribMsgMgr::kIid, [] { return ComPtr<IUnknown>(); });
+  ASSERT_TRUE(ui::Click(send.get()));
+  EXPECT_TRUE(TipShows(u"The network is busy. Please try again later."));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"nowhere");
+  BOOL enabled = FALSE;
+  QueryAs<ILWFrame>(send.get())->IsEnabled(&enabled);
+  EXPECT_TRUE(enabled) << "the sending state has ended";
+  QueryAs<ILWFrame>(edit.get())->IsEnabled(&enabled);
+  EXPECT_TRUE(enabled);
+  world.Advance(1s);
+  EXPECT_FALSE(Closed());
+}
+
+TEST_F(PublishSendTest, TheCreationRecordPlacesTheCaretNamesAnUploadedPictureAndMarksATipsShare) {
+  inputs->ClearAllInputWin();
+  constexpr char16_t kUrl[] = u"http://mblogpic.example/shared.jpg";
+  const std::u16string local = world.profile().u16string() + u"/shared.jpg";
+  ComPtr<IMVData> extra = Util::Data::CreateMVData();
+  extra->SetAs(u"bMoveInputToHead", BOOL{TRUE});
+  extra->SetAs(u"strImgUrl", std::u16string(kUrl));
+  extra->SetAs(u"strLocalpath", local);
+  extra->SetAs(u"bOlympicTips", BOOL{TRUE});
+  ASSERT_EQ(inputs->Broadcast(u" shared", nullptr, extra.get()), S_OK);
+  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  ASSERT_TRUE(window);
+  edit = ui::Find(window.get(), u"InputMsgEdit");
+  send = ui::Find(window.get(), u"SendMsg");
+  // The caret stands at the start of the given text.
+  ASSERT_TRUE(ui::Key(edit.get(), 'A', {}, QStringLiteral("a")));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"a shared");
+  CMVBSTR known;
+  ASSERT_EQ(GetImageMgr()->GetUploadedImageUrl(CMVBSTR(local), &known), S_OK);
+  EXPECT_EQ(known.Str(), kUrl);
+
+  // Pinned, the first publish goes as a share of the tips and the next as an ordinary broadcast.
+  constexpr uint16_t kShareSub = 0x10c4;
+  world.server().controls().Add({kMicroblog, kShareSub, server::ControlAction::kSilent, 0, 0});
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"NotCloseButton").get()));
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Click(send.get()));
+  for (int i = 0; i < 120 && !TipShows(u"The network is busy. Please try again later."); ++i) world.Advance(500ms);
+  ASSERT_TRUE(TipShows(u"The network is busy. Please try again later.")) << "the share got no answer";
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 1; }));
+  EXPECT_EQ(Published().back().second, u"a shared");
 }
 
 }  // namespace
