@@ -1,5 +1,7 @@
 // The host's drop-down of name candidates: a popup of one row a candidate under
 // the text being typed. The edit offers it its keys; a click or Enter picks a row.
+// Asked for one, the list has a search line of its own above the rows: what is typed
+// there goes to the caller, who shows the list again with the matching candidates.
 
 #include "zimo/windows/candidate_list.h"
 
@@ -7,8 +9,10 @@
 #include <vector>
 
 #include "platform/com/object.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
@@ -20,6 +24,8 @@ namespace {
 constexpr LONG kRowHeight = 24;
 constexpr LONG kWidth = 220;
 constexpr LONG kPad = 8;
+constexpr LONG kSearchHeight = 30;
+constexpr DWORD kWithSearchLine = 1;
 constexpr COLORREF kChosenColor = 0xFFE3ECFB;
 constexpr COLORREF kListColor = 0xFFFFFFFF;
 
@@ -27,22 +33,30 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
  public:
   ~CCandidateList() override {
     lw::ResetRelay(clicks_.get());
+    lw::ResetRelay(typed_.get());
+    lw::ResetRelay(search_keys_.get());
     if (popup_) popup_->CloseWindow(FALSE);
   }
 
-  HRESULT Show(LONG x, LONG y, LONG line_height, IMVArray* candidates, IUnknown* owner, IMVCallbackKey* selected, DWORD,
-               DWORD, IMVCallbackKey*, IMVCallbackKey* hidden) override {
+  HRESULT Show(LONG x, LONG y, LONG line_height, IMVArray* candidates, IUnknown* owner, IMVCallbackKey* selected,
+               DWORD search, DWORD, IMVCallbackKey* input_text, IMVCallbackKey* hidden) override {
     selected_ = selected;
     hidden_ = hidden;
+    input_text_ = input_text;
+    const bool was_shown = Shown();
+    // A new showing starts with an empty search line; one for what was typed there keeps it.
+    if (!in_search_) search_text_.clear();
+    search_ = search == kWithSearchLine;
     texts_.clear();
     for (DWORD i = 0; candidates && i < candidates->GetCount(); ++i) {
       std::u16string text;
       if (candidates->GetAt(i, &text) && !text.empty()) texts_.push_back(text);
     }
-    if (texts_.empty()) return Hide(0);
+    if (texts_.empty() && !search_) return Hide(0);
     if (!Build(owner)) return E_FAIL;
     chosen_ = 0;
     Mark();
+    if (in_search_ && was_shown) return S_OK;  // stays where it is while the user types
     return popup_->PopupAt(x, y + line_height);
   }
   HRESULT Hide(DWORD flag) override {
@@ -104,19 +118,63 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     }
     for (auto& row : rows_) row->Destroy();
     rows_.clear();
-    const LONG height = kRowHeight * static_cast<LONG>(texts_.size());
+    if (!BuildSearchLine()) return false;
+    const LONG first = search_ ? kSearchHeight : 0;
+    const LONG height = first + kRowHeight * static_cast<LONG>(texts_.size());
     popup_->SetSize(kWidth, height);
     for (size_t i = 0; i < texts_.size(); ++i) {
       auto row = Util::LW::Create<ILWStatic>();
       if (!row) return false;
       row->SetText(texts_[i]);
-      const LONG top = kRowHeight * static_cast<LONG>(i);
+      const LONG top = first + kRowHeight * static_cast<LONG>(i);
       row->SetWindowPos(kPad, top, kWidth - kPad, top + kRowHeight);
       popup_->AddChild(QueryAs<ILWElement>(row.get()).get());
       QueryAs<ILWControlEvents>(row.get())->AdviseEvent(ToId(ControlEvent::kClick), clicks_.get());
       rows_.push_back(row);
     }
     return true;
+  }
+  bool BuildSearchLine() {
+    if (!search_) {
+      if (search_line_) search_line_->SetHidden(TRUE);
+      return true;
+    }
+    if (!search_line_) {
+      search_line_ = Util::LW::Create<ILWEdit>();
+      if (!search_line_) return false;
+      search_line_->SetWindowPos(kPad, 4, kWidth - kPad, kSearchHeight - 4);
+      QueryAs<ILWElement>(search_line_.get())->SetName(u"CandidateSearch");
+      search_line_->SetDefaultText(u"Search");
+      popup_->AddChild(QueryAs<ILWElement>(search_line_.get()).get());
+      QueryAs<ILWControlEvents>(search_line_.get())->AdviseEvent(ToId(ControlEvent::kEditChanged), typed_.get());
+      if (auto host = QueryAs<ILWListenerHost>(search_line_.get())) host->AddListener(search_keys_.get());
+    }
+    search_line_->SetHidden(FALSE);
+    if (!in_search_) search_line_->SetText(search_text_);
+    return true;
+  }
+  HRESULT OnSearchTyped() {
+    if (in_search_) return S_OK;
+    std::u16string text;
+    search_line_->GetText(&text);
+    if (text == search_text_ || !input_text_) return S_OK;
+    search_text_ = text;
+    ComPtr<IUnknown> hold(Identity());
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    record->Set(CandidateKey::kInputText, text);
+    ComPtr<IMVCallbackKey> input_text = input_text_;
+    in_search_ = true;
+    input_text->OnCallback(CALLBACK_RESULT_SUCCEED, 0, record.get());
+    in_search_ = false;
+    return S_OK;
+  }
+  // The search line moves the choice and picks as the owner's edit does.
+  HRESULT OnSearchKey(LWEvent* event, BOOL* handled) {
+    if (event->id != FrameEvent::kKeyDown) return S_OK;
+    const DWORD key = static_cast<DWORD>(event->x);
+    if (key != kVkUp && key != kVkDown && key != kVkReturn && key != kVkTab && key != kVkEscape) return S_OK;
+    if (OnKey(key) && handled) *handled = TRUE;
+    return S_OK;
   }
   void Mark() {
     for (size_t i = 0; i < rows_.size(); ++i)
@@ -142,12 +200,21 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
   }
 
   ComPtr<ILWPopupWindow> popup_;
+  ComPtr<ILWEdit> search_line_;
+  bool search_ = false;
+  bool in_search_ = false;
+  std::u16string search_text_;
+  ComPtr<IMVCallbackKey> input_text_;
   std::vector<ComPtr<ILWStatic>> rows_;
   std::vector<std::u16string> texts_;
   int chosen_ = 0;
   ComPtr<IMVCallbackKey> selected_, hidden_;
   ComPtr<ILWControlEventListener> clicks_ =
       lw::MakeControlEventRelay([this](DWORD, ILWElement* sender, IMVData*) { return OnRowClick(sender); });
+  ComPtr<ILWControlEventListener> typed_ =
+      lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData*) { return OnSearchTyped(); });
+  ComPtr<ILWFrameListener> search_keys_ = lw::MakeFrameRelay(
+      [this](ILWElement*, LWEvent* event, BOOL* handled, LRESULT*) { return OnSearchKey(event, handled); });
 };
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
+#include "core/api/scene_data.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
 #include "core/openers/api/topic_limits.h"
 #include "core/text/api/common_text.h"
 #include "core/text/api/text_parser.h"
+#include "core/users/api/permission_api.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
@@ -20,6 +22,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/services/host_dialogs.h"
 #include "social/api/input_logic_mgr.h"
+#include "social/api/relation_mgr.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/publish/send_mode.h"
@@ -30,6 +33,9 @@ namespace {
 constexpr char16_t kLayoutFile[] = u"Skrib\\SkribInput.xml|";
 constexpr int kMaxLength = 140;
 constexpr LONG kTopicRoom = 10;  // "#", the placeholder and "#"
+constexpr LONG kFeedbackRoom = 11;
+constexpr DWORD kMentionPage = 37;
+constexpr DWORD kMentionClient = 50002646;
 constexpr COLORREF kCounterColor = 0xFF233D5B;
 constexpr COLORREF kCounterOverColor = 0xFFFF5638;
 constexpr COLORREF kSuccessColor = 0xFF2DA866;
@@ -225,6 +231,7 @@ void CSkribInputWndBase::UpdateCounter() {
   }
   if (send_ && !sending_ && !closing_) send_->Enable(CanSend());
   if (topic_ && !sending_) topic_->Enable(length + kTopicRoom <= kMsgEditMaxLength);
+  if (feedback_) feedback_->Enable(length + kFeedbackRoom <= kMsgEditMaxLength);
 }
 
 HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record) {
@@ -254,11 +261,15 @@ void CSkribInputWndBase::ShowResultText(const std::u16string& text, bool success
   counter_->SetText(text);
 }
 
-ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() {
+ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() { return BuildPanel(u"FrdPanel", u"FrdPanel"); }
+
+ComPtr<ILWFrame> CSkribInputWndBase::CreatePrivateMsgPanel() { return BuildPanel(u"PrivateMsgPanel", u"PrivatePanel"); }
+
+ComPtr<ILWFrame> CSkribInputWndBase::BuildPanel(std::u16string_view node, std::u16string_view name) {
   ComPtr<ILWFrame> container;
-  if (!lw::FindChildAs(SelfFrame(), u"FrdPanel", &container)) return nullptr;
+  if (!lw::FindChildAs(SelfFrame(), name, &container)) return nullptr;
   ILWElement* built = nullptr;
-  const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + u"FrdPanel";
+  const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + std::u16string(node);
   if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &built, container.get(), {}, 0)) || !built) return nullptr;
   ComPtr<ILWElement> panel = ComPtr<ILWElement>::Adopt(built);
   return panel.As<ILWFrame>();
@@ -334,23 +345,44 @@ void CSkribInputWndBase::OnAtToggle(IMVData* record) {
   FireReport(u"0x80024ff");
   if (record && record->Value(kToggleState) == kToggleOn) {
     edit_->EnableMentions(FALSE);
-    ShowMentionCandidates();
+    ShowMentionCandidates({}, false);
     return;
   }
   edit_->EnableMentions(TRUE);
   if (mentions_) mentions_->Hide(0);
 }
 
-void CSkribInputWndBase::ShowMentionCandidates() {
+void CSkribInputWndBase::ShowMentionCandidates(const std::u16string& text, bool second_attempt) {
+  if (!mentions_) mentions_ = Util::Core::CreateObject<IHostCandidateList>();
   ComPtr<ISkribInputLogicMgr> logic = Util::Core::GetService<ISkribInputLogicMgr>();
   ComPtr<IMVArray> found;
-  if (logic) logic->GetAtNameList(CMVBSTR(u""), found.Put());
-  if (!mentions_) mentions_ = Util::Core::CreateObject<IHostCandidateList>();
+  if (logic) logic->GetAtNameList(CMVBSTR(text), found.Put());
+  if ((!found || found->GetCount() == 0) && !second_attempt && SKPermission::API::IsAllowUpdateAllIdols()) {
+    ComPtr<ISkribRelationMgr> relations = Util::Core::GetService<ISkribRelationMgr>();
+    ComPtr<IMVData> scene;
+    Util::Skrib::CreateSceneData(scene.Put(), ESKPAGE_TYPE{kMentionPage}, SKMsg::ECLIENT_TYPE{kMentionClient});
+    const HRESULT hr = relations ? relations->UpdateMyIdols(1, idols_.get(), scene.get()) : E_FAIL;
+    if (hr == S_OK || hr == E_PENDING) return;  // shown again when the idols came
+  }
   if (!mentions_ || !at_) return;
   RECT button{};
   at_->GetRect(&button);
   mentions_->Show(button.left, button.top, button.bottom - button.top, found.get(), Identity(), mention_chosen_.get(),
-                  1, 1, nullptr, mention_closed_.get());
+                  1, 1, mention_text_.get(), mention_closed_.get());
+}
+
+HRESULT CSkribInputWndBase::OnIdolsFetched(LONG, IMVData*) {
+  // Only while the user still waits for the list.
+  BOOL pushed = FALSE;
+  if (at_) at_->GetPushed(&pushed);
+  if (pushed) ShowMentionCandidates({}, true);
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::OnMentionText(LONG result, UINT_PTR, IMVData* record) {
+  if (result != CALLBACK_RESULT_SUCCEED || !record) return E_FAIL;
+  ShowMentionCandidates(record->Value(CandidateKey::kInputText), true);
+  return S_OK;
 }
 
 HRESULT CSkribInputWndBase::OnMentionChosen(LONG result, UINT_PTR, IMVData* record) {
@@ -380,6 +412,8 @@ void CSkribInputWndBase::OnTopicClick(IMVData*) {
   FireReport(u"0x80024fe");
   edit_->InsertTopic({});
 }
+
+void CSkribInputWndBase::OnFeedbackClick(IMVData*) { edit_->InsertTopic(LoadPluginString(u"Skrib_FeedBack_Body")); }
 
 // The menu of the two send keys; the one in use is checked.
 void CSkribInputWndBase::OnSendModeClick(IMVData*) {
@@ -460,6 +494,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"closebutton", &close_);
   lw::FindChildAs(SelfFrame(), u"ResultInfo", &counter_);
   lw::FindChildAs(SelfFrame(), u"InputTopic", &topic_);
+  lw::FindChildAs(SelfFrame(), u"FeedBack", &feedback_);
   lw::FindChildAs(SelfFrame(), u"DropMenuButton", &send_mode_);
   lw::FindChildAs(SelfFrame(), u"TitleText", &title_);
   lw::FindChildAs(SelfFrame(), u"RelayCheckBtn", &relay_);
@@ -471,12 +506,18 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
   mention_closed_->SetHandler(&CSkribInputWndBase::OnMentionClosed);
   index_ = record->Value(InputWndKey::kIndex);
+  mention_text_->SetHandler(&CSkribInputWndBase::OnMentionText);
+  idols_->SetHandler(&CSkribInputWndBase::OnIdolsFetched);
   if (FAILED(Create(nullptr, RECT{}, kWindowNormal))) return E_FAIL;
   SetUpAttachments();
   edit_->SetReportContext(0);
   if (send_) events_.Connect(send_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendClick);
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
   if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
+  if (feedback_) {
+    feedback_->SetHidden(!IsFeedbackEnabled());
+    events_.Connect(feedback_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnFeedbackClick);
+  }
   if (clear_) events_.Connect(clear_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnClearClick);
   if (face_) events_.Connect(face_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnFaceToggle);
   if (at_) events_.Connect(at_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnAtToggle);
@@ -524,6 +565,8 @@ void CSkribInputWndBase::CloseSelf() {
   face_chosen_.Reset();
   mention_chosen_.Reset();
   mention_closed_.Reset();
+  mention_text_.Reset();
+  idols_.Reset();
   if (face_picker_) face_picker_->Hide();
   if (mentions_) mentions_->Hide(0);
   EndAttachments();

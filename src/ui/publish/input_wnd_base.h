@@ -54,6 +54,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void UpdateCounter();
   /// Builds the layout node "FrdPanel" into the container of that name; null when it cannot.
   ComPtr<ILWFrame> CreateFrdPanel();
+  /// Builds the layout node "PrivateMsgPanel" into the container "PrivatePanel"; null when it cannot.
+  ComPtr<ILWFrame> CreatePrivateMsgPanel();
   void SetTitle(const std::u16string& title);
   void ShowTopicButton(bool show);
   /// Shows the relay box ("also rebroadcast"), ticked or not.
@@ -69,6 +71,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   virtual bool HandleSendSuccess() { return false; }
   /// True when a button beside the edit empties it.
   virtual bool HasClearButton() { return false; }
+  /// True when the feedback button, which inserts the feedback topic, shows.
+  virtual bool IsFeedbackEnabled() { return false; }
   /// True when the window writes its own text where the counter goes.
   virtual bool IsCounterHidden() { return false; }
   /// Adds the window's own fields to the publish request.
@@ -89,16 +93,22 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
 
  private:
   void Place(IMVData* record);
+  ComPtr<ILWFrame> BuildPanel(std::u16string_view node, std::u16string_view container);
   void OnCloseClick(IMVData*) { CloseSelf(); }
   void OnSendClick(IMVData*) { OnSend(); }
   void OnTopicClick(IMVData*);
+  void OnFeedbackClick(IMVData*);
   void OnRelayChanged(IMVData*) { UpdateCounter(); }
   void OnClearClick(IMVData*);
   void OnFaceToggle(IMVData* record);
   HRESULT OnFaceChosen(LONG result, UINT_PTR cookie, IMVData* record);
   void OnAtToggle(IMVData* record);
-  void ShowMentionCandidates();
+  /// Shows the idols that match `text` under the mention button; an empty first answer
+  /// has the idols fetched and shows them once they came.
+  void ShowMentionCandidates(const std::u16string& text, bool second_attempt);
+  HRESULT OnIdolsFetched(LONG result, IMVData* reply);
   HRESULT OnMentionChosen(LONG result, UINT_PTR cookie, IMVData* record);
+  HRESULT OnMentionText(LONG result, UINT_PTR cookie, IMVData* record);
   HRESULT OnMentionClosed(LONG result, UINT_PTR cookie, IMVData* record);
   void OnSendModeClick(IMVData*);
   HRESULT OnSendModeChosen(IMVData* record);
@@ -157,7 +167,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
   ComPtr<ILWCheckButton> relay_;
-  ComPtr<ILWButton> send_, close_, topic_, send_mode_, face_, at_, clear_;
+  ComPtr<ILWButton> send_, close_, topic_, feedback_, send_mode_, face_, at_, clear_;
   ComPtr<ILWControl> clear_off_;
   ComPtr<IHostFacePicker> face_picker_;
   ComPtr<IHostCandidateList> mentions_;
@@ -168,6 +178,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> face_chosen_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_chosen_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_closed_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_text_{this};
+  CCallbackSinkHolder<ReplySink<CSkribInputWndBase>> idols_{this};
   ComPtr<ILWControlEventListener> send_mode_items_;
   // Hears a send mode chosen in any input, while the window lives.
   class CSendModeSink final : public com::Object<ISkribSendModeEvt> {

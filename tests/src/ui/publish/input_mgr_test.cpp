@@ -1,6 +1,6 @@
 // The input manager through the host: windows cascade from the newest open one,
 // an eleventh is refused, Esc and the in-client switch close them, and a window
-// whose creation fails is reported as a failure.
+// whose layout cannot load is refused and leaves nothing open.
 
 #include "ui/publish/api/input_mgr.h"
 
@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/api/object_entry.h"
+#include <QFile>
+
+#include <filesystem>
+#include <functional>
+
 #include "core/roaming/api/roaming_items.h"
+#include "data/api/data_center.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/lw/skin/skin_files.h"
 #include "platform/services/host_value_service.h"
+#include "src/ui/items/msg_records.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -22,20 +29,30 @@
 
 namespace {
 
-// A window kind whose creation always fails, standing in for a window whose layout cannot load.
-constexpr CLSID kFailingWnd = CLSID_PrivateReplyWnd;
-class CFailingWnd final : public lw::CLWInputWindowImpl<ILWInputWindow> {
+// The build's skin with one window layout of the publishing windows renamed, so that
+// the windows built on it cannot load it; the build's own skin is back when it goes.
+class SkinWithoutLayout {
  public:
-  static constexpr CLSID kClsid = kFailingWnd;
-  HRESULT OnCreate(ILWElement*, IMVData* record) override {
-    ++created;
-    seen_index = record->Value(InputWndKey::kIndex);
-    return E_FAIL;
+  explicit SkinWithoutLayout(const std::string& layout) {
+    const std::filesystem::path root = folder_.path() / "skin";
+    std::filesystem::copy(ui::SkinRoot(), root, std::filesystem::copy_options::recursive);
+    QFile file(QString::fromStdString((root / "Skrib" / "SkribInput.xml").string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    const QByteArray node = QByteArray("<Window name=\"") + layout.c_str() + "\"";
+    EXPECT_TRUE(xml.contains(node)) << layout;
+    xml.replace(node, QByteArray("<Window name=\"") + layout.c_str() + "Gone\"");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+    lw::skin::SetRoot(QString::fromStdString(root.string()));
   }
-  static inline int created = 0;
-  static inline DWORD seen_index = 0;
+  ~SkinWithoutLayout() { lw::skin::SetRoot(QString::fromUtf8(ui::SkinRoot())); }
+
+ private:
+  support::TempFolder folder_;
 };
-SKRIB_OBJECT_ENTRY(CFailingWnd);
 
 class InputMgrTest : public ::testing::Test {
  protected:
@@ -120,6 +137,7 @@ TEST_F(InputMgrTest, ABroadcastStartsWithTheCallersTextAndShows) {
   auto edit = ui::Find(window.get(), u"InputMsgEdit");
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
   EXPECT_EQ(ui::ShownText(edit.get()), u"hello hi");
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"FeedBack").get())) << "a broadcast offers no feedback topic";
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast").isEmpty());
   // Closing by the close button.
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"closebutton").get()));
@@ -149,19 +167,36 @@ TEST_F(InputMgrTest, TheInClientSwitchTurnedOffClosesEveryWindow) {
   EXPECT_EQ(Rect(fresh[1].get()).left, Rect(fresh[0].get()).left + 30);
 }
 
-TEST_F(InputMgrTest, AFailedCreationAnswersFailureAndUsesUpItsIndex) {
-  const int before = CFailingWnd::created;
-  EXPECT_EQ(inputs->PrivateReply(5), E_FAIL);
-  EXPECT_EQ(CFailingWnd::created, before + 1);
-  EXPECT_NE(world.LogText().find("发表窗口创建失败"), std::string::npos);
-  const DWORD failed_index = CFailingWnd::seen_index;
-  // The next window takes the following index, and the one after it the next.
-  auto opened = Open(1);
-  ASSERT_TRUE(opened[0]);
-  EXPECT_EQ(inputs->PrivateReply(6), E_FAIL);
-  EXPECT_EQ(CFailingWnd::seen_index, failed_index + 2);
-  // A window that finds no message to answer is refused as well, and nothing stays open.
-  opened[0]->CloseWindow(FALSE);
+TEST_F(InputMgrTest, AWindowWhoseLayoutCannotLoadIsRefusedAndNothingStaysOpen) {
+  constexpr UINT64 kMsgId = 5001;
+  ComPtr<IMVData> msg = items_test::Msg(kMsgId, 100, 20001, u"Amy", {{kRunPlain, u"look"}});
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kMsgId, msg.get());
+  struct Case {
+    const char* layout;
+    std::function<HRESULT()> open;
+  };
+  const Case cases[] = {
+      {"BroadcastWnd", [&] { return inputs->Broadcast(u"kept?", nullptr, nullptr); }},
+      {"QuotedWnd", [&] { return inputs->ReBroadcast(kMsgId); }},
+      {"QuotedWnd", [&] { return inputs->Reply(kMsgId); }},
+      {"QuotedWnd", [&] { return inputs->Comment(kMsgId, FALSE, nullptr); }},
+      {"QuotedWnd", [&] { return inputs->PrivateWnd(kMsgId, nullptr); }},
+      {"PrivateReplyWnd", [&] { return inputs->PrivateReply(20001); }},
+  };
+  for (const Case& c : cases) {
+    SkinWithoutLayout skin(c.layout);
+    EXPECT_EQ(c.open(), E_FAIL) << c.layout;
+    EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid)) << c.layout;
+  }
+  EXPECT_NE(world.LogText().find("发表窗口创建失败，当前发表窗口数量=0"), std::string::npos);
+  // With the layout back the same openings work, and all ten places are free.
+  EXPECT_EQ(inputs->PrivateReply(20001), S_OK);
+  EXPECT_EQ(Open(9).size(), 9u);
+  EXPECT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), E_FAIL);
+  // A window that finds no message to answer is refused as well.
+  inputs->ClearAllInputWin();
   EXPECT_EQ(inputs->PrivateWnd(7, nullptr), E_FAIL);
   EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
 }

@@ -15,6 +15,7 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/control_bits.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/idol_list.h"
 #include "platform/services/user_record_service.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr DWORD kSendModeOption = 17;
 constexpr char16_t kFace = u'\uFFFC';
+constexpr DWORD kCtrlBitAllIdols = 113;
 
 class CHeard final : public com::Object<IMVCallbackKey> {
  public:
@@ -203,6 +205,53 @@ TEST_F(MsgEditTest, TopicsAreTrimmedAndCollapsedInTheSentText) {
   EXPECT_EQ(topics, 1);
   EXPECT_EQ(MsgText(), u"#a b# /smile");
   EXPECT_EQ(MsgText(FALSE), u"#a   b# /smile  ");
+}
+
+TEST_F(MsgEditTest, HighlightingWaitsWhileAnInputMethodComposes) {
+  auto color = [&](LONG at) {
+    LWCharFormat format;
+    edit->GetCharFormat(at, &format);
+    return format.color;
+  };
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi ")));
+  ASSERT_TRUE(ui::Compose(edit.get(), QStringLiteral("zh")));
+  ASSERT_EQ(edit->InsertText(u"#a# ", nullptr), S_OK);
+  EXPECT_EQ(color(4), 0xFF000000u) << "no formats while the input method composes";
+  ASSERT_TRUE(ui::InputMethod(edit.get(), QStringLiteral("\u4E2D")));
+  EXPECT_EQ(Shown(), u"hi #a# \u4E2D");
+  EXPECT_EQ(color(4), 0xFF3C79F2u) << "highlighted once the composed text is in";
+}
+
+TEST_F(MsgEditTest, AnEmptyMentionListHasTheIdolsFetchedAndItsSearchLineNarrowsIt) {
+  // Bob and Carl are followed on the server and their accounts are known here, but not yet as idols.
+  ASSERT_TRUE(world.server().db().Exec(
+      "INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob'), (20003, 'carl', 'Carl')"));
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT INTO follows (uin, idol_uin, since) VALUES (10001, 20002, 1), "
+                               "(10001, 20003, 2)"));
+  auto uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{20002});
+  uins->Append(DWORD{20003});
+  auto heard = com::Make<CHeard>();
+  ASSERT_GE(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), heard.get(), nullptr, nullptr), 0);
+  ASSERT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
+  world.Service<IHostControlBits>()->SetBit(kCtrlBitAllIdols, TRUE);
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"AtUser").get()));
+  ComPtr<ILWWindow> list;
+  ASSERT_TRUE(world.RunUntil([&] { return static_cast<bool>(list = ui::WindowShowing(u"Bob(@bob)")); }));
+  EXPECT_TRUE(ui::FindByText(list.get(), u"Carl(@carl)"));
+  auto search = ui::Find(list.get(), u"CandidateSearch");
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(ui::Type(search.get(), QStringLiteral("ca")));
+  EXPECT_FALSE(ui::FindByText(list.get(), u"Bob(@bob)"));
+  EXPECT_TRUE(ui::FindByText(list.get(), u"Carl(@carl)"));
+  EXPECT_EQ(ui::ShownText(search.get()), u"ca");
+  EXPECT_FALSE(ui::Screenshot(list.get(), "publish_mention_search").isEmpty());
+  ASSERT_TRUE(ui::Key(search.get(), Qt::Key_Return));
+  EXPECT_EQ(MsgText(), u"@carl");
+  BOOL visible = TRUE;
+  list->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
 }
 
 TEST_F(MsgEditTest, AChosenCandidateReplacesTheTypedNameByTheAccount) {
