@@ -7,7 +7,6 @@
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
 #include "platform/corekit/callback_key.h"
-#include "platform/services/skrib_service.h"
 
 struct ISkribImageMgr : IUnknown {
   static constexpr GUID kIid = "2CCD0349-D5DE-4E08-89EF-EDC514BA7CD4"_guid;
@@ -35,19 +34,6 @@ struct ISkribImageMgr : IUnknown {
 
  protected:
   ~ISkribImageMgr() = default;
-};
-
-/// The service's own dispatch interface, through which the host fetches the callbacks it runs.
-struct ISkribImageMgrDisp : ISkribService {
-  using Parent = ISkribService;
-  static constexpr GUID kIid = "E094494E-D336-492A-8037-F9581A01EC78"_guid;
-
-  /// For the cache folder's registration callback (IHostFolderCallback) the object
-  /// with a reference; *out untouched for other ids. Always S_OK.
-  virtual HRESULT QueryHostCallback(REFIID iid, DWORD reserved1, DWORD reserved2, IUnknown** out) = 0;
-
- protected:
-  ~ISkribImageMgrDisp() = default;
 };
 
 /// Fired once per finished picture download, good or bad.

@@ -15,6 +15,7 @@
 #include "platform/os/file_roots.h"
 #include "platform/services/contact.h"
 #include "platform/services/folder_registry.h"
+#include "platform/services/skrib_extension_provider.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) 
 
 }  // namespace
 
-class CSkribImageMgr final : public Service<ISkribImageMgrDisp, ISkribImageMgr> {
+class CSkribImageMgr final : public Service<ISkribExtensionProvider, ISkribImageMgr> {
  public:
   static constexpr CLSID kClsid = "E1F87090-1C08-4BF9-83F1-B35C450475FE"_guid;
 
@@ -43,9 +44,10 @@ class CSkribImageMgr final : public Service<ISkribImageMgrDisp, ISkribImageMgr> 
     return S_OK;
   }
 
-  HRESULT QueryHostCallback(REFIID iid, DWORD, DWORD, IUnknown** out) override {
+  // The host fetches the callback of the cache folder here; other ids leave `out` as it is.
+  HRESULT GetExtension(REFIID iid, REFCLSID, DWORD_PTR, void** out) override {
     if (iid == IHostFolderCallback::kIid && out && folder_callback_.get()) {
-      ComPtr<IUnknown> callback(static_cast<IHostFolderCallback*>(folder_callback_.get()));
+      ComPtr<IHostFolderCallback> callback(folder_callback_.get());
       *out = callback.Detach();
     }
     return S_OK;
