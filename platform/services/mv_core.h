@@ -22,10 +22,12 @@ struct IMVCore : IUnknown {
   virtual HRESULT QueryService(REFIID sid, void** out) = 0;
   /// The extension point of a listener interface; every id has one (maybe empty).
   virtual HRESULT GetExtensionPoint(REFIID listener, IHostExtensionPoint** out) = 0;
-  /// Lists `object` under `listener` after those listed before it. `filter` and
-  /// `flags` travel with the entry; a matcher handed to `GetExtensions` may test them.
+  /// Lists `object` under `listener` after those listed before it. `filter` and the
+  /// flags in `param` travel with the entry; a matcher handed to `GetExtensions` may
+  /// test them. A route listener (IHostRouteListener) passes its filter record
+  /// (IMVData*) or 0 as `param` instead, and the host keeps a reference on it.
   /// S_FALSE when the object is listed there already (it stays listed once).
-  virtual HRESULT RegisterExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object) = 0;
+  virtual HRESULT RegisterExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object) = 0;
   /// S_FALSE when the object was not listed.
   virtual HRESULT UnregisterExtension(REFIID listener, IUnknown* object) = 0;
   /// Tells the listeners of `point` that answer IHostExtensionNotify and were

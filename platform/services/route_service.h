@@ -2,6 +2,8 @@
 // The host's routing of clicks: a control hands a click to the route service with
 // its source and a route type, and the service gives it to the listeners that
 // registered for that pair, highest level first, until one answers that it is done.
+// A listener registers with the host core under IHostRouteListener, passing its
+// filter record ("route", "strRouteType", "level") as the registration's parameter.
 // UI thread only.
 
 #include "platform/com/unknown.h"
@@ -36,9 +38,6 @@ struct IHostRouteService : IUnknown {
   virtual HRESULT RouteDone(IMVData* route, DWORD_PTR cookie, IMVData* node) = 0;
   /// The listener leaves the click to the next one.
   virtual HRESULT RoutePass(IMVData* route, DWORD_PTR cookie, IMVData* node) = 0;
-  /// Lists `listener` for the "route", "strRouteType" and "level" of `filter`.
-  virtual HRESULT AddRouteListener(IMVData* filter, IHostRouteListener* listener) = 0;
-  virtual HRESULT RemoveRouteListener(IHostRouteListener* listener) = 0;
 
  protected:
   ~IHostRouteService() = default;

@@ -77,7 +77,7 @@ class CExtensionPoint final : public com::Object<IHostExtensionPoint> {
 
 }  // namespace
 
-HRESULT ExtensionRegistry::Register(REFIID point, REFGUID filter, DWORD flags, IUnknown* object) {
+HRESULT ExtensionRegistry::Register(REFIID point, REFGUID filter, DWORD flags, IUnknown* object, IMVData* parameter) {
   if (!object) return E_POINTER;
   ComPtr<IUnknown> id = IdentityOf(object);
   if (!id) return E_NOINTERFACE;
@@ -85,7 +85,7 @@ HRESULT ExtensionRegistry::Register(REFIID point, REFGUID filter, DWORD flags, I
   for (const Listed& l : list) {
     if (l.identity == id) return S_FALSE;
   }
-  list.push_back({com::Make<CRegisteredEntry>(object, filter, flags), id});
+  list.push_back({com::Make<CRegisteredEntry>(object, filter, flags), id, ComPtr<IMVData>(parameter)});
   return S_OK;
 }
 
@@ -102,7 +102,7 @@ HRESULT ExtensionRegistry::Unregister(REFIID point, IUnknown* object) {
 }
 
 void ExtensionRegistry::AddEntry(REFIID point, ComPtr<IHostExtensionEntry> entry) {
-  if (entry) points_[point].push_back({std::move(entry), nullptr});
+  if (entry) points_[point].push_back({std::move(entry), nullptr, nullptr});
 }
 
 std::vector<ComPtr<IHostExtensionEntry>> ExtensionRegistry::Snapshot(REFIID point) const {
@@ -111,6 +111,16 @@ std::vector<ComPtr<IHostExtensionEntry>> ExtensionRegistry::Snapshot(REFIID poin
   if (it == points_.end()) return out;
   out.reserve(it->second.size());
   for (const Listed& l : it->second) out.push_back(l.entry);
+  return out;
+}
+
+std::vector<std::pair<ComPtr<IHostExtensionEntry>, ComPtr<IMVData>>> ExtensionRegistry::SnapshotWithParameters(
+    REFIID point) const {
+  std::vector<std::pair<ComPtr<IHostExtensionEntry>, ComPtr<IMVData>>> out;
+  auto it = points_.find(point);
+  if (it == points_.end()) return out;
+  out.reserve(it->second.size());
+  for (const Listed& l : it->second) out.emplace_back(l.entry, l.parameter);
   return out;
 }
 

@@ -3,9 +3,11 @@
 // on each listed object until it is unregistered or the host stops. UI thread only.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/mv_data.h"
 #include "platform/services/extension_point.h"
 
 namespace zimo {
@@ -13,13 +15,16 @@ namespace zimo {
 class ExtensionRegistry {
  public:
   /// S_FALSE when the object (by identity) is listed under `point` already.
-  HRESULT Register(REFIID point, REFGUID filter, DWORD flags, IUnknown* object);
+  /// `parameter` (may be null) is a record that the entry carries for the host.
+  HRESULT Register(REFIID point, REFGUID filter, DWORD flags, IUnknown* object, IMVData* parameter = nullptr);
   /// S_FALSE when it was not listed.
   HRESULT Unregister(REFIID point, IUnknown* object);
   /// Lists an entry that the host made (one that creates its object on first use).
   void AddEntry(REFIID point, ComPtr<IHostExtensionEntry> entry);
   /// The entries of `point` now, in order, for one firing.
   std::vector<ComPtr<IHostExtensionEntry>> Snapshot(REFIID point) const;
+  /// As Snapshot, each entry with the record it was registered with (null for none).
+  std::vector<std::pair<ComPtr<IHostExtensionEntry>, ComPtr<IMVData>>> SnapshotWithParameters(REFIID point) const;
   /// The extension point object that hands out the entries of `point`; it keeps
   /// `owner` (the object holding this registry) alive.
   ComPtr<IHostExtensionPoint> Point(REFIID point, IUnknown* owner);
@@ -39,6 +44,7 @@ class ExtensionRegistry {
   struct Listed {
     ComPtr<IHostExtensionEntry> entry;
     ComPtr<IUnknown> identity;  // null for host-made entries
+    ComPtr<IMVData> parameter;
   };
   std::map<GUID, std::vector<Listed>> points_;
 };

@@ -33,6 +33,7 @@
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/folder_registry.h"
 #include "zimo/services/host_counts.h"
 #include "zimo/services/host_download_service.h"
 #include "zimo/services/host_groups.h"
@@ -227,6 +228,7 @@ void ZimoHost::InstallServices() {
   };
   InstallDownloader(*core);
   InstallShellServices(*core);
+  InstallFolderRegistry(*core);
   panel_->SetOnShown([core] { NotifyMainWindowShown(*core); });
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);

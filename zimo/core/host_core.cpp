@@ -4,7 +4,9 @@
 
 #include "platform/com/class_factory.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/services/folder_registry.h"
 #include "platform/services/plugin_info.h"
+#include "platform/services/route_service.h"
 #include "platform/services/skrib_extension_provider.h"
 #include "zimo/core/host_log.h"
 
@@ -141,7 +143,18 @@ ComPtr<IUnknown> CHostCore::PluginService(REFCLSID clsid, ExitOrder order) {
     hr = service->OnInit();
     if (FAILED(hr)) HostLog("services", "OnInit of " + Text(clsid) + " failed: " + Hex(hr));
   }
+  RunFolderCallback(object.get());
   return object;
+}
+
+void CHostCore::RunFolderCallback(IUnknown* object) {
+  // A started service that keeps the user's files hands out the callback that
+  // registers its folder; the others answer nothing for that id.
+  auto provider = QueryAs<ISkribExtensionProvider>(object);
+  if (!provider) return;
+  ComPtr<IUnknown> callback;
+  provider->GetExtension(IHostFolderCallback::kIid, GUID_NULL, 0, callback.PutVoid());
+  if (auto run = QueryAs<IHostFolderCallback>(callback.get())) run->Run();
 }
 
 HRESULT CHostCore::CreateInstance(REFCLSID clsid, REFIID iid, void** out) {
@@ -185,9 +198,12 @@ HRESULT CHostCore::GetExtensionPoint(REFIID listener, IHostExtensionPoint** out)
   return S_OK;
 }
 
-HRESULT CHostCore::RegisterExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object) {
+HRESULT CHostCore::RegisterExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object) {
   if (stopping_) return E_UNEXPECTED;
-  return extensions_.Register(listener, filter, flags, object);
+  // A route listener's parameter is its filter record; every other one is flags.
+  if (listener == IHostRouteListener::kIid)
+    return extensions_.Register(listener, filter, 0, object, reinterpret_cast<IMVData*>(param));
+  return extensions_.Register(listener, filter, static_cast<DWORD>(param), object);
 }
 
 HRESULT CHostCore::UnregisterExtension(REFIID listener, IUnknown* object) {

@@ -56,7 +56,7 @@ class CHostCore final : public com::Object<IMVCore> {
   HRESULT CreateInstance(REFCLSID clsid, REFIID iid, void** out) override;
   HRESULT QueryService(REFIID sid, void** out) override;
   HRESULT GetExtensionPoint(REFIID listener, IHostExtensionPoint** out) override;
-  HRESULT RegisterExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object) override;
+  HRESULT RegisterExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object) override;
   HRESULT UnregisterExtension(REFIID listener, IUnknown* object) override;
   HRESULT NotifyExtension(REFGUID point, REFGUID target, LPCWSTR name, IMVData* data) override;
   HRESULT GetName(BSTR* out) override;
@@ -77,6 +77,7 @@ class CHostCore final : public com::Object<IMVCore> {
   class CProvidedEntry;
 
   void ListManifestExtensions();
+  void RunFolderCallback(IUnknown* object);
 
   Manifest manifest_;
   PluginExports exports_;

@@ -173,9 +173,13 @@ class CMainFrameState final : public com::Object<IMainFrameState> {
   CHostCore* core_;  // outlives the service: the core holds it
 };
 
-// Listeners by source and route type, highest level first; a pass goes to the next one.
+// The route listeners of the extension registry by source and route type, highest
+// level first; a pass goes to the next one. A listener listed without a filter
+// record (from the manifest) hears every click, after the filtered ones (level 0).
 class CRouteService final : public com::Object<IHostRouteService> {
  public:
+  explicit CRouteService(CHostCore* core) : core_(core) {}
+
   HRESULT Route(LPCWSTR source, IMVData* params, IMVData* node, DWORD) override {
     std::u16string type;
     if (params) params->GetAs(HostRoute::kType, &type);
@@ -186,31 +190,16 @@ class CRouteService final : public com::Object<IHostRouteService> {
     return Next(route.get(), 0, node);
   }
   HRESULT RouteDone(IMVData*, DWORD_PTR, IMVData*) override { return S_OK; }
-  HRESULT RoutePass(IMVData* route, DWORD_PTR cookie, IMVData* node) override { return Next(route, cookie + 1, node); }
-  HRESULT AddRouteListener(IMVData* filter, IHostRouteListener* listener) override {
-    if (!filter || !listener) return E_INVALIDARG;
-    Listed l{ComPtr<IHostRouteListener>(listener),
-             filter->Value(Key<std::u16string>{HostRoute::kSource}, std::u16string()),
-             filter->Value(Key<std::u16string>{HostRoute::kType}, std::u16string()),
-             LevelOf(filter->Value(Key<std::u16string>{HostRoute::kLevel}, std::u16string()))};
-    listeners_.push_back(l);
-    std::stable_sort(listeners_.begin(), listeners_.end(),
-                     [](const Listed& a, const Listed& b) { return a.level > b.level; });
-    return S_OK;
-  }
-  HRESULT RemoveRouteListener(IHostRouteListener* listener) override {
-    auto before = listeners_.size();
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [&](const Listed& l) { return l.listener.get() == listener; }),
-                     listeners_.end());
-    return listeners_.size() == before ? S_FALSE : S_OK;
+  HRESULT RoutePass(IMVData* route, DWORD_PTR cookie, IMVData* node) override {
+    if (!route) return E_INVALIDARG;
+    return Next(route, cookie + 1, node);
   }
 
  private:
   static int LevelOf(std::u16string_view text) {
     int level = 0;
     for (char16_t c : text) {
-      if (c < u'0' || c > u'9') break;
+      if (c < u'0' || c > u'9' || level > 100000) break;
       level = level * 10 + (c - u'0');
     }
     return level;
@@ -218,23 +207,35 @@ class CRouteService final : public com::Object<IHostRouteService> {
 
   struct Listed {
     ComPtr<IHostRouteListener> listener;
-    std::u16string source, type;
     int level = 0;
   };
 
   // Hands the click to the `index`th listener of its source and type.
   HRESULT Next(IMVData* route, DWORD_PTR index, IMVData* node) {
+    if (core_->stopping()) return S_FALSE;
     std::u16string source, type;
     route->GetAs(HostRoute::kSource, &source);
     route->GetAs(HostRoute::kType, &type);
     std::vector<Listed> matching;
-    for (const Listed& l : listeners_)
-      if (l.source == source && l.type == type) matching.push_back(l);
+    for (const auto& [entry, filter] : core_->extensions().SnapshotWithParameters(IHostRouteListener::kIid)) {
+      Listed l;
+      if (filter) {
+        if (filter->Value(Key<std::u16string>{HostRoute::kSource}, std::u16string()) != source ||
+            filter->Value(Key<std::u16string>{HostRoute::kType}, std::u16string()) != type)
+          continue;
+        l.level = LevelOf(filter->Value(Key<std::u16string>{HostRoute::kLevel}, std::u16string()));
+      }
+      if (FAILED(entry->GetExtensionObject(IHostRouteListener::kIid, l.listener.PutVoid())) || !l.listener) continue;
+      matching.push_back(std::move(l));
+    }
+    std::stable_sort(matching.begin(), matching.end(),
+                     [](const Listed& a, const Listed& b) { return a.level > b.level; });
     if (index >= matching.size()) return S_FALSE;
-    return matching[index].listener->OnRoute(route, index, node);
+    ComPtr<IHostRouteListener> listener = matching[index].listener;
+    return listener->OnRoute(route, index, node);
   }
 
-  std::vector<Listed> listeners_;
+  CHostCore* core_;  // outlives the service: the core holds it
 };
 
 class CRBDataReport final : public com::Object<com::Dispatch<IRBDataReport>, com::NoClassInfo> {
@@ -285,7 +286,8 @@ void InstallShellServices(CHostCore& core) {
       ITipService::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->CloseAll(); });
   core.AddHostService(IMainFrameState::kIid,
                       [c] { return ComPtr<IUnknown>(com::Make<CMainFrameState>(c)->Identity()); });
-  core.AddHostService(IHostRouteService::kIid, [] { return ComPtr<IUnknown>(com::Make<CRouteService>()->Identity()); });
+  core.AddHostService(IHostRouteService::kIid,
+                      [c] { return ComPtr<IUnknown>(com::Make<CRouteService>(c)->Identity()); });
   core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });
   core.AddHostService(IHostTabIndex::kIid, [] { return ComPtr<IUnknown>(com::Make<CTabIndex>()->Identity()); });
   auto actions = com::Make<CUserActionNotice>();

@@ -22,7 +22,8 @@ SKRIB_EXPORT BOOL GetPluginCore(IMVCore** out);
 BOOL QueryServiceByIid(REFIID sid, void** out);
 BOOL QueryExtensionPoint(REFIID listener, IHostExtensionPoint** out);
 /// Lists `object` as a listener of `listener`; it stays listed until RemoveExtension.
-BOOL AddExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object);
+/// `param` is 0, flags, or the filter record of a route listener (IMVCore).
+BOOL AddExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object);
 BOOL RemoveExtension(REFIID listener, IUnknown* object);
 /// A new object of a host or plug-in class, with one reference for the caller.
 BOOL CreateObjectByIid(REFGUID id, REFIID iid, void** out);

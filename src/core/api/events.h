@@ -22,8 +22,8 @@
 class Subscription {
  public:
   Subscription() = default;
-  /// Lists `object` (with `filter` and `flags`) under `listener`.
-  Subscription(REFIID listener, IUnknown* object, REFGUID filter = GUID_NULL, DWORD flags = 0);
+  /// Lists `object` (with `filter` and `param`, see IMVCore) under `listener`.
+  Subscription(REFIID listener, IUnknown* object, REFGUID filter = GUID_NULL, DWORD_PTR param = 0);
   Subscription(Subscription&& o) noexcept;
   Subscription& operator=(Subscription&& o) noexcept;
   Subscription(const Subscription&) = delete;
@@ -43,9 +43,9 @@ class Subscription {
 
 /// Lists `owner`, which implements Evt, as a listener of Evt for the owner's lifetime.
 template <class Evt, class Owner>
-Subscription Listen(Owner* owner, REFGUID filter = GUID_NULL, DWORD flags = 0) {
+Subscription Listen(Owner* owner, REFGUID filter = GUID_NULL, DWORD_PTR param = 0) {
   Evt* listener = owner;
-  return Subscription(Evt::kIid, listener, filter, flags);
+  return Subscription(Evt::kIid, listener, filter, param);
 }
 
 /// Calls `op` with `args` on every listener of I, in registration order. Results

@@ -28,9 +28,9 @@ BOOL QueryExtensionPoint(REFIID listener, IHostExtensionPoint** out) {
   return core ? Succeeded(core->GetExtensionPoint(listener, out)) : FALSE;
 }
 
-BOOL AddExtension(REFIID listener, REFGUID filter, DWORD flags, IUnknown* object) {
+BOOL AddExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object) {
   ComPtr<IMVCore> core = Core();
-  return core ? Succeeded(core->RegisterExtension(listener, filter, flags, object)) : FALSE;
+  return core ? Succeeded(core->RegisterExtension(listener, filter, param, object)) : FALSE;
 }
 
 BOOL RemoveExtension(REFIID listener, IUnknown* object) {

@@ -21,10 +21,10 @@ class ListenerProxy final : public com::Object<IUnknown> {
 
 }  // namespace core::detail
 
-Subscription::Subscription(REFIID listener, IUnknown* object, REFGUID filter, DWORD flags) : listener_(listener) {
+Subscription::Subscription(REFIID listener, IUnknown* object, REFGUID filter, DWORD_PTR param) : listener_(listener) {
   if (!object || !SKCommon::API::GetPluginCore(core_.Put())) return;
   auto proxy = com::Make<core::detail::ListenerProxy>(object);
-  if (SUCCEEDED(core_->RegisterExtension(listener, filter, flags, proxy.get()))) {
+  if (SUCCEEDED(core_->RegisterExtension(listener, filter, param, proxy.get()))) {
     proxy_ = ComPtr<IUnknown>(proxy.get());
   } else {
     proxy->Detach();

@@ -46,21 +46,18 @@ class CMyFansPromptLogic final : public Service<ISkribExtensionProvider, SkribPu
 
   HRESULT OnInit() override {
     tips_ = Listen<ISkribTipStateEvt>(this);
-    ComPtr<IMVData> filter = Util::Data::CreateMVData();
-    auto routes = Util::Core::GetService<IHostRouteService>();
-    if (filter && routes) {
+    if (ComPtr<IMVData> filter = Util::Data::CreateMVData()) {
       filter->SetAs(HostRoute::kSource, std::u16string(kRouteSource));
       filter->SetAs(HostRoute::kType, std::u16string(kTipType));
       filter->SetAs(HostRoute::kLevel, std::u16string(kRouteLevel));
-      if (SUCCEEDED(routes->AddRouteListener(filter.get(), this))) routes_ = routes;
+      routes_ = Listen<IHostRouteListener>(this, GUID_NULL, reinterpret_cast<DWORD_PTR>(filter.get()));
     }
     frames_ = Listen<ISkribFrameCreateEvt>(this);
     return S_OK;
   }
   HRESULT OnExit() override {
     tips_.End();
-    if (routes_) routes_->RemoveRouteListener(this);
-    routes_.Reset();
+    routes_.End();
     frames_.End();
     return S_OK;
   }
@@ -95,16 +92,17 @@ class CMyFansPromptLogic final : public Service<ISkribExtensionProvider, SkribPu
 
   // IHostRouteListener
   HRESULT OnRoute(IMVData* route, DWORD_PTR cookie, IMVData* node) override {
-    if (!node || !routes_ || fans_.empty()) return S_OK;
+    auto routes = Util::Core::GetService<IHostRouteService>();
+    if (!node || !routes || fans_.empty()) return S_OK;
     std::u16string label;
     node->Get(kLabel, &label);
-    if (label != kTipType) return routes_->RoutePass(route, cookie, node);
+    if (label != kTipType) return routes->RoutePass(route, cookie, node);
     FireReport(kLinkReport);
     DWORD destroy_first = 0;
     if (auto panel = Util::Core::GetService<IHostMainPanelService>())
       panel->GetValue(kDestroyFirstValue, &destroy_first);
     Util::Skrib::OpenRelationListPage(Util::Contact::GetSelfUin(), kFansList, destroy_first != 0);
-    return routes_->RouteDone(route, cookie, node);
+    return routes->RouteDone(route, cookie, node);
   }
 
   // ISkribFrameCreateEvt: fans that came before the main frame are shown now.
@@ -181,7 +179,7 @@ class CMyFansPromptLogic final : public Service<ISkribExtensionProvider, SkribPu
   }
 
   std::set<DWORD> fans_;
-  ComPtr<IHostRouteService> routes_;
+  Subscription routes_;
   Subscription tips_, frames_;
 };
 

@@ -51,7 +51,7 @@ class FakeCore final : public com::Object<IMVCore> {
     return it == services.end() ? E_NOINTERFACE : it->second->QueryInterface(sid, out);
   }
   HRESULT GetExtensionPoint(REFIID listener, IHostExtensionPoint** out) override;
-  HRESULT RegisterExtension(REFIID listener, REFGUID, DWORD, IUnknown* object) override {
+  HRESULT RegisterExtension(REFIID listener, REFGUID, DWORD_PTR, IUnknown* object) override {
     for (const Listing& l : listed) {
       if (l.listener == listener && l.object.get() == object) return S_FALSE;
     }
