@@ -32,9 +32,9 @@ struct IUserRecordService : IUnknown {
                                         IMVData* scene) = 0;
   /// Fetches the profile fields of `uin` that `mask` selects (the user-info record
   /// and the counts). Below 0: nothing was sent. Otherwise `callback` is called once,
-  /// later. The reserved values are 0.
-  virtual HRESULT FetchUserProfile(DWORD reserved, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD reserved2,
-                                   DWORD reserved3) = 0;
+  /// later, with the cookie written to `cookie` (may be null). The reserved values are 0.
+  virtual HRESULT FetchUserProfile(DWORD reserved, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie,
+                                   DWORD reserved2) = 0;
 
  protected:
   ~IUserRecordService() = default;

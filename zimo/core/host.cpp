@@ -51,6 +51,7 @@
 #include "zimo/services/session_keys.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/shell_services.h"
+#include "zimo/services/tips_window.h"
 #include "zimo/services/unread_counts.h"
 #include "zimo/services/user_config_store.h"
 #include "zimo/services/user_data_install.h"
@@ -229,6 +230,7 @@ void ZimoHost::InstallServices() {
   InstallDownloader(*core);
   InstallShellServices(*core);
   InstallFolderRegistry(*core);
+  InstallTipsWindow(*core);
   panel_->SetOnShown([core] { NotifyMainWindowShown(*core); });
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);

@@ -105,8 +105,8 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     return SendAccounts(uins, account_ids, callback, cookie);
   }
 
-  HRESULT FetchUserProfile(DWORD, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD, DWORD) override {
-    return SendProfile(uin, mask, callback, nullptr);
+  HRESULT FetchUserProfile(DWORD, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie, DWORD) override {
+    return SendProfile(uin, mask, callback, cookie);
   }
 
  private:

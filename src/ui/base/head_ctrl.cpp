@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -14,10 +15,13 @@
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/taskline/callback_sink.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/head_picture_source.h"
+#include "ui/profile/api/tips_mgr.h"
+#include "ui/shell/api/page_mgr.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ constexpr char16_t kViewSrcReport[] = u"2C8B8E5F-FD7F-4F64-9B3D-58B4E8A677B2";
 constexpr char16_t kViewSrcTip[] = u"Skrib_Head_ViewSrcHeadInHeadCtrl";
 
 enum HoverState : BYTE { kOutside = 0, kOverHead = 1, kOverViewSrc = 2 };
+constexpr DWORD kTipDelayMs = 200;
+constexpr DWORD kTipTimer = 1;
 
 // The view-source icon: 16 x 16, 2 pixels from the right and 4 from the bottom.
 RECT ViewSrcBox(LONG w, LONG h) { return RECT{w - 18, h - 20, w - 2, h - 4}; }
@@ -248,7 +254,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     hover_ = kOutside;
     OnHoverChanged(old);
   }
-  void OnHoverChanged(BYTE) {
+  void OnHoverChanged(BYTE old) {
     Invalidate(FALSE);
     if (hover_ == kOverViewSrc) {
       SetCursorAll(u"hand");
@@ -257,6 +263,34 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
       if (show_view_src_) SetToolTipAll(u"");
       SetCursorAll(enable_mouseover_ ? u"hand" : u"arrow");
     }
+    if (!show_tips_) return;
+    if (old == kOutside) {
+      tip_timer_.SetTimeout(kTipDelayMs, kTipTimer);
+    } else if (hover_ == kOutside) {
+      tip_timer_.Erase(kTipTimer);
+      RECT r{};
+      GetRect(&r);
+      if (auto tips = Util::Core::GetService<ISkribTipsMgr>()) tips->OnAnchorLeave(r);
+    }
+  }
+
+  // The pointer rested on the head: the user's card opens under it, inside the page.
+  void OnTipTimer() {
+    if (!uin_) return;
+    RECT head{};
+    GetRect(&head);
+    auto pages = Util::Core::GetService<ISkribPageMgr>();
+    ComPtr<IUnknown> page;
+    if (!pages || FAILED(pages->GetCurPage(page.Put())) || !page) return;
+    RECT area{};
+    if (auto frame = QueryAs<ILWFrame>(page.get())) frame->GetRect(&area);
+    const RECT limit{area.left + 3, head.top - 5, area.right - 2, head.bottom};
+    if (auto tips = Util::Core::GetService<ISkribTipsMgr>())
+      tips->ShowHeadTips(uin_, nullptr, kTipSourceHead, limit, head, nullptr);
+  }
+
+  static void HideHeadTip() {
+    if (auto tips = Util::Core::GetService<ISkribTipsMgr>()) tips->HideTips(0);
   }
 
   void OnClick(LWEvent* event) {
@@ -264,6 +298,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     if (HitTest(Util::LW::GetCursorPos()) == kOverViewSrc) {
       FireReport(kViewSrcReport);
       SrcHeadViewer::Show(uin_, TRUE);
+      HideHeadTip();
       return;
     }
     record->SetAs(u"nX", static_cast<INT>(event->x));
@@ -271,6 +306,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     RaiseEvent(kHeadClickEvent, record.get());
   }
   void OnRightClick(LWEvent* event) {
+    HideHeadTip();
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     record->SetAs(u"nX", static_cast<INT>(event->x));
     record->SetAs(u"nY", static_cast<INT>(event->y));
@@ -351,6 +387,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   RECT border_padding_{1, 2, 1, 0};
   RECT head_padding_{2, 2, 2, 2};
   BYTE hover_ = kOutside;
+  MVTimer::CallbackSink tip_timer_{[this](DWORD) { OnTipTimer(); }};
   DWORD uin_ = 0;
   DWORD size_ = 0;
   BOOL registered_ = FALSE;

@@ -3,8 +3,8 @@
 // up as a service; views call it when the pointer rests on a head and leaves it.
 // UI thread only.
 
-#include "platform/com/unknown.h"
-#include "platform/lw/api/geometry.h"
+#include "platform/lw/api/control.h"
+#include "platform/services/tips_wnd.h"
 
 struct IMVData;
 
@@ -15,20 +15,32 @@ enum ETipSource : DWORD {
   kTipSourceWebPage = 9,
 };
 
-struct ISkribTipsMgr : IUnknown {
+/// The relayed operations of ITipsWndMgr go to the host's tip-window service.
+struct ISkribTipsMgr : ITipsWndMgr {
+  using Parent = ITipsWndMgr;
   static constexpr GUID kIid = "142390A9-F63E-4611-88E2-C80C53CADCD3"_guid;
 
-  /// The pointer left `anchor`: the card closes unless the pointer moves onto it.
-  virtual HRESULT OnAnchorLeave(RECT anchor) = 0;
-  /// 0 hides the card at once.
-  virtual HRESULT HideTips(DWORD flag) = 0;
-  virtual HRESULT RelayA(DWORD first, DWORD second) = 0;
-  virtual HRESULT RelayB(DWORD first, DWORD second) = 0;
-  virtual HRESULT RelayC(DWORD first, DWORD second) = 0;
   virtual HRESULT Reserved() = 0;
-  /// The card of `uin` inside `range`, next to `anchor`.
+  /// The card of `uin` inside `range`, next to `anchor` (screen coordinates).
+  /// `record` is only read for kTipSourceWebPage ("strHeadTipsURL").
   virtual HRESULT ShowHeadTips(DWORD uin, IUnknown* owner, DWORD source, RECT range, RECT anchor, IMVData* record) = 0;
 
  protected:
   ~ISkribTipsMgr() = default;
 };
+
+/// A card: the content that the manager puts into the tip window.
+struct ISkribTipsCtrl : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "75E2650B-BDBF-472E-B61A-29CE09101F5E"_guid;
+
+  virtual HRESULT SetData(DWORD uin, DWORD source, IMVData* profile) = 0;
+  virtual HRESULT OnTipClosed() = 0;
+  virtual HRESULT SetUin(DWORD uin) = 0;
+
+ protected:
+  ~ISkribTipsCtrl() = default;
+};
+
+/// The profile card's class; the manager makes it directly, once.
+inline constexpr CLSID kSkribTipsCtrlClsid = "5A4E3C44-1169-40DB-8945-48EFFA5470B1"_guid;

@@ -116,7 +116,7 @@ class CNoRecords final : public com::Object<IUserRecordService> {
   HRESULT UpdateAccountInfo(IMVArray*, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
   HRESULT FetchUserRecords(IMVArray*, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
   HRESULT FetchAccountInfoByIds(IMVArray*, IMVArray*, IMVCallbackKey*, DWORD*, IMVData*) override { return E_FAIL; }
-  HRESULT FetchUserProfile(DWORD, DWORD, DWORD, IMVCallbackKey*, DWORD, DWORD) override { return E_FAIL; }
+  HRESULT FetchUserProfile(DWORD, DWORD, DWORD, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
 };
 
 class NoAccountsTest : public UserRecommandTest {

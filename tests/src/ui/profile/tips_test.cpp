@@ -1,0 +1,195 @@
+// The profile card of a head tip over the real host and server: the manager asks
+// for the profile, the host's tip window shows the card, the card fills its parts
+// from the profile and opens the pages behind its links.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "core/api/core.h"
+#include "core/api/events.h"
+#include "core/api/main_panel_evt.h"
+#include "core/api/page_evt.h"
+#include "core/users/api/user_api.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/host_notify_hook.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/profile/api/tips_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
+
+namespace {
+
+constexpr DWORD kKate = 20001;
+constexpr GUID kTipsMgrClsid = "AD893A0B-A027-488D-9808-EA49C2EB4C86"_guid;
+constexpr DWORD kGermany = 'D' | ('E' << 8);
+
+class CPageEars final : public com::Object<ISkribPageEvt, ISkribMainPanelEvt> {
+ public:
+  HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64, BOOL, IMVData* init) override {
+    if (page == ESKPAGE_MSGHALL_SAMECITY) opened.push_back(ComPtr<IMVData>(init));
+    return S_OK;
+  }
+  HRESULT ActivePage(BSTR) override {
+    ++activated;
+    return S_OK;
+  }
+  std::vector<ComPtr<IMVData>> opened;
+  int activated = 0;
+
+ private:
+  Subscription pages_ = Listen<ISkribPageEvt>(this);
+  Subscription panel_ = Listen<ISkribMainPanelEvt>(this);
+};
+
+class TipsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    server::Statement a = world_.server().db().Prepare(
+        "INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, 'kate', 'Kate')");
+    a.Bind(1, kKate);
+    ASSERT_TRUE(a.Run());
+    server::Statement p = world_.server().db().Prepare(
+        "INSERT INTO profiles (uin, introduction, country) VALUES (?1, '  Paints birds.  ', ?2)");
+    p.Bind(1, kKate).Bind(2, kGermany);
+    ASSERT_TRUE(p.Run());
+    world_.StartHost();
+    // The rows that show a head have the user's account; so does the host here.
+    ComPtr<IMVData> account = Util::Data::CreateMVData();
+    account->SetAs(u"strAccountID", std::u16string(u"kate"));
+    account->SetAs(u"strNick", std::u16string(u"Kate"));
+    account->SetAs(u"dwFlag1", DWORD{0});
+    account->SetAs(u"dwFlag2", DWORD{0});
+    ASSERT_TRUE(SKUser::API::SaveAccountInfo(kKate, account.get(), 0));
+    tips_ = world_.Service<ISkribTipsMgr>();
+    ASSERT_TRUE(tips_);
+  }
+  void TearDown() override {
+    if (window_) window_->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  ComPtr<ILWWindow> Tip() { return zimo::ShownTipsWindow(*world_.host().core()); }
+  HRESULT Show(DWORD uin) {
+    const RECT anchor{100, 100, 150, 150};
+    return tips_->ShowHeadTips(uin, nullptr, kTipSourceMsgItem, RECT{60, 94, 460, 150}, anchor, nullptr);
+  }
+
+  // A card of its own in a window, filled by hand.
+  ComPtr<ISkribTipsCtrl> Card() {
+    window_ = Util::LW::Create<ILWWindow>();
+    EXPECT_EQ(window_->Create(nullptr, RECT{40, 40, 360, 340}, kWindowNormal), S_OK);
+    ComPtr<ISkribTipsCtrl> card;
+    EXPECT_TRUE(CreateObjectByIid(kSkribTipsCtrlClsid, ISkribTipsCtrl::kIid, card.PutVoid()));
+    EXPECT_EQ(card->OnCreate(window_.get(), nullptr), S_OK);
+    window_->ShowWindow(kShowNormal);
+    return card;
+  }
+
+  support::TestWorld world_{{.start = false}};
+  ComPtr<ISkribTipsMgr> tips_;
+  ComPtr<ILWWindow> window_;
+};
+
+TEST_F(TipsTest, AHoverFetchesTheProfileAndTheHostShowsTheCardAgainAtOnceForTheSameUser) {
+  ASSERT_EQ(Show(kKate), S_OK);
+  EXPECT_FALSE(Tip()) << "the card waits for the profile";
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  ComPtr<ILWWindow> tip = Tip();
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"NickName").get()), u"Kate");
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"AccountID").get()), u"@kate");
+  // Trimmed before it is shown.
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"InfoArea").get()), u"Introduction: Paints birds.");
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"LocationStaEx").get()), u"Germany ");
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"FansCount").get()), u"Followers 0");
+  RECT r{};
+  tip->GetWindowRect(&r);
+  EXPECT_EQ(r.top, 150) << "under the anchor";
+  EXPECT_GE(r.left, 60);
+  EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_head_tip").isEmpty());
+
+  ASSERT_EQ(tips_->HideTips(0), S_OK);
+  EXPECT_FALSE(Tip());
+  // The same user again: composed from what the host keeps, shown without waiting.
+  ASSERT_EQ(Show(kKate), S_OK);
+  EXPECT_TRUE(Tip());
+
+  // The host's hook closes it with code 0; other codes do not.
+  std::vector<HRESULT> answers;
+  for (const auto& entry : world_.host().core()->extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
+    GUID filter{};
+    entry->GetRegistration(&filter, nullptr);
+    ComPtr<IHostNotifyHookEvt> sink;
+    if (filter != kTipsMgrClsid || FAILED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())))
+      continue;
+    for (DWORD code : {2u, 1u}) answers.push_back(sink->OnHostNotify(code, 0));
+    EXPECT_TRUE(Tip());
+    answers.push_back(sink->OnHostNotify(0, 0));
+  }
+  EXPECT_EQ(answers, (std::vector<HRESULT>{E_FAIL, S_OK, S_OK}));
+  EXPECT_FALSE(Tip());
+}
+
+TEST_F(TipsTest, ACardShowsLargeFollowerCountsInTenThousandsAndHidesAnEmptyIntroduction) {
+  auto card = Card();
+  struct Case {
+    DWORD fans;
+    const char16_t* shown;
+  } cases[] = {
+      {1000000, u"Followers 1000000"},
+      {1000001, u"Followers 100 × 10,000"},
+      {12345678, u"Followers 1234 × 10,000"},
+  };
+  DWORD uin = 30000;
+  for (const Case& c : cases) {
+    ++uin;
+    ComPtr<IMVData> profile = Util::Data::CreateMVData();
+    profile->SetAs(u"strNick", std::u16string(u"Many"));
+    profile->SetAs(u"strAccountID", std::u16string(u"many"));
+    profile->SetAs(u"dwFansNum", c.fans);
+    card->SetUin(uin);
+    ASSERT_EQ(card->SetData(uin, kTipSourceMsgItem, profile.get()), S_OK);
+    EXPECT_EQ(ui::ShownText(ui::Find(card.get(), u"FansCount").get()), c.shown);
+    EXPECT_FALSE(ui::IsShown(ui::Find(card.get(), u"InfoArea").get()));
+  }
+  // Another user's profile changes nothing.
+  ComPtr<IMVData> other = Util::Data::CreateMVData();
+  other->SetAs(u"dwFansNum", DWORD{7});
+  card->SetData(uin + 1, kTipSourceMsgItem, other.get());
+  EXPECT_EQ(ui::ShownText(ui::Find(card.get(), u"FansCount").get()), u"Followers 1234 × 10,000");
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_head_tip_card").isEmpty());
+}
+
+TEST_F(TipsTest, APlaceOutsideChinaLinksOnlyTheCountryAndItsClickSearchesWithoutProvinceAndCity) {
+  auto card = Card();
+  ComPtr<IMVData> profile = Util::Data::CreateMVData();
+  profile->SetAs(u"strNick", std::u16string(u"Kate"));
+  profile->SetAs(u"dwCountry", kGermany);
+  profile->SetAs(u"dwProvince", DWORD{'B' | ('Y' << 8)});
+  profile->SetAs(u"dwCity", DWORD{'M'});
+  card->SetUin(kKate);
+  card->SetData(kKate, kTipSourceMsgItem, profile.get());
+  auto place = ui::Find(card.get(), u"LocationStaEx");
+  EXPECT_EQ(ui::ShownText(place.get()), u"Germany ");
+  // The main frame shows: the product's own same-city page opens, for the whole country.
+  auto pages = com::Make<CPageEars>();
+  ASSERT_TRUE(ui::Click(place.get(), QPoint(8, 6)));
+  ASSERT_EQ(pages->opened.size(), 1u);
+  std::u16string country, province = u"x", city = u"x";
+  pages->opened[0]->GetAs(u"strCountry", &country);
+  pages->opened[0]->GetAs(u"strProvince", &province);
+  pages->opened[0]->GetAs(u"strCity", &city);
+  EXPECT_EQ(country.size(), 2u);
+  EXPECT_EQ(province, u"");
+  EXPECT_EQ(city, u"");
+  EXPECT_EQ(pages->activated, 1);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "zimo/services/tips_window.h"
+
+#include <algorithm>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/services/tips_wnd.h"
+#include "platform/taskline/callback_sink.h"
+#include "zimo/core/host_core.h"
+
+namespace zimo {
+namespace {
+
+constexpr DWORD kStyle = kWindowBorderless | kWindowTopMost | kWindowTool | kWindowNoActivate;
+// While a tip shows, the pointer is looked at this often; the tip closes once it
+// has left both the anchor and the tip.
+constexpr DWORD kWatchMs = 200;
+constexpr DWORD kWatchTimer = 1;
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// One window for the host's whole run: the content made in it stays its child.
+class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
+ public:
+  HRESULT ShowTips(IUnknown*, RECT range, RECT anchor, ITipsContentProvider* provider) override {
+    if (!provider || !EnsureWindow()) return E_FAIL;
+    if (provider_ && provider_.get() != provider && shown_) Close();
+    provider_ = provider;
+    ComPtr<IUnknown> content;
+    if (FAILED(provider->CreateContent(window_.get(), content.Put())) || !content) return E_FAIL;
+    DWORD value = 0;
+    provider->QueryValue(&value);
+    SIZE size{};
+    if (auto measure = QueryAs<ILWCalcSize>(content.get())) measure->CalcSize(0, 0, &size);
+    size.cx = std::max<LONG>(size.cx, 1);
+    size.cy = std::max<LONG>(size.cy, 1);
+    anchor_ = anchor;
+    // Under the anchor, inside the range from side to side; over it when the
+    // screen ends below.
+    LONG left = std::min(anchor.left, range.right - size.cx);
+    left = std::max(left, range.left);
+    LONG top = anchor.bottom;
+    const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
+    if (top + size.cy > screen.bottom) top = anchor.top - size.cy;
+    window_->SetSize(size.cx, size.cy);
+    window_->MoveWindow(RECT{left, top, left + size.cx, top + size.cy});
+    window_->UpdateLayout();
+    window_->ShowWindow(kShowNA);
+    shown_ = true;
+    leaving_ = false;
+    timer_.Erase(kWatchTimer);
+    return S_OK;
+  }
+
+  HRESULT OnAnchorLeave(RECT anchor) override {
+    if (!shown_) return S_OK;
+    anchor_ = anchor;
+    leaving_ = true;
+    timer_.SetInterval(kWatchMs, kWatchTimer);
+    return S_OK;
+  }
+  HRESULT HideTips(DWORD flag) override {
+    if (!shown_) return S_OK;
+    if (flag != 0 && PointerOnTip()) return S_OK;
+    Close();
+    return S_OK;
+  }
+  HRESULT RelayA(DWORD, DWORD) override { return S_OK; }
+  HRESULT RelayB(DWORD, DWORD) override { return S_OK; }
+  HRESULT RelayC(DWORD, DWORD) override { return S_OK; }
+
+  ComPtr<ILWWindow> shown() const { return shown_ ? window_ : nullptr; }
+
+  void Stop() {
+    timer_.Reset();
+    if (shown_) Close();
+    provider_.Reset();
+    if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
+  }
+
+ private:
+  bool EnsureWindow() {
+    if (window_) return true;
+    ComPtr<ILWWindow> window = Util::LW::Create<ILWWindow>();
+    if (!window || FAILED(window->Create(nullptr, RECT{0, 0, 1, 1}, kStyle))) return false;
+    window_ = window;
+    return true;
+  }
+
+  bool PointerOnTip() const {
+    RECT r{};
+    return window_ && SUCCEEDED(window_->GetWindowRect(&r)) && Inside(r, Util::LW::GetCursorPos());
+  }
+
+  void OnWatch() {
+    if (!shown_ || !leaving_) {
+      timer_.Erase(kWatchTimer);
+      return;
+    }
+    if (PointerOnTip() || Inside(anchor_, Util::LW::GetCursorPos())) return;
+    Close();
+  }
+
+  void Close() {
+    timer_.Erase(kWatchTimer);
+    shown_ = false;
+    leaving_ = false;
+    if (window_) window_->ShowWindow(kShowHide);
+    if (ComPtr<ITipsContentProvider> provider = provider_) provider->OnTipClosed();
+  }
+
+  ComPtr<ILWWindow> window_;
+  ComPtr<ITipsContentProvider> provider_;
+  RECT anchor_{};
+  bool shown_ = false;
+  bool leaving_ = false;
+  MVTimer::CallbackSink timer_{[this](DWORD) { OnWatch(); }};
+};
+
+}  // namespace
+
+void InstallTipsWindow(CHostCore& core) {
+  auto tips = com::Make<CTipsWindow>();
+  core.AddHostService(
+      ITipsWndMgr::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->Stop(); });
+}
+
+ComPtr<ILWWindow> ShownTipsWindow(CHostCore& core) {
+  ComPtr<ITipsWndMgr> tips;
+  if (FAILED(core.QueryService(ITipsWndMgr::kIid, tips.PutVoid())) || !tips) return nullptr;
+  return static_cast<CTipsWindow*>(tips.get())->shown();
+}
+
+}  // namespace zimo
