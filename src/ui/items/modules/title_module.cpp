@@ -12,6 +12,8 @@ constexpr LONG kGap = 7;
 constexpr LONG kFavorRoom = 15;
 constexpr LONG kLeastReserve = 18;
 constexpr LONG kLineHeight = 16;
+// The landing page's simple rows show no mobile mark.
+constexpr DWORD kTitleNoMobile = 0x80000;
 
 enum MsgType : DWORD { kOriginal = 1, kRebroadcast = 2, kReply = 4, kOwnReply = 5, kComment = 7, kPraise = 13 };
 
@@ -60,6 +62,9 @@ IMsgItemModule* CTitleModuleImpl::MakeChild(DWORD id) {
     case kModMember:
       made = com::Make<CBadgeModuleImpl>(kModMember, ShareRes::kMemberIcon, u"Skrib_Member");
       break;
+    case kModMobile:
+      made = com::Make<CBadgeModuleImpl>(kModMobile, ShareRes::kMobileIcon, u"Skrib_Tip_MobileCertification");
+      break;
     default:
       return nullptr;
   }
@@ -92,6 +97,7 @@ HRESULT CTitleModuleImpl::Init(IMVData* record) {
   ShowChild(kModFamous, a & EDataFlag_Famous);
   ShowChild(kModStar, a & EDataFlag_Star);
   ShowChild(kModMember, b & EDataFlag2_Member);
+  if (!(flags_ & kTitleNoMobile)) ShowChild(kModMobile, a & EDataFlag_KnownSource);
   if (origin()) return S_OK;
   if (auto item = ItemData()) item->GetType(&type);
   switch (type) {
@@ -162,7 +168,7 @@ HRESULT CTitleModuleImpl::Layout(RECT* io) {
     if (child) child->IsVisible(&on);
     return on ? child : nullptr;
   };
-  for (DWORD badge : {kModFamous, kModStar, kModMember, kModTypeLabel}) {
+  for (DWORD badge : {kModFamous, kModStar, kModMember, kModMobile, kModTypeLabel}) {
     if (IMsgItemModule* child = shown(badge)) {
       SIZE s{};
       child->GetSize(&s);
@@ -187,7 +193,7 @@ HRESULT CTitleModuleImpl::Layout(RECT* io) {
     nick->SetRect(&r);
     area.left += Width(nick_size);
   }
-  for (DWORD badge : {kModFamous, kModStar, kModMember, kModTypeLabel}) {
+  for (DWORD badge : {kModFamous, kModStar, kModMember, kModMobile, kModTypeLabel}) {
     IMsgItemModule* child = shown(badge);
     if (!child) continue;
     SIZE s{};

@@ -5,9 +5,11 @@
 #include "core/lookups/api/lookups.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_jumps.h"
+#include "core/openers/api/web_openers.h"
 #include "core/text/api/time_text.h"
 #include "data/api/account_query.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -18,6 +20,7 @@ constexpr COLORREF kLabelColor = 0xFF868D97;
 constexpr char16_t kOwnNickReport[] = u"67E60D67-E1D5-4750-B15C-1CBD06DE3F2C";
 constexpr char16_t kNickReport[] = u"580BA7AF-7204-469B-8332-63FD2ECEE9CF";
 constexpr char16_t kDetailReport[] = u"0x8002201";
+constexpr char16_t kMobileReport[] = u"26ABF9EA-F4CC-4e2f-B85C-CA40E41471BD";
 
 enum MsgType : DWORD { kReply = 4, kOwnReply = 5, kComment = 7, kPraise = 13 };
 }  // namespace
@@ -134,7 +137,9 @@ HRESULT CMsgTypeLabelModuleImpl::Init(IMVData*) {
 }
 
 CBadgeModuleImpl::CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* tooltip)
-    : CImagePartModule(SIZE{15, 14}, image, image, image), id_(id), tooltip_(tooltip) {}
+    : CImagePartModule(id == kModMobile ? SIZE{14, 14} : SIZE{15, 14}, image, image, image),
+      id_(id),
+      tooltip_(tooltip) {}
 
 HRESULT CBadgeModuleImpl::GetTooltip(DWORD, std::u16string* text) {
   if (!text) return E_INVALIDARG;
@@ -150,6 +155,10 @@ HRESULT CBadgeModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
     OpenStarPage();
   } else if (id_ == kModMember) {
     OpenMemberPage();
+  } else if (id_ == kModMobile) {
+    FireReport(kMobileReport);
+    SendItemUsage(ItemUsage::kMobileBadge);
+    Skrib::URL::OpenMobileWebPage();
   }
   return S_OK;
 }

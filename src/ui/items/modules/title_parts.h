@@ -46,7 +46,8 @@ class CMsgTypeLabelModuleImpl final : public CTextPartModule {
   DWORD GetModuleId() override { return kModTypeLabel; }
 };
 
-/// A mark of the sender: famous, star, member.
+/// A mark of the sender: famous, star, member, or the mobile mark of a message
+/// whose source is known.
 class CBadgeModuleImpl final : public CImagePartModule {
  public:
   CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* tooltip);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/api/page_evt.h"
@@ -331,6 +332,40 @@ TEST_F(MsgRowsTest, AGapRowFollowsTheOldestNewRowAndKeepsItsPlaceWhenAFillBrings
   // An empty fill closes the gap.
   ASSERT_EQ(mgr_->UpdateItems(kUpdatingGap, List({}).get(), 7, kGapKeep, &above, &newer), S_OK);
   EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{200, 100, 60}));
+}
+
+TEST_F(MsgRowsTest, AMessageFromAKnownSourceShowsTheMobileMarkThatOpensTheMobilePageWithItsUsageRecord) {
+  auto phone = Msg(21, 2100, kOther, u"Pat", {{kRunPlain, u"from the phone"}});
+  phone->Set(MsgInfoKey::kFrom, BYTE{3});
+  Load(List({phone, Msg(22, 2200, kOther, u"Ray", {{kRunPlain, u"from nowhere known"}})}).get());
+  auto title_part = [&](DWORD time, DWORD id) {
+    ComPtr<IMsgItemModule> title, part;
+    if (SUCCEEDED(QueryAs<IMsgItemModuleOwner>(Row(time).get())->QueryModule(kModTitle, title.Put())) && title)
+      title->GetChild(id, part.Put());
+    return part;
+  };
+  auto shown = [&](DWORD time) {
+    BOOL on = FALSE;
+    if (auto part = title_part(time, kModMobile)) part->IsVisible(&on);
+    return on == TRUE;
+  };
+  EXPECT_TRUE(shown(2100));
+  EXPECT_FALSE(shown(2200));
+  RECT badge{}, nick{};
+  title_part(2100, kModMobile)->GetRect(&badge);
+  title_part(2100, kModNick)->GetRect(&nick);
+  EXPECT_EQ(badge.right - badge.left, 14);
+  EXPECT_EQ(badge.left, nick.right + 7) << "beside the nick";
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_mobile_mark_360").isEmpty());
+
+  auto reports = com::Make<ReportEar>();
+  world_.ClearOpenedUrls();
+  // Module rectangles are the row's own coordinates.
+  ASSERT_TRUE(ui::Click(Row(2100).get(), QPoint(badge.left + 5, badge.top + 5)));
+  EXPECT_EQ(std::count(reports->heard.begin(), reports->heard.end(), u"26ABF9EA-F4CC-4e2f-B85C-CA40E41471BD"), 1);
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  EXPECT_NE(world_.opened_urls()[0].url.find(u"/web/mobile?"), std::u16string::npos);
+  EXPECT_NE(world_.LogText().find("report 134230707 4005 9 3 0 0 0 0 1"), std::string::npos);
 }
 
 TEST_F(MsgRowsTest, TheCountLineShowsTheCountsAndLeadsToTheMessagesPage) {
