@@ -143,13 +143,12 @@ ComPtr<IUnknown> CHostCore::PluginService(REFCLSID clsid, ExitOrder order) {
     hr = service->OnInit();
     if (FAILED(hr)) HostLog("services", "OnInit of " + Text(clsid) + " failed: " + Hex(hr));
   }
-  RunFolderCallback(object.get());
   return object;
 }
 
 void CHostCore::RunFolderCallback(IUnknown* object) {
-  // A started service that keeps the user's files hands out the callback that
-  // registers its folder; the others answer nothing for that id.
+  // A service that keeps the user's files hands out, once started, the callback
+  // that registers its folder; the others answer nothing for that id.
   auto provider = QueryAs<ISkribExtensionProvider>(object);
   if (!provider) return;
   ComPtr<IUnknown> callback;
@@ -186,9 +185,11 @@ HRESULT CHostCore::QueryService(REFIID sid, void** out) {
   }
   auto plugin = plugin_services_.find(sid);
   if (plugin == plugin_services_.end()) return E_NOINTERFACE;
+  const bool started = plugin_objects_.count(plugin->second.clsid) > 0;
   ComPtr<IUnknown> object =
       PluginService(plugin->second.clsid, plugin->second.exit_last ? ExitOrder::kLast : ExitOrder::kNormal);
   if (!object) return E_FAIL;
+  if (!started) RunFolderCallback(object.get());
   return object->QueryInterface(sid, out);
 }
 
