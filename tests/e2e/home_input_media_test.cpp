@@ -12,12 +12,15 @@
 #include "core/api/events.h"
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
+#include "data/api/data_center.h"
+#include "data/api/permission_info.h"
 #include "media/api/picture_container.h"
 #include "media/api/video_input.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/services/control_bits.h"
 #include "platform/services/user_action_notice.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
@@ -276,6 +279,22 @@ TEST_F(HomeInputMediaTest, ScrollingTheListClosesTheFaceGrid) {
   EXPECT_FALSE(pushed);
 }
 
+TEST_F(HomeInputMediaTest, EscAndAMoveOfTheWindowPutThePickerButtonsBack) {
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"Music").get()));
+  ASSERT_TRUE(Pushed(u"Music"));
+  ASSERT_TRUE(ui::Hover(ui::Find(panel->window(), u"SKTitleSta").get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
+  EXPECT_FALSE(Pushed(u"Music")) << "Esc closes the music window, the pointer being elsewhere";
+
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"Face").get()));
+  ASSERT_TRUE(Pushed(u"Face"));
+  RECT at{};
+  panel->window()->GetWindowRect(&at);
+  ASSERT_EQ(panel->window()->MoveWindow(RECT{at.left + 40, at.top + 20, at.right + 40, at.bottom + 20}), S_OK);
+  ui::Idle();
+  EXPECT_FALSE(Pushed(u"Face")) << "the face grid does not stay behind when the window moves";
+}
+
 TEST_F(HomeInputMediaTest, PageKeysInTheEditGoOnToThePage) {
   struct Heard final : com::Object<ILWFrameListener> {
     HRESULT OnNotify(ILWElement*, LWEvent* event, BOOL* handled, LRESULT*) override {
@@ -309,6 +328,27 @@ TEST_F(HomeInputMediaTest, ListenersOfOtherInputsChangeNothingAndASendTellsTheHo
     return Text().empty();
   }));
   EXPECT_EQ(zimo::UserActionCount(*world.host().core(), kUserActionPublished), before + 1);
+}
+
+TEST_F(HomeInputMediaTest, ThePictureButtonsFollowTheRightToSendPictures) {
+  world.Service<IHostControlBits>()->SetBit(116, FALSE);
+  auto store = [&](bool pictures) {
+    ComPtr<IMVData> gray = Util::Data::CreateMVData();
+    gray->Set(PermissionKey::kHasImagePermission, pictures);
+    ComPtr<IMVData> self = Util::Data::CreateMVData();
+    self->Set(PermissionKey::kDataType, kPermissionDataSelf);
+    self->Set(PermissionKey::kGray, gray);
+    ComPtr<IMVDataCenterMgr> center;
+    QueryDataCenterMgr(center.Put());
+    center->SetData(kStorePermission, 1, self.get());
+    ui::Idle();
+  };
+  store(false);
+  EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"InputImage").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"CutImage").get()));
+  store(true);
+  EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"InputImage").get()));
+  EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"CutImage").get()));
 }
 
 }  // namespace

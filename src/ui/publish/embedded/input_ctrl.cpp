@@ -117,13 +117,7 @@ HRESULT CSkribInputCtrl::OnCreate(ILWElement* parent, IMVData* init) {
   OnSendModeModify(publish::ReadSendMode());
   cut_->SetReadyFlag();
 
-  // A move of the window that holds the box closes its pickers.
-  ComPtr<ILWFrame> top;
-  if (SUCCEEDED(self->GetRootFrame(top.Put())) && top) {
-    top_ = top;
-    top_frame_.Attach(top_.get());
-    top_frame_.AddMsgHandler(top_.get(), FrameEvent::kWindowMoved, &CSkribInputCtrl::OnTopFrameMoved);
-  }
+  WatchTopFrame();
   events_.Connect(left_.get(), ControlEvent::kClick, &CSkribInputCtrl::OnScrollLeft);
   events_.Connect(right_.get(), ControlEvent::kClick, &CSkribInputCtrl::OnScrollRight);
   send_mode_listening_ = Listen<ISkribSendModeEvt>(this);
@@ -172,6 +166,9 @@ HRESULT CSkribInputCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handl
     case FrameEvent::kKeyDown:
       if (OnKeyDown(event, handled)) return S_OK;
       break;
+    case FrameEvent::kFocusChanged:
+      WatchTopFrame();
+      break;
     case FrameEvent::kSizeChanged:
       if (sender && strip_ && QueryAs<IUnknown>(sender).get() == QueryAs<IUnknown>(strip_.get()).get()) {
         OnStripResized();
@@ -215,6 +212,17 @@ bool CSkribInputCtrl::OnKeyDown(LWEvent* event, BOOL* handled) {
     }
   }
   return false;
+}
+
+// A move of the window that holds the box closes its pickers. A page puts the box
+// into its window after making it, so the top frame is looked for again on use.
+void CSkribInputCtrl::WatchTopFrame() {
+  ComPtr<ILWFrame> top;
+  if (!SelfFrame() || FAILED(SelfFrame()->GetRootFrame(top.Put())) || !top || top == top_) return;
+  top_frame_.DetachAll();
+  top_ = top;
+  top_frame_.Attach(top_.get());
+  top_frame_.AddMsgHandler(top_.get(), FrameEvent::kWindowMoved, &CSkribInputCtrl::OnTopFrameMoved);
 }
 
 HRESULT CSkribInputCtrl::OnTopFrameMoved(LWEvent*, BOOL*) {

@@ -114,6 +114,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   void OnSendModeClick(IMVData*);
   HRESULT OnSendModeChosen(IMVData* record);
   bool OnKeyDown(LWEvent* event, BOOL* handled);
+  void WatchTopFrame();
   HRESULT OnTopFrameMoved(LWEvent* event, BOOL* handled);
 
   // Pictures, the screen capture, video, music and the strip.

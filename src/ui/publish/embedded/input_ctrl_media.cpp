@@ -97,7 +97,7 @@ void CSkribInputCtrl::ShowImageError(BYTE code) {
   if (SelfFrame()) SelfFrame()->UpdateLayout();
   Outer()->OnLayoutChanged();
   const char16_t* key = publish::PictureErrorText(code);
-  SKLOG(2, kTag, u"HandleUploadImageResult %ls", key);
+  SKLOG(2, kTag, u"HandleUploadImageResult %s", key);
   ShowTip(LoadPluginString(key), tip_anchor_ == 1 ? static_cast<ILWFrame*>(cut_.get()) : image_.get());
 }
 
@@ -402,6 +402,7 @@ bool CSkribInputCtrl::HasMusic() {
 
 void CSkribInputCtrl::OnVideoToggle(IMVData* record) {
   if (quiet_) return;
+  WatchTopFrame();
   RECT self{};
   GetScreenRect(&self);
   auto share = Util::Core::GetService<ISkribShareVideoMgr>();
@@ -512,6 +513,7 @@ void CSkribInputCtrl::ShowMusicWindow(bool show) {
 
 void CSkribInputCtrl::OnMusicToggle(IMVData* record) {
   if (quiet_) return;
+  WatchTopFrame();
   Outer()->ReportAction(kReportMusic);
   if (swallow_music_toggle_) {
     SKLOG(3, kMusicTag, u"m_bShowBtnMusic = TRUE");

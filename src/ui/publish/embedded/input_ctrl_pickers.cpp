@@ -34,6 +34,7 @@ POINT PopupPlace(SIZE popup, const RECT& anchor) {
 
 void CSkribInputCtrl::OnFaceToggle(IMVData* record) {
   if (quiet_) return;
+  WatchTopFrame();
   FireReport(u"0x8001b22");
   if (IsPushed(video_.get())) {
     auto share = Util::Core::GetService<ISkribShareVideoMgr>();
@@ -79,6 +80,7 @@ HRESULT CSkribInputCtrl::OnFaceChosen(LONG, UINT_PTR, IMVData* record) {
 
 void CSkribInputCtrl::OnAtUserToggle(IMVData* record) {
   if (quiet_) return;
+  WatchTopFrame();
   FireReport(u"0x80024f4");
   if (IsPushed(video_.get())) {
     auto share = Util::Core::GetService<ISkribShareVideoMgr>();

@@ -12,6 +12,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/popup.h"
 #include "server/store/database.h"
+#include "server/store/message_tables.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
@@ -146,6 +147,24 @@ TEST_F(WindowAttachmentsTest, ASharedVideoGoesOutWithTheMessage) {
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
   EXPECT_EQ(MediaOfLastMessage(20007), 1);
+}
+
+TEST_F(WindowAttachmentsTest, AfterADeclinedVerificationEveryAttachmentButtonWorksAgain) {
+  ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("checked")));
+  std::function<void()> decline = [&decline] {
+    if (!ui::AnswerDialog(u"No")) ui::Later(decline);
+  };
+  ui::Later(decline);
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
+  world.Settle();
+  ui::Idle();
+  for (const char16_t* name : {u"InputImage", u"CutImage", u"InputVideo", u"Music", u"SendMsg"}) {
+    BOOL enabled = FALSE;
+    QueryAs<ILWFrame>(ui::Find(window.get(), name).get())->IsEnabled(&enabled);
+    EXPECT_TRUE(enabled) << QString::fromStdU16String(name).toStdString();
+  }
+  EXPECT_EQ(ui::ShownText(edit.get()), u"checked");
 }
 
 }  // namespace
