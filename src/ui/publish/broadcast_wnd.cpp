@@ -34,6 +34,8 @@ class CBroadcastWnd final : public CSkribInputWndBase {
       own_events_.Connect(pin_.get(), ControlEvent::kClick, &CBroadcastWnd::OnNotCloseClick);
     }
     ShowUserTipOnce();
+    SetTitle(LoadPluginString(u"Skrib_BroadcastTitle"));
+    if (send_button()) send_button()->SetText(LoadPluginString(u"Skrib_PublishBtnText"));
     const std::u16string text = record->Value(InputWndKey::kInitContent);
     if (!text.empty()) {
       edit()->EnableMentions(FALSE);
@@ -76,6 +78,9 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   bool IsVideoEnabled() override { return true; }
   bool IsMusicEnabled() override { return true; }
   void OnAttachmentsChanged(bool, bool, DWORD) override { SetClass(u"com.mirevo.skrib:Skrib_InputWindow_BroadCast"); }
+  std::pair<const char16_t*, const char16_t*> GetSendModeTexts() override {
+    return {u"Skrib_CF_ENTER_PUBLISHMSG", u"Skrib_CF_CTRLENTER_PUBLISHMSG"};
+  }
   // A pinned window empties itself for the next broadcast and says so for a while.
   bool HandleSendSuccess() override {
     if (close_after_publish_) return false;

@@ -19,7 +19,8 @@ class CCommentWnd final : public CQuotedInputWnd {
                                 .open_report = u"0x8002506",
                                 .media = true,
                                 .links = true,
-                                .chain = true};
+                                .chain = true,
+                                .sent_event = "C26506BA-7473-47AE-BA7A-1085C5FECA62"_guid};
     relay_default_ = record->Value(InputWndKey::kFromTips, BOOL{TRUE}) != FALSE;
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     ShowRelayCheck(relay_default_);

@@ -1,6 +1,7 @@
 // The window that addresses a user without a source message: the user's nick in
 // the title, "@account " ready in the edit, and an ordinary broadcast sent.
 
+#include "core/api/guid_evt.h"
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/corekit/fmt_string.h"
@@ -37,12 +38,14 @@ class CEmptyReplyWnd final : public CSkribInputWndBase {
     return length > 0;
   }
   void FillPublishRecord(IMVData* request) override {
+    FireGuidEvent(kSentEvent, 0, 1);
     if (request) request->Set(kType, kTypeBroadcast);
   }
 
  private:
   static constexpr Key<BYTE> kType{u"cType"};
   static constexpr BYTE kTypeBroadcast = 1;
+  static constexpr GUID kSentEvent = "F1981347-65C4-4BD1-8079-1DB593381201"_guid;
 };
 SKRIB_OBJECT_ENTRY(CEmptyReplyWnd);
 

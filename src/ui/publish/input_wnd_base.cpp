@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/api/core.h"
+#include "core/api/guid_evt.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
 #include "core/api/scene_data.h"
@@ -13,6 +14,7 @@
 #include "core/text/api/common_text.h"
 #include "core/text/api/text_parser.h"
 #include "core/users/api/permission_api.h"
+#include "net/api/report_events.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
@@ -26,6 +28,7 @@
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/publish/send_mode.h"
+#include "ui/shell/api/data_report.h"
 
 namespace publish {
 
@@ -35,6 +38,13 @@ constexpr int kMaxLength = 140;
 constexpr LONG kTopicRoom = 10;  // "#", the placeholder and "#"
 constexpr LONG kFeedbackRoom = 11;
 constexpr DWORD kMentionPage = 37;
+constexpr char16_t kShareScene[] = u"AIOShareSkrib";
+constexpr DWORD kSendUsageReport = 0x80032B3;
+constexpr BYTE kUsageAttrType = 1;
+constexpr DWORD kUsageSend = 2013;
+constexpr DWORD kUsageClose = 2014;
+constexpr GUID kPublishAnsweredEvent = "79AE1303-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
+constexpr GUID kSendEndedEvent = "157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21"_guid;
 constexpr DWORD kMentionClient = 50002646;
 constexpr COLORREF kCounterColor = 0xFF233D5B;
 constexpr COLORREF kCounterOverColor = 0xFFFF5638;
@@ -96,7 +106,12 @@ const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply
 
 void CSkribInputWndBase::OnSend() {
   // One send at a time, and none while a sent window waits to close.
-  if (sending_ || closing_ || !CanSend()) return;
+  if (sending_ || closing_) return;
+  if (scene_ == kShareScene) FireReport(u"0x80026dc");
+  FireReport(u"0x8002500");
+  shell::SendRBDataReport(kSendUsageReport, u"4005", 9, 12, 0, 0, 0, 0, 1);
+  SendUsageRecord(kUsageSend);
+  if (!CanSend()) return;
   UpdateCounter();
   if (remaining_ < 0) {
     const int answer = Util::Skrib::MessageBoxExW(SelfFrame(), LoadPluginString(u"IDS_Over_140Tips").c_str(),
@@ -147,6 +162,7 @@ void CSkribInputWndBase::Publish() {
 }
 
 HRESULT CSkribInputWndBase::OnPublishReply(LONG result, UINT_PTR, IMVData* reply) {
+  FireGuidEvent(kPublishAnsweredEvent, 0, 0);
   if (!sending_) return S_OK;
   if (result == CALLBACK_RESULT_SUCCEED) {
     if (!reply) {
@@ -193,6 +209,7 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
 
 void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* reply) {
   SetSending(false);
+  FireGuidEvent(kSendEndedEvent, 0, 1);
   if (!succeeded) {
     CFmtString fmt;
     fmt.PropertyDWord(u"COUNT", static_cast<DWORD>(SKTopic::API::GetMaxTopicCountInMsg()));
@@ -204,6 +221,22 @@ void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* repl
   if (send_) send_->Enable(FALSE);
   ShowTip(LoadPluginString(kSuccessText), true);
   timer_.SetTimeout(kCloseDelayMs, kCloseTimer);
+}
+
+void CSkribInputWndBase::SendUsageRecord(DWORD what) {
+  const std::string type = std::to_string(wnd_type_);
+  CMVStringW page(std::u16string(type.begin(), type.end()));
+  if (!scene_.empty()) page = ReportInfoService::CombinePageId(page, CMVStringW(scene_));
+  ComPtr<IMVData> record;
+  if (!Util::Skrib::CreateReportData(record.Put(), std::u16string(page).c_str(), kUsageAttrType, what, u"1")) return;
+  FireNamed(u"ReportData", &ISkribReportDataEvt::ReportData, record.get());
+}
+
+// The window goes: whatever its way of closing, the face picker goes with it.
+LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
+  if (face_picker_) face_picker_->Hide();
+  SendUsageRecord(kUsageClose);
+  return 0;
 }
 
 void CSkribInputWndBase::SetSending(bool sending) {
@@ -229,7 +262,13 @@ void CSkribInputWndBase::UpdateCounter() {
     const std::string digits = std::to_string(remaining_);
     counter_->SetText(std::u16string(digits.begin(), digits.end()));
   }
-  if (send_ && !sending_ && !closing_) send_->Enable(CanSend());
+  if (send_ && !sending_ && !closing_) {
+    const bool can = CanSend();
+    BOOL was = FALSE;
+    send_->IsEnabled(&was);
+    if (can && !was) FireReport(u"0x8002501");
+    send_->Enable(can);
+  }
   if (topic_ && !sending_) topic_->Enable(length + kTopicRoom <= kMsgEditMaxLength);
   if (feedback_) feedback_->Enable(length + kFeedbackRoom <= kMsgEditMaxLength);
 }
@@ -428,8 +467,9 @@ void CSkribInputWndBase::OnSendModeClick(IMVData*) {
     item->SetChecked(checked);
     menu->AppendItem(item.get());
   };
-  add(kEnterItem, u"Skrib_CF_ENTER_SENDMSG", mode == kSendByEnter);
-  add(kCtrlEnterItem, u"Skrib_CF_CTRLENTER_SENDMSG", mode == kSendByCtrlEnter);
+  const auto [enter_text, ctrl_enter_text] = GetSendModeTexts();
+  add(kEnterItem, enter_text, mode == kSendByEnter);
+  add(kCtrlEnterItem, ctrl_enter_text, mode == kSendByCtrlEnter);
   if (!send_mode_items_) {
     send_mode_items_ =
         lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) { return OnSendModeChosen(record); });
@@ -529,6 +569,9 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   // Esc in any other control closes the window; the edit tells its own.
   keys_.Attach(Identity());
   keys_.Connect(Identity(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
+  keys_.Connect(Identity(), FrameEvent::kWindowClosing, &CSkribInputWndBase::OnClosing);
+  scene_ = record->Value(InputWndKey::kScene);
+  wnd_type_ = record->Value(InputWndKey::kWndType);
   Place(record);
   ShowWindow(kShowNormal);
   edit_->AddEditListener(edit_notices_.get());
@@ -573,6 +616,8 @@ void CSkribInputWndBase::CloseSelf() {
   send_mode_listening_.End();
   if (send_mode_sink_) send_mode_sink_->Detach();
   if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());
+  // The closing notice is not heard once the keys are let go: the record goes now.
+  SendUsageRecord(kUsageClose);
   keys_.DisconnectAll();
   events_.DisconnectAll();
   CloseWindow(FALSE);

@@ -5,6 +5,7 @@
 // characters left, offers the topic button and the send-mode menu, and sends.
 
 #include <string>
+#include <utility>
 
 #include "core/api/events.h"
 #include "media/api/music_share.h"
@@ -87,6 +88,10 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   virtual bool IsMusicEnabled() { return false; }
   /// Told after every change of the attachment strip.
   virtual void OnAttachmentsChanged(bool /*pictures*/, bool /*video*/, DWORD /*music*/) {}
+  /// The string-bundle ids of the send-mode menu's items: Enter, then Ctrl+Enter.
+  virtual std::pair<const char16_t*, const char16_t*> GetSendModeTexts() {
+    return {u"Skrib_CF_ENTER_SENDMSG", u"Skrib_CF_CTRLENTER_SENDMSG"};
+  }
 
   /// The send key or button: checks, cuts to the limit when the user agrees and publishes.
   void OnSend();
@@ -121,6 +126,9 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   HRESULT Verify(IMVData* reply);
   void ShowSendResult(bool succeeded, BYTE kind, IMVData* reply);
   void SetSending(bool sending);
+  /// A usage record of this window's page (its type, with the scene it was opened from).
+  void SendUsageRecord(DWORD what);
+  LRESULT OnClosing(LWEvent* event, BOOL* handled);
   void ShowTip(const std::u16string& text, bool success);
   void OnTimer(DWORD id);
 
@@ -161,6 +169,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   HRESULT OnVideoInputWinHidden(DWORD id, int kind, DWORD by_click);
 
   int remaining_ = 140;
+  std::u16string scene_;
+  DWORD wnd_type_ = 0;
   bool sending_ = false;
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   ComPtr<IMVData> last_request_;

@@ -1,6 +1,7 @@
 #include "ui/publish/quoted_wnd.h"
 
 #include "core/api/core.h"
+#include "core/api/guid_evt.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
 #include "core/api/report_evt.h"
@@ -59,6 +60,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
   panel_events_.Connect(panel_.head(), kHeadClickEvent, &CQuotedInputWnd::OnAuthorClick);
   panel_events_.Connect(panel_.nick(), ControlEvent::kStaticClick, &CQuotedInputWnd::OnAuthorClick);
   panel_events_.Connect(panel_.text(), ControlEvent::kNodeClick, &CQuotedInputWnd::OnTextClick);
+  if (kind.links) panel_events_.Connect(panel_.text(), ControlEvent::kNodeEnter, &CQuotedInputWnd::OnTextEnter);
   if (kind.media) {
     // A label's text raises a node click, the rest of it a plain click.
     using Action = void (CQuotedInputWnd::*)(IMVData*);
@@ -82,6 +84,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
 }
 
 void CQuotedInputWnd::FillPublishRecord(IMVData* request) {
+  if (kind_) FireGuidEvent(kind_->sent_event, 0, 1);
   if (!request || !kind_) return;
   request->Set(kType, kind_->type);
   request->Set(kRootId, msg_id_);
@@ -103,6 +106,12 @@ void CQuotedInputWnd::OnTextClick(IMVData* record) {
     return;
   }
   OpenDetail();
+}
+
+// Over a link the address speaks for itself; over the text the tip says where a click leads.
+void CQuotedInputWnd::OnTextEnter(IMVData* record) {
+  const bool link = record && record->Value(kNodeLabel) == kUrlLabel;
+  panel_.text()->SetToolTip(link ? std::u16string() : LoadPluginString(u"SkribItem_Detail"));
 }
 
 void CQuotedInputWnd::OpenDetail() {

@@ -23,6 +23,7 @@ class CQuotedInputWnd : public CSkribInputWndBase {
     bool media;                   // the panel shows the media buttons
     bool links;                   // links of the quoted text show as links
     bool chain;                   // a rebroadcast or comment continues its chain in the edit
+    GUID sent_event;              // told to the event listeners when the answer goes out
   };
 
   /// Builds the window and fills the panel; E_FAIL when the base cannot be made, a
@@ -36,6 +37,7 @@ class CQuotedInputWnd : public CSkribInputWndBase {
  private:
   void OnAuthorClick(IMVData*);
   void OnTextClick(IMVData* record);
+  void OnTextEnter(IMVData* record);
   void OpenDetail();
   void OnPlayPictures(IMVData*);
   void OnPlayVideo(IMVData*);

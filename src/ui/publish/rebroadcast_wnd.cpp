@@ -22,7 +22,8 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
                                 .open_report = u"0x8002502",
                                 .media = true,
                                 .links = true,
-                                .chain = true};
+                                .chain = true,
+                                .sent_event = "A5144AB1-F813-4EF9-85B6-2B2057CF4468"_guid};
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     const std::u16string text = record->Value(InputWndKey::kInitContent);
     if (!text.empty()) {
@@ -45,6 +46,9 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
   bool CanSend() override { return true; }
   const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
   std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
+  std::pair<const char16_t*, const char16_t*> GetSendModeTexts() override {
+    return {u"Skrib_CF_ENTER_PUBLISHMSG", u"Skrib_CF_CTRLENTER_PUBLISHMSG"};
+  }
 };
 SKRIB_OBJECT_ENTRY(CReBroadcastWnd);
 

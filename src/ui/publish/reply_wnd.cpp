@@ -20,7 +20,8 @@ class CReplyWnd final : public CQuotedInputWnd {
                                 .open_report = u"0x8002507",
                                 .media = true,
                                 .links = false,
-                                .chain = false};
+                                .chain = false,
+                                .sent_event = "41CEC292-EEE2-419D-87CE-9CF8E143B67D"_guid};
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     std::u16string nick = quote().nick;
     if (!nick.empty()) {

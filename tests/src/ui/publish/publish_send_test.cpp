@@ -6,7 +6,11 @@
 
 #include <chrono>
 
+#include "core/api/events.h"
+#include "core/api/guid_evt.h"
+#include "core/api/report_evt.h"
 #include "media/api/image_mgr.h"
+#include "net/api/report_events.h"
 #include "platform/com/bstr.h"
 #include "platform/lw/api/popup.h"
 #include "server/store/database.h"
@@ -28,6 +32,28 @@ constexpr uint16_t kMicroblog = 0x165;
 constexpr uint16_t kPublishSub = 0xf7a0;
 constexpr char16_t kSent[] = u"Sent";
 constexpr char16_t kTooFast[] = u"You are sending too fast. Please wait a moment.";
+
+// What the window tells the usage counters and the event listeners, in order.
+class CHeard final : public com::Object<ILWReportEvt, ISkribReportDataEvt, ISkribGuidEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    reports.emplace_back(id);
+    return S_OK;
+  }
+  HRESULT ReportData(IMVData* record) override {
+    if (record) usage.push_back(record->Value(Key<DWORD>{u"dwAttrId"}));
+    return S_OK;
+  }
+  HRESULT FireEvent(REFGUID event, DWORD, DWORD) override {
+    events.push_back(com::GuidToString(event));
+    return S_OK;
+  }
+  size_t Count(std::u16string_view report) const { return std::count(reports.begin(), reports.end(), report); }
+
+  std::vector<std::u16string> reports, events;
+  std::vector<DWORD> usage;
+  Subscription a = Listen<ILWReportEvt>(this), b = Listen<ISkribReportDataEvt>(this), c = Listen<ISkribGuidEvt>(this);
+};
 
 class PublishSendTest : public ::testing::Test {
  protected:
@@ -240,6 +266,22 @@ TEST_F(PublishSendTest, TheCreationRecordPlacesTheCaretNamesAnUploadedPictureAnd
   ASSERT_TRUE(ui::Click(send.get()));
   ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 1; }));
   EXPECT_EQ(Published().back().second, u"a shared");
+}
+
+TEST_F(PublishSendTest, TheSendAndTheCloseAreCountedAndToldToTheEventListeners) {
+  auto heard = com::Make<CHeard>();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
+  EXPECT_EQ(heard->Count(u"0x8002501"), 1u) << "only when the send button turns enabled";
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(heard->Count(u"0x8002500"), 1u);
+  EXPECT_EQ(heard->events, (std::vector<std::u16string>{u"{05FC377B-89C2-4E5D-9B4E-9E17D4FA4AA9}",
+                                                        u"{79AE1303-89C2-4E5D-9B4E-9E17D4FA4AA9}",
+                                                        u"{157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21}"}));
+  world.Advance(500ms);
+  world.Settle();
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(heard->usage, (std::vector<DWORD>{2013, 2014}));
 }
 
 }  // namespace

@@ -290,6 +290,12 @@ TEST_F(QuotedWindowsTest, TheMediaLabelsOfTheQuotedMessageShowItsPictureAndPlayI
   for (const char16_t* button : {u"ImagePlayBtn", u"VideoPlayBtn", u"MusicPlayBtn"})
     EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), button).get())) << QString::fromStdU16String(button).toStdString();
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_comment_media").isEmpty());
+  // Over the quoted text the tip tells where a click leads.
+  auto quoted = ui::Find(window.get(), u"ReplyText");
+  ASSERT_TRUE(ui::Hover(quoted.get(), QPoint(4, 8)));
+  std::u16string tip;
+  QueryAs<ILWFrame>(quoted.get())->GetToolTip(&tip);
+  EXPECT_EQ(tip, u"Open the message and its replies");
 
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"ImagePlayStatic").get()));
   ComPtr<IHostPictureViewerWindow> viewer;
