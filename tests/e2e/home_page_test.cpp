@@ -1,6 +1,7 @@
 // The home timeline in the microblog tab over the demo world: the first update
 // fills the page with the followed users' messages, newest on top; a refresh far
-// down the list marks where the user was reading.
+// down the list marks where the user was reading; the server's operations content
+// goes to the operation area at the head of the list.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/api/report_evt.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/services/control_bits.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
@@ -20,11 +22,14 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/base/api/item_ctrl.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/operate_area_item.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
+#include "zimo/core/host_core.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -181,6 +186,51 @@ TEST(HomePageTest, ARefreshFarDownTheListMarksTheReadPlaceAndTheMarkScrollsBack)
   EXPECT_FALSE(ui::IsShown(mark.get()));
   panel->Close();
   ui::Idle();
+}
+
+// Stands for the operation area, which builds its members from what it is given.
+class COperateArea final : public CSkribItemCtrlImpl<ISkribItemCtrl> {
+ public:
+  HRESULT SetData(IMVData* data) override {
+    given.emplace_back(data);
+    return S_OK;
+  }
+  std::vector<ComPtr<IMVData>> given;
+};
+
+TEST(HomePageTest, WithItsSwitchOnTheOperationsReplyGoesToAHiddenOperationArea) {
+  ui::EnsureApp();
+  for (const BOOL on : {TRUE, FALSE}) {
+    support::TestWorld world;
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    world.Service<IHostControlBits>()->SetBit(190, on);
+    std::vector<ComPtr<COperateArea>> made;
+    world.host().core()->AddHostClass(CLSID_OperateAreaItemCtrl, [&made](REFIID iid, void** out) {
+      made.push_back(com::Make<COperateArea>());
+      return made.back()->QueryInterface(iid, out);
+    });
+    auto panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    world.Advance(1000ms);
+    world.Settle();
+    ui::Idle();
+    if (!on) {
+      EXPECT_TRUE(made.empty()) << "no request without the switch";
+    } else {
+      ASSERT_EQ(made.size(), 1u);
+      ASSERT_EQ(made[0]->given.size(), 1u);
+      EXPECT_TRUE(made[0]->given[0]->GetObject<IMVArray>(u"arrPageInfo")) << "the whole reply";
+      BOOL hidden = FALSE;
+      made[0]->GetHidden(&hidden);
+      EXPECT_TRUE(hidden) << "until a member has content";
+      ComPtr<ILWFrame> parent;
+      made[0]->GetParent(parent.Put());
+      EXPECT_TRUE(parent) << "in the home list";
+    }
+    panel->Close();
+    ui::Idle();
+  }
 }
 
 }  // namespace

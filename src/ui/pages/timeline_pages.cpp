@@ -16,11 +16,13 @@
 #include "core/openers/api/web_openers.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/flags/cs_user_flags.h"
+#include "net/api/pages/cs_0x108d.h"
 #include "net/api/reply_callback.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/os/clock.h"
 #include "platform/services/contact.h"
+#include "platform/services/control_bits.h"
 #include "platform/services/idol_count_store.h"
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_page_evt.h"
@@ -32,6 +34,7 @@
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
+#include "ui/items/api/operate_area_item.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/pages/home_embed_input.h"
 #include "ui/shell/api/manual_update.h"
@@ -68,7 +71,8 @@ struct HomePage {
   static constexpr bool kEmptyNeedsNoIdols = true;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
   static constexpr bool kHasFilter = false;
-  static constexpr bool kHasEmbedBox = true;  // the publishing row heads the list
+  static constexpr bool kHasEmbedBox = true;     // the publishing row heads the list
+  static constexpr bool kHasOperateArea = true;  // the server's operations content, when it has some
   // The read mark comes a little after the page; clicked and shown are reported.
   static constexpr DWORD kReadTagMs = 600;
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a0", u"0x800199f"};
@@ -87,6 +91,7 @@ struct AtMePage {
   static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
   static constexpr bool kHasFilter = true;  // the not-empty filter line and the user's flags
   static constexpr bool kHasEmbedBox = false;
+  static constexpr bool kHasOperateArea = false;
   static constexpr DWORD kReadTagMs = 0;  // made with the page, which fails without it
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a3", u"0x80019a2"};
 };
@@ -106,6 +111,8 @@ constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
 constexpr GUID kFirstReplyEvent = "D615A403-0EDE-428D-ACA6-BA6831A37534"_guid;
 constexpr DWORD kGapShown = 1;
+// The server's switch for the home timeline's operations content.
+constexpr DWORD kBitOperateArea = 190;
 
 inline constexpr Key<DWORD> kUpdatingType{u"dwEUpdatingType"};
 inline constexpr Key<DWORD> kBlockId{u"dwBlockId"};
@@ -164,6 +171,13 @@ class CTimelinePageCtrl final
     }
     logic_events_ = Listen<ISkribMsgPageLogicEvt>(this);
     if constexpr (Page::kHasEmbedBox) timer_.SetTimeout(kEmbedBoxMs, kEmbedBoxTimer);
+    if constexpr (Page::kHasOperateArea) {
+      if (Util::Misc::IsServerControlBitOn(kBitOperateArea)) {
+        operate_sink_->SetHandler(&CTimelinePageCtrl::OnOperateAreaReply);
+        DWORD cookie = 0;
+        operate_job_.SendSubCmd0x108d(Cs0x108d::kAllPages, operate_sink_.get(), &cookie, scene_.get());
+      }
+    }
     return S_OK;
   }
 
@@ -176,6 +190,8 @@ class CTimelinePageCtrl final
     embed_box_.Reset();
     if (read_tag_) read_tag_->Destroy();
     read_tag_.Reset();
+    operate_sink_.Reset();
+    operate_area_.Reset();
     HRESULT hr = inner() ? inner()->Destroy() : E_FAIL;
     logic_.Reset();
     return hr;
@@ -433,6 +449,29 @@ class CTimelinePageCtrl final
     }
   }
 
+  // The operations content: made once from the reply, hidden until it has something to show.
+  HRESULT OnOperateAreaReply(LONG, UINT_PTR, IMVData* reply) {
+    if (!reply) return E_INVALIDARG;
+    auto site = QueryAs<ISkribItemMgrSite>(inner());
+    ComPtr<ILWPanel> container;
+    if (!site || FAILED(site->GetItemContainer(container.Put())) || !container) return E_FAIL;
+    if (!operate_area_) {
+      ComPtr<ISkribItemCtrl> area;
+      if (!CreateObjectByIid(CLSID_OperateAreaItemCtrl, ISkribItemCtrl::kIid, area.PutVoid()) || !area) {
+        return E_FAIL;
+      }
+      if (FAILED(area->OnCreate(QueryAs<ILWElement>(container.get()).get(), nullptr))) {
+        area->Destroy();
+        return E_FAIL;
+      }
+      operate_area_ = area;
+    }
+    operate_area_->SetHidden(TRUE);
+    operate_area_->SetData(reply);
+    if (auto relayout = QueryAs<ILWFrame>(container.get())) relayout->UpdateLayout();
+    return S_OK;
+  }
+
   // The mark of where the user was reading; a failed try is made again at the next need.
   bool CreateReadTag() {
     if (read_tag_) return true;
@@ -582,6 +621,9 @@ class CTimelinePageCtrl final
   bool applying_pending_ = false;
   ComPtr<ISkribEmbededBroadcastCtrl> embed_box_;
   ComPtr<ISkribReadTagCtrl> read_tag_;
+  ComPtr<ISkribItemCtrl> operate_area_;
+  Cs0x108d::CCsJob operate_job_;
+  CCallbackSinkHolder<CallbackKeySink<CTimelinePageCtrl>> operate_sink_{this};
   bool init_refresh_pending_ = false;
   bool first_update_ = true;
   DWORD update_start_ = 0;

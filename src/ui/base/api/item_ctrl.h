@@ -2,6 +2,7 @@
 // List rows: a row carries an item data object whose sort value orders it in its
 // list (larger first, compared unsigned).
 
+#include "platform/corekit/mv_data.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/wrapper.h"
 #include "ui/base/api/item_data.h"
@@ -15,6 +16,8 @@ struct ISkribItemCtrl : ILWControl {
   virtual HRESULT SetItemData(IUnknown* data) = 0;
   /// Hands the item data out when asked (out may be null), then lets go of it.
   virtual HRESULT ReleaseItemData(ISkribItemData** out) = 0;
+  /// Content a row is handed whole (null: nothing); rows that take none answer S_OK.
+  virtual HRESULT SetData(IMVData* data) = 0;
 
  protected:
   ~ISkribItemCtrl() = default;
@@ -48,6 +51,7 @@ class CSkribItemCtrlImpl : public lw::CLWControlImpl<Own, Extra...> {
     item_data_.Reset();
     return S_OK;
   }
+  HRESULT SetData(IMVData*) override { return S_OK; }
 
  private:
   ComPtr<ISkribItemData> item_data_;
