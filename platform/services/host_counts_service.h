@@ -1,9 +1,14 @@
 #pragma once
-// The host's counts of the user's own lists: it asks the servers and tells the
-// answers as count notifications. Host service; UI thread only. A host that does
+// The host's counts of the user's own lists: it asks the servers, keeps the
+// answers in its settings and tells them as count notifications. Host service; UI thread only. A host that does
 // not keep these counts has no such service.
 
 #include "platform/corekit/mv_data.h"
+
+/// The settings in which the host keeps the last counts it was told (the blocked
+/// users' count is the relation service's kBlockCountSetting).
+inline constexpr char16_t kFavorMsgCountSetting[] = u"dwFavorMsgCnt";
+inline constexpr char16_t kFavorTopicCountSetting[] = u"dwFavorTopicCnt";
 
 struct IHostCountsService : IUnknown {
   static constexpr GUID kIid = "2788610F-3E0D-46C5-9CFB-C577858FA353"_guid;

@@ -5,6 +5,8 @@
 #include "core/users/api/user_info_evt.h"
 #include "platform/com/object.h"
 #include "platform/services/cs_cmd_service.h"
+#include "platform/services/relation_service.h"
+#include "platform/services/setting_store.h"
 #include "zimo/core/extension_registry.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
@@ -51,6 +53,15 @@ class CHostCounts final : public com::Object<IHostCountsService> {
   }
 
   void Tell(BYTE kind, DWORD count) {
+    ComPtr<ISkribSettingStore> store;
+    ComPtr<ISkribSettings> settings;
+    if (SUCCEEDED(core_->CreateInstance(ISkribSettingStore::kIid, ISkribSettingStore::kIid, store.PutVoid())) &&
+        store && SUCCEEDED(store->GetSettings(settings.Put())) && settings) {
+      settings->SetDWord(kind == kCountBlocked     ? kBlockCountSetting
+                         : kind == kCountFavorMsgs ? kFavorMsgCountSetting
+                                                   : kFavorTopicCountSetting,
+                         count);
+    }
     if (!listeners_) return;
     listeners_->Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) {
       if (kind == kCountBlocked) sink->OnBlockCountUpdate(count);

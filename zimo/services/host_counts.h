@@ -1,7 +1,8 @@
 #pragma once
 // The host's counts of the user's own lists (blocked users, favourite messages,
-// collected topics). A refresh asks the server for one count; its answer is told
-// to the listeners of ISkribUserInfoEvt by the matching count notification. UI thread.
+// collected topics). A refresh asks the server for one count; its answer is kept in
+// the settings and told to the listeners of ISkribUserInfoEvt by the matching count
+// notification. UI thread.
 
 #include "platform/services/host_counts_service.h"
 

@@ -7,6 +7,8 @@
 
 #include "platform/com/object.h"
 #include "platform/services/host_counts_service.h"
+#include "platform/services/relation_service.h"
+#include "platform/services/setting_store.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "src/core/users/api/user_info_evt.h"
@@ -74,6 +76,18 @@ TEST_F(HostCountsTest, EachRefreshTellsItsOwnCountOfTheUsersLists) {
   ASSERT_EQ(counts->RefreshFavorTopicCount(0), S_OK);
   ASSERT_TRUE(HeardAll(6));
   EXPECT_EQ(heard->heard, (Heard{{u"blocked", {2, 3}}, {u"messages", {3, 2}}, {u"topics", {1, 1}}}));
+
+  // The last counts stay in the settings for the next start.
+  ComPtr<ISkribSettings> settings;
+  ASSERT_EQ(world.Create<ISkribSettingStore>()->GetSettings(settings.Put()), S_OK);
+  std::map<std::u16string, DWORD> kept;
+  for (const char16_t* key : {kBlockCountSetting, kFavorMsgCountSetting, kFavorTopicCountSetting}) {
+    DWORD value = 99;
+    EXPECT_EQ(settings->GetDWord(key, &value), S_OK);
+    kept[key] = value;
+  }
+  EXPECT_EQ(kept,
+            (std::map<std::u16string, DWORD>{{u"dwBlockCount", 3}, {u"dwFavorMsgCnt", 2}, {u"dwFavorTopicCnt", 1}}));
 }
 
 }  // namespace
