@@ -22,9 +22,22 @@ bool Same(IUnknown* a, IUnknown* b) {
 
 /// The icon and the link, and the events they raise; `Own` says what the record carries.
 template <class I>
-class CIconLinkCtrl : public lw::CLWControlImpl<I> {
+class CIconLinkCtrl : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
  public:
-  using Base = lw::CLWControlImpl<I>;
+  using Base = lw::CLWControlImpl<I, lw::FwdCalcSize>;
+
+  // As wide as the icon and its link text, as high as the line.
+  HRESULT CalcSize(LONG, LONG, SIZE* out) override {
+    if (!out || !text_) return E_FAIL;
+    SIZE text{}, line{};
+    if (auto calc = QueryAs<ILWCalcSize>(text_.get())) calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &text);
+    RECT margin{};
+    text_->GetMargin(&margin);
+    // The text line's own height, not the control's, which its owner may have stretched.
+    text_->GetSize(&line);
+    *out = SIZE{margin.left + text.cx + margin.right, line.cy};
+    return S_OK;
+  }
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (!event || !icon_ || !Same(sender, icon_.get())) return Base::OnEvent(sender, event, handled, result);

@@ -1,11 +1,22 @@
 #include "media/api/media_module.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
+#include "core/api/events.h"
+#include "core/api/log.h"
+#include "core/api/report_evt.h"
+#include "core/api/singleton.h"
+#include "media/api/icon_ctrls.h"
+#include "media/api/image_helper.h"
+#include "media/api/image_logic_helper.h"
 #include "media/api/thumbnail_ctrl.h"
 #include "media/api/video_thumbnail_ctrl.h"
+#include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
+#include "platform/services/video_player.h"
 #include "ui/items/api/msg_item_data.h"
 #include "ui/items/api/msg_item_module_impl.h"
 
@@ -19,6 +30,11 @@ inline constexpr Key<DWORD> kPicHeight{u"dwImgHigh"};
 // The controls' names in the row, for tools and tests.
 constexpr char16_t kPictureName[] = u"MediaPicture";
 constexpr char16_t kVideoName[] = u"MediaVideo";
+constexpr char16_t kPictureIconName[] = u"MediaPictureIcon";
+constexpr char16_t kVideoIconName[] = u"MediaVideoIcon";
+constexpr char16_t kPlayReport[] = u"2B41EE45-2A46-47E5-BF2B-F265270EFD54";
+// Icons of one line stand this far apart.
+constexpr LONG kIconGap = 2;
 inline constexpr Key<std::u16string> kMiniPicUrl{u"strMiniPicUrl"};
 inline constexpr Key<std::u16string> kPlayerUrl{u"strPlayerUrl"};
 inline constexpr Key<std::u16string> kRealUrl{u"strRealUrl"};
@@ -70,13 +86,33 @@ void Place(ILWFrame* frame, const RECT& at) {
   frame->SetWindowPos(at.left, at.top, at.right, at.bottom);
 }
 
+template <class Owner>
+class ImageLogicSink final : public com::Object<ISkribImageLogicEvt>, public detail::OwnerLink<Owner> {
+ public:
+  using Handler = HRESULT (Owner::*)(BYTE, BSTR, BYTE, BSTR);
+  explicit ImageLogicSink(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
+  void SetHandler(Handler handler) { handler_ = handler; }
+  HRESULT OnImageDownloadComplete(BYTE result, BSTR url, BYTE size, BSTR path) override {
+    return this->Forward(handler_, result, url, size, path);
+  }
+
+ private:
+  Handler handler_ = nullptr;
+};
+
 }  // namespace
 
 class CMediaModuleBase final : public CMsgItemModuleImpl {
  public:
+  CMediaModuleBase() { image_sink_->SetHandler(&CMediaModuleBase::OnImageDownloadComplete); }
   ~CMediaModuleBase() override {
+    image_listen_.End();
     if (thumb_) thumb_->Destroy();
     if (video_) video_->Destroy();
+    for (auto& icon : icons_) icon->Destroy();
+    for (auto& icon : spare_icons_) icon->Destroy();
+    for (auto& icon : video_icons_) icon->Destroy();
+    for (auto& icon : spare_video_icons_) icon->Destroy();
   }
 
   DWORD GetModuleId() override { return origin() ? kModOriginMedia : kModMedia; }
@@ -86,6 +122,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     if (!visible) {
       if (thumb_) thumb_->SetHidden(TRUE);
       if (video_) video_->SetHidden(TRUE);
+      for (auto& icon : icons_) icon->SetHidden(TRUE);
+      for (auto& icon : video_icons_) icon->SetHidden(TRUE);
     }
     return S_OK;
   }
@@ -101,6 +139,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     }
     thumb_.Reset();
     video_.Reset();
+    RecycleIcons();
     rect_ = RECT{};
     return S_OK;
   }
@@ -114,6 +153,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     sender_ = record->Value(kSenderUin);
     msg_id_ = record->Value(kTweetId);
     viewer_msg_id_ = GetItemMsgId();
+    compact_ = (flags_ & EDataFlag_Style2000) != 0;
+    if (compact_) return InitIcons(record);
     if (count_ > 0) {
       if (!thumb_) {
         thumb_ = MakeChild<ISKThumbnailCtrl>(CLSID_SKThumbnailCtrl, ItemFrame(), kPictureName);
@@ -161,7 +202,11 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     if (Empty(anchor)) anchor = ModuleRect(origin() ? kModOriginTitle : kModTitle);
     // Alone in its owner the block starts at the top of what it is given.
     if (anchor.right <= anchor.left) anchor = RECT{io->left, io->top, io->right, io->top};
-    LayoutMedia(anchor);
+    if (compact_) {
+      LayoutIcons(anchor);
+    } else {
+      LayoutMedia(anchor);
+    }
     if (!Empty(rect_) && rect_.bottom > io->bottom) io->bottom = rect_.bottom;
     return S_OK;
   }
@@ -170,7 +215,39 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   HRESULT Paint(DWORD, DWORD, ILWCanvas*) override {
     if (thumb_ && visible()) Place(thumb_.get(), picture_at_);
     if (video_ && visible()) Place(video_.get(), video_at_);
+    if (visible()) {
+      for (size_t i = 0; i < icons_.size() && i < icon_at_.size(); ++i) Place(icons_[i].get(), icon_at_[i]);
+      for (size_t i = 0; i < video_icons_.size() && icons_.size() + i < icon_at_.size(); ++i)
+        Place(video_icons_[i].get(), icon_at_[icons_.size() + i]);
+    }
     return S_OK;
+  }
+
+  /// The icons' placement below `anchor`: pictures, then videos, in lines from the
+  /// left edge; a video icon stands a pixel lower and is a pixel taller.
+  void LayoutIcons(RECT anchor) {
+    const LONG width = anchor.right - anchor.left;
+    icon_at_.clear();
+    LONG x = anchor.left, top = anchor.bottom + kMediaGap, line = 0, height = 0;
+    auto place = [&](ILWFrame* icon, bool video) {
+      SIZE s = Measure(icon, width);
+      if (s.cx > width) s.cx = width;
+      if (x > anchor.left && x + s.cx > anchor.right) {
+        top += line + kMediaGap;
+        height += line + kMediaGap;
+        x = anchor.left;
+        line = 0;
+      }
+      const LONG y = video ? top + 1 : top;
+      const LONG h = video ? s.cy + 1 : s.cy;
+      icon_at_.push_back(RECT{x, y, x + s.cx, y + h});
+      line = std::max(line, (video ? 1 : 0) + h);
+      x += s.cx + kIconGap;
+    };
+    for (auto& icon : icons_) place(icon.get(), false);
+    for (auto& icon : video_icons_) place(icon.get(), true);
+    if (line) height += line + kMediaGap;
+    rect_ = height ? RECT{anchor.left, anchor.bottom, anchor.right, anchor.bottom + height} : RECT{};
   }
 
   /// The block's placement below `anchor`; for the row's layout and for tests.
@@ -215,6 +292,140 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     return id;
   }
 
+  HRESULT InitIcons(IMVData* record) {
+    RecycleIcons();
+    if (thumb_) thumb_->SetHidden(TRUE);
+    if (video_) video_->SetHidden(TRUE);
+    for (DWORD i = 0; i < count_; ++i) {
+      ComPtr<IMVData> picture = RecordAt(pictures_.get(), i);
+      const std::u16string url = picture ? picture->Value(kPicUrl) : std::u16string();
+      if (url.empty()) continue;
+      ComPtr<ISkribImageIconCtrl> icon = TakeIcon(&spare_icons_, CLSID_SkribImageIconCtrl, kPictureIconName, false);
+      if (!icon) continue;
+      icon->SetImageUrl(CMVBSTR(url));
+      icon->SetHidden(FALSE);
+      icons_.push_back(icon);
+    }
+    ComPtr<IMVArray> videos = record->Value(kVideos);
+    for (DWORD i = 0; videos && i < videos->GetCount(); ++i) {
+      ComPtr<IMVData> video = RecordAt(videos.get(), i);
+      if (!video) continue;
+      ComPtr<ISkribVideoIconCtrl> icon = TakeIcon(&spare_video_icons_, CLSID_SkribVideoIconCtrl, kVideoIconName, true);
+      if (!icon) continue;
+      icon->SetMiniPicUrl(CMVBSTR(video->Value(kMiniPicUrl)));
+      icon->SetPlayUrl(CMVBSTR(video->Value(kPlayerUrl)));
+      icon->SetRealUrl(CMVBSTR(video->Value(kRealUrl)));
+      icon->SetTitle(CMVBSTR(video->Value(kTitle)));
+      icon->SetHidden(FALSE);
+      video_icons_.push_back(icon);
+    }
+    return S_OK;
+  }
+
+  // A spare icon shown again, or a new one under the row with its events connected.
+  template <class I>
+  ComPtr<I> TakeIcon(std::vector<ComPtr<I>>* spares, REFCLSID clsid, const char16_t* name, bool video) {
+    if (!spares->empty()) {
+      ComPtr<I> icon = spares->back();
+      spares->pop_back();
+      return icon;
+    }
+    ComPtr<I> icon = MakeChild<I>(clsid, ItemFrame(), name);
+    if (!icon) return icon;
+    if (video) {
+      events_.Connect(icon.get(), kIconClick, &CMediaModuleBase::OnVideoIconClick);
+    } else {
+      events_.Connect(icon.get(), kIconEnter, &CMediaModuleBase::OnPictureIconEnter);
+      events_.Connect(icon.get(), kIconLeave, &CMediaModuleBase::OnPictureIconLeave);
+      events_.Connect(icon.get(), kIconClick, &CMediaModuleBase::OnPictureIconClick);
+    }
+    return icon;
+  }
+
+  // The icons go back to the spares, hidden; the downloads they waited for are forgotten.
+  void RecycleIcons() {
+    if (!pending_.empty()) {
+      pending_.clear();
+      image_listen_.End();
+    }
+    for (auto& icon : icons_) {
+      icon->SetHidden(TRUE);
+      spare_icons_.push_back(icon);
+    }
+    icons_.clear();
+    for (auto& icon : video_icons_) {
+      icon->SetHidden(TRUE);
+      spare_video_icons_.push_back(icon);
+    }
+    video_icons_.clear();
+    icon_at_.clear();
+  }
+
+  ComPtr<ISkribImageIconCtrl> FindPictureIcon(const std::u16string& url) const {
+    if (url.empty()) return {};
+    for (const auto& icon : icons_) {
+      CMVBSTR shown;
+      if (SUCCEEDED(icon->GetImageUrl(&shown)) && shown.Str() == url) return icon;
+    }
+    return {};
+  }
+
+  void OnPictureIconEnter(IMVData* record) {
+    const std::u16string url = record ? record->Value(kIconImageUrl) : std::u16string();
+    ComPtr<ISkribImageIconCtrl> icon = FindPictureIcon(url);
+    if (!icon) return;
+    CSkribImageLogicHelper* helper = CSkribImageLogicHelper::GetInstance();
+    const UINT64 item = GetItemMsgId();
+    helper->SetPreviewAnchor(static_cast<DWORD>(item), static_cast<DWORD>(item >> 32), icon.get());
+    helper->ShowImage(static_cast<DWORD>(viewer_msg_id_), static_cast<DWORD>(viewer_msg_id_ >> 32), url.c_str(),
+                      SkribImage::DOWNLOAD_SIZE_240, nullptr);
+  }
+  void OnPictureIconLeave(IMVData*) { CSkribImageLogicHelper::GetInstance()->CheckHoverState(); }
+
+  // A cached large picture opens at once; else the icon waits for its download, and
+  // the user clicks again once it is there.
+  void OnPictureIconClick(IMVData* record) {
+    const std::u16string url = record ? record->Value(kIconImageUrl) : std::u16string();
+    CMVStringW path;
+    const HRESULT hr = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
+        url.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailDefault, path, nullptr);
+    if (hr == S_OK) {
+      OpenLocalImageFile(path);
+      return;
+    }
+    if (hr != S_FALSE) return;
+    ComPtr<ISkribImageIconCtrl> icon = FindPictureIcon(url);
+    if (!icon) return;
+    icon->ShowLoading(TRUE);
+    if (pending_.empty()) image_listen_ = Subscription(ISkribImageLogicEvt::kIid, image_sink_.get());
+    pending_.insert(url);
+  }
+
+  HRESULT OnImageDownloadComplete(BYTE, BSTR url, BYTE size, BSTR) {
+    SKLOG(3, u"Skrib|Image", u"the message row heard that a picture it waited for came");
+    const std::u16string text = CMVBSTR(url).Str();
+    ComPtr<ISkribImageIconCtrl> icon = FindPictureIcon(text);
+    if (!icon || size != SkribImage::DOWNLOAD_SIZE_2000) return S_OK;
+    icon->ShowLoading(FALSE);
+    pending_.erase(text);
+    if (pending_.empty()) image_listen_.End();
+    return S_OK;
+  }
+
+  void OnVideoIconClick(IMVData* record) {
+    if (!record) return;
+    CMVBSTR title(record->Value(kIconVideoTitle)), player(record->Value(kIconVideoPlayUrl)),
+        real(record->Value(kIconVideoRealUrl));
+    if (ComPtr<IHostVideoPlayer> videos = Util::Core::GetSingleton<IHostVideoPlayer>()) {
+      if (videos->IsPlayerReady()) {
+        videos->PlayInPlayer(title, player, real);
+      } else {
+        videos->OpenVideoPage(player);
+      }
+    }
+    FireReport(kPlayReport);
+  }
+
   void ShowPicture() {
     ComPtr<IMVData> picture = RecordAt(pictures_.get(), index_);
     if (!picture || !thumb_) return;
@@ -254,6 +465,13 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   ComPtr<ISKThumbnailCtrl> thumb_;
   ComPtr<ISKVideoThumbnailCtrl> video_;
   RECT picture_at_{}, video_at_{};
+  bool compact_ = false;
+  std::vector<ComPtr<ISkribImageIconCtrl>> icons_, spare_icons_;
+  std::vector<ComPtr<ISkribVideoIconCtrl>> video_icons_, spare_video_icons_;
+  std::vector<RECT> icon_at_;
+  std::set<std::u16string> pending_;
+  CCallbackSinkHolder<ImageLogicSink<CMediaModuleBase>> image_sink_{this};
+  Subscription image_listen_;
   CControlEventSink<CMediaModuleBase> events_{this};
 };
 

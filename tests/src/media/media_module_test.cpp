@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "media/api/icon_ctrls.h"
 #include "media/api/thumbnail_ctrl.h"
 #include "media/api/video_thumbnail_ctrl.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/button.h"
+#include "platform/services/picture_viewer.h"
 #include "src/media/media_fixture.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
@@ -20,6 +22,18 @@ using items_test::ListSite;
 using items_test::Msg;
 
 constexpr DWORD kOther = 10888;
+
+// Rows whose item data asks for the compact form of the media.
+class CompactFactory final : public com::Object<ISkribMsgItemFactory> {
+ public:
+  HRESULT CreateItemData(IMVData* record, ISkribItemData** out) override {
+    ComPtr<ISkribMsgItemData> data;
+    HRESULT hr = CreateMsgItemData(record, EDataFlag_Style2000, data.Put());
+    if (SUCCEEDED(hr)) *out = data.Detach();
+    return hr;
+  }
+  HRESULT CreateItemCtrl(ILWFrame*, IMVData*, IUnknown**) override { return E_NOTIMPL; }
+};
 
 class MediaModuleTest : public ::testing::Test {
  protected:
@@ -156,6 +170,80 @@ TEST_F(MediaModuleTest, TheButtonsStepThroughThePictures) {
   ASSERT_TRUE(ui::Click(left.get()));
   ASSERT_TRUE(ui::Click(left.get()));
   EXPECT_FALSE(enabled(left.get()));
+}
+
+TEST_F(MediaModuleTest, TheCompactFormShowsOneIconAPictureInLinesAndAClickOpensTheLargePictureOnceItIsThere) {
+  for (int i = 0; i < 3; ++i)
+    urls_.push_back(
+        media_test::PublishPicture(world_, media_test::MakePicture(300, 200, kCxFormatJpg, 0x335577 * (i + 1))));
+  Open(300);
+  mgr_->SetItemFactory(com::Make<CompactFactory>().get());
+  auto row = Load(MediaMsg(4, 400, 3, true));
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"MediaPicture").get())) << "no thumbnail in the compact form";
+  // Every icon of the row, in the order of the layout.
+  std::vector<RECT> pictures, videos;
+  ComPtr<ILWFrame> frame = QueryAs<ILWFrame>(row.get());
+  DWORD n = 0;
+  frame->GetChildCount(&n);
+  std::vector<ComPtr<ISkribImageIconCtrl>> icons;
+  for (DWORD i = 0; i < n; ++i) {
+    ComPtr<ILWElement> child;
+    frame->GetChildAt(i, child.Put());
+    RECT r{};
+    if (auto icon = child.As<ISkribImageIconCtrl>(); icon && ui::IsShown(icon.get())) {
+      icon->GetWindowPos(&r);
+      pictures.push_back(r);
+      icons.push_back(icon);
+    } else if (auto video = child.As<ISkribVideoIconCtrl>(); video && ui::IsShown(video.get())) {
+      video->GetWindowPos(&r);
+      videos.push_back(r);
+    }
+  }
+  ASSERT_EQ(pictures.size(), 3u);
+  ASSERT_EQ(videos.size(), 1u);
+  const RECT text = ModuleRect(row.get(), kModText);
+  EXPECT_EQ(pictures[0].left, text.left);
+  EXPECT_EQ(pictures[0].top, text.bottom + kMediaGap);
+  // Lines from the left edge, 2 pixels between icons and 6 between lines; a video a pixel lower.
+  std::vector<RECT> all = pictures;
+  all.push_back(videos[0]);
+  for (size_t i = 1; i < all.size(); ++i) {
+    const RECT& before = all[i - 1];
+    const RECT& r = all[i];
+    const LONG shift = i == all.size() - 1 ? 1 : 0;
+    if (r.left == text.left) {
+      EXPECT_GE(r.top - shift, before.bottom + kMediaGap - 1) << i;
+    } else {
+      EXPECT_EQ(r.left, before.right + 2) << i;
+      EXPECT_LE(r.right, text.right) << i;
+    }
+  }
+  LONG lowest = 0;
+  for (const RECT& r : all) lowest = std::max(lowest, r.bottom);
+  EXPECT_EQ(ModuleRect(row.get(), kModMedia).bottom, lowest);
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_icons").isEmpty());
+
+  // The large picture is not there yet: the icon waits, and the viewer stays closed.
+  auto viewer = world_.Service<IHostPictureViewer>();
+  ASSERT_TRUE(viewer);
+  auto open_file = [&] {
+    ComPtr<IHostPictureViewerWindow> window;
+    CMVBSTR path;
+    return SUCCEEDED(viewer->GetWindow(window.Put())) && window && SUCCEEDED(window->GetShown(&path, nullptr, nullptr))
+               ? path.Str()
+               : std::u16string();
+  };
+  auto loading = ui::Find(icons[1].get(), u"IconLoading");
+  ASSERT_TRUE(ui::Click(ui::Find(icons[1].get(), u"IconImage").get()));
+  EXPECT_TRUE(ui::IsShown(loading.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return !ui::IsShown(loading.get()); }));
+  EXPECT_TRUE(open_file().empty());
+  EXPECT_EQ(media_test::PictureGets(world_, urls_[1], u"2000"), 1);
+  // The second click opens it from the cache.
+  ASSERT_TRUE(ui::Click(ui::Find(icons[1].get(), u"IconImage").get()));
+  EXPECT_FALSE(open_file().empty());
+  EXPECT_EQ(media_test::PictureGets(world_, urls_[1], u"2000"), 1);
 }
 
 }  // namespace
