@@ -12,9 +12,12 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/os/file_roots.h"
 #include "platform/services/host_link.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/picture_viewer.h"
+#include "src/data/api/data_center.h"
+#include "src/media/api/image_mgr.h"
 
 namespace zimo {
 
@@ -25,7 +28,11 @@ constexpr LONG kLeft = 200, kTop = 120;
 // How many messages the viewer asks for at a time.
 constexpr DWORD kPageMsgs = 10;
 
-class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback> {
+inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
+inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
+
+class CPictureViewerWindow final
+    : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt> {
  public:
   explicit CPictureViewerWindow(IMVCore* core) : core_(core) {}
   ~CPictureViewerWindow() override { Close(); }
@@ -77,6 +84,15 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
     return S_OK;
   }
 
+  // The large picture of the shown message arrived.
+  HRESULT OnDownloadImageComplete(BYTE result, BSTR url, BYTE size, BSTR path) override {
+    if (size != SkribImage::DOWNLOAD_SIZE_2000 || CMVBSTR(url).Str() != waiting_url_) return S_OK;
+    StopWaiting();
+    // The cache names its files in host paths; the window shows plain files.
+    if (result == kImageDownloadOk) ShowPicture(FS::ConvertToPureFile(CMVBSTR(path).Str().c_str()));
+    return S_OK;
+  }
+
   HRESULT GetShown(BSTR* path, UINT64* msg_id, DWORD* index) override {
     if (!window_) return E_FAIL;
     if (path) *path = SysAllocString(shown_path_.c_str());
@@ -86,6 +102,7 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
   }
 
   HRESULT Close() override {
+    StopWaiting();
     buttons_.DisconnectAll();
     source_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
@@ -100,6 +117,50 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
     index_ = index;
     caption_->SetText(u"Message " + Decimal(msg_id_) + u", picture " + Decimal(index_ + 1));
     if (prev_button_) prev_button_->Enable(!seen_.empty());
+    LoadMsgPicture();
+  }
+
+  // The message's picture at the index, from the plug-in's store of messages and
+  // its picture cache; a picture that is not cached yet shows once it is downloaded.
+  void LoadMsgPicture() {
+    StopWaiting();
+    shown_path_.clear();
+    picture_->SetImage(u"");
+    ComPtr<IMVCore> core = Host::Core();
+    ComPtr<IMVDataCenterMgr> center;
+    ComPtr<IMVData> msg;
+    if (!core || FAILED(core->QueryService(IMVDataCenterMgr::kIid, center.PutVoid())) || !center ||
+        FAILED(center->QueryData(kStoreMsg, msg_id_, msg.Put())) || !msg)
+      return;
+    ComPtr<IMVArray> pictures = msg->Value(kPictures);
+    ComPtr<IMVData> picture;
+    if (!pictures || !pictures->GetAt(index_, &picture) || !picture) return;
+    const std::u16string url = picture->Value(kPicUrl);
+    ComPtr<ISkribImageMgr> images;
+    if (url.empty() || FAILED(core->QueryService(ISkribImageMgr::kIid, images.PutVoid())) || !images) return;
+    CMVBSTR path;
+    BYTE state = 0;
+    const HRESULT hr = images->GetImagePath(CMVBSTR(url), SkribImage::DOWNLOAD_SIZE_2000, &path, &state);
+    if (hr == S_OK) {
+      ShowPicture(FS::ConvertToPureFile(path.Str().c_str()));
+    } else if (hr == E_FAIL) {
+      waiting_url_ = url;
+      listening_core_ = core;
+      core->RegisterExtension(ISkribImageDownloadEvt::kIid, GUID_NULL, 0, static_cast<ISkribImageDownloadEvt*>(this));
+    }
+  }
+
+  void ShowPicture(const std::u16string& path) {
+    if (!picture_ || path.empty()) return;
+    shown_path_ = path;
+    picture_->SetImage(path);
+  }
+
+  void StopWaiting() {
+    if (waiting_url_.empty()) return;
+    waiting_url_.clear();
+    if (ComPtr<IMVCore> core = std::move(listening_core_))
+      core->UnregisterExtension(ISkribImageDownloadEvt::kIid, static_cast<ISkribImageDownloadEvt*>(this));
   }
   void OnNext(IMVData*) {
     if (next_.empty()) return;
@@ -154,6 +215,8 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
 
   IMVCore* core_;
   ComPtr<ILWWindow> window_;
+  std::u16string waiting_url_;  // the large picture the viewer waits for, while it is registered
+  ComPtr<IMVCore> listening_core_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
   ComPtr<ILWButton> prev_button_, next_button_;

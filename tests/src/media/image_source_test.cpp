@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImageReader>
 #include <QString>
 
+#include "data/api/data_center.h"
 #include "media/api/image_helper.h"
 #include "media/source/cs_0x1204.h"
 #include "platform/com/object.h"
+#include "platform/imaging/cx_image.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/picture_viewer.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "src/media/media_fixture.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -148,6 +153,39 @@ TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Prev").get()));
   EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Message 9018, picture 1");
   EXPECT_FALSE(ui::Screenshot(window.get(), "media_viewer_paging").isEmpty());
+}
+
+TEST_F(ImageSourceTest, TheViewerShowsTheMessagesPictureOnceItsLargeSizeIsDownloaded) {
+  ui::EnsureApp();
+  const std::u16string url =
+      media_test::PublishPicture(world, media_test::MakePicture(640, 480, kCxFormatJpg, 0x884422));
+  // The message as the plug-in keeps it.
+  ComPtr<IMVData> msg = Util::Data::CreateMVData();
+  msg->SetAs(u"ddwTweetID", UINT64{kFirstId + 19});
+  ComPtr<IMVData> picture = Util::Data::CreateMVData();
+  picture->SetAs(u"strPicUrl", url);
+  ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+  pictures->Append(picture);
+  msg->SetAs(u"arrPicUrl", pictures);
+  auto center = world.Service<IMVDataCenterMgr>();
+  ASSERT_TRUE(center);
+  ASSERT_EQ(center->SetData(kStoreMsg, kFirstId + 19, msg.get()), S_OK);
+
+  ShowImageViewerByMsgId(kFirstId + 19, 0);
+  auto viewer = world.Service<IHostPictureViewer>();
+  ComPtr<IHostPictureViewerWindow> window;
+  ASSERT_EQ(viewer->GetWindow(window.Put()), S_OK);
+  auto shown = [&] {
+    CMVBSTR path;
+    window->GetShown(&path, nullptr, nullptr);
+    return path.Str();
+  };
+  EXPECT_TRUE(shown().empty()) << "not cached yet";
+  ASSERT_TRUE(world.RunUntil([&] { return !shown().empty(); }));
+  EXPECT_EQ(media_test::PictureGets(world, url, u"2000"), 1);
+  // A plain file that the window reads itself.
+  EXPECT_EQ(QImageReader(QString::fromStdU16String(shown())).size(), QSize(640, 480));
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_viewer_message_picture").isEmpty());
 }
 
 TEST(ImageSourceWireTest, ScenarioAndHistoryBlocks) {
