@@ -14,6 +14,7 @@
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/module_factory.h"
 #include "ui/items/reader/api/msg_info_keys.h"
+#include "ui/profile/api/tips_mgr.h"
 
 namespace {
 
@@ -294,10 +295,46 @@ void CMsgItemCtrl::SetHoverModule(DWORD id) {
   if (id == hover_) return;
   DWORD old = hover_;
   hover_ = id;
+  if (old == kModHead && id != kModHead) {
+    timer_.Erase(kSenderTipTimer);
+    HideSenderTip();
+  }
+  if (id == kModHead) {
+    timer_.Erase(kSenderTipTimer);
+    timer_.SetTimeout(kHoverDelay, kSenderTipTimer);
+  }
   if (!frozen_ && (Odd(id) || Odd(old))) PaintModules();
 }
 
+RECT CMsgItemCtrl::HeadOnScreen() {
+  RECT head{}, frame{};
+  if (auto module = Module(kModHead)) module->GetRect(&head);
+  GetRect(&frame);
+  return RECT{frame.left + head.left, frame.top + head.top, frame.left + head.right, frame.top + head.bottom};
+}
+
+void CMsgItemCtrl::ShowSenderTip() {
+  auto tips = Util::Core::GetService<ISkribTipsMgr>();
+  if (!tips || !data_ || !modules_.count(kModHead)) return;
+  DWORD sender = 0;
+  data_->GetSenderUin(&sender);
+  RECT frame{};
+  GetRect(&frame);
+  const RECT head = HeadOnScreen();
+  const RECT range{frame.left + 3, head.top - 6, frame.right + 10, head.bottom};
+  tips->ShowHeadTips(sender, nullptr, kTipSourceMsgItem, range, head, nullptr);
+}
+
+void CMsgItemCtrl::HideSenderTip() {
+  auto tips = Util::Core::GetService<ISkribTipsMgr>();
+  if (tips && modules_.count(kModHead)) tips->OnAnchorLeave(HeadOnScreen());
+}
+
 void CMsgItemCtrl::OnTimer(DWORD id) {
+  if (id == kSenderTipTimer) {
+    ShowSenderTip();
+    return;
+  }
   if (id != kHoverTimer) return;
   state_ &= ~DWORD{kHot};
   if (mouse_ == kMouseOver) {

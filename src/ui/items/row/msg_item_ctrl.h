@@ -46,7 +46,7 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
     kLayoutNeeded = 0x1,
     kHot = 0x200000,
   };
-  enum Timer : DWORD { kHoverTimer = 1 };
+  enum Timer : DWORD { kHoverTimer = 1, kSenderTipTimer = 2 };
 
   /// Factory A: the module of `id`, made and kept on first request.
   ComPtr<IMsgItemModule> Module(DWORD id);
@@ -58,6 +58,10 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   POINT LocalPoint(ILWElement* sender, const LWEvent& event);
   void SetMouseState(DWORD state);
   void SetHoverModule(DWORD id);
+  /// The sender's profile card beside the head module, and its closing.
+  void ShowSenderTip();
+  void HideSenderTip();
+  RECT HeadOnScreen();
   void OnTimer(DWORD id);
   void OnItemClick();
   void OnItemMenu(DWORD id, int x, int y);

@@ -17,9 +17,14 @@
 #include "platform/services/host_notify_hook.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/items/list_site.h"
+#include "src/ui/items/msg_records.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_module.h"
 #include "ui/profile/api/tips_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/core/host_core.h"
@@ -190,6 +195,46 @@ TEST_F(TipsTest, APlaceOutsideChinaLinksOnlyTheCountryAndItsClickSearchesWithout
   EXPECT_EQ(province, u"");
   EXPECT_EQ(city, u"");
   EXPECT_EQ(pages->activated, 1);
+}
+
+TEST_F(TipsTest, ThePointerRestingOnARowsHeadOpensTheSendersCardAndLeavingTheHeadClosesIt) {
+  auto site = com::Make<items_test::ListSite>();
+  site->Open(world_, 360, 400);
+  auto mgr = world_.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+  ASSERT_TRUE(mgr);
+  mgr->SetItemHost(site.get());
+  int above = 0;
+  std::set<UINT64> ids;
+  ASSERT_EQ(mgr->UpdateItems(kUpdatingTop,
+                             items_test::List({items_test::Msg(5, 500, kKate, u"Kate", {{kRunPlain, u"hello"}})}).get(),
+                             0, 99, &above, &ids),
+            S_OK);
+  site->Sort();
+  ui::Idle();
+  auto row = items_test::RowAt<ISkribMsgItemCtrl>(*site, 500);
+  ASSERT_TRUE(row);
+  ComPtr<IMsgItemModule> head;
+  ASSERT_EQ(QueryAs<IMsgItemModuleOwner>(row.get())->QueryModule(kModHead, head.Put()), S_OK);
+  RECT h{};
+  head->GetRect(&h);
+  ASSERT_TRUE(ui::Hover(row.get(), QPoint((h.left + h.right) / 2, (h.top + h.bottom) / 2)));
+  EXPECT_FALSE(Tip());
+  world_.Advance(std::chrono::milliseconds(200));
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"NickName").get()), u"Kate");
+  RECT row_rect{}, tip{};
+  QueryAs<ILWFrame>(row.get())->GetRect(&row_rect);
+  Tip()->GetWindowRect(&tip);
+  EXPECT_EQ(tip.top, row_rect.top + h.bottom) << "under the head";
+  EXPECT_FALSE(ui::Screenshot(Tip().get(), "skrib_row_head_tip").isEmpty());
+
+  // Off the head and not onto the card: it closes once the host looks again.
+  ASSERT_TRUE(ui::Hover(row.get(), QPoint(h.right + 150, h.top + 2)));
+  world_.Advance(std::chrono::milliseconds(400));
+  EXPECT_FALSE(Tip());
+  mgr->ReleaseAllItems();
+  mgr->SetItemHost(nullptr);
+  site->Close();
 }
 
 }  // namespace
