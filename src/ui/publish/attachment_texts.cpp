@@ -1,7 +1,11 @@
 #include "ui/publish/attachment_texts.h"
 
+#include <algorithm>
+
 #include "core/api/strings.h"
+#include "core/text/api/text_parser.h"
 #include "media/api/video_input.h"
+#include "platform/services/face_picker.h"
 
 namespace publish {
 
@@ -44,6 +48,29 @@ std::u16string MentionInsertText(const std::u16string& candidate) {
     return candidate.substr(at, close - at) + u" ";
   }
   return candidate + u" ";
+}
+
+bool ChosenFaceNumber(IMVData* choice, LONG* face) {
+  if (!choice || !face || choice->Value(FacePickerKey::kFaceType) == 0) return false;
+  const std::u16string id = choice->Value(FacePickerKey::kId);
+  // Faces are small numbers; anything longer is no face at all.
+  if (id.empty() || id.size() > 9 ||
+      !std::all_of(id.begin(), id.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    return false;
+  }
+  *face = std::stol(std::string(id.begin(), id.end()));
+  return true;
+}
+
+void InsertFaceAtCaret(ISkribMsgEdit* edit, LONG face) {
+  LONG start = 0, end = 0;
+  edit->GetSel(&start, &end);
+  // A face right after a web address would become part of it.
+  std::u16string shown;
+  edit->GetText(&shown);
+  if (IsPosInUrlElement(start, shown)) edit->InsertText(u" ", nullptr);
+  edit->InsertFace(face);
+  edit->SetFocus();
 }
 
 }  // namespace publish

@@ -1,10 +1,11 @@
 #pragma once
 // What the publishing windows and the home page's box say about attachments and
-// insert for them; each keeps its own behaviour around these texts.
+// insert for them and for the pickers; each keeps its own behaviour around these.
 
 #include <string>
 
 #include "platform/corekit/mv_data.h"
+#include "ui/publish/api/msg_edit.h"
 
 namespace publish {
 
@@ -16,5 +17,9 @@ std::u16string VideoShareText(IMVData* video);
 /// What a chosen name candidate inserts: "@account " out of "Nick(@account)", else
 /// the whole text and a space; empty for an empty candidate.
 std::u16string MentionInsertText(const std::u16string& candidate);
+/// The face number of a choice of the host's face picker; false unless it names a face.
+bool ChosenFaceNumber(IMVData* choice, LONG* face);
+/// Puts the face in at the caret, after a space where the caret ends a web address.
+void InsertFaceAtCaret(ISkribMsgEdit* edit, LONG face);
 
 }  // namespace publish

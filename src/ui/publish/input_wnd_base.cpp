@@ -27,6 +27,7 @@
 #include "social/api/relation_mgr.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/publish/attachment_texts.h"
 #include "ui/publish/send_mode.h"
 #include "ui/shell/api/data_report.h"
 
@@ -363,19 +364,10 @@ void CSkribInputWndBase::OnFaceToggle(IMVData* record) {
 
 HRESULT CSkribInputWndBase::OnFaceChosen(LONG result, UINT_PTR, IMVData* record) {
   if (face_) face_->SetPushed(FALSE);
-  if (result != CALLBACK_RESULT_SUCCEED || !record || record->Value(FacePickerKey::kFaceType) == 0) return E_FAIL;
-  const std::u16string id = record->Value(FacePickerKey::kId);
-  if (id.empty() || !std::all_of(id.begin(), id.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-    return E_FAIL;
+  LONG face = 0;
+  if (result != CALLBACK_RESULT_SUCCEED || !ChosenFaceNumber(record, &face)) return E_FAIL;
   FireReport(u"0x8001b1b");
-  LONG start = 0, end = 0;
-  edit_->GetSel(&start, &end);
-  // A face right after a web address would become part of it.
-  std::u16string shown;
-  edit_->GetText(&shown);
-  if (IsPosInUrlElement(start, shown)) edit_->InsertText(u" ", nullptr);
-  edit_->InsertFace(std::stol(std::string(id.begin(), id.end())));
-  edit_->SetFocus();
+  InsertFaceAtCaret(edit_.get(), face);
   return S_OK;
 }
 
@@ -426,12 +418,8 @@ HRESULT CSkribInputWndBase::OnMentionText(LONG result, UINT_PTR, IMVData* record
 
 HRESULT CSkribInputWndBase::OnMentionChosen(LONG result, UINT_PTR, IMVData* record) {
   if (result != CALLBACK_RESULT_SUCCEED || !record) return E_FAIL;
-  std::u16string text = record->Value(CandidateKey::kSelText);
-  if (text.empty()) return S_OK;
-  const size_t at = text.find(u'@'), close = text.rfind(u')');
-  if (at != std::u16string::npos && at >= 1 && close != std::u16string::npos && close > at)
-    text = text.substr(at, close - at);
-  edit_->InsertHighlightText(text + u" ", FALSE);
+  const std::u16string text = MentionInsertText(record->Value(CandidateKey::kSelText));
+  if (!text.empty()) edit_->InsertHighlightText(text, FALSE);
   return S_OK;
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/api/core.h"
 #include "core/api/report_evt.h"
-#include "core/text/api/text_parser.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "social/api/input_logic_mgr.h"
@@ -60,21 +59,10 @@ void CSkribInputCtrl::OnFaceToggle(IMVData* record) {
 HRESULT CSkribInputCtrl::OnFaceChosen(LONG, UINT_PTR, IMVData* record) {
   Util::Misc::UnlockAutoHide(1);
   SetPushedQuietly(face_.get(), false);
-  if (!record || record->Value(FacePickerKey::kFaceType) == 0) return E_FAIL;
-  const std::u16string id = record->Value(FacePickerKey::kId);
-  if (id.empty() || id.size() > 9 ||
-      !std::all_of(id.begin(), id.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
-    return E_FAIL;
-  }
+  LONG face = 0;
+  if (!publish::ChosenFaceNumber(record, &face)) return E_FAIL;
   FireReport(u"0x8001b24");
-  LONG start = 0, end = 0;
-  edit_->GetSel(&start, &end);
-  // A face right after a web address would become part of it.
-  std::u16string shown;
-  edit_->GetText(&shown);
-  if (IsPosInUrlElement(start, shown)) edit_->InsertText(u" ", nullptr);
-  edit_->InsertFace(std::stol(std::string(id.begin(), id.end())));
-  edit_->SetFocus();
+  publish::InsertFaceAtCaret(edit_.get(), face);
   return S_OK;
 }
 

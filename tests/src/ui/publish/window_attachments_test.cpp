@@ -20,6 +20,8 @@
 #include "support/ui/driver.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
+#include "zimo/core/host.h"
+#include "zimo/windows/screen_capture.h"
 
 namespace {
 
@@ -147,6 +149,21 @@ TEST_F(WindowAttachmentsTest, ASharedVideoGoesOutWithTheMessage) {
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
   EXPECT_EQ(MediaOfLastMessage(20007), 1);
+}
+
+TEST_F(WindowAttachmentsTest, TheHostsHotKeyCaptureLandsInTheWindowInUse) {
+  window->BringToFront();
+  ui::Idle();
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  EXPECT_EQ(zimo::RunHotKeyCapture(*world.host().core()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get());
+  })) << "the captured picture is attached";
+  EXPECT_FALSE(Closed());
+  BOOL visible = FALSE;
+  window->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible) << "kept out of the picture, the window comes back";
 }
 
 TEST_F(WindowAttachmentsTest, AfterADeclinedVerificationEveryAttachmentButtonWorksAgain) {
