@@ -323,6 +323,14 @@ void CSkribInputWndBase::ShowTopicButton(bool show) {
   if (topic_) topic_->SetHidden(!show);
 }
 
+void CSkribInputWndBase::ShowFaceButton(bool show) {
+  if (face_) face_->SetHidden(!show);
+}
+
+void CSkribInputWndBase::ShowMentionButton(bool show) {
+  if (at_) at_->SetHidden(!show);
+}
+
 void CSkribInputWndBase::ShowRelayCheck(bool checked) {
   if (!relay_) return;
   relay_->SetCheck(checked);

@@ -59,6 +59,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ILWFrame> CreatePrivateMsgPanel();
   void SetTitle(const std::u16string& title);
   void ShowTopicButton(bool show);
+  void ShowFaceButton(bool show);
+  void ShowMentionButton(bool show);
   /// Shows the relay box ("also rebroadcast"), ticked or not.
   void ShowRelayCheck(bool checked);
   bool IsRelayChecked() const;

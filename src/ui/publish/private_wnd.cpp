@@ -38,6 +38,7 @@ class CPrivateWnd final : public CSkribInputWndBase {
     if (FAILED(CreateBase(u"QuotedWnd", record))) return E_FAIL;
     verify_->SetHandler(&CPrivateWnd::OnVerifyReply);
     ShowTopicButton(false);
+    ShowMentionButton(false);
     if (ComPtr<ILWFrame> panel = CreateFrdPanel()) {
       if (!panel_.Attach(panel.get(), false)) return E_FAIL;
       panel_.text()->SetCursor(u"hand");

@@ -35,6 +35,7 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
     if (!record->Value(InputWndKey::kEnableEdit, BOOL{TRUE})) {
       edit()->SetReadOnly(TRUE);
       ShowTopicButton(false);
+      ShowFaceButton(false);
     }
     InsertChain(edit(), quote());
     UpdateCounter();

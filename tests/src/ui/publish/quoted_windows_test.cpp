@@ -127,6 +127,7 @@ TEST_F(QuotedWindowsTest, ARebroadcastWithAFixedTextCannotBeEditedAndSendsAtOnce
   edit->IsReadOnly(&read_only);
   EXPECT_TRUE(read_only);
   EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"InputTopic").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"Face").get()));
   const Sent sent = SendAndWait();
   EXPECT_EQ(sent.type, 2);
   EXPECT_EQ(sent.text, u"fixed words");
@@ -221,6 +222,8 @@ TEST_F(QuotedWindowsTest, APrivateAnswerGoesToTheSenderUnlessTheServerRefusesIt)
   const std::u16string why = u"Only followers of yours can receive your private messages.";
   ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(result.get()) == why; }));
   EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"ImagePlayBtn").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(window.get(), u"AtUser").get())) << "no mentions in a private message";
+  EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"Face").get()));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hello")));
   EXPECT_EQ(ui::ShownText(result.get()), why);
   EXPECT_FALSE(SendEnabled());
