@@ -1,0 +1,43 @@
+#pragma once
+// The fuzzed entry points. Each takes any bytes, must neither crash nor leak, and
+// aborts when what it read breaks a promise of the code under it. The fuzzer
+// programs run one each; the replay test runs all of them over their corpora.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace fuzz {
+
+using Body = int (*)(const uint8_t* data, std::size_t size);
+
+/// A byte that picks a reply codec, then the reply body it decodes.
+int ReplyCodecs(const uint8_t* data, std::size_t size);
+/// A byte that picks a record, an array or a message content, then its saved form.
+int SavedRecords(const uint8_t* data, std::size_t size);
+/// A byte of parser options, then UTF-16 text in host order.
+int TextParser(const uint8_t* data, std::size_t size);
+/// UTF-8 configuration XML.
+int ConfigXml(const uint8_t* data, std::size_t size);
+/// The picture server's reply file.
+int UploadReply(const uint8_t* data, std::size_t size);
+/// A byte stream arriving at the server's command port.
+int ServerRequests(const uint8_t* data, std::size_t size);
+
+struct Target {
+  std::string_view name;
+  Body body;
+};
+
+inline constexpr Target kTargets[] = {
+    {"reply_codecs", ReplyCodecs}, {"saved_records", SavedRecords}, {"text_parser", TextParser},
+    {"config_xml", ConfigXml},     {"upload_reply", UploadReply},   {"server_requests", ServerRequests},
+};
+
+/// Sends logs nowhere, once a process: the fuzzed code logs every refusal.
+void QuietLogs();
+
+/// Stops the program when `holds` is false: a broken promise is a finding.
+void Expect(bool holds, const char* what);
+
+}  // namespace fuzz
