@@ -95,7 +95,9 @@ void CCsCodec::DecodeBody(IMVData* request) {
       return;
     }
     users->Append(user);
-    if (!Decode(std::array{codec::Num(SubKey::kUin)}, Pack(), user.get()) || !rich) continue;
+    // A count that outruns the reply ends the list where the reply broke off.
+    if (!Decode(std::array{codec::Num(SubKey::kUin)}, Pack(), user.get())) return;
+    if (!rich) continue;
     BYTE reasons = 0;
     WORD skipped = 0;
     ComPtr<IMVArray> list = Util::Data::CreateMVArray();

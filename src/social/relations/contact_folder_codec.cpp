@@ -144,8 +144,8 @@ void CContactFolderCodec::SetDecodeStruct(IMVData*) {
 }
 
 // A member: uin, a counted list of group ids, a byte-counted list of TLVs. A field
-// that cannot be read stays 0; a count that outruns the reply ends the members
-// there, so that a cut-off reply cannot make thousands of empty ones.
+// that cannot be read stays 0; a count that outruns the reply ends its list and
+// the members there, so that a cut-off reply cannot make thousands of empty ones.
 void CContactFolderCodec::DecodeMembers() {
   ComPtr<IMVArray> members = Util::Data::CreateMVArray();
   if (!members) {
@@ -170,7 +170,7 @@ void CContactFolderCodec::DecodeMembers() {
     Pack().GetWord(&group_count);
     for (WORD g = 0; g < group_count; ++g) {
       WORD id = 0;
-      Pack().GetWord(&id);
+      if (!Pack().GetWord(&id)) break;
       groups->Append(id);
     }
     member->Set(ContactFolderKey::kMemberGroups, groups);
@@ -183,8 +183,7 @@ void CContactFolderCodec::DecodeMembers() {
         return;
       }
       WORD id = 0, length = 0;
-      Pack().GetWord(&id);
-      Pack().GetWord(&length);
+      if (!Pack().GetWord(&id) || !Pack().GetWord(&length)) break;
       MVBuffer value;
       if (!Pack().GetBuf(&value, length)) value.clear();
       tlv->Set(ContactFolderKey::kTlvId, id);

@@ -194,6 +194,19 @@ TEST_F(UserFactTest, PeopleLinesComeAsTextTlvsOfKnownUsers) {
   EXPECT_EQ(Body<Cs0x257::CCsCodec>(Requests(Cs0x257::kSubCmd)[0].get()).size(), 22u);
 }
 
+// A user count that outruns the reply ends the list where it breaks off.
+TEST(RecommendCodec, ACountBeyondTheReplyMakesNoEmptyUsers) {
+  const MVBuffer reply = {0x01, 0x9d, 0,    1,    1,    0, 0,    0,   0, 0, 0, 0,  // header
+                          0,    0,    1,    0xff, 0xff,                            // result 0, asked 1, 65535 answered
+                          0,    0,    0x27, 0x11, 0,    0, 0x27, 0x12};            // own uin, one user
+  ComPtr<Cs0x19d::CCsCodec> codec = com::Make<Cs0x19d::CCsCodec>();
+  ComPtr<IMVData> decoded;
+  EXPECT_EQ(codec->DecodeBuffer(reply.data(), reply.size(), decoded.Put(), nullptr), CODEC_E_BROKEN);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(Uins(decoded.get(), SubKey::kResultData), (std::vector<DWORD>{10002, 0}))
+      << "the one that came, the one that broke";
+}
+
 // Two texts in one record: the second stays.
 TEST(UserTextCodec, ALaterTextReplacesAnEarlierOne) {
   const MVBuffer reply = {0x02, 0x57, 0, 1, 1, 0,    0,    0, 0, 0, 0, 0, 0, 0,   0, 0, 0, 0,

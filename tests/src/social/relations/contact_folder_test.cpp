@@ -268,6 +268,39 @@ TEST(ContactFolderCodecTest, AMoveWritesEachEntryWithCountedGroupLists) {
                              0,    1,    1, 2, 3, 4, 0, 1, 0, 5, 0, 0}));
 }
 
+// Counts that outrun the reply end their lists where it breaks off: no thousands of empty ids or TLVs.
+TEST(ContactFolderCodecTest, AMemberReplyCutShortKeepsWhatCameAndInventsNothing) {
+  const MVBuffer head = {0xf7, 0xb2, 0, 1, 1,    0,   0, 0, 0, 0, 0, 0, 0,  // header, result 0
+                         0,    0,    0, 1, 0,    0,   0, 2, 1, 1,           // owner, list, type, over
+                         0,    2,    0, 0, 0x4e, 0x21};                     // two members; the first one's uin
+  const struct {
+    const char* what;
+    MVBuffer rest;
+    std::size_t groups, tlvs;
+  } cases[] = {
+      {"65535 group ids, one there", {0xff, 0xff, 0, 5}, 1, 0},
+      {"255 TLVs, one there", {0, 0, 0xff, 0, 7, 0, 1, 'x'}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MVBuffer reply = head;
+    reply.insert(reply.end(), c.rest.begin(), c.rest.end());
+    ComPtr<ICmdCodec> codec;
+    ASSERT_EQ(CreateContactFolderCodec(codec.Put()), S_OK);
+    ComPtr<IMVData> decoded;
+    codec->DecodeBuffer(reply.data(), reply.size(), decoded.Put(), nullptr);
+    ASSERT_TRUE(decoded);
+    ComPtr<IMVArray> members = decoded->Value(K::kFriends);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->GetCount(), 1u) << "the second member never came";
+    ComPtr<IMVData> member;
+    members->GetAt(0, &member);
+    EXPECT_EQ(member->Value(K::kFriendUin), 20001u);
+    EXPECT_EQ(member->Value(K::kMemberGroups)->GetCount(), c.groups);
+    EXPECT_EQ(member->Value(K::kMemberTlvs)->GetCount(), c.tlvs);
+  }
+}
+
 TEST_F(ContactFolderTest, TheGroupTimelineHoldsTheMessagesOfTheGroupsMembers) {
   const WORD group = AddGroup(u"Friends");
   ComPtr<IMVArray> moves = Util::Data::CreateMVArray();
