@@ -75,8 +75,12 @@ int main(int argc, char** argv) {
                                        QStringLiteral("N"), QStringLiteral("0"));
   const QCommandLineOption db_option(QStringLiteral("db"), QStringLiteral("Database file (default: a temporary one)."),
                                      QStringLiteral("FILE"));
+  const QCommandLineOption faults_option(
+      QStringLiteral("faults"),
+      QStringLiteral("Answer requests late, out of order, refused or never, as drawn from SEED (for tests)."),
+      QStringLiteral("SEED"));
   const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this."));
-  parser.addOptions({port_option, http_option, db_option, help_option});
+  parser.addOptions({port_option, http_option, db_option, faults_option, help_option});
 
   if (!parser.parse(app.arguments())) return Fail(kUsageError, parser.errorText());
   if (parser.isSet(help_option)) {
@@ -92,12 +96,19 @@ int main(int argc, char** argv) {
   if (parser.isSet(db_option) && parser.value(db_option).isEmpty())
     return Fail(kUsageError, QStringLiteral("--db needs a file name"));
 
+  std::optional<uint32_t> fault_seed;
+  if (parser.isSet(faults_option)) {
+    bool ok = false;
+    fault_seed = parser.value(faults_option).toUInt(&ok);
+    if (!ok) return Fail(kUsageError, QStringLiteral("--faults needs a number"));
+  }
+
   const auto pass = ServicePassFromEnvironment();
   if (!pass) return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
 
   const auto stop_signals = QuitOnStopSignals(app);
   server::SkribServer skrib_server(
-      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}, /*demo_world=*/true});
+      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}, /*demo_world=*/true, fault_seed});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());

@@ -68,6 +68,11 @@ bool CommandServer::Listen(uint16_t port, QString& error) {
   return true;
 }
 
+void CommandServer::SetFaults(std::optional<uint32_t> seed) {
+  faults_.reset();
+  if (seed) faults_.emplace(*seed);
+}
+
 uint16_t CommandServer::port() const { return listener_ ? listener_->serverPort() : 0; }
 
 int CommandServer::connection_count() const {
@@ -139,7 +144,8 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
   if (frame.uin != 0) connection.uin = frame.uin;
   const std::optional<uint16_t> sub_command = PeekSubCommand(frame);
   if (sub_command) ++request_counts_[{frame.command, *sub_command}];
-  const std::optional<ControlRule> rule = controls_.Take(frame.command, sub_command);
+  std::optional<ControlRule> rule = controls_.Take(frame.command, sub_command);
+  if (!rule && faults_) rule = faults_->Next(frame.command, sub_command);
   const ControlAction action = rule ? rule->action : ControlAction::kDelay;
   Frame reply{FrameKind::kReply, frame.command, frame.sequence, frame.uin, {}};
   if (rule && action == ControlAction::kRefuse) {

@@ -4,6 +4,7 @@
 
 #include "server/handlers/service_config.h"
 #include "server/transport/controls.h"
+#include "server/transport/faults.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,8 @@ class CommandServer {
   uint16_t port() const;
 
   Controls& controls() { return controls_; }
+  /// Faults every request that no control rule takes, from `seed`; none answers every request plainly again.
+  void SetFaults(std::optional<uint32_t> seed);
   /// Sends a push frame to every connection of the uin (0: to every connection); gives how many got it.
   int Push(uint32_t uin, uint16_t command, const QByteArray& body);
   /// Requests seen for the pair since start, whatever the controls did with them.
@@ -61,6 +64,7 @@ class CommandServer {
   Database& db_;
   ServiceConfig config_;
   Controls controls_;
+  std::optional<Faults> faults_;
   std::unique_ptr<QTcpServer> listener_;
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;

@@ -37,6 +37,7 @@ bool SkribServer::Start(QString& error) {
   const QFileInfo db_file(db_path);
   commands_ = std::make_unique<CommandServer>(db_, options_.services);
   InstallUnreadCountPushes(*commands_, db_);
+  commands_->SetFaults(options_.fault_seed);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   return commands_->Listen(options_.port, error) && files_->Listen(options_.http_port, error);
 }

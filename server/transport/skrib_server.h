@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 
@@ -22,6 +23,7 @@ struct ServerOptions {
   bool demo_users = false;  // the demo accounts' profiles, follows and buddies (the program's; tests add their own)
   ServiceConfig services;   // what the handlers of the host's services expect
   bool demo_world = false;  // forty people and their messages of the last days, on the first start (the program's)
+  std::optional<uint32_t> fault_seed;  // robustness runs: requests answered late, out of order, refused or never
 };
 
 class SkribServer {

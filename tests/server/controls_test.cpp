@@ -2,10 +2,14 @@
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/control_protocol.h"
+#include "server/transport/faults.h"
 #include "server/transport/sub_header.h"
 #include "server_harness.h"
 
 #include <QElapsedTimer>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +193,36 @@ TEST_F(ControlsTest, ControlFramesSteerTheServerFromAnotherConnection) {
   EXPECT_EQ(answer(steer.Control(static_cast<server::ControlOp>(99), {})).first,
             static_cast<int>(server::ControlStatus::kUnknownOp));
   EXPECT_TRUE(srv().controls().empty());
+}
+
+TEST_F(ControlsTest, TheFaultModeMixesPlainLateRefusedAndMissingAnswersBehindTheRules) {
+  srv().commands().SetFaults(42);
+  srv().controls().Add(Rule(ControlAction::kRefuse, 3));
+  RawClient client(srv().port());
+  constexpr int kRequests = 60;
+  std::set<uint32_t> sent;
+  for (int i = 0; i < kRequests; ++i) sent.insert(client.Request(server::kMicroblogCommand, OneRecordReport()));
+  std::map<uint32_t, uint8_t> results;
+  while (const auto reply = client.NextFrame(2 * server::Faults::kMaxDelayMs)) {
+    results[reply->sequence] = ReplyResult(*reply, kReportSub).value_or(0xEE);
+  }
+  EXPECT_EQ(results[*sent.begin()], 3) << "a rule goes before the faults";
+  int plain = 0, refused = 0;
+  for (const auto& [sequence, result] : results) (result == 0 ? plain : refused)++;
+  EXPECT_GT(plain, kRequests / 4);
+  EXPECT_GT(refused, 1);
+  EXPECT_LT(static_cast<int>(results.size()), kRequests) << "some answers never come";
+
+  // The same seed draws the same faults.
+  server::Faults a(7), b(7);
+  for (int i = 0; i < 100; ++i) {
+    const auto x = a.Next(server::kMicroblogCommand, kReportSub);
+    const auto y = b.Next(server::kMicroblogCommand, kReportSub);
+    ASSERT_EQ(x.has_value(), y.has_value());
+    if (x) {
+      EXPECT_EQ(std::pair(x->action, x->argument), std::pair(y->action, y->argument));
+    }
+  }
 }
 
 }  // namespace

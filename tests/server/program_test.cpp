@@ -19,7 +19,7 @@ QString ServerProgram() { return QDir(QCoreApplication::applicationDirPath()).fi
 
 TEST(ServerProgram, BadOptionsGiveOneLineAndAFailure) {
   const QStringList cases[] = {
-      {"--bogus"}, {"--port"}, {"--port", "65536"}, {"--http-port", "x"}, {"--db", ""}, {"stray"},
+      {"--bogus"}, {"--port"}, {"--port", "65536"}, {"--http-port", "x"}, {"--db", ""}, {"--faults", "x"}, {"stray"},
   };
   for (const QStringList& arguments : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
