@@ -90,10 +90,12 @@ int main(int argc, char** argv) {
   }
 
   int code = 0;
+  // The panel outlives the host's stop, which closes it first.
+  std::unique_ptr<zimo::MainWindow> panel;
   if (!cl.screenshot.empty()) {
     code = zimo::RunScreenshot(host, cl.screenshot);
   } else {
-    std::unique_ptr<zimo::MainWindow> panel = zimo::OpenMainPanel(host);
+    panel = zimo::OpenMainPanel(host);
     if (!panel) return Fail(kStartError, "no main window");
     host.SetCloseWindows([&panel] { panel->Close(); });
     code = app.exec();

@@ -1,0 +1,152 @@
+// The host killed at random moments of its run and of its saving at exit, a
+// hundred times on one profile: every next start succeeds, and no store is found
+// damaged, so each holds what an earlier run or the killed one saved.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "zimo/core/host.h"
+#include "zimo/core/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSeed = 1229;
+constexpr int kKills = 100;
+// A start that has not reached the plug-in by then failed.
+constexpr int kStartLimitMs = 60000;
+// The moments of a run: the stop is asked for within the first span after the start,
+// the kill comes within the second after that.
+constexpr int kRunSpanMs = 1200;
+constexpr int kStopSpanMs = 600;
+// The whole test stays within this, under the sanitizers too.
+constexpr qint64 kBudgetMs = 12 * 60 * 1000;
+constexpr char kStartLine[] = "starts the plug-in";
+constexpr char kServicePass[] = "1229";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// Files that a store set aside because it could not read them.
+std::vector<std::string> DamagedFiles(const fs::path& profile) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(profile)) {
+    if (entry.path().filename().string().find(".damaged") != std::string::npos) out.push_back(entry.path().string());
+  }
+  return out;
+}
+
+class KillWhileSavingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    qputenv(zimo::kServicePassVariable, kServicePass);
+    std::string error;
+    ASSERT_TRUE(
+        server_.Start((support::BuildBin() / "skrib-server").string(), (folder_.path() / "s.db").string(), &error))
+        << error;
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  QStringList Arguments() const {
+    return {"--profile", QString::fromStdString(profile_.string()), "--server",
+            QString::fromStdString(server_.address())};
+  }
+
+  std::string Log() const { return ReadFile(profile_ / "zimo.log"); }
+
+  // Starts the host and waits until it has started the plug-in for the `runs`-th time.
+  bool StartRun(QProcess& host, int runs) {
+    host.setProcessEnvironment(env_);
+    host.setProgram(QString::fromStdString((support::BuildBin() / "zimo").string()));
+    host.setArguments(Arguments());
+    host.start();
+    if (!host.waitForStarted(kStartLimitMs)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (Count(Log(), kStartLine) < runs) {
+      if (host.state() == QProcess::NotRunning || waited.elapsed() > kStartLimitMs) return false;
+      host.waitForFinished(10);
+    }
+    return true;
+  }
+
+  support::TempFolder folder_;
+  fs::path profile_ = folder_.path() / "profile";
+  zimo::ServerProcess server_;
+  QProcessEnvironment env_;
+};
+
+TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
+  QElapsedTimer budget;
+  budget.start();
+  std::mt19937 random(kSeed);
+  auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+  // One whole run first, so that every store has content to lose.
+  {
+    QProcess host;
+    ASSERT_TRUE(StartRun(host, 1)) << Log();
+    QThread::msleep(kRunSpanMs);
+    host.terminate();
+    ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  }
+
+  int stopped_first = 0;
+  for (int kill = 1; kill <= kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    QProcess host;
+    ASSERT_TRUE(StartRun(host, kill + 1)) << "the start after a kill failed:\n" << Log();
+    QThread::msleep(roll(kRunSpanMs));
+    // Two kills of three fall into the saving at exit, the others into the running host.
+    if (roll(3) != 0) {
+      ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
+      ++stopped_first;
+      QThread::msleep(roll(kStopSpanMs));
+    }
+    host.kill();
+    ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+    ASSERT_LT(budget.elapsed(), kBudgetMs) << "too slow for its time limit";
+  }
+  EXPECT_GT(stopped_first, kKills / 2);
+
+  // The last start runs whole again and stops as it should.
+  QProcess host;
+  ASSERT_TRUE(StartRun(host, kKills + 2)) << Log();
+  host.terminate();
+  ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+  EXPECT_EQ(DamagedFiles(profile_), std::vector<std::string>{});
+  const std::string log = Log();
+  EXPECT_EQ(Count(log, "damaged"), 0) << log;
+  EXPECT_EQ(Count(log, "in memory for this run"), 0) << log;
+}
+
+}  // namespace
