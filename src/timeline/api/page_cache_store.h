@@ -15,7 +15,8 @@ class SKRIB_EXPORT CSkribPageCacheStore {
   /// Most records a section keeps.
   static constexpr DWORD kMaxEntries = 30;
 
-  /// The store, made (and its sections opened) on first use.
+  /// The store, made (and its sections opened) on first use in a run; null while
+  /// no host runs. It goes before the host stops.
   static CSkribPageCacheStore* GetInstance();
   static void DestroyInstance();
 

@@ -5,8 +5,11 @@
 #include "core/api/core.h"
 #include "platform/com/bstr.h"
 #include "platform/services/user_data_service.h"
+#include "platform/taskline/dead_queue.h"
 
 namespace {
+
+constexpr DWORD kDeadQueuePriority = 100;
 
 std::unique_ptr<CSkribPageCacheStore>& Instance() {
   static std::unique_ptr<CSkribPageCacheStore> instance;
@@ -27,7 +30,13 @@ CSkribPageCacheStore::~CSkribPageCacheStore() = default;
 
 CSkribPageCacheStore* CSkribPageCacheStore::GetInstance() {
   std::unique_ptr<CSkribPageCacheStore>& instance = Instance();
-  if (!instance) instance.reset(new CSkribPageCacheStore());
+  // Without a running host there are no sections to keep.
+  if (!CurrentCore()) return nullptr;
+  if (!instance) {
+    instance.reset(new CSkribPageCacheStore());
+    // The sections are the host's: they go before the host stops.
+    Util::Misc::AddToDeadQueue([] { DestroyInstance(); }, kDeadQueuePriority);
+  }
   // A host that started again has sections of its own.
   if (instance->core_ != CurrentCore()) instance->Open();
   return instance.get();

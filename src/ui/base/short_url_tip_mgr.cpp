@@ -45,24 +45,34 @@ CShortUrlTipMgr* CShortUrlTipMgr::GetInstance() {
   return &manager;
 }
 
-CShortUrlTipMgr::CShortUrlTipMgr() {
-  cs_callback_->SetReplyHandler(&CShortUrlTipMgr::OnShortUrlReply);
-  cs_callback_->SetTimeOutHandler(&CShortUrlTipMgr::OnShortUrlTimeOut);
-  host_sink_ = com::Make<CHostNotifySink>(this);
-  Listen();
-}
+CShortUrlTipMgr::CShortUrlTipMgr() { Listen(); }
 
-CShortUrlTipMgr::~CShortUrlTipMgr() {
-  CancelTip();
-  static_cast<CHostNotifySink*>(host_sink_.get())->Detach();
-  cs_callback_.Reset();
-}
+CShortUrlTipMgr::~CShortUrlTipMgr() { LetGo(); }
 
 void CShortUrlTipMgr::Listen() {
   if (host_notify_) return;
+  if (!host_sink_) host_sink_ = com::Make<CHostNotifySink>(this);
   host_notify_ = Subscription(IHostNotifyHookEvt::kIid, host_sink_.get(), kHostNotifyPointerLeft);
+  LetGoAtStop();
+}
+
+void CShortUrlTipMgr::LetGoAtStop() {
   // Hosts come and go in one process: let go of the tip and the host before each one stops.
-  if (host_notify_) Util::Misc::AddToDeadQueue([this] { CancelTip(); }, kDeadQueuePriority);
+  if (let_go_queued_) return;
+  let_go_queued_ = true;
+  Util::Misc::AddToDeadQueue(
+      [this] {
+        let_go_queued_ = false;
+        LetGo();
+      },
+      kDeadQueuePriority);
+}
+
+void CShortUrlTipMgr::LetGo() {
+  CancelTip();
+  if (host_sink_) static_cast<CHostNotifySink*>(host_sink_.get())->Detach();
+  host_sink_.Reset();
+  cs_callback_.reset();
 }
 
 void CShortUrlTipMgr::SetHoverLink(UINT64 msg_id, const RECT* rect) {
@@ -99,8 +109,14 @@ HRESULT CShortUrlTipMgr::SendShortUrlQuery(std::u16string_view url) {
   SKLOG(3, kLogTag, u"CS CmdNo=0x167, Send Data");
   auto service = Util::Core::GetService<ICsCmdService>();
   if (!service) return E_FAIL;
+  if (!cs_callback_) {
+    cs_callback_.emplace(this);
+    (*cs_callback_)->SetReplyHandler(&CShortUrlTipMgr::OnShortUrlReply);
+    (*cs_callback_)->SetTimeOutHandler(&CShortUrlTipMgr::OnShortUrlTimeOut);
+    LetGoAtStop();
+  }
   auto codec = com::Make<short_url::CShortUrlCodec>();
-  if (FAILED(service->SendCmd(request.get(), codec.get(), cs_callback_.get()))) return E_FAIL;
+  if (FAILED(service->SendCmd(request.get(), codec.get(), cs_callback_->get()))) return E_FAIL;
   return S_OK;
 }
 

@@ -69,6 +69,9 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     for (auto& [index, window] : windows_) window->RemoveDestroyListener(closed_.get());
   }
 
+  // Open publishing windows close with the host: they hold its services.
+  HRESULT OnExit() override { return ClearAllInputWin(); }
+
   HRESULT Broadcast(LPCWSTR text, IMVArray* images, IMVData* extra) override {
     return Open(kStartBroadcast, CLSID_BroadcastWnd, [&](IMVData* record) {
       if (text) record->Set(InputWndKey::kInitContent, std::u16string(text));

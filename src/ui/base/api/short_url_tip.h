@@ -4,6 +4,7 @@
 // answer comes, a small tip below the pointer shows a safety icon, a verdict and
 // the long address. One manager for the process; UI thread only.
 
+#include <optional>
 #include <string_view>
 
 #include "core/api/events.h"
@@ -64,11 +65,16 @@ class CShortUrlTipMgr {
   HRESULT CreateTip(std::u16string_view long_url, BYTE type, ISkribUrlTipCtrl** out);
   void DropTip();
   void Listen();
+  // The host's sink and the request callback are made when needed and go before
+  // the host stops, so that no object of the plug-in outlives a run.
+  void LetGoAtStop();
+  void LetGo();
 
   UINT64 hovered_msg_ = 0;
   RECT hovered_rect_{};
-  CCallbackSinkHolder<CsCmdCallback<CShortUrlTipMgr>> cs_callback_{this};
+  std::optional<CCallbackSinkHolder<CsCmdCallback<CShortUrlTipMgr>>> cs_callback_;
   ComPtr<ISkribUrlTipCtrl> tip_;
   ComPtr<IUnknown> host_sink_;
   Subscription host_notify_;
+  bool let_go_queued_ = false;
 };

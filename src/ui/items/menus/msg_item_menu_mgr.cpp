@@ -1,5 +1,6 @@
 #include "ui/items/api/msg_item_menu_mgr.h"
 
+#include <memory>
 #include <string>
 
 #include "core/api/core.h"
@@ -25,6 +26,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
 #include "platform/services/relation_service.h"
+#include "platform/taskline/dead_queue.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -59,6 +61,9 @@ constexpr Entry kComment{u"CommentMsg", u"SkribItem_Comment", u"0x8001ef1", null
 constexpr const char16_t* kAddFavorIcon = u"Skrib\\AddFavorMenuIcon.png";
 constexpr const char16_t* kRemoveFavorIcon = u"Skrib\\RemoveFavorMenuIcon.png";
 
+// Before the host's services stop.
+constexpr DWORD kDeadQueuePriority = 50;
+
 Entry Favor(bool favour, const char16_t* report) {
   return favour ? Entry{u"RemoveFavorMsg", u"Skrib_FavorPage_RemoveFavor", report, kRemoveFavorIcon}
                 : Entry{u"AddFavorMsg", u"Skrib_FavorPage_AddFavor", report, kAddFavorIcon};
@@ -67,9 +72,15 @@ Entry Copy(const char16_t* report) { return Entry{u"Copy", u"SkribItem_Copy", re
 
 class CMsgItemMenuMgr {
  public:
+  // Made on first use in a run; it goes before the host stops, with the row it
+  // serves and its request sinks, and comes again in the next run.
   static CMsgItemMenuMgr& GetInstance() {
-    static CMsgItemMenuMgr instance;
-    return instance;
+    static std::unique_ptr<CMsgItemMenuMgr> instance;
+    if (!instance) {
+      instance = std::make_unique<CMsgItemMenuMgr>();
+      Util::Misc::AddToDeadQueue([] { instance.reset(); }, kDeadQueuePriority);
+    }
+    return *instance;
   }
 
   CMsgItemMenuMgr() {
