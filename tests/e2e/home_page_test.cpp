@@ -12,6 +12,7 @@
 #include "core/api/events.h"
 #include "core/api/main_panel_page.h"
 #include "core/api/report_evt.h"
+#include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/services/control_bits.h"
@@ -231,6 +232,42 @@ TEST(HomePageTest, WithItsSwitchOnTheOperationsReplyGoesToAHiddenOperationArea) 
     panel->Close();
     ui::Idle();
   }
+}
+
+TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  auto reports = com::Make<CReports>();
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(QueryFirstTabStatus(), 0) << "the microblog tab is not the first one here";
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(reports->Count(u"AC5971F2-30DB-44ec-9861-7ADE16BB03DB"), 1) << "the home page's first update";
+  EXPECT_EQ(reports->Count(u"9C45C08F-A103-42b6-BAD6-906C3D76F51C"), 0) << "an @me report";
+
+  // A refresh from the banner's title.
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"A45328D0-A07E-4EF7-B476-CA34D4838794"), 1);
+  EXPECT_EQ(reports->Count(u"EF993E36-9959-415D-A795-BD9208670CA2"), 1) << "it went out to the server";
+  EXPECT_EQ(reports->Count(u"B82FBAEC-69A3-402B-96F2-38F75016389F"), 0) << "an @me report";
+
+  // The @me page reports its refresh under its own ids.
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  world.Settle();
+  ui::Idle();
+  world.Advance(3000ms);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"B82FBAEC-69A3-402B-96F2-38F75016389F"), 1) << "a refresh shown with its loading row";
+  EXPECT_EQ(reports->Count(u"A45328D0-A07E-4EF7-B476-CA34D4838794"), 1) << "still the one of home";
+  panel->Close();
+  ui::Idle();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/api/settings.h"
 #include "core/api/singleton.h"
 #include "core/api/strings.h"
+#include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_openers.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/flags/cs_user_flags.h"
@@ -76,6 +77,16 @@ struct HomePage {
   // The read mark comes a little after the page; clicked and shown are reported.
   static constexpr DWORD kReadTagMs = 600;
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a0", u"0x800199f"};
+  // The page's own events and usage reports.
+  static constexpr GUID kCreatedEvent = GUID_NULL;
+  static constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
+  static constexpr GUID kFirstReplyEvent = "D615A403-0EDE-428D-ACA6-BA6831A37534"_guid;
+  static constexpr DWORD kEventFlag = 1;
+  // The first update went out: with the microblog tab first, or not.
+  static constexpr const char16_t* kFirstUpdateReports[2] = {u"D9B80DA9-C0B5-423e-B918-E8894E02BA4E",
+                                                             u"AC5971F2-30DB-44ec-9861-7ADE16BB03DB"};
+  static constexpr const char16_t* kGapClickReport = u"340AF447-3BA7-4E30-8159-7AE9843BD9ED";
+  static constexpr const char16_t* kGapShownReport = u"16FED00C-D156-443A-9234-E974A76A7FAB";
 };
 struct AtMePage {
   using Own = ISkribAtMePageCtrl;
@@ -94,6 +105,14 @@ struct AtMePage {
   static constexpr bool kHasOperateArea = false;
   static constexpr DWORD kReadTagMs = 0;  // made with the page, which fails without it
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a3", u"0x80019a2"};
+  static constexpr GUID kCreatedEvent = "A0F5C6B9-1751-4F5C-8B79-7AF575B4425F"_guid;
+  static constexpr GUID kFirstUpdateEvent = "90624679-DAE9-46AE-8B41-CABB2FE83C0C"_guid;
+  static constexpr GUID kFirstReplyEvent = "313348B2-D901-49FB-B038-63F126D98CFA"_guid;
+  static constexpr DWORD kEventFlag = 0;
+  static constexpr const char16_t* kFirstUpdateReports[2] = {u"514E8540-C7D5-45d3-B4FE-F725C3155E42",
+                                                             u"9C45C08F-A103-42b6-BAD6-906C3D76F51C"};
+  static constexpr const char16_t* kGapClickReport = u"842B9B28-693A-41B1-BD26-13826A78AFFA";
+  static constexpr const char16_t* kGapShownReport = u"6FB9AA32-59E6-448E-BD90-B7B3BDA03545";
 };
 
 constexpr DWORD kItemLimit = 300;
@@ -108,8 +127,6 @@ enum Timer : DWORD {
 };
 constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000, kPendingMs = 200, kEmbedBoxMs = 300;
 constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
-constexpr GUID kFirstUpdateEvent = "F29FE579-2E06-4FB5-9514-418BA7C49797"_guid;
-constexpr GUID kFirstReplyEvent = "D615A403-0EDE-428D-ACA6-BA6831A37534"_guid;
 constexpr DWORD kGapShown = 1;
 // The server's switch for the home timeline's operations content.
 constexpr DWORD kBitOperateArea = 190;
@@ -142,6 +159,7 @@ class CTimelinePageCtrl final
   CTimelinePageCtrl() : Base(kMsgPageBaseKind) {}
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
+    if constexpr (Page::kCreatedEvent != GUID_NULL) FireGuidEvent(Page::kCreatedEvent, 0, 1);
     if (!logic_ && !CreateObjectByIid(Page::kLogic, Page::Logic::kIid, logic_.PutVoid())) return E_FAIL;
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     if (!base) return E_FAIL;
@@ -231,10 +249,11 @@ class CTimelinePageCtrl final
     logic_->IsGotNewMsgFirst(&started);
     if (started) return S_OK;
     init_refresh_pending_ = true;
-    FireGuidEvent(kFirstUpdateEvent, 0, 1);
+    FireGuidEvent(Page::kFirstUpdateEvent, 0, Page::kEventFlag);
     SKCommon::API::SetTempBool(Page::kAutoUpdate, TRUE);
     update_start_ = GetTickCount();
     if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
+      FireReport(Page::kFirstUpdateReports[::QueryFirstTabStatus() ? 0 : 1]);
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
     }
     return S_OK;
@@ -248,6 +267,7 @@ class CTimelinePageCtrl final
   }
   HRESULT UpdateFaultMsg(UINT64 gap_id) override {
     if (!logic_) return E_FAIL;
+    FireReport(Page::kGapClickReport);
     ComPtr<IMVArray> msgs;
     HRESULT hr = logic_->GetFaultMsg(static_cast<DWORD>(gap_id), msgs.Put(), static_cast<ISkribReplyCallback*>(this));
     if (hr == S_OK && msgs) UpdatePage(kUpdatingGap, msgs.get(), static_cast<DWORD>(gap_id), 2);
@@ -266,16 +286,35 @@ class CTimelinePageCtrl final
     if (!logic_) return E_FAIL;
     BOOL started = FALSE;
     logic_->IsGotNewMsgFirst(&started);
-    if (!started) return start_if_idle ? Refresh() : S_OK;
+    const bool tab_first = ::QueryFirstTabStatus() != 0;
+    if (!started) {
+      if (!start_if_idle) return S_OK;
+      if constexpr (Page::kType == ESKPAGE_HOME) {
+        FireReport(tab_first ? u"F5070BFC-0298-43a7-BEF5-B9F7E41E0A3F" : u"C7074DC7-1EBD-44b5-B813-2D698C323A7B");
+      }
+      return Refresh();
+    }
     if (Page::kType == ESKPAGE_HOME) SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
     // Where the user was reading before the new rows push it down.
     CreateReadTag();
     if (show_loading && read_tag_) read_tag_->MarkReadPosition(TRUE);
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      if (tab_first) FireReport(u"F5070BFC-0298-43a7-BEF5-B9F7E41E0A3F");
+      SKLOG(3, u"Skrib|ManualUpdate", u"CHomePageCtrl::ManualUpdate bShowLoadingCtrl = %d", show_loading ? 1 : 0);
+    }
     DWORD reason = 0;
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->GetTriggerUpdateReason(&reason);
+    SKLOG(3, u"Skrib|ManualUpdate", u"Get Trigger Update Reason : %d", static_cast<int>(reason));
+    if constexpr (Page::kType == ESKPAGE_HOME) FireReport(u"A45328D0-A07E-4EF7-B476-CA34D4838794");
     update_start_ = GetTickCount();
     HRESULT hr = logic_->RefreshMsg(static_cast<ISkribReplyCallback*>(this), static_cast<int>(reason));
     if (FAILED(hr)) return hr;
+    // A refresh that went out to the server, and one shown with its loading row.
+    if (hr == S_FALSE) {
+      FireReport(Page::kType == ESKPAGE_HOME ? u"EF993E36-9959-415D-A795-BD9208670CA2"
+                                             : u"179BE457-FD7D-4DFD-AEDC-C48BC745482B");
+    }
+    if (Page::kType == ESKPAGE_ATME && show_loading) FireReport(u"B82FBAEC-69A3-402B-96F2-38F75016389F");
     if (show_loading) {
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, TRUE);
       timer_.SetTimeout(Page::kLoadingEndMs, kLoadingEndTimer);
@@ -303,7 +342,7 @@ class CTimelinePageCtrl final
     if (!(n == 0 && !init_refresh_pending_ && type == kUpdatingTop)) {
       if (init_refresh_pending_) {
         init_refresh_pending_ = false;
-        FireGuidEvent(kFirstReplyEvent, 0, 1);
+        FireGuidEvent(Page::kFirstReplyEvent, 0, Page::kEventFlag);
       }
       if (auto loading = Loading()) loading->RemoveAll();
       timer_.Erase(kLoadingEndTimer);
@@ -317,7 +356,7 @@ class CTimelinePageCtrl final
     int above = 0;
     std::set<UINT64> newer;
     rows->UpdateItems(type, msgs, block, fault_operation, &above, &newer);
-    if (fault_operation == kGapShown) FireReport(u"16FED00C-D156-443A-9234-E974A76A7FAB");
+    if (fault_operation == kGapShown) FireReport(Page::kGapShownReport);
     if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
     // The rows on screen keep their place while new ones come in above them.
     if (!first_update_ && was_auto && above != 0) {
