@@ -16,6 +16,14 @@ struct IHostVideoPlayer : IUnknown {
   virtual HRESULT OpenVideoPage(BSTR player_url) = 0;
   /// For the host: whether the player is there to play.
   virtual HRESULT SetPlayerReady(BOOL ready) = 0;
+  /// Keeps what plays under a video's mini-picture address, for its preview.
+  virtual HRESULT RegisterVideo(BSTR mini_pic_url, BSTR title, BSTR player_url, BSTR real_url) = 0;
+  /// The control under which the next preview opens, and the message it shows.
+  virtual HRESULT SetVideoPreviewAnchor(UINT64 msg_id, IUnknown* anchor) = 0;
+  /// Opens the preview of the video's mini picture under the anchor.
+  virtual HRESULT ShowVideoPreview(BSTR mini_pic_url) = 0;
+  /// Closes the preview unless the pointer is on the anchor or on the preview.
+  virtual HRESULT CheckVideoPreviewHover() = 0;
 
  protected:
   ~IHostVideoPlayer() = default;

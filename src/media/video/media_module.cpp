@@ -318,6 +318,10 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       icon->SetTitle(CMVBSTR(video->Value(kTitle)));
       icon->SetHidden(FALSE);
       video_icons_.push_back(icon);
+      if (ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>()) {
+        player->RegisterVideo(CMVBSTR(video->Value(kMiniPicUrl)), CMVBSTR(video->Value(kTitle)),
+                              CMVBSTR(video->Value(kPlayerUrl)), CMVBSTR(video->Value(kRealUrl)));
+      }
     }
     return S_OK;
   }
@@ -333,6 +337,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     ComPtr<I> icon = MakeChild<I>(clsid, ItemFrame(), name);
     if (!icon) return icon;
     if (video) {
+      events_.Connect(icon.get(), kIconEnter, &CMediaModuleBase::OnVideoIconEnter);
+      events_.Connect(icon.get(), kIconLeave, &CMediaModuleBase::OnVideoIconLeave);
       events_.Connect(icon.get(), kIconClick, &CMediaModuleBase::OnVideoIconClick);
     } else {
       events_.Connect(icon.get(), kIconEnter, &CMediaModuleBase::OnPictureIconEnter);
@@ -410,6 +416,26 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     pending_.erase(text);
     if (pending_.empty()) image_listen_.End();
     return S_OK;
+  }
+
+  void OnVideoIconEnter(IMVData* record) {
+    const std::u16string mini = record ? record->Value(kIconVideoMiniPicUrl) : std::u16string();
+    ComPtr<ISkribVideoIconCtrl> icon;
+    for (const auto& candidate : video_icons_) {
+      CMVBSTR shown;
+      if (!mini.empty() && SUCCEEDED(candidate->GetMiniPicUrl(&shown)) && shown.Str() == mini) {
+        icon = candidate;
+        break;
+      }
+    }
+    ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>();
+    if (!icon || !player) return;
+    player->SetVideoPreviewAnchor(GetItemMsgId(), icon.get());
+    player->ShowVideoPreview(CMVBSTR(mini));
+  }
+  void OnVideoIconLeave(IMVData*) {
+    if (ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>())
+      player->CheckVideoPreviewHover();
   }
 
   void OnVideoIconClick(IMVData* record) {

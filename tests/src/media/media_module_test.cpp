@@ -7,6 +7,7 @@
 #include "media/api/video_thumbnail_ctrl.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/text.h"
 #include "platform/services/picture_viewer.h"
 #include "src/media/media_fixture.h"
 #include "src/ui/items/list_site.h"
@@ -244,6 +245,39 @@ TEST_F(MediaModuleTest, TheCompactFormShowsOneIconAPictureInLinesAndAClickOpensT
   ASSERT_TRUE(ui::Click(ui::Find(icons[1].get(), u"IconImage").get()));
   EXPECT_FALSE(open_file().empty());
   EXPECT_EQ(media_test::PictureGets(world_, urls_[1], u"2000"), 1);
+}
+
+TEST_F(MediaModuleTest, ResttingOnACompactVideoIconPreviewsItsPictureUntilThePointerLeavesIt) {
+  urls_.push_back(media_test::PublishPicture(world_, media_test::MakePicture(160, 120, kCxFormatJpg, 0x2266AA)));
+  Open(300);
+  mgr_->SetItemFactory(com::Make<CompactFactory>().get());
+  auto row = Load(MediaMsg(6, 600, 0, true));
+  ASSERT_TRUE(row);
+  auto icon = ui::Find(row.get(), u"MediaVideoIcon");
+  ASSERT_TRUE(ui::IsShown(icon.get()));
+  EXPECT_FALSE(ui::WindowWith(u"VideoPreviewPicture"));
+  ASSERT_TRUE(ui::Hover(ui::Find(icon.get(), u"IconImage").get()));
+  ComPtr<ILWWindow> preview = ui::WindowWith(u"VideoPreviewPicture");
+  ASSERT_TRUE(preview);
+  RECT at{}, under{};
+  preview->GetWindowRect(&at);
+  QueryAs<ILWFrame>(icon.get())->GetRect(&under);
+  EXPECT_EQ(at.left, under.left);
+  EXPECT_GT(at.top, under.bottom - 1) << "under the icon";
+  // The picture is fetched once and shown when it is there.
+  auto picture = ui::Find(preview.get(), u"VideoPreviewPicture").As<ILWImageStatic>();
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(world_.RunUntil([&] {
+    std::u16string image;
+    picture->GetImage(&image);
+    return !image.empty();
+  }));
+  EXPECT_EQ(media_test::PictureGets(world_, urls_[0], u""), 1);
+  EXPECT_FALSE(ui::Screenshot(preview.get(), "media_video_icon_preview").isEmpty());
+
+  ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+  world_.Advance(std::chrono::milliseconds(400));
+  EXPECT_FALSE(ui::WindowWith(u"VideoPreviewPicture"));
 }
 
 }  // namespace
