@@ -6,6 +6,7 @@
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "platform/services/cs_cmd_service.h"
+#include "platform/services/main_panel.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/user_data_codec.h"
 
@@ -234,12 +235,15 @@ bool FetchLoginData(CHostCore* core, UserData data) {
   if (!core || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
   ComPtr<ICmdCodec> codec = MakeUserDataCodec(kLoginDataSub);
   DWORD self = Util::Contact::GetSelfUin();
-  auto sink = com::Make<CReplySink>([data, self](IMVData* reply) {
+  auto sink = com::Make<CReplySink>([core = ComPtr<CHostCore>(core), data, self](IMVData* reply) {
     if (ResultOf(reply) != CALLBACK_RESULT_SUCCEED) {
       HostLog("users", "the sign-in data did not come; relations stay empty");
       return;
     }
     KeepLoginData(data, self, reply);
+    // The account's services are known now: the main panel asks its pages to describe themselves again, so that
+    // a page that waited for them (the microblog's loading frame) shows what the account has.
+    core->NotifyExtension(kMainPanelPagePoint, GUID_NULL, u"default", nullptr);
   });
   return SUCCEEDED(channel->SendCmd(MakeUserDataRequest().get(), codec.get(), sink.get()));
 }
