@@ -22,15 +22,20 @@ inline constexpr Key<bool> kChecked{u"bChecked"};
 constexpr DWORD kLooks = 5;
 constexpr LONG kCheckSpacing = 6;
 
+// A look's image replaces the normal one; its backdrop is drawn under whichever image the look shows, so that an
+// icon button keeps its icon over a hover backdrop.
 struct LookAttr {
   const char16_t* image;
   const char16_t* color;
+  const char16_t* backdrop;
   DWORD look;
 };
 constexpr LookAttr kLookAttrs[] = {
-    {u"normalimage", u"color", kLookNormal},          {u"hoverimage", u"hovercolor", kLookHover},
-    {u"pushedimage", u"pushedcolor", kLookPressed},   {u"disabledimage", u"disabledcolor", kLookDisabled},
-    {u"checkedimage", u"checkedcolor", kLookChecked},
+    {u"normalimage", u"color", u"normalbackdrop", kLookNormal},
+    {u"hoverimage", u"hovercolor", u"hoverbackdrop", kLookHover},
+    {u"pushedimage", u"pushedcolor", u"pushedbackdrop", kLookPressed},
+    {u"disabledimage", u"disabledcolor", u"disabledbackdrop", kLookDisabled},
+    {u"checkedimage", u"checkedcolor", u"checkedbackdrop", kLookChecked},
 };
 
 template <class I>
@@ -54,15 +59,7 @@ class ButtonBase : public Kind<I> {
   }
   HRESULT SetImage(DWORD look, std::u16string_view image) override {
     if (look >= kLooks) return E_INVALIDARG;
-    images_[look] = skin::SkinImage();
-    if (!image.empty() && !images_[look].Load(ToQ(image), WindowNode::DevicePixelRatio())) {
-      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
-      Util::LW::Log(2, u"image not found: " + std::u16string(image));
-      this->ContentChanged();
-      return kErrImageMissing;
-    }
-    this->ContentChanged();
-    return S_OK;
+    return LoadLookImage(&images_[look], image);
   }
   HRESULT SetTextColor(DWORD look, COLORREF argb) override {
     if (look >= kLooks) return E_INVALIDARG;
@@ -113,6 +110,7 @@ class ButtonBase : public Kind<I> {
   HRESULT ApplyAttribute(const QString& key, const QString& v) override {
     for (const LookAttr& a : kLookAttrs) {
       if (key == a.image) return SetImage(a.look, ToU16(v));
+      if (key == a.backdrop) return LoadLookImage(&backdrops_[a.look], ToU16(v));
       if (key == a.color) {
         QColor c;
         if (!ParseColor(v, &c)) return E_INVALIDARG;
@@ -150,6 +148,18 @@ class ButtonBase : public Kind<I> {
   }
 
  protected:
+  HRESULT LoadLookImage(skin::SkinImage* slot, std::u16string_view image) {
+    *slot = skin::SkinImage();
+    if (!image.empty() && !slot->Load(ToQ(image), WindowNode::DevicePixelRatio())) {
+      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
+      Util::LW::Log(2, u"image not found: " + std::u16string(image));
+      this->ContentChanged();
+      return kErrImageMissing;
+    }
+    this->ContentChanged();
+    return S_OK;
+  }
+
   /// Sets the check state; raises kCheckChanged only when it changes.
   void SetChecked(bool c) {
     if (c == checked_) return;
@@ -203,6 +213,7 @@ class ButtonBase : public Kind<I> {
       DrawText(p, tr, text_, font_, ColorFor(look), TextOptions{true, true}, true);
       return;
     }
+    if (!backdrops_[look].IsNull()) backdrops_[look].Draw(&p, r);
     if (const skin::SkinImage* img = ImageFor(look)) img->Draw(&p, r);
     TextOptions o{true, true};
     o.align = 1;
@@ -225,6 +236,7 @@ class ButtonBase : public Kind<I> {
   QString text_;
   QFont font_;
   std::array<skin::SkinImage, kLooks> images_;
+  std::array<skin::SkinImage, kLooks> backdrops_;
   std::array<QColor, kLooks> colors_;
   DWORD form_ = kFormPush;
   bool pushed_ = false;

@@ -152,6 +152,53 @@ TEST_F(LooksTest, FramesPaintTheirBackgroundLookAndSwapItUnderThePointer) {
   win->CloseWindow(FALSE);
 }
 
+constexpr char kFlatButtons[] = R"(<layouts>
+  <Control name="Bar" background="@surface" flow="row" spacing="8" padding="8,8,8,8">
+    <Button name="Icon" class="FlatButton" width="40" height="40" normalImage="sysres:Common\Face_Default.png"/>
+    <Button name="Text" class="FlatButton" width="60" height="40" text="More"/>
+  </Control>
+</layouts>)";
+
+TEST_F(LooksTest, AFlatButtonDrawsItsHoverBackdropUnderItsIconOrText) {
+  ILWElement* made = nullptr;
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Layout("flat.xml", kFlatButtons, "Bar"), &made, nullptr, {}, 0), S_OK);
+  ComPtr<ILWElement> bar = ComPtr<ILWElement>::Adopt(made);
+  auto win = Window(bar.get(), 140, 56);
+  COLORREF hover = 0;
+  ASSERT_TRUE(Util::LW::GetThemeColor(u"@surfaceHover", &hover));
+  // What the button's middle shows, and whether its corner, outside the round icon, shows the hover colour.
+  struct Seen {
+    QImage middle;
+    bool edge_hover;
+  };
+  auto seen = [&](ILWElement* button, const char* name) {
+    QImage img(ui::Screenshot(win.get(), name));
+    lw::Node* n = lw::Node::From(button);
+    const qreal ratio = img.isNull() ? 1 : img.width() / 140.0;
+    const QRect r(n->WindowOrigin() * ratio, n->rect().size() * ratio);
+    const QColor edge = img.pixelColor(r.topLeft() + QPoint(4, 4) * ratio);
+    return Seen{img.copy(r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4)),
+                (edge.rgb() & 0xFFFFFF) == (hover & 0xFFFFFF)};
+  };
+  for (const char16_t* name : {u"Icon", u"Text"}) {
+    auto button = ui::Find(bar.get(), name);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(ui::Hover(bar.get(), QPoint(2, 2)));
+    const Seen before = seen(button.get(), "flat_button_normal");
+    ASSERT_TRUE(ui::Hover(button.get()));
+    const Seen over = seen(button.get(), "flat_button_hover");
+    EXPECT_FALSE(before.edge_hover);
+    EXPECT_TRUE(over.edge_hover) << "the backdrop shows under the pointer";
+    // The icon or the text still stands on the backdrop: its middle is not one flat colour.
+    const QRgb first = over.middle.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < over.middle.height() && !drawn; ++y)
+      for (int x = 0; x < over.middle.width() && !drawn; ++x) drawn = over.middle.pixel(x, y) != first;
+    EXPECT_TRUE(drawn) << "the content shows over the backdrop";
+  }
+  win->CloseWindow(FALSE);
+}
+
 // Draws a row on the canvas that comes with its paint, as a message row draws itself.
 class RowPainter final : public com::Object<ILWFrameListener> {
  public:
