@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   zimo::CommandLine cl;
   std::string error;
   if (!zimo::ParseCommandLine(args, &cl, &error)) return Fail(kUsageError, error);
+  if (cl.help) {
+    std::fputs(zimo::UsageText(), stdout);
+    return 0;
+  }
 
   if (!cl.screenshot.empty()) zimo::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);

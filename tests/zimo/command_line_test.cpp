@@ -16,11 +16,14 @@ using Args = std::vector<std::string>;
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   zimo::CommandLine cl;
   std::string error;
-  ASSERT_TRUE(zimo::ParseCommandLine(
-      {"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003", "--screenshot", "/tmp/s.png"}, &cl, &error))
+  ASSERT_TRUE(zimo::ParseCommandLine({"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003",
+                                      "--screenshot", "/tmp/s.png", "--file-server", "127.0.0.1:4101"},
+                                     &cl, &error))
       << error;
   EXPECT_EQ(cl.host.profile_dir, "/tmp/p");
   EXPECT_EQ(cl.host.server, "127.0.0.1:4100");
+  EXPECT_EQ(cl.host.file_server, "http://127.0.0.1:4101");
+  EXPECT_FALSE(cl.help);
   EXPECT_EQ(cl.host.uin, 10003u);
   EXPECT_EQ(cl.screenshot, "/tmp/s.png");
 
@@ -28,6 +31,14 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(cl.host.uin, zimo::kDefaultUin);
   EXPECT_TRUE(cl.host.server.empty());
   EXPECT_FALSE(cl.host.profile_dir.empty());
+
+  // The usage names every option that the parser takes.
+  for (const char* help : {"--help", "-h"}) {
+    ASSERT_TRUE(zimo::ParseCommandLine({"--user", "10002", help}, &cl, &error)) << help;
+    EXPECT_TRUE(cl.help);
+  }
+  for (const char* option : {"--profile", "--user", "--server", "--file-server", "--screenshot", "--help"})
+    EXPECT_NE(std::string(zimo::UsageText()).find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, RefusesBadOptionsWithOneLine) {
@@ -35,14 +46,23 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
     Args args;
     const char* part;
   } cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},   {{"-p", "x"}, "unknown option"},
-      {{"stray"}, "unknown option 'stray'"},       {{"--profile"}, "--profile needs a value"},
-      {{"--profile="}, "--profile needs a value"}, {{"--user", "abc"}, "--user needs"},
-      {{"--user", "0"}, "--user needs"},           {{"--user", "4294967296"}, "--user needs"},
-      {{"--user", "-5"}, "--user needs"},          {{"--server", "localhost"}, "--server needs"},
-      {{"--server", ":80"}, "--server needs"},     {{"--server", "h:0"}, "--server needs"},
-      {{"--server", "h:65536"}, "--server needs"}, {{"--user", "1", "--user", "2"}, "given twice"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-p", "x"}, "unknown option"},
+      {{"stray"}, "unknown option 'stray'"},
+      {{"--profile"}, "--profile needs a value"},
+      {{"--profile="}, "--profile needs a value"},
+      {{"--user", "abc"}, "--user needs"},
+      {{"--user", "0"}, "--user needs"},
+      {{"--user", "4294967296"}, "--user needs"},
+      {{"--user", "-5"}, "--user needs"},
+      {{"--server", "localhost"}, "--server needs"},
+      {{"--server", ":80"}, "--server needs"},
+      {{"--server", "h:0"}, "--server needs"},
+      {{"--server", "h:65536"}, "--server needs"},
+      {{"--user", "1", "--user", "2"}, "given twice"},
       {{"--bad\nline"}, "'--bad?line'"},
+      {{"--file-server", "h:1"}, "--file-server belongs with --server"},
+      {{"--server", "h:1", "--file-server", "h"}, "--file-server needs"},
   };
   for (const Case& c : cases) {
     zimo::CommandLine cl;

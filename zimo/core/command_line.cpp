@@ -31,6 +31,17 @@ std::string Quote(const std::string& text) {
 
 }  // namespace
 
+const char* UsageText() {
+  return "usage: zimo [options]\n"
+         "  --profile DIR            the profile: key store, log and one folder a user\n"
+         "                           (default: $XDG_DATA_HOME/zimo or ~/.local/share/zimo)\n"
+         "  --user UIN               the account to sign in (default: 10001, the first demo account)\n"
+         "  --server HOST:PORT       a running skrib-server's command port (default: start one of its own)\n"
+         "  --file-server HOST:PORT  that server's file port, for pictures and web pages (with --server)\n"
+         "  --screenshot FILE        draw the main window into a PNG file and quit\n"
+         "  --help                   show this and quit\n";
+}
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
   CommandLine cl;
   cl.host.profile_dir = DefaultProfileDir();
@@ -44,10 +55,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       name = name.substr(0, eq);
       inline_value = true;
     }
-    static const std::set<std::string> kOptions = {"--profile", "--server", "--user", "--screenshot"};
+    if (name == "--help" || name == "-h") {
+      cl.help = true;
+      continue;
+    }
+    static const std::set<std::string> kOptions = {"--profile", "--server", "--file-server", "--user", "--screenshot"};
     if (!kOptions.count(name)) {
-      *error = "unknown option " + Quote(args[i]) +
-               " (use --profile DIR, --server HOST:PORT, --user UIN, --screenshot FILE)";
+      *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
     }
     if (!seen.insert(name).second) {
@@ -73,6 +87,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.host.server = value;
+    } else if (name == "--file-server") {
+      if (!ValidServer(value)) {
+        *error = "--file-server needs HOST:PORT with a port from 1 to 65535, not " + Quote(value);
+        return false;
+      }
+      cl.host.file_server = "http://" + value;
     } else if (name == "--user") {
       unsigned long long uin = 0;
       if (!ParseNumber(value, 0xFFFFFFFFull, &uin) || uin == 0) {
@@ -83,6 +103,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else {
       cl.screenshot = value;
     }
+  }
+  if (!cl.host.file_server.empty() && cl.host.server.empty()) {
+    *error = "--file-server belongs with --server: a host that starts its own server knows its file port";
+    return false;
   }
   *out = std::move(cl);
   return true;
