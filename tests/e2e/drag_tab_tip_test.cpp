@@ -51,6 +51,15 @@ TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
   EXPECT_TRUE(closed);
   panel->Close();
   ui::Idle();
+
+  // It teaches once a profile: the next start has the tab where the buddies come first again, and no tip.
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(ui::TopWindow(ISkribDragTabEduTips::kIid)) << "shown on an earlier start";
+  panel->Close();
+  ui::Idle();
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ constexpr int kPumpSliceMs = 50;
 constexpr char kSettingsSchema[] =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS options(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS roaming(id INTEGER PRIMARY KEY, data BLOB NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS roaming(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS host_once(name TEXT PRIMARY KEY);";
 constexpr char kUserDataSchema[] =
     "CREATE TABLE IF NOT EXISTS records(owner TEXT NOT NULL, section TEXT NOT NULL, key INTEGER NOT NULL, "
     "data BLOB NOT NULL, PRIMARY KEY(owner, section, key));";
@@ -341,6 +342,16 @@ void ZimoHost::Stop() {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");
   }
   CloseStores();
+}
+
+bool ZimoHost::FirstTime(std::u16string_view what) {
+  if (!settings_db_) return false;
+  bool seen = false;
+  settings_db_->Run("SELECT 1 FROM host_once WHERE name = ?1", {std::u16string(what)},
+                    [&seen](const DbRow&) { seen = true; });
+  if (seen) return false;
+  settings_db_->Run("INSERT OR IGNORE INTO host_once (name) VALUES (?1)", {std::u16string(what)});
+  return true;
 }
 
 bool ZimoHost::Pump(const std::function<bool()>& idle) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/types.h"
@@ -92,6 +93,8 @@ class ZimoHost {
   std::string user_dir() const;
   /// Stays loaded only while the library may not be unloaded.
   PluginLibrary* library() const { return library_.get(); }
+  /// True the first time the profile asks about `what`, and never again: for what the host shows a user once.
+  bool FirstTime(std::u16string_view what);
   /// The main panel service, which the panel's window drives once it opens; null while stopped.
   CHostPanelService* panel() const { return panel_.get(); }
 

@@ -67,6 +67,7 @@ class MainWindow::Impl {
   void RefreshPages();
   HRESULT Select(std::u16string_view page, DWORD how);
   ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
+  bool CanShowTabTip(std::u16string_view page) const;
   void Close();
 
   struct Page {
@@ -449,9 +450,13 @@ void MainWindow::Impl::Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16str
   }
 }
 
+bool MainWindow::Impl::CanShowTabTip(std::u16string_view page) const {
+  return !tab_tip_ && core_ && FindPage(page) && IndexOf(page) > 0;
+}
+
 ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) {
   const Page* shown = FindPage(page);
-  if (tab_tip_ || !core_ || !shown || IndexOf(page) <= 0) return nullptr;
+  if (!CanShowTabTip(page)) return nullptr;
   ComPtr<ILWWindow> made;
   if (FAILED(core_->CreateInstance(tip, ILWWindow::kIid, made.PutVoid())) || !made ||
       FAILED(made->OnCreate(nullptr, nullptr))) {
@@ -515,6 +520,7 @@ void MainWindow::RefreshPages() { impl_->RefreshPages(); }
 HRESULT MainWindow::SelectPage(std::u16string_view page) { return impl_->Select(page, kTabSelectedByCode); }
 std::u16string MainWindow::ActivePage() const { return impl_->active_; }
 ILWWindow* MainWindow::ShowTabTip(std::u16string_view page, REFCLSID tip) { return impl_->ShowTabTip(page, tip); }
+bool MainWindow::CanShowTabTip(std::u16string_view page) const { return impl_->CanShowTabTip(page); }
 void MainWindow::Show() {
   if (impl_->window_) impl_->window_->ShowWindow(kShowNormal);
 }
@@ -590,7 +596,9 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
        [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; }});
   panel->LoadPages();
   panel->Show();
-  panel->ShowTabTip(com::GuidToString(kMicroblogPage), kDragTabTip);
+  // The tip teaches once a profile: it is not back on the next start, whatever the user did with it.
+  const std::u16string page = com::GuidToString(kMicroblogPage);
+  if (panel->CanShowTabTip(page) && host.FirstTime(u"drag_tab_tip")) panel->ShowTabTip(page, kDragTabTip);
   return panel;
 }
 

@@ -60,6 +60,8 @@ class MainWindow {
   /// Once while the window is open: when the page's tab is not first, shows the
   /// extension's tip window of class `tip` below that tab. The tip, or null.
   ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
+  /// Whether ShowTabTip would show one now.
+  bool CanShowTabTip(std::u16string_view page) const;
   /// Closes the window; again: nothing.
   void Close();
   bool IsOpen() const;
