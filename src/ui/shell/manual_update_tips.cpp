@@ -51,7 +51,8 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
   HRESULT ShowAt(int x, int y) override {
     if (!animation_ || !inner()) return E_FAIL;
     hiding_ = false;
-    const RECT to{x - kHalfWidth, y - kHeight, x + kHalfWidth, y};
+    // Below the point, so that the tip never hides the title it tells of.
+    const RECT to{x - kHalfWidth, y, x + kHalfWidth, y + kHeight};
     // The native window must exist before it can be moved.
     inner()->ShowAt(nullptr, POINT{to.left, to.top}, u"TOPLEFT");
     return animation_->Animate(RECT{x - kHalfWidth, y - 1, x + 4, y + 1}, to);
