@@ -92,7 +92,9 @@ class Counter {
       commands_.Push(receiver, kPushUnreadCounts, CountsOf(db_, receiver));
       return;
     }
-    std::set<uint32_t> told;
+    // The sender's own home timeline holds the message too, so the sender's hosts hear of it like the fans'.
+    std::set<uint32_t> told{sender};
+    Add(db_, sender, kKindHome);
     Statement fans = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
     fans.Bind(1, sender);
     while (fans.Step()) {

@@ -139,6 +139,12 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   ASSERT_EQ(mine.size(), before + 1);
   EXPECT_EQ(mine.back(), std::make_pair(1, std::u16string(u"hi")));
   EXPECT_EQ(Height(u"InputMsgEdit"), 23) << "folded again";
+  // The server tells the sender's host too, and the message comes to the head of the list.
+  EXPECT_TRUE(world.RunUntil([&] {
+    world.Advance(200ms);
+    ui::Idle();
+    return ui::FindByText(home.get(), u"hi") != nullptr;
+  })) << "the own message shows";
 }
 
 TEST_F(HomeInputTest, NewRowsWaitWhileTheUserWritesAndComeWhenTheBoxCloses) {
