@@ -47,7 +47,7 @@ const SchemaRegistrar kSchema("microblog", R"sql(
     buddy_uin INTEGER NOT NULL,
     PRIMARY KEY (uin, buddy_uin));
   CREATE TABLE IF NOT EXISTS messages (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     sender_uin INTEGER NOT NULL,
     time INTEGER NOT NULL,
     type INTEGER NOT NULL DEFAULT 1,

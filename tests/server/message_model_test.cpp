@@ -3,6 +3,8 @@
 
 #include "server/handlers/commands.h"
 #include "server/store/database.h"
+#include "server/store/message_tables.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/skrib_server.h"
@@ -65,7 +67,9 @@ class MessageModel : public ServerTest {
   // The reply body after its header.
   QByteArray Ask(uint32_t uin, uint16_t sub, const QByteArray& rest) {
     client_->Request(0x165, RequestHeader(sub) + rest, uin);
-    const std::optional<server::Frame> reply = client_->NextFrame();
+    std::optional<server::Frame> reply = client_->NextFrame();
+    // A sender hears of its own new message through a push of its counts, which may come before the reply.
+    while (reply && reply->kind == server::FrameKind::kPush) reply = client_->NextFrame();
     EXPECT_TRUE(reply);
     if (!reply) return {};
     EXPECT_TRUE(ReplyResult(*reply, sub)) << sub;
@@ -156,6 +160,19 @@ class MessageModel : public ServerTest {
 
 constexpr uint16_t kShare = 0x10c4;
 constexpr uint16_t kPrivate = 0x229;
+
+TEST_F(MessageModel, TheIdOfADeletedMessageIsNeverGivenAgain) {
+  // Hosts keep messages by id: a new message under a deleted one's id would show as the old one.
+  server::NewMessage m;
+  m.sender_uin = kAnn;
+  m.time = 1700000000;
+  m.text = QStringLiteral("first");
+  const uint64_t first = server::AddMessage(srv().db(), m);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(server::RemoveMessage(srv().db(), first));
+  m.text = QStringLiteral("second");
+  EXPECT_GT(server::AddMessage(srv().db(), m), first);
+}
 
 TEST_F(MessageModel, WhatOneAccountPublishesTheOtherSeesWithWhatHangsOnIt) {
   const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
