@@ -236,6 +236,8 @@ void CSkribInputWndBase::SendUsageRecord(DWORD what) {
 // The window goes: whatever its way of closing, the face picker goes with it.
 LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
   if (face_picker_) face_picker_->Hide();
+  // Also when the window is closed from outside: its video and music windows go with it.
+  EndAttachments();
   SendUsageRecord(kUsageClose);
   return 0;
 }

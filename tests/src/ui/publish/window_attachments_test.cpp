@@ -151,6 +151,17 @@ TEST_F(WindowAttachmentsTest, ASharedVideoGoesOutWithTheMessage) {
   EXPECT_EQ(MediaOfLastMessage(20007), 1);
 }
 
+TEST_F(WindowAttachmentsTest, AWindowClosedFromOutsideTakesItsVideoWindowAlong) {
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"InputVideo").get()));
+  auto popup = ui::WindowWith(u"InsertBtn");
+  ASSERT_TRUE(popup);
+  inputs->ClearAllInputWin();
+  ui::Idle();
+  BOOL visible = TRUE;
+  popup->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+}
+
 TEST_F(WindowAttachmentsTest, TheHostsHotKeyCaptureLandsInTheWindowInUse) {
   window->BringToFront();
   ui::Idle();
