@@ -24,6 +24,7 @@
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
+#include "ui/publish/api/msg_edit.h"
 #include "ui/shell/api/frames.h"
 
 namespace {
@@ -150,7 +151,11 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     if (FAILED(hr) || !opened || !text) return hr;
     ComPtr<ILWElement> edit;
     if (FAILED(opened->FindChild(u"InputMsgEdit", edit.Put())) || !edit) return hr;
-    if (auto rich = edit.As<ILWRichEdit>()) rich->InsertText(text, nullptr);
+    // The given text offers no candidates, and neither does what the user types after it.
+    if (auto message = edit.As<ISkribMsgEdit>()) {
+      message->EnableMentions(FALSE);
+      message->InsertText(text, nullptr);
+    }
     return hr;
   }
 

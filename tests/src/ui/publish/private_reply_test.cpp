@@ -116,6 +116,19 @@ TEST_F(PrivateReplyTest, AReceiverByUinIsFetchedCheckedAndGetsTheMessage) {
   EXPECT_EQ(sent.receiver, static_cast<int64_t>(kBob));
 }
 
+TEST_F(PrivateReplyTest, AGivenTextStandsInTheMessageEditAndGoesOutWithWhatIsTyped) {
+  ASSERT_EQ(inputs->PrivateReplyWithText(kBob, u"Let's chat"), S_OK);
+  Opened();
+  EXPECT_EQ(ui::ShownText(edit.get()), u"Let's chat");
+  ASSERT_TRUE(world.RunUntil([&] { return Verified() == kBob; }));
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_End));
+  ASSERT_TRUE(ui::Key(edit.get(), '!', {}, QStringLiteral("!")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == 1; }));
+  EXPECT_EQ(Published().back().text, u"Let's chat!");
+}
+
 TEST_F(PrivateReplyTest, TheReceiverTextIsCheckedWhenTheEditLosesTheFocus) {
   ASSERT_EQ(inputs->PrivateReply(0), S_OK);
   Opened();
