@@ -99,6 +99,13 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
     if (candidates_) candidates_->Hide(0);
     timer_.Erase();
     events_.DisconnectAll();
+    // A check still under way ends with the edit: no answer reaches the window any more.
+    job_.reset();
+    candidate_sink_.Reset();
+    uin_record_sink_.Reset();
+    check_account_sink_.Reset();
+    verify_sink_.Reset();
+    given_account_sink_.Reset();
     return Base::Destroy();
   }
 
@@ -326,7 +333,7 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
 
   void Verify(DWORD uin) {
     pending_uin_ = uin;
-    if (FAILED(job_->SendSubCmd0x1070(uin, verify_sink_.get(), nullptr))) {
+    if (!job_ || FAILED(job_->SendSubCmd0x1070(uin, verify_sink_.get(), nullptr))) {
       SKLOG(kLogLevel, kTag, u"VerifyPrivateMsgSend false dwUin = %u", static_cast<unsigned>(uin));
       SetCheckResult(kRecverNotFound);
       return;
