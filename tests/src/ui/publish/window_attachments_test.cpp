@@ -27,6 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr char16_t kSent[] = u"Sent";
+constexpr char16_t kNetwork[] = u"The network is busy. Please try again later.";
 constexpr char16_t kVideoPage[] = u"http://video.example/watch/7";
 
 class WindowAttachmentsTest : public ::testing::Test {
@@ -104,6 +105,32 @@ TEST_F(WindowAttachmentsTest, AChosenPictureGrowsTheWindowIsRefusedTwiceAndGoesU
   world.Advance(500ms);
   world.Settle();
   EXPECT_TRUE(Closed());
+}
+
+TEST_F(WindowAttachmentsTest, AFailedUploadKeepsTextAndPictureAndTheNextSendGoesOut) {
+  const QString path = Picture("gone.png");
+  Choose(path);
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("kept")));
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  saved.close();
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kNetwork); }));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"kept");
+  EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get()));
+  BOOL enabled = FALSE;
+  QueryAs<ILWFrame>(ui::Find(window.get(), u"InputImage").get())->IsEnabled(&enabled);
+  EXPECT_TRUE(enabled);
+
+  QFile again(path);
+  ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+  again.write(bytes);
+  again.close();
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(MediaOfLastMessage(20005), 1);
 }
 
 TEST_F(WindowAttachmentsTest, ADropStopsAtTheFirstFileThatIsNoPicture) {
