@@ -1,5 +1,7 @@
 #include "server/handlers/unread_counts.h"
 
+#include <QRegularExpression>
+
 #include <map>
 #include <set>
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr uint16_t kKindHome = 5;
 constexpr uint16_t kKindMentions = 6;
+// Mentions in messages that have words of their own besides the names, for hosts that show only those.
+constexpr uint16_t kKindMentionsWithWords = 14;
 constexpr uint16_t kKindPrivate = 7;
 constexpr uint16_t kHomeListSub = 0xf107;
 constexpr uint16_t kMentionListSub = 0xf106;
@@ -70,7 +74,10 @@ class Counter {
   void OnRequest(uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
     if (command != kMicroblogCommand || !sub || uin == 0) return;
     if (*sub == kHomeListSub) Reset(db_, uin, kKindHome);
-    if (*sub == kMentionListSub) Reset(db_, uin, kKindMentions);
+    if (*sub == kMentionListSub) {
+      Reset(db_, uin, kKindMentions);
+      Reset(db_, uin, kKindMentionsWithWords);
+    }
     if (*sub == kPrivateListSub) Reset(db_, uin, kKindPrivate);
     if (kPublishSubs.count(*sub)) OnPublished(uin);
   }
@@ -78,7 +85,7 @@ class Counter {
  private:
   void OnPublished(uint32_t sender) {
     Statement newest =
-        db_.Prepare("SELECT id, type, receiver_uin FROM messages WHERE sender_uin = ?1 ORDER BY id DESC LIMIT 1");
+        db_.Prepare("SELECT id, type, receiver_uin, text FROM messages WHERE sender_uin = ?1 ORDER BY id DESC LIMIT 1");
     newest.Bind(1, sender);
     if (!newest.Step()) return;
     const int64_t id = newest.ColumnInt(0);
@@ -102,11 +109,14 @@ class Counter {
       Add(db_, fan, kKindHome);
       told.insert(fan);
     }
+    static const QRegularExpression kNames(QStringLiteral("@[A-Za-z0-9_\\-]+"));
+    const bool has_words = !newest.ColumnText(3).remove(kNames).trimmed().isEmpty();
     Statement mentioned = db_.Prepare("SELECT uin FROM mentions WHERE message_id = ?1");
     mentioned.Bind(1, id);
     while (mentioned.Step()) {
       const auto uin = static_cast<uint32_t>(mentioned.ColumnInt(0));
       Add(db_, uin, kKindMentions);
+      if (has_words) Add(db_, uin, kKindMentionsWithWords);
       told.insert(uin);
     }
     for (uint32_t uin : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));

@@ -1,0 +1,353 @@
+// The whole program as a person meets it: skrib-server and two zimo hosts with the
+// plug-in library, each a process of its own on a private X display, driven with
+// the pointer and the keys and looked at in screenshots (build/screenshots/walk_*).
+// What the clicks did is read back from the server's store. One account mentions
+// the other, whose @me count and message arrive; no log holds a login key.
+//
+// The points clicked are those of the panel's layout at its own size (320 x 640).
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/store/database.h"
+#include "support/child_program.h"
+#include "support/test_world.h"
+#include "support/x_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int64_t kAlice = 10001, kBen = 10002;
+constexpr char kBenAccount[] = "ben_cole";
+constexpr auto kStartBound = 30s;
+constexpr auto kStepBound = 20s;
+constexpr auto kStopBound = 15s;
+
+// Points of the panel window.
+constexpr QPoint kMicroblogTab{76, 95};
+constexpr QPoint kHomeButton{149, 139};
+constexpr QPoint kAtMeButton{179, 139};
+constexpr QPoint kFoldedBox{170, 181};
+constexpr QPoint kList{160, 450};
+// The action bar of the first row under the folded box, for a one-line text.
+constexpr QPoint kFirstRowPraise{120, 285};
+constexpr QPoint kFirstRowRebroadcast{172, 285};
+// The open box's picture button, and the red dot of the @me button.
+constexpr QPoint kBoxPicture{100, 285};
+constexpr QPoint kAtMeDot{187, 131};
+// The own message with its picture, first under the folded box: the picture and the row's menu button.
+constexpr QPoint kOwnPicture{110, 302};
+constexpr QPoint kOwnMenu{278, 379};
+// Points of the windows that open over the panel: the tip beside the tab, the rebroadcast window's send
+// button, the row menu's "Delete" and the question's "Yes".
+constexpr QSize kTabTipSize{240, 64};
+constexpr QPoint kTipClose{224, 16};
+constexpr QPoint kRebroadcastSend{365, 265};
+constexpr QPoint kMenuDelete{52, 58};
+constexpr QPoint kQuestionYes{281, 101};
+// Ben's panel stands beside Alice's.
+constexpr QPoint kBenPanel{480, 60};
+
+/// One host: its profile and its process, and its panel on the display.
+struct Host {
+  DWORD uin;
+  fs::path profile;
+  support::ChildProgram process;
+  QString panel;
+};
+
+class DesktopWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.Start()) << x_.error().toStdString();
+    pass_ = QString::number(QRandomGenerator::system()->generate());
+    env_ = x_.Environment();
+    env_.insert(QStringLiteral("SKRIB_SERVICE_PASS"), pass_);
+    db_path_ = folder_.path() / "server.db";
+    ASSERT_TRUE(server_.Start(support::BuildBin() / "skrib-server",
+                              {QStringLiteral("--db"), QString::fromStdString(db_path_.string())}, env_,
+                              folder_.path() / "server.log"));
+    const QStringList ports = server_.WaitForLine(QStringLiteral("listening on "), kStartBound).split(u' ');
+    ASSERT_EQ(ports.size(), 4) << "the server names its two ports";
+    command_port_ = ports[2];
+    file_port_ = ports[3];
+    ASSERT_TRUE(db_.Open(QString::fromStdString(db_path_.string()))) << db_.error().toStdString();
+  }
+
+  void TearDown() override {
+    for (Host* host : {&alice_, &ben_}) host->process.Stop(kStopBound);
+    server_.Stop(kStopBound);
+  }
+
+  // Starts the host and waits for its panel; the first start of a profile closes the tip beside the tab.
+  void StartHost(Host& host) {
+    host.profile = folder_.path() / ("profile-" + std::to_string(host.uin));
+    const QString address = QStringLiteral("127.0.0.1:");
+    ASSERT_TRUE(host.process.Start(support::BuildBin() / "zimo",
+                                   {QStringLiteral("--profile"), QString::fromStdString(host.profile.string()),
+                                    QStringLiteral("--user"), QString::number(host.uin), QStringLiteral("--server"),
+                                    address + command_port_, QStringLiteral("--file-server"), address + file_port_},
+                                   env_, host.profile.string() + ".out"));
+    host.panel = x_.WaitForWindow(host.process.pid(), QStringLiteral("Zimo"), kStartBound);
+    ASSERT_FALSE(host.panel.isEmpty()) << "the host shows its panel";
+    KeepSessionKeys(host.uin);
+  }
+
+  void OpenMicroblog(Host& host, bool first_start) {
+    ASSERT_TRUE(x_.Click(host.panel, kMicroblogTab));
+    const bool came = support::WaitUntil([&] { return LogHas(host, "SetArray: bsName:Msg"); }, kStartBound);
+    x_.Screenshot(QStringLiteral("walk_opened_%1").arg(host.uin));
+    ASSERT_TRUE(came) << "the home timeline's messages came";
+    if (first_start) {
+      // The tip for putting the tab first shows on a profile's first start; it covers the banner.
+      const QString tip = TabTip(host);
+      ASSERT_FALSE(tip.isEmpty()) << "the tip beside the tab";
+      ASSERT_TRUE(x_.Click(tip, kTipClose));
+    }
+    Settle();
+  }
+
+  // The host's tip beside the microblog tab, known by its size; empty when it does not show.
+  QString TabTip(const Host& host) {
+    for (const QString& window : x_.Windows(host.process.pid())) {
+      if (x_.Geometry(window).size() == kTabTipSize) return window;
+    }
+    return {};
+  }
+
+  // Lets the programs draw what the last input brought.
+  void Settle() {
+    support::WaitUntil([] { return false; }, 1500ms);
+  }
+
+  bool LogHas(const Host& host, const std::string& text) const {
+    return ReadAll(host.profile / "zimo.log").contains(text);
+  }
+
+  static QByteArray ReadAll(const fs::path& file) {
+    QFile f(QString::fromStdString(file.string()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // The one number that `sql` gives with `args` bound to ?1, ?2...; -1 when the store cannot answer.
+  int64_t Count(const char* sql, std::initializer_list<int64_t> args) {
+    server::Statement q = db_.Prepare(sql);
+    int n = 0;
+    for (int64_t a : args) q.Bind(++n, a);
+    return q.Step() ? q.ColumnInt(0) : -1;
+  }
+  int64_t Newest(int64_t sender, int type) {
+    return Count("SELECT COALESCE(MAX(id), 0) FROM messages WHERE sender_uin = ?1 AND type = ?2", {sender, type});
+  }
+  // Waits until the server holds a message of `sender` and `type` newer than `than`; its id, or 0.
+  int64_t WaitForMessage(int64_t sender, int type, int64_t than) {
+    int64_t id = 0;
+    support::WaitUntil([&] { return (id = Newest(sender, type)) > than; }, kStepBound);
+    return id > than ? id : 0;
+  }
+
+  // The keys of every sign-in: the server makes new ones each time, so they are read after each start.
+  void KeepSessionKeys(DWORD uin) {
+    ASSERT_TRUE(support::WaitUntil(
+        [&] { return Count("SELECT COUNT(*) FROM session_keys WHERE uin = ?1", {uin}) == 1; }, kStartBound));
+    server::Statement q = db_.Prepare("SELECT signature, web_key FROM session_keys WHERE uin = ?1");
+    q.Bind(1, static_cast<int64_t>(uin));
+    ASSERT_TRUE(q.Step());
+    const QByteArray signature = q.ColumnBlob(0);
+    secrets_.insert(signature.toHex());
+    secrets_.insert(signature.toHex().toUpper());
+    secrets_.insert(q.ColumnText(1).toLatin1());
+  }
+
+  bool RedAt(const QImage& screen, const Host& host, QPoint at) {
+    const QRect panel = x_.Geometry(host.panel);
+    const QColor c = screen.pixelColor(panel.topLeft() + at);
+    return c.red() > 180 && c.green() < 120 && c.blue() < 120;
+  }
+
+  support::TempFolder folder_;
+  support::XDisplay x_;
+  QProcessEnvironment env_;
+  QString pass_, command_port_, file_port_;
+  fs::path db_path_;
+  support::ChildProgram server_;
+  server::Database db_;
+  Host alice_{static_cast<DWORD>(kAlice)};
+  Host ben_{static_cast<DWORD>(kBen)};
+  std::set<QByteArray> secrets_;
+};
+
+TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNoLogHoldsALoginKey) {
+  StartHost(alice_);
+  x_.Screenshot(QStringLiteral("walk_started"));
+  OpenMicroblog(alice_, true);
+  x_.Screenshot(QStringLiteral("walk_home"));
+
+  // Praise and rebroadcast the newest message.
+  const int64_t praised = Count("SELECT COUNT(*) FROM praises WHERE uin = ?1", {kAlice});
+  ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowPraise));
+  EXPECT_TRUE(support::WaitUntil(
+      [&] { return Count("SELECT COUNT(*) FROM praises WHERE uin = ?1", {kAlice}) == praised + 1; }, kStepBound))
+      << "the praise reached the server";
+  const int64_t last_rebroadcast = Newest(kAlice, 2);
+  const QStringList before_rebroadcast = x_.Windows(alice_.process.pid());
+  ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowRebroadcast));
+  const QString rebroadcast = x_.WaitForNewWindow(alice_.process.pid(), before_rebroadcast, kStepBound);
+  ASSERT_FALSE(rebroadcast.isEmpty()) << "the rebroadcast window opened";
+  ASSERT_TRUE(x_.Type(QStringLiteral("Passing this on")));
+  x_.Screenshot(QStringLiteral("walk_rebroadcast"));
+  ASSERT_TRUE(x_.Click(rebroadcast, kRebroadcastSend));
+  EXPECT_NE(WaitForMessage(kAlice, 2, last_rebroadcast), 0) << "the rebroadcast reached the server";
+  Settle();
+
+  // Scroll back through older messages and up again.
+  ASSERT_TRUE(x_.Scroll(alice_.panel, kList, 15));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_scrolled"));
+  ASSERT_TRUE(x_.Scroll(alice_.panel, kList, -40));
+  Settle();
+
+  // Publish with a face and a picture from the box at the head of the list.
+  QImage picture(320, 200, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, y, QColor(70 + y / 2, 140 + y / 4, 220 - y / 3));
+  }
+  const QString picture_file = QString::fromStdString((folder_.path() / "sky.png").string());
+  ASSERT_TRUE(picture.save(picture_file));
+  const int64_t last_original = Newest(kAlice, 1);
+  ASSERT_TRUE(x_.Click(alice_.panel, kFoldedBox));
+  Settle();
+  ASSERT_TRUE(x_.Type(QStringLiteral("A clear sky today /smile")));
+  const QStringList before_dialog = x_.Windows(alice_.process.pid());
+  ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
+  ASSERT_FALSE(x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound).isEmpty()) << "the file dialog";
+  ASSERT_TRUE(x_.Type(picture_file));
+  ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_publish_box"));
+  ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
+  const int64_t published = WaitForMessage(kAlice, 1, last_original);
+  ASSERT_NE(published, 0) << "the message reached the server";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM message_media WHERE message_id = ?1", {published}), 1) << "with its picture";
+  // The list keeps its place as the new row comes above it; back at the top the row shows and reads its message.
+  // The home button's red dot tells of the new message; a click on it brings the list up to date.
+  Settle();
+  ASSERT_TRUE(x_.Click(alice_.panel, kHomeButton));
+  const bool came = support::WaitUntil(
+      [&] {
+        x_.Scroll(alice_.panel, kList, -10);
+        return LogHas(alice_, "Key:" + std::to_string(published));
+      },
+      kStepBound);
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_published"));
+  ASSERT_TRUE(came) << "the own message came to the home timeline";
+
+  // Open its picture; the viewer is moved aside, since no window manager closes it here.
+  const QStringList before_viewer = x_.Windows(alice_.process.pid());
+  ASSERT_TRUE(x_.Click(alice_.panel, kOwnPicture));
+  const QString viewer = x_.WaitForNewWindow(alice_.process.pid(), before_viewer, kStepBound);
+  ASSERT_FALSE(viewer.isEmpty()) << "the picture viewer opened";
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_picture"));
+  ASSERT_TRUE(x_.Move(viewer, QPoint(700, 120)));
+
+  // Delete it through the row's menu, answering the question.
+  const QStringList before_menu = x_.Windows(alice_.process.pid());
+  ASSERT_TRUE(x_.Click(alice_.panel, kOwnMenu));
+  const QString menu = x_.WaitForNewWindow(alice_.process.pid(), before_menu, kStepBound);
+  ASSERT_FALSE(menu.isEmpty()) << "the row's menu";
+  x_.Screenshot(QStringLiteral("walk_row_menu"));
+  ASSERT_TRUE(x_.Click(menu, kMenuDelete));
+  const QString question = x_.WaitForNewWindow(alice_.process.pid(), before_menu, kStepBound);
+  ASSERT_FALSE(question.isEmpty()) << "the question before a delete";
+  x_.Screenshot(QStringLiteral("walk_delete_question"));
+  ASSERT_TRUE(x_.Click(question, kQuestionYes));
+  EXPECT_TRUE(support::WaitUntil([&] { return Count("SELECT COUNT(*) FROM messages WHERE id = ?1", {published}) == 0; },
+                                 kStepBound))
+      << "the server deleted the message";
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_deleted"));
+
+  // The @me page.
+  ASSERT_TRUE(x_.Click(alice_.panel, kAtMeButton));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_at_me"));
+
+  // A second host on the same server: Alice mentions Ben; his count and the message arrive.
+  StartHost(ben_);
+  ASSERT_TRUE(x_.Move(ben_.panel, kBenPanel));
+  OpenMicroblog(ben_, true);
+  ASSERT_TRUE(x_.Click(alice_.panel, kHomeButton));
+  Settle();
+  ASSERT_TRUE(x_.Click(alice_.panel, kFoldedBox));
+  Settle();
+  const QString mention = QStringLiteral("@%1 see you at the walk").arg(QString::fromLatin1(kBenAccount));
+  const int64_t before_mention = Newest(kAlice, 1);
+  ASSERT_TRUE(x_.Type(mention));
+  ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
+  const int64_t mentioning = WaitForMessage(kAlice, 1, before_mention);
+  ASSERT_NE(mentioning, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM mentions WHERE message_id = ?1 AND uin = ?2", {mentioning, kBen}), 1);
+  bool dot = false;
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        dot = RedAt(x_.Screenshot(QStringLiteral("walk_ben_count")), ben_, kAtMeDot);
+        return dot;
+      },
+      kStepBound))
+      << "the @me count reached Ben's host";
+  ASSERT_TRUE(x_.Click(ben_.panel, kAtMeButton));
+  EXPECT_TRUE(support::WaitUntil([&] { return LogHas(ben_, "Key:" + std::to_string(mentioning)); }, kStepBound))
+      << "the mention came to Ben's @me page";
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_ben_at_me"));
+
+  // Quit, and start again on the same profile: no tip this time, and the timeline comes back.
+  ASSERT_TRUE(alice_.process.Stop(kStopBound)) << "the host quits cleanly";
+  const qsizetype earlier_log = ReadAll(alice_.profile / "zimo.log").size();
+  StartHost(alice_);
+  ASSERT_TRUE(x_.Click(alice_.panel, kMicroblogTab));
+  Settle();
+  EXPECT_TRUE(TabTip(alice_).isEmpty()) << "the tip beside the tab shows once a profile";
+  ASSERT_TRUE(support::WaitUntil(
+      [&] { return ReadAll(alice_.profile / "zimo.log").indexOf("SetArray: bsName:Msg", earlier_log) >= 0; },
+      kStartBound))
+      << "the home timeline came again";
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_started_again"));
+
+  for (Host* host : {&alice_, &ben_}) EXPECT_TRUE(host->process.Stop(kStopBound));
+  EXPECT_TRUE(server_.Stop(kStopBound));
+
+  // No login key, nor the service pass, in anything written during the walk.
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && (name.ends_with(".log") || name.ends_with(".out"))) logs.push_back(entry.path());
+  }
+  ASSERT_GE(logs.size(), 5u) << "the server's output, and each host's log and output";
+  secrets_.insert(pass_.toLatin1());
+  ASSERT_GE(secrets_.size(), 4u);
+  for (const fs::path& log : logs) {
+    const QByteArray text = ReadAll(log);
+    for (const QByteArray& secret : secrets_) {
+      EXPECT_FALSE(text.contains(secret)) << log << " holds a login key";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// A program of the build run as a process of its own, its output in a file. It is
+// asked to end (SIGTERM) and, when it does not, killed: always by its own id.
+//
+//   support::ChildProgram server;
+//   ASSERT_TRUE(server.Start(BuildBin() / "skrib-server", {"--db", db}, env, folder / "server.log"));
+//   const QString line = server.WaitForLine("listening on ", 10s);
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+class QProcess;
+
+namespace support {
+
+class ChildProgram {
+ public:
+  ChildProgram();
+  ~ChildProgram();
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  /// Starts `program`; its standard output and error go to `log`. False when it does not start.
+  bool Start(const std::filesystem::path& program, const QStringList& args, const QProcessEnvironment& env,
+             const std::filesystem::path& log);
+  /// The first line of its output that starts with `prefix`, waiting up to `bound`; empty when none came.
+  QString WaitForLine(const QString& prefix, std::chrono::milliseconds bound) const;
+  /// Asks it to end and waits up to `bound`; kills it when it is still there. True when it ended by itself
+  /// with exit code 0.
+  bool Stop(std::chrono::milliseconds bound);
+  bool running() const;
+  qint64 pid() const;
+
+ private:
+  std::unique_ptr<QProcess> process_;
+  std::filesystem::path log_;
+};
+
+}  // namespace support
