@@ -133,6 +133,15 @@ class DesktopWalkTest : public ::testing::Test {
     support::WaitUntil([] { return false; }, 1500ms);
   }
 
+  // Under the address sanitizer the leak checker decides the exit code, and reports in the program's output.
+  static void ExpectCleanExit(const support::ChildProgram& program) {
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_EQ(program.exit_code(), 0);
+#else
+    EXPECT_GE(program.exit_code(), 0);
+#endif
+  }
+
   bool LogHas(const Host& host, const std::string& text) const {
     return ReadAll(host.profile / "zimo.log").contains(text);
   }
@@ -317,7 +326,8 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   x_.Screenshot(QStringLiteral("walk_ben_at_me"));
 
   // Quit, and start again on the same profile: no tip this time, and the timeline comes back.
-  ASSERT_TRUE(alice_.process.Stop(kStopBound)) << "the host quits cleanly";
+  ASSERT_TRUE(alice_.process.Stop(kStopBound)) << "the host quits when asked";
+  ExpectCleanExit(alice_.process);
   const qsizetype earlier_log = ReadAll(alice_.profile / "zimo.log").size();
   StartHost(alice_);
   ASSERT_TRUE(x_.Click(alice_.panel, kMicroblogTab));
@@ -330,8 +340,10 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   Settle();
   x_.Screenshot(QStringLiteral("walk_started_again"));
 
-  for (Host* host : {&alice_, &ben_}) EXPECT_TRUE(host->process.Stop(kStopBound));
-  EXPECT_TRUE(server_.Stop(kStopBound));
+  for (support::ChildProgram* program : {&alice_.process, &ben_.process, &server_}) {
+    EXPECT_TRUE(program->Stop(kStopBound)) << "ends when asked";
+    ExpectCleanExit(*program);
+  }
 
   // No login key, nor the service pass, in anything written during the walk.
   std::vector<fs::path> logs;

@@ -61,7 +61,12 @@ bool ChildProgram::Stop(std::chrono::milliseconds bound) {
       return false;
     }
   }
-  return process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
+  return process_->exitStatus() == QProcess::NormalExit;
+}
+
+int ChildProgram::exit_code() const {
+  if (!process_ || running() || process_->exitStatus() != QProcess::NormalExit) return -1;
+  return process_->exitCode();
 }
 
 bool ChildProgram::running() const {

@@ -29,9 +29,10 @@ class ChildProgram {
              const std::filesystem::path& log);
   /// The first line of its output that starts with `prefix`, waiting up to `bound`; empty when none came.
   QString WaitForLine(const QString& prefix, std::chrono::milliseconds bound) const;
-  /// Asks it to end and waits up to `bound`; kills it when it is still there. True when it ended by itself
-  /// with exit code 0.
+  /// Asks it to end and waits up to `bound`; kills it when it is still there. True when it ended by itself.
   bool Stop(std::chrono::milliseconds bound);
+  /// The exit code once it has ended by itself; -1 before, or when it was killed or crashed.
+  int exit_code() const;
   bool running() const;
   qint64 pid() const;
 
