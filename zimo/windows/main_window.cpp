@@ -250,8 +250,8 @@ bool MainWindow::Impl::Create() {
 
 void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
   if (!name_) return;
-  self_name_ = std::u16string(name);
-  name_->SetText(name);
+  self_name_ = std::u16string(name);  // `name` may be a view of the name kept before
+  name_->SetText(self_name_);
   status_->SetText(online ? u"Online" : u"Offline");
   dot_->SetImage(online ? kOnlineDot : kOfflineDot);
 }
