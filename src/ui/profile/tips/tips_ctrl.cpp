@@ -193,6 +193,15 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
     return S_OK;
   }
 
+  // The relation buttons hold the card while they are bound: let go of them here.
+  HRESULT Destroy() override {
+    listening_.End();
+    relation_.Detach();
+    events_.DisconnectAll();
+    uin_ = 0;
+    return Base::Destroy();
+  }
+
   HRESULT CalcSize(LONG, LONG, SIZE* out) override {
     if (!stack_ || !out) return E_FAIL;
     return stack_->GetSize(out);
