@@ -674,13 +674,6 @@ using CHomePageCtrl = CTimelinePageCtrl<HomePage>;
 using CAtMePageCtrl = CTimelinePageCtrl<AtMePage>;
 SKRIB_OBJECT_ENTRY(CHomePageCtrl);
 SKRIB_OBJECT_ENTRY(CAtMePageCtrl);
-
-namespace {
 // The page manager makes pages by their own interface's id.
-struct PageIdEntries {
-  PageIdEntries() {
-    core::AddToObjectMap({u"CHomePageCtrl", ISkribHomePageCtrl::kIid, &core::CreateClassInstance<CHomePageCtrl>});
-    core::AddToObjectMap({u"CAtMePageCtrl", ISkribAtMePageCtrl::kIid, &core::CreateClassInstance<CAtMePageCtrl>});
-  }
-} const kByPageId;
-}  // namespace
+SKRIB_OBJECT_ALIAS(CHomePageCtrl, ISkribHomePageCtrl::kIid);
+SKRIB_OBJECT_ALIAS(CAtMePageCtrl, ISkribAtMePageCtrl::kIid);
