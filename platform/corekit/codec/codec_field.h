@@ -100,6 +100,15 @@ constexpr Field Const(MV_DATA_TYPE type, UINT64 value) {
   return {.kind = FieldKind::kConstant, .type = type, .value = value};
 }
 
+/// Shorthands of the tables that name their keys by text: numbers by wire width, and texts with a one-byte
+/// (Short) or two-byte (Long) length.
+constexpr Field U8(const char16_t* key) { return Num(key, MVT_BYTE); }
+constexpr Field U16(const char16_t* key) { return Num(key, MVT_WORD); }
+constexpr Field U32(const char16_t* key) { return Num(key, MVT_DWORD); }
+constexpr Field U64(const char16_t* key) { return Num(key, MVT_UINT64); }
+constexpr Field Short(const char16_t* key) { return Str(key, Head::kByte); }
+constexpr Field Long(const char16_t* key) { return Str(key, Head::kWord); }
+
 /// Wire width of a number type; 0 for a type that is not a number.
 constexpr std::size_t NumberWidth(MV_DATA_TYPE type) {
   switch (type) {

@@ -14,17 +14,16 @@ using codec::BufHeld;
 using codec::Field;
 using codec::Fields;
 using codec::Head;
+using codec::Long;
 using codec::Num;
 using codec::Nums;
 using codec::Records;
+using codec::Short;
 using codec::Str;
 using codec::Strs;
-
-constexpr Field U8(const char16_t* k) { return Num(k, MVT_BYTE); }
-constexpr Field U16(const char16_t* k) { return Num(k, MVT_WORD); }
-constexpr Field U32(const char16_t* k) { return Num(k, MVT_DWORD); }
-constexpr Field Short(const char16_t* k) { return Str(k, Head::kByte); }
-constexpr Field Long(const char16_t* k) { return Str(k, Head::kWord); }
+using codec::U16;
+using codec::U32;
+using codec::U8;
 
 constexpr Field kTlvInfo[] = {U16(u"wTLVFieldID"), Buf(u"bufTLVValue", Head::kWord)};
 constexpr Field kTlvInfos = Records(u"arrTLVInfo", Head::kWord, kTlvInfo);

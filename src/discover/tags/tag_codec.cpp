@@ -19,11 +19,10 @@ using codec::Num;
 using codec::Nums;
 using codec::Records;
 using codec::Str;
-
-constexpr Field U8(const char16_t* k) { return Num(k, MVT_BYTE); }
-constexpr Field U16(const char16_t* k) { return Num(k, MVT_WORD); }
-constexpr Field U32(const char16_t* k) { return Num(k, MVT_DWORD); }
-constexpr Field U64(const char16_t* k) { return Num(k, MVT_UINT64); }
+using codec::U16;
+using codec::U32;
+using codec::U64;
+using codec::U8;
 
 constexpr Field kAddStart[] = {U32(u"dwFromUin"), U32(u"dwToUin"), U32(u"dwSetTagListFlag"), BufHeld(u"bufReserved")};
 constexpr Field kAddById[] = {

@@ -14,18 +14,18 @@ using codec::BufHeld;
 using codec::Field;
 using codec::Fields;
 using codec::Head;
+using codec::Long;
 using codec::Num;
 using codec::Nums;
 using codec::Records;
+using codec::Short;
 using codec::Str;
 using codec::StrFixed;
+using codec::U16;
+using codec::U32;
+using codec::U64;
+using codec::U8;
 
-constexpr Field U8(const char16_t* k) { return Num(k, MVT_BYTE); }
-constexpr Field U16(const char16_t* k) { return Num(k, MVT_WORD); }
-constexpr Field U32(const char16_t* k) { return Num(k, MVT_DWORD); }
-constexpr Field U64(const char16_t* k) { return Num(k, MVT_UINT64); }
-constexpr Field Short(const char16_t* k) { return Str(k, Head::kByte); }
-constexpr Field Long(const char16_t* k) { return Str(k, Head::kWord); }
 constexpr Field LongBuf(const char16_t* k) { return Buf(k, Head::kWord); }
 
 constexpr Field kTweet[] = {U64(u"ddwTweetID"), U32(u"dwTime")};
