@@ -2,6 +2,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/search_reply.h"
 #include "server/handlers/search_text.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint16_t kSchoolSearchSub = 0xf7ef;
 constexpr uint16_t kMaxNames = 20;
 constexpr qsizetype kRequestReserveBytes = 32;
-constexpr qsizetype kReplyReserveBytes = 16;
 
 // Names the search box offers, by kind (schools, companies ... as the client numbers them).
 const SchemaRegistrar kSchema("school_search", R"sql(
@@ -63,10 +63,7 @@ void HandleSchoolSearch(RequestContext& request, ByteWriter& reply) {
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(names.size()));
-  for (const QString& n : names) reply.WriteString8(n);
+  WritePrompts(reply, names);
 }
 
 const HandlerRegistrar kSchoolSearch(kMicroblogCommand, kSchoolSearchSub, HandleSchoolSearch);

@@ -4,6 +4,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/search_reply.h"
 #include "server/handlers/search_text.h"
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
@@ -25,7 +26,6 @@ constexpr uint16_t kFullTextSub = 0xf71d;
 constexpr uint32_t kDefaultPageSize = 15;
 constexpr uint32_t kMaxPageSize = 50;
 constexpr qsizetype kRequestReserveBytes = 30;
-constexpr qsizetype kReplyReserveBytes = 16;
 
 // Condition items.
 constexpr uint16_t kItemTimeRange = 1;
@@ -37,7 +37,6 @@ constexpr uint16_t kItemOwnMark = 11;
 constexpr uint16_t kOfUserKind = 1;
 
 // Extension items of the reply.
-constexpr uint16_t kExtParticiple = 1;
 
 struct MessageQuery {
   QString keyword;
@@ -159,20 +158,9 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
-  const bool last = int64_t{q.per_page} * q.page >= total;
   reply.WriteU8(kResultOk);
-  reply.WriteU32(static_cast<uint32_t>(total));
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteU32(q.page);
-  reply.WriteU8(last ? 2 : 1);
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(ids.size()));
-  for (uint64_t id : ids) reply.WriteU64(id);
-  const QByteArray participle = q.keyword.simplified().toUtf8();
-  reply.WriteU16(1);
-  reply.WriteU16(kExtParticiple);
-  reply.WriteU16(static_cast<uint16_t>(participle.size()));
-  reply.WriteBytes(participle);
+  WriteResultPage(reply, total, q.page, q.per_page, ids);
+  WriteParticiple(reply, q.keyword.simplified());
 }
 
 const HandlerRegistrar kFullText(kMicroblogCommand, kFullTextSub, HandleMessageSearch);

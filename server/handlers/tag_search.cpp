@@ -2,6 +2,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/search_reply.h"
 #include "server/handlers/search_text.h"
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint16_t kTagSearchSub = 0xf7cd;
 constexpr uint32_t kMaxPageSize = 50;
 constexpr qsizetype kRequestReserveBytes = 30;
-constexpr qsizetype kReplyReserveBytes = 16;
 constexpr uint16_t kEntranceItem = 0x10;
 constexpr uint16_t kEntranceBytes = 8;
 constexpr uint8_t kRemovedTag = 1;
@@ -79,14 +79,8 @@ void HandleTagSearch(RequestContext& request, ByteWriter& reply) {
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteU32(static_cast<uint32_t>(total));
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteU32(page);
-  reply.WriteU8(int64_t{per_page} * page >= total ? 2 : 1);
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(uins.size()));
-  for (uint32_t uin : uins) reply.WriteU32(uin);
-  reply.WriteU16(0);  // no extension items
+  WriteResultPage(reply, total, page, per_page, uins);
+  WriteParticiple(reply, QString());
 }
 
 const HandlerRegistrar kTagSearch(kMicroblogCommand, kTagSearchSub, HandleTagSearch);

@@ -3,6 +3,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/search_reply.h"
 #include "server/handlers/search_text.h"
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
@@ -21,7 +22,6 @@ constexpr uint16_t kSmartPromptSub = 0xf7b3;
 constexpr uint32_t kMaxPageSize = 50;
 constexpr uint16_t kMaxPrompts = 20;
 constexpr qsizetype kRequestReserveBytes = 32;
-constexpr qsizetype kReplyReserveBytes = 16;
 
 // `keyword%`, matched as text.
 QString PrefixPattern(const QString& keyword) { return LikePattern(keyword).mid(1); }
@@ -66,14 +66,8 @@ void HandleTopicSearch(RequestContext& request, ByteWriter& reply) {
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteU32(static_cast<uint32_t>(total));
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteU32(page);
-  reply.WriteU8(int64_t{per_page} * page >= total ? 2 : 1);
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(ids.size()));
-  for (uint64_t id : ids) reply.WriteU64(id);
-  reply.WriteU16(0);  // no extension items
+  WriteResultPage(reply, total, page, per_page, ids);
+  WriteParticiple(reply, QString());
 }
 
 void HandleSmartPrompt(RequestContext& request, ByteWriter& reply) {
@@ -110,10 +104,7 @@ void HandleSmartPrompt(RequestContext& request, ByteWriter& reply) {
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(prompts.size()));
-  for (const QString& p : prompts) reply.WriteString8(p);
+  WritePrompts(reply, prompts);
 }
 
 const HandlerRegistrar kTopicSearch(kMicroblogCommand, kTopicSearchSub, HandleTopicSearch);

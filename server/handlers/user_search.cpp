@@ -4,6 +4,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/search_reply.h"
 #include "server/handlers/search_text.h"
 #include "server/store/database.h"
 #include "server/store/schema_registry.h"
@@ -23,8 +24,6 @@ constexpr uint16_t kUserSearchSub = 0xf712;
 constexpr uint32_t kMaxPageSize = 50;
 constexpr uint32_t kDefaultPageSize = 15;
 constexpr qsizetype kRequestReserveBytes = 30;
-constexpr qsizetype kReplyReserveBytes = 16;
-constexpr uint16_t kExtParticiple = 1;
 
 // Condition items.
 enum : uint16_t {
@@ -221,20 +220,8 @@ void HandleUserSearch(RequestContext& request, ByteWriter& reply) {
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteU32(static_cast<uint32_t>(total));
-  reply.WriteString8(QStringLiteral("0"));
-  reply.WriteU32(page);
-  reply.WriteU8(int64_t{per_page} * page >= total ? 2 : 1);
-  reply.WriteZeros(kReplyReserveBytes);
-  reply.WriteU16(static_cast<uint16_t>(uins.size()));
-  for (uint32_t uin : uins) reply.WriteU32(uin);
-  if (keyword.isEmpty()) {
-    reply.WriteU16(0);
-  } else {
-    reply.WriteU16(1);
-    reply.WriteU16(kExtParticiple);
-    reply.WriteString16(keyword);
-  }
+  WriteResultPage(reply, total, page, per_page, uins);
+  WriteParticiple(reply, keyword);
 }
 
 const HandlerRegistrar kUserSearch(kMicroblogCommand, kUserSearchSub, HandleUserSearch);
