@@ -33,6 +33,7 @@
 #include "ui/base/api/msg_rich_static.h"
 #include "ui/base/api/rich_media_ctrl.h"
 #include "ui/base/api/tag_ctrl.h"
+#include "ui/base/user_item_keys.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/publish/api/input_mgr.h"
@@ -47,23 +48,9 @@ constexpr char16_t kOwnReplyReport[] = u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7";
 constexpr char16_t kViewHeadReport[] = u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6";
 
 namespace Field {
-inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<std::u16string> kAccount{u"strAccountID"};
-inline constexpr Key<std::u16string> kNick{u"strNick"};
-inline constexpr Key<BOOL> kVip{u"bVip"};
-inline constexpr Key<BOOL> kStar{u"bStar"};
-inline constexpr Key<BOOL> kMember{u"bMember"};
-inline constexpr Key<DWORD> kCountry{u"dwCountry"};
-inline constexpr Key<DWORD> kProvince{u"dwProvince"};
-inline constexpr Key<DWORD> kCity{u"dwCity"};
-inline constexpr Key<BOOL> kHasRecent{u"bIsHaveRecentBrdMsg"};
-inline constexpr Key<ComPtr<IMVData>> kMsg{u"datMsgData"};
+using namespace UserItemKey;
 inline constexpr Key<DWORD> kTime{u"dwTime"};
 inline constexpr Key<std::u16string> kSource{u"cstrMsgSourceDescribe"};
-inline constexpr Key<INT> kModule{u"nModule"};
-inline constexpr Key<INT> kX{u"nX"};
-inline constexpr Key<INT> kY{u"nY"};
-inline constexpr Key<BYTE> kItemPageType{u"cItemPageType"};
 inline constexpr Key<DWORD> kCallbackEvent{u"sCallBackEvent"};
 inline constexpr Key<INT> kPageType{u"PAGE_TYPE"};
 inline constexpr Key<std::u16string> kMenuName{u"name"};

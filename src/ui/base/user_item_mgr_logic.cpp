@@ -30,6 +30,7 @@
 #include "ui/base/api/head_ctrl_update_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/user_item_ctrl.h"
+#include "ui/base/user_item_keys.h"
 #include "ui/items/api/loading_item.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/reader/api/msg_info_read.h"
@@ -49,23 +50,7 @@ constexpr DWORD kRelayoutDelayMs = 500;
 constexpr BYTE kDeletedMsg = 2;
 constexpr BYTE kLocationFields = 2;
 
-namespace Field {
-inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<std::u16string> kAccount{u"strAccountID"};
-inline constexpr Key<std::u16string> kNick{u"strNick"};
-inline constexpr Key<BOOL> kVip{u"bVip"};
-inline constexpr Key<BOOL> kStar{u"bStar"};
-inline constexpr Key<BOOL> kMember{u"bMember"};
-inline constexpr Key<DWORD> kCountry{u"dwCountry"};
-inline constexpr Key<DWORD> kProvince{u"dwProvince"};
-inline constexpr Key<DWORD> kCity{u"dwCity"};
-inline constexpr Key<BOOL> kHasRecent{u"bIsHaveRecentBrdMsg"};
-inline constexpr Key<ComPtr<IMVData>> kMsg{u"datMsgData"};
-inline constexpr Key<INT> kModule{u"nModule"};
-inline constexpr Key<INT> kX{u"nX"};
-inline constexpr Key<INT> kY{u"nY"};
-inline constexpr Key<BYTE> kItemPageType{u"cItemPageType"};
-}  // namespace Field
+namespace Field = UserItemKey;
 
 const char16_t* ClickReport(INT module, bool host_records) {
   switch (module) {
