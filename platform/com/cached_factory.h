@@ -38,25 +38,9 @@ class CachedFactory final : public IClassFactory {
   }
 
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!create_) {
-      if (out) *out = nullptr;
-      return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return create_(outer, iid, out);
+    return CreateWith(create_, outer, iid, out);
   }
-  HRESULT LockServer(BOOL lock) override {
-    if (lock) {
-      ServerLockCount().fetch_add(1, std::memory_order_relaxed);
-      LockModule();
-      return S_OK;
-    }
-    long held = ServerLockCount().load(std::memory_order_relaxed);
-    do {
-      if (held <= 0) return E_UNEXPECTED;
-    } while (!ServerLockCount().compare_exchange_weak(held, held - 1, std::memory_order_relaxed));
-    UnlockModule();
-    return S_OK;
-  }
+  HRESULT LockServer(BOOL lock) override { return LockModuleServer(lock); }
 
  private:
   explicit CachedFactory(CreatorFn create) : create_(create) {}

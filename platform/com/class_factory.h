@@ -59,30 +59,38 @@ inline std::atomic<long>& ServerLockCount() {
   return count;
 }
 
+/// IClassFactory::CreateInstance through `create`; CLASS_E_CLASSNOTAVAILABLE without one.
+inline HRESULT CreateWith(CreatorFn create, IUnknown* outer, REFIID iid, void** out) {
+  if (!create) {
+    if (out) *out = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  return create(outer, iid, out);
+}
+
+/// IClassFactory::LockServer: each lock keeps the module loaded; E_UNEXPECTED for an unlock without a lock.
+inline HRESULT LockModuleServer(BOOL lock) {
+  if (lock) {
+    ServerLockCount().fetch_add(1, std::memory_order_relaxed);
+    LockModule();
+    return S_OK;
+  }
+  long held = ServerLockCount().load(std::memory_order_relaxed);
+  do {
+    if (held <= 0) return E_UNEXPECTED;
+  } while (!ServerLockCount().compare_exchange_weak(held, held - 1, std::memory_order_relaxed));
+  UnlockModule();
+  return S_OK;
+}
+
 class ClassFactory final : public Object<IClassFactory> {
  public:
   explicit ClassFactory(CreatorFn create) : create_(create) {}
 
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!create_) {
-      if (out) *out = nullptr;
-      return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    return create_(outer, iid, out);
+    return CreateWith(create_, outer, iid, out);
   }
-  HRESULT LockServer(BOOL lock) override {
-    if (lock) {
-      ServerLockCount().fetch_add(1, std::memory_order_relaxed);
-      LockModule();
-      return S_OK;
-    }
-    long held = ServerLockCount().load(std::memory_order_relaxed);
-    do {
-      if (held <= 0) return E_UNEXPECTED;
-    } while (!ServerLockCount().compare_exchange_weak(held, held - 1, std::memory_order_relaxed));
-    UnlockModule();
-    return S_OK;
-  }
+  HRESULT LockServer(BOOL lock) override { return LockModuleServer(lock); }
 
  private:
   CreatorFn create_;
