@@ -13,6 +13,7 @@ struct GUID {
   BYTE Data4[8] = {};
 
   friend constexpr bool operator==(const GUID&, const GUID&) = default;
+  // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison's zero for a pointer
   friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
 };
 

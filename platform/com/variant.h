@@ -55,6 +55,7 @@ class CMVVariant : public VARIANT {
     Set(VT_UNKNOWN).punkVal = p;
     if (p) p->AddRef();
   }
+  // NOLINTNEXTLINE(bugprone-copy-constructor-init): the copy starts empty; VariantCopy takes its own references
   CMVVariant(const CMVVariant& o) : VARIANT() { VariantCopy(this, &o); }
   CMVVariant& operator=(const CMVVariant& o) {
     if (this != &o) VariantCopy(this, &o);

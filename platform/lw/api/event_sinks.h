@@ -144,6 +144,7 @@ class CControlEventSink {
   struct Key {
     ILWElement* element;
     DWORD id;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison's zero for a pointer
     friend auto operator<=>(const Key&, const Key&) = default;
   };
 
@@ -262,6 +263,7 @@ class FrameSinkBase {
   struct Key {
     DWORD id;
     const void* sender;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison's zero for a pointer
     friend auto operator<=>(const Key&, const Key&) = default;
   };
 

@@ -29,9 +29,9 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
  public:
   PanelNode() { flow_ = kFlowColumn; }
 
-  HRESULT QueryInterface(REFIID iid, void** out) override { return Node::QueryInterface(iid, out); }
-  ULONG AddRef() override { return Node::AddRef(); }
-  ULONG Release() override { return Node::Release(); }
+  HRESULT QueryInterface(REFIID iid, void** out) override { return Kind::QueryInterface(iid, out); }
+  ULONG AddRef() override { return Kind::AddRef(); }
+  ULONG Release() override { return Kind::Release(); }
 
   HRESULT SetFlow(DWORD flow) override {
     if (flow > kFlowWrap) return E_INVALIDARG;
@@ -112,6 +112,7 @@ class PanelNode final : public Kind<ILWPanel>, public ILWSortContainer, public I
     if (kids.size() < 2) return;
     sorting_ = true;
     std::vector<ComPtr<IUnknown>> holds;
+    holds.reserve(kids.size());
     for (Node* k : kids) holds.emplace_back(k->Outer());
     ComPtr<ILWCompareSink> sink = sink_;
     std::vector<Node*> order = kids;

@@ -57,9 +57,9 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     Node::SetCursor(u"ibeam");
   }
 
-  HRESULT QueryInterface(REFIID iid, void** out) override { return Node::QueryInterface(iid, out); }
-  ULONG AddRef() override { return Node::AddRef(); }
-  ULONG Release() override { return Node::Release(); }
+  HRESULT QueryInterface(REFIID iid, void** out) override { return Kind::QueryInterface(iid, out); }
+  ULONG AddRef() override { return Kind::AddRef(); }
+  ULONG Release() override { return Kind::Release(); }
 
   // ILWEdit
   HRESULT SetText(std::u16string_view text) override {
