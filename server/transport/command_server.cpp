@@ -49,7 +49,7 @@ QByteArray OversizeFrameHead(const Frame& reply) {
 
 }  // namespace
 
-CommandServer::CommandServer(Database& db, ServiceConfig config) : db_(db), config_(std::move(config)) {}
+CommandServer::CommandServer(Database& db, ServiceConfig config) : db_(db), config_(config) {}
 
 CommandServer::~CommandServer() {
   for (auto& [socket, connection] : connections_) QObject::disconnect(socket, nullptr, nullptr, nullptr);
