@@ -27,7 +27,7 @@ struct ISkribImagePreviewWnd : ILWControl {
   static constexpr GUID kIid = "68828F76-2333-4F84-A2EE-3D6ED06CF39B"_guid;
 
   /// Shows at its place without taking the focus, or hides; a delayed showing is dropped.
-  virtual HRESULT Show(BOOL show) = 0;
+  HRESULT Show(BOOL show) override = 0;
   /// Shows after kPreviewDelayMs, or at once when it is visible already.
   virtual HRESULT ShowDelayed() = 0;
   virtual HRESULT SetImageUrl(BSTR url) = 0;

@@ -132,7 +132,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   HRESULT Update(DWORD mask) override {
     if (!(mask & kUpdateDetach)) return E_NOTIMPL;
     events_.DisconnectAll();
-    for (ComPtr<ILWControl> child : {ComPtr<ILWControl>(thumb_.get()), ComPtr<ILWControl>(video_.get())}) {
+    for (const ComPtr<ILWControl>& child : {ComPtr<ILWControl>(thumb_.get()), ComPtr<ILWControl>(video_.get())}) {
       if (!child) continue;
       child->SetHidden(TRUE);
       child->Destroy();

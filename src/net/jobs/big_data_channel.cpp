@@ -18,7 +18,7 @@ MVBuffer LoginKey() {
 }
 
 /// The big-data object's request: the sub-command packet inside the outer record.
-ComPtr<IMVData> Wrap(MVBuffer packet) {
+ComPtr<IMVData> Wrap(const MVBuffer& packet) {
   ComPtr<IMVData> body = Util::Data::CreateMVData();
   ComPtr<IMVData> message = Util::Data::CreateMVData();
   ComPtr<IMVData> outer = Util::Data::CreateMVData();
@@ -58,7 +58,7 @@ HRESULT CSKBigDataChannel::Send(IMVData* request) {
   if (FAILED(GetCodec(codec.Put())) || !codec) return E_FAIL;
   MVBuffer packet;
   if (FAILED(codec->CodeMVData(request, &packet))) return E_FAIL;
-  ComPtr<IMVData> outer = Wrap(std::move(packet));
+  ComPtr<IMVData> outer = Wrap(packet);
   if (!outer || FAILED(command_->Send(outer.get(), sink_.get()))) return E_FAIL;
   // Kept only once sent: a refused send leaves the request in flight as it was.
   request_ = request;

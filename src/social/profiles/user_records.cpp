@@ -20,7 +20,7 @@ DWORD BigEndian32(const MVBuffer& b, std::size_t at) {
   return (DWORD{b[at]} << 24) | (DWORD{b[at + 1]} << 16) | (DWORD{b[at + 2]} << 8) | DWORD{b[at + 3]};
 }
 
-void AddTlv(IMVArray* tlvs, WORD id, MVBuffer value) {
+void AddTlv(IMVArray* tlvs, WORD id, const MVBuffer& value) {
   ComPtr<IMVData> tlv = Util::Data::CreateMVData();
   if (!tlv) return;
   tlv->Set(UpdatedKey::kFieldId, id);

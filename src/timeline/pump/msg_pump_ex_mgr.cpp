@@ -89,7 +89,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       ComPtr<IMVData> rec;
       if (ids->GetAt(i, &rec) && rec) wanted.push_back(rec->Value(MsgRecKey::kTweetId));
     }
-    HRESULT hr = DoUpdateMsg(*request, std::move(wanted));
+    HRESULT hr = DoUpdateMsg(*request, wanted);
     if (hr == S_FALSE) {
       request->listening = true;
       if (cookie) *cookie = request->dwCookie;
@@ -120,7 +120,7 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
   }
 
  private:
-  HRESULT DoUpdateMsg(MsgFetchRequest& r, std::vector<UINT64> ids) {
+  HRESULT DoUpdateMsg(MsgFetchRequest& r, const std::vector<UINT64>& ids) {
     if (ids.empty()) {
       SKLOG(kLogLevel, kTag, u"aList.empty()");
       return E_FAIL;

@@ -36,7 +36,7 @@ struct ReadyEvent {
 };
 
 // One listener per turn of the main loop, in registration order; at once without a loop.
-void DeliverReady(std::shared_ptr<ReadyEvent> event) {
+void DeliverReady(const std::shared_ptr<ReadyEvent>& event) {
   while (event->next < event->sinks.size()) {
     Taskline::MessageLoop* loop = Util::Misc::IsInitAsyncMsgLoop() ? Util::Misc::GetMainThreadLoop() : nullptr;
     if (loop) {
@@ -209,7 +209,7 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
     event->ready = ready;
     event->failed = failed;
     event->scene = ComPtr<IMVData>(scene);
-    DeliverReady(std::move(event));
+    DeliverReady(event);
   }
 
   void BuildReadyMsgArrays(const ReadyEntries& entries, ComPtr<IMVArray>& ready, ComPtr<IMVArray>& failed) {

@@ -19,6 +19,7 @@ namespace heads {
 struct HeadKey {
   DWORD uin;
   DWORD size;
+  // NOLINTNEXTLINE(modernize-use-nullptr): the checker takes the defaulted comparison's zero for a pointer
   friend auto operator<=>(const HeadKey&, const HeadKey&) = default;
 };
 

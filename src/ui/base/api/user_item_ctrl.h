@@ -31,10 +31,10 @@ struct ISkribUserItemCtrl : ILWControl {
   /// E_INVALIDARG for a null out.
   virtual HRESULT GetTagKeyword(BSTR* out) = 0;
   virtual HRESULT SetTagKeyword(LPCWSTR keyword) = 0;
-  /// "dwUin", "strAccountID", "strNick", "bVip", "bStar", "bMember", the location
-  /// ids and, with "bIsHaveRecentBrdMsg", the broadcast "datMsgData".
-  /// E_INVALIDARG for null.
-  virtual HRESULT SetUserData(IMVData* user) = 0;
+  /// The element's user data is the card's user: "dwUin", "strAccountID", "strNick",
+  /// "bVip", "bStar", "bMember", the location ids and, with "bIsHaveRecentBrdMsg", the
+  /// broadcast "datMsgData". E_INVALIDARG for null.
+  HRESULT SetUserData(IMVData* user) override = 0;
   virtual HRESULT SetLocation(DWORD country, DWORD province, DWORD city) = 0;
   virtual HRESULT SetRecentMsg(IMVData* msg) = 0;
   /// Empties the card for another user.

@@ -15,7 +15,6 @@
 namespace {
 constexpr COLORREF kNickColor = 0xFF0C5E9C;
 constexpr COLORREF kTimeColor = 0xFFADADAD;
-constexpr COLORREF kTimeHotColor = 0xFF0C5E9C;
 constexpr COLORREF kLabelColor = 0xFF868D97;
 constexpr char16_t kOwnNickReport[] = u"67E60D67-E1D5-4750-B15C-1CBD06DE3F2C";
 constexpr char16_t kNickReport[] = u"580BA7AF-7204-469B-8332-63FD2ECEE9CF";

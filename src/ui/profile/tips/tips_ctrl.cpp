@@ -55,7 +55,6 @@ constexpr BYTE kFansList = 1;
 constexpr COLORREF kGrey = 0xFF808080;
 constexpr COLORREF kBlack = 0xFF000000;
 constexpr char16_t kInfoFont[] = u"small";
-constexpr char16_t kPlainNode[] = u"PureTxtContent";
 constexpr char16_t kLinkStyle[] = u"com.mirevo.skrib:LinkTextNode";
 constexpr char16_t kExpandedClass[] = u"com.mirevo.skrib:HeadTips_AuthenticationUp";
 constexpr char16_t kCollapsedClass[] = u"com.mirevo.skrib:HeadTips_AuthenticationDown";
