@@ -70,7 +70,8 @@ class CRoamingContainer final : public com::Object<IAdvConfigContainer> {
 
 class CHostValueService final : public com::Object<IHostValueService> {
  public:
-  CHostValueService(std::shared_ptr<ProfileDb> db, const ExtensionRegistry* owners) : db_(db), owners_(owners) {}
+  CHostValueService(std::shared_ptr<ProfileDb> db, const ExtensionRegistry* owners)
+      : db_(std::move(db)), owners_(owners) {}
 
   HRESULT QueryValue(DWORD id, DWORD_PTR param, DWORD* value) override {
     if (!value) return E_POINTER;
@@ -130,7 +131,7 @@ class CHostValueService final : public com::Object<IHostValueService> {
 
 }  // namespace
 
-ComPtr<IHostValueService> MakeHostValueService(std::shared_ptr<ProfileDb> db, const ExtensionRegistry* owners) {
+ComPtr<IHostValueService> MakeHostValueService(const std::shared_ptr<ProfileDb>& db, const ExtensionRegistry* owners) {
   return com::Make<CHostValueService>(db, owners);
 }
 

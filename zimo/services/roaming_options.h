@@ -16,7 +16,7 @@ class ExtensionRegistry;
 class ProfileDb;
 
 /// The option service; `owners` is where the owners of options are listed.
-ComPtr<IHostValueService> MakeHostValueService(std::shared_ptr<ProfileDb> db, const ExtensionRegistry* owners);
+ComPtr<IHostValueService> MakeHostValueService(const std::shared_ptr<ProfileDb>& db, const ExtensionRegistry* owners);
 /// Every owner's full upload into the roaming table.
 void UploadRoamingOptions(const ExtensionRegistry& owners, ProfileDb& db);
 /// Hands the roaming table to every owner as a download.

@@ -60,7 +60,7 @@ class CConfigSection final : public com::Object<IUserConfigSection> {
 
 class CUserConfigStore final : public com::Object<IUserConfigStore> {
  public:
-  explicit CUserConfigStore(std::shared_ptr<ProfileDb> db) : db_(db) {}
+  explicit CUserConfigStore(std::shared_ptr<ProfileDb> db) : db_(std::move(db)) {}
 
   HRESULT FindSection(LPCWSTR name, DWORD flags, IUserConfigSection** out) override {
     return Section(name, false, out);
@@ -124,7 +124,7 @@ class CUserConfigStore final : public com::Object<IUserConfigStore> {
 
 }  // namespace
 
-UserConfigStore MakeUserConfigStore(std::shared_ptr<ProfileDb> db) {
+UserConfigStore MakeUserConfigStore(const std::shared_ptr<ProfileDb>& db) {
   ComPtr<CUserConfigStore> store = com::Make<CUserConfigStore>(db);
   return {ComPtr<IUserConfigStore>(store.get()), [store] { store->SaveAll(); }};
 }

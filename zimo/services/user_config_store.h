@@ -20,6 +20,6 @@ struct UserConfigStore {
   std::function<void()> save_all;
 };
 
-UserConfigStore MakeUserConfigStore(std::shared_ptr<ProfileDb> db);
+UserConfigStore MakeUserConfigStore(const std::shared_ptr<ProfileDb>& db);
 
 }  // namespace zimo

@@ -20,7 +20,7 @@ std::string Narrow(const std::u16string& s) {
 class CUserDataSection final : public com::Object<IUserDataSection> {
  public:
   CUserDataSection(std::shared_ptr<ProfileDb> db, std::u16string owner, std::u16string name)
-      : db_(db), owner_(std::move(owner)), name_(std::move(name)) {
+      : db_(std::move(db)), owner_(std::move(owner)), name_(std::move(name)) {
     Load();
   }
 
@@ -95,7 +95,7 @@ class CUserDataSection final : public com::Object<IUserDataSection> {
 
 class CUserDataService final : public com::Object<IUserDataService> {
  public:
-  explicit CUserDataService(std::shared_ptr<ProfileDb> db) : db_(db) {}
+  explicit CUserDataService(std::shared_ptr<ProfileDb> db) : db_(std::move(db)) {}
 
   HRESULT OpenSection(BSTR owner, BSTR section, IUserDataSection** out) override {
     if (!out) return E_POINTER;
@@ -121,7 +121,7 @@ class CUserDataService final : public com::Object<IUserDataService> {
 
 }  // namespace
 
-UserDataStore MakeUserDataService(std::shared_ptr<ProfileDb> db) {
+UserDataStore MakeUserDataService(const std::shared_ptr<ProfileDb>& db) {
   ComPtr<CUserDataService> service = com::Make<CUserDataService>(db);
   CUserDataService* raw = service.get();
   return {ComPtr<IUserDataService>(raw), [service] { service->SaveAll(); }};

@@ -21,6 +21,6 @@ struct UserDataStore {
   std::function<void()> save_all;
 };
 
-UserDataStore MakeUserDataService(std::shared_ptr<ProfileDb> db);
+UserDataStore MakeUserDataService(const std::shared_ptr<ProfileDb>& db);
 
 }  // namespace zimo
