@@ -149,7 +149,7 @@ bool Load(const QJsonObject& o, Node* n, int depth) {
   constexpr int kMaxDepth = 64;
   if (depth > kMaxDepth || !o.value(QStringLiteral("name")).isString()) return false;
   n->name = FromQ(o.value(QStringLiteral("name")).toString());
-  for (const QJsonValue& jv : o.value(QStringLiteral("values")).toArray()) {
+  for (const auto& jv : o.value(QStringLiteral("values")).toArray()) {
     QJsonObject vo = jv.toObject();
     if (!vo.value(QStringLiteral("name")).isString()) return false;
     Value v;
@@ -166,7 +166,7 @@ bool Load(const QJsonObject& o, Node* n, int depth) {
     }
     n->values[Fold(v.name)] = std::move(v);
   }
-  for (const QJsonValue& jc : o.value(QStringLiteral("keys")).toArray()) {
+  for (const auto& jc : o.value(QStringLiteral("keys")).toArray()) {
     Node child;
     if (!jc.isObject() || !Load(jc.toObject(), &child, depth + 1) || child.name.empty()) return false;
     std::u16string folded = Fold(child.name);

@@ -592,6 +592,7 @@ void WindowNode::UpdateHover(Node* hit, const QPoint& pos, DWORD mods) {
   std::vector<Node*> old = hover_;
   hover_ = chain;
   std::vector<ComPtr<IUnknown>> holds;
+  holds.reserve(old.size() + chain.size());
   for (Node* n : old) holds.emplace_back(n->Outer());
   for (Node* n : chain) holds.emplace_back(n->Outer());
   for (Node* n : old) {

@@ -108,7 +108,7 @@ QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_o
     const qsizetype dot = hi.lastIndexOf('.');
     if (dot > 0) {
       hi.insert(dot, "@2x");
-      const QString file = Resolve(hi);
+      QString file = Resolve(hi);
       if (!file.isEmpty()) {
         if (scale_out) *scale_out = 2;
         return file;
