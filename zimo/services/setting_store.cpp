@@ -55,7 +55,7 @@ class CSettings final : public com::Object<ISkribSettings> {
 
 class CSettingStore final : public com::Object<ISkribSettingStore> {
  public:
-  explicit CSettingStore(std::shared_ptr<ProfileDb> db)
+  explicit CSettingStore(const std::shared_ptr<ProfileDb>& db)
       : temp_(Util::Data::CreateMVData()), settings_(com::Make<CSettings>(db)) {}
 
   HRESULT GetTempData(IMVData** out) override {
@@ -74,6 +74,8 @@ class CSettingStore final : public com::Object<ISkribSettingStore> {
 
 }  // namespace
 
-ComPtr<ISkribSettingStore> MakeSettingStore(std::shared_ptr<ProfileDb> db) { return com::Make<CSettingStore>(db); }
+ComPtr<ISkribSettingStore> MakeSettingStore(const std::shared_ptr<ProfileDb>& db) {
+  return com::Make<CSettingStore>(db);
+}
 
 }  // namespace zimo

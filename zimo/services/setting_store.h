@@ -12,6 +12,6 @@ namespace zimo {
 class ProfileDb;
 
 /// The one store of the run; `db` outlives it.
-ComPtr<ISkribSettingStore> MakeSettingStore(std::shared_ptr<ProfileDb> db);
+ComPtr<ISkribSettingStore> MakeSettingStore(const std::shared_ptr<ProfileDb>& db);
 
 }  // namespace zimo
