@@ -182,7 +182,7 @@ BOOL MakeImageThumbnail(const CMVStringW& save_path, CxImage* picture, BOOL smal
 }
 
 CMVStringW LoadImageFile(const CMVStringW& path, BOOL small) {
-  const CMVStringW thumb = GetThumbnailCachePath(path, small);
+  CMVStringW thumb = GetThumbnailCachePath(path, small);
   if (FS::IsFileExist(thumb.c_str())) return thumb;
   StepClock clock;
   CxImage image;

@@ -12,7 +12,7 @@ constexpr BYTE kRecommended = 1;
 // A type-1 topic TLV is read as 8 bytes, whatever its length says.
 constexpr WORD kTlvKind = 1;
 constexpr std::size_t kKindBytes = 8;
-constexpr std::size_t kKindSkipped = 6;
+constexpr std::size_t kKindSkipped = kKindBytes - 2;  // after the kind and the hot value
 constexpr WORD kTlvDescription = 2;
 constexpr WORD kTlvKeyWords = 3;
 constexpr WORD kTlvIntroduction = 4;

@@ -160,11 +160,11 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
 
 #define SKRIB_HEAD_FLAG(Name, field)      \
   HRESULT Get##Name(BOOL* out) override { \
-    if (out) *out = field;                \
+    if (out) *out = (field);              \
     return S_OK;                          \
   }                                       \
   HRESULT Set##Name(BOOL on) override {   \
-    field = on;                           \
+    (field) = on;                         \
     return S_OK;                          \
   }
   SKRIB_HEAD_FLAG(ShowTips, show_tips_)
