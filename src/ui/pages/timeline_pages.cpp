@@ -432,7 +432,7 @@ class CTimelinePageCtrl final
     return loading;
   }
 
-  // Nothing to read and nobody followed: the page says where to find people.
+  // Nothing to read (and on the home page nobody followed): the page says so and where to look.
   void ShowEmptyState(DWORD arrived) {
     auto rows = Rows();
     DWORD count = 0;
@@ -440,7 +440,7 @@ class CTimelinePageCtrl final
     DWORD idols = 0;
     if (auto counts = Util::Core::GetSingleton<IIdolCountStore>())
       counts->GetCount(Util::Contact::GetSelfUin(), &idols);
-    const bool empty = count == 0 && arrived == 0 && idols == 0;
+    const bool empty = count == 0 && arrived == 0 && (!Page::kEmptyNeedsNoIdols || idols == 0);
     if (!empty) {
       if (no_result_) QueryAs<ILWFrame>(no_result_.get())->SetHidden(TRUE);
       return;
