@@ -107,6 +107,7 @@ MVValue Pack(const T& v) {
   } else if constexpr (std::is_same_v<T, bool>) {
     out.bits = v ? 1 : 0;
   } else {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a CHAR keeps its sign; readers cast the bits back to CHAR
     out.bits = static_cast<UINT64>(v);
   }
   return out;

@@ -122,8 +122,10 @@ class MenuItemNode final : public Kind<ILWMenuItem> {
     const skin::SkinImage& mark = checked_ ? look->check : icon_;
     if (!mark.IsNull()) {
       const QSize s = mark.Size();
-      mark.Draw(&p, QRectF(r.left() + (kTextInset - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(),
-                           s.height()));
+      // Centred on whole pixels, so that the mark stays sharp.
+      const int x = r.left() + (kTextInset - s.width()) / 2;
+      const int y = r.top() + (r.height() - s.height()) / 2;
+      mark.Draw(&p, QRectF(x, y, s.width(), s.height()));
     }
     p.setFont(look->font);
     p.setPen(enabled ? look->color : look->disabled);
