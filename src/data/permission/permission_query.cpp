@@ -59,7 +59,7 @@ ComPtr<IMVData> ConvertSelfEntry(IMVData* entry) {
   return all;
 }
 
-void Answer(CCallbackKeyTable::Waiters waiters, LONG result, DWORD cookie, IMVData* data) {
+void Answer(const CCallbackKeyTable::Waiters& waiters, LONG result, DWORD cookie, IMVData* data) {
   for (const ComPtr<IMVCallbackKey>& waiter : waiters) {
     if (waiter) waiter->OnCallback(result, cookie, data);
   }

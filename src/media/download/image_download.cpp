@@ -124,7 +124,7 @@ CMVStringW CSkribImageXFDownload::FileDownload(const CMVStringW& sized, const CM
     return {};
   }
   const DWORD type = image.GetType();
-  const CMVStringW path = GetImageCacheDir() + MakeImageCacheName(sized) + ImageExtension(type);
+  CMVStringW path = GetImageCacheDir() + MakeImageCacheName(sized) + ImageExtension(type);
   CMVStringW base;
   SplitFileExtension(temp_host_path, &base, nullptr);
   const CMVStringW moved = base + ImageExtension(type);

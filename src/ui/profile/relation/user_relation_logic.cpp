@@ -458,7 +458,7 @@ BOOL CUserRelationLogic::Attach(DWORD uin, RelationScene scene, IUnknown* contai
       s.cancel_idol->SetToolTip(LoadPluginString(u"SkribBlog_NotFocus"));
     }
     if (auto records = Util::Core::GetService<IUserRecordService>())
-      records->FetchUserProfile(0, uin, kCardFields, nullptr, 0, 0);
+      records->FetchUserProfile(0, uin, kCardFields, nullptr, nullptr, 0);
   }
   if (!s.listening) {
     s.relay =
