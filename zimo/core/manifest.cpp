@@ -77,7 +77,7 @@ bool ReadFile(const QString& path, Manifest* m, Seen* seen, std::string* error) 
     seen->entry = true;
   }
 
-  for (const QJsonValue& v : o.value(QStringLiteral("services")).toArray()) {
+  for (const auto& v : o.value(QStringLiteral("services")).toArray()) {
     QJsonObject s = v.toObject();
     ManifestService svc{};
     if (!r.Guid(s, "id", &svc.id) || !r.Guid(s, "class", &svc.clsid)) return false;
@@ -91,7 +91,7 @@ bool ReadFile(const QString& path, Manifest* m, Seen* seen, std::string* error) 
     }
     m->services.push_back(svc);
   }
-  for (const QJsonValue& v : o.value(QStringLiteral("extensions")).toArray()) {
+  for (const auto& v : o.value(QStringLiteral("extensions")).toArray()) {
     QJsonObject e = v.toObject();
     ManifestExtension ext{};
     if (!r.Guid(e, "point", &ext.point) || !r.Guid(e, "provider", &ext.provider) || !r.Guid(e, "class", &ext.clsid)) {

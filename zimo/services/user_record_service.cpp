@@ -230,7 +230,7 @@ ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data)
   return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data)).get());
 }
 
-bool FetchLoginData(CHostCore* core, UserData data) {
+bool FetchLoginData(CHostCore* core, const UserData& data) {
   ComPtr<ICsCmdService> channel;
   if (!core || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
   ComPtr<ICmdCodec> codec = MakeUserDataCodec(kLoginDataSub);

@@ -15,6 +15,6 @@ ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data)
 /// Asks the server for the signed-in user's relations, counts, buddies and their
 /// contact flags, and fills the host's lists and contacts with the answer.
 /// False when the request could not be sent.
-bool FetchLoginData(CHostCore* core, UserData data);
+bool FetchLoginData(CHostCore* core, const UserData& data);
 
 }  // namespace zimo
