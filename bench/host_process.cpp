@@ -1,0 +1,91 @@
+// The host as a program of its own, beside a running server: the time from its start
+// to the first painted timeline that it saved on its last run, and its peak memory
+// with a full home timeline, against a Qt program with one label.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/support/home_seed.h"
+#include "bench/support/process_probe.h"
+#include "bench/support/ratios.h"
+#include "server/transport/skrib_server.h"
+#include "zimo/core/host.h"
+#include "zimo/core/server_process.h"
+
+namespace {
+
+constexpr int kFullRows = 300;
+constexpr int kQuickRows = 40;
+constexpr int kServerMessages = 420;
+constexpr int kStarts = 5;
+constexpr double kProbeTimeoutS = 90;
+constexpr char kServicePass[] = "20261229";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "bench_host_process: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::TakeQuick(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");  // for the probes
+  QCoreApplication app(argc, argv);
+  const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+  QTemporaryDir folder;
+  if (!folder.isValid()) return Fail("no temporary folder");
+  const std::string db = QDir(folder.path()).filePath("skrib.db").toStdString();
+  const std::string profile = QDir(folder.path()).filePath("profile").toStdString();
+  setenv(zimo::kServicePassVariable, kServicePass, 1);
+  {
+    server::ServerOptions options;
+    options.db_path = QString::fromStdString(db);
+    server::SkribServer seeding(options);
+    QString error;
+    if (!seeding.Start(error)) return Fail(error.toStdString());
+    if (bench::SeedHomeTimeline(seeding.db(), kServerMessages).empty()) return Fail("cannot seed the store");
+  }
+  zimo::ServerProcess server;
+  std::string error;
+  if (!server.Start(bin + "/skrib-server", db, &error)) return Fail(error);
+
+  const std::string probe = bin + "/host_probe";
+  const std::string label = bin + "/label_window";
+  const std::string port = std::to_string(server.http_port());
+  const std::string address = server.address();
+  auto host_args = [&](std::vector<std::string> mode) {
+    for (const std::string& a : {std::string("--profile"), profile, std::string("--server"), address})
+      mode.push_back(a);
+    return mode;
+  };
+  // The first run fetches and saves the timeline that the measured starts show first.
+  if (!bench::RunProbe(probe, host_args({"prime", port}), kProbeTimeoutS).ok) return Fail("the host did not start");
+
+  std::vector<double> host_starts, label_starts, label_peaks;
+  const int starts = bench::Quick() ? 1 : kStarts;
+  for (int i = 0; i < starts; ++i) {
+    const bench::ProbeRun host = bench::RunProbe(probe, host_args({"start", port}), kProbeTimeoutS);
+    const bench::ProbeRun plain = bench::RunProbe(label, {}, kProbeTimeoutS);
+    if (!host.ok || !plain.ok) return Fail("a start failed");
+    host_starts.push_back(host.seconds);
+    label_starts.push_back(plain.seconds);
+    label_peaks.push_back(static_cast<double>(plain.peak_rss_kb));
+    std::printf("start: host %.3f s, label %.3f s\n", host.seconds, plain.seconds);
+  }
+  const int rows = bench::Quick() ? kQuickRows : kFullRows;
+  const bench::ProbeRun full = bench::RunProbe(probe, host_args({"rows", std::to_string(rows), port}), kProbeTimeoutS);
+  if (!full.ok) return Fail("the home timeline did not fill");
+  std::printf("peak memory: host with %s %ld kB, label %.0f kB\n", full.line.c_str(), full.peak_rss_kb,
+              bench::Median(label_peaks));
+  server.Stop();
+  bench::PrintRatio("start_vs_empty_window", bench::Median(host_starts) / bench::Median(label_starts));
+  bench::PrintRatio("memory_vs_empty_window", static_cast<double>(full.peak_rss_kb) / bench::Median(label_peaks));
+  return 0;
+}
