@@ -50,12 +50,14 @@ std::unique_ptr<QSocketNotifier> QuitOnStopSignals(QCoreApplication& app) {
 // never printed.
 constexpr char kServicePassVariable[] = "SKRIB_SERVICE_PASS";
 
-std::optional<std::optional<uint32_t>> ServicePassFromEnvironment() {
-  if (!qEnvironmentVariableIsSet(kServicePassVariable)) return std::optional<uint32_t>{};
+// False when the variable is set to something other than a number; without it the pass stays empty.
+bool ServicePassFromEnvironment(std::optional<uint32_t>* pass) {
+  pass->reset();
+  if (!qEnvironmentVariableIsSet(kServicePassVariable)) return true;
   bool ok = false;
   const uint value = qEnvironmentVariable(kServicePassVariable).toUInt(&ok);
-  if (!ok) return std::nullopt;
-  return std::optional<uint32_t>{value};
+  if (ok) *pass = value;
+  return ok;
 }
 
 int Fail(int code, const QString& message) {
@@ -103,12 +105,13 @@ int main(int argc, char** argv) {
     if (!ok) return Fail(kUsageError, QStringLiteral("--faults needs a number"));
   }
 
-  const auto pass = ServicePassFromEnvironment();
-  if (!pass) return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
+  std::optional<uint32_t> pass;
+  if (!ServicePassFromEnvironment(&pass))
+    return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
 
   const auto stop_signals = QuitOnStopSignals(app);
   server::SkribServer skrib_server(
-      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {*pass}, /*demo_world=*/true, fault_seed});
+      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {pass}, /*demo_world=*/true, fault_seed});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());
