@@ -28,8 +28,8 @@ class CMVData final : public com::Object<IMVData> {
   }
 
   const MVValue* Find(std::u16string_view key) override {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &fields_[it->second].second;
+    const std::size_t at = IndexOf(key);
+    return at == kNone ? nullptr : &fields_[at].second;
   }
 
   HRESULT Read(std::u16string_view key, MV_DATA_TYPE want, const MVValue** value) override {
@@ -109,9 +109,8 @@ class CMVData final : public com::Object<IMVData> {
     }
     if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
     if (!is_object) value.object.Reset();
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-      fields_[it->second].second = std::move(value);
+    if (const std::size_t at = IndexOf(key); at != kNone) {
+      fields_[at].second = std::move(value);
     } else {
       Append(std::u16string(key), std::move(value));
     }
@@ -127,14 +126,11 @@ class CMVData final : public com::Object<IMVData> {
   }
 
   HRESULT Remove(std::u16string_view key) override {
-    auto it = index_.find(key);
-    if (it == index_.end()) return S_FALSE;
-    std::size_t at = it->second;
-    index_.erase(it);
+    const std::size_t at = IndexOf(key);
+    if (at == kNone) return S_FALSE;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (auto& [k, i] : index_) {
-      if (i > at) --i;
-    }
+    index_.clear();
+    if (fields_.size() > kIndexFrom) BuildIndex();
     return S_OK;
   }
 
@@ -175,13 +171,40 @@ class CMVData final : public com::Object<IMVData> {
   }
 
  private:
+  // Most records hold a few dozen fields at most: comparing their keys costs less than
+  // hashing one, and saves the index's allocations. Bigger records get an index.
+  static constexpr std::size_t kIndexFrom = 32;
+  static constexpr std::size_t kFirstCapacity = 8;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t IndexOf(std::u16string_view key) const {
+    if (!index_.empty()) {
+      auto it = index_.find(key);
+      return it == index_.end() ? kNone : it->second;
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].first == key) return i;
+    }
+    return kNone;
+  }
+
+  void BuildIndex() {
+    index_.reserve(fields_.size() * 2);
+    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first, i);
+  }
+
   void Append(std::u16string key, MVValue value) {
-    index_.emplace(key, fields_.size());
+    if (fields_.empty()) fields_.reserve(kFirstCapacity);
     fields_.emplace_back(std::move(key), std::move(value));
+    if (!index_.empty()) {
+      index_.emplace(fields_.back().first, fields_.size() - 1);
+    } else if (fields_.size() > kIndexFrom) {
+      BuildIndex();
+    }
   }
 
   std::vector<std::pair<std::u16string, MVValue>> fields_;
-  std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;
+  std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
 };
 
 }  // namespace
