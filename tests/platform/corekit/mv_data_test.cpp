@@ -111,6 +111,30 @@ TEST(MVData, KeepsInsertionOrderThroughReplaceAndRemove) {
   EXPECT_EQ(rec->GetCount(), 0u);
 }
 
+// Big records look their fields up another way than small ones; both must agree as a
+// record grows past the point and shrinks back below it.
+TEST(MVData, ManyFieldsAreFoundWhileTheRecordGrowsAndShrinks) {
+  auto rec = Util::Data::CreateMVData();
+  auto key = [](int i) { return u"dwField" + std::u16string(1, static_cast<char16_t>(u'A' + i)); };
+  constexpr int kFields = 50;
+  for (int i = 0; i < kFields; ++i) rec->SetAs(key(i), DWORD(i));
+  rec->SetAs(key(7), DWORD{700});  // replaced in place, not added
+  ASSERT_EQ(rec->GetCount(), static_cast<DWORD>(kFields));
+  for (int i = kFields - 1; i >= 0; i -= 2) ASSERT_EQ(rec->Remove(key(i)), S_OK);
+  EXPECT_EQ(rec->GetCount(), static_cast<DWORD>(kFields / 2));
+  for (int i = 0; i < kFields; ++i) {
+    DWORD value = 9999;
+    const bool kept = i % 2 == 0;
+    EXPECT_EQ(rec->GetAs(key(i), &value), kept) << i;
+    if (kept) {
+      EXPECT_EQ(value, i == 7 ? 700u : static_cast<DWORD>(i));
+    }
+  }
+  std::u16string first;
+  ASSERT_EQ(rec->GetAt(1, &first, nullptr), S_OK);
+  EXPECT_EQ(first, key(2)) << "order kept through the removals";
+}
+
 TEST(MVData, NestedRecordsAndArraysAreSharedAndNullIsAbsent) {
   auto outer = Util::Data::CreateMVData();
   auto inner = Util::Data::CreateMVData();
