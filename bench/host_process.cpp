@@ -1,6 +1,6 @@
 // The host as a program of its own, beside a running server: the time from its start
-// to the first painted timeline that it saved on its last run, and its peak memory
-// with a full home timeline, against a Qt program with one label.
+// to the first paint that shows home timeline rows, on a profile of an earlier run,
+// and its peak memory with a full home timeline, against a Qt program with one label.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       mode.push_back(a);
     return mode;
   };
-  // The first run fetches and saves the timeline that the measured starts show first.
+  // The first run makes the profile that the measured starts open.
   if (!bench::RunProbe(probe, host_args({"prime", port}), kProbeTimeoutS).ok) return Fail("the host did not start");
 
   std::vector<double> host_starts, label_starts, label_peaks;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace bench {
@@ -13,13 +14,20 @@ namespace {
 
 bool g_quick = false;
 
-// Keeps each benchmark's mean real time in seconds beside the usual console output.
+// Keeps each benchmark's processor time in seconds beside the usual console output:
+// the median of the repetitions, or the one run. Processor time (of all the process's
+// threads) rather than wall time, so that a busy machine does not tilt a pair.
 class CollectingReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type == Run::RT_Aggregate || run.iterations == 0)) continue;
+      const std::string name = run.run_name.str();
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_.insert(name);
+      seconds_[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -30,6 +38,7 @@ class CollectingReporter final : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
@@ -56,7 +65,14 @@ int RunPairs(int argc, char** argv, std::span<const Pair> pairs) {
   std::vector<char*> args{argv[0], plain};
   args.insert(args.end(), argv + 1, argv + argc);
   static char quick_time[] = "--benchmark_min_time=0.01";
-  if (g_quick) args.push_back(quick_time);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  if (g_quick) {
+    args.push_back(quick_time);
+  } else {
+    args.push_back(repetitions);
+    args.push_back(aggregates);
+  }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());

@@ -10,7 +10,7 @@ namespace bench {
 
 struct Pair {
   const char* name;    // the printed name
-  const char* ours;    // the benchmark whose time is divided ...
+  const char* ours;    // the benchmark whose processor time is divided ...
   const char* theirs;  // ... by this one's
 };
 
