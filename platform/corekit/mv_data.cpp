@@ -1,5 +1,7 @@
 #include "platform/corekit/mv_data.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -16,13 +18,36 @@ struct KeyHash {
   std::size_t operator()(std::u16string_view k) const { return std::hash<std::u16string_view>{}(k); }
 };
 
+// A field's key, held inside the field while it is short, as nearly every key is: a
+// record is filled one field at a time, and a separate string for each key is most of
+// the cost of a decoded reply.
+class FieldKey {
+ public:
+  explicit FieldKey(std::u16string_view key) : size_(key.size()) {
+    char16_t* to = inline_;
+    if (size_ > kInline) {
+      long_ = std::make_unique<char16_t[]>(size_);
+      to = long_.get();
+    }
+    std::copy(key.begin(), key.end(), to);
+  }
+  std::u16string_view view() const { return {long_ ? long_.get() : inline_, size_}; }
+  bool operator==(std::u16string_view key) const { return view() == key; }
+
+ private:
+  static constexpr std::size_t kInline = 20;
+  std::size_t size_;
+  char16_t inline_[kInline];
+  std::unique_ptr<char16_t[]> long_;
+};
+
 class CMVData final : public com::Object<IMVData> {
  public:
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
 
   HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) override {
     if (index >= fields_.size()) return E_INVALIDARG;
-    if (key) *key = fields_[index].first;
+    if (key) key->assign(fields_[index].first.view());
     if (value) *value = &fields_[index].second;
     return S_OK;
   }
@@ -71,7 +96,7 @@ class CMVData final : public com::Object<IMVData> {
     for (const auto& [key, value] : fields_) {
       MVValue v;
       if (!CloneValue(value, &v)) return E_FAIL;
-      copy->Append(key, std::move(v));
+      copy->Append(key.view(), std::move(v));
     }
     *out = copy.Detach();
     return S_OK;
@@ -83,7 +108,7 @@ class CMVData final : public com::Object<IMVData> {
     DepthGuard guard;
     if (!guard.ok() || other->GetCount() != fields_.size()) return FALSE;
     for (const auto& [key, value] : fields_) {
-      const MVValue* theirs = other->Find(key);
+      const MVValue* theirs = other->Find(key.view());
       if (!theirs || !ValuesEqual(value, *theirs)) return FALSE;
     }
     return TRUE;
@@ -112,7 +137,7 @@ class CMVData final : public com::Object<IMVData> {
     if (const std::size_t at = IndexOf(key); at != kNone) {
       fields_[at].second = std::move(value);
     } else {
-      Append(std::u16string(key), std::move(value));
+      Append(key, std::move(value));
     }
     return S_OK;
   }
@@ -190,20 +215,20 @@ class CMVData final : public com::Object<IMVData> {
 
   void BuildIndex() {
     index_.reserve(fields_.size() * 2);
-    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first, i);
+    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first.view(), i);
   }
 
-  void Append(std::u16string key, MVValue value) {
+  void Append(std::u16string_view key, MVValue value) {
     if (fields_.empty()) fields_.reserve(kFirstCapacity);
-    fields_.emplace_back(std::move(key), std::move(value));
+    fields_.emplace_back(FieldKey(key), std::move(value));
     if (!index_.empty()) {
-      index_.emplace(fields_.back().first, fields_.size() - 1);
+      index_.emplace(key, fields_.size() - 1);
     } else if (fields_.size() > kIndexFrom) {
       BuildIndex();
     }
   }
 
-  std::vector<std::pair<std::u16string, MVValue>> fields_;
+  std::vector<std::pair<FieldKey, MVValue>> fields_;
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
 };
 
