@@ -176,7 +176,30 @@ QTextCharFormat RichEditEngine::ToCharFormat(const EditFormat& f) const {
   return c;
 }
 
-void RichEditEngine::SetSelectionFormat(const EditFormat& format) { cursor_.mergeCharFormat(ToCharFormat(format)); }
+// A change of format lays its paragraphs out again, and editors set formats over a
+// whole text after every key: a selection that has the format already stays as it is.
+bool RichEditEngine::SelectionHasFormat(const QTextCharFormat& change) const {
+  const int start = cursor_.selectionStart(), end = cursor_.selectionEnd();
+  const QMap<int, QVariant> wanted = change.properties();
+  for (QTextBlock block = doc_->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment part = it.fragment();
+      if (part.position() + part.length() <= start) continue;
+      if (part.position() >= end) return true;
+      const QTextCharFormat has = part.charFormat();
+      for (auto w = wanted.cbegin(); w != wanted.cend(); ++w) {
+        if (has.property(w.key()) != w.value()) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void RichEditEngine::SetSelectionFormat(const EditFormat& format) {
+  const QTextCharFormat change = ToCharFormat(format);
+  if (cursor_.hasSelection() && SelectionHasFormat(change)) return;
+  cursor_.mergeCharFormat(change);
+}
 
 void RichEditEngine::SetDefaultFormat(const EditFormat& format) {
   QFont font = doc_->defaultFont();
@@ -390,6 +413,9 @@ void RichEditEngine::SelectWordAt(const QPointF& point) {
 }
 
 void RichEditEngine::SetWidth(qreal width) {
+  // The document lays itself out again whenever it is given a width, even its own;
+  // painters give it on every paint.
+  if (width == width_) return;
   width_ = width;
   doc_->setTextWidth(width);
 }

@@ -123,6 +123,7 @@ class RichEditEngine {
  private:
   void OnContents();
   QTextCharFormat ToCharFormat(const EditFormat& f) const;
+  bool SelectionHasFormat(const QTextCharFormat& change) const;
   void InsertMime(const QMimeData* mime);
   QImage FaceImage(int face) const;
 

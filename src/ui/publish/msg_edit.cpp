@@ -566,14 +566,23 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     GetTextRange(0, length, &text);
     Util::Skrib::ParseSkribText(text, parsed_, 1, 0);
     if (!composition_ended_ || !composition_taken_) return;
-    SetSel(0, -1);
-    SetSelCharFormat(Format(kPlainColor));
+    // Each stretch gets its colour in one pass, so that the stretches that keep theirs
+    // are left as they are.
+    LONG done = 0;
+    auto colour = [&](LONG from, LONG to, COLORREF color) {
+      from = std::max(from, done);
+      if (from >= to) return;
+      SetSel(from, to);
+      SetSelCharFormat(Format(color));
+      done = to;
+    };
     for (const tagTextElement& e : parsed_) {
       if (e.type != SkribText::kTextMention && e.type != SkribText::kTextTopic && e.type != SkribText::kTextUrl)
         continue;
-      SetSel(e.start, e.end);
-      SetSelCharFormat(Format(kHighlightColor));
+      colour(done, e.start, kPlainColor);
+      colour(e.start, e.end, kHighlightColor);
     }
+    colour(done, length, kPlainColor);
     SetSel(start, end);
   }
 

@@ -157,4 +157,23 @@ TEST_F(RichEditEngineTest, InputMethodShowsPreeditThenCommitsOnce) {
   EXPECT_TRUE(edit_.Preedit().isEmpty());
 }
 
+// Editors colour a whole text after every key; a stretch that has the colour already
+// is left alone, so that the next undo takes back what the user did.
+TEST_F(RichEditEngineTest, AFormatTheTextHasAlreadyChangesNothingAndLeavesNothingToUndo) {
+  Type("ab");
+  lw::text::EditFormat red;
+  red.color = QColor(Qt::red);
+  edit_.SetSel(0, 2);
+  edit_.SetSelectionFormat(red);
+  changes_.clear();
+  edit_.SetSelectionFormat(red);
+  edit_.SetSel(0, 1);
+  edit_.SetSelectionFormat(red);
+  EXPECT_TRUE(changes_.empty());
+  edit_.SetSel(2, 2);
+  edit_.Key(Qt::Key_Z, Qt::ControlModifier, {});
+  EXPECT_EQ(edit_.Text(), "ab");
+  EXPECT_NE(edit_.FormatAt(0).color, std::optional<QColor>(QColor(Qt::red))) << "one undo takes the colour back";
+}
+
 }  // namespace

@@ -254,6 +254,39 @@ TEST_F(MsgEditTest, AnEmptyMentionListHasTheIdolsFetchedAndItsSearchLineNarrowsI
   EXPECT_FALSE(visible);
 }
 
+// Each key colours the text anew: names, topics and addresses stand out, the rest is
+// plain, also where a mark ends or a new one starts.
+TEST_F(MsgEditTest, MarksShowInTheirColourAsTheTextChanges) {
+  constexpr COLORREF kPlain = 0xFF000000, kMark = 0xFF3C79F2;
+  auto colour_at = [&](std::u16string_view text, std::u16string_view part) {
+    LWCharFormat f;
+    const auto at = static_cast<LONG>(text.find(part));
+    QueryAs<ILWRichEdit>(edit.get())->GetCharFormat(at, &f);
+    return f.color;
+  };
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi #walk# at http://a.example.com/x now")));
+  std::u16string shown = Shown();
+  EXPECT_EQ(colour_at(shown, u"hi"), kPlain);
+  EXPECT_EQ(colour_at(shown, u"walk"), kMark);
+  EXPECT_EQ(colour_at(shown, u"at"), kPlain);
+  EXPECT_EQ(colour_at(shown, u"example"), kMark);
+  EXPECT_EQ(colour_at(shown, u"now"), kPlain);
+
+  // A new topic at the end gets the colour, and loses it with its closing mark.
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_End));
+  Keys(QStringLiteral(" and #rain#"));
+  shown = Shown();
+  EXPECT_EQ(colour_at(shown, u"rain"), kMark);
+  EXPECT_EQ(colour_at(shown, u"and"), kPlain);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Backspace));
+  shown = Shown();
+  ASSERT_EQ(shown, u"hi #walk# at http://a.example.com/x now and #rain");
+  EXPECT_EQ(colour_at(shown, u"rain"), kPlain);
+  EXPECT_EQ(colour_at(shown, u"walk"), kMark);
+  EXPECT_EQ(colour_at(shown, u"example"), kMark);
+  EXPECT_EQ(colour_at(shown, u"now"), kPlain);
+}
+
 TEST_F(MsgEditTest, AChosenCandidateReplacesTheTypedNameByTheAccount) {
   server::Statement add =
       world.server().db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
