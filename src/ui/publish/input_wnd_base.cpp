@@ -233,12 +233,10 @@ void CSkribInputWndBase::SendUsageRecord(DWORD what) {
   FireNamed(u"ReportData", &ISkribReportDataEvt::ReportData, record.get());
 }
 
-// The window goes: whatever its way of closing, the face picker goes with it.
+// The window goes: whatever its way of closing (the host closes it at its stop),
+// it lets go of its parts as its own close does.
 LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
-  if (face_picker_) face_picker_->Hide();
-  // Also when the window is closed from outside: its video and music windows go with it.
-  EndAttachments();
-  SendUsageRecord(kUsageClose);
+  LetGo();
   return 0;
 }
 
@@ -600,6 +598,13 @@ void CSkribInputWndBase::Place(IMVData* record) {
 
 void CSkribInputWndBase::CloseSelf() {
   ComPtr<ILWInputWindow> hold(this);
+  LetGo();
+  CloseWindow(FALSE);
+}
+
+void CSkribInputWndBase::LetGo() {
+  if (let_go_) return;
+  let_go_ = true;
   timer_.Reset();
   publish_.Reset();
   edit_notices_.Reset();
@@ -618,7 +623,6 @@ void CSkribInputWndBase::CloseSelf() {
   SendUsageRecord(kUsageClose);
   keys_.DisconnectAll();
   events_.DisconnectAll();
-  CloseWindow(FALSE);
 }
 
 std::u16string CSkribInputWndBase::Text() const {

@@ -46,6 +46,9 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   /// window at the record's place. E_FAIL when the layout or its edit is missing.
   HRESULT CreateBase(std::u16string_view layout, IMVData* record);
   void CloseSelf();
+  // Once: ends timers, requests, listeners and popups, which would keep the window
+  // alive, and counts the close.
+  void LetGo();
 
   ISkribMsgEdit* edit() const { return edit_.get(); }
   ILWButton* send_button() const { return send_.get(); }
@@ -175,6 +178,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   DWORD wnd_type_ = 0;
   bool sending_ = false;
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
+  bool let_go_ = false;
   ComPtr<IMVData> last_request_;
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
