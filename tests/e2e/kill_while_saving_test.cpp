@@ -9,17 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "platform/corekit/mv_data.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
+#include "zimo/services/profile_db.h"
 
 namespace {
 
@@ -58,6 +62,20 @@ std::vector<std::string> DamagedFiles(const fs::path& profile) {
     if (entry.path().filename().string().find(".damaged") != std::string::npos) out.push_back(entry.path().string());
   }
   return out;
+}
+
+// The configuration sections that the host saves at each exit and that read back
+// as records: what a kill must leave in its old or its new form.
+std::set<std::u16string> SoundSections(const fs::path& db_file) {
+  std::set<std::u16string> names;
+  auto db = zimo::ProfileDb::Open(db_file.string(), "");
+  EXPECT_FALSE(db->was_damaged()) << db_file;
+  db->Run("SELECT name, data FROM sections", {}, [&](const zimo::DbRow& row) {
+    const std::vector<std::uint8_t> data = row.Blob(1);
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    if (SUCCEEDED(record->LoadFromBuffer(data.data(), data.size()))) names.insert(row.Text(0));
+  });
+  return names;
 }
 
 class KillWhileSavingTest : public ::testing::Test {
@@ -117,6 +135,9 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   }
+  const fs::path config = profile_ / "users" / std::to_string(zimo::kDefaultUin) / "config.db";
+  const std::set<std::u16string> saved = SoundSections(config);
+  ASSERT_FALSE(saved.empty()) << "the first run saved its configuration";
 
   int stopped_first = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
@@ -132,6 +153,8 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
     }
     host.kill();
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+    const std::set<std::u16string> now = SoundSections(config);
+    EXPECT_TRUE(std::includes(now.begin(), now.end(), saved.begin(), saved.end())) << "a saved section was lost";
     ASSERT_LT(budget.elapsed(), kBudgetMs) << "too slow for its time limit";
   }
   EXPECT_GT(stopped_first, kKills / 2);
