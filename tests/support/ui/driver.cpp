@@ -241,9 +241,9 @@ bool Compose(IUnknown* element, const QString& preedit) {
   return true;
 }
 
-bool Scroll(IUnknown* element, int delta) {
+bool Scroll(IUnknown* element, int delta, QPoint at) {
   Place p;
-  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  if (!Locate(element, at, &p)) return false;
   QWheelEvent e(p.at, p.widget->mapToGlobal(p.at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(p.widget, &e);

@@ -52,8 +52,9 @@ bool Key(IUnknown* element, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModif
 bool InputMethod(IUnknown* element, const QString& commit, const QString& preedit = {});
 /// Input-method text that is still being composed (a preedit alone) for the focused element.
 bool Compose(IUnknown* element, const QString& preedit);
-/// A wheel turn over the element; positive moves the content down (towards the top).
-bool Scroll(IUnknown* element, int delta);
+/// A wheel turn over a point of the element (its centre by default); positive moves
+/// the content down (towards the top).
+bool Scroll(IUnknown* element, int delta, QPoint at = QPoint(-1, -1));
 
 /// Runs `step` from the event loop, also from inside a menu's or a modal box's loop.
 void Later(std::function<void()> step);
