@@ -141,6 +141,24 @@ TEST_F(MainWindowTest, ShowsSelfBuddiesAndAnExtensionsPageUnderItsOwnTab) {
   EXPECT_EQ(mgr->GetTabButton(CMVBSTR(page_id), gone.Put()), S_FALSE);
 }
 
+// A status picked in the menu keeps the name shown (long enough to live on the heap).
+TEST_F(MainWindowTest, PickingAStatusKeepsTheOwnName) {
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  const std::u16string name = u"A name longer than a short string";
+  panel.SetSelf(name, true);
+  std::vector<DWORD> picked;
+  panel.SetStatusChooser([&](DWORD status) { picked.push_back(status); });
+  panel.Show();
+  ui::Later([] { ui::ChooseMenuItem(u"Offline"); });
+  ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"SelfStatus").get()));
+  ui::Idle();
+  EXPECT_EQ(picked.size(), 1u);
+  EXPECT_EQ(ui::ShownText(ui::Find(panel.window(), u"SelfStatus").get()), u"Offline");
+  EXPECT_EQ(ui::ShownText(ui::Find(panel.window(), u"SelfName").get()), name);
+  panel.Close();
+}
+
 TEST_F(MainWindowTest, AHiddenExtensionGetsNoTabAndTheScreenshotIsAPicture) {
   auto item = com::Make<PageItem>();
   item->visible = false;
