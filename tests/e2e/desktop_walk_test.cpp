@@ -35,6 +35,8 @@ constexpr char kBenAccount[] = "ben_cole";
 constexpr auto kStartBound = 30s;
 constexpr auto kStepBound = 20s;
 constexpr auto kStopBound = 15s;
+constexpr auto kBoxBound = 4s;
+constexpr auto kHomeSwitch = 800ms;
 
 // Points of the panel window.
 constexpr QPoint kMicroblogTab{76, 95};
@@ -47,6 +49,7 @@ constexpr QPoint kFirstRowPraise{120, 285};
 constexpr QPoint kFirstRowRebroadcast{172, 285};
 // The open box's picture button, and the red dot of the @me button.
 constexpr QPoint kBoxPicture{100, 285};
+constexpr QPoint kOpenBoxPublish{243, 285};
 constexpr QPoint kAtMeDot{187, 131};
 // The own message with its picture, first under the folded box: the picture and the row's menu button.
 constexpr QPoint kOwnPicture{110, 302};
@@ -181,6 +184,25 @@ class DesktopWalkTest : public ::testing::Test {
     secrets_.insert(q.ColumnText(1).toLatin1());
   }
 
+  // Goes home and clicks the folded box until its publish button shows (greyed while the box is empty) where the folded
+  // box has the white of the first row, as a person clicks again on a slow screen.
+  bool OpenBox(const Host& host) {
+    return support::WaitUntil(
+        [&] {
+          x_.Click(host.panel, kHomeButton);  // the box heads the home page
+          support::WaitUntil([] { return false; }, kHomeSwitch);
+          x_.Click(host.panel, kFoldedBox);
+          return support::WaitUntil(
+              [&] {
+                const QColor c = x_.Screenshot(QStringLiteral("walk_box_%1").arg(host.uin))
+                                     .pixelColor(x_.Geometry(host.panel).topLeft() + kOpenBoxPublish);
+                return c.isValid() && c.lightness() < 250;
+              },
+              kBoxBound);
+        },
+        kStepBound);
+  }
+
   bool RedAt(const QImage& screen, const Host& host, QPoint at) {
     const QRect panel = x_.Geometry(host.panel);
     const QColor c = screen.pixelColor(panel.topLeft() + at);
@@ -237,8 +259,7 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   const QString picture_file = QString::fromStdString((folder_.path() / "sky.png").string());
   ASSERT_TRUE(picture.save(picture_file));
   const int64_t last_original = Newest(kAlice, 1);
-  ASSERT_TRUE(x_.Click(alice_.panel, kFoldedBox));
-  Settle();
+  ASSERT_TRUE(OpenBox(alice_)) << "the publishing box opens";
   ASSERT_TRUE(x_.Type(QStringLiteral("A clear sky today /smile")));
   const QStringList before_dialog = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
@@ -300,10 +321,7 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   StartHost(ben_);
   ASSERT_TRUE(x_.Move(ben_.panel, kBenPanel));
   OpenMicroblog(ben_, true);
-  ASSERT_TRUE(x_.Click(alice_.panel, kHomeButton));
-  Settle();
-  ASSERT_TRUE(x_.Click(alice_.panel, kFoldedBox));
-  Settle();
+  ASSERT_TRUE(OpenBox(alice_)) << "the publishing box opens";
   const QString mention = QStringLiteral("@%1 see you at the walk").arg(QString::fromLatin1(kBenAccount));
   const int64_t before_mention = Newest(kAlice, 1);
   ASSERT_TRUE(x_.Type(mention));
