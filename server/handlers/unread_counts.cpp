@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -17,6 +18,7 @@
 namespace server {
 namespace {
 
+constexpr uint16_t kKindOwnSent = 2;
 constexpr uint16_t kKindHome = 5;
 constexpr uint16_t kKindMentions = 6;
 // Mentions in messages that have words of their own besides the names, for hosts that show only those.
@@ -45,10 +47,14 @@ void Add(Database& db, uint32_t uin, uint16_t kind) {
   add.Run();
 }
 
-void Reset(Database& db, uint32_t uin, uint16_t kind) {
+// True when something was waiting.
+bool Reset(Database& db, uint32_t uin, uint16_t kind) {
+  Statement waiting = db.Prepare("SELECT count FROM unread_counts WHERE uin = ?1 AND kind = ?2");
+  waiting.Bind(1, uin).Bind(2, kind);
+  if (!waiting.Step() || waiting.ColumnInt(0) == 0) return false;
   Statement reset = db.Prepare("UPDATE unread_counts SET count = 0 WHERE uin = ?1 AND kind = ?2");
   reset.Bind(1, uin).Bind(2, kind);
-  reset.Run();
+  return reset.Run();
 }
 
 QByteArray CountsOf(Database& db, uint32_t uin) {
@@ -66,6 +72,17 @@ QByteArray CountsOf(Database& db, uint32_t uin) {
   return body.bytes();
 }
 
+// The counts of `kinds`, all back at 0.
+QByteArray ZeroCounts(const std::vector<uint16_t>& kinds) {
+  ByteWriter body;
+  body.WriteU16(static_cast<uint16_t>(kinds.size()));
+  for (uint16_t kind : kinds) {
+    body.WriteU16(kind);
+    body.WriteU32(0);
+  }
+  return body.bytes();
+}
+
 // Counts each new message of a user once: a refused publish leaves the newest message as it was.
 class Counter {
  public:
@@ -73,12 +90,21 @@ class Counter {
 
   void OnRequest(uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
     if (command != kMicroblogCommand || !sub || uin == 0) return;
-    if (*sub == kHomeListSub) Reset(db_, uin, kKindHome);
-    if (*sub == kMentionListSub) {
-      Reset(db_, uin, kKindMentions);
-      Reset(db_, uin, kKindMentionsWithWords);
+    // A read list is told to the user's hosts, so that their marks of it go out.
+    std::vector<uint16_t> read;
+    const auto reset = [&](uint16_t kind) {
+      if (Reset(db_, uin, kind)) read.push_back(kind);
+    };
+    if (*sub == kHomeListSub) {
+      reset(kKindHome);
+      reset(kKindOwnSent);
     }
-    if (*sub == kPrivateListSub) Reset(db_, uin, kKindPrivate);
+    if (*sub == kMentionListSub) {
+      reset(kKindMentions);
+      reset(kKindMentionsWithWords);
+    }
+    if (*sub == kPrivateListSub) reset(kKindPrivate);
+    if (!read.empty()) commands_.Push(uin, kPushUnreadCounts, ZeroCounts(read));
     if (kPublishSubs.count(*sub)) OnPublished(uin);
   }
 
@@ -99,9 +125,9 @@ class Counter {
       commands_.Push(receiver, kPushUnreadCounts, CountsOf(db_, receiver));
       return;
     }
-    // The sender's own home timeline holds the message too, so the sender's hosts hear of it like the fans'.
+    // The sender's own home timeline holds the message too: the sender's hosts hear of it as the user's own.
     std::set<uint32_t> told{sender};
-    Add(db_, sender, kKindHome);
+    Add(db_, sender, kKindOwnSent);
     Statement fans = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
     fans.Bind(1, sender);
     while (fans.Step()) {

@@ -219,10 +219,13 @@ TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
   const UINT64 id = log_[0].data->Value(MsgRecKey::kTweetId);
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
   EXPECT_EQ(page_->news[0].ids, std::vector<UINT64>{id});
-  DWORD count = 0;
+  // Fetched, the mention is read: the server tells the host, whose count goes back to 0.
+  world_.Settle();
+  DWORD count = 9;
   world_.Service<IHostMainPanelService>()->GetCount(kCountAtMeNew, &count);
-  EXPECT_EQ(count, 1u);
-  EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(page_->recv_states,
+            (std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD, Skrib::MsgPage::ENEWRECVMSG_READ}));
 }
 
 TEST_F(HomeLogicTest, TheFirstLoadDeadlineTellsThePageAndNotesWhereTheUserWas) {
