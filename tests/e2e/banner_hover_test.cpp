@@ -92,4 +92,23 @@ TEST_F(BannerHoverTest, ButtonsLightUpUnderThePointerAndTheTitleOffersTheRefresh
   EXPECT_EQ(Look(u"SKSquareBtn", "banner_post_hover"), plain) << "the square button as it was";
 }
 
+TEST_F(BannerHoverTest, TheTitleRunsUpToTheButtonsAtEveryWidthOfThePanel) {
+  auto title_ends_before_home = [&] {
+    RECT title{}, home{};
+    Part(u"SKTitleSta")->GetRect(&title);
+    Part(u"SKHomeBtnBox")->GetRect(&home);
+    return title.right == home.left - 12 && title.right > title.left;
+  };
+  EXPECT_TRUE(title_ends_before_home());
+  RECT window{};
+  panel->window()->GetWindowRect(&window);
+  for (const LONG width : {window.right - window.left + 160, window.right - window.left - 40}) {
+    panel->window()->MoveWindow(RECT{window.left, window.top, window.left + width, window.bottom});
+    ui::Idle();
+    EXPECT_TRUE(title_ends_before_home()) << "at " << width << " px";
+    EXPECT_TRUE(ui::IsShown(ui::FindByText(panel->window(), u"Home").get()));
+  }
+  ui::Screenshot(panel->window(), "banner_title_narrow");
+}
+
 }  // namespace

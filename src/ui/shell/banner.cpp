@@ -165,6 +165,10 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
         case FrameEvent::kLeftUp:
           if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerLook), u"");
           break;
+        case FrameEvent::kSizeChanged:
+          // The title runs up to the buttons, wherever the new width puts them.
+          if (Is(sender, Self())) LayoutTitle();
+          break;
         default:
           break;
       }
