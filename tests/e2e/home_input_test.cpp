@@ -10,6 +10,7 @@
 
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
@@ -145,6 +146,14 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
     ui::Idle();
     return ui::FindByText(home.get(), u"hi") != nullptr;
   })) << "the own message shows";
+  // Shown and read: nothing new is left to mark on the home button, here or on the @me page.
+  world.Settle();
+  ui::Idle();
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel->window(), u"SKHomeBtnRecvMsgFrame").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  world.Settle();
+  ui::Idle();
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel->window(), u"SKHomeBtnRecvMsgFrame").get()));
 }
 
 TEST_F(HomeInputTest, NewRowsWaitWhileTheUserWritesAndComeWhenTheBoxCloses) {
@@ -154,7 +163,7 @@ TEST_F(HomeInputTest, NewRowsWaitWhileTheUserWritesAndComeWhenTheBoxCloses) {
   AddNewerMessage(QStringLiteral("while you write"));
   auto page = QueryAs<ISkribMsgPageCallback>(home.get());
   ASSERT_TRUE(page);
-  ASSERT_EQ(page->ManualUpdate(FALSE, FALSE), S_OK);
+  ASSERT_EQ(page->ManualUpdate(FALSE, FALSE), S_FALSE) << "the refresh went out";
   world.Advance(1s);
   world.Settle();
   ui::Idle();
@@ -228,6 +237,40 @@ TEST_F(HomeInputTest, ChoosingEnterToPublishChangesTheTipAndTheKey) {
   ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
   ASSERT_TRUE(world.RunUntil([&] { return OwnMessages().size() == before + 1; }));
   EXPECT_EQ(OwnMessages().back().second, u"enter");
+}
+
+TEST_F(HomeInputTest, TheCountersMenuIsTheEditsAndTheWheelWithCtrlLeavesTheEditAlone) {
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("one two")));
+  ui::Idle();
+  auto counter = ui::Find(home.get(), u"LeftWordNumCtrl");
+  ASSERT_TRUE(ui::IsShown(counter.get()));
+  // The counter stands on the edit's ground: a right click there offers the edit's menu.
+  bool offered = false;
+  WhenMenuShows([&](ILWMenu*) { offered = ui::ChooseMenuItem(u"57642"); });  // select all
+  ASSERT_TRUE(ui::RightClick(counter.get()));
+  ui::Idle();
+  EXPECT_TRUE(offered);
+  LONG start = -1, end = -1;
+  QueryAs<ILWEdit>(edit.get())->GetSel(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 7) << "the edit's own command ran";
+
+  // With Ctrl held the wheel over the edit is taken before the edit sees it: nothing moves.
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetScrollView(view.Put()), S_OK);
+  POINT before{}, after{};
+  view->GetScrollPos(&before);
+  ASSERT_TRUE(ui::Scroll(edit.get(), -120, QPoint(-1, -1), Qt::ControlModifier));
+  ui::Idle();
+  view->GetScrollPos(&after);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(ui::ShownText(edit.get()), u"one two");
+  // Without it the turn goes on to the list.
+  ASSERT_TRUE(ui::Scroll(edit.get(), -120));
+  ui::Idle();
+  view->GetScrollPos(&after);
+  EXPECT_GT(after.y, before.y);
 }
 
 TEST_F(HomeInputTest, APictureUploadsFirstGoesOutWithTheMessageAndIsRefusedTwice) {

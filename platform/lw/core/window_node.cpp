@@ -705,6 +705,10 @@ void WindowNode::MouseRelease(Qt::MouseButton b, const QPoint& pos, DWORD mods) 
 
 void WindowNode::Wheel(const QPoint& pos, int delta, DWORD mods) {
   ComPtr<IUnknown> hold(Outer());
+  // A turn tells which modifiers are held, also when their key went to another window.
+  Util::LW::SetKeyState(kVkShift, (mods & kModShift) != 0);
+  Util::LW::SetKeyState(kVkControl, (mods & kModControl) != 0);
+  Util::LW::SetKeyState(kVkMenu, (mods & kModAlt) != 0);
   Node* hit = HitAt(pos);
   if (!hit) return;
   ComPtr<IUnknown> t(hit->Outer());

@@ -241,11 +241,11 @@ bool Compose(IUnknown* element, const QString& preedit) {
   return true;
 }
 
-bool Scroll(IUnknown* element, int delta, QPoint at) {
+bool Scroll(IUnknown* element, int delta, QPoint at, Qt::KeyboardModifiers mods) {
   Place p;
   if (!Locate(element, at, &p)) return false;
-  QWheelEvent e(p.at, p.widget->mapToGlobal(p.at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(p.at, p.widget->mapToGlobal(p.at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                false);
   QCoreApplication::sendEvent(p.widget, &e);
   return true;
 }

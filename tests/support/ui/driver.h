@@ -54,7 +54,7 @@ bool InputMethod(IUnknown* element, const QString& commit, const QString& preedi
 bool Compose(IUnknown* element, const QString& preedit);
 /// A wheel turn over a point of the element (its centre by default); positive moves
 /// the content down (towards the top).
-bool Scroll(IUnknown* element, int delta, QPoint at = QPoint(-1, -1));
+bool Scroll(IUnknown* element, int delta, QPoint at = QPoint(-1, -1), Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 /// Runs `step` from the event loop, also from inside a menu's or a modal box's loop.
 void Later(std::function<void()> step);
