@@ -12,10 +12,14 @@
 #include "core/api/events.h"
 #include "core/api/main_panel_page.h"
 #include "core/api/report_evt.h"
+#include "core/api/scene_data.h"
+#include "core/api/settings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
+#include "net/api/report_events.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/services/control_bits.h"
+#include "platform/services/main_panel_counters.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
@@ -25,6 +29,7 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/item_ctrl.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/loading_item.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/items/api/operate_area_item.h"
@@ -100,6 +105,19 @@ class CReports final : public com::Object<ILWReportEvt> {
 
  private:
   Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+// The load-time records of the pages.
+class CLoadTimes final : public com::Object<ISkribReportDataEvt> {
+ public:
+  HRESULT ReportData(IMVData* record) override {
+    if (record && record->Value(ReportKey::kAttrId) == 1001u) taken.emplace_back(record);
+    return S_OK;
+  }
+  std::vector<ComPtr<IMVData>> taken;
+
+ private:
+  Subscription sub_ = Listen<ISkribReportDataEvt>(this);
 };
 
 TEST(HomePageTest, ARefreshFarDownTheListMarksTheReadPlaceAndTheMarkScrollsBack) {
@@ -234,6 +252,96 @@ TEST(HomePageTest, WithItsSwitchOnTheOperationsReplyGoesToAHiddenOperationArea) 
   }
 }
 
+TEST(HomePageTest, OpeningTheTabClearsTheHostsNewMessageMarks) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  auto reports = com::Make<CReports>();
+  auto counts = world.Service<IHostMainPanelService>();
+  counts->SetCount(kCountHomeNew, 3);
+  counts->SetCount(kCountMySent, 1);
+  counts->SetCount(kCountAtMeNew, 2);
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(reports->Count(u"C7074DC7-1EBD-44b5-B813-2D698C323A7B"), 1) << "the first update was asked for by hand";
+  DWORD home = 9, sent = 9, mentions = 0;
+  counts->GetCount(kCountHomeNew, &home);
+  counts->GetCount(kCountMySent, &sent);
+  counts->GetCount(kCountAtMeNew, &mentions);
+  EXPECT_EQ(home, 0u);
+  EXPECT_EQ(sent, 0u);
+  EXPECT_EQ(mentions, 2u) << "the mentions wait for @me";
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bHomePageNewRecvMsg", TRUE));
+  panel->Close();
+  ui::Idle();
+}
+
+TEST(HomePageTest, WhileARefreshShowsItsLoadingRowTheTitleRefreshesNothing) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  auto reports = com::Make<CReports>();
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  ComPtr<ILoadingItemCtrlMgr> loading;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetLoadingItemCtrlMgr(loading.Put()), S_OK);
+  world.Settle();
+  world.Advance(3000ms);
+  ui::Idle();
+  ASSERT_TRUE(loading->IsEmpty());
+  auto title = ui::Find(panel->window(), u"SKTitleSta");
+  constexpr char16_t kRefreshed[] = u"A45328D0-A07E-4EF7-B476-CA34D4838794";
+  auto load_times = com::Make<CLoadTimes>();
+
+  // A newer message: the refresh shows its loading row, and a second click meanwhile does nothing.
+  server::Statement newest = world.server().db().Prepare("SELECT MAX(id), MAX(time) FROM messages");
+  ASSERT_TRUE(newest.Step());
+  server::Statement add = world.server().db().Prepare(
+      "INSERT INTO messages (id, sender_uin, time, content_type, text) VALUES (?1, 10001, ?2, 1, 'fresh news')");
+  add.Bind(1, newest.ColumnInt(0) + 1).Bind(2, newest.ColumnInt(1) + 60);
+  add.Step();
+  ASSERT_TRUE(ui::Click(title.get()));
+  EXPECT_EQ(reports->Count(kRefreshed), 1);
+  EXPECT_FALSE(loading->IsEmpty());
+  ASSERT_TRUE(ui::Click(title.get()));
+  EXPECT_EQ(reports->Count(kRefreshed), 1) << "still loading";
+  // The reply brings the row and ends the loading: the title refreshes again.
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::FindByText(home.get(), u"fresh news") != nullptr;
+  }));
+  EXPECT_TRUE(loading->IsEmpty());
+  // How long the user waited is recorded once, for the home page.
+  ASSERT_EQ(load_times->taken.size(), 1u);
+  EXPECT_EQ(load_times->taken[0]->Value(ReportKey::kPageUrl), u"1");
+  EXPECT_EQ(load_times->taken[0]->Value(ReportKey::kAttrType), BYTE{2});
+  EXPECT_FALSE(load_times->taken[0]->Value(ReportKey::kAttrValue).empty());
+  ASSERT_TRUE(ui::Click(title.get()));
+  EXPECT_EQ(reports->Count(kRefreshed), 2);
+  // Refused or without news, the loading row stays its 2000 ms, and so does the mark.
+  EXPECT_FALSE(loading->IsEmpty());
+  world.Settle();
+  ASSERT_TRUE(ui::Click(title.get()));
+  EXPECT_EQ(reports->Count(kRefreshed), 2);
+  world.Advance(2000ms);
+  ui::Idle();
+  EXPECT_TRUE(loading->IsEmpty());
+  ASSERT_TRUE(ui::Click(title.get()));
+  EXPECT_EQ(reports->Count(kRefreshed), 3);
+  panel->Close();
+  ui::Idle();
+}
+
 TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
   ui::EnsureApp();
   support::TestWorld world;
@@ -264,7 +372,8 @@ TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
   world.Advance(3000ms);
   ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
   world.Settle();
-  EXPECT_EQ(reports->Count(u"B82FBAEC-69A3-402B-96F2-38F75016389F"), 1) << "a refresh shown with its loading row";
+  EXPECT_EQ(reports->Count(u"B82FBAEC-69A3-402B-96F2-38F75016389F"), 2)
+      << "the first click's refresh and the title's, each shown with its loading row";
   EXPECT_EQ(reports->Count(u"A45328D0-A07E-4EF7-B476-CA34D4838794"), 1) << "still the one of home";
   panel->Close();
   ui::Idle();

@@ -3,6 +3,7 @@
 // page's logic fetches and keeps its list; the page base shows the rows.
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "core/api/events.h"
@@ -10,21 +11,25 @@
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
+#include "core/api/scene_data.h"
 #include "core/api/settings.h"
 #include "core/api/singleton.h"
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_openers.h"
+#include "core/panel/api/panel_state.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/flags/cs_user_flags.h"
 #include "net/api/pages/cs_0x108d.h"
 #include "net/api/reply_callback.h"
+#include "net/api/report_events.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/os/clock.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/idol_count_store.h"
+#include "platform/services/main_panel_counters.h"
 #include "platform/taskline/callback_sink.h"
 #include "timeline/api/msg_page_evt.h"
 #include "timeline/api/msg_page_logic.h"
@@ -86,6 +91,10 @@ struct HomePage {
   static constexpr const char16_t* kFirstUpdateReports[2] = {u"D9B80DA9-C0B5-423e-B918-E8894E02BA4E",
                                                              u"AC5971F2-30DB-44ec-9861-7ADE16BB03DB"};
   static constexpr const char16_t* kGapClickReport = u"340AF447-3BA7-4E30-8159-7AE9843BD9ED";
+  static constexpr const char16_t* kRefreshSentReport = u"EF993E36-9959-415D-A795-BD9208670CA2";
+  static constexpr const char16_t* kUpdateLog =
+      u"CHomePageCtrl::UpdatePage----dwUpdatingType = %lu ;dwFaultId = %lu; dwFaultOperteType = %lu";
+  static constexpr const char16_t* kGapLog = u"CHomePageCtrl::UpdateFaultMsg----hr = %ld; dwfaultID =%I64u";
   static constexpr const char16_t* kGapShownReport = u"16FED00C-D156-443A-9234-E974A76A7FAB";
 };
 struct AtMePage {
@@ -112,6 +121,10 @@ struct AtMePage {
   static constexpr const char16_t* kFirstUpdateReports[2] = {u"514E8540-C7D5-45d3-B4FE-F725C3155E42",
                                                              u"9C45C08F-A103-42b6-BAD6-906C3D76F51C"};
   static constexpr const char16_t* kGapClickReport = u"842B9B28-693A-41B1-BD26-13826A78AFFA";
+  static constexpr const char16_t* kRefreshSentReport = u"179BE457-FD7D-4DFD-AEDC-C48BC745482B";
+  static constexpr const char16_t* kUpdateLog =
+      u"AtMePageCtrl::UpdatePage----dwUpdatingType = %lu ;dwFaultId = %lu; dwFaultOperteType = %lu";
+  static constexpr const char16_t* kGapLog = u"CAtMePageCtrl::UpdateFaultMsg----hr = %ld, FaultID=%I64u";
   static constexpr const char16_t* kGapShownReport = u"6FB9AA32-59E6-448E-BD90-B7B3BDA03545";
 };
 
@@ -126,6 +139,13 @@ enum Timer : DWORD {
   kResetLoadEndTimer = 1985
 };
 constexpr DWORD kTimeTextMs = 60000, kIdleEventMs = 300000, kPendingMs = 200, kEmbedBoxMs = 300;
+// A refused @me refresh shows its loading row for a shorter time.
+constexpr DWORD kRefusedLoadingMs = 1000;
+// The load-time record of a page.
+constexpr BYTE kLoadTimeAttrType = 2;
+constexpr DWORD kLoadTimeAttrId = 1001;
+// Where the host's counts were seen, as the home timeline tells it.
+constexpr DWORD kClearSeenOnHome = 5;
 constexpr GUID kIdleEvent = "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr DWORD kGapShown = 1;
 // The server's switch for the home timeline's operations content.
@@ -229,7 +249,10 @@ class CTimelinePageCtrl final
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     base->SetStyle(kStyleDeleteNotify, 0);
     const DWORD n = history ? history->GetCount() : 0;
-    SKLOG(3, u"Skrib", u"the number of history msg in page %lu is:%d", DWORD{Page::kType}, static_cast<int>(n));
+    history_count_ = n;
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      SKLOG(3, u"Skrib", u"the number of history msg in home page is:%d", static_cast<int>(n));
+    }
     if (n > 0) {
       auto rows = Rows();
       if (!rows) return E_FAIL;
@@ -251,7 +274,14 @@ class CTimelinePageCtrl final
     init_refresh_pending_ = true;
     FireGuidEvent(Page::kFirstUpdateEvent, 0, Page::kEventFlag);
     SKCommon::API::SetTempBool(Page::kAutoUpdate, TRUE);
-    update_start_ = GetTickCount();
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      update_start_ = GetTickCount();
+    } else {
+      // The first update may only follow the saved rows: anything newer came another way.
+      DWORD count = 0;
+      if (auto rows = Rows()) rows->GetItemCount(&count);
+      if (count > history_count_) return E_FAIL;
+    }
     if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
       FireReport(Page::kFirstUpdateReports[::QueryFirstTabStatus() ? 0 : 1]);
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
@@ -268,10 +298,32 @@ class CTimelinePageCtrl final
   HRESULT UpdateFaultMsg(UINT64 gap_id) override {
     if (!logic_) return E_FAIL;
     FireReport(Page::kGapClickReport);
+    if constexpr (Page::kType == ESKPAGE_HOME) update_start_ = GetTickCount();
+    const DWORD block = static_cast<DWORD>(gap_id);
     ComPtr<IMVArray> msgs;
-    HRESULT hr = logic_->GetFaultMsg(static_cast<DWORD>(gap_id), msgs.Put(), static_cast<ISkribReplyCallback*>(this));
-    if (hr == S_OK && msgs) UpdatePage(kUpdatingGap, msgs.get(), static_cast<DWORD>(gap_id), 2);
-    return hr;
+    const HRESULT hr = logic_->GetFaultMsg(block, msgs.Put(), static_cast<ISkribReplyCallback*>(this));
+    SKLOG(3, u"Skrib|ManualUpdate", Page::kGapLog, static_cast<LONG>(hr), gap_id);
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    ComPtr<IFaultItemCtrlMgr> gaps;
+    if (base) base->GetFaultItemCtrlMgr(gaps.Put());
+    if (hr == S_OK) {
+      // The logic had the gap's messages: they come in as a reply would bring them.
+      ComPtr<IMVData> reply = Util::Data::CreateMVData();
+      if (!reply) return S_OK;
+      reply->Set(kUpdatingType, DWORD{kUpdatingGap});
+      if (msgs) reply->SetObject(u"arrMsgList", msgs.get());
+      reply->Set(kFaultOperation, DWORD{0});
+      reply->Set(kBlockId, block);
+      OnReply(CALLBACK_RESULT_SUCCEED, reply.get());
+    } else if (hr == S_FALSE) {
+      if (!base) return S_OK;
+      base->BeginItemUpdate(0);
+      if (gaps) gaps->StartLoading(gap_id);
+      base->EndItemUpdate();
+    } else if (gaps) {
+      gaps->ShowFailed(gap_id);
+    }
+    return S_OK;
   }
   HRESULT OpenMoreWebPage() override {
     Skrib::URL::OpenMoreWebPage(Page::kType, 0);
@@ -284,19 +336,20 @@ class CTimelinePageCtrl final
   }
   HRESULT ManualUpdate(BOOL show_loading, BOOL start_if_idle) override {
     if (!logic_) return E_FAIL;
+    update_start_ = GetTickCount();
     BOOL started = FALSE;
     logic_->IsGotNewMsgFirst(&started);
     const bool tab_first = ::QueryFirstTabStatus() != 0;
-    if (!started) {
-      if (!start_if_idle) return S_OK;
-      if constexpr (Page::kType == ESKPAGE_HOME) {
+    if (!started && !start_if_idle) return S_OK;
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      if (!started) {
         FireReport(tab_first ? u"F5070BFC-0298-43a7-BEF5-B9F7E41E0A3F" : u"C7074DC7-1EBD-44b5-B813-2D698C323A7B");
+        ClearNewMsgMarks();
+        return Refresh();
       }
-      return Refresh();
+      // Where the user was reading before the new rows push it down.
+      CreateReadTag();
     }
-    if (Page::kType == ESKPAGE_HOME) SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
-    // Where the user was reading before the new rows push it down.
-    CreateReadTag();
     if (show_loading && read_tag_) read_tag_->MarkReadPosition(TRUE);
     if constexpr (Page::kType == ESKPAGE_HOME) {
       if (tab_first) FireReport(u"F5070BFC-0298-43a7-BEF5-B9F7E41E0A3F");
@@ -304,26 +357,36 @@ class CTimelinePageCtrl final
     }
     DWORD reason = 0;
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->GetTriggerUpdateReason(&reason);
-    SKLOG(3, u"Skrib|ManualUpdate", u"Get Trigger Update Reason : %d", static_cast<int>(reason));
-    if constexpr (Page::kType == ESKPAGE_HOME) FireReport(u"A45328D0-A07E-4EF7-B476-CA34D4838794");
-    update_start_ = GetTickCount();
-    HRESULT hr = logic_->RefreshMsg(static_cast<ISkribReplyCallback*>(this), static_cast<int>(reason));
-    if (FAILED(hr)) return hr;
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      SKLOG(3, u"Skrib|ManualUpdate", u"Get Trigger Update Reason : %d", static_cast<int>(reason));
+      FireReport(u"A45328D0-A07E-4EF7-B476-CA34D4838794");
+    }
+    const HRESULT hr = logic_->RefreshMsg(static_cast<ISkribReplyCallback*>(this), static_cast<int>(reason));
     // A refresh that went out to the server, and one shown with its loading row.
-    if (hr == S_FALSE) {
-      FireReport(Page::kType == ESKPAGE_HOME ? u"EF993E36-9959-415D-A795-BD9208670CA2"
-                                             : u"179BE457-FD7D-4DFD-AEDC-C48BC745482B");
-    }
-    if (Page::kType == ESKPAGE_ATME && show_loading) FireReport(u"B82FBAEC-69A3-402B-96F2-38F75016389F");
+    if (hr == S_FALSE) FireReport(Page::kRefreshSentReport);
+    // The loading row shows also when the refresh was refused: the user sees the click was taken.
     if (show_loading) {
+      DWORD shown_ms = Page::kLoadingEndMs;
+      if constexpr (Page::kType == ESKPAGE_ATME) {
+        FireReport(u"B82FBAEC-69A3-402B-96F2-38F75016389F");
+        if (!SKMsg::API::IsAllowAtMePageRefresh(nullptr)) shown_ms = kRefusedLoadingMs;
+      }
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, TRUE);
-      timer_.SetTimeout(Page::kLoadingEndMs, kLoadingEndTimer);
+      if constexpr (Page::kType == ESKPAGE_ATME) {
+        if (no_result_) QueryAs<ILWFrame>(no_result_.get())->SetHidden(TRUE);
+      }
+      timer_.SetTimeout(shown_ms, kLoadingEndTimer);
+      MarkUpdating(TRUE);
     }
-    return S_OK;
+    return hr;
   }
   HRESULT UpdatePage(DWORD type, IMVArray* msgs, DWORD block, DWORD fault_operation) override {
+    Trace(u" UpdatePage");
     const bool was_auto = SKCommon::API::GetTempBool(Page::kAutoUpdate, FALSE) != 0;
-    if (!msgs) return E_INVALIDARG;
+    if (!msgs) {
+      Trace(u" parrMsg != NULL");
+      return E_INVALIDARG;
+    }
     if constexpr (Page::kHasEmbedBox) {
       // The list holds still while the user writes at its head; what came meanwhile waits.
       if (!applying_pending_) {
@@ -336,9 +399,13 @@ class CTimelinePageCtrl final
       }
     }
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    Trace(u" UpdatePage ======1===========");
     base->BeginItemUpdate(0);
     const DWORD n = msgs->GetCount();
-    SKLOG(3, u"Skrib", u"the number of new msg in page %lu is:%d", DWORD{Page::kType}, static_cast<int>(n));
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      SKLOG(3, u"Skrib", u"the number of new msg in home page is:%d", static_cast<int>(n));
+    }
+    SKLOG(3, u"Skrib|ManualUpdate", Page::kUpdateLog, type, block, fault_operation);
     if (!(n == 0 && !init_refresh_pending_ && type == kUpdatingTop)) {
       if (init_refresh_pending_) {
         init_refresh_pending_ = false;
@@ -347,12 +414,15 @@ class CTimelinePageCtrl final
       if (auto loading = Loading()) loading->RemoveAll();
       timer_.Erase(kLoadingEndTimer);
       timer_.Erase(kResetLoadEndTimer);
+      MarkUpdating(FALSE);
     }
+    Trace(u" UpdatePage ======2===========");
     auto rows = Rows();
     if (!rows) {
       base->EndItemUpdate();
       return E_FAIL;
     }
+    Trace(u" UpdatePage ======3===========");
     int above = 0;
     std::set<UINT64> newer;
     rows->UpdateItems(type, msgs, block, fault_operation, &above, &newer);
@@ -364,13 +434,15 @@ class CTimelinePageCtrl final
       if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
     }
     base->EndItemUpdate();
+    Trace(u" UpdatePage ======4===========");
     first_update_ = false;
     CreateReadTag();
     if (read_tag_) read_tag_->UpdateTagPosition();
     ShowEmptyState(n);
     if (!was_auto && update_start_ != 0) {
-      SKLOG(3, u"CAL_TIME", u"page %lu: manual load done in %lu ms", DWORD{Page::kType},
-            GetTickCount() - update_start_);
+      const DWORD elapsed = GetTickCount() - update_start_;
+      SKLOG(3, u"CAL_TIME", u"page %lu: manual load done in %lu ms", DWORD{Page::kType}, elapsed);
+      ReportLoadTime(elapsed);
       update_start_ = 0;
     }
     return S_OK;
@@ -396,7 +468,20 @@ class CTimelinePageCtrl final
 
   // ISkribReplyCallback: every answer of the logic.
   HRESULT OnReply(LONG, IMVData* reply) override {
-    if (!reply) return E_FAIL;
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      SKLOG(3, u"CAL_TIME", u"%s", CMVStringW(u" CHomePageCtrl::OnCallback_UpdateMsg"));
+    }
+    if (!reply) return Page::kType == ESKPAGE_HOME ? E_FAIL : E_INVALIDARG;
+    if constexpr (Page::kType == ESKPAGE_HOME) {
+      // The first home timeline of the run: from now on the service follows the host's window.
+      static bool replied = false;
+      if (!replied) {
+        replied = true;
+        SKLOG(3, u"Skrib|ManualUpdate", u"CHomePageCtrl::OnCallback_UpdateMsg(int nResult, IMVData* pDataCallback)");
+        ComPtr<ISkribManualUpdateInfo> info;
+        if (GetManualUpdateInfo(info.Put()) && info) info->AttachMainFrame();
+      }
+    }
     ComPtr<IMVArray> msgs = reply->GetObject<IMVArray>(u"arrMsgList");
     return UpdatePage(reply->Value(kUpdatingType), msgs.get(), reply->Value(kBlockId), reply->Value(kFaultOperation));
   }
@@ -430,6 +515,43 @@ class CTimelinePageCtrl final
     ComPtr<ILoadingItemCtrlMgr> loading;
     if (auto base = QueryAs<ISkribMsgPageCtrl>(inner())) base->GetLoadingItemCtrlMgr(loading.Put());
     return loading;
+  }
+
+  // The home timeline's timing trace.
+  static void Trace(const char16_t* text) {
+    if constexpr (Page::kType == ESKPAGE_HOME) SKLOG(3, u"CAL_TIME", u"%s", CMVStringW(text));
+  }
+
+  // How long the user waited for rows: one record a load the user started.
+  static void ReportLoadTime(DWORD elapsed) {
+    const std::u16string page = DecimalText(Page::kType), value = DecimalText(elapsed);
+    ComPtr<IMVData> record;
+    if (!Util::Skrib::CreateReportData(record.Put(), page.c_str(), kLoadTimeAttrType, kLoadTimeAttrId, value.c_str()))
+      return;
+    FireNamed(u"ReportData(pReportData)", &ISkribReportDataEvt::ReportData, record.get());
+  }
+  static std::u16string DecimalText(DWORD value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+  }
+
+  // While a refresh the user asked for shows its loading row, the banner's title refreshes nothing.
+  static void MarkUpdating(BOOL updating) {
+    ComPtr<ISkribManualUpdateInfo> info;
+    if (GetManualUpdateInfo(info.Put()) && info) info->MarkPage(Page::kType, updating);
+  }
+
+  // The host's marks of new home messages (and of the user's own) go: the user asked for the timeline.
+  static void ClearNewMsgMarks() {
+    auto panel = Util::Core::GetService<IHostMainPanelService>();
+    if (!panel) return;
+    ComPtr<IMVArray> kinds = Util::Data::CreateMVArray();
+    if (!kinds) return;
+    kinds->Append(static_cast<WORD>(kCountHomeNew));
+    kinds->Append(static_cast<WORD>(kCountMySent));
+    panel->ResetCounts(kinds.get());
+    panel->ClearCounts(kinds.get(), kClearSeenOnHome);
+    SKCommon::API::SetTempBool(u"bHomePageNewRecvMsg", FALSE);
   }
 
   // Nothing to read (and on the home page nobody followed): the page says so and where to look.
@@ -485,6 +607,11 @@ class CTimelinePageCtrl final
       base->BeginItemUpdate(0);
       if (auto loading = Loading()) loading->RemoveAll();
       base->EndItemUpdate();
+      if (id == kLoadingEndTimer) {
+        MarkUpdating(FALSE);
+        // Nothing came in the time: the @me page says it has no mentions rather than stay blank.
+        if constexpr (Page::kType == ESKPAGE_ATME) ShowEmptyState(0);
+      }
     }
   }
 
@@ -664,6 +791,7 @@ class CTimelinePageCtrl final
   Cs0x108d::CCsJob operate_job_;
   CCallbackSinkHolder<CallbackKeySink<CTimelinePageCtrl>> operate_sink_{this};
   bool init_refresh_pending_ = false;
+  DWORD history_count_ = 0;
   bool first_update_ = true;
   DWORD update_start_ = 0;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};

@@ -1,0 +1,173 @@
+// The @me page opened from the banner over the demo world: its first update and
+// its report, the red dot of new mentions that goes once the mentions are read,
+// and the loading rows that end with the reply or their time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/api/main_panel_page.h"
+#include "core/api/page_evt.h"
+#include "core/api/report_evt.h"
+#include "core/api/settings.h"
+#include "core/users/api/user_api.h"
+#include "platform/services/contact.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/loading_item.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/services/unread_counts.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr WORD kMicroblog = 0x165;
+constexpr WORD kMentionList = 0xf106;
+constexpr char16_t kFirstUpdateReport[] = u"9C45C08F-A103-42b6-BAD6-906C3D76F51C";
+
+class CReports final : public com::Object<ILWReportEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    return S_OK;
+  }
+  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+  std::vector<std::u16string> ids;
+
+ private:
+  Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+class AtMePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  }
+  void TearDown() override {
+    page.Reset();
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+
+  void OpenTab() {
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_ATME, 0, page.Put()), S_OK);
+    world.Settle();
+    ui::Idle();
+  }
+  // The server counts `n` new mentions for the user and tells the user's host, as a publish would.
+  void NewMentions(int n) {
+    const auto self = static_cast<std::int64_t>(Util::Contact::GetSelfUin());
+    server::ByteWriter body;
+    body.WriteU16(2);
+    for (const std::int64_t kind : {6, 14}) {
+      server::Statement count = world.server().db().Prepare(
+          "INSERT INTO unread_counts (uin, kind, count) VALUES (?1, ?2, ?3) "
+          "ON CONFLICT (uin, kind) DO UPDATE SET count = ?3");
+      count.Bind(1, self).Bind(2, kind).Bind(3, n);
+      ASSERT_TRUE(count.Run());
+      body.WriteU16(static_cast<std::uint16_t>(kind));
+      body.WriteU32(static_cast<std::uint32_t>(n));
+    }
+    ASSERT_GT(world.server().commands().Push(static_cast<std::uint32_t>(self), zimo::kPushUnreadCounts, body.bytes()),
+              0);
+    world.Settle();
+    ui::Idle();
+  }
+  DWORD Rows() {
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    DWORD n = 0;
+    if (SUCCEEDED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put())) && rows)
+      rows->GetItemCount(&n);
+    return n;
+  }
+  bool Loading() {
+    ComPtr<ILoadingItemCtrlMgr> loading;
+    return SUCCEEDED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetLoadingItemCtrlMgr(loading.Put())) && loading &&
+           !loading->IsEmpty();
+  }
+  bool DotShown() { return ui::IsShown(ui::Find(panel->window(), u"SKAtMeBtnRecvMsgFrame").get()); }
+  int Fetched() { return world.server().commands().RequestCount(kMicroblog, kMentionList); }
+
+  support::TestWorld world;
+  ComPtr<CReports> reports = com::Make<CReports>();
+  std::unique_ptr<zimo::MainWindow> panel;
+  ComPtr<IUnknown> page;
+};
+
+TEST_F(AtMePageTest, OpeningItReadsTheMentionsTheDotGoesAndNoLoadingRowStays) {
+  OpenTab();
+  NewMentions(2);
+  EXPECT_TRUE(DotShown()) << "new mentions light the @me button";
+
+  const int before = Fetched();
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  EXPECT_TRUE(Loading()) << "the first click refreshes the page with its loading row";
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows() > 0 && Fetched() > before;
+  })) << "the mentions came";
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !DotShown();
+  })) << "read mentions no longer light the button";
+  world.Advance(2500ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_FALSE(Loading()) << "the loading rows went with the reply or their time";
+  EXPECT_FALSE(ui::IsShown(ui::FindByText(page.get(), u"Loading…").get()));
+  ui::Screenshot(panel->window(), "atme_opened");
+}
+
+TEST_F(AtMePageTest, WithTheFilterOffThePageMakesItsFirstUpdateWhenItShowsAndReportsIt) {
+  server::Statement off =
+      world.server().db().Prepare("INSERT INTO user_flags (uin, flag_id, value) VALUES (?1, 1026, 1)");
+  off.Bind(1, static_cast<std::int64_t>(Util::Contact::GetSelfUin()));
+  ASSERT_TRUE(off.Run());
+  OpenTab();
+  EXPECT_EQ(Fetched(), 0) << "nothing is asked while the page waits hidden";
+  // Opened as another part of the tab opens it (a notice's link, say): no manual refresh first.
+  Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_ATME, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows() > 0;
+  }));
+  EXPECT_EQ(Fetched(), 1);
+  EXPECT_EQ(reports->Count(kFirstUpdateReport), 1) << "the page's own first update";
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bAtMePageAutoUpdate", TRUE)) << "its reply came";
+}
+
+TEST_F(AtMePageTest, WithTheFilterOnTheUsersFlagsStartTheListBeforeThePageShows) {
+  // The flags' reply empties the list and loads it again as the filter says: that is the first update,
+  // and the first click refreshes it by hand.
+  OpenTab();
+  EXPECT_TRUE(world.RunUntil([&] { return Fetched() > 0; })) << "loaded while hidden";
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows() > 0;
+  }));
+  world.Advance(3000ms);
+  EXPECT_EQ(reports->Count(kFirstUpdateReport), 0);
+}
+
+}  // namespace
