@@ -60,9 +60,9 @@ constexpr std::array kPeople{
     Person{10040, u"deng_kai", u"邓凯", u"骑行川藏线的梦想家。"},
 };
 
-constexpr uint32_t kFirstUin = 10001, kLastUin = 10040;
-constexpr uint64_t kFirstMessageId = 7'000'000'001ULL;
-constexpr int kMessageCount = 360;
+constexpr uint32_t kFirstUin = kDemoFirstUin, kLastUin = kDemoLastUin;
+constexpr uint64_t kFirstMessageId = kDemoFirstMessageId;
+constexpr int kMessageCount = kDemoMessageCount;
 constexpr uint32_t kSpanSeconds = 6 * 24 * 3600;  // the last six days
 
 // Pieces that the messages are made of: each holds a topic, a mention, a link or a face somewhere.

@@ -3,9 +3,17 @@
 // other and several hundred messages of the last days, in English and Chinese,
 // with topics, mentions, links, faces, rebroadcasts and comments. All invented.
 
+#include <cstdint>
+
 namespace server {
 
 class Database;
+
+/// The people of the world are these uins (the first five are the accounts every store has), and its messages
+/// these ids.
+inline constexpr uint32_t kDemoFirstUin = 10001, kDemoLastUin = 10040;
+inline constexpr uint64_t kDemoFirstMessageId = 7'000'000'001ULL;
+inline constexpr int kDemoMessageCount = 360;
 
 /// Adds the world once; a store that has it already is left as it is.
 bool SeedDemoWorld(Database& db);

@@ -2,6 +2,7 @@
 
 #include "server/handlers/session_keys.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
 
@@ -64,17 +65,17 @@ QString PictureType(const QByteArray& data) {
 }  // namespace
 
 // The last segment keeps the client's file names of two users apart, since the size is appended to the name.
-QString HeadUrl(uint16_t port, uint32_t uin) {
-  return QStringLiteral("http://127.0.0.1:%1/head/%2/pic").arg(port).arg(uin);
-}
+QString HeadPath(uint32_t uin) { return QStringLiteral("/head/%1/pic").arg(uin); }
 
-bool StoreHeadPicture(Database& db, uint16_t port, uint32_t uin, const QByteArray& picture, const QString& type) {
+QString HeadUrl(uint16_t port, uint32_t uin) { return ServedAddress(HeadPath(uin), port); }
+
+bool StoreHeadPicture(Database& db, uint32_t uin, const QByteArray& picture, const QString& type) {
   Transaction t(db);
   Statement keep = db.Prepare("INSERT OR REPLACE INTO head_pictures (uin, content_type, data) VALUES (?1, ?2, ?3)");
   keep.Bind(1, uin).Bind(2, type).Bind(3, picture);
   Statement profile =
       db.Prepare("INSERT INTO profiles (uin, head_url) VALUES (?1, ?2) ON CONFLICT(uin) DO UPDATE SET head_url = ?2");
-  profile.Bind(1, uin).Bind(2, HeadUrl(port, uin));
+  profile.Bind(1, uin).Bind(2, HeadPath(uin));
   return keep.Run() && profile.Run() && t.Commit();
 }
 
@@ -90,7 +91,7 @@ QHttpServerResponse UploadHead(Database& db, uint16_t port, const QHttpServerReq
     if (part.name != QLatin1String(kHeadPart) || !part.file_name) continue;
     const QString type = PictureType(part.data);
     if (type.isEmpty()) return Answer(kUploadRefused, QStringLiteral("This file is no picture."));
-    if (!StoreHeadPicture(db, port, uin, part.data, type)) {
+    if (!StoreHeadPicture(db, uin, part.data, type)) {
       return Answer(kUploadFailed, QStringLiteral("The head could not be kept."));
     }
     return Answer(kUploadOk, QString(), HeadUrl(port, uin));

@@ -16,10 +16,11 @@ class Database;
 /// Adds the head routes; `port` is read when an address is made, after the server listens.
 void AddHeadRoutes(QHttpServer& http, Database& db, const uint16_t* port);
 
-/// The head URL of `uin` on a file port.
+/// The stored form of the head URL of `uin`, and the whole URL on a file port.
+QString HeadPath(uint32_t uin);
 QString HeadUrl(uint16_t port, uint32_t uin);
 
 /// Keeps `picture` as the head of `uin` and points the profile's head URL at it.
-bool StoreHeadPicture(Database& db, uint16_t port, uint32_t uin, const QByteArray& picture, const QString& type);
+bool StoreHeadPicture(Database& db, uint32_t uin, const QByteArray& picture, const QString& type);
 
 }  // namespace server

@@ -4,7 +4,9 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/service_config.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/host_user_tables.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
@@ -162,7 +164,7 @@ void HandleAccounts(RequestContext& request, ByteWriter& reply) {
     if (!records.WriteString16(row.account_id) || !records.WriteString16(row.nick)) ok = false;
     records.WriteU32(row.flag1);
     records.WriteU32(row.flag2);
-    if (!records.WriteString16(row.head_url)) ok = false;
+    if (!records.WriteString16(ServedAddress(row.head_url, request.config.file_port))) ok = false;
   }
   if (!ok) {
     reply.WriteU8(kResultStoreFailed);

@@ -4,7 +4,9 @@
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
 #include "server/handlers/publishing.h"
+#include "server/handlers/service_config.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
@@ -78,7 +80,7 @@ bool ReadMedia(uint16_t kind, const QByteArray& value, Published& out) {
     if (kind == kTlvPictures) {
       QString url, url_ex;
       if (!in.ReadString16(url) || !in.ReadString16(url_ex)) return false;
-      item.WriteString16(url);
+      item.WriteString16(StoredAddress(url));
       item.WriteU16(kPictureDetailsSize);
       item.WriteZeros(kPictureDetailsSize);
     } else {
@@ -94,6 +96,18 @@ bool ReadMedia(uint16_t kind, const QByteArray& value, Published& out) {
     out.media.emplace_back(kind, item.bytes());
   }
   return in.AtEnd();
+}
+
+// A stored picture item as a reply gives it: its address on the file port of the run. An item that does not read
+// goes out as it is.
+QByteArray ServedPicture(const QByteArray& item, uint16_t file_port) {
+  ByteReader in(item);
+  QString url;
+  if (!in.ReadString16(url)) return item;
+  ByteWriter out;
+  out.WriteString16(ServedAddress(url, file_port));
+  out.WriteBytes(in.ReadRest());
+  return out.bytes();
 }
 
 // The TLVs of a publish body; false when the list is malformed.
@@ -393,7 +407,8 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
     ByteWriter items;
     uint8_t n = 0;
     while (media.Step()) {
-      items.WriteBytes(media.ColumnBlob(0));
+      const QByteArray item = media.ColumnBlob(0);
+      items.WriteBytes(kind == kTlvPictures ? ServedPicture(item, request.config.file_port) : item);
       ++n;
     }
     if (n == 0) continue;

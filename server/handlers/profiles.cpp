@@ -3,7 +3,9 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/service_config.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/microblog_tables.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
@@ -160,6 +162,7 @@ void HandleFetch(RequestContext& request, ByteWriter& reply) {
     Profile p;
     if (!seen.insert(uin).second || !LoadProfile(request.db, uin, p)) continue;
     if (cut > 0 && p.introduction.size() > cut) p.introduction.truncate(cut);
+    p.head_url = ServedAddress(p.head_url, request.config.file_port);
     ByteWriter tlvs;
     const uint16_t count = WriteFields(tlvs, p, fields);
     users.WriteU32(uin);
@@ -188,8 +191,11 @@ bool Apply(Database& db, uint32_t uin, uint16_t id, const QByteArray& value) {
   switch (id) {
     case kIntroduction:
       return text("UPDATE profiles SET introduction = ?2 WHERE uin = ?1");
-    case kHeadUrl:
-      return text("UPDATE profiles SET head_url = ?2 WHERE uin = ?1");
+    case kHeadUrl: {
+      Statement s = db.Prepare("UPDATE profiles SET head_url = ?2 WHERE uin = ?1");
+      s.Bind(1, uin).Bind(2, StoredAddress(QString::fromUtf8(value)));
+      return s.Run();
+    }
     case kIdentification:
       return text("UPDATE profiles SET identification = ?2 WHERE uin = ?1");
     case kEmail: {

@@ -1,6 +1,6 @@
 #pragma once
-// What the operator sets for the handlers: taken from the server's configuration, never written in code and never
-// logged.
+// What the handlers are told of their server: what the operator sets (taken from the server's configuration, never
+// written in code and never logged) and the file port of the run.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,8 @@ namespace server {
 struct ServiceConfig {
   /// The pass that the signature-sync service expects of its clients; without one it refuses every request.
   std::optional<uint32_t> sign_sync_pass;
+  /// The port the file server listens on in this run; replies build the addresses of heads and pictures with it.
+  uint16_t file_port = 0;
 };
 
 }  // namespace server

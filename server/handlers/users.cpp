@@ -4,7 +4,9 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/service_config.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
@@ -144,7 +146,7 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
     ++n;
     return true;
   };
-  if (wanted(kTlvHeadUrl)) Text(tlvs, kTlvHeadUrl, account.ColumnText(2));
+  if (wanted(kTlvHeadUrl)) Text(tlvs, kTlvHeadUrl, ServedAddress(account.ColumnText(2), request.config.file_port));
   if (wanted(kTlvIntroduction)) Text(tlvs, kTlvIntroduction, introduction);
   if (wanted(kTlvBirthday)) {
     tlvs.WriteU8(kTlvBirthday);

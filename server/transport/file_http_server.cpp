@@ -2,6 +2,7 @@
 
 #include "server/handlers/head_pictures.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
 #include "server/transport/picture_store.h"
@@ -50,7 +51,11 @@ QByteArray ServedType(const QString& stored) {
 
 }  // namespace
 
-FileHttpServer::FileHttpServer(Database& db, QString folder) : db_(db), folder_(std::move(folder)) {}
+FileHttpServer::FileHttpServer(Database& db, QString folder)
+    : db_(db),
+      folder_(std::move(folder)),
+      pictures_(std::make_unique<PictureStore>(db_, QDir(folder_).filePath(QStringLiteral("pictures")),
+                                               [this] { return port_; })) {}
 
 FileHttpServer::~FileHttpServer() = default;
 
@@ -63,8 +68,6 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/upload", QHttpServerRequest::Method::Post,
                [this](const QHttpServerRequest& request) { return Upload(request); });
   http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
-  pictures_ =
-      std::make_unique<PictureStore>(db_, QDir(folder_).filePath(QStringLiteral("pictures")), [this] { return port_; });
   pictures_->Route(*http_);
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
                [](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request); });
@@ -108,7 +111,7 @@ QHttpServerResponse FileHttpServer::Upload(const QHttpServerRequest& request) {
   return QHttpServerResponse(QJsonObject{{"result", kUploadOk},
                                          {"id", id},
                                          {"path", path},
-                                         {"url", QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)},
+                                         {"url", ServedAddress(path, port_)},
                                          {"name", *file->file_name},
                                          {"size", static_cast<qint64>(file->data.size())}});
 }

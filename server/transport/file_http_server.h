@@ -28,6 +28,7 @@ class FileHttpServer {
   /// Listens on 127.0.0.1; port 0 picks a free one.
   bool Listen(uint16_t port, QString& error);
   uint16_t port() const { return port_; }
+  PictureStore& pictures() { return *pictures_; }
 
  private:
   QHttpServerResponse Upload(const QHttpServerRequest& request);

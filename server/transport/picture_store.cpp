@@ -2,6 +2,7 @@
 
 #include "platform/imaging/cx_image.h"
 #include "server/store/database.h"
+#include "server/store/file_addresses.h"
 #include "server/store/schema_registry.h"
 #include "server/transport/multipart.h"
 
@@ -107,32 +108,46 @@ QHttpServerResponse PictureStore::Upload(const QHttpServerRequest& request) {
     if (!part.file_name && part.name == QLatin1String("SeqId")) seq = QString::fromUtf8(part.data).toUInt();
   }
   if (!file) return Reply(kRetRefused, QStringLiteral("no picture in the form"), uin, cmd, seq, {});
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(file->data.constData());
+  QString why;
+  const QString id = Keep(uin, *file->file_name, file->data, cmd, seq, why);
+  if (id.isEmpty()) return Reply(kRetRefused, why, uin, cmd, seq, {});
+  return Reply(kRetOk, QString(), uin, cmd, seq, QJsonArray{ServedAddress(Address(id), port_())});
+}
+
+QString PictureStore::Keep(uint32_t uin, const QString& name, const QByteArray& data, int cmd, uint32_t seq,
+                           QString& why) {
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(data.constData());
   CxImage picture;
-  if (!picture.Decode(bytes, static_cast<std::size_t>(file->data.size()), kCxFormatUnknown)) {
-    return Reply(kRetRefused, QStringLiteral("not a picture"), uin, cmd, seq, {});
+  if (!picture.Decode(bytes, static_cast<std::size_t>(data.size()), kCxFormatUnknown)) {
+    why = QStringLiteral("not a picture");
+    return {};
   }
   if (static_cast<int64_t>(picture.GetWidth()) * picture.GetHeight() > kMaxPicturePixels) {
-    return Reply(kRetRefused, QStringLiteral("picture too large"), uin, cmd, seq, {});
+    why = QStringLiteral("picture too large");
+    return {};
   }
   const QString id = QUuid::createUuid().toString(QUuid::Id128);
+  QDir().mkpath(folder_);
   QSaveFile out(QDir(folder_).filePath(id));
-  if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size() || !out.commit()) {
-    return Reply(kRetRefused, QStringLiteral("cannot store the picture"), uin, cmd, seq, {});
+  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+    why = QStringLiteral("cannot store the picture");
+    return {};
   }
   Statement insert = db_.Prepare(
       "INSERT INTO pictures (id, uin, name, format, width, height, size, cmd, seq, uploaded_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-  insert.Bind(1, id).Bind(2, uin).Bind(3, *file->file_name).Bind(4, picture.GetType());
-  insert.Bind(5, picture.GetWidth()).Bind(6, picture.GetHeight()).Bind(7, file->data.size());
+  insert.Bind(1, id).Bind(2, uin).Bind(3, name).Bind(4, picture.GetType());
+  insert.Bind(5, picture.GetWidth()).Bind(6, picture.GetHeight()).Bind(7, data.size());
   insert.Bind(8, cmd).Bind(9, seq).Bind(10, QDateTime::currentSecsSinceEpoch());
   if (!insert.Run()) {
     QFile::remove(QDir(folder_).filePath(id));
-    return Reply(kRetRefused, QStringLiteral("cannot record the picture"), uin, cmd, seq, {});
+    why = QStringLiteral("cannot record the picture");
+    return {};
   }
-  const QString url = QStringLiteral("http://127.0.0.1:%1/mblogpic/%2").arg(port_()).arg(id);
-  return Reply(kRetOk, QString(), uin, cmd, seq, QJsonArray{url});
+  return id;
 }
+
+QString PictureStore::Address(const QString& id) { return QStringLiteral("/mblogpic/") + id; }
 
 QHttpServerResponse PictureStore::Download(const QString& id, const QString& size) {
   Statement count = db_.Prepare(

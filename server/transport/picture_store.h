@@ -21,12 +21,18 @@ inline constexpr int64_t kMaxPicturePixels = 40'000'000;
 
 class PictureStore {
  public:
-  /// `port` gives the file port once it listens, for the addresses of uploaded pictures.
+  /// `port` gives the file port once it listens, for the addresses that uploads are answered with.
   PictureStore(Database& db, QString folder, std::function<uint16_t()> port);
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
   void Route(QHttpServer& http);
+
+  /// Keeps a decoded picture of `uin` under a new id; empty, with `why` set, when it cannot be kept.
+  QString Keep(uint32_t uin, const QString& name, const QByteArray& data, int cmd, uint32_t seq, QString& why);
+
+  /// The stored address of a kept picture, for the messages that show it.
+  static QString Address(const QString& id);
 
  private:
   QHttpServerResponse Upload(const QHttpServerRequest& request);

@@ -1,6 +1,7 @@
 #include "server/transport/skrib_server.h"
 
 #include "server/demo/demo_accounts.h"
+#include "server/demo/demo_pictures.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/handlers/unread_counts.h"
@@ -29,17 +30,21 @@ bool SkribServer::Start(QString& error) {
     error = db_.error();
     return false;
   }
+  const QFileInfo db_file(db_path);
+  files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
-      (options_.demo_world && !SeedDemoWorld(db_))) {
+      (options_.demo_world && (!SeedDemoWorld(db_) || !SeedDemoPictures(db_, files_->pictures())))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }
-  const QFileInfo db_file(db_path);
-  commands_ = std::make_unique<CommandServer>(db_, options_.services);
+  // The file port first: the handlers build addresses with it.
+  if (!files_->Listen(options_.http_port, error)) return false;
+  ServiceConfig services = options_.services;
+  services.file_port = files_->port();
+  commands_ = std::make_unique<CommandServer>(db_, services);
   InstallUnreadCountPushes(*commands_, db_);
   commands_->SetFaults(options_.fault_seed);
-  files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
-  return commands_->Listen(options_.port, error) && files_->Listen(options_.http_port, error);
+  return commands_->Listen(options_.port, error);
 }
 
 }  // namespace server

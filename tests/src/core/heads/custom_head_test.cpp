@@ -23,8 +23,7 @@ class CustomHeadExportTest : public SocialTest {
   std::u16string GivePicture(DWORD uin) {
     const std::vector<BYTE> png = PngBytes();
     const QByteArray data(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-    EXPECT_TRUE(server::StoreHeadPicture(world.server().db(), world.server().http_port(), uin, data,
-                                         QStringLiteral("image/png")));
+    EXPECT_TRUE(server::StoreHeadPicture(world.server().db(), uin, data, QStringLiteral("image/png")));
     return server::HeadUrl(world.server().http_port(), uin).toStdU16String();
   }
   void KeepHeadRecord(DWORD uin, const std::u16string* url) {

@@ -62,8 +62,7 @@ class SrcHeadViewerTest : public SocialTest {
   void GivePicture(DWORD uin) {
     const std::vector<BYTE> png = PngBytes();
     const QByteArray data(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-    ASSERT_TRUE(server::StoreHeadPicture(world.server().db(), world.server().http_port(), uin, data,
-                                         QStringLiteral("image/png")));
+    ASSERT_TRUE(server::StoreHeadPicture(world.server().db(), uin, data, QStringLiteral("image/png")));
   }
   // What the viewer shows now; empty while it shows nothing.
   std::u16string Shown() {

@@ -23,7 +23,7 @@ class CustomHeadTest : public SocialTest {
 
   QString GivePicture(DWORD uin, const std::vector<BYTE>& bytes, const QString& type = QStringLiteral("image/png")) {
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    EXPECT_TRUE(server::StoreHeadPicture(world.server().db(), world.server().http_port(), uin, data, type));
+    EXPECT_TRUE(server::StoreHeadPicture(world.server().db(), uin, data, type));
     return server::HeadUrl(world.server().http_port(), uin);
   }
   bool Updates(std::size_t n) {

@@ -1,0 +1,27 @@
+#pragma once
+// Pictures of the demo world, drawn by the server itself: a cartoon head for every demo person and small landscapes
+// for the messages that tell of a sunset, a night sky, mountains, a garden, a river or flowers. All invented.
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace server {
+
+class Database;
+class PictureStore;
+
+/// A drawn head, different for every uin: PNG bytes, square.
+QByteArray DemoHead(uint32_t uin);
+
+/// The scenes a message picture shows.
+enum class DemoScene { kSunset, kNightSky, kMountains, kGarden, kRiver, kFlowers };
+
+/// A drawn landscape of `scene`; `variant` moves its sun, stars, hills and colours. JPEG bytes.
+QByteArray DemoLandscape(DemoScene scene, uint32_t variant, int& width, int& height);
+
+/// Gives the demo people who have no head a drawn one, and the demo messages that tell of a scene their picture.
+/// Whatever has a head or a picture already is left as it is, so it is safe on every start.
+bool SeedDemoPictures(Database& db, PictureStore& pictures);
+
+}  // namespace server
