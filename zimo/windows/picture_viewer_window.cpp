@@ -9,6 +9,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
@@ -104,10 +105,14 @@ class CPictureViewerWindow final
   HRESULT Close() override {
     StopWaiting();
     buttons_.DisconnectAll();
+    keys_.DisconnectAll();
     source_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
     picture_.Reset();
     caption_.Reset();
+    prev_button_.Reset();
+    next_button_.Reset();
+    close_button_.Reset();
     return S_OK;
   }
 
@@ -184,6 +189,14 @@ class CPictureViewerWindow final
     next_button_->Enable(TRUE);
   }
 
+  void OnClose(IMVData*) { Close(); }
+  LRESULT OnKeyDown(LWEvent* event, BOOL* handled) {
+    if (event->x != kVkEscape) return 0;
+    if (handled) *handled = TRUE;
+    Close();
+    return 1;
+  }
+
   static std::u16string Decimal(UINT64 v) {
     const std::string s = std::to_string(v);
     return std::u16string(s.begin(), s.end());
@@ -197,10 +210,15 @@ class CPictureViewerWindow final
     if (!lw::FindChildAs(window.get(), u"Picture", &picture_) ||
         !lw::FindChildAs(window.get(), u"Caption", &caption_) ||
         !lw::FindChildAs(window.get(), u"Prev", &prev_button_) ||
-        !lw::FindChildAs(window.get(), u"Next", &next_button_))
+        !lw::FindChildAs(window.get(), u"Next", &next_button_) ||
+        !lw::FindChildAs(window.get(), u"Close", &close_button_))
       return false;
     buttons_.Connect(prev_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnPrev);
     buttons_.Connect(next_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNext);
+    buttons_.Connect(close_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnClose);
+    // Escape anywhere in the window closes it, as its button does: without a window manager nothing else can.
+    keys_.Attach(window.get());
+    keys_.Connect(window.get(), FrameEvent::kKeyDown, &CPictureViewerWindow::OnKeyDown);
     prev_button_->Enable(FALSE);
     next_button_->Enable(FALSE);
     SIZE size{};
@@ -219,10 +237,11 @@ class CPictureViewerWindow final
   ComPtr<IMVCore> listening_core_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
-  ComPtr<ILWButton> prev_button_, next_button_;
+  ComPtr<ILWButton> prev_button_, next_button_, close_button_;
   ComPtr<ISKImageSourceMgr> source_;
   std::vector<UINT64> next_, seen_;
   CControlEventSink<CPictureViewerWindow> buttons_{this};
+  CFrameEventSink<CPictureViewerWindow> keys_{this};
   std::u16string shown_path_;
   UINT64 msg_id_ = 0;
   DWORD index_ = 0;
