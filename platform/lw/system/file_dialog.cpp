@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/window.h"
@@ -30,6 +33,22 @@ QWidget* OwnerWidget(ILWFrame* owner) {
   return QApplication::activeWindow();
 }
 
+// Centred over the owner at the size it will show with, and moved inside the owner's screen: a narrow owner at the
+// screen's edge would leave part of the dialog off it.
+void PlaceOver(QWidget* dialog, const QWidget* owner) {
+  dialog->resize(dialog->sizeHint().expandedTo(dialog->size()));
+  QRect r(QPoint(), dialog->size());
+  r.moveCenter(owner->frameGeometry().center());
+  if (const QScreen* screen = owner->screen()) {
+    const QRect area = screen->availableGeometry();
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+  }
+  dialog->move(r.topLeft());
+}
+
 }  // namespace
 
 CMVFileDialog::CMVFileDialog(bool open, std::u16string default_ext, std::u16string file_name, DWORD flags,
@@ -47,7 +66,6 @@ bool CMVFileDialog::DoModal(ILWFrame* owner) {
   QFileDialog dialog;
   QFileDialog* dlg = &dialog;
   dlg->setWindowModality(Qt::ApplicationModal);
-  if (QWidget* w = OwnerWidget(owner)) dlg->move(w->geometry().center() - dlg->rect().center());
   dlg->setOption(QFileDialog::DontUseNativeDialog);
   dlg->setObjectName("lwFileDialog");
   dlg->setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -59,6 +77,7 @@ bool CMVFileDialog::DoModal(ILWFrame* owner) {
   if (!default_ext_.empty()) dlg->setDefaultSuffix(QString::fromStdU16String(default_ext_));
   if (!filter_.empty()) dlg->setNameFilter(QtFilter(filter_));
   if (!file_name_.empty()) dlg->selectFile(QString::fromStdU16String(file_name_));
+  if (const QWidget* w = OwnerWidget(owner)) PlaceOver(dlg, w);
   const bool chosen = dlg->exec() == QDialog::Accepted;
   if (chosen)
     for (const QString& f : dlg->selectedFiles()) paths_.push_back(f.toStdU16String());
