@@ -17,10 +17,12 @@
 #include "platform/lw/api/snapshot.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/account_store.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/user_record_service.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
@@ -68,6 +70,7 @@ class MainWindow::Impl {
   HRESULT Select(std::u16string_view page, DWORD how);
   ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
   bool CanShowTabTip(std::u16string_view page) const;
+  void FetchSelfName(DWORD uin);
   void Close();
 
   struct Page {
@@ -113,6 +116,7 @@ class MainWindow::Impl {
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
+  ComPtr<IUnknown> self_name_sink_;
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
@@ -179,6 +183,27 @@ class PageNotify final : public com::Object<IHostExtensionNotify> {
 
  private:
   MainWindow::Impl* owner_;
+};
+
+// The own account's record from the server: its nick becomes the name above the status.
+class SelfNameSink final : public com::Object<IMVCallbackKey> {
+ public:
+  SelfNameSink(MainWindow::Impl* owner, DWORD uin) : owner_(owner), uin_(uin) {}
+  void Cut() { owner_ = nullptr; }
+  HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
+    ComPtr<IMVArray> accounts = reply ? reply->Value(kUinInfoList) : nullptr;
+    for (DWORD i = 0; owner_ && result == CALLBACK_RESULT_SUCCEED && accounts && i < accounts->GetCount(); ++i) {
+      ComPtr<IMVData> account;
+      if (!accounts->GetAt(i, &account) || !account || account->Value(AccountKey::kUin) != uin_) continue;
+      const std::u16string nick = account->Value(AccountKey::kNick);
+      if (!nick.empty()) owner_->SetSelf(nick, Util::Contact::IsOnline(uin_));
+    }
+    return S_OK;
+  }
+
+ private:
+  MainWindow::Impl* owner_;
+  DWORD uin_;
 };
 
 }  // namespace
@@ -254,6 +279,16 @@ void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
   name_->SetText(self_name_);
   status_->SetText(online ? u"Online" : u"Offline");
   dot_->SetImage(online ? kOnlineDot : kOfflineDot);
+}
+
+void MainWindow::Impl::FetchSelfName(DWORD uin) {
+  ComPtr<IUserRecordService> records;
+  if (!core_ || !uin || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records) return;
+  auto sink = com::Make<SelfNameSink>(this, uin);
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(uin);
+  if (FAILED(records->FetchAccountInfo(uins.get(), sink.get(), nullptr, nullptr))) return;
+  self_name_sink_ = ComPtr<IUnknown>(static_cast<IMVCallbackKey*>(sink.get()));
 }
 
 // The menu's entries are named by the status they choose.
@@ -484,6 +519,10 @@ void MainWindow::Impl::Close() {
     if (core_) core_->UnregisterExtension(kMainPanelPagePoint, page_notify_.get());
     page_notify_.Reset();
   }
+  if (self_name_sink_) {
+    static_cast<SelfNameSink*>(static_cast<IMVCallbackKey*>(self_name_sink_.get()))->Cut();
+    self_name_sink_.Reset();
+  }
   items_.clear();
   settings_.reset();
   if (tab_mgr_) {
@@ -512,6 +551,7 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create() { return impl_->Create(); }
 void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf(name, online); }
+void MainWindow::FetchSelfName(DWORD uin) { impl_->FetchSelfName(uin); }
 void MainWindow::SetStatusChooser(std::function<void(DWORD)> choose) { impl_->choose_status_ = std::move(choose); }
 void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
 void MainWindow::LoadPages() { impl_->LoadPages(); }
@@ -578,6 +618,7 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   }
   const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
   panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
+  panel->FetchSelfName(self);
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
   panel->SetStatusChooser([&host](DWORD status) { host.SetOwnStatus(status); });
   // The host's panel service drives this window while it lives; the host detaches it at stop.

@@ -43,6 +43,8 @@ class MainWindow {
   /// Builds the window from its layout. False (and logged) when the skin lacks it.
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  /// Asks the host's user records for the account of `uin`; its nick replaces the name once it comes.
+  void FetchSelfName(DWORD uin);
   /// Clicking the own status offers Online and Offline; the choice goes to `choose`.
   void SetStatusChooser(std::function<void(DWORD status)> choose);
   void SetBuddies(const std::vector<Buddy>& buddies);
