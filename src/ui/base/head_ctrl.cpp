@@ -14,6 +14,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
@@ -274,16 +275,22 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     }
   }
 
-  // The pointer rested on the head: the user's card opens under it, inside the page.
+  // The pointer rested on the head: the user's card opens under it, inside the page,
+  // or inside the head's own window while the tab has no page yet.
   void OnTipTimer() {
     if (!uin_) return;
     RECT head{};
     GetRect(&head);
     auto pages = Util::Core::GetService<ISkribPageMgr>();
+    if (!pages) return;
+    RECT area = head;
     ComPtr<IUnknown> page;
-    if (!pages || FAILED(pages->GetCurPage(page.Put())) || !page) return;
-    RECT area{};
-    if (auto frame = QueryAs<ILWFrame>(page.get())) frame->GetRect(&area);
+    ComPtr<ILWWindow> window;
+    if (SUCCEEDED(pages->GetCurPage(page.Put())) && page) {
+      if (auto frame = QueryAs<ILWFrame>(page.get())) frame->GetRect(&area);
+    } else if (SUCCEEDED(GetOwnerWindow(window.Put())) && window) {
+      window->GetWindowRect(&area);
+    }
     const RECT limit{area.left + 3, head.top - 5, area.right - 2, head.bottom};
     if (auto tips = Util::Core::GetService<ISkribTipsMgr>())
       tips->ShowHeadTips(uin_, nullptr, kTipSourceHead, limit, head, nullptr);

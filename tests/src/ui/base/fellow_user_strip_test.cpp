@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/fellow_user_ctrl.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
 
 namespace {
 
@@ -198,6 +200,21 @@ TEST_F(FellowStripTest, ACardOpensItsUserInTheClientOrOnTheWeb) {
   EXPECT_EQ(reports_->ids.front(), u"B9400312-A80D-40E7-8FCD-A1A9A77FE663") << "the report comes first";
   ASSERT_EQ(world_.opened_urls().size(), 1u);
   EXPECT_NE(world_.opened_urls()[0].url.find(u"user30001"), std::u16string::npos);
+}
+
+TEST_F(FellowStripTest, RestingOnACardsHeadOpensTheUsersProfileCard) {
+  SetUsers({{30002, u"film"}});
+  ASSERT_EQ(Cards(), std::vector<DWORD>{30002});
+  ComPtr<ILWElement> card;
+  ui::Find(strip_.get(), u"ItemContainer").As<ILWFrame>()->GetChildAt(0, card.Put());
+  auto head = ui::Find(card.get(), u"HeadCtrl");
+  ASSERT_TRUE(head);
+  ASSERT_TRUE(ui::Hover(head.get()));
+  world_.Advance(std::chrono::milliseconds(200));
+  ASSERT_TRUE(world_.RunUntil([&] { return zimo::ShownTipsWindow(*world_.host().core()) != nullptr; }));
+  auto tip = zimo::ShownTipsWindow(*world_.host().core());
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"AccountID").get()), u"@user30002");
+  EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_fellow_head_tip").isEmpty());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The user card in a real window over the real host and server: marks, follow
-// and unfollow through the relation buttons, the card's menu and its events.
+// and unfollow through the relation buttons, the card's menu and its events, the profile card of its head.
 
 #include "ui/base/api/user_item_ctrl.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <chrono>
 #include <vector>
 
 #include "core/api/core.h"
@@ -24,6 +25,7 @@
 #include "support/ui/driver.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
 
 namespace {
 
@@ -246,6 +248,50 @@ TEST_F(UserItemTest, AddingToAListOpensTheListPopupWhereTheMenuOpened) {
   EXPECT_EQ(popups->popup->shown_at[0].x, button.left) << "the menu's corner, not the pointer";
   EXPECT_EQ(popups->popup->shown_at[0].y, button.bottom);
   EXPECT_EQ(popups->popup->report, u"0x8001ad3");
+}
+
+TEST_F(UserItemTest, RestingOnTheHeadOpensTheUsersCardAndLeavingOrARightClickClosesIt) {
+  using namespace std::chrono_literals;
+  // The lists that fill cards have fetched their users' accounts into the host.
+  ComPtr<IMVData> account = User(kKate, u"Kate");
+  account->SetAs(u"dwFlag1", DWORD{0});
+  account->SetAs(u"dwFlag2", DWORD{0});
+  ASSERT_TRUE(SKUser::API::SaveAccountInfo(kKate, account.get(), 0));
+  item_->SetUserData(account.get());
+  ui::Idle();
+  auto head = ui::Find(item_.get(), u"HeadCtrl");
+  ASSERT_TRUE(head);
+  auto tip = [&] { return zimo::ShownTipsWindow(*world_.host().core()); };
+
+  ASSERT_TRUE(ui::Hover(head.get()));
+  world_.Advance(199ms);
+  EXPECT_FALSE(tip());
+  world_.Advance(1ms);
+  ASSERT_TRUE(world_.RunUntil([&] { return tip() != nullptr; })) << "the card waits for the profile";
+  EXPECT_EQ(ui::ShownText(ui::Find(tip().get(), u"AccountID").get()), u"@Kate_id");
+  RECT anchor{}, shown{};
+  head.As<ILWFrame>()->GetRect(&anchor);
+  tip()->GetWindowRect(&shown);
+  EXPECT_EQ(shown.top, anchor.bottom) << "under the head";
+  EXPECT_FALSE(ui::Screenshot(tip().get(), "skrib_user_item_head_tip").isEmpty());
+
+  // Off the head and not onto the card: it closes once the host looks again.
+  ASSERT_TRUE(ui::Hover(ui::Find(item_.get(), u"IdSta").get()));
+  world_.Advance(400ms);
+  EXPECT_FALSE(tip());
+
+  // The profile is known now, so a tip that was still due would open at once.
+  ASSERT_TRUE(ui::Hover(head.get()));
+  world_.Advance(150ms);
+  ASSERT_TRUE(ui::Hover(ui::Find(item_.get(), u"IdSta").get()));
+  world_.Advance(400ms);
+  EXPECT_FALSE(tip()) << "left before it was due";
+
+  ASSERT_TRUE(ui::Hover(head.get()));
+  world_.Advance(200ms);
+  ASSERT_TRUE(tip());
+  ASSERT_TRUE(ui::RightClick(head.get()));
+  EXPECT_FALSE(tip());
 }
 
 }  // namespace
