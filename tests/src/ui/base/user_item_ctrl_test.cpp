@@ -23,6 +23,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/base/api/head_ctrl.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/tips_window.h"
@@ -292,6 +293,17 @@ TEST_F(UserItemTest, RestingOnTheHeadOpensTheUsersCardAndLeavingOrARightClickClo
   ASSERT_TRUE(tip());
   ASSERT_TRUE(ui::RightClick(head.get()));
   EXPECT_FALSE(tip());
+
+  // Crossing into the view-source icon neither restarts nor cancels the wait.
+  ASSERT_TRUE(head.As<ISkribHeadCtrl>());
+  head.As<ISkribHeadCtrl>()->SetShowViewSrcFlag(TRUE);
+  ASSERT_TRUE(ui::Hover(ui::Find(item_.get(), u"IdSta").get()));
+  world_.Advance(400ms);
+  ASSERT_TRUE(ui::Hover(head.get(), QPoint(8, 8)));
+  world_.Advance(150ms);
+  ASSERT_TRUE(ui::Hover(head.get(), QPoint(30, 28)));  // inside the icon's box
+  world_.Advance(50ms);
+  EXPECT_TRUE(tip());
 }
 
 }  // namespace
