@@ -20,6 +20,7 @@
 #include "platform/services/account_store.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
+#include "platform/services/host_notify_hook.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/user_record_service.h"
@@ -104,6 +105,7 @@ class MainWindow::Impl {
   void Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page);
   ComPtr<ILWElement> Load(const char16_t* ref, ILWElement* parent);
   void Listen(IUnknown* control, std::function<void()> fn);
+  void NotifyPointerLeft();
 
   ComPtr<IMVCore> core_;
   std::u16string self_name_;
@@ -114,6 +116,7 @@ class MainWindow::Impl {
   std::vector<Page> pages_;
   std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
+  ComPtr<ILWFrameListener> pointer_left_;
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
   ComPtr<IUnknown> self_name_sink_;
@@ -250,6 +253,12 @@ bool MainWindow::Impl::Create() {
   if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy}, kWindowNormal)))
     return false;
   window_->SetTitle(u"Zimo");
+  pointer_left_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) {
+    if (e && e->id == FrameEvent::kMouseLeave && sender == QueryAs<ILWElement>(window_.get()).get())
+      NotifyPointerLeft();
+    return S_OK;
+  });
+  if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->AddListener(pointer_left_.get());
   pages_.push_back(Page{kBuddyPage, buddies_tab, buddy_page, nullptr});
   Listen(buddies_tab.get(), [this] { Select(kBuddyPage, kTabSelected); });
   ComPtr<ILWButton> settings;
@@ -485,6 +494,24 @@ void MainWindow::Impl::Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16str
   }
 }
 
+// Whatever hangs on the pointer, such as a link's tip, goes when the pointer leaves the panel.
+void MainWindow::Impl::NotifyPointerLeft() {
+  if (!core_) return;
+  ComPtr<IHostExtensionPoint> point;
+  ComPtr<IMVArray> entries;
+  if (FAILED(core_->GetExtensionPoint(IHostNotifyHookEvt::kIid, point.Put())) || !point) return;
+  if (FAILED(point->GetExtensions(nullptr, u"OnHostNotify", entries.Put())) || !entries) return;
+  for (DWORD i = 0; i < entries->GetCount(); ++i) {
+    const MVValue* v = entries->At(i);
+    auto entry = v ? QueryAs<IHostExtensionEntry>(v->object.get()) : nullptr;
+    GUID filter{};
+    ComPtr<IHostNotifyHookEvt> sink;
+    if (!entry || FAILED(entry->GetRegistration(&filter, nullptr)) || filter != kHostNotifyPointerLeft) continue;
+    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink)
+      sink->OnHostNotify(0, 0);
+  }
+}
+
 bool MainWindow::Impl::CanShowTabTip(std::u16string_view page) const {
   return !tab_tip_ && core_ && FindPage(page) && IndexOf(page) > 0;
 }
@@ -532,6 +559,11 @@ void MainWindow::Impl::Close() {
   }
   for (auto& r : relays_) lw::ResetRelay(r.get());
   relays_.clear();
+  if (pointer_left_) {
+    if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->RemoveListener(pointer_left_.get());
+    lw::ResetRelay(pointer_left_.get());
+    pointer_left_.Reset();
+  }
   pages_.clear();
   name_.Reset();
   status_.Reset();

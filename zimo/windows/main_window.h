@@ -1,7 +1,8 @@
 #pragma once
 // The host's main panel, drawn with the framework: who is signed in and whether
 // online, a tab strip with the buddy list, and one tab for each page that an
-// extension registers at kMainPanelPagePoint.
+// extension registers at kMainPanelPagePoint. When the pointer leaves it, the
+// notice hooks listed under kHostNotifyPointerLeft hear 0.
 //
 //   zimo::MainWindow panel(core);
 //   panel.SetSelf(u"Lin Yu", true);

@@ -176,6 +176,14 @@ bool Hover(IUnknown* element, QPoint at) {
   return true;
 }
 
+bool Leave(IUnknown* element) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QEvent e(QEvent::Leave);
+  QCoreApplication::sendEvent(p.widget, &e);
+  return true;
+}
+
 bool Drag(IUnknown* element, QPoint from, QPoint to) {
   Place a, b;
   if (!Locate(element, from, &a) || !Locate(element, to, &b)) return false;

@@ -36,6 +36,8 @@ bool RightClick(IUnknown* element);
 bool DoubleClick(IUnknown* element, QPoint at = QPoint(-1, -1));
 /// A pointer move to a point of the element.
 bool Hover(IUnknown* element, QPoint at = QPoint(-1, -1));
+/// The pointer leaves the native window of the element.
+bool Leave(IUnknown* element);
 /// A pointer press at `from`, moves and a release at `to` (points of the element).
 bool Drag(IUnknown* element, QPoint from, QPoint to);
 /// Drags local files (or, with no files, `text`) over the element and drops them

@@ -10,7 +10,9 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/host_notify_hook.h"
 #include "platform/services/main_panel.h"
+#include "platform/services/tip_service.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "zimo/core/host_core.h"
@@ -56,6 +58,15 @@ class PageEvents final : public com::Object<IActivePageEvt> {
     heard.push_back(mark + std::u16string(page, SysStringLen(page)));
     return S_OK;
   }
+};
+
+class HookEars final : public com::Object<IHostNotifyHookEvt> {
+ public:
+  HRESULT OnHostNotify(DWORD value, DWORD) override {
+    heard.push_back(value);
+    return S_OK;
+  }
+  std::vector<DWORD> heard;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -139,6 +150,25 @@ TEST_F(MainWindowTest, ShowsSelfBuddiesAndAnExtensionsPageUnderItsOwnTab) {
   EXPECT_FALSE(panel.IsOpen());
   ComPtr<IMainPanelTabButton> gone;
   EXPECT_EQ(mgr->GetTabButton(CMVBSTR(page_id), gone.Put()), S_FALSE);
+}
+
+TEST_F(MainWindowTest, ThePointerLeavingThePanelIsToldToTheHooksOfThatFilterOnly) {
+  auto left = com::Make<HookEars>();
+  auto shown = com::Make<HookEars>();
+  core_->RegisterExtension(IHostNotifyHookEvt::kIid, kHostNotifyPointerLeft, 0, left.get());
+  core_->RegisterExtension(IHostNotifyHookEvt::kIid, kHostNotifyMainWindowShown, 0, shown.get());
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  ASSERT_TRUE(ui::Hover(ui::Find(panel.window(), u"SelfName").get()));
+  ASSERT_TRUE(ui::Hover(ui::Find(panel.window(), u"BuddyList").get()));
+  EXPECT_TRUE(left->heard.empty()) << "moving inside the panel leaves nothing";
+  ASSERT_TRUE(ui::Leave(panel.window()));
+  EXPECT_EQ(left->heard, std::vector<DWORD>{0});
+  EXPECT_TRUE(shown->heard.empty());
+  panel.Close();
+  core_->UnregisterExtension(IHostNotifyHookEvt::kIid, left.get());
+  core_->UnregisterExtension(IHostNotifyHookEvt::kIid, shown.get());
 }
 
 // A status picked in the menu keeps the name shown (long enough to live on the heap).

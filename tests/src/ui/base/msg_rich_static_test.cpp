@@ -29,6 +29,7 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/short_url_tip.h"
 #include "ui/items/reader/api/msg_info_keys.h"
+#include "zimo/windows/main_window.h"
 
 namespace {
 
@@ -228,6 +229,17 @@ TEST_F(MsgRichStaticTest, RestingOnALinkAsksTheServerAndAnAlertShowsAfterThreeHu
   ASSERT_TRUE(ui::Hover(text_.get(), QPoint(2, 6)));
   EXPECT_EQ(tips->tip(), nullptr);
   EXPECT_EQ(tips->hovered_msg(), 0u);
+
+  // So does the pointer leaving the host's panel, which the host tells its hook.
+  zimo::MainWindow panel(world_.core());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  ASSERT_TRUE(ui::Hover(ui::Find(panel.window(), u"SelfName").get()));
+  ASSERT_TRUE(ui::Hover(text_.get(), at));
+  ASSERT_TRUE(world_.RunUntil([&] { return tips->tip() != nullptr; }));
+  ASSERT_TRUE(ui::Leave(panel.window()));
+  EXPECT_EQ(tips->tip(), nullptr);
+  panel.Close();
 }
 
 }  // namespace
