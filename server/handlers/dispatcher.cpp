@@ -105,10 +105,15 @@ QByteArray Refuse(const Frame& request, uint8_t result) {
   }
   ByteReader in(request.body);
   Envelope envelope;
-  ReadEnvelope(request.command, in, envelope);
+  const bool readable = ReadEnvelope(request.command, in, envelope);
   ByteWriter reply;
   WriteReplyHeader(reply, envelope.header);
-  reply.WriteU8(result);
+  const RefusalWriter writer = readable ? FindRefusalWriter(request.command, envelope.header.sub_command) : nullptr;
+  if (writer) {
+    writer(in, result, reply);
+  } else {
+    reply.WriteU8(result);
+  }
   return reply.bytes();
 }
 

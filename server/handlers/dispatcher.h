@@ -20,8 +20,8 @@ std::optional<uint16_t> PeekSubCommand(const Frame& request);
 /// Always gives a reply body: an unreadable header or an unknown pair is answered with a failure result.
 QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& config);
 
-/// A reply body carrying only `result`, without running the handler. A plain command's is its sub-command byte and
-/// the result.
+/// A refusal with `result`, without running the handler: the result byte alone, or the sub-command's own refusal
+/// form where its reply puts other fields first. A plain command's is its sub-command byte and the result.
 QByteArray Refuse(const Frame& request, uint8_t result);
 
 }  // namespace server

@@ -16,6 +16,11 @@ std::map<Key, Handler>& Handlers() {
   return handlers;
 }
 
+std::map<Key, RefusalWriter>& RefusalWriters() {
+  static std::map<Key, RefusalWriter> writers;
+  return writers;
+}
+
 std::map<Key, Handler>& PlainHandlers() {
   static std::map<Key, Handler> handlers;
   return handlers;
@@ -31,6 +36,16 @@ HandlerRegistrar::HandlerRegistrar(uint16_t command, uint16_t sub_command, Handl
 Handler FindHandler(uint16_t command, uint16_t sub_command) {
   const auto found = Handlers().find(Key{command, sub_command});
   return found == Handlers().end() ? nullptr : found->second;
+}
+
+RefusalRegistrar::RefusalRegistrar(uint16_t command, uint16_t sub_command, RefusalWriter writer) {
+  if (!RefusalWriters().emplace(Key{command, sub_command}, writer).second)
+    qFatal("two refusal forms for command 0x%x sub-command 0x%x", command, sub_command);
+}
+
+RefusalWriter FindRefusalWriter(uint16_t command, uint16_t sub_command) {
+  const auto found = RefusalWriters().find(Key{command, sub_command});
+  return found == RefusalWriters().end() ? nullptr : found->second;
 }
 
 PlainCommandRegistrar::PlainCommandRegistrar(uint16_t command, uint8_t sub_command, Handler handler) {

@@ -36,6 +36,19 @@ struct HandlerRegistrar {
 /// Null when no area handles the pair.
 Handler FindHandler(uint16_t command, uint16_t sub_command);
 
+/// Writes a refusal with `result` in the reply's own form, after the reply header, for replies whose result byte is
+/// not the first field. `body` is placed after the request's sub-command header.
+using RefusalWriter = void (*)(ByteReader& body, uint8_t result, ByteWriter& reply);
+
+/// A file-scope object of this type gives one sub-command its refusal form; without one a refusal is the result
+/// byte alone.
+struct RefusalRegistrar {
+  RefusalRegistrar(uint16_t command, uint16_t sub_command, RefusalWriter writer);
+};
+
+/// Null when the pair's refusal is the result byte alone.
+RefusalWriter FindRefusalWriter(uint16_t command, uint16_t sub_command);
+
 /// Registers a handler of a host command whose body has no sub-command header: it starts with a one-byte
 /// sub-command instead. Its handler reads the whole body (the header holds only that sub-command) and writes the
 /// whole reply body.

@@ -274,6 +274,39 @@ void HandlePublish(RequestContext& request, ByteWriter& reply) {
   reply.WriteU32(v.time);
 }
 
+// Refusals asked for by a test keep the publish replies' forms, so that the result reaches the sender: the usual
+// form leads with the result, the others with the request's sequence number.
+constexpr char kRefusedText[] = "The server refused the message.";
+constexpr char kVerifyText[] = "Confirm that you wrote this message yourself.";
+
+void RefusePublish(ByteReader& in, uint8_t result, ByteWriter& reply) {
+  uint8_t verified = 0;
+  uint32_t reserved = 0, seq = 0;
+  QByteArray skipped;
+  if (in.ReadU8(verified) && ReadBuffer16(in, skipped) && ReadBuffer16(in, skipped) && in.ReadU32(reserved) &&
+      ReadBuffer16(in, skipped)) {
+    in.ReadU32(seq);
+  }
+  reply.WriteU8(result);
+  reply.WriteU32(seq);
+  if (result == kResultOk) return;
+  if (result == kResultVerify || result == kResultVerifyAgain) {
+    const QByteArray challenge(kVerifyText);
+    reply.WriteU16(static_cast<uint16_t>(challenge.size()));
+    reply.WriteBytes(challenge);
+    return;
+  }
+  reply.WriteString8(QString::fromLatin1(kRefusedText));
+}
+
+void RefuseSeqFirst(ByteReader& in, uint8_t result, ByteWriter& reply) {
+  uint32_t seq = 0;
+  in.ReadU32(seq);
+  reply.WriteU32(seq);
+  reply.WriteU8(result);
+  if (result != kResultOk) reply.WriteString8(QString::fromLatin1(kRefusedText));
+}
+
 void HandleDelete(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   uint8_t verified = 0;
@@ -460,6 +493,9 @@ void HandleContents(RequestContext& request, ByteWriter& reply) {
 const HandlerRegistrar kPublish(kMicroblogCommand, kPublishSub, HandlePublish);
 const HandlerRegistrar kPublishPrivate(kMicroblogCommand, kPublishPrivateSub, HandlePublish);
 const HandlerRegistrar kPublishShare(kMicroblogCommand, kPublishShareSub, HandlePublish);
+const RefusalRegistrar kPublishRefusal(kMicroblogCommand, kPublishSub, RefusePublish);
+const RefusalRegistrar kPublishPrivateRefusal(kMicroblogCommand, kPublishPrivateSub, RefuseSeqFirst);
+const RefusalRegistrar kPublishShareRefusal(kMicroblogCommand, kPublishShareSub, RefuseSeqFirst);
 const HandlerRegistrar kDelete(kMicroblogCommand, kDeleteSub, HandleDelete);
 const HandlerRegistrar kContents(kMicroblogCommand, kContentsSub, HandleContents);
 
