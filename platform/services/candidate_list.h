@@ -29,6 +29,10 @@ struct IHostCandidateList : IUnknown {
   /// Offers a key of the edit: Up and Down move the choice, Enter and Tab pick it,
   /// Esc hides the list. TRUE when the list took it (never while hidden).
   virtual BOOL OnKey(DWORD virtual_key) = 0;
+  /// Offers a wheel turn over the edit (`delta` as in FrameEvent::kWheel): it moves
+  /// the choice one row, up for a turn away from the user. TRUE when the list took
+  /// it (never while hidden).
+  virtual BOOL OnWheel(LONG delta) = 0;
 
  protected:
   ~IHostCandidateList() = default;

@@ -58,6 +58,7 @@
 #include "zimo/services/user_data_service.h"
 #include "zimo/services/user_record_service.h"
 #include "zimo/services/video_player.h"
+#include "zimo/services/window_look.h"
 #include "zimo/windows/screen_capture.h"
 
 namespace zimo {
@@ -198,6 +199,10 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostValueService::kIid, [options] { return ComPtr<IUnknown>(options.get()); });
   core->AddHostService(IHostChatSettings::kIid,
                        [options] { return ComPtr<IUnknown>(MakeChatSettings(options).get()); });
+  core->AddHostService(IHostWindowEffects::kIid,
+                       [options] { return ComPtr<IUnknown>(MakeWindowEffects(options).get()); });
+  core->AddHostService(IHostAppearance::kIid,
+                       [options, listeners] { return ComPtr<IUnknown>(MakeAppearance(options, listeners).get()); });
   core->AddHostService(IHostHotKeyService::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeHotKeyService(listeners).get()); });
   core->AddHostService(IHostScreenCapture::kIid,

@@ -98,6 +98,10 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
         return FALSE;
     }
   }
+  BOOL OnWheel(LONG delta) override {
+    if (!Shown() || delta == 0) return FALSE;
+    return OnKey(delta > 0 ? kVkUp : kVkDown);
+  }
 
  private:
   bool Shown() const {

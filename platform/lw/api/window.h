@@ -74,6 +74,7 @@ struct ILWWindowSideB : IUnknown {
   static constexpr GUID kIid = "13AA29E1-06B3-4A5F-9647-B40E620B0CF5"_guid;
   /// The opacity of the whole window, 255 = opaque.
   virtual HRESULT SetWindowAlpha(BYTE alpha) = 0;
+  virtual HRESULT GetWindowAlpha(BYTE* out) = 0;
 
  protected:
   ~ILWWindowSideB() = default;

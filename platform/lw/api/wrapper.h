@@ -118,6 +118,10 @@ class FwdWindowSideB : public ILWWindowSideB, protected virtual FwdInnerSource {
     auto s = InnerSide<ILWWindowSideB>();
     return s ? s->SetWindowAlpha(alpha) : E_FAIL;
   }
+  HRESULT GetWindowAlpha(BYTE* out) override {
+    auto s = InnerSide<ILWWindowSideB>();
+    return s ? s->GetWindowAlpha(out) : E_FAIL;
+  }
 };
 
 /// The element the layout look-ups of a UI object start from: its outermost

@@ -243,6 +243,7 @@ HRESULT WindowNode::Create(ILWWindowBase* owner, const RECT& screen, DWORD style
   if (style & kWindowNoActivate) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
   widget_->setWindowTitle(ToQ(title_));
   if (min_size_.cx || min_size_.cy) widget_->setMinimumSize(min_size_.cx, min_size_.cy);
+  if (alpha_ != 255) widget_->setWindowOpacity(alpha_ / 255.0);
   created_ = true;
   self_hold_ = ComPtr<IUnknown>(Outer());
   if (screen.right > screen.left && screen.bottom > screen.top) {
@@ -471,7 +472,14 @@ HRESULT WindowNode::SetMinSize(SIZE size) {
 }
 
 HRESULT WindowNode::SetWindowAlpha(BYTE alpha) {
+  alpha_ = alpha;
   if (widget_) widget_->setWindowOpacity(alpha / 255.0);
+  return S_OK;
+}
+
+HRESULT WindowNode::GetWindowAlpha(BYTE* out) {
+  if (!out) return E_POINTER;
+  *out = alpha_;
   return S_OK;
 }
 

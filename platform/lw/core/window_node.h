@@ -84,6 +84,7 @@ class WindowNode final : public Node,
   HRESULT SetCaptionHeight(LONG height) override;
   HRESULT SetMinSize(SIZE size) override;
   HRESULT SetWindowAlpha(BYTE alpha) override;
+  HRESULT GetWindowAlpha(BYTE* out) override;
 
   // Node
   HRESULT SetOuter(IUnknown* outer) override;
@@ -148,6 +149,7 @@ class WindowNode final : public Node,
   bool created_ = false, closed_ = false, suppress_click_ = false;
   int caption_height_ = 0;
   SIZE min_size_{};
+  BYTE alpha_ = 255;
   Node* focus_ = nullptr;
   Node* pressed_ = nullptr;
   Node* right_pressed_ = nullptr;

@@ -28,6 +28,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   }
 
   HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+    ReportPage(kBroadcastPage);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
     FireReport(u"0x80024f5");
     if (lw::FindChildAs(SelfFrame(), u"NotCloseButton", &pin_)) {

@@ -15,6 +15,7 @@ class CEmptyReplyWnd final : public CSkribInputWndBase {
 
   HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
     if (!record) return E_INVALIDARG;
+    ReportPage(kDialogPage);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
     // The window closes after its one message: the broadcast window's pin has no use here.
     ComPtr<ILWControl> pin;

@@ -352,8 +352,14 @@ HRESULT CSkribInputWndBase::OnFilterEvent(ILWElement* sender, LWEvent* event, BO
   return CLWInputWindowImpl::OnFilterEvent(sender, event, handled, result);
 }
 
-// A window shown again tells what it kept for its showing.
+// A window shown again tells what it kept for its showing. A press anywhere in the
+// window, on its own background too, and its activation bring the keys back to it
+// from a picker or list that took them.
 HRESULT CSkribInputWndBase::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
+  if (event && (event->id == FrameEvent::kRefresh || event->id == FrameEvent::kTakeFocus ||
+                (event->id == FrameEvent::kLeftDown && QueryAs<IUnknown>(sender) == QueryAs<IUnknown>(Identity())))) {
+    TakeKeyboardFocus();
+  }
   if (event && event->id == FrameEvent::kWindowShown) {
     if (relayout_pending_) {
       relayout_pending_ = false;
@@ -366,6 +372,12 @@ HRESULT CSkribInputWndBase::OnEvent(ILWElement* sender, LWEvent* event, BOOL* ha
     }
   }
   return CLWInputWindowImpl::OnEvent(sender, event, handled, result);
+}
+
+void CSkribInputWndBase::TakeKeyboardFocus() {
+  BOOL active = TRUE;
+  IsActive(&active);
+  if (!active) BringToFront();
 }
 
 // The capture of the host's hot key goes into the window the user is in.

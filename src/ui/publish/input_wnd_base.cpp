@@ -22,6 +22,7 @@
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/relays.h"
+#include "platform/services/host_appearance.h"
 #include "platform/services/host_dialogs.h"
 #include "social/api/input_logic_mgr.h"
 #include "social/api/relation_mgr.h"
@@ -62,6 +63,8 @@ constexpr BYTE kResultVerifyAgain = 105;
 constexpr char16_t kSuccessText[] = u"Skrib_SendFailure_Succ";
 constexpr char16_t kSuccessIcon[] = u"sysres:Misc\\Bluebar\\BlueBar001.png";
 constexpr char16_t kFailureIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
+constexpr COLORREF kPlainPanel = 0xFFFFFFFF;
+constexpr COLORREF kClearPanel = 0x00000000;
 
 // Failure kinds of a send.
 enum SendFailure : BYTE { kFailRefused = 0, kFailTopics = 1, kFailUpload = 2, kFailServer = 3 };
@@ -224,6 +227,10 @@ void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* repl
   timer_.SetTimeout(kCloseDelayMs, kCloseTimer);
 }
 
+void CSkribInputWndBase::ReportPage(DWORD page_type) {
+  FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, page_type);
+}
+
 void CSkribInputWndBase::SendUsageRecord(DWORD what) {
   const std::string type = std::to_string(wnd_type_);
   CMVStringW page(std::u16string(type.begin(), type.end()));
@@ -237,6 +244,7 @@ void CSkribInputWndBase::SendUsageRecord(DWORD what) {
 // it lets go of its parts as its own close does.
 LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
   LetGo();
+  animation_.Stop();
   return 0;
 }
 
@@ -538,6 +546,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"ClearBtn", &clear_);
   lw::FindChildAs(SelfFrame(), u"ClearBtnDiable", &clear_off_);
   lw::FindChildAs(SelfFrame(), u"AtUser", &at_);
+  lw::FindChildAs(SelfFrame(), u"MsgPanel", &msg_panel_);
   face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
   mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
   mention_closed_->SetHandler(&CSkribInputWndBase::OnMentionClosed);
@@ -569,14 +578,37 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   scene_ = record->Value(InputWndKey::kScene);
   wnd_type_ = record->Value(InputWndKey::kWndType);
   Place(record);
-  ShowWindow(kShowNormal);
+  ApplyPanelColour();
+  ShowInputWindow();
   edit_->AddEditListener(edit_notices_.get());
   edit_->SetFocus();
   UpdateCounter();
   OnSendModeModify(ReadSendMode());
   send_mode_sink_ = com::Make<CSendModeSink>(this);
   send_mode_listening_ = Subscription(ISkribSendModeEvt::kIid, static_cast<ISkribSendModeEvt*>(send_mode_sink_.get()));
+  look_listening_ = Subscription(IHostAppearanceEvt::kIid, static_cast<IHostAppearanceEvt*>(send_mode_sink_.get()));
   return S_OK;
+}
+
+void CSkribInputWndBase::ShowInputWindow() {
+  if (!WindowAnimationsOn()) {
+    ShowWindow(kShowNormal);
+    return;
+  }
+  SetWindowAlpha(1);
+  ShowWindow(kShowNormal);
+  animation_.Start(CWindowAnimation::Kind::kAppear, {});
+}
+
+void CSkribInputWndBase::ApplyPanelColour() {
+  if (!msg_panel_) return;
+  if (!panel_fill_) panel_fill_ = Util::Core::CreateObject<ILWColorFill>();
+  ComPtr<IHostAppearance> look = Util::Core::GetService<IHostAppearance>();
+  if (!look || !panel_fill_) return;
+  BOOL plain = FALSE;
+  look->IsPlainLook(&plain);
+  panel_fill_->SetColor(plain ? kPlainPanel : kClearPanel);
+  msg_panel_->SetBackground(panel_fill_.get());
 }
 
 void CSkribInputWndBase::Place(IMVData* record) {
@@ -599,6 +631,15 @@ void CSkribInputWndBase::Place(IMVData* record) {
 void CSkribInputWndBase::CloseSelf() {
   ComPtr<ILWInputWindow> hold(this);
   LetGo();
+  if (vanishing_) return;
+  BOOL visible = FALSE;
+  IsWindowVisible(&visible);
+  if (visible && WindowAnimationsOn()) {
+    // The window stays until it has faded; the animation holds it till then.
+    vanishing_ = true;
+    animation_.Start(CWindowAnimation::Kind::kVanish, [this, hold] { CloseWindow(FALSE); });
+    return;
+  }
   CloseWindow(FALSE);
 }
 
@@ -617,6 +658,7 @@ void CSkribInputWndBase::LetGo() {
   if (mentions_) mentions_->Hide(0);
   EndAttachments();
   send_mode_listening_.End();
+  look_listening_.End();
   if (send_mode_sink_) send_mode_sink_->Detach();
   if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());
   // The closing notice is not heard once the keys are let go: the record goes now.

@@ -15,16 +15,19 @@
 #include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/graphics.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/candidate_list.h"
 #include "platform/services/face_picker.h"
+#include "platform/services/host_appearance_evt.h"
 #include "platform/services/screen_capture.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/image_capture_btn.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/msg_edit.h"
 #include "ui/publish/send_mode.h"
+#include "ui/publish/window_animation.h"
 
 namespace publish {
 
@@ -40,11 +43,28 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   BYTE GetContentType();
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
+  /// While the window fades in or out, its place is where it comes to rest: the next
+  /// window cascades from there and popups open beside it.
+  HRESULT GetWindowRect(RECT* out) override {
+    if (out && animation_.running()) {
+      *out = animation_.resting_place();
+      return S_OK;
+    }
+    return CLWInputWindowImpl::GetWindowRect(out);
+  }
+  HRESULT MoveWindow(const RECT& screen) override {
+    if (animation_.running() && !animation_.stepping()) {
+      animation_.Retarget(screen);
+      return S_OK;
+    }
+    return CLWInputWindowImpl::MoveWindow(screen);
+  }
 
  protected:
   /// Loads the layout node `layout` of the publishing windows' file and shows the
   /// window at the record's place. E_FAIL when the layout or its edit is missing.
   HRESULT CreateBase(std::u16string_view layout, IMVData* record);
+  /// Closes the window; with the host's window animations on it fades and rises first.
   void CloseSelf();
   // Once: ends timers, requests, listeners and popups, which would keep the window
   // alive, and counts the close.
@@ -67,6 +87,10 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   /// Shows the relay box ("also rebroadcast"), ticked or not.
   void ShowRelayCheck(bool checked);
   bool IsRelayChecked() const;
+  /// Counts a visit of the window's page: the broadcast page or the dialogue page.
+  static constexpr DWORD kBroadcastPage = 34;
+  static constexpr DWORD kDialogPage = 36;
+  static void ReportPage(DWORD page_type);
   /// The characters left of the 140 a message may hold, as last counted (negative over it).
   int remaining() const { return remaining_; }
 
@@ -103,6 +127,16 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
 
  private:
   void Place(IMVData* record);
+  /// Shows the window; with the host's window animations on it fades in and comes down onto its place.
+  void ShowInputWindow();
+  /// Colours the message panel after the host's look: white in the plain look, clear otherwise.
+  void ApplyPanelColour();
+  /// Makes the window the one that gets the keys when another has them.
+  void TakeKeyboardFocus();
+  HRESULT OnAppearanceChanged() {
+    ApplyPanelColour();
+    return S_OK;
+  }
   ComPtr<ILWFrame> BuildPanel(std::u16string_view node, std::u16string_view container);
   void OnCloseClick(IMVData*) { CloseSelf(); }
   void OnSendClick(IMVData*) { OnSend(); }
@@ -179,6 +213,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   bool sending_ = false;
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   bool let_go_ = false;
+  bool vanishing_ = false;  // closed by itself, the window fades before it goes
   ComPtr<IMVData> last_request_;
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
@@ -197,18 +232,22 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   CCallbackSinkHolder<CallbackKeySink<CSkribInputWndBase>> mention_text_{this};
   CCallbackSinkHolder<ReplySink<CSkribInputWndBase>> idols_{this};
   ComPtr<ILWControlEventListener> send_mode_items_;
-  // Hears a send mode chosen in any input, while the window lives.
-  class CSendModeSink final : public com::Object<ISkribSendModeEvt> {
+  // Hears a send mode chosen in any input and the host's changes of look, while the window lives.
+  class CSendModeSink final : public com::Object<ISkribSendModeEvt, IHostAppearanceEvt> {
    public:
     explicit CSendModeSink(CSkribInputWndBase* owner) : owner_(owner) {}
     HRESULT OnSendModeModify(DWORD mode) override { return owner_ ? owner_->OnSendModeModify(mode) : E_UNEXPECTED; }
+    HRESULT OnAppearanceChanged() override { return owner_ ? owner_->OnAppearanceChanged() : E_UNEXPECTED; }
     void Detach() { owner_ = nullptr; }
 
    private:
     CSkribInputWndBase* owner_;
   };
   ComPtr<CSendModeSink> send_mode_sink_;
-  Subscription send_mode_listening_;
+  Subscription send_mode_listening_, look_listening_;
+  ComPtr<ILWFrame> msg_panel_;
+  ComPtr<ILWColorFill> panel_fill_;
+  CWindowAnimation animation_{static_cast<ILWWindow*>(this), static_cast<ILWWindowSideB*>(this)};
 
   DWORD index_ = 0;
   ComPtr<ILWButton> image_, video_, music_, left_, right_;

@@ -303,6 +303,15 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
         Base::OnEvent(sender, e, handled, result);
         OnCharAfter(static_cast<char16_t>(e->x));
         return true;
+      // The wheel moves the choice of an open candidate list, and leaves the text
+      // where it is while the face list shows.
+      case FrameEvent::kWheel:
+        if ((candidates_ && candidates_->OnWheel(e->x)) || (!ReadOnly() && FacePopupVisible())) {
+          *handled = TRUE;
+          *result = 0;
+          return true;
+        }
+        return false;
       case FrameEvent::kLeftDown:
         if (!ReadOnly()) HideFacePopup(0);
         DropTopicPlaceholder();

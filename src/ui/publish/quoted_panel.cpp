@@ -118,7 +118,9 @@ void CQuotedPanel::Fill(const QuotedMsg& quote, bool links) {
   nick_->Clear();
   nick_->AppendText(quote.nick, kTextArgb, kTextFont, kArrow);
   for (int i = 0; i < 3; ++i) {
-    if (buttons_[i]) buttons_[i]->SetHidden(!media_ || (quote.content & kButtonBits[i]) == 0);
+    const BOOL hidden = !media_ || (quote.content & kButtonBits[i]) == 0;
+    if (buttons_[i]) buttons_[i]->SetHidden(hidden);
+    if (labels_[i]) labels_[i]->SetHidden(hidden);
   }
   text_->Clear();
   ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();

@@ -46,6 +46,8 @@ class CQuotedPanel {
   ILWControl* head() const { return head_.get(); }
   ILWRichStatic* nick() const { return nick_.get(); }
   ILWRichStatic* text() const { return text_.get(); }
+  /// The media buttons and their labels: 0 pictures, 1 video, 2 music.
+  ILWControl* media_button(int i) const { return buttons_[i].get(); }
   ILWRichStatic* media_label(int i) const { return labels_[i].get(); }
 
  private:

@@ -5,6 +5,7 @@
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
 #include "core/api/report_evt.h"
+#include "core/api/settings.h"
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_jumps.h"
@@ -83,6 +84,33 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
   return S_OK;
 }
 
+HRESULT CQuotedInputWnd::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
+  if (event && event->id == FrameEvent::kLeftDown && kind_ && kind_->media) HitMediaButtons(sender, *event);
+  return CSkribInputWndBase::OnEvent(sender, event, handled, result);
+}
+
+// The point is tested against each button in turn; an edge column is outside, the top row inside.
+void CQuotedInputWnd::HitMediaButtons(ILWElement* sender, const LWEvent& press) {
+  ComPtr<ILWFrame> target = QueryAs<ILWFrame>(sender);
+  RECT origin{};
+  if (!target || FAILED(target->GetRect(&origin))) return;
+  const POINT at{origin.left + press.x, origin.top + press.y};
+  using Action = void (CQuotedInputWnd::*)(IMVData*);
+  constexpr struct {
+    int button;
+    Action action;
+  } kTests[] = {
+      {0, &CQuotedInputWnd::OnPlayPictures}, {2, &CQuotedInputWnd::OnPlayMusic}, {1, &CQuotedInputWnd::OnPlayVideo}};
+  ComPtr<ILWInputWindow> hold(this);
+  for (const auto& test : kTests) {
+    ILWControl* button = panel_.media_button(test.button);
+    BOOL shown = FALSE;
+    RECT rect{};
+    if (!button || FAILED(button->IsVisible(&shown)) || !shown || FAILED(button->GetRect(&rect))) continue;
+    if (at.x > rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom) (this->*test.action)(nullptr);
+  }
+}
+
 void CQuotedInputWnd::FillPublishRecord(IMVData* request) {
   if (kind_) FireGuidEvent(kind_->sent_event, 0, 1);
   if (!request || !kind_) return;
@@ -118,12 +146,14 @@ void CQuotedInputWnd::OpenDetail() {
   FireReport(u"0x8002504");
   DWORD in_client = 1;
   QueryHostValue(kInClientOption, 0, &in_client);
+  // The client shows the detail itself unless its pages are the web's.
+  const bool native = in_client && !SKCommon::API::GetSettingBool(u"bWebShow", FALSE);
   ComPtr<IMVData> msg;
-  if (in_client && UtilSkrib::Msg::QueryMsgUnAddRef(msg_id_, 1, msg.Put()) && msg) {
+  if (native && UtilSkrib::Msg::QueryMsgUnAddRef(msg_id_, 1, msg.Put()) && msg) {
     SKPage::API::OpenTotalAggregatePage(msg.get());
     return;
   }
-  if (!in_client) SKWeb::API::JumpSigMsgUrl(msg_id_, kFrom);
+  if (!native) SKWeb::API::JumpSigMsgUrl(msg_id_, kFrom);
 }
 
 ComPtr<IMVData> CQuotedInputWnd::FirstMedia(const Key<ComPtr<IMVArray>>& list) const {

@@ -13,6 +13,7 @@ namespace publish {
 class CQuotedInputWnd : public CSkribInputWndBase {
  public:
   ~CQuotedInputWnd() override;
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
 
  protected:
   struct Kind {
@@ -42,6 +43,8 @@ class CQuotedInputWnd : public CSkribInputWndBase {
   void OnPlayPictures(IMVData*);
   void OnPlayVideo(IMVData*);
   void OnPlayMusic(IMVData*);
+  /// A press on a media button plays what it stands for.
+  void HitMediaButtons(ILWElement* sender, const LWEvent& press);
   /// The first readable entry of a media array of the quoted message; null without one.
   ComPtr<IMVData> FirstMedia(const Key<ComPtr<IMVArray>>& list) const;
 

@@ -116,6 +116,11 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
         if (result) *result = 0;
         return S_OK;
       }
+      if (event->id == FrameEvent::kWheel && candidates_ && candidates_->OnWheel(event->x)) {
+        if (handled) *handled = TRUE;
+        if (result) *result = 0;
+        return S_OK;
+      }
       if (event->id == FrameEvent::kKeyDown && event->x == kVkReturn) {
         if (handled) *handled = TRUE;  // one line only
         return S_OK;

@@ -4,6 +4,9 @@
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/corekit/fmt_string.h"
+#include "platform/lw/api/geometry.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/text.h"
 #include "ui/publish/quoted_wnd.h"
 
 namespace publish {
@@ -14,6 +17,7 @@ class CReplyWnd final : public CQuotedInputWnd {
 
   HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
     if (!record) return E_INVALIDARG;
+    ReportPage(kDialogPage);
     static constexpr Kind kKind{.type = 4,
                                 .send_title = nullptr,
                                 .title = u"Skrib_TitleReply",
@@ -25,8 +29,7 @@ class CReplyWnd final : public CQuotedInputWnd {
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     std::u16string nick = quote().nick;
     if (!nick.empty()) {
-      // A long nick is cut so that the title keeps its room.
-      if (nick.size() > kNickRoom) nick = nick.substr(0, kNickRoom) + u"...";
+      if (nick.size() > kNickRoom) nick = FitNick(nick);
       CFmtString fmt;
       fmt.PropertyStr(u"SKRIB_NICK", nick);
       SetTitle(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
@@ -43,6 +46,29 @@ class CReplyWnd final : public CQuotedInputWnd {
 
  private:
   static constexpr size_t kNickRoom = 15;
+  static constexpr LONG kNickWidth = 230;
+
+  // A long nick loses its last characters, with "..." in their place, until it fits
+  // the title's room as the panel's measuring text shows it.
+  std::u16string FitNick(std::u16string nick) {
+    ComPtr<ILWStatic> measure;
+    if (!lw::FindChildAs(SelfFrame(), u"CalcTextWidth", &measure)) return nick;
+    auto width = [&](const std::u16string& text) {
+      measure->SetText(text);
+      SIZE size{};
+      if (auto calc = QueryAs<ILWCalcSize>(measure.get())) calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &size);
+      return size.cx;
+    };
+    bool cut = false;
+    for (LONG w = width(nick); w > kNickWidth && !nick.empty(); w = width(nick + u"...")) {
+      const bool pair = nick.size() >= 2 && IsLowSurrogate(nick.back()) && IsHighSurrogate(nick[nick.size() - 2]);
+      nick.resize(nick.size() - (pair ? 2 : 1));
+      cut = true;
+    }
+    return cut ? nick + u"..." : nick;
+  }
+  static bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+  static bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 };
 SKRIB_OBJECT_ENTRY(CReplyWnd);
 

@@ -61,6 +61,12 @@ void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button
 
 }  // namespace
 
+QRect NativeGeometry(IUnknown* element) {
+  lw::Node* n = lw::Node::From(element);
+  lw::WindowNode* w = n && !n->destroyed() ? n->Window() : nullptr;
+  return w && w->widget() ? w->widget()->geometry() : QRect();
+}
+
 ComPtr<ILWElement> Find(IUnknown* root, std::u16string_view name) {
   auto e = QueryAs<ILWElement>(root);
   ComPtr<ILWElement> found;

@@ -8,6 +8,7 @@
 //   menu->TrackPopup(...);
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,8 @@ ComPtr<ILWElement> FindByText(IUnknown* root, std::u16string_view text);
 std::u16string ShownText(IUnknown* element);
 /// True when the element and all its ancestors show and it has room.
 bool IsShown(IUnknown* element);
+/// Where the element's native window stands on the screen now; empty without one.
+QRect NativeGeometry(IUnknown* element);
 
 /// A press and release of `button` at a point of the element (its centre by default).
 /// False when the element is not shown in a window.

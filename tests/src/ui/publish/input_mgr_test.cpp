@@ -112,6 +112,7 @@ TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
   // Esc closes the newest without asking; the next one follows the newest still open.
   ComPtr<ILWInputWindow> newest = opened.back();
   ASSERT_TRUE(ui::Key(ui::Find(newest.get(), u"InputMsgEdit").get(), Qt::Key_Escape));
+  world.Advance(std::chrono::milliseconds(150));  // it fades
   BOOL closed = FALSE;
   newest->IsClosed(&closed);
   EXPECT_TRUE(closed);
@@ -141,9 +142,30 @@ TEST_F(InputMgrTest, ABroadcastStartsWithTheCallersTextAndShows) {
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast").isEmpty());
   // Closing by the close button.
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"closebutton").get()));
+  world.Advance(std::chrono::milliseconds(150));  // it fades
   BOOL closed = FALSE;
   window->IsClosed(&closed);
   EXPECT_TRUE(closed);
+}
+
+TEST_F(InputMgrTest, APressIntoAWindowThatLostTheKeysBringsThemBack) {
+  auto opened = Open(2);
+  ASSERT_TRUE(opened[0] && opened[1]);
+  ui::Idle();
+  auto active = [](ILWInputWindow* window) {
+    BOOL on = FALSE;
+    window->IsActive(&on);
+    return on != FALSE;
+  };
+  // On a window's own background, then on one of the other's buttons.
+  ASSERT_TRUE(ui::Click(opened[0].get(), QPoint(4, 100)));
+  ui::Idle();
+  EXPECT_TRUE(active(opened[0].get()));
+  EXPECT_FALSE(active(opened[1].get()));
+  ASSERT_TRUE(ui::Click(ui::Find(opened[1].get(), u"InputTopic").get()));
+  ui::Idle();
+  EXPECT_TRUE(active(opened[1].get()));
+  EXPECT_FALSE(active(opened[0].get()));
 }
 
 TEST_F(InputMgrTest, TheInClientSwitchTurnedOffClosesEveryWindow) {

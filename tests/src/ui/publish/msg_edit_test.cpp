@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "core/api/core.h"
 #include "core/api/singleton.h"
@@ -319,6 +320,36 @@ TEST_F(MsgEditTest, AChosenCandidateReplacesTheTypedNameByTheAccount) {
   EXPECT_FALSE(visible);
 }
 
+TEST_F(MsgEditTest, TheWheelOverTheEditMovesTheChoiceOfTheOpenCandidateList) {
+  auto uins = Util::Data::CreateMVArray();
+  for (const auto& [uin, account, nick] : {std::tuple{20002, "bob", "Bob"}, std::tuple{20003, "bobby", "Bobby"}}) {
+    server::Statement add =
+        world.server().db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    add.Bind(1, uin).Bind(2, QString::fromLatin1(account)).Bind(3, QString::fromLatin1(nick));
+    ASSERT_TRUE(add.Run());
+    uins->Append(static_cast<DWORD>(uin));
+  }
+  ASSERT_EQ(Util::Core::GetSingleton<IIdolList>()->SetIdols(uins.get()), S_OK);
+  auto heard = com::Make<CHeard>();
+  ASSERT_GE(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), heard.get(), nullptr, nullptr), 0);
+  ASSERT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("@bo")));
+  auto list = ui::WindowShowing(u"Bob(@bob)");
+  ASSERT_TRUE(list);
+  RECT bob{}, bobby{};
+  QueryAs<ILWFrame>(ui::FindByText(list.get(), u"Bob(@bob)").get())->GetRect(&bob);
+  QueryAs<ILWFrame>(ui::FindByText(list.get(), u"Bobby(@bobby)").get())->GetRect(&bobby);
+  const std::u16string second = bob.top > bobby.top ? u"@bob " : u"@bobby ";
+  // A turn towards the user moves the choice down one row, a turn away back up.
+  ASSERT_TRUE(ui::Scroll(edit.get(), -120));
+  ASSERT_TRUE(ui::Scroll(edit.get(), -120));
+  ASSERT_TRUE(ui::Scroll(edit.get(), 120));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  EXPECT_EQ(Shown(), second);
+  EXPECT_EQ(Published(), 0u);
+}
+
 TEST_F(MsgEditTest, EachSendModeSendsByItsKeyAndLineBreaksStopAtEight) {
   SetSendMode(0);
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("a")));
@@ -421,6 +452,7 @@ TEST_F(MsgEditTest, ListenersHearChangesTheSendKeyAndEsc) {
   EXPECT_EQ(Shown(), u"yz") << "typed since: kept";
   ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
   EXPECT_EQ(listener->types.back(), kMsgEditEscape);
+  world.Advance(std::chrono::milliseconds(150));  // it fades
   BOOL closed = FALSE;
   window->IsClosed(&closed);
   EXPECT_TRUE(closed);

@@ -7,6 +7,7 @@
 
 #include "platform/lw/api/button.h"
 #include "server/store/database.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -24,6 +25,7 @@ constexpr DWORD kBob = 20002, kCarl = 20003;
 constexpr char16_t kNotFans[] = u"Only followers of yours can receive your private messages.";
 constexpr char16_t kNoAccount[] = u"This account does not exist.";
 constexpr char16_t kInvalid[] = u"The receiver is not a valid account.";
+constexpr char16_t kTooFast[] = u"You are sending too fast. Please wait a moment.";
 
 class PrivateReplyTest : public ::testing::Test {
  protected:
@@ -246,6 +248,38 @@ TEST_F(PrivateReplyTest, AFanChosenFromTheCandidatesBecomesTheReceiver) {
   EXPECT_EQ(ui::ShownText(recver.get()), u"Bob(@bob) ");
   world.Advance(100ms);  // the message edit has the focus now: the receiver is checked
   ASSERT_TRUE(world.RunUntil([&] { return Verified() == kBob; }));
+}
+
+TEST_F(PrivateReplyTest, OpenedWithBothAUinAndAnAccountIdTheAccountIdWins) {
+  // A caller that makes the window itself may give both; Carl, by uin, may not be written to.
+  window = world.Create<ILWInputWindow>(CLSID_PrivateReplyWnd);
+  ASSERT_TRUE(window);
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->Set(InputWndKey::kIndex, DWORD{77});
+  record->Set(InputWndKey::kLeft, -1);
+  record->Set(InputWndKey::kTop, -1);
+  record->Set(InputWndKey::kUin, kCarl);
+  record->Set(InputWndKey::kAccountId, std::u16string(u"bob"));
+  ASSERT_EQ(window->OnCreate(nullptr, record.get()), S_OK);
+  Opened();
+  ASSERT_TRUE(world.RunUntil([&] { return Verified() != 0; }));
+  EXPECT_EQ(Verified(), kBob);
+  EXPECT_EQ(ui::ShownText(recver.get()), u"Bob(@bob)");
+  EXPECT_NE(world.LogText().find("CPrivateReplyWnd::Create account = bob"), std::string::npos);
+
+  // A refusal of the private form comes with its own result, and the text stays for another try.
+  world.server().controls().Add({0x165, 0x229, server::ControlAction::kRefuse, 10, 1});
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    auto tip = ui::WindowShowing(kTooFast);
+    return tip != nullptr;
+  }));
+  EXPECT_TRUE(Published().empty());
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == 1; }));
+  EXPECT_EQ(Published().back().receiver, static_cast<int64_t>(kBob));
+  window->CloseWindow(FALSE);
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ TEST_F(PublishSendTest, ABroadcastGoesOutOnceAndTheWindowClosesHalfASecondAfterT
   world.Advance(499ms);
   EXPECT_FALSE(Closed());
   world.Advance(1ms);
+  EXPECT_FALSE(Closed()) << "it fades first";
+  world.Advance(150ms);
   world.Settle();
   EXPECT_TRUE(Closed());
   EXPECT_EQ(Published().size(), before + 1);
@@ -135,7 +137,7 @@ TEST_F(PublishSendTest, ARefusalKeepsTheTextAndASecondSendWorks) {
   ASSERT_TRUE(ui::Click(send.get()));
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
   EXPECT_EQ(Published().size(), before + 1);
-  world.Advance(500ms);
+  world.Advance(650ms);  // the wait, then the fade
   world.Settle();
   EXPECT_TRUE(Closed());
 }
@@ -268,6 +270,27 @@ TEST_F(PublishSendTest, TheCreationRecordPlacesTheCaretNamesAnUploadedPictureAnd
   EXPECT_EQ(Published().back().second, u"a shared");
 }
 
+TEST_F(PublishSendTest, ARefusedShareOfTheTipsShowsTheRefusalsOwnTextAndKeepsTheText) {
+  inputs->ClearAllInputWin();
+  ComPtr<IMVData> extra = Util::Data::CreateMVData();
+  extra->SetAs(u"bOlympicTips", BOOL{TRUE});
+  ASSERT_EQ(inputs->Broadcast(u"the tips", nullptr, extra.get()), S_OK);
+  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  ASSERT_TRUE(window);
+  edit = ui::Find(window.get(), u"InputMsgEdit");
+  send = ui::Find(window.get(), u"SendMsg");
+  constexpr uint16_t kShareSub = 0x10c4;
+  world.server().controls().Add({kMicroblog, kShareSub, server::ControlAction::kRefuse, 10, 1});
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kTooFast); })) << "not the network-busy text";
+  EXPECT_EQ(ui::ShownText(edit.get()), u"the tips");
+  EXPECT_EQ(Published().size(), before);
+  ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
+  EXPECT_EQ(Published().size(), before + 1);
+}
+
 TEST_F(PublishSendTest, TheSendAndTheCloseAreCountedAndToldToTheEventListeners) {
   auto heard = com::Make<CHeard>();
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
@@ -278,7 +301,7 @@ TEST_F(PublishSendTest, TheSendAndTheCloseAreCountedAndToldToTheEventListeners) 
   EXPECT_EQ(heard->events, (std::vector<std::u16string>{u"{05FC377B-89C2-4E5D-9B4E-9E17D4FA4AA9}",
                                                         u"{79AE1303-89C2-4E5D-9B4E-9E17D4FA4AA9}",
                                                         u"{157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21}"}));
-  world.Advance(500ms);
+  world.Advance(650ms);  // the wait, then the fade
   world.Settle();
   ASSERT_TRUE(Closed());
   EXPECT_EQ(heard->usage, (std::vector<DWORD>{2013, 2014}));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/api/events.h"
 #include "core/roaming/api/roaming_items.h"
 #include "data/api/data_center.h"
+#include "net/api/report_events.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/host_value_service.h"
@@ -316,6 +318,18 @@ TEST_F(QuotedWindowsTest, TheMediaLabelsOfTheQuotedMessageShowItsPictureAndPlayI
   EXPECT_EQ(world.opened_urls().back().url, u"http://url.example/song");
   EXPECT_EQ(world.opened_urls().size(), 2u);
 
+  // A press on a button beside its label plays too: its top row counts, its edge columns do not.
+  world.ClearOpenedUrls();
+  auto video = ui::Find(window.get(), u"VideoPlayBtn");
+  ASSERT_TRUE(ui::Click(video.get(), QPoint(0, 8)));
+  EXPECT_TRUE(world.opened_urls().empty()) << "the left edge is outside";
+  ASSERT_TRUE(ui::Click(video.get(), QPoint(8, 0)));
+  ASSERT_EQ(world.opened_urls().size(), 1u) << "the top edge is inside";
+  EXPECT_EQ(world.opened_urls().back().url, u"http://video.example/clip.mp4");
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"MusicPlayBtn").get()));
+  EXPECT_EQ(world.opened_urls().back().url, u"http://url.example/song");
+  EXPECT_EQ(world.opened_urls().size(), 2u);
+
   // Inside the client the music goes to the client's player instead of a web page.
   inputs->ClearAllInputWin();
   on = TRUE;
@@ -325,6 +339,53 @@ TEST_F(QuotedWindowsTest, TheMediaLabelsOfTheQuotedMessageShowItsPictureAndPlayI
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"MusicPlayStatic").get()));
   EXPECT_EQ(world.opened_urls().size(), 2u);
   EXPECT_NE(world.LogText().find("timeline上触发播放"), std::string::npos);
+}
+
+TEST_F(QuotedWindowsTest, AReplysTitleCutsALongNickToTheRoomItTakesNotToACountOfCharacters) {
+  struct Case {
+    std::u16string nick;
+    bool cut;
+  } cases[] = {
+      {u"iiiiiiiiiiiiiiiiiiii", false},  // twenty narrow letters fit
+      {u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},
+  };
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  UINT64 id = 6000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.nick).toStdString());
+    ComPtr<IMVData> msg = Msg(++id, 300, kAmy, c.nick, {{kRunPlain, u"hello"}});
+    center->SetData(kStoreMsg, id, msg.get());
+    ASSERT_EQ(inputs->Reply(id), S_OK);
+    Opened();
+    const std::u16string title = ui::ShownText(ui::Find(window.get(), u"TitleText").get());
+    if (!c.cut) {
+      EXPECT_EQ(title, u"Reply to " + c.nick);
+    } else {
+      ASSERT_GT(title.size(), 3u);
+      EXPECT_EQ(title.substr(title.size() - 3), u"...");
+      EXPECT_LT(title.size(), (u"Reply to " + c.nick).size());
+      EXPECT_FALSE(ui::Screenshot(window.get(), "publish_reply_long_nick").isEmpty());
+    }
+    inputs->ClearAllInputWin();
+  }
+}
+
+TEST_F(QuotedWindowsTest, TheBroadcastAndTheDialogueWindowsCountTheirPages) {
+  struct CPages final : com::Object<ISkribPageReportEvt> {
+    HRESULT ReportInfo(DWORD page_type) override {
+      types.push_back(page_type);
+      return S_OK;
+    }
+    std::vector<DWORD> types;
+    Subscription listening = Listen<ISkribPageReportEvt>(this);
+  };
+  auto pages = com::Make<CPages>();
+  ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(inputs->Reply(kOrigin), S_OK);
+  ASSERT_EQ(inputs->Comment(kOrigin, FALSE, nullptr), S_OK);
+  EXPECT_EQ(std::count(pages->types.begin(), pages->types.end(), 34u), 1);
+  EXPECT_EQ(std::count(pages->types.begin(), pages->types.end(), 36u), 1) << "a comment counts no page";
 }
 
 TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {

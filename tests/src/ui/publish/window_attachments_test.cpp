@@ -102,7 +102,7 @@ TEST_F(WindowAttachmentsTest, AChosenPictureGrowsTheWindowIsRefusedTwiceAndGoesU
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(kSent); }));
   EXPECT_EQ(MediaOfLastMessage(20005), 1) << "the uploaded picture went with the message";
-  world.Advance(500ms);
+  world.Advance(650ms);  // the wait, then the fade
   world.Settle();
   EXPECT_TRUE(Closed());
 }
