@@ -268,9 +268,9 @@ void CSkribInputWndBase::ShowPictureError(BYTE code) {
   pending_error_ = code;
   if (RepeatTipsOnShow()) error_pending_ = true;
   ILWFrame* anchor = capture_flag_ == 1 ? static_cast<ILWFrame*>(cut_.get()) : image_.get();
-  RECT button{}, window{};
-  if (!anchor || FAILED(anchor->GetRect(&button)) || FAILED(GetWindowRect(&window))) return;
-  const POINT at{(button.left + button.right) / 2 - window.left, button.bottom - window.top};
+  RECT button{};
+  if (!anchor || FAILED(anchor->GetRect(&button))) return;
+  const POINT at = TipPoint(POINT{(button.left + button.right) / 2, button.bottom});
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(PictureErrorText(code)), u"TOPLEFT", at, kTipIcon,
                                 kTipMs);
 }
@@ -290,14 +290,13 @@ HRESULT CSkribInputWndBase::OnPictureNotify(LONG result, UINT_PTR, IMVData* reco
       // Once a window: the pictures can be edited before they go.
       if (full && picture_hint_pending_ && last_picture_not_gif_) {
         LayoutAttachments();
-        RECT row{}, window{};
+        RECT row{};
         pictures_->GetRect(&row);
-        GetWindowRect(&window);
         const LONG x = (row.left + row.right) / 2;
         const RECT screen = Util::LW::GetWorkArea(POINT{x, row.top});
         BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_CanEditImage"),
                                       x + kHintWidth > screen.right ? u"BOTTOMRIGHT" : u"BOTTOMLEFT",
-                                      POINT{x - window.left, row.top - window.top}, {}, kHintMs);
+                                      TipPoint(POINT{x, row.top}), {}, kHintMs);
         picture_hint_pending_ = false;
       }
       UpdateCounter();
@@ -518,12 +517,11 @@ HRESULT CSkribInputWndBase::OnSelectMusicInfo(DWORD id, IMVData* music) {
     share->ShowMusicSelectWnd(index_, RECT{}, FALSE, kMusicWndInput);
   // Offline the piece is taken all the same; the user hears that it may not go.
   if (IsOffline() && music_) {
-    RECT button{}, window{};
+    RECT button{};
     music_->GetRect(&button);
-    GetWindowRect(&window);
-    BubbleTipMgr2::PopupBubbleTip(
-        SelfFrame(), LoadPluginString(u"Skrib_MusicSupport_MusicError_UploadFail"), u"TOPLEFT",
-        POINT{(button.left + button.right) / 2 - window.left, button.bottom - window.top}, kTipIcon, kTipMs);
+    BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_MusicSupport_MusicError_UploadFail"),
+                                  u"TOPLEFT", TipPoint(POINT{(button.left + button.right) / 2, button.bottom}),
+                                  kTipIcon, kTipMs);
   }
   if (!musics_) {
     ComPtr<ISkribMusicContainer> made;

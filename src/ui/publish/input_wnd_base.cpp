@@ -509,10 +509,9 @@ HRESULT CSkribInputWndBase::OnSendModeModify(DWORD mode) {
 
 void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
   if (!send_) return;
-  RECT button{}, window{};
+  RECT button{};
   send_->GetRect(&button);
-  GetWindowRect(&window);
-  const POINT at{(button.left + button.right) / 2 - window.left, button.bottom - window.top};
+  const POINT at = TipPoint(POINT{(button.left + button.right) / 2, button.bottom});
   const RECT screen = Util::LW::GetWorkArea(POINT{button.left, button.bottom});
   const char16_t* anchor = (button.left + button.right) / 2 + kTipWidth > screen.right ? u"TOPRIGHT" : u"TOPLEFT";
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, success ? kSuccessIcon : kFailureIcon, kTipMs);

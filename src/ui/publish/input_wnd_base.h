@@ -52,6 +52,16 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
     }
     return CLWInputWindowImpl::GetWindowRect(out);
   }
+  /// A screen point of a child as it stands now, as the window's tips take it: in the
+  /// window's coordinates, where the child will be once the window has come to rest.
+  /// Tips do not follow the window's moves, so one asked for while it fades in must
+  /// point at the child's final place.
+  POINT TipPoint(POINT screen) {
+    RECT shown{}, rest{};
+    CLWInputWindowImpl::GetWindowRect(&shown);
+    GetWindowRect(&rest);
+    return {screen.x - shown.left + (rest.left - shown.left), screen.y - shown.top + (rest.top - shown.top)};
+  }
   HRESULT MoveWindow(const RECT& screen) override {
     if (animation_.running() && !animation_.stepping()) {
       animation_.Retarget(screen);

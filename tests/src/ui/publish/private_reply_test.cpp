@@ -250,6 +250,28 @@ TEST_F(PrivateReplyTest, AFanChosenFromTheCandidatesBecomesTheReceiver) {
   ASSERT_TRUE(world.RunUntil([&] { return Verified() == kBob; }));
 }
 
+TEST_F(PrivateReplyTest, TheWheelOverTheReceiverMovesTheChoiceOfItsCandidates) {
+  Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20004, 'bea', 'Bea')");
+  Exec("INSERT INTO follows (uin, idol_uin, since) VALUES (20002, 10001, 1)");
+  Exec("INSERT INTO follows (uin, idol_uin, since) VALUES (20004, 10001, 2)");
+  ASSERT_EQ(inputs->PrivateReply(0), S_OK);
+  Opened();
+  ComPtr<ILWWindow> list;
+  ASSERT_TRUE(world.RunUntil([&] {
+    if (ui::IsShown(clear.get())) ui::Click(clear.get());
+    ui::Type(recver.get(), QStringLiteral("b"));
+    list = ui::WindowShowing(u"Bea(@bea)");
+    return list && ui::FindByText(list.get(), u"Bob(@bob)");
+  }));
+  RECT bob{}, bea{};
+  QueryAs<ILWFrame>(ui::FindByText(list.get(), u"Bob(@bob)").get())->GetRect(&bob);
+  QueryAs<ILWFrame>(ui::FindByText(list.get(), u"Bea(@bea)").get())->GetRect(&bea);
+  const std::u16string second = bob.top > bea.top ? u"Bob(@bob) " : u"Bea(@bea) ";
+  ASSERT_TRUE(ui::Scroll(recver.get(), -120));
+  ASSERT_TRUE(ui::Key(recver.get(), Qt::Key_Return));
+  EXPECT_EQ(ui::ShownText(recver.get()), second);
+}
+
 TEST_F(PrivateReplyTest, OpenedWithBothAUinAndAnAccountIdTheAccountIdWins) {
   // A caller that makes the window itself may give both; Carl, by uin, may not be written to.
   window = world.Create<ILWInputWindow>(CLSID_PrivateReplyWnd);

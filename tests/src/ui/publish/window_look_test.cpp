@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <chrono>
 
+#include "platform/lw/api/popup.h"
 #include "platform/services/host_appearance.h"
 #include "platform/services/window_effects.h"
 #include "support/test_world.h"
@@ -157,6 +160,31 @@ TEST_F(WindowLookTest, TheMessagePanelFollowsTheHostsLookAndKeepsItsOwnWithoutTh
   DropService(IHostAppearance::kIid);
   Open();
   EXPECT_EQ(PanelRim("publish_window_no_look"), kPanelBackground);
+}
+
+TEST_F(WindowLookTest, ATipAskedForWhileTheWindowComesDownPointsAtTheButtonsFinalPlace) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("roof.png"));
+  QImage picture(48, 32, QImage::Format_RGB32);
+  picture.fill(QColor(200, 90, 40));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  // The same picture twice: the second is refused while the window opens.
+  ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+  pictures->Append(path.toStdU16String());
+  pictures->Append(path.toStdU16String());
+  ComPtr<IMVData> extra = Util::Data::CreateMVData();
+  extra->Set(InputWndKey::kImageList, pictures);
+  ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, extra.get()), S_OK);
+  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  ASSERT_TRUE(window);
+  auto tip = ui::TopWindow(ILWPopupTip::kIid);
+  ASSERT_TRUE(tip && ui::FindByText(tip.get(), u"This picture is attached already."));
+  EXPECT_LT(Now().alpha, 255) << "asked for while the window comes";
+  world.Advance(150ms);
+  RECT button{};
+  QueryAs<ILWFrame>(ui::Find(window.get(), u"InputImage").get())->GetRect(&button);
+  EXPECT_EQ(ui::NativeGeometry(tip.get()).top(), button.bottom);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_window_refused_at_opening").isEmpty());
 }
 
 }  // namespace
