@@ -37,8 +37,8 @@ void Put(CMVStringW* out, std::u16string_view name) {
 
 std::u16string CodeText(DWORD code) {
   std::u16string text;
-  for (; code; code >>= 8) {
-    if (char16_t c = static_cast<char16_t>(code & 0xFF)) text.push_back(c);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    if (auto c = static_cast<char16_t>((code >> shift) & 0xFF)) text.push_back(c);
   }
   return text;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's table of places: countries, their provinces, cities and zones,
 // each known by a short code of up to four ASCII characters. Codes also travel as
-// 32-bit numbers holding the characters from the lowest byte up ("CN" is 0x4E43).
+// 32-bit numbers holding the characters from the highest used byte down ("CN" is
+// 0x434E), as the plug-in packs and unpacks them.
 
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ BOOL TranslateToName(std::u16string_view country, std::u16string_view province, 
 /// The same for codes held in numbers.
 BOOL TranslateToName(DWORD country, DWORD province, DWORD city, DWORD zone, CMVStringW* country_name,
                      CMVStringW* province_name, CMVStringW* city_name, CMVStringW* zone_name);
-/// The characters of a numeric code.
+/// The characters of a numeric code; zero bytes are left out.
 std::u16string CodeText(DWORD code);
 
 }  // namespace MVLocation2

@@ -10,9 +10,9 @@ namespace {
 constexpr const char* kSeed[] = {
     "INSERT OR IGNORE INTO profiles (uin, introduction, birth_year, birth_month, birth_day, gender, country, "
     "province, city, identification, flag1) VALUES "
-    "(10001, 'Walks, reads, writes short notes.', 1990, 4, 12, 2, 20035, 13364, 51, '', 0), "
-    "(10002, 'Radio host.', 1985, 11, 3, 1, 17732, 0, 0, 'Verified broadcaster', 1), "
-    "(10003, '', 1995, 7, 21, 1, 20035, 12593, 50, '', 4096)",
+    "(10001, 'Walks, reads, writes short notes.', 1990, 4, 12, 2, 17230, 13364, 51, '', 0), "
+    "(10002, 'Radio host.', 1985, 11, 3, 1, 17477, 0, 0, 'Verified broadcaster', 1), "
+    "(10003, '', 1995, 7, 21, 1, 17230, 12593, 50, '', 4096)",
     "INSERT OR IGNORE INTO profile_details (uin, email, home_page, constellation) VALUES "
     "(10001, 'alice@example.org', 'http://example.org/alice', 1), (10002, 'ben@example.org', '', 9)",
     "INSERT OR IGNORE INTO work_entries (uin, position, company, department, company_id, enter_year, left_year) "

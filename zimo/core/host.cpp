@@ -32,6 +32,7 @@
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
+#include "zimo/services/exit_service.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/folder_registry.h"
 #include "zimo/services/host_counts.h"
@@ -229,6 +230,13 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostAddressService::kIid, [] { return ComPtr<IUnknown>(MakeAddressService().get()); });
   core->AddHostService(IHostRelationService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeRelationService(core, users).get()); });
+  // A forced exit ends this run only: the host may be gone or started again before it comes.
+  auto exit = MakeExitService([this, alive = std::weak_ptr<int>(life_), run = runs_](DWORD code) {
+    if (alive.expired() || run != runs_ || !running_) return;
+    Stop();
+    QCoreApplication::exit(static_cast<int>(code));
+  });
+  core->AddHostService(IHostExitService::kIid, [exit] { return ComPtr<IUnknown>(exit.get()); });
   fetch_login_data_ = [core, users, login_keys] {
     if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
     if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");
@@ -273,6 +281,7 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   Version::SetHostVersion(kHostMajorVersion, kHostMinorVersion);
   // The stand-in server's web side serves the web site's pages.
   Util::URL::SetWebRoot(Wide(options_.file_server.empty() ? "http://127.0.0.1" : options_.file_server));
+  ++runs_;
   core_ = com::Make<CHostCore>(manifest_, exports);
   core_->SetFrameworkClasses(options_.framework_classes);
   InstallServices();

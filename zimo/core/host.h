@@ -123,6 +123,8 @@ class ZimoHost {
   std::function<void(CHostCore&)> core_ready_;
   EventPump pump_;
   bool running_ = false;
+  unsigned runs_ = 0;                                    // starts so far
+  std::shared_ptr<int> life_ = std::make_shared<int>();  // expires with the host
 };
 
 }  // namespace zimo

@@ -1,6 +1,9 @@
 #pragma once
-// The popup menus of message rows: the option menu of a row's more button and the
-// menu of a right click, and what their entries do. One per process; UI thread only.
+// The popup menus of message rows and of users: the option menu of a row's more
+// button, the menu of a right click, the user menus of nicks, heads, relation lists,
+// user cards, the guest page and the block list, and the menu of the own profile
+// card, and what their entries do. A chosen entry's usage report fires before its
+// command runs. One per process; UI thread only.
 
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/geometry.h"
@@ -18,10 +21,20 @@ void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y)
 void ShowNickMenu(IUnknown* owner, UINT64 msg_id, DWORD uin, int x, int y);
 /// Asks whether the message is to be deleted; true when the user says yes.
 bool ConfirmDeleteMsg(ILWFrame* owner);
-/// The menu of a right click on a user card at a screen point: reply, Zimo buddy,
-/// chat, private message, block and follow or unfollow. `page_type` is the kind of
-/// list the card stands in (0 an idol list, 1 a fans list, 2 or 3 another).
-void ShowUserItemMenu(IUnknown* owner, DWORD uin, int x, int y, BYTE page_type);
+/// The user menu of the relation views at a point.
+void ShowRelationUserMenu(IUnknown* owner, DWORD uin, int x, int y);
+/// The menu of a right click on a user card at a point; `variant` picks one of the
+/// two sets of report ids (0 or not 0).
+void ShowUserItemMenu(IUnknown* owner, DWORD uin, int x, int y, BYTE variant);
+/// The guest page's user menu at a point of its owner; "add to a list" only with `add_to_list`.
+void ShowGuestUserMenu(IUnknown* owner, DWORD uin, BOOL add_to_list, int x, int y);
+/// The same below `frame`'s left edge; nothing without a frame.
+void ShowGuestUserMenuBelow(ILWFrame* frame, DWORD uin, BOOL add_to_list);
+/// The block list's user menu; `variant` picks its report ids (0 or not 0).
+void ShowBlockListUserMenu(IUnknown* owner, DWORD uin, int x, int y, int variant);
+/// The own profile card's menu below `owner`: feedback, the official account, the
+/// own web and phone pages and, when allowed, invitations. Nothing without an owner.
+void ShowMyInfoMenu(ILWFrame* owner);
 /// The message on the clipboard: its copy text and, when it holds a face, its rich text.
 bool CopyMsgToClipboard(UINT64 msg_id);
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "core/dialogs/api/host_dialogs.h"
 #include "core/dialogs/api/message_box.h"
 #include "core/heads/api/src_head_viewer.h"
 #include "core/lookups/api/lookups.h"
@@ -13,10 +15,13 @@
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_openers.h"
 #include "core/skchat/api/sk_chat.h"
+#include "core/users/api/permission_api.h"
 #include "core/users/api/user_api.h"
+#include "data/api/account_query.h"
 #include "data/api/msg_query.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/convert.h"
+#include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_printf.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/event_sinks.h"
@@ -26,12 +31,15 @@
 #include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
 #include "platform/services/relation_service.h"
+#include "platform/services/url.h"
+#include "platform/services/user_record_service.h"
 #include "platform/taskline/dead_queue.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/menus/msg_delete_verifier.h"
 #include "ui/items/reader/api/msg_info_read.h"
+#include "ui/lists/api/list_btn_popup.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/page_mgr.h"
 
@@ -70,6 +78,49 @@ Entry Favor(bool favour, const char16_t* report) {
 }
 Entry Copy(const char16_t* report) { return Entry{u"Copy", u"SkribItem_Copy", report, nullptr}; }
 
+// The user menus that share one set of rules; each has its own report ids.
+enum class UserMenu { kNick, kRelation, kUserItem, kGuest, kBlockList };
+
+// Report ids of one user menu's entries; empty: none.
+struct UserReports {
+  const char16_t* own_reply;
+  const char16_t* reply;
+  const char16_t* private_msg;
+  const char16_t* block;
+  const char16_t* delete_idol;
+  const char16_t* add_idol;
+  const char16_t* impeach;
+  const char16_t* guest_page;  // null: the menu has no such entry
+};
+
+constexpr UserReports kNickReports{u"8C3463B4-3C28-4618-A57B-5A17DC800FD6", u"701D749D-4C3B-4B31-85DA-213F7800E5CD",
+                                   u"14E5D4EA-7EA7-4678-A7A8-1A2FF153D4D1", u"",
+                                   u"E93219CD-1F5A-4D8F-BA16-AE22787C30A0", u"9688FCB4-A2A8-4A39-A227-BAA70230BE8B",
+                                   u"B4F4D144-1E5B-493D-ADB7-BA800231B6A5", u"C523F2A9-456C-4050-A85A-05E9655CF599"};
+constexpr UserReports kRelationReports{u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7", u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7",
+                                       u"8FDC3285-0F62-4551-8B1F-9BA0BFE4114B", u"",
+                                       u"18BB4A6C-7566-4E91-849B-B4EE274BCC5F", u"6CD85919-22AA-4DD6-B985-AE1E38B6114F",
+                                       u"14A0E0EE-4742-462C-8FFB-DE4D4CA9DD51", nullptr};
+constexpr UserReports kUserItemReports[2] = {
+    {u"EE43D012-FF85-4E84-A72B-F83A563E3A40", u"EE43D012-FF85-4E84-A72B-F83A563E3A40",
+     u"C3A04A93-93DB-478C-BDA3-B3DC25020C9C", u"CBFF1033-D70B-41EA-B8E3-106324F8BBB3",
+     u"82B69600-B247-466B-9A84-D8F352A19BC6", u"D137F9AC-5F4C-43F5-B97D-4BEB2A713CFA",
+     u"C75022F3-D228-422B-8D62-6612DEF35D93", u"B5A4935A-8C0B-42A5-B307-BDAC42A0E5BF"},
+    {u"3922B0AE-A4EF-4BC5-B400-0AD3318452BF", u"3922B0AE-A4EF-4BC5-B400-0AD3318452BF",
+     u"982ADB3E-8A95-482E-A237-7933EB279F6E", u"338C8F94-A300-41B5-B5C5-D664B9281800",
+     u"6D59EE03-0C1A-476D-9768-1E56B1DBE8D5", u"55E76CD6-7C23-4B5A-8D4D-979AE759FE0F",
+     u"3243E58C-6CB9-4DEF-A698-97EDE251700F", u"885BC04D-8E60-45B1-8722-6E6C9B749B78"},
+};
+// The block list menu: the first set for report variant not 0, the second for 0.
+constexpr UserReports kBlockListReports[2] = {
+    {u"9F252C82-7161-4279-8733-B5E370236E0A", u"9F252C82-7161-4279-8733-B5E370236E0A",
+     u"14AFB6AD-A63B-4CA0-B7AB-D22810B77A93", u"CF08EB44-B59A-4148-AFDB-EBD9AB409C42", u"", u"",
+     u"98EB0021-B11F-410C-9C43-2BBA4671430F", u"A6749367-AF00-4035-96B5-9C3C9226179E"},
+    {u"36D5F06B-E425-4D3B-AAF4-957398CE0B65", u"36D5F06B-E425-4D3B-AAF4-957398CE0B65",
+     u"115F5F1C-B3C8-4BF9-B422-0922185CDE14", u"BC95CD59-DFB6-4E99-9A58-88C9A5E9281E", u"", u"",
+     u"112F42B5-2145-4F69-A9B9-1FECE8BB318E", u"3883D206-5D26-4C62-8FA8-BB461C299AB6"},
+};
+
 class CMsgItemMenuMgr {
  public:
   // Made on first use in a run; it goes before the host stops, with the row it
@@ -89,7 +140,9 @@ class CMsgItemMenuMgr {
   }
 
   void Show(IUnknown* owner, UINT64 msg_id, bool option, POINT at, DWORD sender_hint);
-  void ShowNick(IUnknown* owner, UINT64 msg_id, DWORD uin, POINT at);
+  void ShowUser(UserMenu kind, const UserReports& reports, IUnknown* owner, UINT64 msg_id, DWORD uin, POINT at,
+                bool add_to_list = false);
+  void ShowMyInfo(ILWFrame* owner);
   HRESULT OnMenuCommand(DWORD id, ILWElement* sender, IMVData* event);
 
  private:
@@ -100,10 +153,20 @@ class CMsgItemMenuMgr {
   }
   void DeleteMsg();
   void BlockUser();
+  void AddToList();
+  void OpenOfficial();
+  void OpenWebBlog();
+  void OpenMobileBlog();
+  void InviteBuddy();
   void Track(ILWMenu* menu, POINT at);
+  void Closed();
   HRESULT OnFavorResult(LONG result, UINT_PTR, IMVData* reply);
-  HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) { return S_OK; }
+  HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) {
+    pending_block_ = 0;
+    return S_OK;
+  }
 
+  POINT menu_point_{0, 0};  // where the last guest or block list menu opened
   UINT64 msg_id_ = 0;
   DWORD uin_ = 0;
   ComPtr<IUnknown> owner_;
@@ -111,6 +174,7 @@ class CMsgItemMenuMgr {
       [this](DWORD id, ILWElement* sender, IMVData* event) { return OnMenuCommand(id, sender, event); });
   CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> favors_{this};
   CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> blocks_{this};
+  DWORD pending_block_ = 0;
   CMsgDeleteVerifier deleter_;
   friend class CallbackKeySink<CMsgItemMenuMgr>;
 };
@@ -122,7 +186,7 @@ bool AddEntry(ILWMenu* menu, const Entry& entry) {
   item->SetClass(kItemClass);
   item->SetText(LoadPluginString(entry.label));
   if (entry.icon) item->SetIcon(GetResPathPrefix() + entry.icon);
-  if (entry.report) item->SetAttribute(u"reportId", entry.report);
+  if (entry.report) item->SetUserString(entry.report);
   return SUCCEEDED(menu->AppendItem(item.get()));
 }
 
@@ -186,74 +250,141 @@ void CMsgItemMenuMgr::Track(ILWMenu* menu, POINT at) {
   Util::Misc::TrackPopupMenuForAppbar(menu, OwnerFrame(), at.x, at.y, 1);
   // Closed: the row shows the pointer again.
   if (auto item = QueryAs<ISkribMsgItemCtrl>(hold.get())) item->FreezeState(FALSE);
-  if (owner_ == hold) {
-    owner_.Reset();
-    msg_id_ = 0;
-    uin_ = 0;
-  }
+  if (owner_ == hold) Closed();
 }
 
-void CMsgItemMenuMgr::ShowNick(IUnknown* owner, UINT64 msg_id, DWORD uin, POINT at) {
-  CMVBSTR account;
-  if (!SKUser::API::QuerySkribAccountByUin(uin, account)) return;
+// The block asked for from this menu still goes on; only its answer is not awaited.
+void CMsgItemMenuMgr::Closed() {
+  owner_.Reset();
+  if (pending_block_) {
+    if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(pending_block_);
+    pending_block_ = 0;
+  }
+  msg_id_ = 0;
+  uin_ = 0;
+}
+
+void CMsgItemMenuMgr::ShowUser(UserMenu kind, const UserReports& reports, IUnknown* owner, UINT64 msg_id, DWORD uin,
+                               POINT at, bool add_to_list) {
+  if (kind != UserMenu::kUserItem) {
+    CMVBSTR account;
+    if (!SKUser::API::QuerySkribAccountByUin(uin, account)) return;
+  }
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu) return;
   msg_id_ = msg_id;
   uin_ = uin;
   owner_ = owner;
+  const bool guest = kind == UserMenu::kGuest;
+  const bool block_list = kind == UserMenu::kBlockList;
+  if (guest || block_list) menu_point_ = at;
   const Entry view_head{u"ViewSrcHead", u"Skrib_Head_ViewSrcHead", u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6", nullptr};
-  const Entry view_info{u"ViewUserInfo", u"SkribItem_UserInfo", nullptr, nullptr};
+  const Entry view_info{u"ViewUserInfo", u"SkribItem_UserInfo", u"", nullptr};
+  const Entry add_list{u"ADDList", u"Skrib_GuestMenu_AddList", u"", nullptr};
+  const Entry impeach{u"ImpeachImage", u"SkribItem_Jubao", reports.impeach, nullptr};
+  const Entry private_msg{u"PrivateMsg", u"Skrib_SendPrivateLetter", reports.private_msg, nullptr};
+  const Entry block{u"BlockUser", u"Skrib_BlockUser_MenuName", reports.block, nullptr};
+  auto add = [&](const Entry& entry) { AddEntry(menu.get(), entry); };
+  // The host counts how often the entry was offered as well as chosen.
+  auto add_buddy = [&] {
+    FireReport(guest || block_list ? u"0x8001ca9" : u"0x8001ca7");
+    add({u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", guest || block_list ? u"0x8001caa" : u"0x8001ca8", nullptr});
+  };
+  auto add_chat = [&] {
+    FireReport(u"0x8001f0b");
+    add({u"SkribChat", u"SKChat_SkribTempChat", u"0x8001f0c", nullptr});
+  };
+
   if (uin == Util::Contact::GetSelfUin()) {
-    AddEntry(menu.get(), {u"EmptyReply", u"SkribItem_Reply", u"8C3463B4-3C28-4618-A57B-5A17DC800FD6", nullptr});
-    AddEntry(menu.get(), view_head);
-    AddEntry(menu.get(), view_info);
+    add({u"EmptyReply", u"SkribItem_Reply", reports.own_reply, nullptr});
+    if (!guest) {
+      add(view_head);
+      add(view_info);
+    }
     Track(menu.get(), at);
     return;
   }
-  int known = 0;
-  const bool fan = SKUser::API::IsMyFans(uin, &known) != 0;
+  const bool fan = SKUser::API::IsMyFans(uin, nullptr) != 0;
   const bool idol = SKUser::API::IsMyIdol(uin) != 0;
   const bool blocked = SKUser::API::IsMyBlock(uin) != 0;
   const bool buddy = Util::Contact::IsBuddy(uin) != 0;
-  const Entry reply{u"EmptyReply", u"SkribItem_Reply", u"701D749D-4C3B-4B31-85DA-213F7800E5CD", nullptr};
-  const Entry add_buddy{u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", u"0x8001ca8", nullptr};
-  const Entry private_msg{u"PrivateMsg", u"Skrib_SendPrivateLetter", u"14E5D4EA-7EA7-4678-A7A8-1A2FF153D4D1", nullptr};
-  auto add_buddy_entry = [&] {
-    FireReport(u"0x8001ca7");
-    AddEntry(menu.get(), add_buddy);
-  };
-  if (idol) {
-    AddEntry(menu.get(), reply);
+  const Entry reply{u"EmptyReply", u"SkribItem_Reply", reports.reply, nullptr};
+  if (guest) {
+    if (fan && !idol && !buddy) add_buddy();
+    add(view_info);
+    menu->AppendSeparator();
+    AddCheckEntry(menu.get(), {u"BlockUser", u"Skrib_BlockUser_MenuName", u"", nullptr}, blocked);
+    if (add_to_list) add(add_list);
+    add({u"ViewList", u"Skrib_GuestMenu_ViewList", u"", nullptr});
+    menu->AppendSeparator();
+    add({u"ImpeachImage", u"SkribItem_Jubao", u"7A6E60FF-A057-4501-AD01-487A486F384F", nullptr});
+  } else if (block_list) {
+    add(reply);
     if (fan && !blocked) {
-      if (!buddy) add_buddy_entry();
-      FireReport(u"0x8001f0b");
-      AddEntry(menu.get(), {u"SkribChat", u"SKChat_SkribTempChat", u"0x8001f0c", nullptr});
+      if (!buddy) add_buddy();
+      if (idol) add_chat();
     }
-    AddEntry(menu.get(), private_msg);
-    AddCheckEntry(menu.get(), {u"BlockUser", u"Skrib_BlockUser_MenuName", nullptr, nullptr}, blocked);
-    if (!blocked)
-      AddEntry(menu.get(), {u"DeleteIdol", u"SkribBlog_NotFocus", u"E93219CD-1F5A-4D8F-BA16-AE22787C30A0", nullptr});
+    add(private_msg);
+    add(add_list);
+    AddCheckEntry(menu.get(), block, blocked);
+    add(impeach);
+    add({u"GuestPage", u"SkribBlog_GotoHomePage", reports.guest_page, nullptr});
+    add(view_head);
+    add(view_info);
   } else {
-    if (!blocked)
-      AddEntry(menu.get(), {u"AddIdol", u"SkribBlog_Focus", u"9688FCB4-A2A8-4A39-A227-BAA70230BE8B", nullptr});
-    AddEntry(menu.get(), reply);
-    if (fan && !buddy && !blocked) add_buddy_entry();
-    AddEntry(menu.get(), private_msg);
-    AddCheckEntry(menu.get(), {u"BlockUser", u"Skrib_BlockUser_MenuName", nullptr, nullptr}, blocked);
+    if (idol) {
+      add(reply);
+      if (fan && !blocked) {
+        if (!buddy) add_buddy();
+        add_chat();
+      }
+      add(private_msg);
+      AddCheckEntry(menu.get(), block, blocked);
+      if (!blocked) add({u"DeleteIdol", u"SkribBlog_NotFocus", reports.delete_idol, nullptr});
+    } else {
+      if (!blocked) add({u"AddIdol", u"SkribBlog_Focus", reports.add_idol, nullptr});
+      add(reply);
+      if (fan && !buddy && (kind == UserMenu::kRelation || !blocked)) add_buddy();
+      add(private_msg);
+      AddCheckEntry(menu.get(), block, blocked);
+    }
+    add(impeach);
+    if (reports.guest_page) add({u"GuestPage", u"SkribBlog_GotoHomePage", reports.guest_page, nullptr});
+    add(view_head);
+    add(view_info);
   }
-  AddEntry(menu.get(), {u"ImpeachImage", u"SkribItem_Jubao", u"B4F4D144-1E5B-493D-ADB7-BA800231B6A5", nullptr});
-  AddEntry(menu.get(), {u"GuestPage", u"SkribBlog_GotoHomePage", u"C523F2A9-456C-4050-A85A-05E9655CF599", nullptr});
-  AddEntry(menu.get(), view_head);
-  AddEntry(menu.get(), view_info);
   Track(menu.get(), at);
 }
 
+void CMsgItemMenuMgr::ShowMyInfo(ILWFrame* owner) {
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!menu) return;
+  owner_ = owner;
+  uin_ = Util::Contact::GetSelfUin();
+  AddEntry(menu.get(), {u"Suggest", u"Skrib_MyInfoMenu_Suggest", nullptr, nullptr});
+  AddEntry(menu.get(), {u"Official", u"Skrib_MyInfoMenu_Official", nullptr, nullptr});
+  menu->AppendSeparator();
+  AddEntry(menu.get(), {u"WebBlog", u"Skrib_MyInfoMenu_WebBlog", nullptr, nullptr});
+  AddEntry(menu.get(), {u"MobileBlog", u"Skrib_MyInfoMenu_MobileBlog", nullptr, nullptr});
+  if (SKPermission::API::IsAllowInviteZimoBuddy()) {
+    menu->AppendSeparator();
+    AddEntry(menu.get(), {u"InviteBuddy", u"Skrib_MyInfoMenu_InviteBuddy", nullptr, nullptr});
+  }
+  RECT r{};
+  owner->GetRect(&r);
+  Track(menu.get(), POINT{r.left, r.bottom});
+}
+
 HRESULT CMsgItemMenuMgr::OnMenuCommand(DWORD id, ILWElement* sender, IMVData* event) {
-  if (id != ToId(ControlEvent::kMenuCommand)) return E_INVALIDARG;
+  if (id != ToId(ControlEvent::kMenuCommand) || !sender) return E_INVALIDARG;
   std::u16string name;
   if (event) event->Get(kName, &name);
-  if (name.empty() && sender) sender->GetName(&name);
-  if (name.empty()) return E_INVALIDARG;
+  if (name.empty()) sender->GetName(&name);
+  // The entry's own usage report, when it has one.
+  std::u16string report;
+  if (auto frame = QueryAs<ILWFrame>(sender); frame && SUCCEEDED(frame->GetUserString(&report)) && !report.empty()) {
+    FireReport(report.c_str());
+  }
   Run(name);
   return S_OK;
 }
@@ -262,21 +393,85 @@ void CMsgItemMenuMgr::DeleteMsg() {
   if (ConfirmDeleteMsg(OwnerFrame())) deleter_.DeleteMsg(msg_id_, OwnerFrame());
 }
 
-// A second block while one runs replaces it; the relation service answers each once.
+// A second block while one runs: the first one's answer is no longer awaited.
 void CMsgItemMenuMgr::BlockUser() {
   auto relations = Util::Core::GetService<IHostRelationService>();
   if (!relations) return;
-  DWORD cookie = 0;
   if (SKUser::API::IsMyBlock(uin_)) {
-    relations->Unblock(uin_, nullptr, &cookie);
+    relations->Unblock(uin_, nullptr, nullptr);
+    return;
+  }
+  if (pending_block_) relations->CancelRequest(std::exchange(pending_block_, 0));
+  if (FAILED(relations->Block(uin_, blocks_.get(), &pending_block_))) pending_block_ = 0;
+}
+
+void CMsgItemMenuMgr::AddToList() {
+  if (IsSelfOffline()) return;
+  ComPtr<ISkribListButtonPopupWnd> popup;
+  if (auto popups = GetListBtnPopupWndMgr(); popups && SUCCEEDED(popups->GetPopupWnd(uin_, popup.Put())) && popup) {
+    popup->ShowAt(menu_point_.x, menu_point_.y);
+  }
+  FireReport(u"0x8002237");
+}
+
+// The official account's page, once its uin is known; until then only its record is asked for.
+void CMsgItemMenuMgr::OpenOfficial() {
+  const CMVStringW account = LoadPluginString(u"Skrib_ZimoSkribAccout");
+  DWORD uin = 0;
+  if (SKUser::API::QueryUinBySKAccount(account, &uin) && uin) {
+    SKPage::API::OpenGuestPage(uin);
+    return;
+  }
+  auto records = Util::Core::GetService<IUserRecordService>();
+  if (!records) return;
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  ids->Append(std::u16string(account));
+  records->FetchAccountInfoByIds(nullptr, ids.get(), nullptr, nullptr, nullptr);
+}
+
+void CMsgItemMenuMgr::OpenWebBlog() {
+  const DWORD self = Util::Contact::GetSelfUin();
+  CMVStringW account;
+  if (!UtilSkrib::Account::QueryAccountId(self, account) || account.empty()) {
+    if (auto records = Util::Core::GetService<IUserRecordService>()) {
+      ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+      uins->Append(self);
+      records->FetchUserRecords(uins.get(), nullptr, nullptr, 0);
+    }
+    return;
+  }
+  CFmtString fmt;
+  Util::URL::GetSignFmt(fmt);
+  fmt.PropertyStr(u"TargetAccount", account);
+  fmt.PropertyStr(u"FROM", u"im.Skrib.home");
+  Util::URL::OpenUrlInIM(fmt.DoFormat(LoadPluginString(u"SkribHomePage_More")).c_str(), 0, u"");
+  FireReport(u"0x80024cc");
+}
+
+void CMsgItemMenuMgr::OpenMobileBlog() {
+  CFmtString fmt;
+  Util::URL::GetSignFmt(fmt);
+  Util::URL::OpenUrlInIM(fmt.DoFormat(LoadPluginString(u"Skrib_URL_Mobile")).c_str(), 0, u"");
+}
+
+void CMsgItemMenuMgr::InviteBuddy() {
+  FireReport(u"C3787ED7-71F9-4809-8336-CA9A1BB19F86");
+  if (SKPermission::API::IsAllowInviteZimoBuddy()) {
+    SKCommon::API::ShowInviteWin(nullptr, SkribSelectBuddyWin::SkribSelectBuddyWinType{0}, nullptr);
   } else {
-    relations->Block(uin_, blocks_.get(), &cookie);
+    Util::Skrib::ShowInviteResDlg(nullptr, 2, SkribSelectBuddyWin::SkribSelectBuddyWinType{0});
   }
 }
 
 void CMsgItemMenuMgr::Run(const std::u16string& command) {
-  if (command == u"Copy") {
+  if (command == u"AddIdol" || command == u"DeleteIdol") {
+    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
+      command == u"AddIdol" ? relations->Follow(uin_, nullptr, nullptr) : relations->Unfollow(uin_, nullptr, nullptr);
+    }
+  } else if (command == u"Copy") {
     CopyMsgToClipboard(msg_id_);
+  } else if (command == u"BlockUser") {
+    BlockUser();
   } else if (command == u"DeleteMsg") {
     DeleteMsg();
   } else if (command == u"Detail") {
@@ -288,8 +483,16 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     std::u16string text = MVFormat(u"%s%I64u", LoadPluginString(u"Skrib_URL_SingleMsgAddress").c_str(), msg_id_);
     Util::Clipboard::SetText(text);
     FireReport(u"DAA43A04-3904-4EE7-A098-1D028BB5DA1D");
+  } else if (command == u"EmptyReply") {
+    if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin_);
+  } else if (command == u"GuestPage") {
+    SKPage::API::OpenGuestPage(uin_);
+  } else if (command == u"ImpeachImage") {
+    Skrib::URL::OpenReportUserWebPage(uin_);
   } else if (command == u"ImpeachMsg") {
     Skrib::URL::OpenReportMsgWebPage(msg_id_);
+  } else if (command == u"PrivateMsg") {
+    SKMsg::API::OpenInputWnd_PrivateMsg(uin_, nullptr);
   } else if (command == u"RebroadMsg") {
     SKMsg::API::OpenInputWnd_RebroadMsg(msg_id_);
   } else if (command == u"ReplyMsg") {
@@ -300,25 +503,6 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     SKMsg::API::AddFavorMsg(msg_id_, favors_.get());
   } else if (command == u"RemoveFavorMsg") {
     SKMsg::API::RemoveFavorMsg(msg_id_, nullptr);
-  } else if (command == u"AddIdol" || command == u"DeleteIdol") {
-    DWORD cookie = 0;
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
-      if (command == u"AddIdol") {
-        relations->Follow(uin_, nullptr, &cookie);
-      } else {
-        relations->Unfollow(uin_, nullptr, &cookie);
-      }
-    }
-  } else if (command == u"BlockUser") {
-    BlockUser();
-  } else if (command == u"EmptyReply") {
-    if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin_);
-  } else if (command == u"GuestPage") {
-    SKPage::API::OpenGuestPage(uin_);
-  } else if (command == u"ImpeachImage") {
-    Skrib::URL::OpenReportUserWebPage(uin_);
-  } else if (command == u"PrivateMsg") {
-    SKMsg::API::OpenInputWnd_PrivateMsg(uin_, nullptr);
   } else if (command == u"ViewSrcHead") {
     SrcHeadViewer::Show(uin_, TRUE);
   } else if (command == u"ViewUserInfo") {
@@ -329,6 +513,26 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     FireReport(u"0x8002236");
   } else if (command == u"SkribChat") {
     SKCommon::API::OpenSKChatFrame(uin_);
+  } else if (command == u"ADDList") {
+    AddToList();
+  } else if (command == u"ViewList") {
+    OpenListArrayPage(uin_, 0);
+    FireReport(u"0x8002238");
+  } else if (command == u"Suggest") {
+    if (auto input = Util::Core::GetService<ISkribInputMgr>()) {
+      input->Broadcast(LoadPluginString(u"Skrib_FeedBack_Body").c_str(), nullptr, nullptr);
+    }
+    FireReport(u"5D69B7AC-2CF3-4E31-A978-64935E56B874");
+  } else if (command == u"Official") {
+    OpenOfficial();
+    FireReport(u"5B54ED56-11C3-45A4-BD78-96F392E84A65");
+  } else if (command == u"WebBlog") {
+    OpenWebBlog();
+  } else if (command == u"MobileBlog") {
+    OpenMobileBlog();
+    FireReport(u"95F71979-B8BB-45C9-A06B-2C9AF90136B0");
+  } else if (command == u"InviteBuddy") {
+    InviteBuddy();
   }
 }
 
@@ -359,7 +563,37 @@ void ShowMsgMoreMenu(IUnknown* owner, UINT64 msg_id, DWORD sender, int x, int y)
 }
 
 void ShowNickMenu(IUnknown* owner, UINT64 msg_id, DWORD uin, int x, int y) {
-  CMsgItemMenuMgr::GetInstance().ShowNick(owner, msg_id, uin, POINT{x, y});
+  CMsgItemMenuMgr::GetInstance().ShowUser(UserMenu::kNick, kNickReports, owner, msg_id, uin, POINT{x, y});
+}
+
+void ShowRelationUserMenu(IUnknown* owner, DWORD uin, int x, int y) {
+  CMsgItemMenuMgr::GetInstance().ShowUser(UserMenu::kRelation, kRelationReports, owner, 0, uin, POINT{x, y});
+}
+
+void ShowUserItemMenu(IUnknown* owner, DWORD uin, int x, int y, BYTE variant) {
+  CMsgItemMenuMgr::GetInstance().ShowUser(UserMenu::kUserItem, kUserItemReports[variant ? 1 : 0], owner, 0, uin,
+                                          POINT{x, y});
+}
+
+void ShowGuestUserMenu(IUnknown* owner, DWORD uin, BOOL add_to_list, int x, int y) {
+  static constexpr UserReports kGuest{u"C9BF2CA0-E015-464A-AED8-44ED26CEFC4B"};
+  CMsgItemMenuMgr::GetInstance().ShowUser(UserMenu::kGuest, kGuest, owner, 0, uin, POINT{x, y}, add_to_list != 0);
+}
+
+void ShowGuestUserMenuBelow(ILWFrame* frame, DWORD uin, BOOL add_to_list) {
+  if (!frame) return;
+  RECT r{};
+  frame->GetRect(&r);
+  ShowGuestUserMenu(frame, uin, add_to_list, r.left, r.bottom);
+}
+
+void ShowBlockListUserMenu(IUnknown* owner, DWORD uin, int x, int y, int variant) {
+  CMsgItemMenuMgr::GetInstance().ShowUser(UserMenu::kBlockList, kBlockListReports[variant ? 0 : 1], owner, 0, uin,
+                                          POINT{x, y});
+}
+
+void ShowMyInfoMenu(ILWFrame* owner) {
+  if (owner) CMsgItemMenuMgr::GetInstance().ShowMyInfo(owner);
 }
 
 bool ConfirmDeleteMsg(ILWFrame* owner) {

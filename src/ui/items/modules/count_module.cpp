@@ -132,6 +132,9 @@ HRESULT CMsgCountModuleImpl::Update(DWORD) {
   read_.get()->SetTextColor(kReadColor);
   read_.get()->SetText(reads.DoFormat(LoadPluginString(u"SkribItem_ReadCount")));
   read_rect_.left = read_rect_.right - Measure(read_.get()).cx;
+  const bool blank = no_count_ && read_count_ == 0;
+  relayout = relayout || blank != blank_;
+  blank_ = blank;
   if (relayout) {
     if (auto item = Item()) item->UpdateItem(kUpdateLayout);
   }
@@ -140,7 +143,7 @@ HRESULT CMsgCountModuleImpl::Update(DWORD) {
 
 HRESULT CMsgCountModuleImpl::Layout(RECT* io) {
   if (!io) return E_INVALIDARG;
-  if (!visible() || hidden_) {
+  if (!visible() || hidden_ || blank_) {
     rect_ = RECT{};
     read_rect_ = RECT{};
     return S_OK;
@@ -161,7 +164,7 @@ HRESULT CMsgCountModuleImpl::Layout(RECT* io) {
 HRESULT CMsgCountModuleImpl::HitTest(int x, int y, DWORD* id) {
   if (!id) return E_INVALIDARG;
   *id = 0;
-  if (hidden_ || !visible()) return S_OK;
+  if (hidden_ || blank_ || !visible()) return S_OK;
   SIZE total{};
   GetSize(&total);
   RECT total_area{rect_.left, rect_.top, rect_.left + total.cx, rect_.bottom};

@@ -36,6 +36,8 @@ class CMsgCountModuleImpl final : public CMsgItemModuleImpl {
   bool no_origin_ = true;
   bool hidden_ = false;
   bool no_count_ = true;
+  // Neither a total nor reads to show: the line takes no room, so the bar sits under the content.
+  bool blank_ = false;
   DWORD hovered_part_ = 0;
   DWORD read_count_ = 0;
 };

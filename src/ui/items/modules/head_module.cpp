@@ -6,10 +6,13 @@
 #include "core/openers/api/page_openers.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/modules/parts.h"
+#include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
 constexpr char16_t kOwnHeadReport[] = u"A834BB31-659B-49EA-931F-D5EF72A746A7";
 constexpr char16_t kHeadReport[] = u"D67C0BE2-5B99-4FB1-8F50-E971B96586CB";
+constexpr char16_t kWebHeadReport[] = u"5F1F65F8-2CBB-4F5A-9FF3-D3EBD8DFDF0B";
+constexpr char16_t kWebPageReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
 }  // namespace
 
 DWORD CHeadModuleImpl::Sender() const {
@@ -49,6 +52,13 @@ HRESULT CHeadModuleImpl::Paint(DWORD, DWORD, ILWCanvas*) {
 
 HRESULT CHeadModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
+  if (flags_ & kModuleWebLinks) {
+    FireReport(kWebHeadReport);
+    ComPtr<IMVData> record;
+    if (auto data = ItemData()) data->GetMsgRecord(record.Put());
+    if (record && OpenWebGuestPage(record->Value(MsgInfoKey::kId), u"im.Skrib.Adpage")) FireReport(kWebPageReport);
+    return S_OK;
+  }
   DWORD flags = 0;
   if (auto data = ItemData()) data->GetFlags(&flags);
   SKPage::API::OpenGuestPage(Sender());

@@ -1,6 +1,9 @@
 #include "ui/items/modules/parts.h"
 
+#include "core/api/strings.h"
+#include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/listeners.h"
+#include "platform/services/url.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/data/content_nodes.h"
 
@@ -76,4 +79,14 @@ HRESULT CImagePartModule::Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas*)
   std::u16string ref = CShareResourceMgr::GetInstance().GetImageRef(ImageFor(mouse_state, hovered_id));
   if (!ref.empty() && ref != shown_ && SUCCEEDED(image_.get()->SetImage(ref))) shown_ = ref;
   return S_OK;
+}
+
+bool OpenWebGuestPage(const std::u16string& account, std::u16string_view from) {
+  if (account.empty()) return false;
+  CFmtString fmt;
+  Util::URL::GetSignFmt(fmt);
+  fmt.PropertyStr(u"TargetAccount", account);
+  fmt.PropertyStr(u"FROM", from);
+  Util::URL::OpenUrlInIM(fmt.DoFormat(LoadPluginString(u"Skrib_GuestPage")).c_str(), 15, u"Skrib_GuestPage");
+  return true;
 }

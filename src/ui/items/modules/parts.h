@@ -56,6 +56,10 @@ class CImagePartModule : public CMsgItemModuleImpl {
   std::u16string shown_;
 };
 
+/// The user's page on the web site, for rows whose links lead there: `from` names
+/// the row's kind in the address. Nothing for an empty account; true when opened.
+bool OpenWebGuestPage(const std::u16string& account, std::u16string_view from);
+
 /// Marks a click as the module's own.
 inline void Handle(BOOL* handled) {
   if (handled) *handled = TRUE;

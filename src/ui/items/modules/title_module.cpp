@@ -68,6 +68,7 @@ IMsgItemModule* CTitleModuleImpl::MakeChild(DWORD id) {
     default:
       return nullptr;
   }
+  if (id == kModNick || id == kModOriginNick || id == kModFamous) made->ModifyFlags(0, flags_ & kModuleWebLinks);
   made->SetOwner(owner_);
   children_[id] = made;
   return made.get();
@@ -83,6 +84,10 @@ void CTitleModuleImpl::ShowChild(DWORD id, bool show) {
 
 HRESULT CTitleModuleImpl::Init(IMVData* record) {
   if (!record) return E_INVALIDARG;
+  // A title whose links lead to the web passes that on to the nick and the famous badge.
+  for (DWORD id : {nick_id(), DWORD{kModFamous}}) {
+    if (IMsgItemModule* child = Child(id)) child->ModifyFlags(kModuleWebLinks, flags_ & kModuleWebLinks);
+  }
   if (IMsgItemModule* nick = MakeChild(nick_id())) {
     nick->Init(record);
     nick->SetVisible(TRUE);
@@ -126,7 +131,7 @@ HRESULT CTitleModuleImpl::Update(DWORD mask) {
   }
   if ((mask & kUpdateFavor) && Child(detail_id())) relayout = true;
   if (relayout) {
-    RECT io = rect_;
+    RECT io = laid_in_;
     Layout(&io);
     Paint(kMouseOutside, 0, nullptr);
   }
@@ -135,6 +140,7 @@ HRESULT CTitleModuleImpl::Update(DWORD mask) {
 
 HRESULT CTitleModuleImpl::Layout(RECT* io) {
   if (!io) return E_INVALIDARG;
+  laid_in_ = *io;
   if (!visible()) {
     rect_ = RECT{};
     for (auto& [id, child] : children_) child->SetRect(&rect_);

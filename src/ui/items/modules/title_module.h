@@ -21,4 +21,7 @@ class CTitleModuleImpl final : public CCompositeModuleImpl {
   void ShowChild(DWORD id, bool show);
   DWORD nick_id() const { return origin() ? kModOriginNick : kModNick; }
   DWORD detail_id() const { return origin() ? kModOriginDetail : kModDetail; }
+
+  // The row's bounds of the last layout: a line laid out again on its own starts from them.
+  RECT laid_in_{};
 };

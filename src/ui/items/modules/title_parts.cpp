@@ -18,6 +18,8 @@ constexpr COLORREF kTimeColor = 0xFFADADAD;
 constexpr COLORREF kLabelColor = 0xFF868D97;
 constexpr char16_t kOwnNickReport[] = u"67E60D67-E1D5-4750-B15C-1CBD06DE3F2C";
 constexpr char16_t kNickReport[] = u"580BA7AF-7204-469B-8332-63FD2ECEE9CF";
+constexpr char16_t kWebNickReport[] = u"0BA3E66B-6721-4C82-92E1-E00639CA33EE";
+constexpr char16_t kWebPageReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
 constexpr char16_t kDetailReport[] = u"0x8002201";
 constexpr char16_t kMobileReport[] = u"26ABF9EA-F4CC-4e2f-B85C-CA40E41471BD";
 
@@ -49,6 +51,12 @@ HRESULT CNickModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   DWORD sender = 0, flags = 0;
   data->GetSenderUin(&sender);
   data->GetFlags(&flags);
+  if (flags_ & kModuleWebLinks) {
+    FireReport(kWebNickReport);
+    ComPtr<IMVData> record = ShownRecord();
+    if (record && OpenWebGuestPage(record->Value(MsgInfoKey::kId), u"im.Skrib.AdPage")) FireReport(kWebPageReport);
+    return S_OK;
+  }
   SKPage::API::OpenGuestPage(sender);
   FireReport((flags & EDataFlag_MyMsg) ? kOwnNickReport : kNickReport);
   return S_OK;

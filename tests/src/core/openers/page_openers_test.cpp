@@ -203,7 +203,7 @@ class PageMgr final : public com::Object<com::Dispatch<ISkribPageMgr>, com::NoCl
 };
 
 TEST_F(PageOpenersTest, TheSameCityPageAsksThePageManager) {
-  SKPage::API::OpenGeographyPage(0x4E43, 0xFFFFFFFF, 0xFFFFFFFF);  // the plug-in's own manager
+  SKPage::API::OpenGeographyPage(0x434E, 0xFFFFFFFF, 0xFFFFFFFF);  // the plug-in's own manager
   EXPECT_EQ(ears_->pages.size(), 1u);
   EXPECT_TRUE(PanelShown());
   ears_->pages.clear();

@@ -81,7 +81,7 @@ TEST(InfoRead, LocationCodesArePackedAndNamed) {
   DWORD country = 0, province = 0, city = 0, zone = 0;
   EXPECT_EQ(read.GetLocationID(country, province, city, zone), 1);
   EXPECT_EQ(zone, 0x4241u);
-  info->Set(UserKey::kCountry, DWORD{'C' | ('N' << 8)});
+  info->Set(UserKey::kCountry, DWORD{('C' << 8) | 'N'});
   info->Set(UserKey::kProvince, DWORD{'4' | (0 << 8) | ('4' << 16)});  // a gap inside the code
   info->Set(UserKey::kCity, DWORD{'3'});
   info->Set(UserKey::kZone, DWORD{0});

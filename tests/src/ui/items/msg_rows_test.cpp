@@ -14,6 +14,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "timeline/api/favor_msg_mgr.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/items/api/msg_item_module.h"
@@ -142,7 +143,17 @@ TEST_F(MsgRowsTest, ALimitTrimsTheOldestRows) {
   EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{400, 300}));
 }
 
+void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
+  ComPtr<IMVData> count = Util::Data::CreateMVData();
+  count->Set(MsgInfoKey::kTweetId, id);
+  count->Set(MsgCountKey::kTransfer, transfers);
+  count->Set(MsgCountKey::kComment, comments);
+  Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
+}
+
 TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
+  SetCounts(10, 1, 0);  // the quoted message's, which a rebroadcast shows
+  SetCounts(12, 0, 2);
   auto origin = Msg(10, 150, 30003, u"Orla", {{kRunPlain, u"the original words"}});
   Load(List({Rebroadcast(11, 160, kOther, u"Rex", {{kRunPlain, u"look at this"}}, origin.get()),
              Msg(12, 140, kOther, u"Pia", {{kRunPlain, u"a plain one"}})})
@@ -170,6 +181,92 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   EXPECT_FALSE(ui::IsShown(ui::Find(Row(180).get(), u"CountLineRead").get()));
   EXPECT_EQ(ModuleRect(Row(180).get(), kModBottomBar).top - ModuleRect(Row(180).get(), kModOriginText).bottom, 13);
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_deleted_original_360").isEmpty());
+}
+
+TEST_F(MsgRowsTest, ACountLineWithNothingToShowTakesNoRoomAndComesWithTheFirstCount) {
+  auto origin = Msg(30, 250, 30003, u"Orla", {{kRunPlain, u"quoted, never counted"}});
+  Load(List({Msg(31, 260, kOther, u"Pia", {{kRunPlain, u"no counts yet"}}),
+             Rebroadcast(32, 240, kOther, u"Rex", {{kRunPlain, u"look"}}, origin.get())})
+           .get());
+  auto plain = Row(260);
+  auto quoting = Row(240);
+  ASSERT_TRUE(plain && quoting);
+  RECT none = ModuleRect(plain.get(), kModCount);
+  EXPECT_TRUE(none.bottom <= none.top);
+  EXPECT_EQ(ModuleRect(plain.get(), kModBottomBar).top - ModuleRect(plain.get(), kModText).bottom, 5);
+  EXPECT_EQ(ModuleRect(quoting.get(), kModBottomBar).top - ModuleRect(quoting.get(), kModOriginText).bottom, 13);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_rows_without_counts").isEmpty());
+
+  // The first comment: the line takes its place and the bar moves under it.
+  LONG before = 0;
+  SIZE size{};
+  plain->GetSize(&size);
+  before = size.cy;
+  SetCounts(31, 0, 1);
+  plain->UpdateItem(kUpdateCount);
+  site_->Sort();
+  ui::Idle();
+  EXPECT_EQ(Shown(plain.get(), u"CountLine"), u"1 rebroadcasts and comments");
+  RECT count = ModuleRect(plain.get(), kModCount);
+  EXPECT_EQ(count.top - ModuleRect(plain.get(), kModText).bottom, 4);
+  EXPECT_EQ(ModuleRect(plain.get(), kModBottomBar).top - count.bottom, 5);
+  plain->GetSize(&size);
+  EXPECT_EQ(size.cy - before, count.bottom - count.top + 4);
+}
+
+TEST_F(MsgRowsTest, TheTitleLineLaidOutAgainOnItsOwnKeepsItsPlace) {
+  Load(List({Msg(33, 270, kOther, u"Dee", {{kRunPlain, u"a line of words under the name"}})}).get());
+  auto row = Row(270);
+  ASSERT_TRUE(row);
+  auto rect = [&](const char16_t* part) {
+    RECT r{};
+    ui::Find(row.get(), part).As<ILWFrame>()->GetRect(&r);
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  const auto nick = rect(u"Nick"), time = rect(u"Time"), text = rect(u"MsgText");
+  ASSERT_LE(nick[3], text[1]);
+  // What a favourite kept or given up elsewhere asks of the row: the title lays itself out again.
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  ids->Append(UINT64{33});
+  auto favors = mgr_.As<ISkribFavorMsgEvt>();
+  ASSERT_TRUE(favors);
+  for (int i = 0; i < 3; ++i) favors->OnFavorMsgIdUpdate(ids.get());
+  ui::Idle();
+  EXPECT_EQ(rect(u"Nick"), nick);
+  EXPECT_EQ(rect(u"Time"), time);
+  EXPECT_EQ(rect(u"MsgText"), text);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_title_laid_again").isEmpty());
+}
+
+TEST_F(MsgRowsTest, ANickOfATitleThatLeadsToTheWebOpensTheSendersWebPageInsteadOfTheGuestPage) {
+  auto record = Msg(35, 290, kOther, u"Eve", {{kRunPlain, u"from the landing page"}});
+  Load(List({record}).get());
+  auto row = Row(290);
+  ASSERT_TRUE(row);
+  ComPtr<IMsgItemModule> title;
+  ASSERT_EQ(QueryAs<IMsgItemModuleOwner>(row.get())->QueryModule(kModTitle, title.Put()), S_OK);
+  title->ModifyFlags(0, kModuleWebLinks);
+  ASSERT_EQ(title->Init(record.get()), S_OK);
+  auto reports = com::Make<ReportEar>();
+  auto pages = com::Make<PageEar>();
+  world_.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Nick").get(), QPoint(3, 3)));
+  EXPECT_TRUE(pages->opened.empty());
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  const auto& opened = world_.opened_urls()[0];
+  EXPECT_NE(opened.url.find(u"/web/u/acctEve?from=im.Skrib.AdPage"), std::u16string::npos);
+  EXPECT_EQ(opened.modify_level, 15u);
+  EXPECT_EQ(opened.tag, u"Skrib_GuestPage");
+  EXPECT_EQ(reports->heard, (std::vector<std::u16string>{u"0BA3E66B-6721-4C82-92E1-E00639CA33EE",
+                                                         u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96"}));
+
+  // Without the style the nick opens the client's guest page, as ever.
+  title->ModifyFlags(kModuleWebLinks, 0);
+  ASSERT_EQ(title->Init(record.get()), S_OK);
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Nick").get(), QPoint(3, 3)));
+  ASSERT_EQ(pages->opened.size(), 1u);
+  EXPECT_EQ(pages->opened[0], (std::pair<DWORD, UINT64>{4, kOther}));
+  EXPECT_EQ(world_.opened_urls().size(), 1u);
 }
 
 TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
@@ -200,7 +297,7 @@ TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
   auto again = Msg(40, 600, 30003, u"Orla", {{kRunPlain, u"quoted again"}});
   Load(List({Rebroadcast(41, 610, kOther, u"Rex", {{kRunPlain, u"reused"}}, again.get())}).get());
   EXPECT_EQ(Row(610), row);
-  EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModCount).bottom, 13);
+  EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModOriginText).bottom, 13);
 }
 
 TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClickTheMessage) {

@@ -14,6 +14,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/window.h"
+#include "platform/os/sys_info.h"
 #include "platform/services/host_notify_hook.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr DWORD kKate = 20001;
 constexpr GUID kTipsMgrClsid = "AD893A0B-A027-488D-9808-EA49C2EB4C86"_guid;
-constexpr DWORD kGermany = 'D' | ('E' << 8);
+constexpr DWORD kGermany = ('D' << 8) | 'E';
 
 class CPageEars final : public com::Object<ISkribPageEvt, ISkribMainPanelEvt> {
  public:
@@ -172,12 +173,32 @@ TEST_F(TipsTest, ACardShowsLargeFollowerCountsInTenThousandsAndHidesAnEmptyIntro
   EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_head_tip_card").isEmpty());
 }
 
+TEST_F(TipsTest, AHostTooOldForTheCardEndsThroughItsExitServiceAfterTheCallReturns) {
+  Version::SetHostVersion(20, 27);
+  EXPECT_EQ(Show(kKate), E_FAIL);
+  Version::SetHostVersion(20, 28);
+  tips_.Reset();
+  // The caller is back before the host stops, and no card comes.
+  EXPECT_TRUE(world_.host().running());
+  ASSERT_TRUE(world_.RunUntil([&] { return !world_.host().running(); }));
+  EXPECT_FALSE(world_.core());
+  EXPECT_NE(world_.LogText().find("the plug-in asks the host to end (code 0)"), std::string::npos);
+  // The whole shut-down ran: the next start works as any other.
+  world_.StartHost();
+  tips_ = world_.Service<ISkribTipsMgr>();
+  ASSERT_TRUE(tips_);
+  ASSERT_EQ(Show(kKate), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  world_.Settle();
+  EXPECT_TRUE(world_.host().running());
+}
+
 TEST_F(TipsTest, APlaceOutsideChinaLinksOnlyTheCountryAndItsClickSearchesWithoutProvinceAndCity) {
   auto card = Card();
   ComPtr<IMVData> profile = Util::Data::CreateMVData();
   profile->SetAs(u"strNick", std::u16string(u"Kate"));
   profile->SetAs(u"dwCountry", kGermany);
-  profile->SetAs(u"dwProvince", DWORD{'B' | ('Y' << 8)});
+  profile->SetAs(u"dwProvince", DWORD{('B' << 8) | 'Y'});
   profile->SetAs(u"dwCity", DWORD{'M'});
   card->SetUin(kKate);
   card->SetData(kKate, kTipSourceMsgItem, profile.get());
@@ -191,7 +212,7 @@ TEST_F(TipsTest, APlaceOutsideChinaLinksOnlyTheCountryAndItsClickSearchesWithout
   pages->opened[0]->GetAs(u"strCountry", &country);
   pages->opened[0]->GetAs(u"strProvince", &province);
   pages->opened[0]->GetAs(u"strCity", &city);
-  EXPECT_EQ(country.size(), 2u);
+  EXPECT_EQ(country, u"DE");  // the table and the page read the code alike
   EXPECT_EQ(province, u"");
   EXPECT_EQ(city, u"");
   EXPECT_EQ(pages->activated, 1);
