@@ -45,15 +45,15 @@ constexpr QPoint kAtMeButton{179, 139};
 constexpr QPoint kFoldedBox{170, 181};
 constexpr QPoint kList{160, 450};
 // The action bar of the first row under the folded box, for a one-line text.
-constexpr QPoint kFirstRowPraise{120, 285};
-constexpr QPoint kFirstRowRebroadcast{172, 285};
+constexpr QPoint kFirstRowPraise{120, 267};
+constexpr QPoint kFirstRowRebroadcast{172, 267};
 // The open box's picture button, and the red dot of the @me button.
 constexpr QPoint kBoxPicture{100, 285};
 constexpr QPoint kOpenBoxPublish{243, 285};
 constexpr QPoint kAtMeDot{187, 131};
 // The own message with its picture, first under the folded box: the picture and the row's menu button.
 constexpr QPoint kOwnPicture{110, 302};
-constexpr QPoint kOwnMenu{278, 379};
+constexpr QPoint kOwnMenu{278, 361};
 // Points of the windows that open over the panel: the tip beside the tab, the rebroadcast window's send
 // button, the row menu's "Delete" and the question's "Yes".
 constexpr QSize kTabTipSize{240, 64};
