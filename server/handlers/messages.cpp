@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -41,6 +42,7 @@ enum Tlv : uint16_t {
   kTlvRelation = 10,
   kTlvSignature = 11,
   kTlvCounts = 15,
+  kTlvSource = 102,
   kTlvPraises = 21,
   kTlvText = 20001,
   kTlvPictures = 20005,
@@ -56,7 +58,16 @@ struct Published {
   NewMessage message;
   std::vector<std::pair<uint16_t, QByteArray>> media;  // kind, reply-form item
   bool has_head = false;
+  std::optional<uint32_t> client;  // the publishing client, when it said
+  QString describe;                // what the client calls itself
 };
+
+// Bytes of the source value that the server neither reads nor sends back filled.
+constexpr qsizetype kSourceReserved = 12;
+constexpr char kSourceBreak = 0x09, kSourceLinkStart = 0x0A;
+
+// The names of the clients that publish; what a client says of itself goes first.
+QString ClientName(uint32_t client) { return client == 1 ? QStringLiteral("Zimo") : QString(); }
 
 bool Malformed(RequestContext& request, ByteWriter& reply, const char* what) {
   qWarning("messages: unreadable %s request from %u at byte %lld", what, request.uin,
@@ -139,6 +150,17 @@ bool ReadMessage(ByteReader& in, Published& out) {
       case kTlvText:
         out.message.text = QString::fromUtf8(value);
         break;
+      case kTlvSource: {
+        uint32_t client = 0;
+        uint8_t length = 0;
+        QByteArray reserved, describe;
+        if (!v.ReadU32(client) || !v.ReadBytes(kSourceReserved, reserved) || !v.ReadU8(length) ||
+            !v.ReadBytes(length, describe))
+          return false;
+        out.client = client;
+        out.describe = QString::fromUtf8(describe).left(64);
+        break;
+      }
       case kTlvPictures:
       case kTlvVideos:
       case kTlvMusic:
@@ -175,6 +197,15 @@ bool StoreMessage(RequestContext& request, Published& p, uint64_t& id) {
         request.db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, ?2, ?3, ?4)");
     insert.Bind(1, static_cast<int64_t>(id)).Bind(2, kind).Bind(3, position++).Bind(4, item);
     if (!insert.Run()) return false;
+  }
+  if (p.client) {
+    const QString describe = p.describe.isEmpty() ? ClientName(*p.client) : p.describe;
+    if (!describe.isEmpty()) {
+      Statement source =
+          request.db.Prepare("INSERT INTO message_sources (message_id, client, describe) VALUES (?1, ?2, ?3)");
+      source.Bind(1, static_cast<int64_t>(id)).Bind(2, *p.client).Bind(3, describe);
+      if (!source.Run()) return false;
+    }
   }
   // "@account" in the text mentions that account when the server knows it.
   static const QRegularExpression kMention(QStringLiteral("@([A-Za-z0-9_\\-]+)"));
@@ -429,6 +460,19 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
   praises.WriteU32(
       static_cast<uint32_t>(CountOf(request.db, "SELECT COUNT(*) FROM praises WHERE message_id = ?1", id)));
   tlvs.Add(kTlvPraises, praises);
+  // The source line: the client's name, and no link to follow.
+  Statement source = request.db.Prepare("SELECT client, describe FROM message_sources WHERE message_id = ?1");
+  source.Bind(1, static_cast<int64_t>(id));
+  if (source.Step()) {
+    QByteArray line = source.ColumnText(1).toUtf8().left(250);
+    line.append(kSourceBreak).append(kSourceLinkStart);
+    ByteWriter value;
+    value.WriteU32(static_cast<uint32_t>(source.ColumnInt(0)));
+    value.WriteBytes(QByteArray(kSourceReserved, '\0'));
+    value.WriteU8(static_cast<uint8_t>(line.size()));
+    value.WriteBytes(line);
+    tlvs.Add(kTlvSource, value);
+  }
   ByteWriter text;
   text.WriteBytes(row.ColumnText(4).toUtf8());
   tlvs.Add(kTlvText, text);

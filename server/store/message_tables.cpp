@@ -14,6 +14,10 @@ const SchemaRegistrar kSchema("messages", R"sql(
     position INTEGER NOT NULL,
     item BLOB NOT NULL,
     PRIMARY KEY (message_id, kind, position));
+  CREATE TABLE IF NOT EXISTS message_sources (
+    message_id INTEGER PRIMARY KEY,
+    client INTEGER NOT NULL,
+    describe TEXT NOT NULL);
   CREATE TABLE IF NOT EXISTS publish_checks (
     uin INTEGER PRIMARY KEY,
     challenge BLOB NOT NULL);
@@ -28,8 +32,9 @@ bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge
 }
 
 bool RemoveMessage(Database& db, uint64_t id) {
-  for (const char* sql : {"DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
-                          "DELETE FROM message_media WHERE message_id = ?1"}) {
+  for (const char* sql :
+       {"DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
+        "DELETE FROM message_media WHERE message_id = ?1", "DELETE FROM message_sources WHERE message_id = ?1"}) {
     Statement remove = db.Prepare(sql);
     remove.Bind(1, static_cast<int64_t>(id));
     if (!remove.Run()) return false;

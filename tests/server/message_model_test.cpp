@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 namespace server_test {
@@ -23,8 +25,16 @@ constexpr uint32_t kCyd = 10003;
 
 // A publish body of the private form (sequence first in the answer): kinds, relation and text TLVs.
 QByteArray PublishBody(uint8_t type, const QString& text, uint64_t root = 0, uint64_t parent = 0,
-                       uint32_t parent_sender = 0) {
+                       uint32_t parent_sender = 0, std::optional<QByteArray> source = std::nullopt) {
   server::ByteWriter tlvs;
+  if (source) {  // the publishing client 1, twelve reserved bytes and what it calls itself
+    tlvs.WriteU16(102);
+    tlvs.WriteU16(static_cast<uint16_t>(4 + 12 + 1 + source->size()));
+    tlvs.WriteU32(1);
+    tlvs.WriteBytes(QByteArray(12, '\0'));
+    tlvs.WriteU8(static_cast<uint8_t>(source->size()));
+    tlvs.WriteBytes(*source);
+  }
   tlvs.WriteU16(2);  // kinds
   tlvs.WriteU16(4);
   tlvs.WriteU8(type);
@@ -43,7 +53,7 @@ QByteArray PublishBody(uint8_t type, const QString& text, uint64_t root = 0, uin
   tlvs.WriteBytes(utf8);
   server::ByteWriter body;
   body.WriteU32(7);  // sequence
-  body.WriteU16(3);
+  body.WriteU16(source ? 4 : 3);
   body.WriteBytes(tlvs.bytes());
   return body.bytes();
 }
@@ -121,6 +131,7 @@ class MessageModel : public ServerTest {
     QString text;
     uint32_t rebroadcasts = 0;
     uint32_t comments = 0;
+    std::optional<QByteArray> source;  // the source line's bytes after the client and the reserved bytes
   };
   std::optional<Seen> Read(uint32_t uin, uint64_t id) {
     server::ByteWriter q;
@@ -128,8 +139,9 @@ class MessageModel : public ServerTest {
     q.WriteU16(1);
     q.WriteU64(id);
     q.WriteU16(0);
-    q.WriteU16(2);
+    q.WriteU16(3);
     q.WriteU16(15);
+    q.WriteU16(102);
     q.WriteU16(20001);
     const QByteArray answer = Ask(uin, 0xf102, q.bytes());
     server::ByteReader in(answer);
@@ -150,6 +162,7 @@ class MessageModel : public ServerTest {
       server::ByteReader v(value);
       if (type == 20001) seen.text = QString::fromUtf8(value);
       if (type == 15) v.ReadU32(seen.rebroadcasts), v.ReadU32(seen.comments);
+      if (type == 102) seen.source = value.mid(16);
     }
     EXPECT_FALSE(in.failed());
     return seen;
@@ -191,6 +204,21 @@ TEST_F(MessageModel, WhatOneAccountPublishesTheOtherSeesWithWhatHangsOnIt) {
   // Bob's own rebroadcast and Ann's message; Cyd is nobody Bob follows.
   EXPECT_EQ(Home(kBob), (std::vector<uint64_t>{again, hi}));
   EXPECT_TRUE(Read(kBob, comment));
+}
+
+TEST_F(MessageModel, AMessageKeepsTheSourceItsClientGaveOrTheClientsName) {
+  const uint64_t named = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("a"), 0, 0, 0, QByteArray("Phone")));
+  const uint64_t unnamed = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("b"), 0, 0, 0, QByteArray()));
+  const uint64_t silent = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("c")));
+  // A length byte, the text, a tab and a line feed, and no link after them.
+  EXPECT_EQ(Read(kBob, named)->source, QByteArray("\x07Phone\t\n"));
+  EXPECT_EQ(Read(kBob, unnamed)->source, QByteArray("\x06Zimo\t\n"));
+  EXPECT_FALSE(Read(kBob, silent)->source);
+  ASSERT_TRUE(server::RemoveMessage(srv().db(), named));
+  server::Statement left = srv().db().Prepare("SELECT COUNT(*) FROM message_sources WHERE message_id = ?1");
+  left.Bind(1, static_cast<int64_t>(named));
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.ColumnInt(0), 0);
 }
 
 TEST_F(MessageModel, APrivateMessageReachesItsTwoEndsOnly) {

@@ -5,6 +5,7 @@
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
+#include "core/users/api/user_api.h"
 #include "platform/lw/api/listeners.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/msg_page_callback.h"
@@ -410,6 +411,24 @@ HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
 }
 
 HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
+  if (mode_ & kAddIdolMode) {
+    // A follow or a block changes what the senders' follow buttons offer.
+    bool touched = false;
+    for (auto& [uin, bits] : changes) {
+      if (!(bits & (UserInfoMask::kIsIdol | UserInfoMask::kIsBlocked))) continue;
+      auto [from, to] = senders_.equal_range(uin);
+      for (auto it = from; it != to; ++it) {
+        auto item = items_.find(it->second);
+        ComPtr<IMsgItemModule> button;
+        if (item == items_.end() ||
+            FAILED(QueryAs<IMsgItemModuleOwner>(item->second.get())->QueryModule(kModAddIdol, button.Put())) || !button)
+          continue;
+        button->Update(kUpdateAddIdol);
+        touched = true;
+      }
+    }
+    if (touched) RepaintList();
+  }
   if (!(mode_ & kUserInfoRefresh)) return S_OK;
   for (auto& [id, item] : items_) {
     for (auto& [uin, bits] : changes) item->OnUserInfoChanged(uin);

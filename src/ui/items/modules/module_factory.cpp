@@ -2,6 +2,7 @@
 
 #include "media/api/media_module.h"
 
+#include "ui/items/modules/add_idol_module.h"
 #include "ui/items/modules/bar_buttons.h"
 #include "ui/items/modules/bottom_bar_module.h"
 #include "ui/items/modules/count_module.h"
@@ -36,6 +37,8 @@ ComPtr<IMsgItemModule> MakeRowModule(DWORD id) {
       return com::Make<CMsgCountModuleImpl>();
     case kModFavor:
       return com::Make<CFavorTipModuleImpl>();
+    case kModAddIdol:
+      return com::Make<CAddIdolBtnModuleImpl>();
     default:
       return {};
   }

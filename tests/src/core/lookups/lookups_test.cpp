@@ -13,7 +13,7 @@ using LookupsTest = WebTest;
 
 DWORD Code(std::u16string_view chars) {
   DWORD code = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) code |= DWORD{static_cast<BYTE>(chars[i])} << (8 * i);
+  for (char16_t c : chars) code = (code << 8) | static_cast<BYTE>(c);
   return code;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QString>
 #include <set>
 #include <vector>
@@ -228,7 +230,11 @@ TEST_F(UserCardListTest, ClicksAreReportedAndARightClickOpensTheUserMenu) {
     ui::ChooseMenuItem(u"AddIdol");
   });
   ASSERT_TRUE(ui::RightClick(ui::Find(card.get(), u"IdSta").get()));
-  EXPECT_EQ(entries, (std::vector<std::u16string>{u"EmptyReply", u"PrivateMsg", u"BlockUser", u"AddIdol"}));
+  EXPECT_EQ(entries, (std::vector<std::u16string>{u"AddIdol", u"EmptyReply", u"PrivateMsg", u"BlockUser",
+                                                  u"ImpeachImage", u"GuestPage", u"ViewSrcHead", u"ViewUserInfo"}));
+  // A card outside the host's lists reports the chosen entry with the ids of the other variant.
+  EXPECT_NE(std::find(reports_->ids.begin(), reports_->ids.end(), u"55E76CD6-7C23-4B5A-8D4D-979AE759FE0F"),
+            reports_->ids.end());
   ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(30002) != 0; }));
 }
 

@@ -8,8 +8,10 @@
 
 #include "core/api/page_evt.h"
 #include "core/api/singleton.h"
+#include "core/users/api/user_api.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/contact.h"
 #include "platform/services/msg_count_store.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
@@ -267,6 +269,34 @@ TEST_F(MsgRowsTest, ANickOfATitleThatLeadsToTheWebOpensTheSendersWebPageInsteadO
   ASSERT_EQ(pages->opened.size(), 1u);
   EXPECT_EQ(pages->opened[0], (std::pair<DWORD, UINT64>{4, kOther}));
   EXPECT_EQ(world_.opened_urls().size(), 1u);
+}
+
+TEST_F(MsgRowsTest, OnAPageThatOffersToFollowSendersTheButtonUnderTheHeadFollowsAndThenSaysSo) {
+  const DWORD stranger = 10003;
+  ASSERT_FALSE(SKUser::API::IsMyIdol(stranger));
+  mgr_->EnableAddIdolMode();
+  Load(List({Msg(36, 300, stranger, u"Stan", {{kRunPlain, u"follow me"}}),
+             Msg(37, 310, Util::Contact::GetSelfUin(), u"Me", {{kRunPlain, u"my own"}})})
+           .get());
+  auto row = Row(300);
+  ASSERT_TRUE(row);
+  auto button = ui::Find(row.get(), u"AddIdol");
+  ASSERT_TRUE(ui::IsShown(button.get()));
+  EXPECT_EQ(ui::ShownText(button.get()), u"Follow");
+  RECT head = ModuleRect(row.get(), kModHead), at = ModuleRect(row.get(), kModAddIdol);
+  EXPECT_EQ(at.top - head.bottom, 6);
+  EXPECT_EQ(at.right - at.left, 38);
+  EXPECT_FALSE(ui::IsShown(ui::Find(Row(310).get(), u"AddIdol").get())) << "not on my own message";
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_add_idol_offered").isEmpty());
+
+  auto reports = com::Make<ReportEar>();
+  ASSERT_TRUE(ui::Click(button.get()));
+  EXPECT_EQ(reports->heard, (std::vector<std::u16string>{u"0x8002364"}));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(stranger) != 0; }));
+  ui::Idle();
+  EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"AddIdol").get()), u"Added");
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"AddIdolBg").get()));
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_add_idol").isEmpty());
 }
 
 TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
