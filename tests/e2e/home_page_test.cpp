@@ -23,6 +23,8 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -36,6 +38,7 @@
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/unread_counts.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -340,6 +343,87 @@ TEST(HomePageTest, WhileARefreshShowsItsLoadingRowTheTitleRefreshesNothing) {
   EXPECT_EQ(reports->Count(kRefreshed), 3);
   panel->Close();
   ui::Idle();
+}
+
+// New rows that an automatic update brings in above the view leave the rows on
+// screen where they were; the @me page moves them 11 px more, for its filter line.
+TEST(HomePageTest, AnAutomaticUpdateKeepsTheRowsOnScreenInPlace) {
+  struct Case {
+    ESKPAGE_TYPE page;
+    const char16_t* button;
+    std::vector<std::uint16_t> kinds;  // the counts the server pushes
+    LONG moved;
+  };
+  const Case cases[] = {{ESKPAGE_HOME, nullptr, {5}, 0}, {ESKPAGE_ATME, u"SKAtMeBtn", {6, 14}, -11}};
+  ui::EnsureApp();
+  for (const Case& c : cases) {
+    support::TestWorld world;
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    auto panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    if (c.button) {
+      ASSERT_TRUE(ui::Click(ui::Find(panel->window(), c.button).get()));
+    }
+    ComPtr<IUnknown> page;
+    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(c.page, 0, page.Put()), S_OK);
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+    ComPtr<ILWScrollView> view;
+    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetScrollView(view.Put()), S_OK);
+    auto sorted = [&] {
+      std::vector<ComPtr<ISkribMsgItemCtrl>> items;
+      rows->GetSortedItems(&items);
+      return items;
+    };
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      return sorted().size() > 6;
+    }));
+    world.Advance(3000ms);
+    ui::Idle();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::Scroll(view.get(), -120));
+    ui::Idle();
+    const ComPtr<ISkribMsgItemCtrl> watched = sorted()[4];
+    RECT before{};  // on the screen
+    QueryAs<ILWFrame>(watched.get())->GetRect(&before);
+
+    // A newer message, and the server's count of it: the page fetches it by itself.
+    server::Statement newest = world.server().db().Prepare("SELECT MAX(id), MAX(time) FROM messages");
+    ASSERT_TRUE(newest.Step());
+    const std::int64_t id = newest.ColumnInt(0) + 1;
+    server::Statement add = world.server().db().Prepare(
+        "INSERT INTO messages (id, sender_uin, time, content_type, text) VALUES (?1, 10002, ?2, 1, 'news above')");
+    add.Bind(1, id).Bind(2, newest.ColumnInt(1) + 60);
+    ASSERT_TRUE(add.Run());
+    server::Statement mention =
+        world.server().db().Prepare("INSERT INTO mentions (message_id, uin) VALUES (?1, 10001)");
+    mention.Bind(1, id);
+    ASSERT_TRUE(mention.Run());
+    server::ByteWriter counts;
+    counts.WriteU16(static_cast<std::uint16_t>(c.kinds.size()));
+    for (std::uint16_t kind : c.kinds) {
+      counts.WriteU16(kind);
+      counts.WriteU32(1);
+    }
+    ASSERT_GT(world.server().commands().Push(10001, zimo::kPushUnreadCounts, counts.bytes()), 0);
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      return ui::FindByText(page.get(), u"news above") != nullptr;
+    })) << "the page "
+        << c.page << " fetched the new message";
+    world.Settle();
+    ui::Idle();
+    RECT after{};
+    QueryAs<ILWFrame>(watched.get())->GetRect(&after);
+    EXPECT_EQ(after.top - before.top, c.moved) << "the page " << c.page;
+    ui::Screenshot(panel->window(), c.page == ESKPAGE_HOME ? "home_auto_update" : "atme_auto_update");
+    page.Reset();
+    panel->Close();
+    ui::Idle();
+  }
 }
 
 TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {

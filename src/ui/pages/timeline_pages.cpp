@@ -744,6 +744,11 @@ class CTimelinePageCtrl final
 
   void OnNotEmptyChanged(IMVData* record) {
     if (!record || setting_filter_) return;
+    // The list starts again: the place the user was reading is gone with it.
+    if (read_tag_) {
+      read_tag_->MarkReadPosition(FALSE);
+      read_tag_->HideReadTag();
+    }
     const BOOL checked = record->Value(kChecked, false) ? TRUE : FALSE;
     FireReport(checked ? u"0x800231d" : u"0x800231e");
     flag_writer_.SendSubCmd0x138(kNotEmptyOffFlag, checked ? Cs0x138::kFilterTicked : BYTE{0}, nullptr, nullptr);
