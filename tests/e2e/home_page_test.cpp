@@ -25,6 +25,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -424,6 +425,39 @@ TEST(HomePageTest, AnAutomaticUpdateKeepsTheRowsOnScreenInPlace) {
     panel->Close();
     ui::Idle();
   }
+}
+
+TEST(HomePageTest, WithTheServerSilentTheLoadingRowsEndAndThePageSaysWhatItHas) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  world.server().controls().Add(server::ControlRule{0x165, std::nullopt, server::ControlAction::kSilent, 0, 0});
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  ComPtr<ILoadingItemCtrlMgr> loading;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetLoadingItemCtrlMgr(loading.Put()), S_OK);
+  world.Advance(3000ms);
+  EXPECT_FALSE(loading->IsEmpty()) << "the first update waits for its answer";
+  // The first page gives up on a server that never answers: the page ends its loading.
+  world.Advance(60s);
+  ui::Idle();
+  EXPECT_TRUE(loading->IsEmpty());
+  EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"NoResultItem").get()));
+  // A refresh by hand shows its loading row for its time, and no longer.
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
+  EXPECT_FALSE(loading->IsEmpty());
+  world.Advance(2000ms);
+  ui::Idle();
+  EXPECT_TRUE(loading->IsEmpty());
+  ui::Screenshot(panel->window(), "home_server_silent");
+  home.Reset();
+  panel->Close();
+  ui::Idle();
 }
 
 TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
