@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/com/com_ptr.h"
+#include "platform/com/live_objects.h"
 
 namespace com {
 
@@ -42,7 +43,10 @@ inline void UnlockModule() { ModuleLockCount().fetch_sub(1, std::memory_order_re
 template <class First, class... Rest>
 class Object : public First, public Rest... {
  public:
-  Object() { LockModule(); }
+  Object() {
+    LockModule();
+    detail::NoteObjectMade(Identity());
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -71,7 +75,10 @@ class Object : public First, public Rest... {
   IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
 
  protected:
-  virtual ~Object() { UnlockModule(); }
+  virtual ~Object() {
+    detail::NoteObjectGone(Identity());
+    UnlockModule();
+  }
   /// Answers interfaces that are not in the list (tear-offs, inner objects).
   /// Sets *out without adding a reference; the caller adds it.
   virtual bool QueryExtra(REFIID iid, void** out) { return false; }
