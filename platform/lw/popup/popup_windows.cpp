@@ -49,9 +49,26 @@ class OutsideClicks final : public QObject {
   std::function<void()> outside_;
 };
 
-/// Shared by both kinds: made on first show, sized by its content when no size is set.
+/// Shared by every kind: made on first show, sized by its content when no size is set.
 template <class I>
 class PopupBase : public CLWWindowImpl<I> {
+ public:
+  ~PopupBase() override {
+    ResetRelay(owner_gone_.get());
+    Unfollow();
+  }
+  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
+  HRESULT SetOwnerWindow(ILWWindowBase* owner) override {
+    Follow(owner);
+    return this->inner() ? this->inner()->SetOwnerWindow(owner) : E_FAIL;
+  }
+  HRESULT Destroy() override {
+    ComPtr<IUnknown> hold(this->Identity());
+    const HRESULT hr = CLWWindowImpl<I>::Destroy();
+    Unfollow();
+    return hr;
+  }
+
  protected:
   HRESULT EnsureCreated(const RECT& place) {
     BOOL closed = FALSE;
@@ -71,22 +88,40 @@ class PopupBase : public CLWWindowImpl<I> {
     if (s.cx <= 0 || s.cy <= 0) QueryAs<ILWCalcSize>(this->inner())->CalcSize(lw::kNoLimit, lw::kNoLimit, &s);
     return RECT{x, y, x + std::max<LONG>(1, s.cx), y + std::max<LONG>(1, s.cy)};
   }
-
- public:
-  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
-  HRESULT SetOwnerWindow(ILWWindowBase* owner) override {
+  /// The popup goes with its owner window. Whoever holds a popup often holds its
+  /// owner too; a closed popup lets go of its owner, so that the two make no cycle.
+  void Follow(ILWWindowBase* owner) {
+    if (owner_.get() == owner) return;
+    Unfollow();
     owner_ = owner;
-    return this->inner() ? this->inner()->SetOwnerWindow(owner) : E_FAIL;
+    if (auto element = QueryAs<ILWElement>(owner)) element->AddDestroyListener(owner_gone_.get());
+  }
+  ILWWindowBase* owner() const { return owner_.get(); }
+
+ private:
+  void Unfollow() {
+    ComPtr<ILWWindowBase> owner = std::move(owner_);
+    if (auto element = QueryAs<ILWElement>(owner.get())) element->RemoveDestroyListener(owner_gone_.get());
+  }
+  // Before the owner lets go of its native window, which takes the popup's with it.
+  void OwnerGone() {
+    ComPtr<IUnknown> hold(this->Identity());
+    Unfollow();
+    if (this->inner() && this->inner()->CloseWindow(FALSE) == S_OK) return;
+    if (auto self = QueryAs<ILWElement>(this->Identity())) self->Destroy();
   }
 
- protected:
   ComPtr<ILWWindowBase> owner_;
+  ComPtr<ILWDestroyListener> owner_gone_ = MakeDestroyRelay([this](ILWElement*) {
+    OwnerGone();
+    return S_OK;
+  });
 };
 
 class PopupWindow final : public PopupBase<ILWPopupWindow> {
  public:
   HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
-    owner_ = owner;
+    Follow(owner);
     return inner() ? inner()->Create(owner, screen, style | kPopupStyle) : E_FAIL;
   }
   HRESULT PopupAt(LONG x, LONG y) override {
@@ -153,7 +188,7 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
 class InputWindow final : public PopupBase<ILWInputWindow> {
  public:
   HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
-    owner_ = owner;
+    Follow(owner);
     return inner() ? inner()->Create(owner, screen, style) : E_FAIL;
   }
   HRESULT PopupAt(LONG x, LONG y) override {
@@ -165,7 +200,7 @@ class InputWindow final : public PopupBase<ILWInputWindow> {
     UINT_PTR id = 0;
     inner()->GetHWND(&id);
     const RECT place = PlaceAt(x, y);
-    HRESULT hr = id ? inner()->MoveWindow(place) : inner()->Create(owner_.get(), place, kWindowNormal);
+    HRESULT hr = id ? inner()->MoveWindow(place) : inner()->Create(owner(), place, kWindowNormal);
     if (FAILED(hr)) return hr;
     return ShowWindow(kShowNormal);
   }
@@ -209,9 +244,9 @@ class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
   HRESULT ShowAt(ILWFrame* owner, POINT screen, std::u16string_view anchor) override {
     if (!inner()) return E_FAIL;
     ComPtr<IUnknown> hold(Identity());
-    if (owner && !owner_) {
+    if (owner && !this->owner()) {
       ComPtr<ILWWindow> w;
-      if (SUCCEEDED(owner->GetOwnerWindow(w.Put())) && w) owner_ = w;
+      if (SUCCEEDED(owner->GetOwnerWindow(w.Put())) && w) Follow(w.get());
     }
     RECT r = PlaceAt(screen.x, screen.y);
     const LONG w = r.right - r.left, h = r.bottom - r.top;
@@ -230,6 +265,12 @@ class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
   HRESULT SetTimeout(DWORD ms) override {
     timeout_ms_ = ms;
     return S_OK;
+  }
+  // A pending time would hold the closed tip, and with it the window it was shown for.
+  HRESULT Destroy() override {
+    ComPtr<IUnknown> hold(Identity());
+    MVTimer::EraseTimerCallback(this, 0);
+    return PopupBase::Destroy();
   }
   HRESULT ShowWindow(int command) override {
     if (command == kShowHide) MVTimer::EraseTimerCallback(this, 0);

@@ -13,6 +13,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/taskline/manual_clock.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -187,6 +188,38 @@ TEST_F(PopupTest, PopupsShowWithoutTheFocusHideOnAClickOutsideAndTipsOnTheirTime
   tip->CloseWindow(FALSE);
   popup->CloseWindow(FALSE);
   owner->CloseWindow(FALSE);
+}
+
+// A tip closed before its time ends that time: the pending timer would otherwise
+// keep the tip, and through it the window it was shown for, until it fell due.
+TEST_F(PopupTest, ATipClosedBeforeItsTimeLetsGoOfTheWindowItWasShownFor) {
+  class COwner final : public lw::CLWWindowImpl<ILWWindow> {
+   public:
+    explicit COwner(bool* gone) : gone_(gone) {}
+    ~COwner() override { *gone_ = true; }
+
+   private:
+    bool* gone_;
+  };
+  Taskline::ManualClock clock;
+  bool gone = false;
+  {
+    auto owner = com::Make<COwner>(&gone);
+    ASSERT_EQ(owner->Create(nullptr, RECT{100, 100, 400, 400}, kWindowNormal), S_OK);
+    auto target = Util::LW::Create<ILWStatic>();
+    owner->AddChild(QueryAs<ILWElement>(target.get()).get());
+    owner->ShowWindow(kShowNormal);
+    auto tip = Util::LW::Create<ILWPopupTip>();
+    ASSERT_TRUE(tip);
+    tip->SetSize(100, 30);
+    tip->SetTimeout(5000);
+    ASSERT_EQ(tip->ShowAt(QueryAs<ILWFrame>(target.get()).get(), POINT{150, 150}, u"TOPLEFT"), S_OK);
+    tip->CloseWindow(FALSE);
+    owner->CloseWindow(FALSE);
+  }
+  EXPECT_TRUE(gone);
+  clock.Advance(5000);
+  EXPECT_TRUE(gone);
 }
 
 // An input window is typed into: it takes the focus and stays when a click lands
