@@ -27,13 +27,18 @@ constexpr char16_t kOsRoot[] = u"OSRoot:";
 
 class CSkribSrcHeadViewer final : public com::Object<ISkribCustomHeadEvt> {
  public:
+  // One a host run: the host's clean-ups let go of it, so that it does not outlive the host.
   static CSkribSrcHeadViewer& GetInstance() {
-    static ComPtr<CSkribSrcHeadViewer> viewer = [] {
-      ComPtr<CSkribSrcHeadViewer> v = com::Make<CSkribSrcHeadViewer>();
-      CSkribSrcHeadViewer* raw = v.get();
-      Util::Misc::AddToDeadQueue([raw] { raw->StopListening(); }, kCleanupPriority);
-      return v;
-    }();
+    static ComPtr<CSkribSrcHeadViewer> viewer;
+    if (!viewer) {
+      viewer = com::Make<CSkribSrcHeadViewer>();
+      Util::Misc::AddToDeadQueue(
+          [] {
+            viewer->StopListening();
+            viewer.Reset();
+          },
+          kCleanupPriority);
+    }
     return *viewer;
   }
 

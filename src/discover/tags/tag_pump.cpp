@@ -4,12 +4,15 @@
 #include "core/api/log.h"
 #include "discover/api/tag_codec.h"
 #include "discover/api/tag_mgr.h"
+#include "platform/taskline/dead_queue.h"
 
 namespace {
 
 constexpr char16_t kLogTag[] = u"SKMsg";
 // Set on an item that is asked for again; one that a reply lacks a second time is lost.
 constexpr Key<BYTE> kAskedAgain{u"cAskedAgain"};
+// Among the clean-ups before the host's services stop.
+constexpr DWORD kDeadQueuePriority = 50;
 
 void Tell(IMVArray* contents, IMVArray* lost) { Fire(&ISkribTagPumpEvt::OnTagContentListUpdate, contents, lost); }
 
@@ -20,7 +23,19 @@ CSkribTagPump* CSkribTagPump::GetInstance() {
   return &pump;
 }
 
-CSkribTagPump::CSkribTagPump() { sink_->SetHandler(&CSkribTagPump::OnTagContentCallback); }
+CallbackKeySink<CSkribTagPump>* CSkribTagPump::Sink() {
+  if (!sink_) {
+    sink_ = std::make_unique<CCallbackSinkHolder<CallbackKeySink<CSkribTagPump>>>(this);
+    (*sink_)->SetHandler(&CSkribTagPump::OnTagContentCallback);
+    Util::Misc::AddToDeadQueue(
+        [this] {
+          queue_.clear();
+          sink_.reset();
+        },
+        kDeadQueuePriority);
+  }
+  return sink_->get();
+}
 
 BOOL CSkribTagPump::UpdateTagContent(IMVArray* items) {
   if (!items || items->GetCount() == 0) return FALSE;
@@ -40,7 +55,7 @@ BOOL CSkribTagPump::SendNextBatch() {
     queue_.pop_front();
   }
   ComPtr<ISkribTagMgr> manager = Util::Core::GetService<ISkribTagMgr>();
-  if (manager && SUCCEEDED(manager->GetTagContents(batch.get(), sink_.get()))) return TRUE;
+  if (manager && SUCCEEDED(manager->GetTagContents(batch.get(), Sink()))) return TRUE;
   SKLOG(3, kLogTag, u"%s", CMVStringW(u"FAILED pTagUpdateMgrr->UpdateMsg"));
   SendNextBatch();
   Tell(nullptr, batch.get());

@@ -1,9 +1,11 @@
 #pragma once
 // The queue of tag content requests: it hands them to the tag manager in batches
 // of at most kBatch, asks again for what a reply leaves out, and tells every
-// listener of ISkribTagPumpEvt of each reply. A process-wide object; UI thread only.
+// listener of ISkribTagPumpEvt of each reply. A process-wide object whose queue
+// and reply sink last for one host run; UI thread only.
 
 #include <deque>
+#include <memory>
 
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/mv_data.h"
@@ -34,10 +36,12 @@ class CSkribTagPump {
   CSkribTagPump& operator=(const CSkribTagPump&) = delete;
 
  private:
-  CSkribTagPump();
+  CSkribTagPump() = default;
   BOOL SendNextBatch();
+  /// The reply sink of this host run, made on first use and let go with the host.
+  CallbackKeySink<CSkribTagPump>* Sink();
   HRESULT OnTagContentCallback(LONG result, UINT_PTR cookie, IMVData* data);
 
   std::deque<ComPtr<IMVData>> queue_;
-  CCallbackSinkHolder<CallbackKeySink<CSkribTagPump>> sink_{this};
+  std::unique_ptr<CCallbackSinkHolder<CallbackKeySink<CSkribTagPump>>> sink_;
 };

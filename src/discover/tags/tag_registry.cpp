@@ -54,30 +54,34 @@ CSkribTagRegistry* CSkribTagRegistry::GetInstance() {
   return &registry;
 }
 
-CSkribTagRegistry::CSkribTagRegistry() : sink_(com::Make<CTagEvtSink>(this)) {}
+CSkribTagRegistry::CSkribTagRegistry() = default;
 
-CSkribTagRegistry::~CSkribTagRegistry() {
-  // Saved with the host's clean-ups, while its configuration still stands.
-  listening_.End();
-  if (sink_) static_cast<CTagEvtSink*>(sink_.get())->Detach();
-}
+CSkribTagRegistry::~CSkribTagRegistry() { Unbind(); }
 
 // A host run of its own: its configuration, its listeners, and one save before it stops.
 void CSkribTagRegistry::Bind(const void* core) {
-  listening_.End();
-  tags_.clear();
+  Unbind();
   core_ = core;
   saved_ = false;
+  sink_ = com::Make<CTagEvtSink>(this);
   listening_ = Subscription(ISkribTagEvt::kIid, sink_.get());
   Load();
   Util::Misc::AddToDeadQueue(
       [this, core] {
         if (core_ != core) return;
         Save();
-        listening_.End();
-        core_ = nullptr;
+        Unbind();
       },
       kDeadQueuePriority);
+}
+
+// Nothing of a run outlives it: the records and the listener go with the host.
+void CSkribTagRegistry::Unbind() {
+  listening_.End();
+  if (sink_) static_cast<CTagEvtSink*>(sink_.get())->Detach();
+  sink_.Reset();
+  tags_.clear();
+  core_ = nullptr;
 }
 
 BOOL CSkribTagRegistry::GetTagContent(UINT64 tag_id, IMVData** tag) const {

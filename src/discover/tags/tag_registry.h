@@ -2,7 +2,7 @@
 // The tag contents known in this run, by tag id: filled from every content reply
 // that the tag manager announces, and kept in the host's configuration between
 // runs (the most referenced records first, at most kMaxSaved). A process-wide
-// object bound to the running host; UI thread only.
+// object bound to the running host, empty between runs; UI thread only.
 
 #include <map>
 
@@ -31,6 +31,7 @@ class CSkribTagRegistry {
  private:
   CSkribTagRegistry();
   void Bind(const void* core);
+  void Unbind();
   void Load();
   void Save();
 

@@ -3,7 +3,7 @@
 // The full-size head may not be on disk yet: the viewer asks the custom-head
 // manager to refresh it and opens it once it arrives. It opens a copy of the head
 // file in a cache folder of its own, named after the file's content. One viewer
-// for the process; UI thread.
+// for a run of the host; UI thread.
 
 #include "core/api/export.h"
 #include "platform/com/types.h"
