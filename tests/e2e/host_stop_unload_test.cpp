@@ -1,44 +1,155 @@
 // What the plug-in keeps for a run goes when the host stops, so that the host may
-// unload it: the home page's saved timeline, the link tips of its rows and a
-// publishing window left open.
+// unload it: the home page's saved timeline, the link tips of its rows, publishing
+// windows left open, with their pickers, and those that sent, failed to send or
+// asked for a verification, the known tag contents and the full-size head viewer.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/api/main_panel_page.h"
+#include "core/heads/api/src_head_viewer.h"
 #include "core/users/api/user_api.h"
+#include "discover/api/user_tag_logic_mgr.h"
+#include "net/api/reply_callback.h"
+#include "platform/com/live_objects.h"
+#include "platform/lw/api/popup.h"
 #include "platform/services/plugin_exports.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
+#include "server/store/message_tables.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+constexpr uint16_t kMicroblog = 0x165;
+constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr DWORD kTaggedUser = 10002;
 
-TEST(HostStopUnloadTest, AfterTheHomePageAndAnOpenPublishingWindowThePluginMayUnload) {
-  ui::EnsureApp();
+class CReplies final : public com::Object<ISkribReplyCallback> {
+ public:
+  HRESULT OnReply(LONG, IMVData*) override {
+    ++count;
+    return S_OK;
+  }
+  int count = 0;
+};
+
+class HostStopUnloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    inputs = world.Service<ISkribInputMgr>();
+    ASSERT_TRUE(inputs);
+  }
+
+  void OpenHomePage() {
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    world.Advance(1000ms);
+  }
+
+  // Opens a broadcast window with `text` and presses its send button.
+  ComPtr<ILWInputWindow> SendBroadcast(const QString& text) {
+    if (inputs->Broadcast(nullptr, nullptr, nullptr) != S_OK) return nullptr;
+    auto window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    if (!window) return nullptr;
+    auto edit = ui::Find(window.get(), u"InputMsgEdit");
+    if (!ui::Type(edit.get(), text) || !ui::Click(ui::Find(window.get(), u"SendMsg").get())) return nullptr;
+    return window;
+  }
+
+  bool TipShows(std::u16string_view text) {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), text);
+  }
+
+  // The box comes with the server's answer, later than the click: keep looking until it shows.
+  static void AnswerWhenAsked(std::u16string button) {
+    ui::Later([button] {
+      if (!ui::AnswerDialog(button)) AnswerWhenAsked(button);
+    });
+  }
+
+  // Stops the host with nothing of the test's own left and checks that the plug-in may go.
+  void StopAndExpectUnload() {
+    inputs.Reset();
+    if (panel) panel->Close();
+    panel.reset();
+    ui::Idle();
+    world.StopHost();
+    ui::Idle();
+    EXPECT_EQ(DllCanUnloadNow(), S_OK) << "outlived the host: " << com::LiveObjectSummary();
+  }
+
+  com::ScopedObjectTracking tracking;
   support::TestWorld world;
-  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-  auto panel = zimo::OpenMainPanel(world.host());
-  ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-  world.Advance(1000ms);
-  ASSERT_EQ(world.Service<ISkribInputMgr>()->Broadcast(u"left open", nullptr, nullptr), S_OK);
-  ui::Idle();
+  ComPtr<ISkribInputMgr> inputs;
+  std::unique_ptr<zimo::MainWindow> panel;
+};
 
-  panel->Close();
-  panel.reset();
+TEST_F(HostStopUnloadTest, AfterTheHomePageAndAnOpenPublishingWindowThePluginMayUnload) {
+  OpenHomePage();
+  ASSERT_EQ(inputs->Broadcast(u"left open", nullptr, nullptr), S_OK);
   ui::Idle();
-  world.StopHost();
+  StopAndExpectUnload();
+}
+
+TEST_F(HostStopUnloadTest, AfterAPublishingWindowSentAMessageThePluginMayUnload) {
+  OpenHomePage();
+  ASSERT_TRUE(SendBroadcast(QStringLiteral("sent before the stop")));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"Sent"); }));
+  // The window closes itself after its tip.
+  world.Advance(1s);
+  world.Settle();
+  StopAndExpectUnload();
+}
+
+TEST_F(HostStopUnloadTest, AfterSeveralWindowsARefusedSendAndAVerificationThePluginMayUnload) {
+  OpenHomePage();
+  // One window is refused and stays open with its text.
+  world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kRefuse, 10, 1});
+  ASSERT_TRUE(SendBroadcast(QStringLiteral("refused")));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"You are sending too fast. Please wait a moment."); }));
+  // Another is asked for a verification, which the user confirms, and sends.
+  ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
+  AnswerWhenAsked(u"Yes");
+  ASSERT_TRUE(SendBroadcast(QStringLiteral("verified")));
+  ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"Sent"); }));
+  // And a third is left open while its message is on its way, with its faces and names to pick from.
+  world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kSilent});
+  ComPtr<ILWInputWindow> waiting = SendBroadcast(QStringLiteral("on its way"));
+  ASSERT_TRUE(waiting);
+  world.Settle();
+  ASSERT_TRUE(ui::Click(ui::Find(waiting.get(), u"Face").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(waiting.get(), u"AtUser").get()));
   ui::Idle();
-  EXPECT_EQ(DllCanUnloadNow(), S_OK) << "an object of the plug-in outlived the host";
+  waiting.Reset();
+  StopAndExpectUnload();
+}
+
+TEST_F(HostStopUnloadTest, AfterAUsersTagsAndHisFullSizeHeadWereShownThePluginMayUnload) {
+  auto replies = com::Make<CReplies>();
+  ComPtr<IMVArray> tags;
+  ASSERT_TRUE(
+      SUCCEEDED(world.Service<ISkribUserTagUpdateLogicMgr>()->GetUserTag(kTaggedUser, tags.Put(), replies.get())));
+  ASSERT_TRUE(world.RunUntil([&] { return replies->count > 0; }));
+  Skrib::SKChatExport::ViewSrcHead(kTaggedUser, FALSE);
+  world.Settle();
+  replies.Reset();
+  StopAndExpectUnload();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Random clicks, keys, wheel turns and resizes from a fixed seed on every open
 // window of the host, while the server answers late, out of order, with refusals
-// or never: nothing crashes, hangs or leaks, and the host stops cleanly.
-// SKRIB_RANDOM_INPUTS sets how many inputs (./dev fuzz: 10,000).
+// or never: nothing crashes, hangs or leaks, the host stops cleanly and the
+// plug-in may then be unloaded. SKRIB_RANDOM_INPUTS sets how many inputs
+// (./dev fuzz: 10,000), SKRIB_RANDOM_SEED another seed to try.
 
 #include <QApplication>
 #include <QDialog>
@@ -23,10 +24,12 @@
 
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
+#include "platform/com/live_objects.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/core/node.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/services/plugin_exports.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
@@ -39,7 +42,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kSeed = 20261229;
+constexpr uint32_t kDefaultSeed = 20261229;
 constexpr int kDefaultInputs = 5000;
 // Inputs that run inside windows opened by inputs (menus, message boxes) stop at this depth.
 constexpr int kMaxDepth = 3;
@@ -48,6 +51,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kHang = std::chrono::seconds(90);
 // Rounds at the end that find an input still inside a window nobody can answer.
 constexpr int kMaxUnanswered = 200;
+
+uint32_t Seed() {
+  const char* text = std::getenv("SKRIB_RANDOM_SEED");
+  return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kDefaultSeed;
+}
 
 int InputCount() {
   const char* text = std::getenv("SKRIB_RANDOM_INPUTS");
@@ -216,7 +224,7 @@ class RandomInput {
 
   support::TestWorld& world_;
   std::function<void()> reopen_;
-  std::mt19937 random_{kSeed};
+  std::mt19937 random_{Seed()};
   std::atomic<Clock::time_point> last_step_{Clock::now()};
   std::atomic<int> left_;
   int given_ = 0;
@@ -228,6 +236,7 @@ class RandomInput {
 TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
   ui::EnsureApp();
   {
+    com::ScopedObjectTracking tracking;
     support::TestWorld world;
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
@@ -242,7 +251,7 @@ TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
     };
     open();
 
-    world.server().commands().SetFaults(kSeed);
+    world.server().commands().SetFaults(Seed());
     RandomInput input(world, InputCount(), open);
     input.Run();
     EXPECT_EQ(input.given(), InputCount());
@@ -254,6 +263,7 @@ TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
     ui::Idle();
     world.StopHost();
     ui::Idle();
+    EXPECT_EQ(DllCanUnloadNow(), S_OK) << "outlived the host: " << com::LiveObjectSummary();
   }
   ui::Idle();
 }
