@@ -196,6 +196,13 @@ HRESULT COldBottomBtnModuleImpl::Layout(RECT* io) {
 
 // On the page of the message the buttons show only while the pointer is over the row.
 HRESULT COldBottomBtnModuleImpl::Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) {
+  if (visible()) {
+    SKLOG(3, u"Skrib|Bottom", u"%s", u"COldBottomBtnModuleImpl::Paint");
+    if (flags_ & EDataFlag_TotalAggregateMode) {
+      SKLOG(3, u"Skrib|Bottom", u"SkribMsgPage::MsgItem::EDataFlag_TotalAggregateMode,eState = %lu", mouse_state);
+      if (mouse_state == kMouseOutside) SKLOG(3, u"Skrib|Bottom", u"%s", u"return s_ok");
+    }
+  }
   bool buttons = visible() && !((flags_ & EDataFlag_TotalAggregateMode) && mouse_state == kMouseOutside);
   for (auto& [id, child] : children_) {
     if (id != kModSource && !buttons) {

@@ -54,7 +54,7 @@ IMsgItemModule* CTitleModuleImpl::MakeChild(DWORD id) {
       made = com::Make<CMsgTypeLabelModuleImpl>();
       break;
     case kModFamous:
-      made = com::Make<CBadgeModuleImpl>(kModFamous, ShareRes::kFamousIcon, u"Skrib_Famous");
+      made = com::Make<CBadgeModuleImpl>(kModFamous, ShareRes::kFamousIcon, u"Skrib_Tip_FamousCertification");
       break;
     case kModStar:
       made = com::Make<CBadgeModuleImpl>(kModStar, ShareRes::kStarIcon, u"Skrib_Star");

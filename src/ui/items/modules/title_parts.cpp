@@ -172,6 +172,7 @@ HRESULT CBadgeModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
 
 HRESULT CBadgeModuleImpl::OnSetCursor(DWORD, BOOL* handled) {
   Handle(handled);
-  SetHandCursor();
+  // A famous badge that leads to the web opens nothing here.
+  if (id_ != kModFamous || !(flags_ & kModuleWebLinks)) SetHandCursor();
   return S_OK;
 }

@@ -262,13 +262,27 @@ TEST_F(MsgRowsTest, ANickOfATitleThatLeadsToTheWebOpensTheSendersWebPageInsteadO
   EXPECT_EQ(reports->heard, (std::vector<std::u16string>{u"0BA3E66B-6721-4C82-92E1-E00639CA33EE",
                                                          u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96"}));
 
+  // So does the head of such a row, under its own reports.
+  ComPtr<IMsgItemModule> head;
+  ASSERT_EQ(QueryAs<IMsgItemModuleOwner>(row.get())->QueryModule(kModHead, head.Put()), S_OK);
+  head->ModifyFlags(0, kModuleWebLinks);
+  reports->heard.clear();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Head").get()));
+  ASSERT_EQ(world_.opened_urls().size(), 2u);
+  EXPECT_NE(world_.opened_urls()[1].url.find(u"/web/u/acctEve?from=im.Skrib.Adpage"), std::u16string::npos);
+  EXPECT_EQ(reports->heard, (std::vector<std::u16string>{u"5F1F65F8-2CBB-4F5A-9FF3-D3EBD8DFDF0B",
+                                                         u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96"}));
+  EXPECT_TRUE(pages->opened.empty());
+  head->ModifyFlags(kModuleWebLinks, 0);
+  world_.ClearOpenedUrls();
+
   // Without the style the nick opens the client's guest page, as ever.
   title->ModifyFlags(kModuleWebLinks, 0);
   ASSERT_EQ(title->Init(record.get()), S_OK);
   ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Nick").get(), QPoint(3, 3)));
   ASSERT_EQ(pages->opened.size(), 1u);
   EXPECT_EQ(pages->opened[0], (std::pair<DWORD, UINT64>{4, kOther}));
-  EXPECT_EQ(world_.opened_urls().size(), 1u);
+  EXPECT_TRUE(world_.opened_urls().empty());
 }
 
 TEST_F(MsgRowsTest, OnAPageThatOffersToFollowSendersTheButtonUnderTheHeadFollowsAndThenSaysSo) {
