@@ -1,12 +1,8 @@
-#include <vector>
+#include "media/api/image_preview_container.h"
 
 #include "core/api/object_entry.h"
-#include "core/api/strings.h"
-#include "media/api/image_preview_container.h"
+#include "media/preview/preview_row.h"
 #include "platform/lw/api/event_sinks.h"
-#include "platform/lw/api/panel.h"
-#include "platform/lw/api/wrapper.h"
-#include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 
 namespace {
@@ -27,14 +23,15 @@ bool IsMessageRow(DWORD type) { return type == EPREVIEWUNIT_MSG || type == EPREV
 
 }  // namespace
 
-class CSkribImagePreviewContainer final : public lw::CLWControlImpl<ISkribImagePreviewContainer, lw::FwdCalcSize> {
+class CSkribImagePreviewContainer final : public CPreviewRow<CSkribImagePreviewContainer, ISkribImagePreviewContainer,
+                                                             ISkribImagePreviewUnit, lw::FwdCalcSize> {
  public:
-  using Base = lw::CLWControlImpl<ISkribImagePreviewContainer, lw::FwdCalcSize>;
+  using Row =
+      CPreviewRow<CSkribImagePreviewContainer, ISkribImagePreviewContainer, ISkribImagePreviewUnit, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_SkribImagePreviewContainer;
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
-    if (!parent) return E_FAIL;
-    Base::OnCreate(parent, init);
+    if (FAILED(Row::OnCreate(parent, init))) return E_FAIL;
     // Until an owner gives it room, the row is as large as its units.
     SetAutoWidth(TRUE);
     SetAutoHeight(TRUE);
@@ -45,187 +42,70 @@ class CSkribImagePreviewContainer final : public lw::CLWControlImpl<ISkribImageP
     if (!out) return E_INVALIDARG;
     if (!panel_) return E_FAIL;
     *out = SIZE{};
-    if (units_.empty() || !units_.front()) return S_OK;
+    if (units_.empty()) return S_OK;
     const Cell cell = CellOf(units_.front().get());
     *out = SIZE{static_cast<LONG>(units_.size()) * cell.cx, cell.cy};
     return S_OK;
   }
 
-  HRESULT SetContainerType(DWORD type) override {
-    if (type >= std::size(kRows)) return E_FAIL;
-    type_ = type;
-    if (!panel_) {
-      ILWElement* made = nullptr;
-      if (SUCCEEDED(CreateLWElementByXtml(GetXtmlPathPrefix() + kRows[type].layout, &made, SelfFrame(), u"", 0))) {
-        ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
-        panel_ = root.As<ILWPanel>();
-      }
-    }
-    return S_OK;
-  }
-
   HRESULT AddUnit(BSTR path, BSTR url) override {
     if (SysStringLen(path) == 0) return E_FAIL;
-    ComPtr<ISkribImagePreviewUnit> unit;
-    if (FAILED(Util::LW::CreateObject(CLSID_SkribImagePreviewUnit, ISkribImagePreviewUnit::kIid, unit.PutVoid())) ||
-        !unit) {
-      return S_OK;
-    }
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     record->Set(kUnitImagePath, CMVBSTR(path).Str());
     record->Set(kUnitImageUrl, CMVBSTR(url).Str());
-    record->Set(kUnitId, next_id_);
-    record->Set(kUnitType, type_);
-    record->Set(kUnitWidth, INT{kRows[type_].width});
-    record->Set(kUnitHeight, INT{kRows[type_].height});
-    unit->OnCreate(panel_ ? static_cast<ILWElement*>(panel_.get()) : SelfFrame(), record.get());
-    events_.Connect(unit.get(), kUnitDelete, &CSkribImagePreviewContainer::OnUnitDelete);
+    ComPtr<ISkribImagePreviewUnit> unit = AppendUnit(record.get(), kRows[kind_].width, kRows[kind_].height);
+    if (!unit) return S_OK;
     events_.Connect(unit.get(), kUnitEdit, &CSkribImagePreviewContainer::OnUnitEdit);
     events_.Connect(unit.get(), kUnitRightClick, &CSkribImagePreviewContainer::OnUnitRightClick);
     events_.Connect(unit.get(), kUnitClick, &CSkribImagePreviewContainer::OnUnitClick);
-    units_.push_back(unit);
-    ++next_id_;
     LayoutUnits();
     return S_OK;
   }
 
-  HRESULT GetUnitCount(DWORD* count) override {
-    if (!count) return E_FAIL;
-    *count = static_cast<DWORD>(units_.size());
-    return S_OK;
-  }
   HRESULT SetUnitImagePath(DWORD index, BSTR path) override {
-    if (SysStringLen(path) == 0 || index >= units_.size()) return E_FAIL;
-    units_[index]->SetImagePath(path);
-    return S_OK;
+    return SetTextAt(index, &ISkribImagePreviewUnit::SetImagePath, path);
   }
   HRESULT GetUnitImagePath(DWORD index, BSTR* path) override {
-    if (!path || index >= units_.size()) return E_FAIL;
-    units_[index]->GetImagePath(path);
-    return S_OK;
+    return GetAt(index, &ISkribImagePreviewUnit::GetImagePath, path);
   }
   HRESULT SetUnitImageUrl(DWORD index, BSTR url) override {
-    if (SysStringLen(url) == 0 || index >= units_.size()) return E_FAIL;
-    units_[index]->SetImageUrl(url);
-    return S_OK;
+    return SetTextAt(index, &ISkribImagePreviewUnit::SetImageUrl, url);
   }
   HRESULT GetUnitImageUrl(DWORD index, BSTR* url) override {
-    if (!url || index >= units_.size()) return E_FAIL;
-    units_[index]->GetImageUrl(url);
-    return S_OK;
+    return GetAt(index, &ISkribImagePreviewUnit::GetImageUrl, url);
   }
   HRESULT ShowUnitUploading(DWORD index, BOOL show) override {
-    if (index >= units_.size()) return E_FAIL;
-    units_[index]->ShowUploading(show);
-    return S_OK;
+    return ForwardAt(index, &ISkribImagePreviewUnit::ShowUploading, show);
   }
   HRESULT ShowUnitDownloading(DWORD index, BOOL show) override {
-    if (index >= units_.size()) return E_FAIL;
-    units_[index]->ShowDownloading(show);
-    return S_OK;
-  }
-
-  HRESULT RemoveAllUnits() override {
-    for (auto& unit : units_) Drop(unit.get());
-    units_.clear();
-    tip_ = FALSE;
-    return S_OK;
-  }
-
-  HRESULT RemoveUnitAt(DWORD index) override {
-    if (index >= units_.size()) return E_FAIL;
-    ComPtr<ISkribImagePreviewUnit> unit = units_[index];
-    CMVBSTR path;
-    unit->GetImagePath(&path);
-    Drop(unit.get());
-    units_.erase(units_.begin() + index);
-    if (!IsMessageRow(type_)) LayoutUnits();
-    RaiseRemoved(path.Str());
-    return S_OK;
+    return ForwardAt(index, &ISkribImagePreviewUnit::ShowDownloading, show);
   }
 
   HRESULT SetViewSrcImageTip(BOOL on) override {
-    if (!IsMessageRow(type_) || (on != FALSE) == (tip_ != FALSE)) return E_FAIL;
-    const CMVStringW tip = on ? LoadPluginString(u"Skrib_ImageSupport_ViewSrcImageTip") : CMVStringW();
-    for (auto& unit : units_) {
-      if (unit) unit->SetImageTip(CMVBSTR(tip));
-    }
-    tip_ = on;
-    return S_OK;
+    if (!IsMessageRow(kind_)) return E_FAIL;
+    return SetTip(on, u"Skrib_ImageSupport_ViewSrcImageTip", &ISkribImagePreviewUnit::SetImageTip);
   }
 
   HRESULT SetContainerRect(RECT rc) override {
-    if (rc.right - rc.left == rect_.right - rect_.left) return S_OK;
-    rect_ = rc;
-    LayoutUnits();
+    SetRoom(rc);
     return S_OK;
   }
 
  private:
-  void Drop(ISkribImagePreviewUnit* unit) {
-    ComPtr<ILWFrame> parent;
-    if (unit && SUCCEEDED(unit->GetParent(parent.Put())) && parent) parent->RemoveChild(unit);
+  friend Row;
+  static constexpr CLSID kUnitClsid = CLSID_SkribImagePreviewUnit;
+  static constexpr auto kUnitIdOf = &ISkribImagePreviewUnit::GetUnitId;
+  static constexpr DWORD kUnitDeleteEvent = kUnitDelete;
+  static constexpr auto kRemovedText = &ISkribImagePreviewUnit::GetImagePath;
+  static constexpr DWORD kRemovedEvent = kPreviewRemoved;
+  static constexpr const Key<std::u16string>& kRemovedKey = kUnitImagePath;
+  static constexpr bool kOneLineWithoutRoom = true;
+  static const char16_t* RowLayout(DWORD type) { return type < std::size(kRows) ? kRows[type].layout : nullptr; }
+  // Attachment rows close up after a removal; message rows keep their size.
+  void AfterRemoval() {
+    if (!IsMessageRow(kind_)) LayoutUnits();
   }
 
-  void RaiseRemoved(const std::u16string& path) {
-    ComPtr<IMVData> record = Util::Data::CreateMVData();
-    record->Set(kUnitImagePath, path);
-    RaiseEvent(kPreviewRemoved, record.get());
-  }
-
-  struct Cell {
-    LONG cx, cy, left;
-  };
-  static Cell CellOf(ISkribImagePreviewUnit* unit) {
-    SIZE size{};
-    RECT margin{};
-    unit->GetSize(&size);
-    unit->GetMargin(&margin);
-    return {margin.left + margin.right + size.cx, margin.top + margin.bottom + size.cy, margin.left};
-  }
-
-  void LayoutUnits() {
-    if (units_.empty() || !units_.front()) return;
-    RECT own{};
-    GetMargin(&own);
-    const Cell cell = CellOf(units_.front().get());
-    const LONG cell_w = cell.cx, cell_h = cell.cy;
-    const RECT margin{cell.left, 0, 0, 0};
-    const LONG n = static_cast<LONG>(units_.size());
-    const LONG available = (rect_.right - rect_.left) - own.right - own.left - margin.left;
-    const LONG total = n * cell_w;
-    // Before the owner gives it room, the row is one line.
-    if (available >= total || rect_.right == rect_.left) {
-      SetSize(total, cell_h);
-      return;
-    }
-    if (cell_w < 1) return;
-    const LONG per_row = available / cell_w;
-    if (per_row < 1) return;
-    const LONG rows = n / per_row + (n % per_row ? 1 : 0);
-    SetSize(per_row * cell_w, rows * cell_h);
-  }
-
-  LONG IndexOf(DWORD id) const {
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-      DWORD unit_id = 0;
-      if (units_[i] && SUCCEEDED(units_[i]->GetUnitId(&unit_id)) && unit_id == id) return static_cast<LONG>(i);
-    }
-    return -1;
-  }
-
-  void OnUnitDelete(IMVData* record) {
-    DWORD id = 0;
-    std::u16string path;
-    if (!record || !record->Get(kUnitId, &id) || !record->Get(kUnitImagePath, &path)) return;
-    const LONG index = IndexOf(id);
-    if (index < 0) return;
-    ComPtr<ISkribImagePreviewUnit> unit = units_[index];
-    Drop(unit.get());
-    units_.erase(units_.begin() + index);
-    if (!IsMessageRow(type_)) LayoutUnits();
-    RaiseRemoved(path);
-  }
   void OnUnitEdit(IMVData* record) {
     if (record) RaiseEvent(kPreviewEdit, record);
   }
@@ -236,25 +116,18 @@ class CSkribImagePreviewContainer final : public lw::CLWControlImpl<ISkribImageP
         !record->Get(kUnitId, &id)) {
       return;
     }
-    const LONG index = IndexOf(id);
     ComPtr<IMVData> out = Util::Data::CreateMVData();
     out->Set(kUnitImagePath, path);
     out->Set(kUnitImageUrl, url);
-    out->Set(kUnitIndex, static_cast<DWORD>(index < 0 ? 0 : index));
+    out->Set(kUnitIndex, IndexOf(id));
     RaiseEvent(event, out.get());
   }
   void OnUnitClick(IMVData* record) {
-    if (IsMessageRow(type_)) RaiseAt(kPreviewOpen, record);
+    if (IsMessageRow(kind_)) RaiseAt(kPreviewOpen, record);
   }
   void OnUnitRightClick(IMVData* record) { RaiseAt(kPreviewRightClick, record); }
 
-  DWORD type_ = EPREVIEWUNIT_UPLOAD;
-  ComPtr<ILWPanel> panel_;
-  std::vector<ComPtr<ISkribImagePreviewUnit>> units_;
   CControlEventSink<CSkribImagePreviewContainer> events_{this};
-  DWORD next_id_ = 0;
-  BOOL tip_ = FALSE;
-  RECT rect_{};
 };
 
 SKRIB_OBJECT_ENTRY(CSkribImagePreviewContainer);

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/imaging/cx_image.h"
-#include "platform/lw/api/factory.h"
-#include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
-#include "platform/lw/api/window.h"
 #include "platform/os/file_roots.h"
 #include "src/media/media_fixture.h"
-#include "support/test_world.h"
-#include "support/ui/app.h"
+#include "src/media/preview_row_fixture.h"
 #include "support/ui/driver.h"
 
 namespace {
@@ -18,36 +14,10 @@ namespace {
 using media_test::MakePicture;
 using media_test::WriteHostFile;
 
-struct Raised {
-  DWORD id;
-  ComPtr<IMVData> record;
-};
-
-class PreviewContainerTest : public ::testing::Test {
+class PreviewContainerTest : public media_test::PreviewRowTest<ISkribImagePreviewContainer> {
  protected:
   void SetUp() override {
-    ui::EnsureApp();
-    window = Util::LW::Create<ILWWindow>();
-    ASSERT_EQ(window->Create(nullptr, RECT{60, 60, 460, 360}, kWindowNormal), S_OK);
-    ASSERT_EQ(
-        Util::LW::CreateObject(CLSID_SkribImagePreviewContainer, ISkribImagePreviewContainer::kIid, row.PutVoid()),
-        S_OK);
-    ASSERT_EQ(row->OnCreate(window.get(), nullptr), S_OK);
-    ComPtr<ILWFrame> parent;
-    row->GetParent(parent.Put());
-    if (!parent) window->AddChild(row.get());
-    row->MoveTo(10, 10);
-    relay = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* record) {
-      raised.push_back({id, record});
-      return S_OK;
-    });
-    auto events = QueryAs<ILWControlEvents>(row.get());
-    for (DWORD id : {kPreviewRemoved, kPreviewEdit, kPreviewOpen, kPreviewRightClick})
-      events->AdviseEvent(id, relay.get());
-  }
-  void TearDown() override {
-    lw::ResetRelay(relay.get());
-    window->CloseWindow(FALSE);
+    MakeRow(CLSID_SkribImagePreviewContainer, {kPreviewRemoved, kPreviewEdit, kPreviewOpen, kPreviewRightClick});
   }
   std::u16string Picture(const char16_t* name, DWORD format, DWORD rgb) {
     const std::u16string path = std::u16string(u"UserDataRoot:row/") + name;
@@ -55,12 +25,6 @@ class PreviewContainerTest : public ::testing::Test {
     return FS::ConvertToPureFile(path.c_str());
   }
   ComPtr<ILWElement> Unit(const char16_t* name) { return ui::Find(row.get(), name); }
-
-  support::TestWorld world;
-  ComPtr<ILWWindow> window;
-  ComPtr<ISkribImagePreviewContainer> row;
-  ComPtr<ILWControlEventListener> relay;
-  std::vector<Raised> raised;
 };
 
 TEST_F(PreviewContainerTest, AnUploadRowDeletesAndEditsItsPictures) {

@@ -5,10 +5,10 @@
 #include "media/api/picture_container.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "src/media/media_fixture.h"
+#include "src/media/preview_row_fixture.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -19,36 +19,10 @@ using media_test::CCallbackRecorder;
 using media_test::MakePicture;
 using media_test::PublishPicture;
 
-struct Raised {
-  DWORD id;
-  ComPtr<IMVData> record;
-};
-
-class VideoPreviewTest : public ::testing::Test {
+class VideoPreviewTest : public media_test::PreviewRowTest<ISkribVideoPreviewContainer> {
  protected:
   void SetUp() override {
-    ui::EnsureApp();
-    window = Util::LW::Create<ILWWindow>();
-    ASSERT_EQ(window->Create(nullptr, RECT{60, 60, 460, 360}, kWindowNormal), S_OK);
-    ASSERT_EQ(
-        Util::LW::CreateObject(CLSID_SkribVideoPreviewContainer, ISkribVideoPreviewContainer::kIid, row.PutVoid()),
-        S_OK);
-    ASSERT_EQ(row->OnCreate(window.get(), nullptr), S_OK);
-    ComPtr<ILWFrame> parent;
-    row->GetParent(parent.Put());
-    if (!parent) window->AddChild(row.get());
-    row->MoveTo(10, 10);
-    relay = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* record) {
-      raised.push_back({id, record});
-      return S_OK;
-    });
-    auto events = QueryAs<ILWControlEvents>(row.get());
-    for (DWORD id : {kVideoPreviewClick, kVideoPreviewRightClick, kVideoPreviewRemoved})
-      events->AdviseEvent(id, relay.get());
-  }
-  void TearDown() override {
-    lw::ResetRelay(relay.get());
-    window->CloseWindow(FALSE);
+    MakeRow(CLSID_SkribVideoPreviewContainer, {kVideoPreviewClick, kVideoPreviewRightClick, kVideoPreviewRemoved});
   }
   static ComPtr<IMVData> Parsed(const std::u16string& title, const std::u16string& picture) {
     ComPtr<IMVData> video = Util::Data::CreateMVData();
@@ -86,12 +60,6 @@ class VideoPreviewTest : public ::testing::Test {
     row->GetSize(&size);
     return size;
   }
-
-  support::TestWorld world;
-  ComPtr<ILWWindow> window;
-  ComPtr<ISkribVideoPreviewContainer> row;
-  ComPtr<ILWControlEventListener> relay;
-  std::vector<Raised> raised;
 };
 
 TEST_F(VideoPreviewTest, MessageUnitsWrapIntoLinesOfTheOwnersWidthAndKeepTheirIds) {
