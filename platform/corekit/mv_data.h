@@ -11,6 +11,7 @@
 //   rec->Set(kTweetId, id);
 //   UINT64 id = 0; rec->Get(kTweetId, &id);
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,27 @@ enum MV_DATA_TYPE : BYTE {
   MVT_UINT64 = 17,
   MVT_UNKNOWN = 30,  // an interface pointer stored with its interface id
 };
+
+/// Bytes of a number type in the saved form and on the wire; 0 for a type that is not a number.
+constexpr std::size_t NumberWidth(MV_DATA_TYPE type) {
+  switch (type) {
+    case MVT_BOOL:
+    case MVT_BYTE:
+    case MVT_CHAR:
+      return 1;
+    case MVT_WORD:
+    case MVT_SHORT:
+      return 2;
+    case MVT_DWORD:
+    case MVT_INT:
+      return 4;
+    case MVT_INT64:
+    case MVT_UINT64:
+      return 8;
+    default:
+      return 0;
+  }
+}
 
 using MVBuffer = std::vector<BYTE>;
 

@@ -20,28 +20,8 @@ IUnknown* Identity(IUnknown* p) {
   return id ? id.get() : p;
 }
 
-int WidthOf(MV_DATA_TYPE t) {
-  switch (t) {
-    case MVT_BOOL:
-    case MVT_BYTE:
-    case MVT_CHAR:
-      return 1;
-    case MVT_WORD:
-    case MVT_SHORT:
-      return 2;
-    case MVT_DWORD:
-    case MVT_INT:
-      return 4;
-    case MVT_INT64:
-    case MVT_UINT64:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 bool WriteValue(Writer& w, const MVValue& v, int depth) {
-  if (int width = WidthOf(v.type)) {
+  if (const std::size_t width = NumberWidth(v.type)) {
     switch (width) {
       case 1:
         w.U8(static_cast<BYTE>(v.bits));
@@ -81,7 +61,7 @@ bool WriteValue(Writer& w, const MVValue& v, int depth) {
 
 bool ReadValue(Reader& r, MV_DATA_TYPE type, MVValue* v, int depth) {
   v->type = type;
-  if (int width = WidthOf(type)) {
+  if (const std::size_t width = NumberWidth(type)) {
     switch (width) {
       case 1: {
         BYTE b;
@@ -141,13 +121,13 @@ void ReportTypeMismatch(std::u16string_view key, MV_DATA_TYPE want, MV_DATA_TYPE
 }
 
 bool IsStorableType(MV_DATA_TYPE type) {
-  return WidthOf(type) > 0 || type == MVT_STRING || type == MVT_BUFFER || type == MVT_DATA || type == MVT_ARRAY ||
+  return NumberWidth(type) > 0 || type == MVT_STRING || type == MVT_BUFFER || type == MVT_DATA || type == MVT_ARRAY ||
          type == MVT_UNKNOWN;
 }
 
 bool ValuesEqual(const MVValue& a, const MVValue& b) {
   if (a.type != b.type) return false;
-  if (WidthOf(a.type)) return a.bits == b.bits;
+  if (NumberWidth(a.type) != 0) return a.bits == b.bits;
   switch (a.type) {
     case MVT_STRING:
       return a.str == b.str;

@@ -185,7 +185,7 @@ bool CCmdCodecBase::CodeField(const Field& f, IMVDataRead* from, CMVCommPack& to
 
   switch (f.kind) {
     case FieldKind::kNumber: {
-      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : NumberWidth(f.type);
       if (width == 0 || !typed(f.type)) return BrokenCodec(f.key);
       to.AddNumber(v ? Widen(f.type, v->bits) : 0, width);
       return true;
@@ -213,7 +213,7 @@ bool CCmdCodecBase::CodeField(const Field& f, IMVDataRead* from, CMVCommPack& to
       if (v) mv::Unpack(*v, &array);
       const DWORD count = array ? array->GetCount() : 0;
       if (f.kind != FieldKind::kLineArray && !CodeHead(f.head, count, f.key, to)) return false;
-      const std::size_t width = codec::NumberWidth(f.type);
+      const std::size_t width = NumberWidth(f.type);
       if (f.kind == FieldKind::kNumberArray && width == 0) return BrokenCodec(f.key);
       for (DWORD i = 0; i < count; ++i) {
         const MVValue* e = array->At(i);
@@ -259,7 +259,7 @@ bool CCmdCodecBase::CodeField(const Field& f, IMVDataRead* from, CMVCommPack& to
       to.AddZeros(f.size);
       return true;
     case FieldKind::kConstant: {
-      std::size_t width = codec::NumberWidth(f.type);
+      std::size_t width = NumberWidth(f.type);
       if (width == 0) return BrokenCodec(f.key);
       to.AddNumber(f.value, width);
       return true;
@@ -290,7 +290,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
 
   switch (f.kind) {
     case FieldKind::kNumber: {
-      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : NumberWidth(f.type);
       UINT64 bits = 0;
       if (width == 0 || !from.GetNumber(&bits, width)) return BrokenCodec(f.key);
       MVValue value;
@@ -325,7 +325,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
     case FieldKind::kStringArray:
     case FieldKind::kLineArray:
     case FieldKind::kRecordArray: {
-      const std::size_t width = codec::NumberWidth(f.type);
+      const std::size_t width = NumberWidth(f.type);
       if (f.kind == FieldKind::kNumberArray && width == 0) return BrokenCodec(f.key);
       const bool counted = f.kind != FieldKind::kLineArray && IsHeaded(f.head);
       std::size_t count = 0;
@@ -391,7 +391,7 @@ bool CCmdCodecBase::DecodeField(const Field& f, CMVCommPack& from, IMVData* into
       if (!from.Skip(f.size)) return BrokenCodec(f.key);
       return true;
     case FieldKind::kConstant: {
-      std::size_t width = f.size ? f.size : codec::NumberWidth(f.type);
+      std::size_t width = f.size ? f.size : NumberWidth(f.type);
       UINT64 bits = 0;
       if (width == 0 || !from.GetNumber(&bits, width)) return BrokenCodec(f.key);
       return true;

@@ -109,27 +109,6 @@ constexpr Field U64(const char16_t* key) { return Num(key, MVT_UINT64); }
 constexpr Field Short(const char16_t* key) { return Str(key, Head::kByte); }
 constexpr Field Long(const char16_t* key) { return Str(key, Head::kWord); }
 
-/// Wire width of a number type; 0 for a type that is not a number.
-constexpr std::size_t NumberWidth(MV_DATA_TYPE type) {
-  switch (type) {
-    case MVT_BOOL:
-    case MVT_BYTE:
-    case MVT_CHAR:
-      return 1;
-    case MVT_WORD:
-    case MVT_SHORT:
-      return 2;
-    case MVT_DWORD:
-    case MVT_INT:
-      return 4;
-    case MVT_INT64:
-    case MVT_UINT64:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 /// Bytes of a head; the largest count or length it can carry.
 constexpr std::size_t HeadWidth(Head h) { return static_cast<std::size_t>(h); }
 constexpr std::size_t HeadMax(Head h) { return h == Head::kByte ? 0xFF : h == Head::kWord ? 0xFFFF : 0; }

@@ -45,6 +45,12 @@ class CMVCommPack {
   BOOL GetDWord(DWORD* out, PackOrder order = PackOrder::kNetwork);
   BOOL GetUInt64(UINT64* out, PackOrder order = PackOrder::kNetwork);
   BOOL GetNumber(UINT64* out, std::size_t width, PackOrder order = PackOrder::kNetwork);
+  /// The next big-endian number of T's width (BYTE, WORD, DWORD or UINT64); 0 when it does not fit.
+  template <class T>
+  T Read() {
+    UINT64 v = 0;
+    return GetNumber(&v, sizeof(T)) ? static_cast<T>(v) : T{0};
+  }
   BOOL GetBuf(BYTE* out, std::size_t size);
   /// `size` bytes into `*out` (replacing its content).
   BOOL GetBuf(MVBuffer* out, std::size_t size);
