@@ -35,23 +35,6 @@ constexpr Field kReplyEnd[] = {Num(BusinessKey::kFlags), Num(BusinessKey::kSameC
 constexpr Field kRefusal[] = {codec::Str(kError, Head::kByte)};
 constexpr BYTE kResultWithText = 1;
 
-// Reads that do not fit leave 0.
-WORD Word(CMVCommPack& from) {
-  WORD v = 0;
-  from.GetWord(&v);
-  return v;
-}
-DWORD DWord(CMVCommPack& from) {
-  DWORD v = 0;
-  from.GetDWord(&v);
-  return v;
-}
-BYTE Byte(CMVCommPack& from) {
-  BYTE v = 0;
-  from.GetByte(&v);
-  return v;
-}
-
 }  // namespace
 
 HRESULT CBusinessDataCodec::Create(ICmdCodec** out) { return SKNetwork::MakeCodec<CBusinessDataCodec>(out); }
@@ -98,7 +81,7 @@ void CBusinessDataCodec::DecodeEntries() {
   }
   DecodeRecord()->Set(BusinessKey::kEntries, entries);
   CMVCommPack& in = Pack();
-  const WORD count = Word(in);
+  const WORD count = in.Read<WORD>();
   for (WORD i = 0; i < count && in.Remaining() > 0; ++i) {
     ComPtr<IMVData> entry = Util::Data::CreateMVData();
     ComPtr<IMVArray> elements = Util::Data::CreateMVArray();
@@ -106,30 +89,30 @@ void CBusinessDataCodec::DecodeEntries() {
       BrokenCodec(BusinessKey::kEntries.name);
       return;
     }
-    entry->Set(BusinessKey::kValueFlag, Byte(in));
-    entry->Set(BusinessKey::kDataType, Word(in));
-    const WORD length = Word(in);
+    entry->Set(BusinessKey::kValueFlag, in.Read<BYTE>());
+    entry->Set(BusinessKey::kDataType, in.Read<WORD>());
+    const WORD length = in.Read<WORD>();
     entry->Set(Key<WORD>{u"wLen"}, length);
     if (length != 0) {
-      entry->Set(Key<WORD>{u"wVersion"}, Word(in));
-      entry->Set(Key<DWORD>{u"dwSeqId"}, DWord(in));
-      entry->Set(Key<DWORD>{u"dwUin"}, DWord(in));
-      const BYTE element_count = Byte(in);
+      entry->Set(Key<WORD>{u"wVersion"}, in.Read<WORD>());
+      entry->Set(Key<DWORD>{u"dwSeqId"}, in.Read<DWORD>());
+      entry->Set(Key<DWORD>{u"dwUin"}, in.Read<DWORD>());
+      const BYTE element_count = in.Read<BYTE>();
       for (BYTE e = 0; e < element_count && in.Remaining() > 0; ++e) {
-        const WORD type = Word(in);
-        const WORD size = Word(in);
+        const WORD type = in.Read<WORD>();
+        const WORD size = in.Read<WORD>();
         CMVCommPack value;
         if (!in.GetPack(&value, size)) in.SkipAll();
         if (ComPtr<IMVData> element = DecodeElement(type, value)) elements->Append(element);
       }
     }
     entry->Set(BusinessKey::kElements, elements);
-    const WORD key_size = Word(in);
+    const WORD key_size = in.Read<WORD>();
     MVBuffer key;
     if (!in.GetBuf(&key, key_size)) key.clear();
     entry->Set(BusinessKey::kContentKey, key);
     in.Skip(kEntryReservedBytes);
-    const WORD ext_size = Word(in);
+    const WORD ext_size = in.Read<WORD>();
     entry->Set(Key<std::u16string>{u"wstrExt2"}, Text(in, ext_size));
     entries->Append(entry);
   }
@@ -142,25 +125,25 @@ ComPtr<IMVData> CBusinessDataCodec::DecodeElement(WORD type, CMVCommPack& value)
   switch (type) {
     case 1:
       for (const char16_t* key : {u"strMsgContent", u"strUrlContent", u"strReserver"}) {
-        const WORD size = Word(value);
+        const WORD size = value.Read<WORD>();
         element->Set(Key<std::u16string>{key}, Text(value, size));
       }
       break;
     case 2:
-      element->Set(Key<WORD>{u"wDisTime"}, Word(value));
+      element->Set(Key<WORD>{u"wDisTime"}, value.Read<WORD>());
       break;
     case 3:
-      element->Set(Key<DWORD>{u"dwMsgColor"}, DWord(value));
+      element->Set(Key<DWORD>{u"dwMsgColor"}, value.Read<DWORD>());
       break;
     case 4:
-      element->Set(Key<DWORD>{u"dwUrlColor"}, DWord(value));
+      element->Set(Key<DWORD>{u"dwUrlColor"}, value.Read<DWORD>());
       break;
     case 5: {
-      element->Set(Key<BYTE>{u"cIconPos"}, Byte(value));
-      element->Set(Key<BYTE>{u"cIconType"}, Byte(value));
-      const BYTE content_size = Byte(value);
+      element->Set(Key<BYTE>{u"cIconPos"}, value.Read<BYTE>());
+      element->Set(Key<BYTE>{u"cIconType"}, value.Read<BYTE>());
+      const BYTE content_size = value.Read<BYTE>();
       element->Set(Key<std::u16string>{u"strIconContent"}, Text(value, content_size));
-      const WORD url_size = Word(value);
+      const WORD url_size = value.Read<WORD>();
       element->Set(Key<std::u16string>{u"strIconUrl"}, Text(value, url_size));
       value.Skip(kIconTailBytes);
       break;

@@ -175,55 +175,33 @@ std::u16string ReadLongString(CMVCommPack& in) {
   return Util::Convert::Utf8ToWS(bytes);
 }
 
-// Numbers start at 0 and are stored whether or not the read succeeded.
-DWORD U32(CMVCommPack& in) {
-  DWORD v = 0;
-  in.GetDWord(&v);
-  return v;
-}
-WORD U16(CMVCommPack& in) {
-  WORD v = 0;
-  in.GetWord(&v);
-  return v;
-}
-BYTE U8(CMVCommPack& in) {
-  BYTE v = 0;
-  in.GetByte(&v);
-  return v;
-}
-UINT64 U64(CMVCommPack& in) {
-  UINT64 v = 0;
-  in.GetUInt64(&v);
-  return v;
-}
-
 void ReadHead(CMVCommPack& in, IMVData* t, bool own) {
-  t->Set(kTweetId, U64(in));
-  t->Set(kTime, U32(in));
-  t->Set(kSenderUin, own ? Util::Contact::GetSelfUin() : U32(in));
-  t->Set(kStatus, U8(in));
-  t->Set(kType, U8(in));
-  t->Set(kContentType, U8(in));
-  t->Set(kFrom, U8(in));
-  t->Set(kAccessLevel, U8(in));
+  t->Set(kTweetId, in.Read<UINT64>());
+  t->Set(kTime, in.Read<DWORD>());
+  t->Set(kSenderUin, own ? Util::Contact::GetSelfUin() : in.Read<DWORD>());
+  t->Set(kStatus, in.Read<BYTE>());
+  t->Set(kType, in.Read<BYTE>());
+  t->Set(kContentType, in.Read<BYTE>());
+  t->Set(kFrom, in.Read<BYTE>());
+  t->Set(kAccessLevel, in.Read<BYTE>());
 }
 
 void ReadRelation(CMVCommPack& in, IMVData* t) {
-  t->Set(kRootId, U64(in));
-  t->Set(kRootSenderUin, U32(in));
-  t->Set(kParentId, U64(in));
-  t->Set(kParentSenderUin, U32(in));
+  t->Set(kRootId, in.Read<UINT64>());
+  t->Set(kRootSenderUin, in.Read<DWORD>());
+  t->Set(kParentId, in.Read<UINT64>());
+  t->Set(kParentSenderUin, in.Read<DWORD>());
 }
 
 void ReadPraises(CMVCommPack& in, IMVData* t) {
-  const WORD count = U16(in);
+  const WORD count = in.Read<WORD>();
   for (WORD i = 0; i < count; ++i) {
     WORD type = 0, length = 0;
     MVBuffer value;
     if (!in.GetWord(&type) || !in.GetWord(&length) || !in.GetBuf(&value, length)) return;
     if (type == kPraiseCountTlv && value.size() >= 4) {
       CMVCommPack nested(std::move(value));
-      t->Set(kPraiseCount, U32(nested));
+      t->Set(kPraiseCount, nested.Read<DWORD>());
     }
   }
 }
@@ -237,7 +215,7 @@ void ReadLocation(CMVCommPack& in, IMVData* t) {
 }
 
 void ReadSource(CMVCommPack& in, IMVData* t) {
-  t->Set(kPubFrom, U32(in));
+  t->Set(kPubFrom, in.Read<DWORD>());
   BYTE length = 0;
   MVBuffer block;
   if (!in.Skip(kSourceSkipped) || !in.GetByte(&length) || length == 0) return;
@@ -274,9 +252,9 @@ void ReadText(const BYTE* value, std::size_t size, IMVData* t) {
 void ReadTransfers(CMVCommPack& in, IMVData* t) {
   ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
   t->Set(kTransferUins, uins);
-  const WORD count = U16(in);
-  for (WORD i = 0; i < count && in.Remaining() >= 4; ++i) uins->Append(U32(in));
-  t->Set(kTotalTransfers, U16(in));
+  const WORD count = in.Read<WORD>();
+  for (WORD i = 0; i < count && in.Remaining() >= 4; ++i) uins->Append(in.Read<DWORD>());
+  t->Set(kTotalTransfers, in.Read<WORD>());
 }
 
 // An array under `key` first, then one item per counted entry while the value lasts.
@@ -284,7 +262,7 @@ template <class ReadItem>
 void ReadItems(CMVCommPack& in, IMVData* t, const Key<ComPtr<IMVArray>>& key, ReadItem read) {
   ComPtr<IMVArray> items = Util::Data::CreateMVArray();
   t->Set(key, items);
-  const BYTE count = U8(in);
+  const BYTE count = in.Read<BYTE>();
   for (BYTE i = 0; i < count && in.Remaining() > 0; ++i) {
     ComPtr<IMVData> item = Util::Data::CreateMVData();
     read(in, item.get());
@@ -294,16 +272,16 @@ void ReadItems(CMVCommPack& in, IMVData* t, const Key<ComPtr<IMVArray>>& key, Re
 
 void ReadPicture(CMVCommPack& in, IMVData* item) {
   item->Set(kPicUrl, ReadLongString(in));
-  U16(in);  // length of the details, not needed
+  in.Read<WORD>();  // length of the details, not needed
   for (const char16_t* key : {u"dwImgSize", u"dwImgWidth", u"dwImgHigh", u"dwImgXDPI", u"dwImgYDPI", u"dwImgNumColors"})
-    item->Set(Key<DWORD>(key), U32(in));
+    item->Set(Key<DWORD>(key), in.Read<DWORD>());
   // Stored as DWORD values, as every reader expects.
-  item->Set(Key<DWORD>(u"wImgType"), DWORD{U16(in)});
-  item->Set(Key<DWORD>(u"wImgFlag"), DWORD{U16(in)});
+  item->Set(Key<DWORD>(u"wImgType"), DWORD{in.Read<WORD>()});
+  item->Set(Key<DWORD>(u"wImgFlag"), DWORD{in.Read<WORD>()});
 }
 
 void ReadVideo(CMVCommPack& in, IMVData* item) {
-  item->Set(kReserved, U32(in));
+  item->Set(kReserved, in.Read<DWORD>());
   item->Set(kMiniPicUrl, ReadLongString(in));
   item->Set(kRealUrl, ReadLongString(in));
   item->Set(kPlayerUrl, std::u16string(SKCommon::API::UrlDecode(ReadLongString(in))));
@@ -312,9 +290,9 @@ void ReadVideo(CMVCommPack& in, IMVData* item) {
 }
 
 void ReadMusicItem(CMVCommPack& in, IMVData* item) {
-  item->Set(kMusicId, U32(in));
-  item->Set(kMusicSourceId, U32(in));
-  item->Set(kReserved, U32(in));
+  item->Set(kMusicId, in.Read<DWORD>());
+  item->Set(kMusicSourceId, in.Read<DWORD>());
+  item->Set(kReserved, in.Read<DWORD>());
   for (const auto* key : {&kMusicUrl, &kMusicName, &kMusicAuthor, &kMusicSource, &kShortUrl})
     item->Set(*key, ReadLongString(in));
 }
@@ -355,17 +333,17 @@ bool ReadTlv(WORD type, const BYTE* value, std::size_t size, IMVData* target) {
       target->Set(kSignature, MVBuffer(value, value + size));
       break;
     case kTlvCounts:
-      target->Set(kTransferCount, U32(in));
-      target->Set(kCommentCount, U32(in));
+      target->Set(kTransferCount, in.Read<DWORD>());
+      target->Set(kCommentCount, in.Read<DWORD>());
       break;
     case kTlvPraises:
       ReadPraises(in, target);
       break;
     case kTlvReads:
-      target->Set(kReadCount, U32(in));
+      target->Set(kReadCount, in.Read<DWORD>());
       break;
     case kTlvFromIp:
-      target->Set(kFromIp, U32(in));
+      target->Set(kFromIp, in.Read<DWORD>());
       break;
     case kTlvLocation:
       ReadLocation(in, target);
@@ -377,7 +355,7 @@ bool ReadTlv(WORD type, const BYTE* value, std::size_t size, IMVData* target) {
       ReadText(value, size, target);
       break;
     case kTlvTreeLevel:
-      target->Set(kTreeLevel, U16(in));
+      target->Set(kTreeLevel, in.Read<WORD>());
       break;
     case kTlvTransfers:
       ReadTransfers(in, target);
