@@ -9,6 +9,8 @@ namespace server {
 
 inline constexpr uint16_t kMicroblogCommand = 0x165;
 inline constexpr uint16_t kPageVisitCommand = 0x162;
+/// Short links of message text: made from a long address, and resolved.
+inline constexpr uint16_t kShortUrlCommand = 0x167;
 inline constexpr uint16_t kBigDataCommand = cs::kBigDataCmdNo;
 /// The host's own user data (sign-in snapshot, accounts, profiles); the plug-in never sends it.
 inline constexpr uint16_t kHostUserCommand = 0x0F10;

@@ -13,7 +13,6 @@ namespace server {
 
 namespace {
 
-constexpr uint16_t kShortUrlCommand = 0x167;
 constexpr uint8_t kMakeSubCommand = 2;
 constexpr uint8_t kErrorMalformed = 2;
 constexpr int kMaxUrlLength = 2048;

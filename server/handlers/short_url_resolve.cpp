@@ -14,7 +14,6 @@ namespace server {
 
 namespace {
 
-constexpr uint16_t kShortUrlCommand = 0x167;
 constexpr uint8_t kResolveSubCommand = 1;
 constexpr uint8_t kErrorUnknownLink = 1;
 constexpr uint8_t kErrorMalformed = 2;
