@@ -10,6 +10,7 @@
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
 #include "core/users/api/user_api.h"
+#include "data/api/msg_keys.h"
 #include "data/api/msg_query.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/contact.h"
@@ -32,8 +33,10 @@ constexpr char16_t kPrivateTag[] = u"Skrib|Private";
 constexpr char16_t kIdAndTimeList[] = u"arrMsgIdAndTime";
 constexpr char16_t kMsgList[] = u"arrMsgList";
 
-bool IsQuotingType(BYTE type) { return type == 2 || type == 4 || type == 7 || type == 13; }
-bool HasRootType(BYTE type) { return type == 2 || type == 7 || type == 13; }
+bool HasRootType(BYTE type) {
+  return type == kMsgTypeRebroadcast || type == kMsgTypeRootReply || type == kMsgTypeRootQuote;
+}
+bool IsQuotingType(BYTE type) { return HasRootType(type) || type == kMsgTypeComment; }
 
 // The stored record without counting a holder.
 ComPtr<IMVData> StoredMsg(UINT64 id) {

@@ -21,6 +21,9 @@ using ::Util::URL::kModifyNone;
 constexpr char16_t kTagZero[] = u"0";
 constexpr char16_t kNoTag[] = u"";
 constexpr DWORD kVersionScale = 100;
+constexpr char16_t kFamousReport[] = u"53520117-7606-47AE-B597-37C1059B0B75";
+constexpr char16_t kStarReport[] = u"0x80024cf";
+constexpr char16_t kMemberReport[] = u"0x800331f";
 
 inline constexpr Key<UINT64> kCgiMsgId{u"u64MsgID"};
 inline constexpr Key<BYTE> kCgiType{u"cType"};
@@ -159,18 +162,18 @@ void JumpMicroShopUrl(const char16_t* from) {
 }
 
 void JumpFamousUrl() {
-  FireReport(u"53520117-7606-47AE-B597-37C1059B0B75");
+  FireReport(kFamousReport);
   OpenAddress(WebAddress(WebAddress::Sign::kUnsigned).Expand(u"Skrib_URL_FamousCertificate"), kModifyAll, kTagZero);
 }
 
 }  // namespace SKWeb::API
 
 void OpenStarPage() {
-  FireReport(u"0x80024cf");
+  FireReport(kStarReport);
   OpenAddress(FromAddress(u"im.skribstar", u"Skrib_URL_Star"), kModifyAll, kTagZero);
 }
 
 void OpenMemberPage() {
-  FireReport(u"0x800331f");
+  FireReport(kMemberReport);
   OpenAddress(FromAddress(u"im.skrib.vip", u"Skrib_URL_Member"), kModifyAll, kTagZero);
 }

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr DWORD kSendDelayMs = 10;
+constexpr DWORD kSendTimer = 0;
 constexpr char16_t kTag[] = u"Skrib|RecordReport";
 
 }  // namespace
@@ -25,7 +26,7 @@ CReportSender::~CReportSender() { timer_.Reset(); }
 void CReportSender::Add(IMVData* record) {
   if (!queue_ || !record) return;
   queue_->Append(ComPtr<IMVData>(record));
-  if (queue_->GetCount() >= threshold_) timer_.SetTimeout(kSendDelayMs, 0);
+  if (queue_->GetCount() >= threshold_) timer_.SetTimeout(kSendDelayMs, kSendTimer);
 }
 
 void CReportSender::SendAll() {
@@ -45,7 +46,7 @@ void CReportSender::OnDataReport() {
 }
 
 void CReportSender::OnTimer() {
-  timer_.Erase(0);
+  timer_.Erase(kSendTimer);
   SendAll();
 }
 

@@ -176,12 +176,12 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       const BYTE type = rec->Value(MsgRecKey::kType);
       const MVBuffer sig = rec->Value(MsgRecKey::kSignature);
       const bool held = UtilSkrib::Msg::HasThisMsg(related) != 0;
-      if (type == 4) {
+      if (type == kMsgTypeComment) {
         if (!held) comments[related] = sig;
       } else if (held) {
         held_roots->Append(related);
       } else {
-        (type == 7 ? quotes : rebroadcasts)[related] = sig;
+        (type == kMsgTypeRootReply ? quotes : rebroadcasts)[related] = sig;
       }
       std::vector<UINT64>& waiting = r.originMap[related];
       if (std::find(waiting.begin(), waiting.end(), id) == waiting.end()) waiting.push_back(id);

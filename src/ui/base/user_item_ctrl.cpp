@@ -41,11 +41,15 @@
 namespace {
 
 constexpr char16_t kLayout[] = u"Skrib\\SkribUserItem.xml|SkribUserItem";
-constexpr DWORD kOffline = 20;
 constexpr DWORD kHeadSize40 = 2;
 constexpr DWORD kTagReportContext = 3;
 constexpr char16_t kOwnReplyReport[] = u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7";
 constexpr char16_t kViewHeadReport[] = u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6";
+// The buddy and chat entries report each showing, and their own choice.
+constexpr char16_t kBuddyShownReport[] = u"0x8001ca9";
+constexpr char16_t kBuddyReport[] = u"0x8001caa";
+constexpr char16_t kChatShownReport[] = u"0x8001f0b";
+constexpr char16_t kChatReport[] = u"0x8001f0c";
 
 namespace Field {
 using namespace UserItemKey;
@@ -58,8 +62,6 @@ inline constexpr Key<std::u16string> kMenuName{u"name"};
 
 constexpr BYTE kIdolList = 0;
 constexpr BYTE kFansList = 1;
-
-bool SelfOnline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) != kOffline; }
 
 template <class I>
 bool Hidden(I* frame) {
@@ -121,7 +123,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     if (event && event->id == FrameEvent::kRightClick) {
       auto record = Util::Data::CreateMVData();
       record->Set(Field::kUin, uin_);
-      record->Set(Field::kModule, INT{0});
+      record->Set(Field::kModule, INT{kUserItemWhole});
       record->Set(Field::kX, static_cast<INT>(event->x));
       record->Set(Field::kY, static_cast<INT>(event->y));
       record->Set(Field::kItemPageType, EventPageType());
@@ -366,10 +368,10 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     source_->SetText(time.Str() + u"  " + LoadPluginString(u"SkribItem_From") + source);
   }
 
-  void RaiseClick(INT module, bool with_uin) {
+  void RaiseClick(UserItemModule module, bool with_uin) {
     auto record = Util::Data::CreateMVData();
     if (with_uin) record->Set(Field::kUin, uin_);
-    record->Set(Field::kModule, module);
+    record->Set(Field::kModule, INT{module});
     RaiseEvent(kUserItemClickEvent, record.get());
   }
 
@@ -382,16 +384,16 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     UpdateParentLayout();
   }
   void OnHeadClick(IMVData*) {
-    if (SelfOnline()) SKPage::API::OpenGuestPage(uin_);
-    RaiseClick(1, true);
+    if (!IsSelfOffline()) SKPage::API::OpenGuestPage(uin_);
+    RaiseClick(kUserItemHead, true);
   }
   void OnNickClick(IMVData*) {
-    if (SelfOnline()) SKPage::API::OpenGuestPage(uin_);
-    RaiseClick(2, true);
+    if (!IsSelfOffline()) SKPage::API::OpenGuestPage(uin_);
+    RaiseClick(kUserItemNick, true);
   }
   void OnVipClick(IMVData*) {
     SKWeb::API::JumpFamousUrl();
-    RaiseClick(3, false);
+    RaiseClick(kUserItemVipMark, false);
   }
   void OnStarClick(IMVData*) { OpenStarPage(); }
   void OnMemberClick(IMVData*) { OpenMemberPage(); }
@@ -402,7 +404,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
       menu_btn_->GetRect(&r);
       ShowUserMenu(r.left, r.bottom);
     }
-    RaiseClick(6, true);
+    RaiseClick(kUserItemMenuButton, true);
   }
 
   void AddEntry(ILWMenu* menu, const char16_t* name, const char16_t* text, const char16_t* report) {
@@ -421,12 +423,12 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
       const bool blocked = SKUser::API::IsMyBlock(uin_) != 0;
       AddEntry(menu.get(), u"EmptyReply", u"SkribItem_Reply", u"");
       if (fan && !blocked && !Util::Contact::IsBuddy(uin_)) {
-        FireReport(u"0x8001ca9");
-        AddEntry(menu.get(), u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", u"0x8001caa");
+        FireReport(kBuddyShownReport);
+        AddEntry(menu.get(), u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", kBuddyReport);
       }
       if (idol && fan && !blocked) {
-        FireReport(u"0x8001f0b");
-        AddEntry(menu.get(), u"SkribChat", u"SKChat_SkribTempChat", u"0x8001f0c");
+        FireReport(kChatShownReport);
+        AddEntry(menu.get(), u"SkribChat", u"SKChat_SkribTempChat", kChatReport);
       }
       AddEntry(menu.get(), u"PrivateMsg", u"Skrib_SendPrivateLetter", u"");
       AddEntry(menu.get(), u"ADDList", u"Skrib_GuestMenu_AddList", add_list_report_.c_str());

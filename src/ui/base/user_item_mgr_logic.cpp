@@ -54,15 +54,15 @@ namespace Field = UserItemKey;
 
 const char16_t* ClickReport(INT module, bool host_records) {
   switch (module) {
-    case 1:
+    case kUserItemHead:
       return host_records ? u"33B1B5A6-F3C5-47DD-8609-878B6607BEE5" : u"32F6166A-0FBA-4836-B9D7-BF4FAF48D11B";
-    case 2:
+    case kUserItemNick:
       return host_records ? u"CB9035F3-7C63-4495-8201-42145AC4DFAD" : u"5A473C64-611F-480E-918D-F9DD25A13E4E";
-    case 3:
+    case kUserItemVipMark:
       return host_records ? u"25ECC5A6-3C2E-4CF4-840B-50625CBD2B01" : u"FDB7ABCB-A197-454C-887F-CF23D47AC344";
-    case 4:
+    case kUserItemUnraised:
       return host_records ? u"B61A4DCB-5577-4228-802C-97B4CD3A69BC" : u"97F88246-F46A-4C30-9967-656550258324";
-    case 6:
+    case kUserItemMenuButton:
       return host_records ? u"A23F3CD0-85DB-40B2-8C84-732384AE2C83" : u"597ABDD2-EE89-4CEF-A80E-64532089ED65";
     default:
       return nullptr;
@@ -500,7 +500,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     if (!record) return;
     const DWORD uin = record->Value(Field::kUin);
     auto it = items_.find(uin);
-    if (it == items_.end() || record->Value(Field::kModule, INT{0}) != 0) return;
+    if (it == items_.end() || record->Value(Field::kModule, INT{kUserItemWhole}) != kUserItemWhole) return;
     const BYTE page_type = host_records_ ? 0 : record->Value(Field::kItemPageType, BYTE{3});
     ComPtr<ISkribUserItemCtrl> item = it->second;
     RECT at{};

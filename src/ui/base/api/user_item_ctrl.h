@@ -49,3 +49,13 @@ struct ISkribUserItemCtrl : ILWControl {
 inline constexpr CLSID CLSID_UserItemCtrl = "C57E6B9E-9FCB-48FD-B5DF-1E4E7A81957D"_guid;
 inline constexpr DWORD kUserItemClickEvent = 0x10001;
 inline constexpr DWORD kUserItemMenuEvent = 0x10002;
+
+/// Where a click on the card landed: its "nModule".
+enum UserItemModule : INT {
+  kUserItemWhole = 0,  // a right click anywhere on the card
+  kUserItemHead = 1,
+  kUserItemNick = 2,
+  kUserItemVipMark = 3,
+  kUserItemUnraised = 4,  // has a click report, though no part of the card raises it
+  kUserItemMenuButton = 6,
+};
