@@ -15,19 +15,9 @@
 #include "platform/services/host_panel.h"
 #include "platform/services/main_panel.h"
 #include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
 
 namespace {
-
-inline constexpr ESKPAGE_TYPE ESKPAGE_GUEST{4};
-inline constexpr ESKPAGE_TYPE ESKPAGE_TOTALAGGREGATE{6};
-inline constexpr ESKPAGE_TYPE ESKPAGE_TOPICMSG{7};
-inline constexpr ESKPAGE_TYPE ESKPAGE_MSGHALL_FRAME{8};
-inline constexpr ESKPAGE_TYPE ESKPAGE_MSGHALL_SAMECITY{10};
-inline constexpr ESKPAGE_TYPE ESKPAGE_IDOL{16};
-inline constexpr ESKPAGE_TYPE ESKPAGE_FANS{17};
-inline constexpr ESKPAGE_TYPE ESKPAGE_RESULT_SEARCH{20};
-inline constexpr ESKPAGE_TYPE ESKPAGE_LISTARRAY{22};
-inline constexpr ESKPAGE_TYPE ESKPAGE_LISTINFO{23};
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<BYTE> kRelationListType{u"cRelationListType"};

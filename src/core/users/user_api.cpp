@@ -56,8 +56,6 @@ constexpr std::array<const char16_t*, 12> kConstellationKeys{
 /// Fired when a user's information page is opened.
 constexpr GUID kOpenUserInfoEvent = "8424218C-D57A-4557-B00B-B7FE4F86569B"_guid;
 
-bool SelfOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
-
 /// Regulated times from here on are taken as unset (late on 31 December 3000).
 constexpr INT64 kTimeLimit = 32535194399;
 constexpr int kOldestAge = 120;
@@ -258,12 +256,12 @@ CMVStringW ConstellationIdToName(DWORD id) {
 }
 
 void ShowUserInfoWnd(DWORD uin) {
-  if (SelfOffline()) return;
+  if (IsSelfOffline()) return;
   if (auto cards = Util::Core::GetService<ISkribUserInfoMgr>()) cards->ShowUserInfo(uin);
 }
 
 void OpenUserInfoPage(DWORD uin) {
-  if (SelfOffline()) return;
+  if (IsSelfOffline()) return;
   FireNamed(u"FireEvent", &ISkribGuidEvt::FireEvent, kOpenUserInfoEvent, DWORD{0}, DWORD{1});
   ShowUserInfoWnd(uin);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
@@ -13,7 +14,6 @@
 #include "net/api/cs_callback_sink.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
-#include "platform/services/contact.h"
 #include "platform/services/folder_registry.h"
 #include "platform/services/skrib_extension_provider.h"
 
@@ -26,8 +26,6 @@ constexpr char16_t kForbiddenMarker[] = u"_ForbiddenImage";
 constexpr char16_t kCannotViewMarker[] = u"_CannotViewImage";
 // The first file that exists wins.
 constexpr const char16_t* kLookupExtensions[] = {u".bmp", u".gif", u".png", u".jpg", u".jpeg"};
-
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
 
 }  // namespace
 
@@ -54,7 +52,7 @@ class CSkribImageMgr final : public Service<ISkribExtensionProvider, ISkribImage
   }
 
   HRESULT UploadImage(IMVArray* images, IMVCallbackKey* key, DWORD* task_id) override {
-    if (IsOffline()) return E_FAIL;
+    if (IsSelfOffline()) return E_FAIL;
     return upload_.UploadImage(images, key, task_id);
   }
 
@@ -69,7 +67,7 @@ class CSkribImageMgr final : public Service<ISkribExtensionProvider, ISkribImage
       SKLOG(kLogLevel, kTag, u"the picture is cached as %s", *path);
       return S_OK;
     }
-    if (IsOffline()) return E_ACCESSDENIED;
+    if (IsSelfOffline()) return E_ACCESSDENIED;
     SKLOG(kLogLevel, kTag, u"DownloadImage is called");
     download_.DownloadImage(CMVBSTR(url).Str(), size);
     return E_FAIL;

@@ -1,12 +1,12 @@
 #include "media/api/image_logic_helper.h"
 
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_mgr.h"
 #include "media/api/image_preview_wnd.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
-#include "platform/services/contact.h"
 #include "platform/taskline/callback_sink.h"
 #include "platform/taskline/dead_queue.h"
 #include "ui/base/api/layout_loading.h"
@@ -93,7 +93,7 @@ void CSkribImageLogicHelper::Uninit() {
 }
 
 HRESULT CSkribImageLogicHelper::CheckImageRequest(const char16_t* url, BYTE size) const {
-  if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline) return E_FAIL;
+  if (IsSelfOffline()) return E_FAIL;
   if (!url || !*url) return E_INVALIDARG;
   if (size != SkribImage::DOWNLOAD_SIZE_240 && size != SkribImage::DOWNLOAD_SIZE_2000 &&
       size != SkribImage::DOWNLOAD_SIZE_120) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -68,8 +69,6 @@ constexpr MenuEntry kCopyEntry{u"Skrib_ImageSupport_CopyImage", u"Menu_CopyImage
 constexpr MenuEntry kSaveEntry{u"Skrib_ImageSupport_SaveAs", u"Menu_SaveAs", kActionSaveAs};
 constexpr MenuEntry kLinkEntry{u"Skrib_ImageSupport_CopyLink", u"Menu_CopyLink", kActionNone};
 constexpr MenuEntry kReportEntry{u"SkribItem_Jubao", u"Menu_Jubao", kActionNone};
-
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
 
 CMVStringW Res(const char16_t* name) { return CMVStringW(GetResPathPrefix() + u"\\" + name); }
 
@@ -411,7 +410,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     } else {
       SetBackgroundImage(Res(kHoverFrame));
     }
-    picture_->SetCursor(loaded_ && !large_pending_ && !IsOffline() ? u"hand" : u"arrow");
+    picture_->SetCursor(loaded_ && !large_pending_ && !IsSelfOffline() ? u"hand" : u"arrow");
   }
   void HoverOff() {
     NormalLook();
@@ -419,7 +418,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   }
 
   void OnClick() {
-    const bool online = !IsOffline();
+    const bool online = !IsSelfOffline();
     if (loaded_ && !large_pending_ && online) {
       RunAction(kActionView, {});
     } else if (!loaded_ && online) {
@@ -440,7 +439,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   }
 
   void OnMenu() {
-    if (large_pending_ || !loaded_ || IsOffline()) return;
+    if (large_pending_ || !loaded_ || IsSelfOffline()) return;
     ComPtr<ILWMenu> menu = Util::LW::Create<ILWMenu>();
     if (!menu) return;
     std::vector<const MenuEntry*> entries{&kViewEntry, &kCopyEntry, &kSaveEntry, &kLinkEntry};

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_page.h"
@@ -15,7 +16,6 @@
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
-#include "platform/services/contact.h"
 #include "platform/services/main_panel.h"
 #include "social/api/common_url_mgr.h"
 #include "ui/base/api/layout_loading.h"
@@ -63,8 +63,6 @@ constexpr WndKind kHomeWnd{SkribShareVideo::EHomeEmbed,
                            u"Skrib_Video_InputVideo_Error3",
                            1,
                            false};
-
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
 
 }  // namespace
 
@@ -283,7 +281,7 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     CloseSelf();
   }
   void OnErrorLink(IMVData* record) {
-    if (IsOffline()) return;
+    if (IsSelfOffline()) return;
     std::u16string label;
     if (!record || !record->GetAs(u"strLabel", &label) || label != kErrorLinkLabel) return;
     if (K.kind == SkribShareVideo::EInputWnd) FireReport(K.link_report);

@@ -1,5 +1,6 @@
 #include "media/api/video_thumbnail_ctrl.h"
 
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -40,8 +41,6 @@ struct MenuEntry {
 constexpr MenuEntry kPlayEntry{u"Skrib_Video_PlayVideo", u"Menu_Video_PlayVideo"};
 constexpr MenuEntry kLinkEntry{u"Skrib_Video_CopyLink", u"Menu_Video_CopyVideoLink"};
 constexpr MenuEntry kReportEntry{u"SkribItem_Jubao", u"Menu_Video_Jubao"};
-
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
 
 HRESULT CopyOut(const std::u16string& value, BSTR* out) {
   if (!out) return E_INVALIDARG;
@@ -168,7 +167,7 @@ class CSKVideoThumbnailCtrl final : public lw::CLWControlImpl<ISKVideoThumbnailC
     switch (event->id) {
       case FrameEvent::kMouseEnter: {
         SetBackgroundImage(GetResPathPrefix() + kHoverFrame);
-        const char16_t* cursor = IsOffline() || downloading_ ? u"arrow" : u"hand";
+        const char16_t* cursor = IsSelfOffline() || downloading_ ? u"arrow" : u"hand";
         picture_->SetCursor(cursor);
         play_->SetCursor(cursor);
         break;

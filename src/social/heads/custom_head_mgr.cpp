@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
@@ -19,7 +20,6 @@
 #include "net/api/request_keys.h"
 #include "net/api/sub_cmd_keys.h"
 #include "platform/services/account_store.h"
-#include "platform/services/contact.h"
 #include "social/api/contact_info_mgr.h"
 #include "social/api/custom_head_files.h"
 #include "social/heads/head_download_queue.h"
@@ -286,7 +286,7 @@ void CSkribCuStomHeadMgr::Resolve(DWORD uin, const std::u16string& url, BYTE siz
 
 HRESULT CSkribCuStomHeadMgr::UploadCustomHead(BSTR path, ISkribReplyCallback* sink) {
   if (!path) return E_INVALIDARG;
-  if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline) return E_FAIL;
+  if (IsSelfOffline()) return E_FAIL;
   return uploader_.Upload(path, sink);
 }
 

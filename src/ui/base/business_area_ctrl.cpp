@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -12,7 +13,6 @@
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
-#include "platform/services/contact.h"
 #include "ui/base/api/business_address.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
@@ -26,7 +26,6 @@ constexpr char16_t kShownReport[] = u"0x8001904";
 constexpr WORD kNoType = 0xFFFF;
 constexpr WORD kFirstType = 1;
 constexpr WORD kLastType = 18;
-constexpr DWORD kOfflineStatus = 20;
 
 enum ElementType : WORD { kRun = 1, kTextColor = 3, kLinkColor = 4, kFallbackUrl = 6 };
 
@@ -219,7 +218,7 @@ class CBusinessAreaCtrl final : public lw::CLWControlImpl<ISkribBusinessAreaCtrl
   void OnLinkClick(IMVData* record) {
     std::u16string label;
     if (!record || !record->GetAs(lw::node_event::kLabel, &label) || label.empty()) return;
-    if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) != kOfflineStatus) {
+    if (!IsSelfOffline()) {
       CBusinessAddressParser::Get().OpenBusinessAddress(label, fallback_);
     }
     FireReport(kLinkReport);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
@@ -541,7 +542,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   // ---- clicks ------------------------------------------------------------------
 
   void OnTagItemClick(DWORD, ILWElement* item, IMVData*) {
-    const bool offline = Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline;
+    const bool offline = IsSelfOffline() != FALSE;
     // The ellipsis is told by the item itself: a tag may carry any text, its name too.
     if (ellipsis_ && Is(item, ellipsis_.get())) {
       if (report_context_ == 1) FireReport(kMoreReport);

@@ -11,8 +11,8 @@
 #include "social/api/lists/list_mgr.h"
 #include "social/api/reminders/remind_mgr.h"
 #include "src/social/social_fixture.h"
+#include "support/broadcast_recorder.h"
 #include "ui/profile/api/invite_win.h"
-#include "ui/publish/api/input_mgr.h"
 #include "zimo/core/host_core.h"
 
 namespace social_test {
@@ -104,25 +104,6 @@ class CLists final : public Service<ISkribListMgr> {
   HRESULT ClearUserListCount(DWORD, DWORD) override { return E_NOTIMPL; }
 };
 
-class CInput final : public Service<ISkribInputMgr> {
- public:
-  std::vector<std::u16string> broadcasts;
-  HRESULT Broadcast(LPCWSTR text, IMVArray*, IMVData*) override {
-    broadcasts.emplace_back(text ? text : u"");
-    return S_OK;
-  }
-  HRESULT ReBroadcast(UINT64) override { return E_NOTIMPL; }
-  HRESULT ReBroadcastWithContent(UINT64, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT Reply(UINT64) override { return E_NOTIMPL; }
-  HRESULT EmptyReply(DWORD) override { return E_NOTIMPL; }
-  HRESULT PrivateReply(DWORD) override { return E_NOTIMPL; }
-  HRESULT PrivateReplyAccount(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT ClearAllInputWin() override { return E_NOTIMPL; }
-  HRESULT PrivateReplyWithText(DWORD, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT Comment(UINT64, BOOL, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT PrivateWnd(UINT64, LPCWSTR) override { return E_NOTIMPL; }
-};
-
 // An invitation window: a popup that fills the opener's slot while it is open.
 class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
@@ -164,7 +145,7 @@ class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
 struct Doubles {
   ComPtr<CReminders> reminders = com::Make<CReminders>();
   ComPtr<CLists> lists = com::Make<CLists>();
-  ComPtr<CInput> input = com::Make<CInput>();
+  ComPtr<support::CBroadcastRecorder> input = com::Make<support::CBroadcastRecorder>();
   std::vector<ComPtr<CInviteWin>> windows;
 };
 
@@ -209,7 +190,7 @@ TEST_F(SocialExportsTest, AListIsSharedWithItsNameIdAndTheTagsThatFit) {
   FormatListShareText(kNoTags);
   FormatListShareText(kManyTags);
   FormatListShareText(99);  // unknown: nothing opens
-  const auto& sent = Made().input->broadcasts;
+  const auto& sent = Made().input->texts;
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[0],
             u"I made the list \"Lakes\" about \u201cwater\u201d\uff0c\u201crivers\u201d. Follow it: list 7001");

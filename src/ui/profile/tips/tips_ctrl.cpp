@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr char16_t kLayout[] = u"Skrib\\SkribHeadTips.xml|SkribHeadTips";
 constexpr char16_t kTag[] = u"Skrib|HeadTips";
 constexpr DWORD kHeadSizeType = 8;
-constexpr DWORD kOffline = 20;
 constexpr DWORD kNone = 0xFFFFFFFF;
 constexpr DWORD kMillion = 1000000;
 constexpr LONG kTagSpacing = 6;
@@ -439,7 +439,7 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
     const std::u16string label = event->Value(Field::kLabel, std::u16string());
     if (label == u"NickName") {
       FireReport(kNickReport);
-      if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOffline) return;
+      if (IsSelfOffline()) return;
       bool have_manager = false;
       ProductPageAvailable(&have_manager);
       auto frames = Util::Core::GetService<ISkribMainFrameMgr>();

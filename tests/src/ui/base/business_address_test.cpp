@@ -11,12 +11,11 @@
 
 #include "core/api/events.h"
 #include "core/api/page_evt.h"
-#include "core/api/service.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/control_bits.h"
+#include "support/broadcast_recorder.h"
 #include "support/test_world.h"
-#include "ui/publish/api/input_mgr.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -39,29 +38,10 @@ class CPages final : public com::Object<ISkribPageEvt> {
   Subscription sub_ = Listen<ISkribPageEvt>(this);
 };
 
-class CInput final : public Service<ISkribInputMgr> {
- public:
-  HRESULT Broadcast(LPCWSTR text, IMVArray*, IMVData*) override {
-    texts.emplace_back(text ? text : u"");
-    return S_OK;
-  }
-  HRESULT ReBroadcast(UINT64) override { return E_NOTIMPL; }
-  HRESULT ReBroadcastWithContent(UINT64, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT Reply(UINT64) override { return E_NOTIMPL; }
-  HRESULT EmptyReply(DWORD) override { return E_NOTIMPL; }
-  HRESULT PrivateReply(DWORD) override { return E_NOTIMPL; }
-  HRESULT PrivateReplyAccount(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT ClearAllInputWin() override { return E_NOTIMPL; }
-  HRESULT PrivateReplyWithText(DWORD, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT Comment(UINT64, BOOL, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT PrivateWnd(UINT64, LPCWSTR) override { return E_NOTIMPL; }
-  std::vector<std::u16string> texts;
-};
-
 class BusinessAddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_ = com::Make<CInput>();
+    input_ = com::Make<support::CBroadcastRecorder>();
     world_.host().core()->AddHostService(
         ISkribInputMgr::kIid, [i = input_] { return ComPtr<IUnknown>(static_cast<ISkribInputMgr*>(i.get())); });
     pages_ = com::Make<CPages>();
@@ -79,7 +59,7 @@ class BusinessAddressTest : public ::testing::Test {
   }
 
   support::TestWorld world_;
-  ComPtr<CInput> input_;
+  ComPtr<support::CBroadcastRecorder> input_;
   ComPtr<CPages> pages_;
   ComPtr<IHostControlBits> bits_;
   const CBusinessAddressParser& parser_ = CBusinessAddressParser::Get();
