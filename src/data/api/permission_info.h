@@ -41,6 +41,20 @@ inline constexpr Key<bool> kBirthYearVisible{u"bIsYearOfBirthDayVisible"};
 inline constexpr Key<bool> kBirthDayVisible{u"bIsMonthAndDayOfBirthDayVisible"};
 inline constexpr Key<bool> kConstellationVisible{u"bIsConstellationVisible"};
 
+/// The nested record of a permission type (1, 2 or 4); null for another type.
+constexpr const Key<ComPtr<IMVData>>* NestedOf(BYTE type) {
+  switch (type) {
+    case kPermissionGray:
+      return &kGray;
+    case kPermissionPersonal:
+      return &kPersonal;
+    case kPermissionPrivate:
+      return &kPrivate;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace PermissionKey
 
 /// Gray value bits.

@@ -20,19 +20,6 @@ constexpr DWORD kBatchSize = 50;
 constexpr std::size_t kReservedBytes = 8;
 constexpr BYTE kMaskTypes[] = {kPermissionGray, kPermissionPersonal, kPermissionPrivate};
 
-const Key<ComPtr<IMVData>>* StoreKeyOf(BYTE type) {
-  switch (type) {
-    case kPermissionGray:
-      return &PermissionKey::kGray;
-    case kPermissionPersonal:
-      return &PermissionKey::kPersonal;
-    case kPermissionPrivate:
-      return &PermissionKey::kPrivate;
-    default:
-      return nullptr;
-  }
-}
-
 // The own user's entry of a query reply as switches: one record of every type the
 // entry carries, each stored too; a type the entry lacks stays as it was.
 ComPtr<IMVData> ConvertSelfEntry(IMVData* entry) {
@@ -68,7 +55,7 @@ void Answer(const CCallbackKeyTable::Waiters& waiters, LONG result, DWORD cookie
 }  // namespace
 
 void StoreSelfPermission(BYTE type, IMVData* flags) {
-  const Key<ComPtr<IMVData>>* key = StoreKeyOf(type);
+  const Key<ComPtr<IMVData>>* key = PermissionKey::NestedOf(type);
   ComPtr<IMVDataCenterMgr> center;
   if (!key || !flags || !QueryDataCenterMgr(center.Put())) return;
   ComPtr<IMVData> record = Util::Data::CreateMVData();

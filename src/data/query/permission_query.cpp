@@ -19,19 +19,6 @@ ComPtr<IMVData> Query(DWORD uin) {
   return record;
 }
 
-const Key<ComPtr<IMVData>>* NestedKeyOf(BYTE type) {
-  switch (type) {
-    case kPermissionGray:
-      return &PermissionKey::kGray;
-    case kPermissionPersonal:
-      return &PermissionKey::kPersonal;
-    case kPermissionPrivate:
-      return &PermissionKey::kPrivate;
-    default:
-      return nullptr;
-  }
-}
-
 int QueryFlag(BYTE type, const Key<bool>& key, int* out) {
   if (!out) return FALSE;
   ComPtr<IMVData> record;
@@ -45,7 +32,7 @@ int QueryFlag(BYTE type, const Key<bool>& key, int* out) {
 }  // namespace
 
 int QuerySelfPermissionInfo(BYTE type, IMVData** out) {
-  const Key<ComPtr<IMVData>>* key = NestedKeyOf(type);
+  const Key<ComPtr<IMVData>>* key = PermissionKey::NestedOf(type);
   if (!key || !out) return FALSE;
   ComPtr<IMVData> record = Query(Util::Contact::GetSelfUin());
   ComPtr<IMVData> nested;
