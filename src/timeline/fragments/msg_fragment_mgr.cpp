@@ -17,17 +17,14 @@
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_record_keys.h"
 #include "timeline/fragments/msg_fragment_codec.h"
+#include "timeline/msgmgr/publish_request.h"
 
 namespace {
 
 constexpr char16_t kTag[] = u"SKMsg";
 constexpr char16_t kOwnTag[] = u"CMVSkribMsgFragmentMgr";
-constexpr std::size_t kReserve12Bytes = 12;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<DWORD> kReserved{u"dwReserved"};
-inline constexpr Key<MVBuffer> kExt{u"bufExt"};
-inline constexpr Key<DWORD> kSeq{u"dwSeq"};
 
 using fragments::MsgFragmentCodec;
 
@@ -67,14 +64,7 @@ HRESULT CMVSkribMsgFragmentMgr::SendMsg(IMVData* msg, IMVCallbackKey* key) {
   request->Set(MsgMgrKey::kCookie, cookie);
   request->Set(kUin, Util::Contact::GetSelfUin());
   request->Set(MsgFragment::kSeqId, cookie);
-  request->Set(kReserved, DWORD{0});
-  request->Set(kExt, MVBuffer{});
-  request->Set(kSeq, DWORD{0});
-  request->Set(MsgRecKey::kFrom, kFromClient);
-  request->Set(MsgRecKey::kAccessLevel, BYTE{0});
-  request->Set(MsgRecKey::kPubFrom, DWORD{1});
-  request->Set(MsgRecKey::kReserve12, MVBuffer(kReserve12Bytes, 0));
-  request->Set(MsgRecKey::kSourceText, std::u16string());
+  msgmgr::SetPublishDefaults(request.get());
   ComPtr<MsgFragmentCodec> codec;
   if (FAILED(fragments::CreateMsgFragmentCodec(codec.Put()))) return E_FAIL;
   mapCodecByCookie_[cookie] = codec;

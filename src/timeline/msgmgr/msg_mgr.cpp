@@ -23,6 +23,7 @@
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/msg_record_keys.h"
 #include "timeline/msgmgr/msg_update_task.h"
+#include "timeline/msgmgr/publish_request.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ constexpr char16_t kOlympicTag[] = u"Skrib|Olympic";
 /// Longer encoded publishes go to the fragment sender.
 constexpr std::size_t kMaxWholePublish = 800;
 
-inline constexpr Key<DWORD> kReserved{u"dwReserved"};
-inline constexpr Key<MVBuffer> kExt{u"bufExt"};
-inline constexpr Key<DWORD> kSeq{u"dwSeq"};
+using msgmgr::kExt;
+using msgmgr::kReserved;
+using msgmgr::kSeq;
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<ComPtr<IMVArray>> kMsgInfo{u"arrMsgInfo"};
 inline constexpr Key<BYTE> kCollectStatus{u"cCollectStatus"};
@@ -43,7 +44,6 @@ inline constexpr Key<std::u16string> kExtc{u"strExtc"};
 inline constexpr Key<std::u16string> kExtw{u"strExtw"};
 inline constexpr Key<INT> kUpdateType{u"nUpdateType"};
 
-constexpr std::size_t kReserve12Bytes = 12;
 constexpr std::size_t kReserve6Bytes = 6;
 constexpr std::size_t kReserve10Bytes = 10;
 constexpr BYTE kCollecting = 0;
@@ -173,14 +173,7 @@ HRESULT CMVSkribMsgMgr::PublishMsg(IMVData* msg, IMVCallbackKey* key) {
   if (!CreateCmdDataEx(kCsCmdMicroblog, sub, request.Put(), 0, nullptr)) return E_FAIL;
   const DWORD cookie = NextCookie();
   request->Set(MsgMgrKey::kCookie, cookie);
-  request->Set(kReserved, DWORD{0});
-  request->Set(kExt, MVBuffer{});
-  request->Set(kSeq, DWORD{0});
-  request->Set(MsgRecKey::kFrom, kFromClient);
-  request->Set(MsgRecKey::kAccessLevel, BYTE{0});
-  request->Set(MsgRecKey::kPubFrom, DWORD{1});
-  request->Set(MsgRecKey::kReserve12, MVBuffer(kReserve12Bytes, 0));
-  request->Set(MsgRecKey::kSourceText, std::u16string());
+  msgmgr::SetPublishDefaults(request.get());
   if (FAILED(request->CopyFrom(msg))) {
     SKLOG(3, kTag, u"发起发布消息失败");
     return E_FAIL;

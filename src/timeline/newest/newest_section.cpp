@@ -20,6 +20,14 @@ ComPtr<IUserDataSection> OpenNewestSection(const char16_t* name) {
   return section;
 }
 
+ComPtr<IMVData> NewestEntry(DWORD uin, UINT64 id, const Key<UINT64>& id_key, DWORD time) {
+  ComPtr<IMVData> entry = Util::Data::CreateMVData();
+  entry->Set(NewestKey::kUin, uin);
+  entry->Set(id_key, id);
+  entry->Set(NewestKey::kTime, time);
+  return entry;
+}
+
 DWORD NewestTime(IMVDataRead* record) {
   ComPtr<IMVArray> entries;
   ComPtr<IMVData> first;

@@ -1,6 +1,6 @@
 #pragma once
 // What the buddies' and the groups' managers share over their sections of the
-// host's data store: opening them, the first entry of "arrMsgIdAndTime", and the
+// host's data store: opening them, the entries of pushed messages, the first entry of "arrMsgIdAndTime", and the
 // listing of registered buddies new to a section.
 
 #include "platform/corekit/mv_data.h"
@@ -11,6 +11,8 @@ namespace newest {
 
 /// The section ("Skrib", `name`) when it opens and reads; null otherwise.
 ComPtr<IUserDataSection> OpenNewestSection(const char16_t* name);
+/// A pushed message as an entry {"dwUin", id under `id_key`, "dwTime"}.
+ComPtr<IMVData> NewestEntry(DWORD uin, UINT64 id, const Key<UINT64>& id_key, DWORD time);
 /// The time of the record's newest entry of "arrMsgIdAndTime"; 0 without one.
 DWORD NewestTime(IMVDataRead* record);
 /// Every record keyed in the section with `value_of` it.

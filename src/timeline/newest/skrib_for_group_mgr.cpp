@@ -34,14 +34,6 @@ inline constexpr Key<DWORD> kGroupId{u"dwGroupId"};
 DWORD Held(IMVDataRead*) { return 1; }
 bool AnyRecord(IMVDataRead*) { return true; }
 
-ComPtr<IMVData> Entry(DWORD uin, UINT64 id, const Key<UINT64>& id_key, DWORD time) {
-  ComPtr<IMVData> entry = Util::Data::CreateMVData();
-  entry->Set(NewestKey::kUin, uin);
-  entry->Set(id_key, id);
-  entry->Set(NewestKey::kTime, time);
-  return entry;
-}
-
 }  // namespace
 
 class CMVSkribForGroupMgr final : public Service<ISkribForGroupMgr, ISkribMsgMgrEvt> {
@@ -189,9 +181,9 @@ HRESULT CMVSkribForGroupMgr::OnCallBack_FetchNewestMsg(LONG, UINT_PTR, IMVData* 
       SKLOG(3, kTag, u"flag = %u, uin = %u, twtid=%llu", DWORD{scenes}, uin, id);
       if (scenes & NewestKey::kSceneGroup) {
         SKLOG(3, kTag, u"收到最新消息!----ENUM_ZIMOSK_SCENE_TYPE_GROUP");
-        group->Append(Entry(uin, id, NewestKey::kTweetID, time));
+        group->Append(NewestEntry(uin, id, NewestKey::kTweetID, time));
       }
-      result->Append(Entry(uin, id, NewestKey::kTweetId, time));
+      result->Append(NewestEntry(uin, id, NewestKey::kTweetId, time));
     }
     if (group->GetCount()) record->Set(NewestKey::kMsgIdAndTime, group);
   }

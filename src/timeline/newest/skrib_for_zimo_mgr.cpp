@@ -51,14 +51,6 @@ ComPtr<IMVData> NewRecord(DWORD uin) {
   return record;
 }
 
-ComPtr<IMVData> Entry(DWORD uin, UINT64 id, const Key<UINT64>& id_key, DWORD time) {
-  ComPtr<IMVData> entry = Util::Data::CreateMVData();
-  entry->Set(NewestKey::kUin, uin);
-  entry->Set(id_key, id);
-  entry->Set(NewestKey::kTime, time);
-  return entry;
-}
-
 }  // namespace
 
 class CMVSkribForZimoMgr final : public Service<ISkribForZimoMgr, ISkribMsgMgrEvt> {
@@ -272,9 +264,9 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
       }
       if (scenes & NewestKey::kSceneGroup) {
         SKLOG(3, kNotify, u"收到最新消息推送!----ENUM_ZIMOSK_SCENE_TYPE_GROUP");
-        group->Append(Entry(uin, id, NewestKey::kTweetID, time));
+        group->Append(NewestEntry(uin, id, NewestKey::kTweetID, time));
       }
-      result->Append(Entry(uin, id, NewestKey::kTweetId, time));
+      result->Append(NewestEntry(uin, id, NewestKey::kTweetId, time));
     }
     if (buddy_list->GetCount()) record->Set(NewestKey::kForBuddyList, buddy_list);
     if (mini_card->GetCount()) record->Set(NewestKey::kForMiniCard, mini_card);
