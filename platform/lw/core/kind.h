@@ -1,7 +1,8 @@
 #pragma once
 // A framework kind with an interface of its own (ILWButton, ILWPanel ...): the
 // node answers the element, frame and control operations of that interface too,
-// through the same forwarding as the wrappers use.
+// through the same forwarding as the wrappers use. `Fwd` names the level that
+// is forwarded: drawing objects that are elements only take ForwardElement.
 
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/skin.h"
@@ -9,8 +10,8 @@
 
 namespace lw {
 
-template <class I>
-class Kind : public Node, public ForwardControl<I, ILWControl> {
+template <class I, template <class, class> class Fwd = ForwardControl>
+class Kind : public Node, public Fwd<I, ILWControl> {
  public:
   Kind() { this->fwd_ = static_cast<ILWControl*>(static_cast<Node*>(this)); }
 

@@ -128,9 +128,11 @@ class SizeAnimation final : public Stepper<ILWSizeAnimation> {
 // Moves the window that holds it; its own node is never drawn.
 class AnimateRect final : public ElementKind<ILWAnimateRect>, public IMVTimerCallback {
  public:
-  HRESULT QueryInterface(REFIID iid, void** out) override { return ElementKind::QueryInterface(iid, out); }
-  ULONG AddRef() override { return ElementKind::AddRef(); }
-  ULONG Release() override { return ElementKind::Release(); }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    return ElementKind<ILWAnimateRect>::QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return ElementKind<ILWAnimateRect>::AddRef(); }
+  ULONG Release() override { return ElementKind<ILWAnimateRect>::Release(); }
 
   HRESULT SetSink(ILWAnimationSink* sink) override {
     sink_ = sink;
@@ -182,7 +184,7 @@ class AnimateRect final : public ElementKind<ILWAnimateRect>, public IMVTimerCal
       *out = static_cast<IMVTimerCallback*>(this);
       return true;
     }
-    return ElementKind::QueryExtra(iid, out);
+    return ElementKind<ILWAnimateRect>::QueryExtra(iid, out);
   }
 
  private:
