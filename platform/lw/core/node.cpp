@@ -48,6 +48,13 @@ QString& LastAttributeError() {
   return error;
 }
 
+bool LoadSkinImage(skin::SkinImage* slot, const QString& image) {
+  *slot = skin::SkinImage();
+  if (image.isEmpty() || slot->Load(image, WindowNode::DevicePixelRatio())) return true;
+  LastAttributeError() = QStringLiteral("image not found: ") + image;
+  return false;
+}
+
 Node::Node() { OuterMap()[SelfIdentity()] = this; }
 
 Node::~Node() {
@@ -525,8 +532,7 @@ HRESULT Node::SetBackgroundImage(std::u16string_view image) {
   background_image_.reset();
   if (!image.empty()) {
     auto img = std::make_shared<skin::SkinImage>();
-    if (!img->Load(ToQ(image), WindowNode::DevicePixelRatio())) {
-      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
+    if (!LoadSkinImage(img.get(), ToQ(image))) {
       Repaint();
       return lw::kErrImageMissing;
     }

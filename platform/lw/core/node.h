@@ -316,6 +316,9 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
 
 /// Why the last attribute failed, for the loader's log line.
 QString& LastAttributeError();
+/// Loads `image` for the screen into `*slot`, which is emptied first; an empty name
+/// loads nothing. False when the image is not found, the reason in LastAttributeError().
+bool LoadSkinImage(skin::SkinImage* slot, const QString& image);
 
 /// Counts layout passes (for tests of update brackets).
 long LayoutPassCount();

@@ -149,9 +149,7 @@ class ButtonBase : public Kind<I> {
 
  protected:
   HRESULT LoadLookImage(skin::SkinImage* slot, std::u16string_view image) {
-    *slot = skin::SkinImage();
-    if (!image.empty() && !slot->Load(ToQ(image), WindowNode::DevicePixelRatio())) {
-      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
+    if (!LoadSkinImage(slot, ToQ(image))) {
       Util::LW::Log(2, u"image not found: " + std::u16string(image));
       this->ContentChanged();
       return kErrImageMissing;

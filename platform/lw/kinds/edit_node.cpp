@@ -216,12 +216,7 @@ class EditNode final : public Kind<ILWMultiLineEdit> {
       return S_OK;
     }
     if (key == u"normalimage" || key == u"focusimage") {
-      skin::SkinImage& img = key == u"normalimage" ? normal_ : focus_img_;
-      img = skin::SkinImage();
-      if (!v.isEmpty() && !img.Load(v, WindowNode::DevicePixelRatio())) {
-        LastAttributeError() = QStringLiteral("image not found: ") + v;
-        return kErrImageMissing;
-      }
+      if (!LoadSkinImage(key == u"normalimage" ? &normal_ : &focus_img_, v)) return kErrImageMissing;
       Repaint();
       return S_OK;
     }

@@ -158,10 +158,8 @@ class ImageStaticNode final : public Kind<ILWImageStatic> {
  public:
   HRESULT SetImage(std::u16string_view image) override {
     ref_ = image;
-    image_ = skin::SkinImage();
     HRESULT hr = S_OK;
-    if (!image.empty() && !image_.Load(ToQ(image), WindowNode::DevicePixelRatio())) {
-      LastAttributeError() = QStringLiteral("image not found: ") + ToQ(image);
+    if (!LoadSkinImage(&image_, ToQ(image))) {
       Util::LW::Log(2, u"image not found: " + ref_);
       hr = kErrImageMissing;
     }
