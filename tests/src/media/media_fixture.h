@@ -8,6 +8,7 @@
 #include "core/api/events.h"
 #include "media/api/image_mgr.h"
 #include "platform/com/object.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 
 namespace media_test {
@@ -46,19 +47,6 @@ class CDownloadEvents final : public com::Object<ISkribImageDownloadEvt> {
   Subscription subscription = Listen<ISkribImageDownloadEvt>(this);
 };
 
-struct Callback {
-  LONG result;
-  UINT_PTR key;
-  ComPtr<IMVData> data;
-};
-
-class CCallbackRecorder final : public com::Object<IMVCallbackKey> {
- public:
-  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
-    calls.push_back({result, key, data});
-    return S_OK;
-  }
-  std::vector<Callback> calls;
-};
+using CCallbackRecorder = support::CCallbackLog;
 
 }  // namespace media_test

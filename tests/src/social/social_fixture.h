@@ -16,6 +16,7 @@
 #include "platform/corekit/callback_key.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 #include "zimo/core/host_core.h"
 
@@ -23,21 +24,7 @@ namespace social_test {
 
 inline constexpr DWORD kSelf = 10001;
 
-class CHeard final : public com::Object<IMVCallbackKey> {
- public:
-  struct Call {
-    LONG result;
-    UINT_PTR key;
-    ComPtr<IMVData> data;
-  };
-  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
-    calls.push_back({result, key, ComPtr<IMVData>(data)});
-    if (then) then();
-    return S_OK;
-  }
-  std::vector<Call> calls;
-  std::function<void()> then;  // runs inside each call
-};
+using CHeard = support::CCallbackLog;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
  public:

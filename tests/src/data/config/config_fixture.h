@@ -11,23 +11,12 @@
 #include "platform/com/object.h"
 #include "platform/corekit/callback_key.h"
 #include "platform/services/server_config_service.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 
 namespace config_test {
 
-class CHeard final : public com::Object<IMVCallbackKey> {
- public:
-  struct Call {
-    LONG result;
-    UINT_PTR key;
-    ComPtr<IMVData> data;
-  };
-  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
-    calls.push_back({result, key, data});
-    return S_OK;
-  }
-  std::vector<Call> calls;
-};
+using CHeard = support::CCallbackLog;
 
 class ConfigTest : public ::testing::Test {
  protected:

@@ -10,23 +10,12 @@
 #include "platform/com/object.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 
 namespace permission_test {
 
-class CHeard final : public com::Object<IMVCallbackKey> {
- public:
-  struct Call {
-    LONG result;
-    UINT_PTR key;
-    ComPtr<IMVData> data;
-  };
-  HRESULT OnCallback(LONG result, UINT_PTR key, IMVData* data) override {
-    calls.push_back({result, key, data});
-    return S_OK;
-  }
-  std::vector<Call> calls;
-};
+using CHeard = support::CCallbackLog;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
  public:
