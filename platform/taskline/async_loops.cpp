@@ -36,6 +36,15 @@ class QueueLoop final : public MessageLoop {
     for (TaskId id : pending) UiDispatcher::Get().Cancel(id);
   }
 
+  void DropWaiting() {
+    std::set<TaskId> pending;
+    {
+      std::lock_guard lock(mu_);
+      pending.swap(pending_);
+    }
+    for (TaskId id : pending) UiDispatcher::Get().Cancel(id);
+  }
+
   bool running() const {
     std::lock_guard lock(mu_);
     return running_;
@@ -98,6 +107,13 @@ class ThreadLoop final : public MessageLoop {
     }
     wake_.notify_all();
     if (worker.joinable()) worker.join();
+    std::lock_guard lock(mu_);
+    dropped.swap(queue_);
+  }
+
+  // Destroyed outside the lock: a task's captures may post again.
+  void DropWaiting() {
+    std::map<Slot, std::shared_ptr<PendingTask>> dropped;
     std::lock_guard lock(mu_);
     dropped.swap(queue_);
   }
@@ -208,6 +224,18 @@ void ShutdownAsyncLoops() {
   l.logic_thread.Stop();
   l.logic_on_main.Stop();
   l.main.Stop();
+}
+
+void DropWaitingTasks() {
+  Loops& l = TheLoops();
+  {
+    std::lock_guard lock(l.mu);
+    if (!l.started) return;
+  }
+  // Without the loops' lock: a dropped task's captures may ask for the loops as they go.
+  l.logic_thread.DropWaiting();
+  l.logic_on_main.DropWaiting();
+  l.main.DropWaiting();
 }
 
 }  // namespace Taskline

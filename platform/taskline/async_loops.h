@@ -22,6 +22,9 @@ void InitAsyncLoops(LogicThread logic = LogicThread::kOwnThread);
 /// Stops both loops: the logic thread ends after its current task, and tasks that
 /// did not run are cancelled. Loop pointers stay valid and refuse new tasks.
 void ShutdownAsyncLoops();
+/// Cancels the tasks that wait on both loops and keeps the loops running: the host drops the plug-in's tasks this
+/// way before it unloads the code they would run and destroy.
+void DropWaitingTasks();
 
 class ScopedAsyncLoops {
  public:

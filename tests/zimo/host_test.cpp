@@ -12,6 +12,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/plugin_info.h"
+#include "platform/taskline/async_loops.h"
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 
@@ -98,6 +99,23 @@ TEST_F(HostTest, StopsInOrderAndRefusesLookUpsAfterwards) {
   EXPECT_FALSE(Host::Core());
   EXPECT_EQ(fake::LiveObjects(), 0);
   EXPECT_EQ(fake::Exports().can_unload_now(), S_OK);
+}
+
+// What the plug-in posted and what its tasks hold goes at the stop, while its code is still there to destroy them.
+TEST_F(HostTest, TasksThePlugInLeftWaitingAreDroppedAtTheStop) {
+  Taskline::ScopedAsyncLoops loops(Taskline::LogicThread::kOnMainLoop);
+  auto host = StartHost();
+  auto held = std::make_shared<int>(0);
+  bool ran = false;
+  constexpr INT64 kLater = 60'000;
+  for (Taskline::MessageLoop* loop : {Util::Misc::GetMainThreadLoop(), Util::Misc::GetLogicThreadLoop()}) {
+    ASSERT_NE(loop->PostDelayedTask([held, &ran] { ran = true; }, kLater), 0u);
+  }
+  ASSERT_EQ(held.use_count(), 3);
+  host->Stop();
+  EXPECT_EQ(held.use_count(), 1) << "the waiting tasks are gone";
+  EXPECT_FALSE(ran);
+  EXPECT_NE(Util::Misc::GetMainThreadLoop()->PostTask([] {}), 0u) << "the loops run on";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/services/screen_capture.h"
 #include "platform/services/url.h"
 #include "platform/services/user_config_store.h"
+#include "platform/taskline/async_loops.h"
 #include "platform/taskline/dead_queue.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
@@ -352,6 +353,8 @@ void ZimoHost::Stop() {
   panel_->Attach({});
   panel_.Reset();
   channel_.Reset();
+  // Tasks the plug-in left waiting would run, or be destroyed, in code that is gone.
+  Taskline::DropWaitingTasks();
   if (library_ && !library_->Unload()) {
     HostLog("plugin", "objects of the plug-in still live; the library stays loaded");
   }
