@@ -1,8 +1,9 @@
 // The whole program as a person meets it: skrib-server and two zimo hosts with the
 // plug-in library, each a process of its own on a private X display, driven with
 // the pointer and the keys and looked at in screenshots (build/screenshots/walk_*).
-// What the clicks did is read back from the server's store. One account mentions
-// the other, whose @me count and message arrive; no log holds a login key.
+// What the clicks did is read back from the server's store. One account goes
+// offline and online again, mentions the other, whose @me count and message
+// arrive; no log holds a login key.
 //
 // The points clicked are those of the panel's layout at its own size (320 x 640).
 
@@ -63,6 +64,11 @@ constexpr QPoint kMenuDelete{52, 58};
 constexpr QPoint kQuestionYes{281, 101};
 // Ben's panel stands beside Alice's.
 constexpr QPoint kBenPanel{480, 60};
+// The own status under the name, and the entries of its menu; the picture viewer's close button.
+constexpr QPoint kOwnStatus{90, 47};
+constexpr QPoint kMenuOnline{52, 19};
+constexpr QPoint kMenuOffline{52, 49};
+constexpr QPoint kViewerClose{504, 372};
 
 /// One host: its profile and its process, and its panel on the display.
 struct Host {
@@ -145,8 +151,26 @@ class DesktopWalkTest : public ::testing::Test {
 #endif
   }
 
-  bool LogHas(const Host& host, const std::string& text) const {
-    return ReadAll(host.profile / "zimo.log").contains(text);
+  bool LogHas(const Host& host, const std::string& text, qsizetype from = 0) const {
+    return ReadAll(host.profile / "zimo.log").indexOf(text, from) >= 0;
+  }
+
+  // The heads the host has downloaded into its profile.
+  static int HeadFiles(const Host& host) {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(host.profile)) {
+      if (entry.is_regular_file() && entry.path().string().find("/SkribCustomHeadImage/") != std::string::npos) ++files;
+    }
+    return files;
+  }
+
+  // Chooses an entry of the own status's menu.
+  bool ChooseStatus(const Host& host, QPoint entry, const QString& shot) {
+    const QStringList before = x_.Windows(host.process.pid());
+    if (!x_.Click(host.panel, kOwnStatus)) return false;
+    const QString menu = x_.WaitForNewWindow(host.process.pid(), before, kStepBound);
+    x_.Screenshot(shot);
+    return !menu.isEmpty() && x_.Click(menu, entry);
   }
 
   static QByteArray ReadAll(const fs::path& file) {
@@ -226,6 +250,10 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   x_.Screenshot(QStringLiteral("walk_started"));
   OpenMicroblog(alice_, true);
   x_.Screenshot(QStringLiteral("walk_home"));
+  // The demo people's heads and the pictures of their messages come from the server's file port.
+  EXPECT_TRUE(support::WaitUntil([&] { return HeadFiles(alice_) > 0; }, kStepBound)) << "heads were downloaded";
+  EXPECT_TRUE(support::WaitUntil([&] { return Count("SELECT COUNT(*) FROM picture_gets", {}) > 0; }, kStepBound))
+      << "pictures of the timeline were asked for";
 
   // Praise and rebroadcast the newest message.
   const int64_t praised = Count("SELECT COUNT(*) FROM praises WHERE uin = ?1", {kAlice});
@@ -286,14 +314,16 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   x_.Screenshot(QStringLiteral("walk_published"));
   ASSERT_TRUE(came) << "the own message came to the home timeline";
 
-  // Open its picture; the viewer is moved aside, since no window manager closes it here.
+  // Open its picture, and close the viewer with its own button.
   const QStringList before_viewer = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kOwnPicture));
   const QString viewer = x_.WaitForNewWindow(alice_.process.pid(), before_viewer, kStepBound);
   ASSERT_FALSE(viewer.isEmpty()) << "the picture viewer opened";
   Settle();
   x_.Screenshot(QStringLiteral("walk_picture"));
-  ASSERT_TRUE(x_.Move(viewer, QPoint(700, 120)));
+  ASSERT_TRUE(x_.Click(viewer, kViewerClose));
+  EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(viewer); }, kStepBound))
+      << "the viewer closed";
 
   // Delete it through the row's menu, answering the question.
   const QStringList before_menu = x_.Windows(alice_.process.pid());
@@ -316,6 +346,16 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(x_.Click(alice_.panel, kAtMeButton));
   Settle();
   x_.Screenshot(QStringLiteral("walk_at_me"));
+
+  // Offline and online again; what follows shows that the pages and publishing work on.
+  ASSERT_TRUE(ChooseStatus(alice_, kMenuOffline, QStringLiteral("walk_status_menu")));
+  EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 10 -> 20"); }, kStepBound));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_offline"));
+  ASSERT_TRUE(ChooseStatus(alice_, kMenuOnline, QStringLiteral("walk_status_menu_offline")));
+  EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 20 -> 10"); }, kStepBound));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_online"));
 
   // A second host on the same server: Alice mentions Ben; his count and the message arrive.
   StartHost(ben_);
@@ -344,7 +384,8 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   x_.Screenshot(QStringLiteral("walk_ben_at_me"));
 
   // Quit, and start again on the same profile: no tip this time, and the timeline comes back.
-  ASSERT_TRUE(alice_.process.Stop(kStopBound)) << "the host quits when asked";
+  ASSERT_TRUE(alice_.process.Stop(kStopBound)) << "the host quits when asked; its output ends:\n"
+                                               << ReadAll(alice_.profile.string() + ".out").right(3000).toStdString();
   ExpectCleanExit(alice_.process);
   const qsizetype earlier_log = ReadAll(alice_.profile / "zimo.log").size();
   StartHost(alice_);
