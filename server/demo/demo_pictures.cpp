@@ -32,6 +32,7 @@ constexpr int kLandscapeQuality = 88;
 constexpr uint16_t kPicturesTlv = 20005;
 constexpr uint16_t kPictureDetailsSize = 6 * 4 + 2 * 2;
 constexpr uint32_t kDpi = 72;
+constexpr int kContentPictures = 0x04;
 
 QColor Hsv(int hue, double saturation, double value) {
   return QColor::fromHsvF(static_cast<float>(((hue % 360) + 360) % 360) / 360.0f, static_cast<float>(saturation),
@@ -286,6 +287,8 @@ bool SeedMessagePictures(Database& db, PictureStore& pictures) {
       "SELECT m.id, m.sender_uin FROM messages m WHERE m.id BETWEEN ?1 AND ?2 AND m.type = 1 AND instr(m.text, ?3) > 0 "
       "AND NOT EXISTS (SELECT 1 FROM message_media p WHERE p.message_id = m.id)");
   Statement attach = db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, ?2, 0, ?3)");
+  // The message's kinds of content tell that it carries pictures, as a client's publish does.
+  Statement mark = db.Prepare("UPDATE messages SET content_type = content_type | ?2 WHERE id = ?1");
   for (const SceneOfText& s : kScenes) {
     find.Bind(1, static_cast<int64_t>(kDemoFirstMessageId))
         .Bind(2, static_cast<int64_t>(kDemoFirstMessageId + kDemoMessageCount - 1))
@@ -309,8 +312,10 @@ bool SeedMessagePictures(Database& db, PictureStore& pictures) {
         kept.bytes = bytes.size();
       }
       attach.Bind(1, id).Bind(2, kPicturesTlv).Bind(3, PictureItem(kept));
-      if (!attach.Run()) return false;
+      mark.Bind(1, id).Bind(2, kContentPictures);
+      if (!attach.Run() || !mark.Run()) return false;
       attach.Reset();
+      mark.Reset();
     }
   }
   return true;
