@@ -331,6 +331,9 @@ class CTimelinePageCtrl final
   }
   HRESULT OnFailPromptClick(IMVData*) override { return E_NOTIMPL; }
   HRESULT CheckEmptyState(DWORD) override {
+    // Rows went: the read mark follows its row, and an emptied list says so.
+    if constexpr (Page::kType == ESKPAGE_HOME) CreateReadTag();
+    if (read_tag_) read_tag_->UpdateTagPosition();
     ShowEmptyState(0);
     return S_OK;
   }
@@ -452,8 +455,9 @@ class CTimelinePageCtrl final
     return Refresh();
   }
   HRESULT IsAllLoaded(BOOL* out) override {
+    if (!out) return E_INVALIDARG;
     auto rows = Rows();
-    if (!out || !rows) return S_OK;
+    if (!rows) return S_OK;
     BOOL more = TRUE;
     rows->CanAddItems(&more);
     *out = more ? FALSE : TRUE;
