@@ -1,5 +1,6 @@
 #include "zimo/windows/settings_window.h"
 
+#include <functional>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -11,8 +12,10 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/extension_point.h"
+#include "platform/services/host_appearance.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/window_effects.h"
 
 namespace zimo {
 namespace {
@@ -60,15 +63,17 @@ class SettingsWindow::Impl {
       return false;
     }
     ILWFrame* self = window_.get();
-    ComPtr<ILWPanel> tabs, settings;
+    ComPtr<ILWPanel> tabs, host, settings;
     ComPtr<ILWButton> apply, close;
-    if (!lw::FindChildAs(self, u"TabList", &tabs) || !lw::FindChildAs(self, u"SettingList", &settings) ||
-        !lw::FindChildAs(self, u"ApplyBtn", &apply) || !lw::FindChildAs(self, u"CloseBtn", &close)) {
+    if (!lw::FindChildAs(self, u"TabList", &tabs) || !lw::FindChildAs(self, u"HostList", &host) ||
+        !lw::FindChildAs(self, u"SettingList", &settings) || !lw::FindChildAs(self, u"ApplyBtn", &apply) ||
+        !lw::FindChildAs(self, u"CloseBtn", &close)) {
       window_.Reset();
       return false;
     }
     for (const auto& item : ItemsOf(core_.get(), kTabListPoint)) AddTabRow(tabs.get(), item.get());
     for (const auto& item : ItemsOf(core_.get(), kSettingCenterPoint)) AddSettingRow(settings.get(), item.get());
+    AddHostRows(host.get());
     Listen(apply.get(), [this] { Apply(); });
     Listen(close.get(), [this] { Close(); });
     SIZE size{};
@@ -92,6 +97,11 @@ class SettingsWindow::Impl {
       values->Set(kSaveValue, checked != FALSE);
       row.item->Apply(0, kApplyCode, values.get(), 0);
     }
+    for (auto& row : host_rows_) {
+      BOOL checked = FALSE;
+      row.check->GetCheck(&checked);
+      row.apply(checked);
+    }
     if (applied_) applied_();
   }
 
@@ -100,6 +110,7 @@ class SettingsWindow::Impl {
     relays_.clear();
     tab_rows_.clear();
     setting_rows_.clear();
+    host_rows_.clear();
     if (window_) {
       BOOL closed = TRUE;
       if (SUCCEEDED(window_->IsClosed(&closed)) && !closed) window_->CloseWindow(TRUE);
@@ -116,6 +127,11 @@ class SettingsWindow::Impl {
   struct SettingRow {
     ComPtr<IHostExtensionItem> item;
     ComPtr<ILWCheckButton> check;
+  };
+  // A switch of the host's own, after the extensions' ones.
+  struct HostRow {
+    ComPtr<ILWCheckButton> check;
+    std::function<void(BOOL)> apply;
   };
 
   ComPtr<ILWFrame> Row(const char16_t* layout, ILWPanel* list) {
@@ -159,6 +175,31 @@ class SettingsWindow::Impl {
     setting_rows_.push_back({item, check});
   }
 
+  void AddHostRows(ILWPanel* list) {
+    ComPtr<IHostWindowEffects> effects;
+    BOOL on = FALSE;
+    if (SUCCEEDED(core_->QueryService(IHostWindowEffects::kIid, effects.PutVoid())) && effects &&
+        SUCCEEDED(effects->AreAnimationsOn(&on))) {
+      AddHostRow(list, u"Animate windows as they open and close", on,
+                 [effects](BOOL v) { effects->SetAnimationsOn(v); });
+    }
+    ComPtr<IHostAppearance> look;
+    BOOL plain = FALSE;
+    if (SUCCEEDED(core_->QueryService(IHostAppearance::kIid, look.PutVoid())) && look &&
+        SUCCEEDED(look->IsPlainLook(&plain))) {
+      AddHostRow(list, u"Plain look: white panels behind what you type", plain,
+                 [look](BOOL v) { look->SetPlainLook(v); });
+    }
+  }
+  void AddHostRow(ILWPanel* list, const char16_t* text, BOOL checked, std::function<void(BOOL)> apply) {
+    ComPtr<ILWFrame> row = Row(kSettingRow, list);
+    ComPtr<ILWCheckButton> check;
+    if (!row || !lw::FindChildAs(row.get(), u"SettingCheck", &check)) return;
+    check->SetText(text);
+    check->SetCheck(checked);
+    host_rows_.push_back({check, std::move(apply)});
+  }
+
   void Listen(IUnknown* control, std::function<void()> fn) {
     auto events = QueryAs<ILWControlEvents>(control);
     if (!events) return;
@@ -174,6 +215,7 @@ class SettingsWindow::Impl {
   std::function<void()> applied_;
   std::vector<TabRow> tab_rows_;
   std::vector<SettingRow> setting_rows_;
+  std::vector<HostRow> host_rows_;
   std::vector<ComPtr<ILWControlEventListener>> relays_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host's settings window: the tab list, where the user chooses which tabs the
-// main panel shows, and the setting center, where extensions list their switches.
-// Apply hands every entry the user's choice and then tells the caller.
+// main panel shows, and the setting center, where extensions list their switches and
+// the host its own (window animations, the plain look). Apply hands every entry the
+// user's choice and then tells the caller.
 //
 //   zimo::SettingsWindow settings(core, [&] { panel.RefreshPages(); });
 //   settings.Open();

@@ -583,9 +583,9 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   edit_->SetFocus();
   UpdateCounter();
   OnSendModeModify(ReadSendMode());
-  send_mode_sink_ = com::Make<CSendModeSink>(this);
-  send_mode_listening_ = Subscription(ISkribSendModeEvt::kIid, static_cast<ISkribSendModeEvt*>(send_mode_sink_.get()));
-  look_listening_ = Subscription(IHostAppearanceEvt::kIid, static_cast<IHostAppearanceEvt*>(send_mode_sink_.get()));
+  choice_sink_ = com::Make<CChoiceSink>(this);
+  send_mode_listening_ = Subscription(ISkribSendModeEvt::kIid, static_cast<ISkribSendModeEvt*>(choice_sink_.get()));
+  look_listening_ = Subscription(IHostAppearanceEvt::kIid, static_cast<IHostAppearanceEvt*>(choice_sink_.get()));
   return S_OK;
 }
 
@@ -658,7 +658,7 @@ void CSkribInputWndBase::LetGo() {
   EndAttachments();
   send_mode_listening_.End();
   look_listening_.End();
-  if (send_mode_sink_) send_mode_sink_->Detach();
+  if (choice_sink_) choice_sink_->Detach();
   if (send_mode_items_) lw::ResetRelay(send_mode_items_.get());
   // The closing notice is not heard once the keys are let go: the record goes now.
   SendUsageRecord(kUsageClose);

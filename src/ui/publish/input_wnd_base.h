@@ -52,16 +52,6 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
     }
     return CLWInputWindowImpl::GetWindowRect(out);
   }
-  /// A screen point of a child as it stands now, as the window's tips take it: in the
-  /// window's coordinates, where the child will be once the window has come to rest.
-  /// Tips do not follow the window's moves, so one asked for while it fades in must
-  /// point at the child's final place.
-  POINT TipPoint(POINT screen) {
-    RECT shown{}, rest{};
-    CLWInputWindowImpl::GetWindowRect(&shown);
-    GetWindowRect(&rest);
-    return {screen.x - shown.left + (rest.left - shown.left), screen.y - shown.top + (rest.top - shown.top)};
-  }
   HRESULT MoveWindow(const RECT& screen) override {
     if (animation_.running() && !animation_.stepping()) {
       animation_.Retarget(screen);
@@ -139,6 +129,16 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void Place(IMVData* record);
   /// Shows the window; with the host's window animations on it fades in and comes down onto its place.
   void ShowInputWindow();
+  /// A screen point of a child as it stands now, as the window's tips take it: in the
+  /// window's coordinates, where the child will be once the window has come to rest.
+  /// Tips do not follow the window's moves, so one asked for while it fades in must
+  /// point at the child's final place.
+  POINT TipPoint(POINT screen) {
+    RECT shown{}, rest{};
+    CLWInputWindowImpl::GetWindowRect(&shown);
+    GetWindowRect(&rest);
+    return {screen.x - shown.left + (rest.left - shown.left), screen.y - shown.top + (rest.top - shown.top)};
+  }
   /// Colours the message panel after the host's look: white in the plain look, clear otherwise.
   void ApplyPanelColour();
   /// Makes the window the one that gets the keys when another has them.
@@ -243,9 +243,9 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   CCallbackSinkHolder<ReplySink<CSkribInputWndBase>> idols_{this};
   ComPtr<ILWControlEventListener> send_mode_items_;
   // Hears a send mode chosen in any input and the host's changes of look, while the window lives.
-  class CSendModeSink final : public com::Object<ISkribSendModeEvt, IHostAppearanceEvt> {
+  class CChoiceSink final : public com::Object<ISkribSendModeEvt, IHostAppearanceEvt> {
    public:
-    explicit CSendModeSink(CSkribInputWndBase* owner) : owner_(owner) {}
+    explicit CChoiceSink(CSkribInputWndBase* owner) : owner_(owner) {}
     HRESULT OnSendModeModify(DWORD mode) override { return owner_ ? owner_->OnSendModeModify(mode) : E_UNEXPECTED; }
     HRESULT OnAppearanceChanged() override { return owner_ ? owner_->OnAppearanceChanged() : E_UNEXPECTED; }
     void Detach() { owner_ = nullptr; }
@@ -253,7 +253,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
    private:
     CSkribInputWndBase* owner_;
   };
-  ComPtr<CSendModeSink> send_mode_sink_;
+  ComPtr<CChoiceSink> choice_sink_;
   Subscription send_mode_listening_, look_listening_;
   ComPtr<ILWFrame> msg_panel_;
   ComPtr<ILWColorFill> panel_fill_;

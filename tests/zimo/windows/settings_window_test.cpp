@@ -1,0 +1,73 @@
+// The host's settings window with the host's own switches, driven with clicks: the
+// window animations and the plain look are turned off, told to the listeners of the
+// look, and kept for the next run.
+
+#include "zimo/windows/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/button.h"
+#include "platform/services/host_appearance.h"
+#include "platform/services/host_appearance_evt.h"
+#include "platform/services/window_effects.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/core/host_core.h"
+
+namespace {
+
+constexpr char16_t kAnimate[] = u"Animate windows as they open and close";
+constexpr char16_t kPlain[] = u"Plain look: white panels behind what you type";
+
+class CLookHeard final : public com::Object<IHostAppearanceEvt> {
+ public:
+  HRESULT OnAppearanceChanged() override {
+    ++heard;
+    return S_OK;
+  }
+  int heard = 0;
+};
+
+bool Checked(IUnknown* check) {
+  BOOL on = FALSE;
+  QueryAs<ILWCheckButton>(check)->GetCheck(&on);
+  return on != FALSE;
+}
+
+TEST(SettingsWindowTest, TheHostsOwnSwitchesTurnAnimationsAndThePlainLookOffForThisAndLaterRuns) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  auto heard = com::Make<CLookHeard>();
+  ASSERT_EQ(world.host().core()->extensions().Register(IHostAppearanceEvt::kIid, GUID_NULL, 0, heard.get()), S_OK);
+  {
+    zimo::SettingsWindow settings(world.core(), [] {});
+    ASSERT_TRUE(settings.Open());
+    auto animate = ui::FindByText(settings.window(), kAnimate);
+    auto plain = ui::FindByText(settings.window(), kPlain);
+    ASSERT_TRUE(animate && plain);
+    EXPECT_TRUE(Checked(animate.get()) && Checked(plain.get())) << "both on at first";
+    ASSERT_TRUE(ui::Click(animate.get()));
+    ASSERT_TRUE(ui::Click(plain.get()));
+    EXPECT_FALSE(ui::Screenshot(settings.window(), "zimo_settings_host_switches").isEmpty());
+    EXPECT_EQ(heard->heard, 0) << "nothing changes before Apply";
+    ASSERT_TRUE(ui::Click(ui::Find(settings.window(), u"ApplyBtn").get()));
+    EXPECT_EQ(heard->heard, 1);
+    settings.Close();
+  }
+  world.host().core()->extensions().Unregister(IHostAppearanceEvt::kIid, heard.get());
+  world.Restart();
+  BOOL on = TRUE;
+  world.Service<IHostWindowEffects>()->AreAnimationsOn(&on);
+  EXPECT_FALSE(on);
+  on = TRUE;
+  world.Service<IHostAppearance>()->IsPlainLook(&on);
+  EXPECT_FALSE(on);
+  zimo::SettingsWindow again(world.core(), [] {});
+  ASSERT_TRUE(again.Open());
+  EXPECT_FALSE(Checked(ui::FindByText(again.window(), kAnimate).get()));
+  again.Close();
+}
+
+}  // namespace
