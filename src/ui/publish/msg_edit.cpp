@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -566,6 +567,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
 
   void HighlightElements() {
     parsed_.clear();
+    parsed_text_.reset();
     LONG length = 0;
     GetTextLength(&length);
     if (length == 0) return;
@@ -574,6 +576,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     std::u16string text;
     GetTextRange(0, length, &text);
     Util::Skrib::ParseSkribText(text, parsed_, 1, 0);
+    parsed_text_ = std::move(text);
     if (!composition_ended_ || !composition_taken_) return;
     // Each stretch gets its colour in one pass, so that the stretches that keep theirs
     // are left as they are.
@@ -595,12 +598,20 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     SetSel(start, end);
   }
 
-  static Count CountMsgLength(const std::u16string& text) {
+  // The elements of `text`: those the highlighting found when it parsed this very
+  // text, else parsed into `scratch`. Each key would otherwise parse it three times.
+  const std::vector<tagTextElement>& ElementsOf(const std::u16string& text, std::vector<tagTextElement>& scratch) {
+    if (parsed_text_ && *parsed_text_ == text) return parsed_;
+    scratch.clear();
+    Util::Skrib::ParseSkribText(text, scratch, 1, 0);
+    return scratch;
+  }
+
+  Count CountMsgLength(const std::u16string& text) {
     Count c;
-    std::vector<tagTextElement> elements;
-    Util::Skrib::ParseSkribText(text, elements, 1, 0);
+    std::vector<tagTextElement> scratch;
     int halves = 0;
-    for (const tagTextElement& e : elements) {
+    for (const tagTextElement& e : ElementsOf(text, scratch)) {
       if (e.type == SkribText::kTextUrl) {
         halves += kUrlHalves;
         if (halves <= kHalfLimit) c.limit = e.end;
@@ -629,8 +640,8 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     if (normalise) {
       while (!units.empty() && (units.back().c == u' ' || IsLineBreak(units.back().c))) units.pop_back();
     }
-    std::vector<tagTextElement> parsed;
-    Util::Skrib::ParseSkribText(text, parsed, 1, 0);
+    std::vector<tagTextElement> scratch;
+    const std::vector<tagTextElement>& parsed = ElementsOf(text, scratch);
     // Later topics first, so that collapsing one leaves the places of those before it.
     for (auto it = parsed.rbegin(); it != parsed.rend(); ++it) {
       if (it->type != SkribText::kTextTopic) continue;
@@ -892,6 +903,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
   ComPtr<CFaceHooks> hooks_ = com::Make<CFaceHooks>();
   CControlEventSink<CSkribMsgEdit> events_{this};
   std::vector<tagTextElement> parsed_;
+  std::optional<std::u16string> parsed_text_;  // the text parsed_ was parsed from
   std::vector<ComPtr<IMVCallbackKey>> listeners_;
   ComPtr<IHostCandidateList> candidates_;
   ComPtr<IHostFacePopup> face_popup_;
