@@ -31,16 +31,6 @@ void PutUtf8(std::string& out, char32_t c) {
   }
 }
 
-void PutUtf16(std::u16string& out, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  } else {
-    out.push_back(static_cast<char16_t>(c));
-  }
-}
-
 // Decodes one UTF-8 sequence at s[i]; advances i. False (i advanced by one) when invalid.
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t* c) {
   auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -140,12 +130,28 @@ std::string Utf8FromWS(std::u16string_view text) {
 }
 
 std::u16string Utf8ToWS(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+  // Never more units than bytes: a sequence of n bytes gives at most two units, and
+  // only for n = 4; a byte that cannot be read gives one.
+  std::u16string out(text.size(), u'\0');
+  char16_t* to = out.data();
   for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {  // most of what is read
+      *to++ = lead;
+      ++i;
+      continue;
+    }
     char32_t c;
-    PutUtf16(out, DecodeUtf8(text, i, &c) ? c : kReplacement);
+    if (!DecodeUtf8(text, i, &c)) c = kReplacement;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      *to++ = static_cast<char16_t>(c);
+    }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 

@@ -2,23 +2,41 @@
 
 #include <cstring>
 
+CMVCommPack CMVCommPack::View(const BYTE* data, std::size_t size) {
+  CMVCommPack view;
+  if (size == 0) return view;
+  view.view_ = data;
+  view.view_size_ = size;
+  return view;
+}
+
+void CMVCommPack::Own() const {
+  if (!view_) return;
+  data_.assign(view_, view_ + view_size_);
+  view_ = nullptr;
+}
+
 void CMVCommPack::SetInput(MVBuffer bytes) {
   data_ = std::move(bytes);
+  view_ = nullptr;
   pos_ = 0;
 }
 
 void CMVCommPack::Clear() {
   data_.clear();
+  view_ = nullptr;
   pos_ = 0;
 }
 
 MVBuffer CMVCommPack::TakeData() {
+  Own();
   MVBuffer out = std::move(data_);
   Clear();
   return out;
 }
 
 void CMVCommPack::AddNumber(UINT64 v, std::size_t width, PackOrder order) {
+  Own();
   for (std::size_t i = 0; i < width; ++i) {
     // Memory order on the machines we build for is little-endian.
     std::size_t shift = order == PackOrder::kNetwork ? (width - 1 - i) * 8 : i * 8;
@@ -27,6 +45,7 @@ void CMVCommPack::AddNumber(UINT64 v, std::size_t width, PackOrder order) {
 }
 
 void CMVCommPack::AddBuf(const BYTE* data, std::size_t size) {
+  Own();
   if (size > 0) data_.insert(data_.end(), data, data + size);
 }
 
@@ -45,6 +64,7 @@ BOOL CMVCommPack::AddStrALenWord(std::string_view text) {
 }
 
 BOOL CMVCommPack::SetWordAt(std::size_t offset, WORD v, PackOrder order) {
+  Own();
   if (offset > data_.size() || data_.size() - offset < 2) return FALSE;
   BYTE hi = static_cast<BYTE>(v >> 8), lo = static_cast<BYTE>(v);
   data_[offset] = order == PackOrder::kNetwork ? hi : lo;
@@ -57,7 +77,7 @@ BOOL CMVCommPack::GetNumber(UINT64* out, std::size_t width, PackOrder order) {
   UINT64 v = 0;
   for (std::size_t i = 0; i < width; ++i) {
     std::size_t shift = order == PackOrder::kNetwork ? (width - 1 - i) * 8 : i * 8;
-    v |= static_cast<UINT64>(data_[pos_ + i]) << shift;
+    v |= static_cast<UINT64>(Bytes()[pos_ + i]) << shift;
   }
   pos_ += width;
   *out = v;
@@ -89,15 +109,14 @@ BOOL CMVCommPack::GetUInt64(UINT64* out, PackOrder order) { return GetNumber(out
 
 BOOL CMVCommPack::GetBuf(BYTE* out, std::size_t size) {
   if (Remaining() < size) return FALSE;
-  if (size > 0) std::memcpy(out, data_.data() + pos_, size);
+  if (size > 0) std::memcpy(out, Bytes() + pos_, size);
   pos_ += size;
   return TRUE;
 }
 
 BOOL CMVCommPack::GetBuf(MVBuffer* out, std::size_t size) {
   if (Remaining() < size) return FALSE;
-  out->assign(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
-              data_.begin() + static_cast<std::ptrdiff_t>(pos_ + size));
+  out->assign(Bytes() + pos_, Bytes() + pos_ + size);
   pos_ += size;
   return TRUE;
 }
@@ -106,7 +125,7 @@ BOOL CMVCommPack::GetRest(MVBuffer* out) { return GetBuf(out, Remaining()); }
 
 BOOL CMVCommPack::GetStrA(std::string* out, std::size_t size) {
   if (Remaining() < size) return FALSE;
-  out->assign(reinterpret_cast<const char*>(data_.data() + pos_), size);
+  out->assign(reinterpret_cast<const char*>(Bytes() + pos_), size);
   pos_ += size;
   return TRUE;
 }

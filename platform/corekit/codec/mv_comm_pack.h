@@ -17,13 +17,20 @@ class CMVCommPack {
   /// A packet to read `bytes` from.
   explicit CMVCommPack(MVBuffer bytes) : data_(std::move(bytes)) {}
   CMVCommPack(const BYTE* data, std::size_t size) : data_(data, data + size) {}
+  /// A packet that reads `size` bytes which the caller keeps alive and unchanged
+  /// while it reads, without copying them: the many small values of a reply. Writing
+  /// to it, or asking for its data, copies them in first.
+  static CMVCommPack View(const BYTE* data, std::size_t size);
 
   /// Replaces the content; the cursor goes back to the start.
   void SetInput(MVBuffer bytes);
   void Clear();
 
   // Writing, at the end.
-  void AddByte(BYTE v) { data_.push_back(v); }
+  void AddByte(BYTE v) {
+    Own();
+    data_.push_back(v);
+  }
   void AddWord(WORD v, PackOrder order = PackOrder::kNetwork) { AddNumber(v, 2, order); }
   void AddDWord(DWORD v, PackOrder order = PackOrder::kNetwork) { AddNumber(v, 4, order); }
   void AddUInt64(UINT64 v, PackOrder order = PackOrder::kNetwork) { AddNumber(v, 8, order); }
@@ -31,7 +38,10 @@ class CMVCommPack {
   void AddNumber(UINT64 v, std::size_t width, PackOrder order = PackOrder::kNetwork);
   void AddBuf(const BYTE* data, std::size_t size);
   void AddBuf(const MVBuffer& bytes) { AddBuf(bytes.data(), bytes.size()); }
-  void AddZeros(std::size_t count) { data_.insert(data_.end(), count, 0); }
+  void AddZeros(std::size_t count) {
+    Own();
+    data_.insert(data_.end(), count, 0);
+  }
   /// A narrow string after a one-byte length; FALSE (nothing written) above 255 bytes.
   BOOL AddStrALenByte(std::string_view text);
   /// A narrow string after a two-byte length; FALSE (nothing written) above 65535 bytes.
@@ -63,16 +73,25 @@ class CMVCommPack {
   /// `size` bytes handed to `*inner` as its input, so that nested fields can be read from it.
   BOOL GetPack(CMVCommPack* inner, std::size_t size);
   BOOL Skip(std::size_t size);
-  void SkipAll() { pos_ = data_.size(); }
+  void SkipAll() { pos_ = Size(); }
 
-  std::size_t Remaining() const { return data_.size() - pos_; }
+  std::size_t Remaining() const { return Size() - pos_; }
   std::size_t Position() const { return pos_; }
-  std::size_t Size() const { return data_.size(); }
-  const MVBuffer& Data() const { return data_; }
+  std::size_t Size() const { return view_ ? view_size_ : data_.size(); }
+  const MVBuffer& Data() const {
+    Own();
+    return data_;
+  }
   /// Hands the bytes out and leaves the packet empty.
   MVBuffer TakeData();
 
  private:
-  MVBuffer data_;
+  const BYTE* Bytes() const { return view_ ? view_ : data_.data(); }
+  /// A view takes a copy of the bytes it reads; the others have them already.
+  void Own() const;
+
+  mutable MVBuffer data_;
+  mutable const BYTE* view_ = nullptr;
+  std::size_t view_size_ = 0;
   std::size_t pos_ = 0;
 };

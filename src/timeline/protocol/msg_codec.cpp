@@ -270,12 +270,13 @@ void CMsgCodec::DecodeContents() {
     messages->Append(message);
     for (WORD t = 0; t < tlvs; ++t) {
       WORD type = 0, length = 0;
-      MVBuffer value;
-      if (!in.GetWord(&type) || !in.GetWord(&length) || !in.GetBuf(&value, length)) {
+      if (!in.GetWord(&type) || !in.GetWord(&length) || in.Remaining() < length) {
         BrokenCodec(MsgReplyKey::kMessages.name);
         return;
       }
-      MsgTlv::ReadTlv(type, value.data(), value.size(), message.get());
+      // Read in place: the packet stays as it is while the value is read.
+      MsgTlv::ReadTlv(type, in.Data().data() + in.Position(), length, message.get());
+      in.Skip(length);
     }
   }
 }

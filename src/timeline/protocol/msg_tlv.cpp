@@ -197,12 +197,13 @@ void ReadPraises(CMVCommPack& in, IMVData* t) {
   const WORD count = in.Read<WORD>();
   for (WORD i = 0; i < count; ++i) {
     WORD type = 0, length = 0;
-    MVBuffer value;
-    if (!in.GetWord(&type) || !in.GetWord(&length) || !in.GetBuf(&value, length)) return;
-    if (type == kPraiseCountTlv && value.size() >= 4) {
-      CMVCommPack nested(std::move(value));
-      t->Set(kPraiseCount, nested.Read<DWORD>());
+    DWORD praises = 0;
+    if (!in.GetWord(&type) || !in.GetWord(&length) || in.Remaining() < length) return;
+    if (type == kPraiseCountTlv && length >= 4 && in.GetDWord(&praises)) {
+      t->Set(kPraiseCount, praises);
+      length -= 4;
     }
+    in.Skip(length);
   }
 }
 
@@ -320,7 +321,7 @@ MVBuffer PublishBody(IMVDataRead* record) {
 
 bool ReadTlv(WORD type, const BYTE* value, std::size_t size, IMVData* target) {
   if (!target) return false;
-  CMVCommPack in(value, size);
+  CMVCommPack in = CMVCommPack::View(value, size);
   switch (type) {
     case kTlvHead:
     case kTlvOwnHead:

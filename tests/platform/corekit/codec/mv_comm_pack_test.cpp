@@ -62,6 +62,30 @@ TEST(MVCommPack, AReadPastTheEndChangesNothing) {
   EXPECT_EQ(p.Remaining(), 0u);
 }
 
+TEST(MVCommPack, AViewReadsTheCallersBytesAndCopiesThemBeforeAWrite) {
+  const Bytes bytes{0x00, 0x02, 'h', 'i', 0x09};
+  CMVCommPack view = CMVCommPack::View(bytes.data(), bytes.size());
+  std::string s;
+  ASSERT_TRUE(view.GetStrALenWord(&s));
+  EXPECT_EQ(s, "hi");
+  EXPECT_EQ(view.Remaining(), 1u);
+  BYTE b = 0;
+  WORD w = 7;
+  EXPECT_FALSE(view.GetWord(&w)) << "the view ends where the caller's bytes end";
+  EXPECT_EQ(w, 7);
+  view.AddByte(0x0A);
+  EXPECT_EQ(bytes, (Bytes{0x00, 0x02, 'h', 'i', 0x09})) << "a write goes to a copy";
+  ASSERT_TRUE(view.GetByte(&b) && b == 0x09 && view.GetByte(&b));
+  EXPECT_EQ(b, 0x0A);
+  EXPECT_EQ(view.Data(), (Bytes{0x00, 0x02, 'h', 'i', 0x09, 0x0A}));
+
+  CMVCommPack read = CMVCommPack::View(bytes.data(), bytes.size());
+  read.Skip(2);
+  EXPECT_EQ(read.Data(), bytes) << "its data are the bytes it reads";
+  EXPECT_EQ(read.Remaining(), 3u);
+  EXPECT_EQ(CMVCommPack::View(nullptr, 0).Remaining(), 0u);
+}
+
 TEST(MVCommPack, RefusesTextsOverTheirHeadAndPatchesCounts) {
   CMVCommPack p;
   EXPECT_FALSE(p.AddStrALenByte(std::string(256, 'x')));
