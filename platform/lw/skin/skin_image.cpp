@@ -1,7 +1,9 @@
 #include "platform/lw/skin/skin_image.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include "platform/lw/skin/skin_files.h"
@@ -17,24 +19,64 @@ QMargins ReadMargins(const QImage& img) {
   return QMargins(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
-}  // namespace
+struct Decoded {
+  QImage image;
+  QMargins margins;
+};
 
-bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
-  *this = SkinImage();
-  QString file;
-  int scale = 1;
-  if (QFileInfo(reference).isAbsolute() && QFileInfo(reference).isFile()) {
-    file = reference;
-  } else {
-    file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
-  }
-  if (file.isEmpty()) return false;
+bool Decode(const QString& file, Decoded* out) {
   // ".gft" files are PNG whatever their suffix says.
   QImage img;
   const bool stretch = file.endsWith(".gft", Qt::CaseInsensitive);
   if (!img.load(file, stretch ? "PNG" : nullptr)) return false;
-  image_ = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (stretch) margins_ = ReadMargins(img);
+  out->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (stretch) out->margins = ReadMargins(img);
+  return true;
+}
+
+// Every row of a list shows the same few pictures of the skin: they are decoded once
+// and share their pixels (QImage shares them between copies). A file that is written
+// again, seen by its time or size, is read again. Pictures given by their own path
+// (downloads) are not kept: there is no end to them.
+bool DecodeSkinFile(const QString& file, Decoded* out) {
+  struct Kept {
+    QDateTime modified;
+    qint64 size = 0;
+    Decoded decoded;
+  };
+  static QMutex lock;
+  static QHash<QString, Kept> kept;
+  const QFileInfo info(file);
+  const QDateTime modified = info.lastModified();
+  const qint64 size = info.size();
+  {
+    QMutexLocker hold(&lock);
+    const auto it = kept.constFind(file);
+    if (it != kept.constEnd() && it->modified == modified && it->size == size) {
+      *out = it->decoded;
+      return true;
+    }
+  }
+  if (!Decode(file, out)) return false;
+  QMutexLocker hold(&lock);
+  kept.insert(file, Kept{modified, size, *out});
+  return true;
+}
+
+}  // namespace
+
+bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
+  *this = SkinImage();
+  Decoded decoded;
+  int scale = 1;
+  if (QFileInfo(reference).isAbsolute() && QFileInfo(reference).isFile()) {
+    if (!Decode(reference, &decoded)) return false;
+  } else {
+    const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
+    if (file.isEmpty() || !DecodeSkinFile(file, &decoded)) return false;
+  }
+  image_ = std::move(decoded.image);
+  margins_ = decoded.margins;
   scale_ = scale;
   return true;
 }

@@ -87,6 +87,36 @@ TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
   EXPECT_TRUE(none.IsNull());
 }
 
+TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
+  MakeSkin("<styles/>");
+  QDir(dir_.path()).mkpath("Common");
+  const auto write = [](const QString& file, int side, QColor colour) {
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(file, "PNG"));
+  };
+  const QString file = dir_.filePath("Common/Dot.png");
+  write(file, 4, Qt::red);
+  lw::skin::SkinImage first, second;
+  ASSERT_TRUE(first.Load("sysres:Common\\Dot.png") && second.Load("sysres:Common\\Dot.png"));
+  EXPECT_EQ(first.Image().cacheKey(), second.Image().cacheKey()) << "the rows share one copy of the pixels";
+  write(file, 8, Qt::blue);
+  lw::skin::SkinImage written;
+  ASSERT_TRUE(written.Load("sysres:Common\\Dot.png"));
+  EXPECT_EQ(written.Size(), QSize(8, 8));
+  EXPECT_EQ(written.Image().pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(first.Image().pixelColor(0, 0), QColor(Qt::red)) << "a picture already shown keeps its pixels";
+
+  // A picture by its own path, a download, is read each time.
+  const QString own = dir_.filePath("download.png");
+  write(own, 4, Qt::red);
+  lw::skin::SkinImage before, after;
+  ASSERT_TRUE(before.Load(own));
+  write(own, 4, Qt::green);
+  ASSERT_TRUE(after.Load(own));
+  EXPECT_EQ(after.Image().pixelColor(0, 0), QColor(Qt::green));
+}
+
 TEST_F(SkinTest, StylesMergeTheirBasesAndNamePaletteColours) {
   MakeSkin(R"(<styles>
     <style name="Base" color="@accent" font="title" cursor="hand"/>
