@@ -6,6 +6,7 @@
 #include "media/api/image_helper.h"
 #include "media/api/image_mgr.h"
 #include "media/api/image_preview_container.h"
+#include "media/preview/attachment_row.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/wrapper.h"
@@ -43,15 +44,8 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
     Base::OnCreate(parent, init);
     SetAutoWidth(TRUE);
     SetAutoHeight(TRUE);
-    if (FAILED(Util::LW::CreateObject(CLSID_SkribImagePreviewContainer, ISkribImagePreviewContainer::kIid,
-                                      row_.PutVoid())) ||
-        !row_ || FAILED(row_->OnCreate(SelfFrame(), nullptr))) {
-      return E_FAIL;
-    }
-    ComPtr<ILWFrame> row_parent;
-    row_->GetParent(row_parent.Put());
-    if (!row_parent) SelfFrame()->AddChild(row_.get());
-    row_->SetContainerType(EPREVIEWUNIT_UPLOAD);
+    row_ = preview::MakeAttachmentRow<ISkribImagePreviewContainer>(CLSID_SkribImagePreviewContainer, SelfFrame());
+    if (!row_) return E_FAIL;
     events_.Connect(row_.get(), kPreviewRemoved, &CSkribPicturePreviewContainer::OnRemoved);
     return S_OK;
   }
@@ -61,7 +55,7 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
     return S_OK;
   }
   HRESULT SetStyle(DWORD style) override {
-    return row_ ? row_->SetContainerType(style == 1 ? EPREVIEWUNIT_HOMEEMBED : EPREVIEWUNIT_UPLOAD) : E_FAIL;
+    return row_ ? row_->SetContainerType(preview::AttachmentRowKind(style)) : E_FAIL;
   }
 
   HRESULT AddPicture(BSTR path_bstr) override {
@@ -143,11 +137,7 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
   }
 
  private:
-  DWORD Count() const {
-    DWORD count = 0;
-    if (row_) row_->GetUnitCount(&count);
-    return count;
-  }
+  DWORD Count() const { return preview::UnitCount(row_.get()); }
 
   HRESULT Refuse(BYTE code) {
     Tell(kPicNotifyError, kPicFailReason, code);

@@ -1,6 +1,7 @@
 #include "core/api/object_entry.h"
 #include "media/api/picture_container.h"
 #include "media/api/video_preview_container.h"
+#include "media/preview/attachment_row.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/wrapper.h"
 #include "ui/base/api/lw_class.h"
@@ -16,15 +17,8 @@ class CSkribVideoAttachments final : public lw::CLWControlImpl<ISkribVideoAttach
     Base::OnCreate(parent, init);
     SetAutoWidth(TRUE);
     SetAutoHeight(TRUE);
-    if (FAILED(Util::LW::CreateObject(CLSID_SkribVideoPreviewContainer, ISkribVideoPreviewContainer::kIid,
-                                      row_.PutVoid())) ||
-        !row_ || FAILED(row_->OnCreate(SelfFrame(), nullptr))) {
-      return E_FAIL;
-    }
-    ComPtr<ILWFrame> row_parent;
-    row_->GetParent(row_parent.Put());
-    if (!row_parent) SelfFrame()->AddChild(row_.get());
-    row_->SetContainerType(EPREVIEWUNIT_UPLOAD);
+    row_ = preview::MakeAttachmentRow<ISkribVideoPreviewContainer>(CLSID_SkribVideoPreviewContainer, SelfFrame());
+    if (!row_) return E_FAIL;
     events_.Connect(row_.get(), kVideoPreviewRemoved, &CSkribVideoAttachments::OnRemoved);
     return S_OK;
   }
@@ -34,7 +28,7 @@ class CSkribVideoAttachments final : public lw::CLWControlImpl<ISkribVideoAttach
     return S_OK;
   }
   HRESULT SetStyle(DWORD style) override {
-    return row_ ? row_->SetContainerType(style == 1 ? EPREVIEWUNIT_HOMEEMBED : EPREVIEWUNIT_UPLOAD) : E_FAIL;
+    return row_ ? row_->SetContainerType(preview::AttachmentRowKind(style)) : E_FAIL;
   }
   HRESULT AddVideo(IMVData* video) override {
     if (!row_ || !video || Count() >= kMaxMsgVideos) return E_FAIL;
@@ -70,11 +64,7 @@ class CSkribVideoAttachments final : public lw::CLWControlImpl<ISkribVideoAttach
   }
 
  private:
-  DWORD Count() const {
-    DWORD count = 0;
-    if (row_) row_->GetUnitCount(&count);
-    return count;
-  }
+  DWORD Count() const { return preview::UnitCount(row_.get()); }
   void TellCount() {
     if (!callback_) return;
     const DWORD n = Count();
