@@ -7,12 +7,12 @@
 #include "core/users/api/user_api.h"
 #include "platform/services/account_store.h"
 #include "platform/services/contact.h"
+#include "timeline/api/msg_mgr.h"
 #include "timeline/api/msg_record_keys.h"
 
 namespace CMsgTextInfoHelper {
 namespace {
 
-constexpr BYTE kTypePrivate = 3;
 constexpr BYTE kTypePraise = 13;
 constexpr DWORD kFamousBit = 0x1;
 constexpr DWORD kStarBit = 0x1000;
@@ -82,7 +82,7 @@ void BuildMsgTextInfo(IMVArray* msgs, SenderUins& sender_uins, MsgIdsBySender& b
     if (sender) sender_uins.insert(sender);
     by_sender[sender].insert(id);
     const BYTE type = msg->Value(MsgRecKey::kType);
-    if (type == kTypePrivate && sender == self) {
+    if (type == kMsgTypePrivate && sender == self) {
       if (const DWORD parent = msg->Value(MsgRecKey::kParentSenderUin)) sender_uins.insert(parent);
     }
     std::u16string text = GetMsgPackText(msg->GetObject<IMVMsgPack>(MsgRecKey::kMsgPack).get());
