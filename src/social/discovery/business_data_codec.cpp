@@ -3,6 +3,7 @@
 #include "data/api/business_data.h"
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
+#include "net/api/sub_cmd_reply_head.h"
 
 namespace Business {
 
@@ -12,7 +13,6 @@ using codec::Field;
 using codec::Head;
 using codec::Num;
 
-constexpr DWORD kReplyReserveBytes = 7;
 constexpr std::size_t kEntryReservedBytes = 8;
 constexpr std::size_t kIconTailBytes = 2;
 
@@ -23,11 +23,6 @@ constexpr Field kQuery[] = {Num(BusinessKey::kDataType), codec::BufHeld(kReserve
                             codec::Buf(BusinessKey::kContentKey, Head::kWord)};
 constexpr Field kRequestTail[] = {codec::Str(kExt, Head::kWord)};
 
-constexpr Field kReplyHead[] = {
-    Num(CmdKey::kSubCmd), Num(CmdKey::kSubCmdVer),
-    Num(CmdKey::kFrom),   codec::BufFixed(CmdKey::kReserve.name, kReplyReserveBytes),
-    Num(CmdKey::kResult),
-};
 constexpr Field kReplyStart[] = {Num(kQueryUin), Num(u"cOver", MVT_BYTE), Num(u"dwNextDataType", MVT_DWORD)};
 constexpr Field kReplyEnd[] = {Num(BusinessKey::kFlags), Num(BusinessKey::kSameContent),
                                codec::BufFixed(kReserved.name, kEntryReservedBytes),
@@ -54,7 +49,7 @@ void CBusinessDataCodec::SetCodeStruct() {
 
 void CBusinessDataCodec::SetDecodeStruct(IMVData*) {
   EnableUnicodeString(TRUE);
-  if (!Decode(kReplyHead) || Decoded(CmdKey::kSubCmd) != kSubCmd) return;
+  if (!Decode(kSubCmdReplyHead) || Decoded(CmdKey::kSubCmd) != kSubCmd) return;
   const BYTE result = Decoded(CmdKey::kResult, kResultMissing);
   if (result == kResultWithText) {
     Decode(kRefusal);

@@ -2,6 +2,7 @@
 
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
+#include "net/api/sub_cmd_reply_head.h"
 #include "social/api/famous_recommend_mgr.h"
 
 namespace Famous {
@@ -12,7 +13,6 @@ using codec::Field;
 using codec::Head;
 using codec::Num;
 
-constexpr DWORD kReserveBytes = 7;
 inline constexpr Key<WORD> kSubClassId{u"wSubClassID"};
 inline constexpr Key<WORD> kReserve{u"wReserve"};
 
@@ -20,11 +20,6 @@ constexpr Field kRequest[] = {
     Num(CmdKey::kSubCmd),     Num(CmdKey::kSubCmdVer), Num(CmdKey::kFrom), codec::BufHeld(CmdKey::kReserve.name),
     Num(FamousKey::kClassId), Num(kSubClassId),        Num(kReserve),      Num(FamousKey::kStartIndex),
     Num(FamousKey::kNum),
-};
-constexpr Field kReplyHead[] = {
-    Num(CmdKey::kSubCmd), Num(CmdKey::kSubCmdVer),
-    Num(CmdKey::kFrom),   codec::BufFixed(CmdKey::kReserve.name, kReserveBytes),
-    Num(CmdKey::kResult),
 };
 constexpr Field kReplyBody[] = {
     Num(FamousKey::kClassId),
@@ -47,7 +42,7 @@ void CFamousRecommendCodec::SetCodeStruct() {
 
 void CFamousRecommendCodec::SetDecodeStruct(IMVData*) {
   EnableUnicodeString(TRUE);
-  if (Decode(kReplyHead) && Decoded(CmdKey::kResult, kResultMissing) == 0) Decode(kReplyBody);
+  if (Decode(kSubCmdReplyHead) && Decoded(CmdKey::kResult, kResultMissing) == 0) Decode(kReplyBody);
 }
 
 }  // namespace Famous

@@ -2,13 +2,13 @@
 
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
+#include "net/api/sub_cmd_reply_head.h"
 #include "social/api/ip_location_mgr.h"
 
 namespace IpLocation {
 
 namespace {
 
-constexpr DWORD kReserveBytes = 7;
 constexpr DWORD kTailBytes = 64;
 
 constexpr codec::Field kRequestHead[] = {
@@ -16,11 +16,6 @@ constexpr codec::Field kRequestHead[] = {
     codec::Num(CmdKey::kSubCmdVer),
     codec::BufHeld(CmdKey::kReserve.name),
     codec::Num(CmdKey::kFrom),
-};
-constexpr codec::Field kReplyHead[] = {
-    codec::Num(CmdKey::kSubCmd), codec::Num(CmdKey::kSubCmdVer),
-    codec::Num(CmdKey::kFrom),   codec::BufFixed(CmdKey::kReserve.name, kReserveBytes),
-    codec::Num(CmdKey::kResult),
 };
 constexpr codec::Field kReply[] = {
     codec::Num(IpLocationKey::kIp),
@@ -43,7 +38,7 @@ void CIPToCountryCodec::SetCodeStruct() {
 
 void CIPToCountryCodec::SetDecodeStruct(IMVData*) {
   EnableUnicodeString(TRUE);
-  if (!Decode(kReplyHead)) return;
+  if (!Decode(kSubCmdReplyHead)) return;
   if (Decoded(CmdKey::kSubCmd) == kSubCmdLocation && Decoded(CmdKey::kResult, kResultMissing) == 0) Decode(kReply);
 }
 

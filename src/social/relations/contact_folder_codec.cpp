@@ -2,6 +2,7 @@
 
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
+#include "net/api/sub_cmd_reply_head.h"
 #include "social/api/contact_folder_codec.h"
 #include "social/api/contact_folder_mgr.h"
 
@@ -17,11 +18,6 @@ namespace K = ContactFolderKey;
 constexpr DWORD kReserveBytes = 7;
 
 constexpr Field kRequestHead[] = {Num(CmdKey::kSubCmd), Num(CmdKey::kSubCmdVer), Num(CmdKey::kFrom)};
-constexpr Field kReplyHead[] = {
-    Num(CmdKey::kSubCmd), Num(CmdKey::kSubCmdVer),
-    Num(CmdKey::kFrom),   codec::BufFixed(CmdKey::kReserve.name, kReserveBytes),
-    Num(CmdKey::kResult),
-};
 
 constexpr Field kAddRequest[] = {Num(K::kGroupId), codec::Str(K::kGroupName, Head::kByte)};
 constexpr Field kGroupIdField[] = {Num(K::kGroupId)};
@@ -122,7 +118,7 @@ void CContactFolderCodec::CodeMoves() {
 
 void CContactFolderCodec::SetDecodeStruct(IMVData*) {
   EnableUnicodeString(TRUE);
-  if (!Decode(kReplyHead)) return;
+  if (!Decode(kSubCmdReplyHead)) return;
   const bool ok = Decoded(CmdKey::kResult, kResultMissing) == 0;
   switch (Decoded(CmdKey::kSubCmd)) {
     case kSubAddGroup:

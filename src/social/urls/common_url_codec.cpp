@@ -3,6 +3,7 @@
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
 #include "net/api/sub_cmd_keys.h"
+#include "net/api/sub_cmd_reply_head.h"
 #include "social/api/common_url_mgr.h"
 
 namespace CommonUrl {
@@ -12,7 +13,6 @@ namespace {
 using codec::Field;
 using codec::Head;
 
-constexpr DWORD kReserveBytes = 7;
 inline constexpr Key<DWORD> kResv{u"dwResv"};
 
 constexpr Field kRequestHead[] = {
@@ -22,11 +22,6 @@ constexpr Field kRequestHead[] = {
     codec::BufHeld(CmdKey::kReserve.name),
 };
 constexpr Field kRequest[] = {codec::Num(kSeqId), codec::Num(kDetailLevel), codec::Num(kUrlNum), codec::Num(kType)};
-constexpr Field kReplyHead[] = {
-    codec::Num(CmdKey::kSubCmd), codec::Num(CmdKey::kSubCmdVer),
-    codec::Num(CmdKey::kFrom),   codec::BufFixed(CmdKey::kReserve.name, kReserveBytes),
-    codec::Num(CmdKey::kResult),
-};
 constexpr Field kReplyBody[] = {codec::Num(SubKey::kUin), codec::Num(kSeqId), codec::Num(kIsOver),
                                 codec::Num(kDetailLevel), codec::Num(kNextIndex)};
 constexpr Field kItem[] = {
@@ -64,7 +59,7 @@ void CCommonUrlCodec::SetCodeStruct() {
 
 void CCommonUrlCodec::SetDecodeStruct(IMVData*) {
   EnableUnicodeString(TRUE);
-  if (!Decode(kReplyHead) || Decoded(CmdKey::kResult, kResultMissing) != 0 || !Decode(kReplyBody)) return;
+  if (!Decode(kSubCmdReplyHead) || Decoded(CmdKey::kResult, kResultMissing) != 0 || !Decode(kReplyBody)) return;
   if (Decoded(kDetailLevel) == kUrlDetailItems) Decode(kItems);
 }
 
