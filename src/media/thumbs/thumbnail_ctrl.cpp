@@ -4,25 +4,19 @@
 
 #include "core/api/core.h"
 #include "core/api/environment.h"
-#include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/openers/api/web_openers.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
+#include "media/api/picture_commands.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/button.h"
-#include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/event_sinks.h"
-#include "platform/lw/api/file_dialog.h"
-#include "platform/lw/api/input_state.h"
-#include "platform/lw/api/menu.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
-#include "platform/os/file_ops.h"
-#include "platform/os/file_roots.h"
 #include "platform/os/mv_time.h"
 #include "platform/os/regulated_time.h"
 #include "platform/services/contact.h"
@@ -32,8 +26,6 @@
 namespace {
 
 constexpr char16_t kLayout[] = u"Skrib\\SkribImage.xml|SKThumbnailCtrl";
-constexpr char16_t kSaveTag[] = u"Skrib|ImageSaveAs";
-constexpr int kLogLevel = 3;
 constexpr DWORD kMinSide = 24;
 constexpr float kStripRatio = 5.0f;
 constexpr LONG kFrameSpace = 4;
@@ -41,9 +33,6 @@ constexpr RECT kStackedMargins{5, 1, 8, 8};
 constexpr RECT kPlainMargins{2, 2, 2, 2};
 constexpr COLORREF kTagColor = 0xFFFFFFFF;
 constexpr DWORD kBubbleMs = 5000;
-constexpr DWORD kMenuCommandId = 102;
-constexpr char16_t kMenuItemClass[] = u"com.mirevo.skrib:SkribMenuItemEx";
-constexpr char16_t kLargeSuffix[] = u"/2000";
 
 // Usage reports.
 constexpr char16_t kReportDownloadStart[] = u"0x8002002";
@@ -56,19 +45,6 @@ constexpr char16_t kHoverFrame[] = u"Skrib\\image\\ThumbnailMouseOverFrame.gft";
 constexpr char16_t kStackedNormal[] = u"Skrib\\image\\ThumbnailMultiBorderNormal.gft";
 constexpr char16_t kStackedHover[] = u"Skrib\\image\\ThumbnailMultiBorederHover.gft";
 constexpr char16_t kBubbleIcon[] = u"Skribres:Skrib\\image\\bubble_warn.png";
-
-enum ThumbnailAction : int { kActionView = 0, kActionCopy = 1, kActionSaveAs = 2, kActionNone = 3 };
-
-struct MenuEntry {
-  const char16_t* text;
-  const char16_t* name;
-  ThumbnailAction action;
-};
-constexpr MenuEntry kViewEntry{u"Skrib_ImageSupport_ViewSrcImage", u"Menu_ViewSrcImage", kActionView};
-constexpr MenuEntry kCopyEntry{u"Skrib_ImageSupport_CopyImage", u"Menu_CopyImage", kActionCopy};
-constexpr MenuEntry kSaveEntry{u"Skrib_ImageSupport_SaveAs", u"Menu_SaveAs", kActionSaveAs};
-constexpr MenuEntry kLinkEntry{u"Skrib_ImageSupport_CopyLink", u"Menu_CopyLink", kActionNone};
-constexpr MenuEntry kReportEntry{u"SkribItem_Jubao", u"Menu_Jubao", kActionNone};
 
 CMVStringW Res(const char16_t* name) { return CMVStringW(GetResPathPrefix() + u"\\" + name); }
 
@@ -128,7 +104,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   HRESULT SetHidden(BOOL hide) override {
     if (hide) {
       deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
-      action_ = kActionNone;
+      action_ = PictureAction::kNone;
       StopListening();
       ShowDownloading(false);
     }
@@ -210,7 +186,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     const SIZE shown = ThumbnailDisplaySize(longest_edge, width_, height_);
     SetSize(shown.cx + kFrameSpace, shown.cy + kFrameSpace);
     deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
-    action_ = kActionNone;
+    action_ = PictureAction::kNone;
     NormalLook();
     CMVStringW path;
     const HRESULT r = CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(
@@ -262,24 +238,23 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     return Base::OnEvent(sender, event, handled, result);
   }
 
-  HRESULT OnImageDownloadComplete(BYTE result, BSTR bs_url, BYTE size, BSTR image_path) {
+  void OnImageDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& image_path) {
     BOOL hidden = FALSE;
     GetHidden(&hidden);
     if (hidden) {
       ShowDownloading(false);
       StopListening();
-      return S_OK;
+      return;
     }
-    const std::u16string url = CMVBSTR(bs_url).Str();
     if (large_pending_) {
-      if (size != SkribImage::DOWNLOAD_SIZE_2000 || url != url_) return S_OK;
+      if (size != SkribImage::DOWNLOAD_SIZE_2000 || url != url_) return;
       if (result == kImageDownloadFailed) {
         ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"));
       } else {
-        RunAction(action_, CMVBSTR(image_path).Str());
+        RunAction(action_, image_path);
       }
       large_pending_ = false;
-      action_ = kActionNone;
+      action_ = PictureAction::kNone;
       ShowDownloading(false);
       StopListening();
     } else if (thumb_pending_ && size == SkribImage::DOWNLOAD_SIZE_240 && url == url_) {
@@ -300,24 +275,9 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
       ShowDownloading(false);
       StopListening();
     }
-    return S_OK;
   }
 
  private:
-  class LogicListener final : public com::Object<ISkribImageLogicEvt> {
-   public:
-    explicit LogicListener(CSKThumbnailCtrl* owner) : owner_(owner) {}
-    void Detach() { owner_ = nullptr; }
-    HRESULT OnImageDownloadComplete(BYTE result, BSTR url, BYTE size, BSTR path) override {
-      if (!owner_) return E_UNEXPECTED;
-      ComPtr<CSKThumbnailCtrl> hold(owner_);
-      return owner_->OnImageDownloadComplete(result, url, size, path);
-    }
-
-   private:
-    CSKThumbnailCtrl* owner_;
-  };
-
   bool IsSelf(ILWElement* sender) {
     ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
     ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
@@ -330,15 +290,12 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   }
 
   void Listen() {
-    if (subscription_) return;
-    listener_ = com::Make<LogicListener>(this);
-    subscription_ = Subscription(ISkribImageLogicEvt::kIid, static_cast<ISkribImageLogicEvt*>(listener_.get()));
+    downloads_.Start([this](BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) {
+      ComPtr<CSKThumbnailCtrl> hold(this);
+      OnImageDownloadComplete(result, url, size, path);
+    });
   }
-  void StopListening() {
-    subscription_.End();
-    if (listener_) listener_->Detach();
-    listener_.Reset();
-  }
+  void StopListening() { downloads_.Stop(); }
 
   void ShowDownloading(bool show) {
     if (downloading_) downloading_->SetHidden(!show);
@@ -420,7 +377,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   void OnClick() {
     const bool online = !IsSelfOffline();
     if (loaded_ && !large_pending_ && online) {
-      RunAction(kActionView, {});
+      RunAction(PictureAction::kView, {});
     } else if (!loaded_ && online) {
       CMVStringW path;
       const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
@@ -440,43 +397,23 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
 
   void OnMenu() {
     if (large_pending_ || !loaded_ || IsSelfOffline()) return;
-    ComPtr<ILWMenu> menu = Util::LW::Create<ILWMenu>();
-    if (!menu) return;
-    std::vector<const MenuEntry*> entries{&kViewEntry, &kCopyEntry, &kSaveEntry, &kLinkEntry};
-    if (author_ != Util::Contact::GetSelfUin()) entries.push_back(&kReportEntry);
-    for (const MenuEntry* entry : entries) {
-      ComPtr<ILWMenuItem> item;
-      if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
-      item->SetClass(kMenuItemClass);
-      item->SetText(LoadPluginString(entry->text));
-      item->SetName(entry->name);
-      menu->AppendItem(item.get());
-    }
     ComPtr<CSKThumbnailCtrl> hold(this);
-    ComPtr<ILWControlEventListener> sink = lw::MakeControlEventRelay(
-        [this](DWORD, ILWElement*, IMVData* record) { return OnThumbnailMenuCommand(record); });
-    menu->SetCommandSink(sink.get(), kMenuCommandId);
-    const POINT at = Util::LW::GetCursorPos();
-    menu->TrackPopup(SelfFrame(), at.x, at.y, kMenuLeftAlign, nullptr);
-    lw::ResetRelay(sink.get());
+    ShowPictureMenu(SelfFrame(), author_ != Util::Contact::GetSelfUin(),
+                    [this](IMVData* record) { return OnThumbnailMenuCommand(record); });
   }
 
   HRESULT OnThumbnailMenuCommand(IMVData* record) {
     if (!record) return E_FAIL;
-    std::u16string name;
-    record->GetAs(lw::menu_event::kName, &name);
-    if (name == kLinkEntry.name) {
-      CopyTextToClipboard(SelfFrame(), CMVStringW(url_ + kLargeSuffix));
+    const std::u16string name = PictureMenuCommandName(record);
+    if (name == kPictureMenuCopyLink) {
+      CopyLargePictureLink(SelfFrame(), url_);
       return S_OK;
     }
-    if (name == kReportEntry.name) {
+    if (name == kPictureMenuReport) {
       Skrib::URL::OpenReportMsgWebPage(msg_id_);
       return S_OK;
     }
-    ThumbnailAction action = kActionNone;
-    for (const MenuEntry* entry : {&kViewEntry, &kCopyEntry, &kSaveEntry}) {
-      if (name == entry->name) action = entry->action;
-    }
+    const PictureAction action = PictureActionOf(name);
     CMVStringW path;
     const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
         url_.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailDefault, path, nullptr);
@@ -489,57 +426,37 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     }
     large_pending_ = false;
     // A refused request gives the load-failed picture: nothing to copy or save then.
-    if (FAILED(r) && action != kActionView) return S_OK;
+    if (FAILED(r) && action != PictureAction::kView) return S_OK;
     if (!path.empty()) RunAction(action, path);
     return S_OK;
   }
 
-  void RunAction(ThumbnailAction action, const CMVStringW& path) {
+  void RunAction(PictureAction action, const CMVStringW& path) {
     switch (action) {
-      case kActionView:
+      case PictureAction::kView:
         FireReport(kReportViewerOpened);
         if (viewer_msg_id_ == 0) viewer_msg_id_ = msg_id_;
         ShowImageViewerByMsgId(viewer_msg_id_);
         break;
-      case kActionCopy:
-        Util::Clipboard::SetFiles({FS::ConvertToPureFile(path.c_str())});
+      case PictureAction::kCopy:
+        CopyPictureFile(path);
         break;
-      case kActionSaveAs:
+      case PictureAction::kSaveAs:
         SaveAs(path);
         break;
-      case kActionNone:
+      case PictureAction::kNone:
         break;
     }
   }
 
+  // The proposed name tells when the picture was saved.
   void SaveAs(const CMVStringW& path) {
-    if (!FS::IsFileExist(path.c_str())) return;
-    const CMVStringW source(FS::ConvertToPureFile(path.c_str()));
-    const CMVStringW folder = GetFavorImagePath();
-    const CMVStringW ext(Util::FS::GetFileSuffix(Util::FS::GetFileName(source.c_str()).c_str()));
     const CMVTime now(Util::Time::GetRegulatedTime());
     CMVStringW name;
     name.Format(u"%s%04d%02d%02d%02d%02d%02d", LoadPluginString(u"Skrib_SaveAsFileName").c_str(), now.GetYear(),
                 now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
-    CFmtString fmt;
-    fmt.PropertyStr(u"EXT", ext);
-    const CMVStringW filter(fmt.DoFormat(LoadPluginString(u"Skrib_SingleMsg_ImageSaveFilter")));
-    SKLOG(kLogLevel, kSaveTag, u"bsLocalImagePath = %s", path.c_str());
-    SKLOG(kLogLevel, kSaveTag, u"strImagePath = %s", source.c_str());
-    SKLOG(kLogLevel, kSaveTag, u"strName = %s", name.c_str());
-    SKLOG(kLogLevel, kSaveTag, u"strExt = %s", ext.c_str());
-    SKLOG(kLogLevel, kSaveTag, u"strFilter = %s", filter.c_str());
-    CMVFileDialog dialog(false, ext, name, kOfnOverwritePrompt, filter);
-    dialog.SetInitialFolder(folder);
     ComPtr<CSKThumbnailCtrl> hold(this);
-    if (!dialog.DoModal(SelfFrame())) return;
-    const CMVStringW chosen(dialog.GetPathName());
-    SetFavorImagePath(chosen);
-    FS::CopyFileW(path.c_str(), ToPlainHostPath(chosen).c_str(), FALSE);
-  }
-
-  static CMVStringW ToPlainHostPath(const CMVStringW& plain) {
-    return CMVStringW(FS::CombineQNC(u"OSRoot:", plain.c_str()));
+    SavePictureAs(SelfFrame(), path, name);
   }
 
   void ShowBubble(const CMVStringW& text) {
@@ -556,7 +473,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   void OnRight(IMVData*) { Raise(static_cast<ControlEvent>(kThumbnailNext)); }
 
   DWORD edge_ = 0;
-  ThumbnailAction action_ = kActionNone;
+  PictureAction action_ = PictureAction::kNone;
   UINT64 msg_id_ = 0;
   UINT64 viewer_msg_id_ = 0;
   DWORD author_ = 0;
@@ -571,8 +488,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
   ComPtr<ILWFrame> border_;
   ComPtr<ILWStatic> tag_;
   ComPtr<ILWImageStatic> stacked_;
-  ComPtr<LogicListener> listener_;
-  Subscription subscription_;
+  CPictureDownloadWatch downloads_;
   CControlEventSink<CSKThumbnailCtrl> events_{this};
 };
 
