@@ -54,6 +54,24 @@ class CItemListener final : public com::Object<IMVAdvConfigExt> {
   IMVAdvConfigExt* sink_;
 };
 
+class CValueChangeRelay final : public com::Object<IMVAdvConfigExt> {
+ public:
+  explicit CValueChangeRelay(std::function<HRESULT(WORD, const void*)> fn) : fn_(std::move(fn)) {}
+
+  HRESULT CollectUploadData(IAdvConfigCollector*) override { return S_OK; }
+  HRESULT GetValue(WORD, DWORD, void*) override { return E_FAIL; }
+  HRESULT SetValue(WORD, DWORD, const void*, IAdvConfigCollector*) override { return E_FAIL; }
+  HRESULT ApplyDownloadData(IAdvConfigContainer*) override { return S_OK; }
+  HRESULT OnValueChanged(WORD id, const void* value) override {
+    // A copy, so that the handler may let go of this relay.
+    auto fn = fn_;
+    return fn ? fn(id, value) : S_OK;
+  }
+
+ private:
+  std::function<HRESULT(WORD, const void*)> fn_;
+};
+
 class CTypedMatch final : public com::Object<IHostExtensionMatch> {
  public:
   explicit CTypedMatch(DWORD type) : type_(type) {}
@@ -120,6 +138,10 @@ BOOL RemoveExtension(IMVAdvConfigExt* sink) {
     if (core) core->UnregisterExtension(IMVAdvConfigExt::kIid, static_cast<IMVAdvConfigExt*>(item.get()));
   }
   return TRUE;
+}
+
+ComPtr<IMVAdvConfigExt> MakeValueChangeRelay(std::function<HRESULT(WORD id, const void* value)> on_change) {
+  return ComPtr<IMVAdvConfigExt>(com::Make<CValueChangeRelay>(std::move(on_change)).get());
 }
 
 }  // namespace AdvConfig::API

@@ -6,6 +6,8 @@
 //   ... fired with CreateTypedExtensionAgentMatch(66) as the matcher ...
 //   AdvConfig::API::RemoveExtension(sink);                         // before the sink goes
 
+#include <functional>
+
 #include "platform/com/com_ptr.h"
 #include "platform/services/adv_config_ext.h"
 
@@ -27,6 +29,11 @@ BOOL DecodeServerData_MinintValue(WORD id, IMVData* record, BYTE* out);
 /// RemoveExtension before it goes.
 BOOL RegisterExtension(REFGUID filter, const WORD* ids, DWORD count, IMVAdvConfigExt* sink);
 BOOL RemoveExtension(IMVAdvConfigExt* sink);
+
+/// A listener that owns no item: it hands each change of a listened item to
+/// `on_change` (item id, pointer to the new value) and answers the owners'
+/// operations as a non-owner does.
+ComPtr<IMVAdvConfigExt> MakeValueChangeRelay(std::function<HRESULT(WORD id, const void* value)> on_change);
 
 }  // namespace AdvConfig::API
 

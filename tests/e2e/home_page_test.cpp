@@ -15,10 +15,13 @@
 #include "core/api/scene_data.h"
 #include "core/api/settings.h"
 #include "core/openers/api/page_openers.h"
+#include "core/roaming/api/roaming_items.h"
 #include "core/users/api/user_api.h"
 #include "net/api/report_events.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/services/adv_config.h"
 #include "platform/services/control_bits.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/main_panel_counters.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
@@ -498,3 +501,121 @@ TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Positions of a list, one after each 10 ms, until it stops moving.
+std::vector<LONG> GlideSteps(support::TestWorld& world, ILWScrollView* view) {
+  std::vector<LONG> seen;
+  POINT at{};
+  for (int i = 0; i < 40; ++i) {
+    world.Advance(10ms);
+    view->GetScrollPos(&at);
+    if (!seen.empty() && seen.back() == at.y) break;
+    seen.push_back(at.y);
+  }
+  return seen;
+}
+
+// Tells every listener of the panel switch, in the host's order, of a change.
+void TellPanelSwitchListeners(support::TestWorld& world, WORD id, BOOL value) {
+  for (const auto& entry : world.host().core()->extensions().Snapshot(IMVAdvConfigExt::kIid)) {
+    GUID filter{};
+    DWORD flags = 0;
+    entry->GetRegistration(&filter, &flags);
+    ComPtr<IMVAdvConfigExt> listener;
+    if (filter == Util::Extension::kTypedExtensionFilter && flags == AdvConfig::EntryId::ShowSkribPanel &&
+        SUCCEEDED(entry->GetExtensionObject(IMVAdvConfigExt::kIid, listener.PutVoid()))) {
+      listener->OnValueChanged(id, &value);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(HomePageTest, ThePanelSwitchTurnedOnTakesBothTimelinesBackToTheTop) {
+  struct Case {
+    ESKPAGE_TYPE page;
+    const char16_t* button;
+    bool glides;  // @me is told last, and its start ends the home page's glide at once
+  };
+  const Case cases[] = {{ESKPAGE_HOME, nullptr, false}, {ESKPAGE_ATME, u"SKAtMeBtn", true}};
+  ui::EnsureApp();
+  for (const Case& c : cases) {
+    support::TestWorld world;
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    auto panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    if (c.button) {
+      ASSERT_TRUE(ui::Click(ui::Find(panel->window(), c.button).get()));
+    }
+    ComPtr<IUnknown> page;
+    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(c.page, 0, page.Put()), S_OK);
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+    ComPtr<ILWScrollView> view;
+    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetScrollView(view.Put()), S_OK);
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      DWORD n = 0;
+      rows->GetItemCount(&n);
+      return n > 6;
+    }));
+    world.Advance(3000ms);
+    ui::Idle();
+    auto scroll_down = [&] {
+      for (int i = 0; i < 6; ++i) ui::Scroll(view.get(), -120);
+      ui::Idle();
+      POINT at{};
+      view->GetScrollPos(&at);
+      return at.y;
+    };
+    auto pos = [&] {
+      POINT at{};
+      view->GetScrollPos(&at);
+      return at.y;
+    };
+    const LONG down = scroll_down();
+    ASSERT_GT(down, 20) << "the page " << c.page;
+
+    // Switched off, or another item: the list stays.
+    TellPanelSwitchListeners(world, AdvConfig::EntryId::ShowSkribPanel, FALSE);
+    TellPanelSwitchListeners(world, AdvConfig::EntryId::RemindAtMeMsg, TRUE);
+    world.Advance(500ms);
+    ui::Idle();
+    EXPECT_EQ(pos(), down) << "the page " << c.page;
+
+    // Switched on: the list goes back to its top as the shared animator moves it.
+    TellPanelSwitchListeners(world, AdvConfig::EntryId::ShowSkribPanel, TRUE);
+    std::vector<LONG> expected;
+    if (c.glides) {
+      EXPECT_EQ(pos(), down) << "nothing moves before the first tick";
+      for (LONG p = std::min<LONG>(down, 300) - 20; p > 0; p -= 20) expected.push_back(p);
+    }
+    expected.push_back(0);
+    EXPECT_EQ(c.glides ? GlideSteps(world, view.get()) : std::vector<LONG>{pos()}, expected) << "the page " << c.page;
+    world.Advance(500ms);
+
+    // The same through the host's own option: off hides the tab and leaves the list, on brings it to the top.
+    const LONG again = scroll_down();
+    ASSERT_GT(again, 20);
+    auto values = world.Service<IHostValueService>();
+    ASSERT_TRUE(values);
+    DWORD value = 0;
+    ASSERT_EQ(values->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &value), S_OK);
+    world.Advance(500ms);
+    ui::Idle();
+    EXPECT_EQ(pos(), again) << "the page " << c.page;
+    value = 1;
+    ASSERT_EQ(values->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &value), S_OK);
+    world.Advance(500ms);
+    ui::Idle();
+    EXPECT_EQ(pos(), 0) << "the page " << c.page;
+    page.Reset();
+    panel->Close();
+    ui::Idle();
+  }
+}

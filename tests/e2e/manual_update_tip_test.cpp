@@ -68,13 +68,13 @@ TEST_F(ManualUpdateTipTest, TheTipGrowsOutOfTheTitleAndShrinksAwayWhenTheTitleIs
   world.Advance(1000ms);  // the growing is over
   ui::Idle();
   const RECT title = TitleRect();
-  const LONG x = (title.left + title.right) / 2;
+  const LONG x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
   RECT shown{};
   tip->GetWindowRect(&shown);
   EXPECT_EQ(shown.left, x - 44);
   EXPECT_EQ(shown.right, x + 44);
-  EXPECT_EQ(shown.top, title.bottom) << "under the title, which stays in sight";
-  EXPECT_EQ(shown.bottom, title.bottom + 36);
+  EXPECT_EQ(shown.top, y - 36);
+  EXPECT_EQ(shown.bottom, y) << "its bottom edge on the title's centre, clear of the page under the banner";
   ui::Screenshot(panel->window(), "manual_update_tip_panel");
   ui::Screenshot(tip.get(), "manual_update_tip");
 
@@ -128,9 +128,9 @@ TEST_F(ManualUpdateTipTest, AnAnimatedTipGoesWhenTheMainWindowHidesAtItsEdge) {
   world.Advance(1000ms);
   tip->GetWindowRect(&r);
   EXPECT_EQ(r.left, 256);
-  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.top, 164);
   EXPECT_EQ(r.right, 344);
-  EXPECT_EQ(r.bottom, 236);
+  EXPECT_EQ(r.bottom, 200);
   BOOL visible = FALSE;
   tip->IsWindowVisible(&visible);
   EXPECT_TRUE(visible) << "the end of a showing hides nothing";

@@ -18,6 +18,7 @@
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_openers.h"
 #include "core/panel/api/panel_state.h"
+#include "core/roaming/api/roaming_items.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/flags/cs_user_flags.h"
 #include "net/api/pages/cs_0x108d.h"
@@ -26,6 +27,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/os/clock.h"
+#include "platform/services/adv_config.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/idol_count_store.h"
@@ -37,6 +39,7 @@
 #include "ui/base/api/no_result_ctrl.h"
 #include "ui/base/api/page_msg_filter_ctrl.h"
 #include "ui/base/api/read_tag_ctrl.h"
+#include "ui/base/api/scroll_to_top_animator.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_page_callback.h"
@@ -190,6 +193,12 @@ class CTimelinePageCtrl final
       rows->SetItemLimit(kItemLimit);
       rows->EnableUserInfoRefresh();
     }
+    if (!panel_switch_) {
+      panel_switch_ = AdvConfig::API::MakeValueChangeRelay(
+          [this](WORD id, const void* value) { return OnAdvConfigChanged(id, value); });
+      const WORD items[] = {AdvConfig::EntryId::ShowSkribPanel};
+      if (panel_switch_) AdvConfig::API::RegisterExtension(GUID_NULL, items, 1, panel_switch_.get());
+    }
     if (init) scene_ = init->GetObject<IMVData>(u"pDataScene");
     if constexpr (Page::kHasFilter) {
       if (FAILED(CreateFilterCtrl())) {
@@ -221,6 +230,7 @@ class CTimelinePageCtrl final
 
   HRESULT Destroy() override {
     logic_events_.End();
+    StopListeningToPanelSwitch();
     timer_.Reset();
     events_.DisconnectAll();
     filter_.Reset();
@@ -508,7 +518,11 @@ class CTimelinePageCtrl final
   HRESULT OnInitCompleted(ESKPAGE_TYPE page) override { return page == Page::kType ? Refresh() : S_OK; }
 
  private:
-  ~CTimelinePageCtrl() override { timer_.Reset(); }
+  // The host must not call a page that is gone, even one never torn down.
+  ~CTimelinePageCtrl() override {
+    timer_.Reset();
+    StopListeningToPanelSwitch();
+  }
 
   ComPtr<ISkribMsgItemCtrlMgr> Rows() {
     ComPtr<ISkribMsgItemCtrlMgr> rows;
@@ -760,6 +774,20 @@ class CTimelinePageCtrl final
     ResetAndUpdate();
   }
 
+  // The microblog panel switched on again: the list glides back to its newest row.
+  HRESULT OnAdvConfigChanged(WORD id, const void* value) {
+    if (id != AdvConfig::EntryId::ShowSkribPanel || !value || *static_cast<const BOOL*>(value) == FALSE) return S_OK;
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    ComPtr<ILWScrollView> view;
+    if (base && SUCCEEDED(base->GetScrollView(view.Put())) && view)
+      ScrollToTopAnimator::GetInstance().Start(view.get());
+    return S_OK;
+  }
+  void StopListeningToPanelSwitch() {
+    if (panel_switch_) AdvConfig::API::RemoveExtension(panel_switch_.get());
+    panel_switch_.Reset();
+  }
+
   // The list starts again from the newest messages, as the filter now says.
   void ResetAndUpdate() {
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
@@ -805,6 +833,7 @@ class CTimelinePageCtrl final
   DWORD update_start_ = 0;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
   Subscription logic_events_;
+  ComPtr<IMVAdvConfigExt> panel_switch_;
 };
 
 using CHomePageCtrl = CTimelinePageCtrl<HomePage>;

@@ -668,7 +668,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
       SKLOG(3, u"Skrib|ManualUpdate", u"bBanervisible = %d", visible ? 1 : 0);
       RECT title{};
       if (auto frame = QueryAs<ILWFrame>(title_.get())) frame->GetRect(&title);
-      const int x = (title.left + title.right) / 2, y = title.bottom;
+      const int x = (title.left + title.right) / 2, y = (title.top + title.bottom) / 2;
       if (tips_.ShowManualUpdateTips(visible, x, y)) timer_.Erase(kManualTipTimer);
     } else if (id == kBlinkTimer) {
       if (!Blinking() || !hot_ || over_hot_) return;

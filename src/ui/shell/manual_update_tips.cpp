@@ -51,8 +51,8 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
   HRESULT ShowAt(int x, int y) override {
     if (!animation_ || !inner()) return E_FAIL;
     hiding_ = false;
-    // Below the point, so that the tip never hides the title it tells of.
-    const RECT to{x - kHalfWidth, y, x + kHalfWidth, y + kHeight};
+    // Its bottom edge on the point: the tip stands over the title and clear of the rows under the banner.
+    const RECT to{x - kHalfWidth, y - kHeight, x + kHalfWidth, y};
     // The native window must exist before it can be moved.
     inner()->ShowAt(nullptr, POINT{to.left, to.top}, u"TOPLEFT");
     return animation_->Animate(RECT{x - kHalfWidth, y - 1, x + 4, y + 1}, to);
