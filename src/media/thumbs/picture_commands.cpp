@@ -66,12 +66,17 @@ void ShowPictureMenu(ILWFrame* owner, bool with_report, std::function<HRESULT(IM
     item->SetName(entry.name);
     menu->AppendItem(item.get());
   }
-  ComPtr<ILWControlEventListener> sink = lw::MakeControlEventRelay(
-      [command = std::move(on_command)](DWORD, ILWElement*, IMVData* record) { return command(record); });
+  // The command runs once the menu is gone, so that a dialog it opens is not left under the open menu.
+  ComPtr<IMVData> chosen;
+  ComPtr<ILWControlEventListener> sink = lw::MakeControlEventRelay([&chosen](DWORD, ILWElement*, IMVData* record) {
+    chosen = ComPtr<IMVData>(record);
+    return S_OK;
+  });
   menu->SetCommandSink(sink.get(), kMenuCommandId);
   const POINT at = Util::LW::GetCursorPos();
   menu->TrackPopup(owner, at.x, at.y, kMenuLeftAlign, nullptr);
   lw::ResetRelay(sink.get());
+  if (chosen) on_command(chosen.get());
 }
 
 void CopyLargePictureLink(ILWFrame* owner, std::u16string_view url) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <functional>
 #include "core/api/events.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
@@ -177,7 +179,7 @@ TEST_F(PictureCtrlTest, ClicksAndTheCloseButtonRaiseTheirEvents) {
   EXPECT_EQ(reports->Count(u"0x8003142"), 1);
 }
 
-TEST_F(PictureCtrlTest, TheMenuCopiesTheLinkAndThePictureAndOpensIt) {
+TEST_F(PictureCtrlTest, TheMenuCopiesTheLinkAndThePictureAndOpensAndSavesIt) {
   const std::u16string url = PublishPicture(world, MakePicture(400, 300, kCxFormatPng, 0x44AA66), u"p.png");
   Load(url);
   ASSERT_TRUE(ShowsLarge());
@@ -216,6 +218,22 @@ TEST_F(PictureCtrlTest, TheMenuCopiesTheLinkAndThePictureAndOpensIt) {
   EXPECT_EQ(reports->Count(u"0x8001ffe"), 1);
   viewer->Close();
 
+  const QString folder = QString::fromStdU16String(FS::GetRootFolder(u"UserDataRoot:")) + "/kept";
+  QDir().mkpath(folder);
+  const QString target = folder + "/mine.png";
+  // The dialog comes once the menu has closed.
+  std::function<void()> answer = [&] {
+    if (!ui::AnswerFileDialog(target)) ui::Later(answer);
+  };
+  ui::Later([&] {
+    ui::ChooseMenuItem(u"Menu_SaveAs");
+    ui::Later(answer);
+  });
+  ui::RightClick(picture.get());
+  const std::u16string saved = u"OSRoot:" + target.toStdU16String();
+  ASSERT_TRUE(world.RunUntil([&] { return FS::IsFileExist(saved.c_str()); }));
+  EXPECT_EQ(media_test::PictureSize(saved), std::make_pair(DWORD{400}, DWORD{300}));
+  EXPECT_EQ(GetFavorImagePath(), CMVStringW(folder.toStdU16String()));
   EXPECT_TRUE(raised.empty());  // nothing had to be fetched
 }
 
