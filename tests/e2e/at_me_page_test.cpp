@@ -1,6 +1,7 @@
 // The @me page opened from the banner over the demo world: its first update and
 // its report, the red dot of new mentions that goes once the mentions are read,
-// and the loading rows that end with the reply or their time.
+// the loading rows that end with the reply or their time, and a mention's picture
+// shown as on the home timeline.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include "core/api/report_evt.h"
 #include "core/api/settings.h"
 #include "core/users/api/user_api.h"
+#include "media/api/thumbnail_ctrl.h"
 #include "platform/services/contact.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
@@ -107,6 +110,15 @@ class AtMePageTest : public ::testing::Test {
   }
   bool DotShown() { return ui::IsShown(ui::Find(panel->window(), u"SKAtMeBtnRecvMsgFrame").get()); }
   int Fetched() { return world.server().commands().RequestCount(kMicroblog, kMentionList); }
+  // The address the first picture of `page` shows, or empty while it shows none.
+  static std::u16string ShownPicture(IUnknown* page) {
+    ComPtr<ILWElement> picture = ui::Find(page, u"MediaPicture");
+    ComPtr<ISKThumbnailCtrl> thumbnail = QueryAs<ISKThumbnailCtrl>(picture.get());
+    if (!thumbnail || !ui::IsShown(picture.get())) return {};
+    CMVBSTR url;
+    thumbnail->GetImageUrl(&url);
+    return std::u16string(url.View());
+  }
 
   support::TestWorld world;
   ComPtr<CReports> reports = com::Make<CReports>();
@@ -168,6 +180,58 @@ TEST_F(AtMePageTest, WithTheFilterOnTheUsersFlagsStartTheListBeforeThePageShows)
   }));
   world.Advance(3000ms);
   EXPECT_EQ(reports->Count(kFirstUpdateReport), 0);
+}
+
+TEST_F(AtMePageTest, AMentionWithAPictureShowsItsThumbnailAsOnTheHomeTimeline) {
+  // The newest message of all: a followed user mentions the user and adds a picture, kept as the store keeps
+  // addresses of its own file port.
+  server::Database& db = world.server().db();
+  const auto self = static_cast<std::int64_t>(Util::Contact::GetSelfUin());
+  server::Statement idol = db.Prepare("SELECT idol_uin FROM follows WHERE uin = ?1 AND idol_uin <> ?1 LIMIT 1");
+  idol.Bind(1, self);
+  ASSERT_TRUE(idol.Step()) << "the demo user follows somebody";
+  server::Statement newest = db.Prepare("SELECT MAX(time) FROM messages");
+  ASSERT_TRUE(newest.Step());
+  server::NewMessage m;
+  m.sender_uin = static_cast<std::uint32_t>(idol.ColumnInt(0));
+  m.time = static_cast<std::uint32_t>(newest.ColumnInt(0) + 60);
+  m.content_type = 4;  // carries pictures
+  m.text = QStringLiteral("@alice_hart The sunset from the pier");
+  const std::uint64_t id = server::AddMessage(db, m);
+  ASSERT_NE(id, 0u);
+  server::ByteWriter item;
+  item.WriteString16(QStringLiteral("/mblogpic/pier"));
+  item.WriteU16(28);  // size, width, height, two resolutions, colours; type and flags
+  for (std::uint32_t v : {31000u, 480u, 320u, 72u, 72u, 0u}) item.WriteU32(v);
+  item.WriteZeros(4);
+  server::Statement attach =
+      db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, 20005, 0, ?2)");
+  attach.Bind(1, static_cast<std::int64_t>(id)).Bind(2, item.bytes());
+  ASSERT_TRUE(attach.Run());
+  server::Statement mention = db.Prepare("INSERT INTO mentions (message_id, uin) VALUES (?1, ?2)");
+  mention.Bind(1, static_cast<std::int64_t>(id)).Bind(2, self);
+  ASSERT_TRUE(mention.Run());
+  const std::u16string served =
+      u"http://127.0.0.1:" + QString::number(world.server().http_port()).toStdU16String() + u"/mblogpic/pier";
+
+  OpenTab();
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !ShownPicture(home.get()).empty();
+  })) << "the home timeline shows the picture";
+  EXPECT_EQ(ShownPicture(home.get()), served);
+
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !ShownPicture(page.get()).empty();
+  })) << "the @me page shows it too";
+  EXPECT_EQ(ShownPicture(page.get()), served);
+  world.Advance(1000ms);
+  ui::Idle();
+  ui::Screenshot(panel->window(), "atme_picture");
 }
 
 }  // namespace
