@@ -27,6 +27,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
 #include "zimo/services/buddy_groups.h"
+#include "zimo/services/buddy_newest_start.h"
 #include "zimo/services/buddy_services.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/chat_settings.h"
@@ -305,6 +306,7 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
                       " starts the plug-in for account " + std::to_string(options_.uin));
   hr = entry_->Start(core_.get(), nullptr);
   if (FAILED(hr)) HostLog("plugin", "the entry's Start answered " + Hex(hr));
+  StartBuddyNewest(*core_);
   // The roaming options as the servers last had them.
   ApplyRoamingDownload(core_->extensions(), *settings_db_);
   return true;

@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 constexpr GUID kBuddySkribInfoMgrSid = "F0DA8040-3D60-4E78-83C2-4D1282040342"_guid;
 constexpr DWORD kStranger = 30001;
 
-// Stands in for the buddies' newest-message manager, whose presence is all the save asks about.
-struct IBuddiesDisplay : IUnknown {
-  static constexpr GUID kIid = kBuddySkribInfoMgrSid;
-};
 constexpr DWORD kBuddyA = 20001;
 constexpr DWORD kBuddyB = 20002;
 
@@ -42,13 +38,11 @@ class MsgStoreTest : public DataWorldTest {
   void Put(UINT64 id, DWORD time, DWORD sender, std::u16string_view text = u"hello") {
     ASSERT_EQ(Center()->SetData(kStoreMsg, id, MakeMsg(id, time, sender, text).get()), S_OK);
   }
-  // A restart in which the buddies' display runs, as it does at a real shut-down.
-  void RestartWithBuddies() {
+  // A restart in which the buddies' display cannot be had: the host refuses its look-up.
+  void RestartWithoutBuddies() {
     world_.StopHost();
-    world_.host().SetOnCoreReady([](zimo::CHostCore& core) {
-      core.AddHostService(kBuddySkribInfoMgrSid,
-                          [] { return ComPtr<IUnknown>(com::Make<com::Object<IBuddiesDisplay>>().get()); });
-    });
+    world_.host().SetOnCoreReady(
+        [](zimo::CHostCore& core) { core.AddHostService(kBuddySkribInfoMgrSid, [] { return ComPtr<IUnknown>(); }); });
     world_.StartHost();
   }
   void FireDelete(int flag, std::initializer_list<UINT64> ids) {
@@ -146,7 +140,6 @@ TEST_F(MsgStoreTest, SavedRecordsKeepTheirStatusAndLoseCountAndContentlessOnes) 
 }
 
 TEST_F(MsgStoreTest, EachBuddysNewestGoesToTheFriendsFile) {
-  RestartWithBuddies();
   Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
   Util::Contact::SetRType(kBuddyB, Util::Contact::kRelationBuddy);
   Put(1, 10, kBuddyA);
@@ -169,6 +162,7 @@ TEST_F(MsgStoreTest, EachBuddysNewestGoesToTheFriendsFile) {
 }
 
 TEST_F(MsgStoreTest, WithoutTheBuddiesDisplayEverythingStaysInTheMainFile) {
+  RestartWithoutBuddies();
   Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
   Put(1, 10, kBuddyA);
   ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
