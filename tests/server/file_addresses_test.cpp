@@ -197,18 +197,21 @@ TEST_F(StoredAddressesTest, HeadsAndPicturesOfAnEarlierRunAndOfAnOlderStoreComeO
   const QString foreign = QStringLiteral("http://pics.example.org/p2.jpg");
   const uint64_t with_own = Publish(*first, own);
   const uint64_t with_foreign = Publish(*first, foreign);
-  // What a store made before kept: whole addresses with the port of its run.
-  server::Statement old_head = first->db().Prepare(
-      "INSERT INTO profiles (uin, head_url) VALUES (?2, ?1) ON CONFLICT(uin) DO UPDATE SET head_url = ?1");
-  old_head.Bind(1, QStringLiteral("http://127.0.0.1:1/head/%1/pic").arg(kBen)).Bind(2, kBen);
-  ASSERT_TRUE(old_head.Run());
-  server::ByteWriter old_item;
-  old_item.WriteString16(QStringLiteral("http://127.0.0.1:1/mblogpic/p3"));
-  old_item.WriteU16(0);
-  server::Statement old_picture =
-      first->db().Prepare("UPDATE message_media SET item = ?1 WHERE message_id = ?2 AND kind = ?3");
-  old_picture.Bind(1, old_item.bytes()).Bind(2, static_cast<int64_t>(with_foreign)).Bind(3, kPictures);
-  ASSERT_TRUE(old_picture.Run());
+  // What a store made before kept: whole addresses with the port of its run. The statements end before the
+  // first run's database closes.
+  {
+    server::Statement old_head = first->db().Prepare(
+        "INSERT INTO profiles (uin, head_url) VALUES (?2, ?1) ON CONFLICT(uin) DO UPDATE SET head_url = ?1");
+    old_head.Bind(1, QStringLiteral("http://127.0.0.1:1/head/%1/pic").arg(kBen)).Bind(2, kBen);
+    ASSERT_TRUE(old_head.Run());
+    server::ByteWriter old_item;
+    old_item.WriteString16(QStringLiteral("http://127.0.0.1:1/mblogpic/p3"));
+    old_item.WriteU16(0);
+    server::Statement old_picture =
+        first->db().Prepare("UPDATE message_media SET item = ?1 WHERE message_id = ?2 AND kind = ?3");
+    old_picture.Bind(1, old_item.bytes()).Bind(2, static_cast<int64_t>(with_foreign)).Bind(3, kPictures);
+    ASSERT_TRUE(old_picture.Run());
+  }
 
   {
     server::Statement stored = first->db().Prepare("SELECT head_url FROM profiles WHERE uin = ?1");
