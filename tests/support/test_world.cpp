@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/lw/api/input_state.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/services/url.h"
 #include "platform/taskline/async_loops.h"
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 constexpr int kQuietLimitMs = 5000;
 /// The longest single wait for the next event.
 constexpr int kWakeMs = 10;
+/// Every virtual key code the input state keeps.
+constexpr int kVirtualKeys = 256;
 
 /// The plug-in linked into the test program, reached as a host reaches a library.
 zimo::PluginExports LinkedPlugin() {
@@ -62,6 +65,10 @@ TestWorld::TestWorld() : TestWorld(Options{}) {}
 TestWorld::TestWorld(Options options)
     : options_(options), service_pass_(std::random_device{}()), profile_(folder_.path() / "profile") {
   ui::EnsureApp();
+  // The pointer and the keys are the process's: each world starts as the first did, whatever
+  // the test before left over a window that is gone (a pointer on a head, a key held).
+  Util::LW::SetCursorPos(POINT{});
+  for (int key = 0; key < kVirtualKeys; ++key) Util::LW::SetKeyState(key, false);
   Util::URL::SetUrlOpener([this](std::u16string_view url, DWORD level, std::u16string_view tag) {
     opened_urls_.push_back({std::u16string(url), level, std::u16string(tag)});
     return true;
