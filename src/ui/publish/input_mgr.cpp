@@ -65,7 +65,6 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
   ~CSkribInputMgr() override {
     AdvConfig::API::RemoveExtension(config_.get());
-    config_->owner = nullptr;
     accounts_.Reset();
     for (auto& [index, window] : windows_) window->RemoveDestroyListener(closed_.get());
   }
@@ -178,19 +177,6 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
  private:
-  // Hears the in-client switch; the manager outlives it only through the owner link.
-  class CConfigSink final : public com::Object<IMVAdvConfigExt> {
-   public:
-    HRESULT CollectUploadData(IAdvConfigCollector*) override { return S_OK; }
-    HRESULT GetValue(WORD, DWORD, void*) override { return E_FAIL; }
-    HRESULT SetValue(WORD, DWORD, const void*, IAdvConfigCollector*) override { return E_FAIL; }
-    HRESULT ApplyDownloadData(IAdvConfigContainer*) override { return S_OK; }
-    HRESULT OnValueChanged(WORD id, const void* value) override {
-      return owner ? owner->OnAdvConfigChanged(id, value) : S_OK;
-    }
-    CSkribInputMgr* owner = nullptr;
-  };
-
   void Log(const char16_t* text) { SKLOG(kLogLevel, kTag, u"%s", text); }
   void LogCount(const char16_t* format) { SKLOG(kLogLevel, kTag, format, static_cast<unsigned long>(windows_.size())); }
 
@@ -304,11 +290,9 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   std::map<DWORD, ComPtr<ILWInputWindow>> windows_;
   POINT last_{0, 0};
   ComPtr<ILWDestroyListener> closed_;
-  ComPtr<CConfigSink> config_ = [this] {
-    auto sink = com::Make<CConfigSink>();
-    sink->owner = this;
-    return sink;
-  }();
+  // Hears the in-client switch until the destructor takes it off the list.
+  ComPtr<IMVAdvConfigExt> config_ = AdvConfig::API::MakeValueChangeRelay(
+      [this](WORD id, const void* value) { return OnAdvConfigChanged(id, value); });
   CCallbackSinkHolder<CallbackKeySink<CSkribInputMgr>> accounts_{this};
 };
 SKRIB_OBJECT_ENTRY(CSkribInputMgr);
