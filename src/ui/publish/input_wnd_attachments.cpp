@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
@@ -14,7 +15,6 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/file_dialog.h"
 #include "platform/lw/api/input_state.h"
-#include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
 #include "ui/publish/attachment_texts.h"
 #include "ui/publish/input_wnd_base.h"
@@ -24,7 +24,6 @@ namespace publish {
 namespace {
 
 constexpr char16_t kMusicTag[] = u"Skrib|Music";
-constexpr DWORD kOffline = 20;  // the host's own status while signed out
 constexpr BYTE kErrorOffline = 10;
 constexpr DWORD kRepeatTipsOption = 36;  // non-zero: tips and layout are told again when the window shows
 constexpr LONG kStripStep = 38;
@@ -44,7 +43,6 @@ inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<ComPtr<IMVArray>> kVideos{u"arrVideoUrl"};
 inline constexpr Key<ComPtr<IMVArray>> kMusics{u"arrMusicUrl"};
 
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOffline; }
 bool ToggledOn(IMVData* record) { return record && record->Value(kToggleState) == kToggleOn; }
 
 bool RepeatTipsOnShow() {
@@ -253,7 +251,7 @@ bool CSkribInputWndBase::AddPicture(const std::u16string& path) {
     }
   }
   if (!pictures_) return false;
-  if (IsOffline()) {
+  if (IsSelfOffline()) {
     ShowPictureError(kErrorOffline);
     return false;
   }
@@ -435,7 +433,7 @@ HRESULT CSkribInputWndBase::OnVideoInputInfo(DWORD id, IMVData* video) {
   }
   if (!videos_) return S_OK;
   InsertShared(VideoShareText(video));
-  if (!IsOffline()) videos_->AddVideo(video);
+  if (!IsSelfOffline()) videos_->AddVideo(video);
   return S_OK;
 }
 
@@ -516,7 +514,7 @@ HRESULT CSkribInputWndBase::OnSelectMusicInfo(DWORD id, IMVData* music) {
   if (auto share = Util::Core::GetService<ISkribShareMusicMgr>())
     share->ShowMusicSelectWnd(index_, RECT{}, FALSE, kMusicWndInput);
   // Offline the piece is taken all the same; the user hears that it may not go.
-  if (IsOffline() && music_) {
+  if (IsSelfOffline() && music_) {
     RECT button{};
     music_->GetRect(&button);
     BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_MusicSupport_MusicError_UploadFail"),

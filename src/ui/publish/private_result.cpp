@@ -1,7 +1,7 @@
 #include "ui/publish/private_result.h"
 
+#include "core/api/environment.h"
 #include "core/api/strings.h"
-#include "platform/services/contact.h"
 #include "ui/publish/input_wnd_base.h"
 
 namespace publish {
@@ -35,8 +35,7 @@ const char16_t* ResultText(BYTE check) {
 bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check) {
   const char16_t* text = ResultText(check);
   if (!text) return false;
-  if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline)
-    text = u"Skrib_PrivateMsgRecver_Offline";
+  if (IsSelfOffline()) text = u"Skrib_PrivateMsgRecver_Offline";
   window->ShowResultText(LoadPluginString(text));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <list>
 
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
@@ -79,8 +80,6 @@ constexpr char16_t kBannerLook[] = u"Skrib\\banner\\banner_bkg.gft";
 constexpr char16_t kBannerDownLook[] = u"Skrib\\banner\\BannerCtrl_down.gft";
 
 std::u16string Res(std::u16string_view path) { return GetResPathPrefix() + std::u16string(path); }
-
-bool IsSelfOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline; }
 
 void LogMark(const char16_t* mark) { SKLOG(2, mark, u""); }
 

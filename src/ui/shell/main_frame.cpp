@@ -1,6 +1,7 @@
 // The native content of the microblog tab: the banner, the page panel with its
 // yellow-bar tips, and the listener of every request to open a page.
 
+#include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
@@ -220,7 +221,7 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
 
   // ISkribPageEvt
   HRESULT UpdateSkribPage(ESKPAGE_TYPE type, UINT64 key, BOOL add, IMVData* init) override {
-    if (add && Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == Util::Contact::kStatusOffline) return E_FAIL;
+    if (add && IsSelfOffline()) return E_FAIL;
     if (DWORD index = TabIndexOf(type)) {
       if (auto tabs = Util::Core::GetService<IHostTabIndex>()) tabs->SetTabIndex(index);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/api/core.h"
+#include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
@@ -15,7 +16,6 @@
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "platform/services/chat_settings.h"
-#include "platform/services/contact.h"
 #include "ui/publish/attachment_texts.h"
 #include "ui/publish/embedded/input_ctrl.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr char16_t kTag[] = u"Skrib|HomeImage";
 constexpr char16_t kMusicTag[] = u"Skrib|Music";
-constexpr DWORD kOffline = 20;  // the host's own status while signed out
 constexpr BYTE kPictureOffline = 10;
 constexpr DWORD kReportMusic = 1, kReportPicture = 3, kReportCapture = 4, kReportPicturesGone = 7, kReportMusicGone = 8;
 constexpr LONG kStripStep = 38;
@@ -36,8 +35,6 @@ constexpr DWORD kVideoStyle = 1;
 constexpr INT kToggleOn = 2;
 inline constexpr Key<INT> kToggleState{u"nState"};
 inline constexpr Key<ComPtr<IMVArray>> kFiles{u"arFiles"};
-
-bool IsOffline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOffline; }
 
 bool ToggledOn(IMVData* record) { return record && record->Value(kToggleState) == kToggleOn; }
 
@@ -80,7 +77,7 @@ bool CSkribInputCtrl::AddPicture(const std::u16string& path) {
     SKLOG(2, kTag, u"m_pImageContainer = NULL");
     return false;
   }
-  if (IsOffline()) {
+  if (IsSelfOffline()) {
     ShowImageError(kPictureOffline);
     return false;
   }
@@ -452,7 +449,7 @@ HRESULT CSkribInputCtrl::OnVideoInputInfo(DWORD id, IMVData* video) {
   edit_->SetFocus();
   if (!CreateVideoContainer()) return S_OK;
   InsertShared(publish::VideoShareText(video));
-  if (!IsOffline()) videos_->AddVideo(video);
+  if (!IsSelfOffline()) videos_->AddVideo(video);
   return S_OK;
 }
 
@@ -539,7 +536,7 @@ HRESULT CSkribInputCtrl::OnSelectMusicInfo(DWORD id, IMVData* music) {
   if (!music) return E_INVALIDARG;
   Util::Misc::UnlockAutoHide(1);
   ShowMusicWindow(false);
-  if (IsOffline()) {
+  if (IsSelfOffline()) {
     ShowTip(LoadPluginString(u"Skrib_MusicSupport_MusicError_UploadFail"), music_.get());
     return E_FAIL;
   }
