@@ -156,7 +156,7 @@ class ScrollBarNode final : public Kind<ILWScrollBar> {
   LONG Pos() const;
   LONG Max() const;
   LONG Content() const;
-  void MoveTo(LONG pos);
+  void ScrollTo(LONG pos);
   // The thumb's start and length along the bar of `length` pixels.
   std::pair<LONG, LONG> Thumb(LONG length) const;
 
@@ -385,7 +385,7 @@ LONG ScrollBarNode::Max() const { return !view_ ? 0 : vertical() ? view_->MaxPos
 LONG ScrollBarNode::Content() const {
   return !view_ ? 0 : vertical() ? view_->content_height() : view_->ContentWidth();
 }
-void ScrollBarNode::MoveTo(LONG pos) {
+void ScrollBarNode::ScrollTo(LONG pos) {
   if (!view_) return;
   if (vertical()) {
     view_->SetScrollPos(view_->xpos(), pos);
@@ -407,7 +407,7 @@ HRESULT ScrollBarNode::GetScrollPos(LONG* out) {
 }
 HRESULT ScrollBarNode::SetScrollPos(LONG pos) {
   if (!view_) return E_FAIL;
-  MoveTo(pos);
+  ScrollTo(pos);
   return S_OK;
 }
 HRESULT ScrollBarNode::GetPageSize(LONG* out) {
@@ -448,12 +448,12 @@ void ScrollBarNode::DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) {
       drag_pos_ = Pos();
     } else {
       // A press beside the thumb moves a page towards it.
-      MoveTo(Pos() + (at < start ? -length : length));
+      ScrollTo(Pos() + (at < start ? -length : length));
     }
     *handled = TRUE;
   } else if (e->id == FrameEvent::kMouseMove && drag_from_ >= 0) {
     const LONG track = std::max<LONG>(1, length - Thumb(length).second);
-    MoveTo(drag_pos_ + (at - drag_from_) * Max() / track);
+    ScrollTo(drag_pos_ + (at - drag_from_) * Max() / track);
     *handled = TRUE;
   } else if (e->id == FrameEvent::kLeftUp) {
     drag_from_ = -1;

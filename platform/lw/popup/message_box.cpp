@@ -76,7 +76,7 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
                            std::u16string_view text, std::u16string_view caption, DWORD flags) override {
     ComPtr<ILWWindow> owner_window;
     if (owner) owner->GetOwnerWindow(owner_window.Put());
-    return Show(owner_window.get(), result, out, text, caption, flags);
+    return RunModal(owner_window.get(), result, out, text, caption, flags);
   }
   HRESULT ShowModalByHwnd(UINT_PTR owner, int* result, IMVData** out, std::u16string_view style,
                           std::u16string_view text, std::u16string_view caption, DWORD flags) override {
@@ -85,7 +85,7 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
       if (auto* host = dynamic_cast<HostWidget*>(QWidget::find(static_cast<WId>(owner))); host && host->node())
         owner_window = QueryAs<ILWWindow>(host->node()->Outer());
     }
-    return Show(owner_window.get(), result, out, text, caption, flags);
+    return RunModal(owner_window.get(), result, out, text, caption, flags);
   }
 
   // Closing from code ends the box with 0; the box's own ways set their answer first.
@@ -112,8 +112,8 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
   }
 
  private:
-  HRESULT Show(ILWWindow* owner, int* result, IMVData** out, std::u16string_view text, std::u16string_view caption,
-               DWORD flags) {
+  HRESULT RunModal(ILWWindow* owner, int* result, IMVData** out, std::u16string_view text, std::u16string_view caption,
+                   DWORD flags) {
     if (result) *result = kIdClosed;
     if (out) *out = nullptr;
     if (loop_ || shown_ || !inner()) return E_UNEXPECTED;
