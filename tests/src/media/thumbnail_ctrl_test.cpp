@@ -29,16 +29,6 @@ using media_test::MakePicture;
 using media_test::PictureGets;
 using media_test::PublishPicture;
 
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  std::vector<std::u16string> ids;
-  Subscription subscription = Listen<ILWReportEvt>(this);
-};
-
 TEST(ThumbnailSizeTest, PicturesFitTheLongestEdge) {
   const struct {
     DWORD edge, w, h;
@@ -59,12 +49,8 @@ class ThumbnailCtrlTest : public ::testing::Test {
     ui::EnsureApp();
     window = Util::LW::Create<ILWWindow>();
     ASSERT_EQ(window->Create(nullptr, RECT{80, 80, 380, 280}, kWindowNormal), S_OK);
-    ASSERT_EQ(Util::LW::CreateObject(CLSID_SKThumbnailCtrl, ISKThumbnailCtrl::kIid, thumb.PutVoid()), S_OK);
-    ASSERT_EQ(thumb->OnCreate(window.get(), nullptr), S_OK);
-    ComPtr<ILWFrame> parent;
-    thumb->GetParent(parent.Put());
-    if (!parent) window->AddChild(thumb.get());
-    thumb->MoveTo(16, 16);
+    thumb = media_test::PlaceControl<ISKThumbnailCtrl>(window.get(), CLSID_SKThumbnailCtrl, POINT{16, 16});
+    ASSERT_TRUE(thumb);
   }
   void TearDown() override {
     CSkribImageLogicHelper::GetInstance()->Uninit();
@@ -97,7 +83,7 @@ class ThumbnailCtrlTest : public ::testing::Test {
   }
 
   support::TestWorld world;
-  ComPtr<CReports> reports = com::Make<CReports>();
+  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKThumbnailCtrl> thumb;
 };
@@ -118,7 +104,7 @@ TEST_F(ThumbnailCtrlTest, AnUncachedPictureIsFetchedAtItsFirstPaint) {
 
   window->ShowWindow(kShowNormal);
   ui::Idle();
-  EXPECT_EQ(std::count(reports->ids.begin(), reports->ids.end(), u"0x8002002"), 1);
+  EXPECT_EQ(reports->Count(u"0x8002002"), 1);
   EXPECT_TRUE(ui::IsShown(ui::Find(thumb.get(), u"ThumbnailDownloadingCtrl").get()));
   auto picture = ui::Find(thumb.get(), u"imgThumbnail").As<ILWImageStatic>();
   ASSERT_TRUE(world.RunUntil([&] {
@@ -188,7 +174,7 @@ TEST_F(ThumbnailCtrlTest, AClickOpensTheViewerOnTheMessage) {
   UINT64 id = 0;
   viewer->GetShown(nullptr, &id, nullptr);
   EXPECT_EQ(id, 4242u);
-  EXPECT_EQ(std::count(reports->ids.begin(), reports->ids.end(), u"0x8001ffe"), 1);
+  EXPECT_EQ(reports->Count(u"0x8001ffe"), 1);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "core/api/events.h"
 #include "core/api/report_evt.h"
 #include "core/api/singleton.h"
@@ -24,29 +22,14 @@ namespace {
 constexpr char16_t kPlayer[] = u"http://video.example/page/42";
 constexpr char16_t kReal[] = u"http://video.example/v/42.mp4";
 
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-  std::vector<std::u16string> ids;
-  Subscription subscription = Listen<ILWReportEvt>(this);
-};
-
 class VideoThumbnailTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::EnsureApp();
     window = Util::LW::Create<ILWWindow>();
     ASSERT_EQ(window->Create(nullptr, RECT{80, 80, 300, 240}, kWindowNormal), S_OK);
-    ASSERT_EQ(Util::LW::CreateObject(CLSID_SKVideoThumbnailCtrl, ISKVideoThumbnailCtrl::kIid, thumb.PutVoid()), S_OK);
-    ASSERT_EQ(thumb->OnCreate(window.get(), nullptr), S_OK);
-    ComPtr<ILWFrame> parent;
-    thumb->GetParent(parent.Put());
-    if (!parent) window->AddChild(thumb.get());
-    thumb->MoveTo(20, 20);
+    thumb = media_test::PlaceControl<ISKVideoThumbnailCtrl>(window.get(), CLSID_SKVideoThumbnailCtrl, POINT{20, 20});
+    ASSERT_TRUE(thumb);
     window->ShowWindow(kShowNormal);
   }
   void TearDown() override { window->CloseWindow(FALSE); }
@@ -63,7 +46,7 @@ class VideoThumbnailTest : public ::testing::Test {
   }
 
   support::TestWorld world;
-  ComPtr<CReports> reports = com::Make<CReports>();
+  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKVideoThumbnailCtrl> thumb;
 };

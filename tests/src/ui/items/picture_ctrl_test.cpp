@@ -31,17 +31,6 @@ using media_test::MakePicture;
 using media_test::PictureGets;
 using media_test::PublishPicture;
 
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-  std::vector<std::u16string> ids;
-  Subscription subscription = Listen<ILWReportEvt>(this);
-};
-
 std::u16string Take(BSTR b) {
   CMVBSTR held;
   held.Attach(b);
@@ -54,12 +43,8 @@ class PictureCtrlTest : public ::testing::Test {
     ui::EnsureApp();
     window = Util::LW::Create<ILWWindow>();
     ASSERT_EQ(window->Create(nullptr, RECT{80, 80, 420, 340}, kWindowNormal), S_OK);
-    ASSERT_EQ(Util::LW::CreateObject(CLSID_SKPictureCtrl, ISKPictureCtrl::kIid, picture.PutVoid()), S_OK);
-    ASSERT_EQ(picture->OnCreate(window.get(), nullptr), S_OK);
-    ComPtr<ILWFrame> parent;
-    picture->GetParent(parent.Put());
-    if (!parent) window->AddChild(picture.get());
-    picture->MoveTo(16, 16);
+    picture = media_test::PlaceControl<ISKPictureCtrl>(window.get(), CLSID_SKPictureCtrl, POINT{16, 16});
+    ASSERT_TRUE(picture);
     relay = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData*) {
       raised.push_back(id);
       return S_OK;
@@ -99,7 +84,7 @@ class PictureCtrlTest : public ::testing::Test {
   int Raised(DWORD id) const { return static_cast<int>(std::count(raised.begin(), raised.end(), id)); }
 
   support::TestWorld world;
-  ComPtr<CReports> reports = com::Make<CReports>();
+  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKPictureCtrl> picture;
   ComPtr<ILWControlEventListener> relay;
