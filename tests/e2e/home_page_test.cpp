@@ -349,6 +349,42 @@ TEST(HomePageTest, WhileARefreshShowsItsLoadingRowTheTitleRefreshesNothing) {
   ui::Idle();
 }
 
+// The demo world's microblog tab on one of its timelines, with its first rows in.
+struct FilledTimeline {
+  std::unique_ptr<zimo::MainWindow> panel;
+  ComPtr<IUnknown> page;
+  ComPtr<ISkribMsgItemCtrlMgr> rows;
+  ComPtr<ILWScrollView> view;
+};
+
+// Opens the tab and `type` through its banner `button` (none for home), and waits for
+// more than six rows and the end of the first update's motion.
+void OpenFilledTimeline(support::TestWorld& world, ESKPAGE_TYPE type, const char16_t* button, FilledTimeline* out) {
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  out->panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(out->panel);
+  ILWWindow* window = out->panel->window();
+  ASSERT_TRUE(ui::Click(ui::Find(window, u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  if (button) {
+    ASSERT_TRUE(ui::Click(ui::Find(window, button).get()));
+  }
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(type, 0, out->page.Put()), S_OK);
+  auto page = QueryAs<ISkribMsgPageCtrl>(out->page.get());
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->GetMsgItemCtrlMgr(out->rows.Put()), S_OK);
+  ASSERT_EQ(page->GetScrollView(out->view.Put()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    DWORD n = 0;
+    out->rows->GetItemCount(&n);
+    return n > 6;
+  }));
+  world.Advance(3000ms);
+  ui::Idle();
+}
+
 // New rows that an automatic update brings in above the view leave the rows on
 // screen where they were; the @me page moves them 11 px more, for its filter line.
 TEST(HomePageTest, AnAutomaticUpdateKeepsTheRowsOnScreenInPlace) {
@@ -362,32 +398,17 @@ TEST(HomePageTest, AnAutomaticUpdateKeepsTheRowsOnScreenInPlace) {
   ui::EnsureApp();
   for (const Case& c : cases) {
     support::TestWorld world;
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    auto panel = zimo::OpenMainPanel(world.host());
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    if (c.button) {
-      ASSERT_TRUE(ui::Click(ui::Find(panel->window(), c.button).get()));
-    }
-    ComPtr<IUnknown> page;
-    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(c.page, 0, page.Put()), S_OK);
-    ComPtr<ISkribMsgItemCtrlMgr> rows;
-    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
-    ComPtr<ILWScrollView> view;
-    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetScrollView(view.Put()), S_OK);
+    FilledTimeline t;
+    ASSERT_NO_FATAL_FAILURE(OpenFilledTimeline(world, c.page, c.button, &t));
+    auto& panel = t.panel;
+    auto& page = t.page;
+    auto& rows = t.rows;
+    auto& view = t.view;
     auto sorted = [&] {
       std::vector<ComPtr<ISkribMsgItemCtrl>> items;
       rows->GetSortedItems(&items);
       return items;
     };
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      return sorted().size() > 6;
-    }));
-    world.Advance(3000ms);
-    ui::Idle();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::Scroll(view.get(), -120));
     ui::Idle();
     const ComPtr<ISkribMsgItemCtrl> watched = sorted()[4];
@@ -543,29 +564,11 @@ TEST(HomePageTest, ThePanelSwitchTurnedOnTakesBothTimelinesBackToTheTop) {
   ui::EnsureApp();
   for (const Case& c : cases) {
     support::TestWorld world;
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    auto panel = zimo::OpenMainPanel(world.host());
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    if (c.button) {
-      ASSERT_TRUE(ui::Click(ui::Find(panel->window(), c.button).get()));
-    }
-    ComPtr<IUnknown> page;
-    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(c.page, 0, page.Put()), S_OK);
-    ComPtr<ISkribMsgItemCtrlMgr> rows;
-    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
-    ComPtr<ILWScrollView> view;
-    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetScrollView(view.Put()), S_OK);
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      DWORD n = 0;
-      rows->GetItemCount(&n);
-      return n > 6;
-    }));
-    world.Advance(3000ms);
-    ui::Idle();
+    FilledTimeline t;
+    ASSERT_NO_FATAL_FAILURE(OpenFilledTimeline(world, c.page, c.button, &t));
+    auto& panel = t.panel;
+    auto& page = t.page;
+    auto& view = t.view;
     auto scroll_down = [&] {
       for (int i = 0; i < 6; ++i) ui::Scroll(view.get(), -120);
       ui::Idle();
