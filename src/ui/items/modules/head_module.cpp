@@ -4,6 +4,7 @@
 
 #include "core/api/report_evt.h"
 #include "core/openers/api/page_openers.h"
+#include "core/users/api/user_api.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/modules/parts.h"
 #include "ui/items/reader/api/msg_info_keys.h"
@@ -39,14 +40,33 @@ HRESULT CHeadModuleImpl::Layout(RECT* io) {
   return S_OK;
 }
 
+// The head control draws the mark in its bottom-left corner when it lays its
+// pictures out, so a change of the block makes it do that again.
+void CHeadModuleImpl::FollowBlock(DWORD uin) {
+  const bool blocked = uin && SKUser::API::IsMyBlock(uin);
+  if (blocked) {
+    block_.Make(ItemFrame(), lw::kind::kButton, u"BlockIcon");
+  } else {
+    block_.Remove();
+  }
+  if (blocked == shown_blocked_) return;
+  shown_blocked_ = blocked;
+  head_.get()->Invalidate(FALSE);
+}
+
 HRESULT CHeadModuleImpl::Paint(DWORD, DWORD, ILWCanvas*) {
   if (!head_.Make(ItemFrame(), CLSID_SkribHeadCtrl, u"Head")) return E_FAIL;
+  if (!visible()) {
+    head_.Show(rect_, false);
+    return S_OK;
+  }
   DWORD uin = Sender();
-  if (visible() && uin != shown_uin_) {
+  if (uin != shown_uin_) {
     head_.get()->SetInfo(uin, kHeadSizeKind);
     shown_uin_ = uin;
   }
-  head_.Show(rect_, visible());
+  FollowBlock(uin);
+  head_.Show(rect_, true);
   return S_OK;
 }
 

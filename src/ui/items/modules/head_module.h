@@ -1,7 +1,9 @@
 #pragma once
-// The sender's head picture at the row's top-left corner; a click opens the
-// sender's guest page, a right click the sender's user menu.
+// The sender's head picture at the row's top-left corner, marked while the sender
+// is blocked; a click opens the sender's guest page, a right click the sender's
+// user menu.
 
+#include "platform/lw/api/button.h"
 #include "ui/base/api/head_ctrl.h"
 #include "ui/items/api/msg_item_module_impl.h"
 #include "ui/items/modules/row_element.h"
@@ -23,7 +25,11 @@ class CHeadModuleImpl final : public CMsgItemModuleImpl {
 
  private:
   DWORD Sender() const;
+  void FollowBlock(DWORD uin);
 
   RowElement<ISkribHeadCtrl> head_;
+  // The hidden "BlockIcon" child: present exactly while the last paint found the sender blocked.
+  RowElement<ILWButton> block_;
   DWORD shown_uin_ = 0;
+  bool shown_blocked_ = false;
 };

@@ -3,23 +3,31 @@
 // use, placed at the module's rectangle, hidden while the module is.
 
 #include <string_view>
+#include <utility>
 
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/frame.h"
+
+/// Where a new element goes among the row's children: drawn over them, or under them all.
+enum class RowStack { kOver, kUnder };
 
 template <class I>
 class RowElement {
  public:
   /// Makes the element of `kind` under `row` once; false when it cannot be.
-  bool Make(ILWFrame* row, REFCLSID kind, std::u16string_view name = {}) {
+  bool Make(ILWFrame* row, REFCLSID kind, std::u16string_view name = {}, RowStack stack = RowStack::kOver) {
     if (element_) return true;
     if (!row) return false;
-    element_ = Util::LW::Create<I>(kind);
-    if (!element_) return false;
-    element_->SetHidden(TRUE);
-    if (!name.empty()) element_->SetName(name);
-    row->AddChild(element_.get());
+    ComPtr<I> made = Util::LW::Create<I>(kind);
+    if (!made || FAILED(made->SetHidden(TRUE))) return false;
+    if (!name.empty() && FAILED(made->SetName(name))) return false;
+    if (FAILED(stack == RowStack::kUnder ? row->InsertChild(made.get(), 0) : row->AddChild(made.get()))) return false;
+    element_ = std::move(made);
     return true;
+  }
+  /// Takes the element out of the row and lets it go; nothing when there is none.
+  void Remove() {
+    if (auto element = std::move(element_)) element->Destroy();
   }
   /// Shows it at `rect` (row coordinates) when the rectangle is not empty, else hides it.
   void Show(const RECT& rect, bool show) {

@@ -6,9 +6,11 @@
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/text.h"
 #include "platform/services/account_store.h"
 #include "platform/services/contact.h"
 #include "server/store/message_tables.h"
@@ -198,15 +200,20 @@ TEST_F(MsgMenusTest, ADeleteTheServerWantsVerifiedGoesOutAgainOnlyWithTheUsersAn
   EXPECT_EQ(guids->heard, (std::vector<GUID>{start, end}));
 }
 
+// The host knows `uin` as an account that is neither followed nor a follower.
+void KnowStranger(DWORD uin, std::u16string account_id, std::u16string nick) {
+  ComPtr<IMVData> account = Util::Data::CreateMVData();
+  account->Set(AccountKey::kAccountId, std::move(account_id));
+  account->Set(AccountKey::kNick, std::move(nick));
+  account->Set(AccountKey::kFlag1, DWORD{0});
+  account->Set(AccountKey::kFlag2, DWORD{0});
+  Util::Core::GetSingleton<IHostAccountStore>()->SaveRecord(uin, kAccountRecord, account.get());
+}
+
 TEST_F(MsgMenusTest, TheHeadsUserMenuOfAStrangerFollowsThroughTheHost) {
   const DWORD stranger = 10002;
   ASSERT_FALSE(SKUser::API::IsMyIdol(stranger));
-  ComPtr<IMVData> account = Util::Data::CreateMVData();
-  account->Set(AccountKey::kAccountId, std::u16string(u"stranger"));
-  account->Set(AccountKey::kNick, std::u16string(u"Stranger"));
-  account->Set(AccountKey::kFlag1, DWORD{0});
-  account->Set(AccountKey::kFlag2, DWORD{0});
-  Util::Core::GetSingleton<IHostAccountStore>()->SaveRecord(stranger, kAccountRecord, account.get());
+  KnowStranger(stranger, u"stranger", u"Stranger");
   auto row = Show(Msg(9, 900, stranger, u"Stranger", {{kRunPlain, u"hello"}}), 900);
   ASSERT_TRUE(row);
   std::vector<std::u16string> items;
@@ -227,6 +234,68 @@ TEST_F(MsgMenusTest, ARowFollowsItsSenderOnceAtATime) {
   ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(stranger) != 0; }));
   ui::Idle();
   EXPECT_EQ(row->AddSenderAsIdol(), 0u);
+}
+
+// The picture of the head control that shows the block mark, while one shows.
+ComPtr<ILWFrame> ShownBlockMark(IUnknown* head) {
+  auto frame = QueryAs<ILWFrame>(head);
+  DWORD count = 0;
+  if (frame) frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    std::u16string image;
+    if (FAILED(frame->GetChildAt(i, child.Put())) || !ui::IsShown(child.get())) continue;
+    auto picture = child.As<ILWImageStatic>();
+    if (picture && SUCCEEDED(picture->GetImage(&image)) && image.find(u"Block_faceshield") != std::u16string::npos) {
+      return child.As<ILWFrame>();
+    }
+  }
+  return {};
+}
+
+TEST_F(MsgMenusTest, ABlockedSendersHeadIsMarkedAndTheMarkGoesWithTheBlock) {
+  const DWORD stranger = 10004;
+  KnowStranger(stranger, u"blocky", u"Blocky");
+  auto row = Show(Msg(13, 1300, stranger, u"Blocky", {{kRunPlain, u"soon blocked"}}), 1300);
+  ASSERT_TRUE(row);
+  auto head = ui::Find(row.get(), u"Head");
+  ASSERT_TRUE(head);
+  EXPECT_FALSE(ui::Find(row.get(), u"BlockIcon"));
+  EXPECT_FALSE(ShownBlockMark(head.get()));
+
+  std::vector<std::u16string> items;
+  ReadMenuThenChoose(&items, u"BlockUser", QStringLiteral("items_nick_menu_to_block"));
+  ASSERT_TRUE(ui::RightClick(head.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyBlock(stranger) != 0; }));
+  ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+  // The mark fills the head's bottom-left corner; the row holds a hidden "BlockIcon" of its own.
+  auto mark = ShownBlockMark(head.get());
+  ASSERT_TRUE(mark);
+  RECT r{}, box{};
+  mark->GetRect(&r);
+  QueryAs<ILWFrame>(head.get())->GetRect(&box);
+  EXPECT_EQ(r.right - r.left, 9);
+  EXPECT_EQ(r.bottom - r.top, 9);
+  EXPECT_TRUE(r.left - box.left >= 0 && r.left - box.left <= 1) << r.left - box.left;
+  EXPECT_TRUE(box.bottom - r.bottom >= 0 && box.bottom - r.bottom <= 1) << box.bottom - r.bottom;
+  auto icon = ui::Find(row.get(), u"BlockIcon");
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(icon.As<ILWButton>());
+  EXPECT_FALSE(ui::IsShown(icon.get()));
+  ComPtr<ILWFrame> parent;
+  ASSERT_TRUE(SUCCEEDED(QueryAs<ILWFrame>(icon.get())->GetParent(parent.Put())) && parent);
+  EXPECT_EQ(QueryAs<IUnknown>(parent.get()), QueryAs<IUnknown>(row.get()));
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_blocked_sender").isEmpty());
+
+  // Lifted through the same entry: the next paint takes mark and element away.
+  items.clear();
+  ReadMenuThenChoose(&items, u"BlockUser", QStringLiteral("items_nick_menu_to_unblock"));
+  ASSERT_TRUE(ui::RightClick(head.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyBlock(stranger) == 0; }));
+  ASSERT_TRUE(ui::Hover(head.get()));
+  EXPECT_FALSE(ui::Find(row.get(), u"BlockIcon"));
+  EXPECT_FALSE(ShownBlockMark(head.get()));
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_unblocked_sender").isEmpty());
 }
 
 }  // namespace
