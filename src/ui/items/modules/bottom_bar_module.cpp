@@ -108,14 +108,16 @@ HRESULT CBottomBtnModuleImpl::Layout(RECT* io) {
 }
 
 void COriginFrameModuleImpl::MakeBackground() {
-  if (background_ || !background_.Make(ItemFrame(), lw::kind::kImageStatic, u"OriginFrame")) return;
+  // Under every part of the row: the quoted block's count line may have been made first.
+  if (background_ || !background_.Make(ItemFrame(), lw::kind::kImageStatic, u"OriginFrame", RowStack::kUnder)) {
+    return;
+  }
   background_.get()->SetStretch(TRUE);
   background_.get()->SetImage(CShareResourceMgr::GetInstance().GetImageRef(ShareRes::kRelativeMsgBG));
 }
 
 HRESULT COriginFrameModuleImpl::SetVisible(BOOL visible) {
   CMsgItemModuleImpl::SetVisible(visible);
-  // Made before the quoted message's parts, so that it lies under them.
   if (visible) MakeBackground();
   return S_OK;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <set>
 
@@ -44,6 +46,21 @@ class PageEar final : public com::Object<ISkribPageEvt> {
  private:
   Subscription listening_ = Listen<ISkribPageEvt>(this);
 };
+
+// The pixels of `part` in a screenshot of `window` that carry the count line's link colour.
+int LinkColouredPixels(const QImage& shot, IUnknown* window, IUnknown* part) {
+  RECT w{}, r{};
+  QueryAs<ILWFrame>(window)->GetRect(&w);
+  QueryAs<ILWFrame>(part)->GetRect(&r);
+  int count = 0;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    for (LONG x = r.left; x < r.right; ++x) {
+      const QColor c = shot.pixelColor(x - w.left, y - w.top);
+      if (c.blue() - c.red() > 40 && c.red() < 160) ++count;
+    }
+  }
+  return count;
+}
 
 class MsgRowsTest : public ::testing::Test {
  protected:
@@ -172,7 +189,11 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   RECT bar = ModuleRect(row.get(), kModBottomBar);
   EXPECT_EQ(bar.top - count.bottom, 13);
   EXPECT_EQ(ModuleRect(Row(140).get(), kModBottomBar).top - ModuleRect(Row(140).get(), kModCount).bottom, 5);
-  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_rebroadcast_360").isEmpty());
+  // The quoted message's count is drawn over the quoted block's background, not hidden under it.
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"1 rebroadcasts and comments");
+  const QImage shot(ui::Screenshot(site_->window.get(), "items_rebroadcast_360"));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GT(LinkColouredPixels(shot, site_->window.get(), ui::Find(row.get(), u"CountLine").get()), 20);
 
   // A deleted original shows the author's note in grey instead of its words.
   auto deleted = Msg(20, 170, 30003, u"Orla", {{kRunPlain, u"words no more"}}, 1, 3);
