@@ -126,7 +126,7 @@ QString PictureStore::Keep(uint32_t uin, const QString& name, const QByteArray& 
     why = QStringLiteral("picture too large");
     return {};
   }
-  const QString id = QUuid::createUuid().toString(QUuid::Id128);
+  QString id = QUuid::createUuid().toString(QUuid::Id128);
   QDir().mkpath(folder_);
   QSaveFile out(QDir(folder_).filePath(id));
   if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {

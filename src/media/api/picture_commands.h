@@ -29,7 +29,7 @@ std::u16string PictureMenuCommandName(IMVData* record);
 /// Shows the picture menu at the cursor (view, copy, save as, link and, with
 /// `with_report`, report) and gives the chosen command's record to `on_command`.
 /// Returns when the menu is closed.
-void ShowPictureMenu(ILWFrame* owner, bool with_report, std::function<HRESULT(IMVData*)> on_command);
+void ShowPictureMenu(ILWFrame* owner, bool with_report, const std::function<HRESULT(IMVData*)>& on_command);
 
 /// Puts the address of the large picture on the clipboard as text.
 void CopyLargePictureLink(ILWFrame* owner, std::u16string_view url);

@@ -54,7 +54,7 @@ std::u16string PictureMenuCommandName(IMVData* record) {
   return name;
 }
 
-void ShowPictureMenu(ILWFrame* owner, bool with_report, std::function<HRESULT(IMVData*)> on_command) {
+void ShowPictureMenu(ILWFrame* owner, bool with_report, const std::function<HRESULT(IMVData*)>& on_command) {
   ComPtr<ILWMenu> menu = Util::LW::Create<ILWMenu>();
   if (!menu) return;
   for (const MenuEntry& entry : kEntries) {
