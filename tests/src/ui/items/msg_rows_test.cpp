@@ -194,6 +194,10 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   const QImage shot(ui::Screenshot(site_->window.get(), "items_rebroadcast_360"));
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(LinkColouredPixels(shot, site_->window.get(), ui::Find(row.get(), u"CountLine").get()), 20);
+  // Its click leads to the quoted message's page.
+  auto ear = com::Make<PageEar>();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"CountLine").get()));
+  EXPECT_EQ(ear->opened, (std::vector<std::pair<DWORD, UINT64>>{{6, 10}}));
 
   // A deleted original shows the author's note in grey instead of its words.
   auto deleted = Msg(20, 170, 30003, u"Orla", {{kRunPlain, u"words no more"}}, 1, 3);
