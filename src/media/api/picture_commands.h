@@ -31,6 +31,14 @@ std::u16string PictureMenuCommandName(IMVData* record);
 /// Returns when the menu is closed.
 void ShowPictureMenu(ILWFrame* owner, bool with_report, const std::function<HRESULT(IMVData*)>& on_command);
 
+/// Carries out the command of a picture menu `record` on the large picture of
+/// `url`: the link and report commands at once; the others through `run` on the
+/// cached large picture, or through `wait` when it has yet to come (the caller
+/// follows that download). Of a refused picture only the view is run.
+void RunPictureMenuCommand(ILWFrame* owner, IMVData* record, const std::u16string& url, UINT64 msg_id,
+                           const std::function<void(PictureAction)>& wait,
+                           const std::function<void(PictureAction, const CMVStringW&)>& run);
+
 /// Puts the address of the large picture on the clipboard as text.
 void CopyLargePictureLink(ILWFrame* owner, std::u16string_view url);
 

@@ -79,6 +79,32 @@ void ShowPictureMenu(ILWFrame* owner, bool with_report, const std::function<HRES
   if (chosen) on_command(chosen.get());
 }
 
+void RunPictureMenuCommand(ILWFrame* owner, IMVData* record, const std::u16string& url, UINT64 msg_id,
+                           const std::function<void(PictureAction)>& wait,
+                           const std::function<void(PictureAction, const CMVStringW&)>& run) {
+  const std::u16string name = PictureMenuCommandName(record);
+  if (name.empty()) return;
+  if (name == kPictureMenuCopyLink) {
+    CopyLargePictureLink(owner, url);
+    return;
+  }
+  if (name == kPictureMenuReport) {
+    Skrib::URL::OpenReportMsgWebPage(msg_id);
+    return;
+  }
+  const PictureAction action = PictureActionOf(name);
+  CMVStringW path;
+  const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
+      url.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailDefault, path, nullptr);
+  if (r == S_FALSE) {
+    wait(action);
+    return;
+  }
+  // A refused request gives the load-failed picture: nothing to copy or save then.
+  if (FAILED(r) && action != PictureAction::kView) return;
+  if (!path.empty()) run(action, path);
+}
+
 void CopyLargePictureLink(ILWFrame* owner, std::u16string_view url) {
   CopyTextToClipboard(owner, CMVStringW(std::u16string(url) + kLargeSuffix));
 }

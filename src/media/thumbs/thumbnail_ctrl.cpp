@@ -7,7 +7,6 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
-#include "core/openers/api/web_openers.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
 #include "media/api/picture_commands.h"
@@ -404,30 +403,15 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
 
   HRESULT OnThumbnailMenuCommand(IMVData* record) {
     if (!record) return E_FAIL;
-    const std::u16string name = PictureMenuCommandName(record);
-    if (name == kPictureMenuCopyLink) {
-      CopyLargePictureLink(SelfFrame(), url_);
-      return S_OK;
-    }
-    if (name == kPictureMenuReport) {
-      Skrib::URL::OpenReportMsgWebPage(msg_id_);
-      return S_OK;
-    }
-    const PictureAction action = PictureActionOf(name);
-    CMVStringW path;
-    const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
-        url_.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailDefault, path, nullptr);
-    if (r == S_FALSE) {
-      action_ = action;
-      large_pending_ = true;
-      ShowDownloading(true);
-      Listen();
-      return S_OK;
-    }
-    large_pending_ = false;
-    // A refused request gives the load-failed picture: nothing to copy or save then.
-    if (FAILED(r) && action != PictureAction::kView) return S_OK;
-    if (!path.empty()) RunAction(action, path);
+    RunPictureMenuCommand(
+        SelfFrame(), record, url_, msg_id_,
+        [this](PictureAction action) {
+          action_ = action;
+          large_pending_ = true;
+          ShowDownloading(true);
+          Listen();
+        },
+        [this](PictureAction action, const CMVStringW& path) { RunAction(action, path); });
     return S_OK;
   }
 

@@ -7,7 +7,6 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
-#include "core/openers/api/web_openers.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
 #include "media/api/image_types.h"
@@ -288,31 +287,15 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
 
   HRESULT OnMenuCommand(IMVData* record) {
     if (!record) return E_FAIL;
-    const std::u16string name = PictureMenuCommandName(record);
-    if (name.empty()) return S_OK;
-    if (name == kPictureMenuCopyLink) {
-      CopyLargePictureLink(SelfFrame(), url_);
-      return S_OK;
-    }
-    if (name == kPictureMenuReport) {
-      Skrib::URL::OpenReportMsgWebPage(msg_id_);
-      return S_OK;
-    }
-    const PictureAction action = PictureActionOf(name);
-    CMVStringW path;
-    const HRESULT r = CSkribImageLogicHelper::GetInstance()->GetThumbnailPath(
-        url_.c_str(), kPictureSize, SkribImageHelper::EThumbnailDefault, path, nullptr);
-    if (r == S_FALSE) {
-      action_ = action;
-      action_downloading_ = true;
-      ShowDownloading(true);
-      Listen();
-      return S_OK;
-    }
-    action_downloading_ = false;
-    // A refused request gives the load-failed picture: nothing to copy or save then.
-    if (FAILED(r) && action != PictureAction::kView) return S_OK;
-    if (!path.empty()) RunAction(action, path);
+    RunPictureMenuCommand(
+        SelfFrame(), record, url_, msg_id_,
+        [this](PictureAction action) {
+          action_ = action;
+          action_downloading_ = true;
+          ShowDownloading(true);
+          Listen();
+        },
+        [this](PictureAction action, const CMVStringW& path) { RunAction(action, path); });
     return S_OK;
   }
 
