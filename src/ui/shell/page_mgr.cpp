@@ -16,6 +16,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/shell_evt.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kShow = 5;
 constexpr int kHide = 0;
 constexpr char16_t kTabScrollReport[] = u"E7A5F1B8-1488-4f83-8116-02B4F2566328";
-constexpr GUID kHallPage = "42C44935-2EA4-4177-923C-F73D492D5A75"_guid;
 
 struct PageClass {
   ESKPAGE_TYPE type;
@@ -42,7 +42,7 @@ constexpr PageClass kPageClasses[] = {
     {ESKPAGE_MSGHALL_AREA, "175D2A99-1EE5-4A00-BA52-01073155E831"_guid, nullptr},
     {ESKPAGE_TOTALAGGREGATE, "7837F015-99A8-49FD-B44F-D4C79BAB9D9D"_guid, u"Skrib_TotalAggregate_BannerTitle"},
     {ESKPAGE_TOPICMSG, "AD0BC529-8F48-4992-892E-A5379D9E6948"_guid, nullptr},
-    {ESKPAGE_MSGHALL_FRAME, kHallPage, u"Skrib_Baner_Title_Square"},
+    {ESKPAGE_MSGHALL_FRAME, ISkribBroadcastHallPage::kIid, u"Skrib_Baner_Title_Square"},
     {ESKPAGE_MSGHALL_SAMECITY, "175D2A99-1EE5-4A00-BA52-01073155E831"_guid, u"Skrib_CityBroadcast"},
     {ESKPAGE_HOTTOPIC, "1A96939C-B347-43C1-A0E5-9F7E433FAF42"_guid, u"Skrib_HotTopicListPage_Title"},
     {ESKPAGE_MSGHALL_HOTMSG, "1A747D91-0729-4F95-B905-2DF42BF8F335"_guid, u"Skrib_BroadcastHall_HotMsg"},
@@ -195,7 +195,7 @@ class CMVSkribPageMgr final : public Service<ISkribPageMgr, ISkribMainTabEvt> {
       if (FAILED(GetCurPage(hall.Put())) || !hall) return nullptr;
       holder = QueryAs<ILWElement>(hall.get());
       ComPtr<IUnknown> as_hall;
-      if (FAILED(hall->QueryInterface(kHallPage, as_hall.PutVoid()))) holder.Reset();
+      if (FAILED(hall->QueryInterface(ISkribBroadcastHallPage::kIid, as_hall.PutVoid()))) holder.Reset();
       parent = holder.get();
     }
     if (type == ESKPAGE_SQUARE && SKCommon::API::GetSettingBool(u"bSquare", FALSE)) id = kWebSquarePage;

@@ -5,6 +5,7 @@
 
 #include "core/api/core.h"
 #include "core/api/environment.h"
+#include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/host_dialogs.h"
@@ -36,12 +37,14 @@
 #include "platform/taskline/dead_queue.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/menus/msg_delete_verifier.h"
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
 
 namespace MsgItemMenu {
 namespace {
@@ -205,6 +208,21 @@ DWORD CurrentPageType() {
   SkribPageKey page{};
   if (!pages || FAILED(pages->GetCurPageKey(&page))) return 0;
   return static_cast<DWORD>(page.type);
+}
+
+// Rebroadcasts and comments started from the hall's micro channel are counted apart.
+void FireHallReport(const char16_t* report) {
+  auto pages = Util::Core::GetService<ISkribPageMgr>();
+  SkribPageKey current{};
+  if (!pages || FAILED(pages->GetCurPageKey(&current)) || current.type != ESKPAGE_MSGHALL_FRAME) return;
+  ComPtr<IUnknown> page;
+  if (FAILED(pages->GetPage(ESKPAGE_MSGHALL_FRAME, Skrib::PageCreator::GetDefaultPageKey(), page.Put())) || !page)
+    return;
+  BYTE tab = 0;
+  auto hall = QueryAs<ISkribBroadcastHallPage>(page.get());
+  if (hall && SUCCEEDED(hall->GetHallPageType(&tab)) && tab == SkribBroadCastHall::kTabMicroChannel) {
+    FireReport(report);
+  }
 }
 
 void CMsgItemMenuMgr::Show(IUnknown* owner, UINT64 msg_id, bool option, POINT at, DWORD sender_hint) {
@@ -494,10 +512,12 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
   } else if (command == u"PrivateMsg") {
     SKMsg::API::OpenInputWnd_PrivateMsg(uin_, nullptr);
   } else if (command == u"RebroadMsg") {
+    FireHallReport(u"0x8002415");
     SKMsg::API::OpenInputWnd_RebroadMsg(msg_id_);
   } else if (command == u"ReplyMsg") {
     if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->Reply(msg_id_);
   } else if (command == u"CommentMsg") {
+    FireHallReport(u"0x8002414");
     SKMsg::API::OpenInputWnd_CommentMsg(msg_id_, 0, nullptr);
   } else if (command == u"AddFavorMsg") {
     SKMsg::API::AddFavorMsg(msg_id_, favors_.get());

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/api/guid_evt.h"
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/clipboard.h"
+#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/services/account_store.h"
 #include "platform/services/contact.h"
 #include "server/store/message_tables.h"
@@ -19,8 +23,13 @@
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
 #include "timeline/api/msg_mgr_evt.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/publish/api/input_mgr.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -29,6 +38,7 @@ using items_test::List;
 using items_test::ListSite;
 using items_test::Msg;
 using items_test::ReadMenuThenChoose;
+using items_test::ReportEar;
 using items_test::RowAt;
 
 constexpr DWORD kOther = 20001;
@@ -296,6 +306,89 @@ TEST_F(MsgMenusTest, ABlockedSendersHeadIsMarkedAndTheMarkGoesWithTheBlock) {
   EXPECT_FALSE(ui::Find(row.get(), u"BlockIcon"));
   EXPECT_FALSE(ShownBlockMark(head.get()));
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_unblocked_sender").isEmpty());
+}
+
+// The broadcast hall as the page manager makes it, showing the tab the test gives it.
+class TestHallPage final : public lw::CLWControlImpl<ILWControl, ISkribBroadcastHallPage> {
+ public:
+  explicit TestHallPage(const BYTE* tab) : tab_(tab) {}
+  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
+  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
+    *out = type_;
+    return S_OK;
+  }
+  HRESULT SetPageType(ESKPAGE_TYPE type) override {
+    type_ = type;
+    return S_OK;
+  }
+  HRESULT GetPageKey(UINT64* out) override {
+    *out = 0;
+    return S_OK;
+  }
+  HRESULT SetPageKey(UINT64) override { return S_OK; }
+  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(u"hall").CopyTo(out); }
+  HRESULT SetPageTitle(LPCWSTR) override { return S_OK; }
+  HRESULT GetHallPageType(BYTE* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = *tab_;
+    return S_OK;
+  }
+  HRESULT GetCurrentTabPage(ISkribPageCtrl** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return S_OK;
+  }
+  HRESULT ManualUpdate(BOOL, BOOL) override { return S_OK; }
+
+ private:
+  const BYTE* tab_;
+  ESKPAGE_TYPE type_{};
+};
+
+TEST_F(MsgMenusTest, RebroadcastsAndCommentsStartedInTheHallsMicroChannelAreReported) {
+  BYTE tab = SkribBroadCastHall::kTabMicroChannel;
+  world_.host().core()->AddHostClass(ISkribBroadcastHallPage::kIid, [&tab](REFIID iid, void** out) {
+    return com::Make<TestHallPage>(&tab)->QueryInterface(iid, out);
+  });
+  auto row = Show(Msg(12, 1200, kOther, u"Hal", {{kRunPlain, u"in the hall"}}), 1200);
+  ASSERT_TRUE(row);
+  auto pages = world_.Service<ISkribPageMgr>();
+  auto inputs = world_.Service<ISkribInputMgr>();
+  ASSERT_TRUE(pages && inputs);
+  auto reports = com::Make<ReportEar>();
+  auto choose = [&](const std::u16string& command) {
+    reports->heard.clear();
+    std::vector<std::u16string> items;
+    ReadMenuThenChoose(&items, command);
+    ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"MsgText").get()));
+    EXPECT_TRUE(world_.RunUntil([] { return static_cast<bool>(ui::TopWindow(ILWInputWindow::kIid)); }))
+        << "the window opens in every case";
+    inputs->ClearAllInputWin();
+    ui::Idle();
+  };
+  auto heard = [&](const char16_t* id) { return std::count(reports->heard.begin(), reports->heard.end(), id); };
+
+  // Without a hall page nothing is reported.
+  choose(u"RebroadMsg");
+  EXPECT_EQ(heard(u"0x8002415"), 0);
+
+  ASSERT_EQ(pages->AddPage(ESKPAGE_MSGHALL_FRAME, 0, nullptr, nullptr), S_OK);
+  ASSERT_EQ(pages->ShowPage(ESKPAGE_MSGHALL_FRAME, 0), S_OK);
+  const struct {
+    BYTE tab;
+    const char16_t* command;
+    const char16_t* report;
+    int times;
+  } cases[] = {{SkribBroadCastHall::kTabMicroChannel, u"RebroadMsg", u"0x8002415", 1},
+               {SkribBroadCastHall::kTabMicroChannel, u"CommentMsg", u"0x8002414", 1},
+               {SkribBroadCastHall::kTabFriendsNewest, u"RebroadMsg", u"0x8002415", 0},
+               {SkribBroadCastHall::kTabSameCity, u"CommentMsg", u"0x8002414", 0}};
+  for (const auto& c : cases) {
+    tab = c.tab;
+    choose(c.command);
+    EXPECT_EQ(heard(c.report), c.times) << int{c.tab} << " " << QString::fromStdU16String(c.command).toStdString();
+  }
+  pages->DestroyPage(ESKPAGE_MSGHALL_FRAME, 0);
 }
 
 }  // namespace
