@@ -217,6 +217,7 @@ HRESULT CReadCountModuleImpl::Paint(DWORD mouse_state, DWORD hovered_id, ILWCanv
 }
 
 HRESULT CReadCountModuleImpl::GetTooltip(DWORD, std::u16string* text) {
+  SKLOG(3, u"Skrib|ReadCount", u"ReadCountTips:%lu", count_);
   if (!text) return E_INVALIDARG;
   if (gone_) return S_OK;
   CFmtString fmt;

@@ -21,6 +21,8 @@ constexpr COLORREF kReadColor = 0xFF999999;
 constexpr LONG kEmptyHeight = 17;
 constexpr SIZE kFavorSize{16, 15};
 constexpr DWORD kLineFlags = kTextSingleLine | kTextNoPrefix;
+constexpr char16_t kWidestTotal[] = u"99999999+";
+constexpr char16_t kLineFont[] = u"small";
 
 RECT FirstNonEmpty(std::initializer_list<RECT> rects) {
   for (const RECT& r : rects) {
@@ -30,10 +32,45 @@ RECT FirstNonEmpty(std::initializer_list<RECT> rects) {
 }
 }  // namespace
 
-SIZE CMsgCountModuleImpl::Measure(ILWStatic* text) const {
+SIZE CMsgCountModuleImpl::MeasureText(std::u16string_view text) {
   SIZE size{};
-  if (auto calc = QueryAs<ILWCalcSize>(text)) calc->CalcSize(-1, -1, &size);
+  if (!measure_ && (measure_ = Util::LW::Create<ILWTextFormat>())) {
+    measure_->LoadFont(kLineFont);
+    measure_->SetFlags(kLineFlags);
+  }
+  if (measure_) {
+    measure_->SetText(text);
+    measure_->Measure(lw::kNoLimit, lw::kNoLimit, &size);
+  }
   return size;
+}
+
+SIZE CMsgCountModuleImpl::Measure(ILWStatic* text) {
+  std::u16string shown;
+  if (text) text->GetText(&shown);
+  return text ? MeasureText(shown) : SIZE{};
+}
+
+HRESULT CMsgCountModuleImpl::SetCountText(const std::u16string& text) {
+  const bool made = static_cast<bool>(total_);
+  if (!total_.Make(ItemFrame(), lw::kind::kStatic, u"CountLine")) return E_FAIL;
+  if (!made) {
+    total_.get()->SetTextFlags(kLineFlags);
+    total_.get()->SetFont(kLineFont);
+  }
+  std::u16string shown;
+  total_.get()->GetText(&shown);
+  if (made && shown == text) return S_FALSE;
+  total_.get()->SetText(text);
+  return S_OK;
+}
+
+HRESULT CMsgCountModuleImpl::CalcSize(int, int, SIZE* out) {
+  if (!out) return E_INVALIDARG;
+  // Only measured: a line that shows a total keeps showing it.
+  if (!total_ && FAILED(SetCountText(kWidestTotal))) return S_OK;
+  *out = MeasureText(kWidestTotal);
+  return S_OK;
 }
 
 HRESULT CMsgCountModuleImpl::GetSize(SIZE* out) {
@@ -119,16 +156,14 @@ HRESULT CMsgCountModuleImpl::Update(DWORD) {
       fmt.DoFormat(LoadPluginString(total <= kMostShown ? u"SkribItem_Count" : u"SkribItem_CountMore"));
   if (flags_ & EDataFlag_SimpleMode) {
     no_count_ = true;
-  } else if (total_.Make(ItemFrame(), lw::kind::kStatic, u"CountLine")) {
-    total_.get()->SetTextFlags(kLineFlags);
-    total_.get()->SetFont(u"small");
-    total_.get()->SetText(text);
+  } else {
+    SetCountText(text);
   }
   if (!read_.Make(ItemFrame(), lw::kind::kStatic, u"CountLineRead")) return E_FAIL;
   CFmtString reads;
   reads.PropertyStr(u"COUNT", SKCommon::API::FormatNumToString(read_count_));
   read_.get()->SetTextFlags(kLineFlags);
-  read_.get()->SetFont(u"small");
+  read_.get()->SetFont(kLineFont);
   read_.get()->SetTextColor(kReadColor);
   read_.get()->SetText(reads.DoFormat(LoadPluginString(u"SkribItem_ReadCount")));
   read_rect_.left = read_rect_.right - Measure(read_.get()).cx;

@@ -3,6 +3,9 @@
 // rebroadcasts and comments, a link to the message's page, and how often it was
 // read; and the favourite mark in the row's corner.
 
+#include <string_view>
+
+#include "platform/lw/api/graphics.h"
 #include "platform/lw/api/text.h"
 #include "ui/items/api/msg_item_module_impl.h"
 #include "ui/items/modules/row_element.h"
@@ -23,15 +26,22 @@ class CMsgCountModuleImpl final : public CMsgItemModuleImpl {
   HRESULT OnDblClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  /// The size of the widest total the line shows; what it shows stays.
+  HRESULT CalcSize(int width, int height, SIZE* out) override;
   DWORD GetModuleId() override { return kModCount; }
 
  private:
+  /// S_FALSE when the total shows `text` already; E_FAIL when it cannot be made.
+  HRESULT SetCountText(const std::u16string& text);
   void Hide(bool relayout);
-  SIZE Measure(ILWStatic* text) const;
+  /// The size of `text` in the line's font, and of what `text` shows, whatever room it was given.
+  SIZE MeasureText(std::u16string_view text);
+  SIZE Measure(ILWStatic* text);
   ComPtr<IMVData> CountedRecord() const;
 
   RowElement<ILWStatic> total_;
   RowElement<ILWStatic> read_;
+  ComPtr<ILWTextFormat> measure_;  // in the lines' font: a placed element measures as its place
   RECT read_rect_{};
   bool no_origin_ = true;
   bool hidden_ = false;

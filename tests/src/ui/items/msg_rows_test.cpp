@@ -11,6 +11,7 @@
 #include "core/api/page_evt.h"
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
@@ -553,6 +554,39 @@ TEST_F(MsgRowsTest, TheCountLineShowsTheCountsAndLeadsToTheMessagesPage) {
   ASSERT_EQ(ear->opened.size(), 1u);
   EXPECT_EQ(ear->opened[0], (std::pair<DWORD, UINT64>{6, 15}));
   EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"FavorMark").get()));
+
+  // Asked for its size, the line answers that of its widest total and keeps showing its own.
+  ComPtr<IMsgItemModule> line;
+  ASSERT_EQ(QueryAs<IMsgItemModuleOwner>(row.get())->QueryModule(kModCount, line.Put()), S_OK);
+  SIZE own{}, widest{}, after{};
+  line->GetSize(&own);
+  ASSERT_EQ(line->CalcSize(-1, -1, &widest), S_OK);
+  auto measure = Util::LW::Create<ILWStatic>(lw::kind::kStatic);
+  measure->SetFont(u"small");
+  measure->SetTextFlags(kTextSingleLine | kTextNoPrefix);
+  measure->SetText(u"99999999+");
+  SIZE expected{};
+  QueryAs<ILWCalcSize>(measure.get())->CalcSize(-1, -1, &expected);
+  EXPECT_GT(expected.cx, 0);
+  EXPECT_EQ(widest.cx, expected.cx);
+  EXPECT_EQ(widest.cy, expected.cy);
+  line->GetSize(&after);
+  EXPECT_EQ(after.cx, own.cx);
+  ui::Idle();
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"3 rebroadcasts and comments");
+
+  // A longer total gets the room it needs.
+  count->Set(MsgCountKey::kTransfer, DWORD{12000});
+  counts->UpdateCountInfo(List({count}).get());
+  row->UpdateItem(kUpdateCount);
+  ui::Idle();
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"12001 rebroadcasts and comments");
+  measure->SetText(u"12001 rebroadcasts and comments");
+  QueryAs<ILWCalcSize>(measure.get())->CalcSize(-1, -1, &expected);
+  RECT placed{};
+  ui::Find(row.get(), u"CountLine").As<ILWFrame>()->GetWindowPos(&placed);
+  EXPECT_EQ(placed.right - placed.left, expected.cx);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_count_line_grown").isEmpty());
 }
 
 // Rows of the page of one message: data made in simple mode.
@@ -589,6 +623,7 @@ TEST_F(MsgRowsTest, OnTheMessagesOwnPageTheReadCountShowsWhileThePointerIsOverTh
   std::u16string tip;
   row->GetToolTip(&tip);
   EXPECT_EQ(tip, u"Read 12345 times");
+  EXPECT_NE(world_.LogText().find("[Skrib|ReadCount] ReadCountTips:12345"), std::string::npos);
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_read_count").isEmpty());
 
   // The row's own page does not open again on a double click.
