@@ -9,10 +9,12 @@
 
 #include "platform/imaging/cx_file.h"
 #include "platform/imaging/cx_image.h"
+#include "platform/lw/api/popup.h"
 #include "platform/os/http_download.h"
 #include "platform/os/mv_file.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "support/ui/driver.h"
 
 namespace media_test {
 
@@ -89,6 +91,17 @@ int PictureGets(support::TestWorld& world, const std::u16string& url, const std:
   server::Statement find = world.server().db().Prepare("SELECT count FROM picture_gets WHERE path = ?1");
   find.Bind(1, QString::fromStdU16String(suffix.empty() ? id : id + u"/" + suffix));
   return find.Step() ? static_cast<int>(find.ColumnInt(0)) : 0;
+}
+
+void ForgetPicture(support::TestWorld& world, const std::u16string& url) {
+  server::Statement forget = world.server().db().Prepare("DELETE FROM pictures WHERE id = ?1");
+  forget.Bind(1, QString::fromStdU16String(url.substr(url.rfind(u'/') + 1)));
+  forget.Run();
+}
+
+bool BubbleSays(std::u16string_view text) {
+  auto tip = ui::TopWindow(ILWPopupTip::kIid);
+  return tip && ui::FindByText(tip.get(), text);
 }
 
 }  // namespace media_test

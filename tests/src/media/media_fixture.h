@@ -35,6 +35,10 @@ std::u16string PublishFile(support::TestWorld& world, const std::vector<BYTE>& b
 std::u16string FileServer(support::TestWorld& world);
 /// How often the server was asked for `path` ("ID/240", "ID" for the URL as it is).
 int PictureGets(support::TestWorld& world, const std::u16string& url, const std::u16string& suffix);
+/// The server forgets the picture: from now on it answers its every size with "not found".
+void ForgetPicture(support::TestWorld& world, const std::u16string& url);
+/// Whether the bubble tip that shows says `text`.
+bool BubbleSays(std::u16string_view text);
 
 struct DownloadEvent {
   BYTE result;

@@ -6,12 +6,15 @@
 
 #include "core/api/events.h"
 #include "core/api/report_evt.h"
+#include "core/api/strings.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
 #include "platform/imaging/cx_image.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/os/file_ops.h"
@@ -25,6 +28,8 @@
 
 namespace {
 
+using media_test::BubbleSays;
+using media_test::ForgetPicture;
 using media_test::MakePicture;
 using media_test::PictureGets;
 using media_test::PublishPicture;
@@ -175,6 +180,31 @@ TEST_F(ThumbnailCtrlTest, AClickOpensTheViewerOnTheMessage) {
   viewer->GetShown(nullptr, &id, nullptr);
   EXPECT_EQ(id, 4242u);
   EXPECT_EQ(reports->Count(u"0x8001ffe"), 1);
+}
+
+TEST_F(ThumbnailCtrlTest, ALargePictureTheServerRefusesShowsTheFailureBubbleInsteadOfTheCommand) {
+  const std::u16string url = PublishPicture(world, MakePicture(300, 200, kCxFormatJpg, 0xAA4433));
+  ShowLoaded(url, 10999);
+  ForgetPicture(world, url);
+  Util::Clipboard::SetText(u"before");
+  const std::u16string failed = LoadPluginString(u"SKThumbnail_LoadingFailed");
+  for (const char16_t* command : {u"Menu_SaveAs", u"Menu_CopyImage"}) {
+    const int asked = PictureGets(world, url, u"2000");
+    ui::Later([command] { ui::ChooseMenuItem(command); });
+    ui::RightClick(thumb.get());
+    ASSERT_TRUE(world.RunUntil([&] { return BubbleSays(failed); })) << QString::fromStdU16String(command).toStdString();
+    EXPECT_GT(PictureGets(world, url, u"2000"), asked);
+    EXPECT_FALSE(ui::IsShown(ui::Find(thumb.get(), u"ThumbnailDownloadingCtrl").get()));
+    EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), "media_thumbnail_command_failed").isEmpty());
+    BubbleTipMgr2::HideBubbleTip();
+  }
+  // Neither command ran, and the picture is still there to be asked again.
+  EXPECT_FALSE(ui::AnswerFileDialog(QString()));
+  std::vector<std::u16string> files;
+  EXPECT_FALSE(Util::Clipboard::GetFiles(&files) && !files.empty());
+  std::u16string text;
+  EXPECT_TRUE(Util::Clipboard::GetText(&text) && text == u"before");
+  EXPECT_EQ(MenuItems(10999), 5u);
 }
 
 }  // namespace

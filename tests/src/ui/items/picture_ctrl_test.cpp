@@ -10,9 +10,11 @@
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
 #include "platform/imaging/cx_image.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
@@ -27,6 +29,8 @@
 
 namespace {
 
+using media_test::BubbleSays;
+using media_test::ForgetPicture;
 using media_test::MakePicture;
 using media_test::PictureGets;
 using media_test::PublishPicture;
@@ -244,6 +248,40 @@ TEST_F(PictureCtrlTest, HidingDuringTheDownloadStopsAndReloadStartsOver) {
   ui::Idle();
   EXPECT_FALSE(Downloading());
   EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(PictureCtrlTest, ACommandWhosePictureTheServerNoLongerGivesShowsTheFailureBubble) {
+  const std::u16string url = PublishPicture(world, MakePicture(400, 300, kCxFormatJpg, 0x886622));
+  Load(url);
+  ASSERT_TRUE(ShowsLarge());
+  ui::Idle();
+  // The cached picture is gone and the server refuses it: each command has to fetch it again.
+  CMVStringW cached;
+  ASSERT_EQ(CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(url.c_str(), SkribImage::DOWNLOAD_SIZE_2000,
+                                                                      SkribImageHelper::EThumbnailDefault, cached),
+            S_OK);
+  ASSERT_TRUE(FS::DeleteFileW(cached.c_str()));
+  ForgetPicture(world, url);
+  Util::Clipboard::SetText(u"before");
+  const std::u16string failed = LoadPluginString(u"SKThumbnail_LoadingFailed");
+  for (const char16_t* command : {u"Menu_CopyImage", u"Menu_SaveAs"}) {
+    raised.clear();
+    const int asked = PictureGets(world, url, u"2000");
+    ui::Later([command] { ui::ChooseMenuItem(command); });
+    ui::RightClick(picture.get());
+    ASSERT_TRUE(world.RunUntil([&] { return BubbleSays(failed); })) << QString::fromStdU16String(command).toStdString();
+    EXPECT_GT(PictureGets(world, url, u"2000"), asked);
+    EXPECT_FALSE(Downloading());
+    EXPECT_EQ(raised, std::vector<DWORD>{kPictureClosed});
+    EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), "items_picture_command_failed").isEmpty());
+    BubbleTipMgr2::HideBubbleTip();
+  }
+  // Neither command ran.
+  EXPECT_FALSE(ui::AnswerFileDialog(QString()));
+  std::vector<std::u16string> files;
+  EXPECT_FALSE(Util::Clipboard::GetFiles(&files) && !files.empty());
+  std::u16string text;
+  EXPECT_TRUE(Util::Clipboard::GetText(&text) && text == u"before");
 }
 
 }  // namespace
