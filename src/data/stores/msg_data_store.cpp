@@ -133,15 +133,11 @@ static bool RebuildPack(IMVData* record) {
   return true;
 }
 
-HRESULT CMVMsgDataStore::LoadData() {
-  // Set first: a failed load is not tried again.
-  if (main_file_loaded_) return S_OK;
-  main_file_loaded_ = true;
-  SKLOG(3, kTag, u"%s", u"开始加载本地消息");
+HRESULT CMVMsgDataStore::MergeFile(const char16_t* name) {
   ComPtr<IMVArray> records;
-  HRESULT hr = msgfile::Read(kMainFile, &records);
+  HRESULT hr = msgfile::Read(name, &records);
   if (FAILED(hr)) return E_FAIL;
-  if (!records) return S_OK;
+  if (!records) return S_FALSE;
   for (DWORD i = 0; i < records->GetCount(); ++i) {
     ComPtr<IMVData> record;
     if (!records->GetAt(i, &record) || !record) continue;
@@ -151,6 +147,17 @@ HRESULT CMVMsgDataStore::LoadData() {
     // A message fetched since start-up wins over the file.
     records_.try_emplace(id, record);
   }
+  return S_OK;
+}
+
+HRESULT CMVMsgDataStore::LoadData() {
+  // Set first: a failed load is not tried again.
+  if (main_file_loaded_) return S_OK;
+  main_file_loaded_ = true;
+  SKLOG(3, kTag, u"%s", u"开始加载本地消息");
+  HRESULT hr = MergeFile(kMainFile);
+  if (FAILED(hr)) return E_FAIL;
+  if (hr != S_OK) return S_OK;
   DWORD count = 0;
   {
     Taskline::AutoLock hold(lock_);
@@ -196,6 +203,13 @@ HRESULT CMVMsgDataStore::WriteFile(const char16_t* name, const RecordList& list)
 }
 
 HRESULT CMVMsgDataStore::SaveData() {
+  // Without these reads a run that never loaded would write its empty table over
+  // the last run's files.
+  LoadData();
+  if (!friend_file_merged_) {
+    friend_file_merged_ = true;
+    MergeFile(kFriendFile);
+  }
   SKLOG(3, kTag, u"%s", u"开始保存本地消息");
   std::map<UINT64, ComPtr<IMVData>> copy;
   {

@@ -32,7 +32,9 @@ class CMVMsgDataStore final : public CMVDataStoreBase {
   HRESULT RemoveData(UINT64 id) override;
   /// Reads the main file, once for the store's life.
   HRESULT LoadData() override;
-  /// Writes both files; E_FAIL when one of them could not be written.
+  /// Writes both files; E_FAIL when one of them could not be written. A file this
+  /// store has not read yet is read first, so that a run which never loaded (an
+  /// offline start) keeps what the last run saved; the table's records win.
   HRESULT SaveData() override;
 
   /// Marks the listed messages deleted ("cStatus" 3); flag 0 changes nothing.
@@ -46,11 +48,18 @@ class CMVMsgDataStore final : public CMVDataStoreBase {
   /// untouched, while the buddies' display does not run.
   HRESULT GatSaveData(RecordList* friends, RecordList* main);
   HRESULT WriteFile(const char16_t* name, const RecordList& list);
+  /// Files the records of file `name` that the table lacks. E_FAIL when the file
+  /// cannot be opened, S_FALSE when it holds nothing sound.
+  HRESULT MergeFile(const char16_t* name);
 
   Taskline::Lock lock_;
   std::map<UINT64, ComPtr<IMVData>> records_;  // guarded by lock_
   std::set<DWORD> friends_taken_;
   bool main_file_loaded_ = false;
+  // The buddies' refresh reads the friends' file through the data center, unseen by
+  // the store: the first save reads it once more, which only brings back buddies'
+  // messages released since.
+  bool friend_file_merged_ = false;
   ComPtr<CMsgDeleteSink> sink_;
   Subscription deletions_;
 };

@@ -173,6 +173,28 @@ TEST_F(MsgStoreTest, WithoutTheBuddiesDisplayEverythingStaysInTheMainFile) {
   EXPECT_TRUE(Stored(1));
 }
 
+TEST_F(MsgStoreTest, ASaveBeforeAnyLoadKeepsTheFilesAndTheTableWins) {
+  Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
+  Put(1, 10, kBuddyA, u"newest of A");
+  Put(2, 20, kStranger, u"as saved");
+  Put(3, 30, kStranger, u"kept");
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+
+  world_.Restart();
+  Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
+  Put(2, 20, kStranger, u"fetched again");
+  Put(4, 40, kStranger, u"new");
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+
+  world_.Restart();
+  ASSERT_EQ(UtilSkrib::Msg::LoadZimoFriendMsg(), S_OK);
+  EXPECT_EQ(TextOf(Stored(1).get()), u"newest of A") << "the buddy's message stays in the friends' file";
+  UtilSkrib::Msg::LoadMsg();
+  EXPECT_EQ(TextOf(Stored(2).get()), u"fetched again");
+  EXPECT_EQ(TextOf(Stored(3).get()), u"kept");
+  EXPECT_EQ(TextOf(Stored(4).get()), u"new");
+}
+
 TEST_F(MsgStoreTest, AFileThatCannotBeWrittenFailsTheSaveAndTheOtherIsWrittenStill) {
   Put(1, 10, kStranger);
   fs::create_directories(UserFile("FriendMsg.db.new"));  // the friends' file cannot be made

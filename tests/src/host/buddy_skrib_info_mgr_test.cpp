@@ -53,6 +53,38 @@ TEST_F(BuddySkribInfoMgrTest, TheShutDownSavesTheStoreAndTheFirstRefreshLoadsThe
   EXPECT_EQ(data_test::TextOf(Stored(2).get()), u"from a stranger");
 }
 
+// Runs that read nothing (an offline start) or only the buddies' file must not write
+// their near-empty store over the last run's files; a run that loaded and then
+// fetched more saves it all. Each run's host names the buddy again.
+TEST_F(BuddySkribInfoMgrTest, RunsThatLoadedLittleOrNothingKeepTheSavedMessages) {
+  auto restart = [&] {
+    world_.Restart();
+    Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
+  };
+  Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
+  Put(1, 10, kBuddy, u"from a buddy");
+  Put(2, 20, kStranger, u"from a stranger");
+  restart();
+
+  restart();  // after a run that loaded nothing
+  ASSERT_EQ(world_.Service<IBuddySkribInfoMgr>()->UpdateAllNewestMsg(TRUE, nullptr), S_OK);
+  world_.Settle();
+  ASSERT_EQ(data_test::TextOf(Stored(1).get()), u"from a buddy") << "still in the buddies' file";
+  EXPECT_FALSE(Stored(2));
+  restart();  // after a run that loaded the buddies' file alone
+
+  ASSERT_EQ(world_.Service<IBuddySkribInfoMgr>()->UpdateAllNewestMsg(TRUE, nullptr), S_OK);
+  world_.Settle();
+  EXPECT_EQ(data_test::TextOf(Stored(1).get()), u"from a buddy");
+  UtilSkrib::Msg::LoadMsg();
+  EXPECT_EQ(data_test::TextOf(Stored(2).get()), u"from a stranger");
+  Put(3, 30, kStranger, u"fetched later");
+  restart();
+
+  UtilSkrib::Msg::LoadMsg();
+  for (UINT64 id : {2, 3}) EXPECT_TRUE(Stored(id)) << id;
+}
+
 TEST_F(BuddySkribInfoMgrTest, OnlyTheFirstRefreshPastTheSwitchReadsTheFile) {
   ComPtr<IBuddySkribInfoMgr> buddies = world_.Service<IBuddySkribInfoMgr>();
   ASSERT_TRUE(buddies);
