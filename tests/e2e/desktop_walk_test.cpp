@@ -69,6 +69,9 @@ constexpr QPoint kOwnStatus{90, 47};
 constexpr QPoint kMenuOnline{52, 19};
 constexpr QPoint kMenuOffline{52, 49};
 constexpr QPoint kViewerClose{504, 372};
+// The list's column where a row's thumbnail stands, under the banner, and the least height of a thumbnail.
+constexpr QRect kPictureColumn{52, 230, 120, 410};
+constexpr int kPictureLines = 40;
 
 /// One host: its profile and its process, and its panel on the display.
 struct Host {
@@ -227,6 +230,20 @@ class DesktopWalkTest : public ::testing::Test {
         kStepBound);
   }
 
+  // Whether the list shows a picture: many lines of the thumbnail column in a row are nearly all coloured, where
+  // text, faces and the empty rows leave most of a line white.
+  bool ShowsPicture(const QImage& screen, const Host& host) {
+    const QRect column = kPictureColumn.translated(x_.Geometry(host.panel).topLeft());
+    int run = 0;
+    for (int y = column.top(); y <= column.bottom(); ++y) {
+      int coloured = 0;
+      for (int x = column.left(); x <= column.right(); ++x) coloured += screen.pixelColor(x, y).lightness() < 235;
+      run = coloured * 4 >= column.width() * 3 ? run + 1 : 0;
+      if (run >= kPictureLines) return true;
+    }
+    return false;
+  }
+
   bool RedAt(const QImage& screen, const Host& host, QPoint at) {
     const QRect panel = x_.Geometry(host.panel);
     const QColor c = screen.pixelColor(panel.topLeft() + at);
@@ -342,10 +359,12 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   Settle();
   x_.Screenshot(QStringLiteral("walk_deleted"));
 
-  // The @me page.
+  // The @me page, whose rows came while it was not shown: the demo mentions' pictures show on it.
   ASSERT_TRUE(x_.Click(alice_.panel, kAtMeButton));
   Settle();
-  x_.Screenshot(QStringLiteral("walk_at_me"));
+  EXPECT_TRUE(
+      support::WaitUntil([&] { return ShowsPicture(x_.Screenshot(QStringLiteral("walk_at_me")), alice_); }, kStepBound))
+      << "the mentions show their pictures";
 
   // Offline and online again; what follows shows that the pages and publishing work on.
   ASSERT_TRUE(ChooseStatus(alice_, kMenuOffline, QStringLiteral("walk_status_menu")));

@@ -141,6 +141,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     video_.Reset();
     RecycleIcons();
     rect_ = RECT{};
+    laid_out_ = false;
     return S_OK;
   }
 
@@ -154,6 +155,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     msg_id_ = record->Value(kTweetId);
     viewer_msg_id_ = GetItemMsgId();
     compact_ = (flags_ & EDataFlag_Style2000) != 0;
+    laid_out_ = false;
     if (compact_) return InitIcons(record);
     if (count_ > 0) {
       if (!thumb_) {
@@ -211,8 +213,11 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     return S_OK;
   }
 
-  // The controls go where the layout put them; moving them during the layout would start it again.
+  // The controls go where the layout put them; moving them during the layout would start it again. A row
+  // painted before its first layout (rows added to a page that is not shown) leaves them alone: the
+  // layout measures them, so an unset place would shrink them to nothing for good.
   HRESULT Paint(DWORD, DWORD, ILWCanvas*) override {
+    if (!laid_out_) return S_OK;
     if (thumb_ && visible()) Place(thumb_.get(), picture_at_);
     if (video_ && visible()) Place(video_.get(), video_at_);
     if (visible()) {
@@ -248,6 +253,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     for (auto& icon : video_icons_) place(icon.get(), true);
     if (line) height += line + kMediaGap;
     rect_ = height ? RECT{anchor.left, anchor.bottom, anchor.right, anchor.bottom + height} : RECT{};
+    laid_out_ = true;
   }
 
   /// The block's placement below `anchor`; for the row's layout and for tests.
@@ -283,6 +289,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       height = s.cy + kMediaGap;
     }
     rect_ = height ? RECT{anchor.left, anchor.bottom, anchor.right, anchor.bottom + height} : RECT{};
+    laid_out_ = true;
   }
 
  private:
@@ -492,6 +499,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   ComPtr<ISKVideoThumbnailCtrl> video_;
   RECT picture_at_{}, video_at_{};
   bool compact_ = false;
+  bool laid_out_ = false;  // the places above belong to the message shown
   std::vector<ComPtr<ISkribImageIconCtrl>> icons_, spare_icons_;
   std::vector<ComPtr<ISkribVideoIconCtrl>> video_icons_, spare_video_icons_;
   std::vector<RECT> icon_at_;
