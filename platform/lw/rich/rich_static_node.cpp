@@ -140,6 +140,8 @@ class RichStaticNode final : public Kind<ILWRichStatic> {
               padding_.bottom();
     return S_OK;
   }
+  // The interface's question by point and label; the node's own hit test stays in use.
+  using Node::HitTestNode;
   HRESULT HitTestNode(POINT point, std::u16string* label) override {
     if (!label) return E_POINTER;
     label->clear();

@@ -232,7 +232,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
     return options;
   }
 
-  BYTE HitTest(POINT screen) {
+  BYTE PartAt(POINT screen) {
     RECT r{};
     GetRect(&r);
     const LONG w = r.right - r.left, h = r.bottom - r.top;
@@ -242,7 +242,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   }
 
   void OnHover() {
-    const BYTE hit = HitTest(Util::LW::GetCursorPos());
+    const BYTE hit = PartAt(Util::LW::GetCursorPos());
     const BYTE state = hit == kOverViewSrc ? kOverViewSrc : kOverHead;
     if (state == hover_) return;
     const BYTE old = hover_;
@@ -302,7 +302,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
 
   void OnClick(LWEvent* event) {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
-    if (HitTest(Util::LW::GetCursorPos()) == kOverViewSrc) {
+    if (PartAt(Util::LW::GetCursorPos()) == kOverViewSrc) {
       FireReport(kViewSrcReport);
       SrcHeadViewer::Show(uin_, TRUE);
       HideHeadTip();

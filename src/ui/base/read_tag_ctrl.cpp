@@ -160,7 +160,7 @@ class CSkribReadTagCtrl final : public lw::CLWControlImpl<ISkribReadTagCtrl> {
   HRESULT UpdateTagPosition() override {
     if (!shown_) return E_FAIL;
     if (auto row = FindRemembered()) read_pos_ = row->top + static_cast<LONG>(fraction_ * row->height);
-    MoveTo(Clamp(Track(read_pos_)));
+    PlaceAt(Clamp(Track(read_pos_)));
     Invalidate(FALSE);
     return S_OK;
   }
@@ -182,7 +182,7 @@ class CSkribReadTagCtrl final : public lw::CLWControlImpl<ISkribReadTagCtrl> {
     int index = -1;
     Remember(p, &index);
     if (index >= 0 && index < kFirstMarkedRow) return E_FAIL;
-    MoveTo(y);
+    PlaceAt(y);
     show_timer_.Erase(kShowTimer);
     show_timer_.SetTimeout(kShowDelayMs, kShowTimer);
     read_pos_ = p;
@@ -257,7 +257,7 @@ class CSkribReadTagCtrl final : public lw::CLWControlImpl<ISkribReadTagCtrl> {
     return y;
   }
   // The mark spans the bar's width at `top`, keeping its height.
-  void MoveTo(LONG top) {
+  void PlaceAt(LONG top) {
     RECT r{};
     GetWindowPos(&r);
     SIZE bar{};

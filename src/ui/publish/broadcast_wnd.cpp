@@ -35,7 +35,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
       own_events_.Connect(pin_.get(), ControlEvent::kClick, &CBroadcastWnd::OnNotCloseClick);
     }
     ShowUserTipOnce();
-    SetTitle(LoadPluginString(u"Skrib_BroadcastTitle"));
+    SetTitleText(LoadPluginString(u"Skrib_BroadcastTitle"));
     if (send_button()) send_button()->SetText(LoadPluginString(u"Skrib_PublishBtnText"));
     const std::u16string text = record->Value(InputWndKey::kInitContent);
     if (!text.empty()) {

@@ -25,7 +25,7 @@ class CEmptyReplyWnd final : public CSkribInputWndBase {
     if (account.empty() || nick.empty()) return S_OK;
     CFmtString fmt;
     fmt.PropertyStr(u"SKRIB_NICK", nick);
-    SetTitle(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
+    SetTitleText(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
     edit()->SetText(u"@" + account + u" ");
     edit()->SetSel(-1, -1);
     UpdateCounter();

@@ -323,7 +323,7 @@ ComPtr<ILWFrame> CSkribInputWndBase::BuildPanel(std::u16string_view node, std::u
   return panel.As<ILWFrame>();
 }
 
-void CSkribInputWndBase::SetTitle(const std::u16string& title) {
+void CSkribInputWndBase::SetTitleText(const std::u16string& title) {
   if (title_) title_->SetText(title);
 }
 

@@ -80,7 +80,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ILWFrame> CreateFrdPanel();
   /// Builds the layout node "PrivateMsgPanel" into the container "PrivatePanel"; null when it cannot.
   ComPtr<ILWFrame> CreatePrivateMsgPanel();
-  void SetTitle(const std::u16string& title);
+  void SetTitleText(const std::u16string& title);
   void ShowTopicButton(bool show);
   void ShowFaceButton(bool show);
   void ShowMentionButton(bool show);

@@ -46,7 +46,7 @@ class CPrivateReplyWnd final : public CSkribInputWndBase {
       clear_recver_->SetHidden(RecverText().empty());
       own_events_.Connect(clear_recver_.get(), ControlEvent::kClick, &CPrivateReplyWnd::OnClearRecver);
     }
-    SetTitle(LoadPluginString(u"Skrib_TitlePrivateReply"));
+    SetTitleText(LoadPluginString(u"Skrib_TitlePrivateReply"));
     FireReport(u"0x8002508");
     if (ComPtr<IFansListMgr> fans = Util::Core::GetService<IFansListMgr>()) fans->UpdateFansList();
     UpdateCounter();

@@ -51,7 +51,7 @@ class CPrivateWnd final : public CSkribInputWndBase {
       }
       if (FAILED(job_.SendSubCmd0x1070(receiver_, verify_.get(), nullptr))) check_ = kCheckNotSent;
       panel_.Fill(quote_, true);
-      SetTitle(LoadPluginString(u"Skrib_TitlePrivateReply"));
+      SetTitleText(LoadPluginString(u"Skrib_TitlePrivateReply"));
     }
     FireReport(u"0x8002508");
     UpdateCounter();

@@ -80,7 +80,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
     if (!ReadQuotedMsg(msg_id_, kind.chain, &quote_)) return E_FAIL;
   }
   panel_.Fill(quote_, kind.links);
-  SetTitle(LoadPluginString(kind.title));
+  SetTitleText(LoadPluginString(kind.title));
   return S_OK;
 }
 

@@ -32,7 +32,7 @@ class CReplyWnd final : public CQuotedInputWnd {
       if (nick.size() > kNickRoom) nick = FitNick(nick);
       CFmtString fmt;
       fmt.PropertyStr(u"SKRIB_NICK", nick);
-      SetTitle(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
+      SetTitleText(std::u16string(fmt.DoFormat(LoadPluginString(u"Skrib_TitleFmt_Reply"))));
     }
     return S_OK;
   }

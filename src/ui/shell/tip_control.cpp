@@ -142,7 +142,7 @@ class CMVSkribTipControl final : public lw::CLWControlImpl<ISkribTipControl, lw:
       text_->EndUpdate();
     }
     Relayout();
-    Show();
+    Appear();
     return S_OK;
   }
 
@@ -175,7 +175,7 @@ class CMVSkribTipControl final : public lw::CLWControlImpl<ISkribTipControl, lw:
       QueryAs<ILWFrame>(text_.get())->SetToolTip(text);
     }
     Relayout();
-    Show();
+    Appear();
     return S_OK;
   }
 
@@ -259,7 +259,7 @@ class CMVSkribTipControl final : public lw::CLWControlImpl<ISkribTipControl, lw:
     timer_.Erase(kSlideOut);
   }
 
-  void Show() {
+  void Appear() {
     if (closing_) {
       closing_ = false;
       click_close_ = false;
