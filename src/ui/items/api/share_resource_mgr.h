@@ -84,6 +84,10 @@ class CShareResourceMgr {
   HRESULT GetImageByPath(std::u16string_view path, ILWImage** out);
   /// Draws the shared image `id` into `rect`; false when it cannot be had.
   bool DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect);
+  /// The size of `text` on one line in the font `font` with the text flags `flags`:
+  /// what a row's text element needs, which itself measures as the room it was
+  /// last given. (0, 0) when it cannot be measured.
+  SIZE MeasureLine(std::u16string_view font, DWORD flags, std::u16string_view text);
 
   /// Time texts of one pass of rows are written against one "now".
   void RefreshNowTime();
@@ -93,7 +97,7 @@ class CShareResourceMgr {
   HRESULT SetCurrentMsgRecord(IMVData* record);
   IMVData* current_msg_record() const { return current_.get(); }
 
-  /// Drops the font, image and text-format caches.
+  /// Drops the font, image, text-format and measuring caches.
   void ClearCaches();
 
  private:
@@ -103,6 +107,7 @@ class CShareResourceMgr {
   std::map<DWORD, ComPtr<ILWImage>> images_;
   std::map<DWORD, ComPtr<ILWTextFormat>> formats_;
   std::map<std::u16string, ComPtr<ILWImage>, std::less<>> path_images_;
+  std::map<std::u16string, ComPtr<ILWTextFormat>, std::less<>> line_formats_;  // by font
   DWORD now_ = 0;
   ComPtr<IMVData> current_;
 };

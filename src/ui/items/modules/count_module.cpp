@@ -33,16 +33,7 @@ RECT FirstNonEmpty(std::initializer_list<RECT> rects) {
 }  // namespace
 
 SIZE CMsgCountModuleImpl::MeasureText(std::u16string_view text) {
-  SIZE size{};
-  if (!measure_ && (measure_ = Util::LW::Create<ILWTextFormat>())) {
-    measure_->LoadFont(kLineFont);
-    measure_->SetFlags(kLineFlags);
-  }
-  if (measure_) {
-    measure_->SetText(text);
-    measure_->Measure(lw::kNoLimit, lw::kNoLimit, &size);
-  }
-  return size;
+  return CShareResourceMgr::GetInstance().MeasureLine(kLineFont, kLineFlags, text);
 }
 
 SIZE CMsgCountModuleImpl::Measure(ILWStatic* text) {

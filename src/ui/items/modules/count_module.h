@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "platform/lw/api/graphics.h"
 #include "platform/lw/api/text.h"
 #include "ui/items/api/msg_item_module_impl.h"
 #include "ui/items/modules/row_element.h"
@@ -41,7 +40,6 @@ class CMsgCountModuleImpl final : public CMsgItemModuleImpl {
 
   RowElement<ILWStatic> total_;
   RowElement<ILWStatic> read_;
-  ComPtr<ILWTextFormat> measure_;  // in the lines' font: a placed element measures as its place
   RECT read_rect_{};
   bool no_origin_ = true;
   bool hidden_ = false;

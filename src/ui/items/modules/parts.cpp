@@ -25,9 +25,8 @@ HRESULT CTextPartModule::SetText(std::u16string_view text) {
 }
 
 SIZE CTextPartModule::Measure() {
-  SIZE size{};
-  if (auto calc = QueryAs<ILWCalcSize>(static_.get())) calc->CalcSize(-1, -1, &size);
-  return size;
+  if (!static_) return SIZE{};
+  return CShareResourceMgr::GetInstance().MeasureLine(look_.font, kLineFlags, text_);
 }
 
 HRESULT CTextPartModule::GetSize(SIZE* out) {

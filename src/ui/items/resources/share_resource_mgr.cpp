@@ -5,6 +5,8 @@
 
 #include "core/api/core.h"
 #include "core/api/environment.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/geometry.h"
 #include "platform/taskline/dead_queue.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/short_url_tip.h"
@@ -160,6 +162,20 @@ bool CShareResourceMgr::DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect)
   return SUCCEEDED(image->Draw(canvas, rect, 255));
 }
 
+SIZE CShareResourceMgr::MeasureLine(std::u16string_view font, DWORD flags, std::u16string_view text) {
+  SIZE size{};
+  auto it = line_formats_.find(font);
+  if (it == line_formats_.end()) {
+    auto format = Util::LW::Create<ILWTextFormat>();
+    if (!format || FAILED(format->LoadFont(font))) return size;
+    it = line_formats_.emplace(std::u16string(font), format).first;
+  }
+  it->second->SetFlags(flags);
+  it->second->SetText(text);
+  it->second->Measure(lw::kNoLimit, lw::kNoLimit, &size);
+  return size;
+}
+
 void CShareResourceMgr::RefreshNowTime() { now_ = static_cast<DWORD>(GetRegulatedTime()); }
 
 DWORD CShareResourceMgr::GetNowTime() {
@@ -177,4 +193,5 @@ void CShareResourceMgr::ClearCaches() {
   fonts_.clear();
   images_.clear();
   formats_.clear();
+  line_formats_.clear();
 }

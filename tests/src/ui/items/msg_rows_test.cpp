@@ -368,6 +368,22 @@ TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
   Load(List({Rebroadcast(41, 610, kOther, u"Rex", {{kRunPlain, u"reused"}}, again.get())}).get());
   EXPECT_EQ(Row(610), row);
   EXPECT_EQ(ModuleRect(row.get(), kModBottomBar).top - ModuleRect(row.get(), kModOriginText).bottom, 13);
+
+  // A longer nick than the row showed before gets the room it needs.
+  ASSERT_EQ(mgr_->RemoveItem(41, nullptr), S_OK);
+  const std::u16string nick = u"Bartholomew Longname";
+  Load(List({Msg(42, 620, kOther, nick, {{kRunPlain, u"a longer name"}})}).get());
+  EXPECT_EQ(Row(620), row);
+  auto measure = Util::LW::Create<ILWStatic>(lw::kind::kStatic);
+  measure->SetFont(u"bodyBold");
+  measure->SetText(nick);
+  SIZE wanted{};
+  QueryAs<ILWCalcSize>(measure.get())->CalcSize(-1, -1, &wanted);
+  RECT placed{};
+  ui::Find(row.get(), u"Nick").As<ILWFrame>()->GetWindowPos(&placed);
+  EXPECT_EQ(Shown(row.get(), u"Nick"), nick);
+  EXPECT_EQ(placed.right - placed.left, wanted.cx);
+  EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_reused_longer_nick").isEmpty());
 }
 
 TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClickTheMessage) {
