@@ -77,14 +77,9 @@ TestWorld::TestWorld(Options options)
   loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
   std::string address, file_server;
   if (options_.with_server) {
-    server::ServerOptions so;
-    so.services.sign_sync_pass = service_pass_;
-    so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
-    server_ = std::make_unique<server::SkribServer>(so);
-    QString error;
-    EXPECT_TRUE(server_->Start(error)) << error.toStdString();
-    address = "127.0.0.1:" + std::to_string(server_->port());
-    file_server = "http://127.0.0.1:" + std::to_string(server_->http_port());
+    StartServer();
+    address = "127.0.0.1:" + std::to_string(server_port_);
+    file_server = "http://127.0.0.1:" + std::to_string(server_http_port_);
   } else {
     address = "127.0.0.1:" + std::to_string(DeadPort());
   }
@@ -120,6 +115,24 @@ void TestWorld::StartHost() {
 
 void TestWorld::StopHost() {
   if (host_ && host_->running()) host_->Stop();
+}
+
+void TestWorld::StopServer() {
+  server_.reset();
+  Settle();
+}
+
+void TestWorld::StartServer() {
+  server::ServerOptions so;
+  so.services.sign_sync_pass = service_pass_;
+  so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
+  so.port = server_port_;
+  so.http_port = server_http_port_;
+  server_ = std::make_unique<server::SkribServer>(so);
+  QString error;
+  EXPECT_TRUE(server_->Start(error)) << error.toStdString();
+  server_port_ = server_->port();
+  server_http_port_ = server_->http_port();
 }
 
 IMVCore* TestWorld::core() const {

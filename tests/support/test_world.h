@@ -70,6 +70,10 @@ class TestWorld {
     StopHost();
     StartHost();
   }
+  /// Only with `with_server`: closes the server's ports; its store stays on disk.
+  void StopServer();
+  /// Opens the stopped server again on the same store and the same ports.
+  void StartServer();
 
   /// Runs socket events and whatever is due now until `done` holds; false when
   /// nothing more happens for a while (a wall-clock bound, not a sleep).
@@ -124,6 +128,8 @@ class TestWorld {
   std::unique_ptr<Taskline::ManualClock> clock_;
   std::unique_ptr<Taskline::ScopedAsyncLoops> loops_;
   std::unique_ptr<server::SkribServer> server_;
+  uint16_t server_port_ = 0;
+  uint16_t server_http_port_ = 0;
   std::unique_ptr<zimo::ZimoHost> host_;
   std::vector<OpenedUrl> opened_urls_;
 };

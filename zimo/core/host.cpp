@@ -31,6 +31,7 @@
 #include "zimo/services/buddy_services.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/chat_settings.h"
+#include "zimo/services/contact_cache.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
 #include "zimo/services/download_task_mgr.h"
@@ -123,7 +124,8 @@ bool ZimoHost::OpenProfile(std::string* error) {
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");
   }
-  settings_db_ = ProfileDb::Open((fs::path(user_dir()) / "settings.db").string(), kSettingsSchema);
+  settings_db_ = ProfileDb::Open((fs::path(user_dir()) / "settings.db").string(),
+                                 std::string(kSettingsSchema) + kContactCacheSchema);
   user_data_db_ = ProfileDb::Open((fs::path(user_dir()) / "userdata.db").string(), kUserDataSchema);
   config_db_ = ProfileDb::Open((fs::path(user_dir()) / "config.db").string(), kConfigSchema);
   server_config_db_ = ProfileDb::Open((fs::path(user_dir()) / "serverconfig.db").string(), kServerConfigSchema);
@@ -239,8 +241,8 @@ void ZimoHost::InstallServices() {
     QCoreApplication::exit(static_cast<int>(code));
   });
   core->AddHostService(IHostExitService::kIid, [exit] { return ComPtr<IUnknown>(exit.get()); });
-  fetch_login_data_ = [core, users, login_keys] {
-    if (!FetchLoginData(core, users)) HostLog("users", "cannot ask for the sign-in data");
+  fetch_login_data_ = [core, users, login_keys, db] {
+    if (!FetchLoginData(core, users, db)) HostLog("users", "cannot ask for the sign-in data");
     if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");
   };
   InstallDownloader(*core);
@@ -291,6 +293,8 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   // The account of the profile is the signed-in user for the whole run.
   Util::Contact::SetSelfUin(options_.uin);
   Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOnline);
+  // Until the sign-in answers (or while the server is away) the last sign-in's flags stand.
+  RestoreMaskWords(*settings_db_);
   if (fetch_login_data_) fetch_login_data_();
   if (core_ready_) core_ready_(*core_);
 

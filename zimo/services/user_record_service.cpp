@@ -8,6 +8,8 @@
 #include "platform/services/cs_cmd_service.h"
 #include "platform/services/main_panel.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/contact_cache.h"
+#include "zimo/services/profile_db.h"
 #include "zimo/services/user_data_codec.h"
 
 namespace zimo {
@@ -215,13 +217,7 @@ void KeepLoginData(const UserData& data, DWORD self, IMVData* reply) {
     DWORD uin = 0;
     if (buddies->GetAt(i, &uin)) Util::Contact::SetRType(uin, Util::Contact::kRelationBuddy);
   }
-  ComPtr<IMVArray> words = ArrayOf(reply, HostUserKey::kMaskWords);
-  for (DWORD i = 0; i < words->GetCount(); ++i) {
-    ComPtr<IMVData> word;
-    if (!words->GetAt(i, &word) || !word) continue;
-    Util::Contact::SetMaskWord(word->Value(HostUserKey::kUin), word->Value(HostUserKey::kMaskType),
-                               word->Value(HostUserKey::kMaskWord));
-  }
+  ApplyMaskWords(reply);
 }
 
 }  // namespace
@@ -230,17 +226,18 @@ ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data)
   return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data)).get());
 }
 
-bool FetchLoginData(CHostCore* core, const UserData& data) {
+bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts) {
   ComPtr<ICsCmdService> channel;
   if (!core || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
   ComPtr<ICmdCodec> codec = MakeUserDataCodec(kLoginDataSub);
   DWORD self = Util::Contact::GetSelfUin();
-  auto sink = com::Make<CReplySink>([core = ComPtr<CHostCore>(core), data, self](IMVData* reply) {
+  auto sink = com::Make<CReplySink>([core = ComPtr<CHostCore>(core), data, self, contacts](IMVData* reply) {
     if (ResultOf(reply) != CALLBACK_RESULT_SUCCEED) {
       HostLog("users", "the sign-in data did not come; relations stay empty");
       return;
     }
     KeepLoginData(data, self, reply);
+    if (contacts) KeepMaskWords(*contacts, reply);
     // The account's services are known now: the main panel asks its pages to describe themselves again, so that
     // a page that waited for them (the microblog's loading frame) shows what the account has.
     core->NotifyExtension(kMainPanelPagePoint, GUID_NULL, u"default", nullptr);
