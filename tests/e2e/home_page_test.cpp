@@ -30,6 +30,7 @@
 #include "server/transport/command_server.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -101,19 +102,6 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   ui::Idle();
 }
 
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-  std::vector<std::u16string> ids;
-
- private:
-  Subscription sub_ = Listen<ILWReportEvt>(this);
-};
-
 // The load-time records of the pages.
 class CLoadTimes final : public com::Object<ISkribReportDataEvt> {
  public:
@@ -133,7 +121,7 @@ TEST(HomePageTest, ARefreshFarDownTheListMarksTheReadPlaceAndTheMarkScrollsBack)
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
   ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
   ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
@@ -265,7 +253,7 @@ TEST(HomePageTest, OpeningTheTabClearsTheHostsNewMessageMarks) {
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
   ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   auto counts = world.Service<IHostMainPanelService>();
   counts->SetCount(kCountHomeNew, 3);
   counts->SetCount(kCountMySent, 1);
@@ -294,7 +282,7 @@ TEST(HomePageTest, WhileARefreshShowsItsLoadingRowTheTitleRefreshesNothing) {
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
   ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
   ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
@@ -490,7 +478,7 @@ TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
   ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
   ASSERT_EQ(QueryFirstTabStatus(), 0) << "the microblog tab is not the first one here";

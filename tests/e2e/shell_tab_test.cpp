@@ -35,6 +35,7 @@
 #include "platform/services/push_notify_evt.h"
 #include "platform/services/tip_service.h"
 #include "platform/taskline/manual_clock.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -51,19 +52,6 @@ using namespace std::chrono_literals;
 constexpr DWORD kBitSkrib = 106;
 constexpr DWORD kTabSwitch = 66;
 const std::u16string kTabName = u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib);
-
-class Reports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  size_t Count(std::u16string_view id) const { return std::count(ids.begin(), ids.end(), std::u16string(id)); }
-  std::vector<std::u16string> ids;
-
- private:
-  Subscription sub_ = Listen<ILWReportEvt>(this);
-};
 
 class PageEars final : public com::Object<ISkribPageEvt> {
  public:
@@ -172,7 +160,7 @@ class ShellTabTest : public ::testing::Test {
 };
 
 TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
-  auto reports = com::Make<Reports>();
+  auto reports = com::Make<support::CReportLog>();
   OpenPanel();
   ComPtr<IHostExtensionItem> item = PageItem();
   ASSERT_TRUE(item);
@@ -182,7 +170,7 @@ TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
   INT second = 0;
   EXPECT_TRUE(info->GetAs(u"nSecond", &second));
   EXPECT_EQ(second, 10);
-  EXPECT_EQ(reports->Count(u"0x80023b8"), 1u) << "the first visible description only";
+  EXPECT_EQ(reports->Count(u"0x80023b8"), 1) << "the first visible description only";
 
   OpenTab();
   EXPECT_TRUE(HasFrame(ESKFRAME_MAIN));
@@ -233,7 +221,7 @@ TEST_F(ShellTabTest, TheFrameFollowsTheAccountsRights) {
 }
 
 TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePrivateMessages) {
-  auto reports = com::Make<Reports>();
+  auto reports = com::Make<support::CReportLog>();
   auto pages = com::Make<PageEars>();
   OpenPanel();
   OpenTab();
@@ -242,7 +230,7 @@ TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePr
   Counts(kCountPrivateUnread, 3);
   auto text = ui::Find(panel_->window(), u"InfoText");
   ASSERT_TRUE(text);
-  EXPECT_EQ(reports->Count(u"B8AFBCFC-A473-47D8-88C5-D2930D271DD0"), 1u);
+  EXPECT_EQ(reports->Count(u"B8AFBCFC-A473-47D8-88C5-D2930D271DD0"), 1);
   world_.Advance(2100ms);  // slides in, one pixel every 50 ms
   ui::Idle();
   EXPECT_TRUE(ui::IsShown(text.get()));
@@ -254,7 +242,7 @@ TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePr
   ASSERT_FALSE(pages->seen.empty());
   EXPECT_EQ(pages->seen.back().page, 14u);
   EXPECT_EQ(pages->seen.back().add, TRUE);
-  EXPECT_EQ(reports->Count(u"5D69B7AC-2CF3-4E31-A978-64935E56B874"), 1u);
+  EXPECT_EQ(reports->Count(u"5D69B7AC-2CF3-4E31-A978-64935E56B874"), 1);
   world_.Advance(1000ms);  // slides out
   ui::Idle();
   EXPECT_FALSE(ui::Find(panel_->window(), u"InfoText"));

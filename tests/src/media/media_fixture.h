@@ -1,15 +1,12 @@
 #pragma once
 // Pictures made by the real encoders, put on the world's picture server, the
-// picture controls placed in a window, and recorders of their events, reports
-// and callbacks.
+// picture controls placed in a window, and recorders of the picture events and
+// callbacks.
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/api/events.h"
-#include "core/api/report_evt.h"
 #include "media/api/image_mgr.h"
 #include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
@@ -60,17 +57,6 @@ class CDownloadEvents final : public com::Object<ISkribImageDownloadEvt> {
 using CCallbackRecorder = support::CCallbackLog;
 
 /// The usage reports the controls send, in order.
-class CReportLog final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-  std::vector<std::u16string> ids;
-  Subscription subscription = Listen<ILWReportEvt>(this);
-};
-
 /// Makes the control `clsid` in `window`, as a layout would, at `at`; null when it cannot be made.
 template <class I>
 ComPtr<I> PlaceControl(ILWWindow* window, REFCLSID clsid, POINT at) {

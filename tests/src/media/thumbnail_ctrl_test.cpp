@@ -22,6 +22,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/picture_viewer.h"
 #include "src/media/media_fixture.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -88,7 +89,7 @@ class ThumbnailCtrlTest : public ::testing::Test {
   }
 
   support::TestWorld world;
-  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
+  ComPtr<support::CReportLog> reports = com::Make<support::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKThumbnailCtrl> thumb;
 };

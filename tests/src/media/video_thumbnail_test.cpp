@@ -13,6 +13,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/video_player.h"
 #include "src/media/media_fixture.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -46,7 +47,7 @@ class VideoThumbnailTest : public ::testing::Test {
   }
 
   support::TestWorld world;
-  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
+  ComPtr<support::CReportLog> reports = com::Make<support::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKVideoThumbnailCtrl> thumb;
 };

@@ -20,6 +20,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "social/api/custom_head_mgr.h"
 #include "social/api/relation_mgr.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -77,18 +78,6 @@ class CPaintCount final : public lw::CLWControlImpl<ILWControl> {
   }
   using Base = lw::CLWControlImpl<ILWControl>;
   int paints = 0;
-};
-
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  std::vector<std::u16string> ids;
-
- private:
-  Subscription sub_ = Listen<ILWReportEvt>(this);
 };
 
 class CAttributes final : public com::Object<ILWMetadata> {
@@ -293,7 +282,7 @@ TEST_F(HeadTest, TheControlShowsTheDefaultHeadUntilTheFileArrivesAndAnswersTheMo
   });
   QueryAs<ILWControlEvents>(head.get())->AdviseEvent(kHeadClickEvent, relay.get());
   QueryAs<ILWControlEvents>(head.get())->AdviseEvent(kHeadRightClickEvent, relay.get());
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   ASSERT_TRUE(ui::Hover(head.get(), QPoint(30, 30)));
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_head_arrived_hover").isEmpty());
   ASSERT_TRUE(ui::Click(head.get(), QPoint(30, 30)));

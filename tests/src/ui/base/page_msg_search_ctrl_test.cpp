@@ -18,23 +18,12 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/window.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 
 namespace {
-
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  std::vector<std::u16string> ids;
-
- private:
-  Subscription sub_ = Listen<ILWReportEvt>(this);
-};
 
 struct Search {
   std::u16string words, kind;
@@ -43,7 +32,7 @@ struct Search {
 
 TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSearchAgain) {
   support::TestWorld world;
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   auto window = Util::LW::Create<ILWWindow>();
   ASSERT_EQ(window->Create(nullptr, RECT{30, 30, 390, 170}, kWindowNormal), S_OK);
   ComPtr<ISkribPageMsgSearchCtrl> bar;

@@ -22,6 +22,7 @@
 #include "platform/os/file_roots.h"
 #include "platform/services/picture_viewer.h"
 #include "src/media/media_fixture.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -88,7 +89,7 @@ class PictureCtrlTest : public ::testing::Test {
   int Raised(DWORD id) const { return static_cast<int>(std::count(raised.begin(), raised.end(), id)); }
 
   support::TestWorld world;
-  ComPtr<media_test::CReportLog> reports = com::Make<media_test::CReportLog>();
+  ComPtr<support::CReportLog> reports = com::Make<support::CReportLog>();
   ComPtr<ILWWindow> window;
   ComPtr<ISKPictureCtrl> picture;
   ComPtr<ILWControlEventListener> relay;

@@ -21,6 +21,7 @@
 #include "server/transport/skrib_server.h"
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_mgr.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -41,18 +42,6 @@ class CReplies final : public com::Object<ISkribReplyCallback> {
   }
   std::vector<LONG> results;
   std::vector<ComPtr<IMVData>> records;
-};
-
-class CReports final : public com::Object<ILWReportEvt> {
- public:
-  HRESULT OnReport(LPCWSTR id) override {
-    ids.emplace_back(id);
-    return S_OK;
-  }
-  std::vector<std::u16string> ids;
-
- private:
-  Subscription sub_ = Listen<ILWReportEvt>(this);
 };
 
 struct Box {
@@ -159,7 +148,7 @@ class ListPopupTest : public ::testing::Test {
 };
 
 TEST_F(ListPopupTest, BoxesShowMembershipAndClosingSendsOnlyTheChangedOnes) {
-  auto reports = com::Make<CReports>();
+  auto reports = com::Make<support::CReportLog>();
   const UINT64 friends = CreateList(u"Friends"), work = CreateList(u"Work"), cooking = CreateList(u"Cooking");
   ASSERT_TRUE(friends && work && cooking);
   PutMember(friends, kKate);
