@@ -191,7 +191,7 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   EXPECT_EQ(bar.top - count.bottom, 13);
   EXPECT_EQ(ModuleRect(Row(140).get(), kModBottomBar).top - ModuleRect(Row(140).get(), kModCount).bottom, 5);
   // The quoted message's count is drawn over the quoted block's background, not hidden under it.
-  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"1 rebroadcasts and comments");
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"Rebroadcasts and comments: 1");
   const QImage shot(ui::Screenshot(site_->window.get(), "items_rebroadcast_360"));
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(LinkColouredPixels(shot, site_->window.get(), ui::Find(row.get(), u"CountLine").get()), 20);
@@ -234,7 +234,7 @@ TEST_F(MsgRowsTest, ACountLineWithNothingToShowTakesNoRoomAndComesWithTheFirstCo
   plain->UpdateItem(kUpdateCount);
   site_->Sort();
   ui::Idle();
-  EXPECT_EQ(Shown(plain.get(), u"CountLine"), u"1 rebroadcasts and comments");
+  EXPECT_EQ(Shown(plain.get(), u"CountLine"), u"Rebroadcasts and comments: 1");
   RECT count = ModuleRect(plain.get(), kModCount);
   EXPECT_EQ(count.top - ModuleRect(plain.get(), kModText).bottom, 4);
   EXPECT_EQ(ModuleRect(plain.get(), kModBottomBar).top - count.bottom, 5);
@@ -563,7 +563,7 @@ TEST_F(MsgRowsTest, TheCountLineShowsTheCountsAndLeadsToTheMessagesPage) {
   Load(List({Msg(15, 1500, kOther, u"Cy", {{kRunPlain, u"counted words"}})}).get());
   auto row = Row(1500);
   ASSERT_TRUE(row);
-  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"3 rebroadcasts and comments");
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"Rebroadcasts and comments: 3");
   EXPECT_EQ(Shown(row.get(), u"CountLineRead"), u"Read 40");
   auto ear = com::Make<PageEar>();
   ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"CountLine").get()));
@@ -589,15 +589,15 @@ TEST_F(MsgRowsTest, TheCountLineShowsTheCountsAndLeadsToTheMessagesPage) {
   line->GetSize(&after);
   EXPECT_EQ(after.cx, own.cx);
   ui::Idle();
-  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"3 rebroadcasts and comments");
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"Rebroadcasts and comments: 3");
 
   // A longer total gets the room it needs.
   count->Set(MsgCountKey::kTransfer, DWORD{12000});
   counts->UpdateCountInfo(List({count}).get());
   row->UpdateItem(kUpdateCount);
   ui::Idle();
-  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"12001 rebroadcasts and comments");
-  measure->SetText(u"12001 rebroadcasts and comments");
+  EXPECT_EQ(Shown(row.get(), u"CountLine"), u"Rebroadcasts and comments: 12001");
+  measure->SetText(u"Rebroadcasts and comments: 12001");
   QueryAs<ILWCalcSize>(measure.get())->CalcSize(-1, -1, &expected);
   RECT placed{};
   ui::Find(row.get(), u"CountLine").As<ILWFrame>()->GetWindowPos(&placed);
