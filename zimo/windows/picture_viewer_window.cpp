@@ -31,6 +31,7 @@ constexpr DWORD kPageMsgs = 10;
 
 inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
+inline constexpr Key<std::u16string> kNick{u"strNick"};
 
 class CPictureViewerWindow final
     : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt> {
@@ -120,7 +121,6 @@ class CPictureViewerWindow final
   void ShowMsg(UINT64 id, DWORD index) {
     msg_id_ = id;
     index_ = index;
-    caption_->SetText(u"Message " + Decimal(msg_id_) + u", picture " + Decimal(index_ + 1));
     if (prev_button_) prev_button_->Enable(!seen_.empty());
     LoadMsgPicture();
   }
@@ -135,9 +135,11 @@ class CPictureViewerWindow final
     ComPtr<IMVDataCenterMgr> center;
     ComPtr<IMVData> msg;
     if (!core || FAILED(core->QueryService(IMVDataCenterMgr::kIid, center.PutVoid())) || !center ||
-        FAILED(center->QueryData(kStoreMsg, msg_id_, msg.Put())) || !msg)
-      return;
-    ComPtr<IMVArray> pictures = msg->Value(kPictures);
+        FAILED(center->QueryData(kStoreMsg, msg_id_, msg.Put())))
+      msg.Reset();
+    ComPtr<IMVArray> pictures = msg ? msg->Value(kPictures) : nullptr;
+    caption_->SetText(Caption(msg ? msg->Value(kNick) : std::u16string(), pictures ? pictures->GetCount() : 0));
+    if (!msg) return;
     ComPtr<IMVData> picture;
     if (!pictures || !pictures->GetAt(index_, &picture) || !picture) return;
     const std::u16string url = picture->Value(kPicUrl);
@@ -195,6 +197,14 @@ class CPictureViewerWindow final
     if (handled) *handled = TRUE;
     Close();
     return 1;
+  }
+
+  // Whose picture it is and which of the message's pictures: "Ann Lee: picture 2 of 3".
+  std::u16string Caption(const std::u16string& nick, DWORD pictures) const {
+    std::u16string text = nick.empty() ? u"Picture " : nick + u": picture ";
+    text += Decimal(index_ + 1);
+    if (pictures > index_) text += u" of " + Decimal(pictures);
+    return text;
   }
 
   static std::u16string Decimal(UINT64 v) {

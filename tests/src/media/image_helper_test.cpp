@@ -113,7 +113,7 @@ TEST_F(ImageHelperTest, TheViewerShowsAPictureFileAndAMessage) {
   ASSERT_EQ(window->GetShown(nullptr, &id, &index), S_OK);
   EXPECT_EQ(id, 77u);
   EXPECT_EQ(index, 2u);
-  EXPECT_EQ(ui::ShownText(ui::Find(ui::TopWindow(ILWWindow::kIid).get(), u"Caption").get()), u"Message 77, picture 3");
+  EXPECT_EQ(ui::ShownText(ui::Find(ui::TopWindow(ILWWindow::kIid).get(), u"Caption").get()), u"Picture 3");
 }
 
 }  // namespace

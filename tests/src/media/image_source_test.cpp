@@ -146,12 +146,23 @@ TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
     return enabled != FALSE;
   }));
   EXPECT_EQ(world.server().commands().RequestCount(0x165, 0x1204), 1);
+  auto shown = [&] {
+    ComPtr<IHostPictureViewerWindow> viewer;
+    UINT64 id = 0;
+    world.Service<IHostPictureViewer>()->GetWindow(viewer.Put());
+    if (viewer) viewer->GetShown(nullptr, &id, nullptr);
+    return id;
+  };
   ASSERT_TRUE(ui::Click(next.get()));
-  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Message 9018, picture 1");
+  EXPECT_EQ(shown(), kFirstId + 18);
   ASSERT_TRUE(ui::Click(next.get()));
-  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Message 9017, picture 1");
+  EXPECT_EQ(shown(), kFirstId + 17);
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Prev").get()));
-  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Message 9018, picture 1");
+  EXPECT_EQ(shown(), kFirstId + 18);
+  // Whose picture, and which of the message's pictures; no message number.
+  const std::u16string caption = ui::ShownText(ui::Find(window.get(), u"Caption").get());
+  EXPECT_TRUE(caption.ends_with(u": picture 1 of 1")) << QString::fromStdU16String(caption).toStdString();
+  EXPECT_EQ(caption.find(u"9018"), std::u16string::npos);
   EXPECT_FALSE(ui::Screenshot(window.get(), "media_viewer_paging").isEmpty());
 }
 
