@@ -1,6 +1,8 @@
 #include "platform/corekit/mv_data.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -40,6 +42,16 @@ class FieldKey {
   char16_t inline_[kInline];
   std::unique_ptr<char16_t[]> long_;
 };
+
+// A short summary of a key, compared before the key itself: a record is filled one
+// field at a time, and each new field is first looked for among those already there.
+// Its length and three of its units: keys share their first letters more than the rest.
+std::uint32_t KeyTag(std::u16string_view key) {
+  const std::size_t n = key.size();
+  if (n == 0) return 0;
+  const auto unit = [&](std::size_t at, int shift) { return static_cast<std::uint32_t>(key[at]) << shift; };
+  return static_cast<std::uint32_t>(n) ^ unit(n - 1, 8) ^ unit((n - 1) / 2, 16) ^ unit((n - 1) * 3 / 4, 24);
+}
 
 class CMVData final : public com::Object<IMVData> {
  public:
@@ -96,7 +108,7 @@ class CMVData final : public com::Object<IMVData> {
     for (const auto& [key, value] : fields_) {
       MVValue v;
       if (!CloneValue(value, &v)) return E_FAIL;
-      copy->Append(key.view(), std::move(v));
+      copy->Append(key.view(), KeyTag(key.view()), std::move(v));
     }
     *out = copy.Detach();
     return S_OK;
@@ -134,10 +146,11 @@ class CMVData final : public com::Object<IMVData> {
     }
     if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
     if (!is_object) value.object.Reset();
-    if (const std::size_t at = IndexOf(key); at != kNone) {
+    const std::uint32_t tag = KeyTag(key);
+    if (const std::size_t at = IndexOf(key, tag); at != kNone) {
       fields_[at].second = std::move(value);
     } else {
-      Append(key, std::move(value));
+      Append(key, tag, std::move(value));
     }
     return S_OK;
   }
@@ -155,7 +168,14 @@ class CMVData final : public com::Object<IMVData> {
     if (at == kNone) return S_FALSE;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
     index_.clear();
-    if (fields_.size() > kIndexFrom) BuildIndex();
+    if (fields_.size() > kIndexFrom) {
+      BuildIndex();
+    } else if (fields_.size() == kIndexFrom) {
+      RetagAll();  // the index is gone, and the tags were not kept while it was there
+    } else {
+      const auto first = tags_.begin() + static_cast<std::ptrdiff_t>(at);
+      std::copy(first + 1, tags_.begin() + static_cast<std::ptrdiff_t>(fields_.size()) + 1, first);
+    }
     return S_OK;
   }
 
@@ -192,14 +212,16 @@ class CMVData final : public com::Object<IMVData> {
     if (!ReadHead(r, SavedKind::kRecord) || !ReadRecordBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
     fields_.swap(fresh->fields_);
     index_.swap(fresh->index_);
+    tags_ = fresh->tags_;
     return S_OK;
   }
 
  private:
-  // Most records hold a few dozen fields at most: comparing their keys costs less than
-  // hashing one, and saves the index's allocations. Bigger records get an index.
+  // Most records hold a few dozen fields at most: comparing their tags, and a key only
+  // where its tag matches, costs less than a hash map and saves its allocations. Bigger
+  // records get an index.
   static constexpr std::size_t kIndexFrom = 32;
-  static constexpr std::size_t kFirstCapacity = 8;
+  static constexpr std::size_t kFirstCapacity = 6;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t IndexOf(std::u16string_view key) const {
@@ -207,8 +229,13 @@ class CMVData final : public com::Object<IMVData> {
       auto it = index_.find(key);
       return it == index_.end() ? kNone : it->second;
     }
+    return IndexOf(key, KeyTag(key));
+  }
+
+  std::size_t IndexOf(std::u16string_view key, std::uint32_t tag) const {
+    if (!index_.empty()) return IndexOf(key);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].first == key) return i;
+      if (tags_[i] == tag && fields_[i].first == key) return i;
     }
     return kNone;
   }
@@ -218,17 +245,28 @@ class CMVData final : public com::Object<IMVData> {
     for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first.view(), i);
   }
 
-  void Append(std::u16string_view key, MVValue value) {
-    if (fields_.empty()) fields_.reserve(kFirstCapacity);
+  void RetagAll() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) tags_[i] = KeyTag(fields_[i].first.view());
+  }
+
+  void Append(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
+    if (fields_.empty()) {
+      fields_.reserve(kFirstCapacity);
+    } else if (fields_.size() == kFirstCapacity) {
+      fields_.reserve(kIndexFrom);  // a record past a few fields is a message or a user: one move
+    }
     fields_.emplace_back(FieldKey(key), std::move(value));
     if (!index_.empty()) {
       index_.emplace(key, fields_.size() - 1);
     } else if (fields_.size() > kIndexFrom) {
       BuildIndex();
+    } else {
+      tags_[fields_.size() - 1] = tag;
     }
   }
 
   std::vector<std::pair<FieldKey, MVValue>> fields_;
+  std::array<std::uint32_t, kIndexFrom> tags_{};  // of each field while there is no index
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
 };
 

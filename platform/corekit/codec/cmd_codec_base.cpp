@@ -57,7 +57,8 @@ HRESULT CCmdCodecBase::DecodeBuffer(const BYTE* data, std::size_t size, IMVData*
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (!record) return E_OUTOFMEMORY;
   ResetRun();
-  pack_.SetInput(size > 0 ? MVBuffer(data, data + size) : MVBuffer());
+  // The caller's bytes stay as they are until the call returns: read in place.
+  pack_ = CMVCommPack::View(data, size);
   decode_record_ = record;
   request_ = request;
   SetDecodeStruct(request);

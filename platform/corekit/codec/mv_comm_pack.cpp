@@ -84,29 +84,6 @@ BOOL CMVCommPack::GetNumber(UINT64* out, std::size_t width, PackOrder order) {
   return TRUE;
 }
 
-BOOL CMVCommPack::GetByte(BYTE* out) {
-  UINT64 v;
-  if (!GetNumber(&v, 1)) return FALSE;
-  *out = static_cast<BYTE>(v);
-  return TRUE;
-}
-
-BOOL CMVCommPack::GetWord(WORD* out, PackOrder order) {
-  UINT64 v;
-  if (!GetNumber(&v, 2, order)) return FALSE;
-  *out = static_cast<WORD>(v);
-  return TRUE;
-}
-
-BOOL CMVCommPack::GetDWord(DWORD* out, PackOrder order) {
-  UINT64 v;
-  if (!GetNumber(&v, 4, order)) return FALSE;
-  *out = static_cast<DWORD>(v);
-  return TRUE;
-}
-
-BOOL CMVCommPack::GetUInt64(UINT64* out, PackOrder order) { return GetNumber(out, 8, order); }
-
 BOOL CMVCommPack::GetBuf(BYTE* out, std::size_t size) {
   if (Remaining() < size) return FALSE;
   if (size > 0) std::memcpy(out, Bytes() + pos_, size);
@@ -146,6 +123,19 @@ BOOL CMVCommPack::GetStrALenWord(std::string* out) {
   if (GetStrA(out, n)) return TRUE;
   pos_ = at;
   return FALSE;
+}
+
+BOOL CMVCommPack::GetStrALenWord(std::string_view* out) {
+  std::size_t at = pos_;
+  WORD n;
+  if (!GetWord(&n)) return FALSE;
+  if (Remaining() < n) {
+    pos_ = at;
+    return FALSE;
+  }
+  *out = std::string_view(reinterpret_cast<const char*>(Bytes() + pos_), n);
+  pos_ += n;
+  return TRUE;
 }
 
 BOOL CMVCommPack::GetPack(CMVCommPack* inner, std::size_t size) {

@@ -50,16 +50,18 @@ class CMVCommPack {
   BOOL SetWordAt(std::size_t offset, WORD v, PackOrder order = PackOrder::kNetwork);
 
   // Reading, at the cursor.
-  BOOL GetByte(BYTE* out);
-  BOOL GetWord(WORD* out, PackOrder order = PackOrder::kNetwork);
-  BOOL GetDWord(DWORD* out, PackOrder order = PackOrder::kNetwork);
-  BOOL GetUInt64(UINT64* out, PackOrder order = PackOrder::kNetwork);
+  // Inline: a reply's records are filled from many small numbers.
+  BOOL GetByte(BYTE* out) { return GetFixed(out, PackOrder::kNetwork); }
+  BOOL GetWord(WORD* out, PackOrder order = PackOrder::kNetwork) { return GetFixed(out, order); }
+  BOOL GetDWord(DWORD* out, PackOrder order = PackOrder::kNetwork) { return GetFixed(out, order); }
+  BOOL GetUInt64(UINT64* out, PackOrder order = PackOrder::kNetwork) { return GetFixed(out, order); }
   BOOL GetNumber(UINT64* out, std::size_t width, PackOrder order = PackOrder::kNetwork);
   /// The next big-endian number of T's width (BYTE, WORD, DWORD or UINT64); 0 when it does not fit.
   template <class T>
   T Read() {
-    UINT64 v = 0;
-    return GetNumber(&v, sizeof(T)) ? static_cast<T>(v) : T{0};
+    T v{0};
+    GetFixed(&v, PackOrder::kNetwork);
+    return v;
   }
   BOOL GetBuf(BYTE* out, std::size_t size);
   /// `size` bytes into `*out` (replacing its content).
@@ -70,12 +72,16 @@ class CMVCommPack {
   BOOL GetStrA(std::string* out, std::size_t size);
   BOOL GetStrALenByte(std::string* out);
   BOOL GetStrALenWord(std::string* out);
+  /// The same text left where it lies: valid while the packet's bytes stay as they are.
+  BOOL GetStrALenWord(std::string_view* out);
   /// `size` bytes handed to `*inner` as its input, so that nested fields can be read from it.
   BOOL GetPack(CMVCommPack* inner, std::size_t size);
   BOOL Skip(std::size_t size);
   void SkipAll() { pos_ = Size(); }
 
   std::size_t Remaining() const { return Size() - pos_; }
+  /// The `Remaining()` bytes at the cursor, in place: a view's bytes are not copied.
+  const BYTE* Cursor() const { return Bytes() + pos_; }
   std::size_t Position() const { return pos_; }
   std::size_t Size() const { return view_ ? view_size_ : data_.size(); }
   const MVBuffer& Data() const {
@@ -87,6 +93,18 @@ class CMVCommPack {
 
  private:
   const BYTE* Bytes() const { return view_ ? view_ : data_.data(); }
+  template <class T>
+  BOOL GetFixed(T* out, PackOrder order) {
+    if (Remaining() < sizeof(T)) return FALSE;
+    const BYTE* at = Bytes() + pos_;
+    UINT64 v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+      v |= static_cast<UINT64>(at[i]) << (order == PackOrder::kNetwork ? (sizeof(T) - 1 - i) * 8 : i * 8);
+    }
+    pos_ += sizeof(T);
+    *out = static_cast<T>(v);
+    return TRUE;
+  }
   /// A view takes a copy of the bytes it reads; the others have them already.
   void Own() const;
 

@@ -275,7 +275,7 @@ void CMsgCodec::DecodeContents() {
         return;
       }
       // Read in place: the packet stays as it is while the value is read.
-      MsgTlv::ReadTlv(type, in.Data().data() + in.Position(), length, message.get());
+      MsgTlv::ReadTlv(type, in.Cursor(), length, message.get());
       in.Skip(length);
     }
   }

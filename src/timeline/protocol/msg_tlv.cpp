@@ -170,7 +170,7 @@ bool WriteMusic(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
 // ---- reading ----
 
 std::u16string ReadLongString(CMVCommPack& in) {
-  std::string bytes;
+  std::string_view bytes;
   in.GetStrALenWord(&bytes);
   return Util::Convert::Utf8ToWS(bytes);
 }

@@ -133,6 +133,11 @@ TEST(MVData, ManyFieldsAreFoundWhileTheRecordGrowsAndShrinks) {
   std::u16string first;
   ASSERT_EQ(rec->GetAt(1, &first, nullptr), S_OK);
   EXPECT_EQ(first, key(2)) << "order kept through the removals";
+  rec->SetAs(key(48), DWORD{4800});  // after the shrink: replaced, not added again
+  EXPECT_EQ(rec->GetCount(), static_cast<DWORD>(kFields / 2));
+  ASSERT_EQ(rec->Remove(key(0)), S_OK);
+  DWORD last = 0;
+  EXPECT_TRUE(rec->GetAs(key(48), &last) && last == 4800u);
 }
 
 TEST(MVData, NestedRecordsAndArraysAreSharedAndNullIsAbsent) {
