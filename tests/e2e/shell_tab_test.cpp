@@ -35,13 +35,21 @@
 #include "platform/services/push_notify_evt.h"
 #include "platform/services/tip_service.h"
 #include "platform/taskline/manual_clock.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/transport/byte_writer.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/shell/api/frames.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/shell_services.h"
+#include "zimo/services/yellow_bar_push.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/settings_window.h"
 
@@ -299,6 +307,81 @@ TEST_F(ShellTabTest, ANoticeWithoutNodesMakesNoTip) {
   world_.Advance(2100ms + 14000ms);
   ui::Idle();
   EXPECT_TRUE(ui::FindByText(panel_->window(), u"Maintenance tonight from 23:00.")) << "15 s of display";
+}
+
+// The server's notice for the yellow bar: a text with a link, then its look.
+QByteArray YellowBarNotice(const QString& text, const QString& link) {
+  server::ByteWriter body;
+  body.WriteU16(3);
+  body.WriteU8(1);
+  body.WriteString16(text);
+  body.WriteString16(QString());
+  body.WriteU8(1);
+  body.WriteString16(link);
+  body.WriteString16(QStringLiteral("http://127.0.0.1:1/maintenance"));
+  body.WriteU8(2);
+  body.WriteU16(4);           // icon
+  body.WriteU32(0x00333333);  // text colour
+  body.WriteU32(0x00EC854F);  // link colour
+  body.WriteU8(1);
+  body.WriteU16(15);  // seconds
+  return body.bytes();
+}
+
+TEST_F(ShellTabTest, AServerNoticeSlidesInAboveTheHomePagePushingItDownAndGivesTheRoomBackWhenClosed) {
+  ASSERT_TRUE(server::SeedDemoUsers(world_.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world_.server().db()));
+  OpenPanel();
+  OpenTab();
+  world_.Advance(500ms);  // the publishing box comes a little after the page
+  ui::Idle();
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world_.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  auto edit = ui::Find(home.get(), u"InputMsgEdit");
+  ASSERT_TRUE(edit);
+  auto rect = [](IUnknown* e) {
+    RECT r{};
+    QueryAs<ILWFrame>(e)->GetRect(&r);
+    return r;
+  };
+  const RECT page_before = rect(home.get()), edit_before = rect(edit.get());
+  ui::Screenshot(panel_->window(), "shell_yellow_bar_before");
+
+  const DWORD self = Util::Contact::GetSelfUin();
+  const QByteArray notice =
+      YellowBarNotice(QStringLiteral("Maintenance tonight from 23:00. "), QStringLiteral("Details"));
+  ASSERT_GT(world_.server().commands().Push(self, zimo::kPushYellowBar, notice.left(notice.size() - 3)), 0);
+  Settle();
+  EXPECT_FALSE(ui::Find(panel_->window(), u"SkribTip")) << "a notice cut short is dropped";
+
+  ASSERT_GT(world_.server().commands().Push(self, zimo::kPushYellowBar, notice), 0);
+  Settle();
+  auto tip = ui::Find(panel_->window(), u"SkribTip");
+  ASSERT_TRUE(tip);
+  // Halfway in, the page starts where the part of the bar that shows ends.
+  world_.Advance(1000ms);
+  ui::Idle();
+  EXPECT_EQ(rect(home.get()).top, std::max(rect(tip.get()).bottom, page_before.top));
+  world_.Advance(1100ms);
+  ui::Idle();
+  const RECT bar = rect(tip.get()), page = rect(home.get());
+  const LONG height = bar.bottom - bar.top;
+  EXPECT_GT(height, 20);
+  EXPECT_EQ(bar.top, page_before.top) << "the bar heads the page panel";
+  EXPECT_EQ(page.top, page_before.top + height) << "the page moves down by the bar's height";
+  EXPECT_EQ(page.bottom, page_before.bottom) << "and ends where it ended";
+  EXPECT_EQ(rect(edit.get()).top, edit_before.top + height) << "the publishing box is not covered";
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"InfoText").get()), u"Maintenance tonight from 23:00. Details");
+  ui::Screenshot(panel_->window(), "shell_yellow_bar_shown");
+
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"btnDelete").get()));
+  world_.Advance(1000ms);  // slides out
+  ui::Idle();
+  EXPECT_FALSE(ui::Find(panel_->window(), u"SkribTip"));
+  EXPECT_EQ(rect(home.get()).top, page_before.top) << "the page gets the room back";
+  EXPECT_EQ(rect(home.get()).bottom, page_before.bottom);
+  EXPECT_EQ(rect(edit.get()).top, edit_before.top);
+  ui::Screenshot(panel_->window(), "shell_yellow_bar_closed");
 }
 
 TEST_F(ShellTabTest, UntickingTheTabListEntryHidesTheTab) {

@@ -1,45 +1,15 @@
 #include "zimo/services/remind_push.h"
 
-#include <QString>
-
 #include "platform/corekit/mv_data.h"
 #include "platform/services/push_notify_evt.h"
 #include "zimo/core/extension_registry.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/push_body_reader.h"
 
 namespace zimo {
 
-namespace {
-
-class Reader {
- public:
-  explicit Reader(const std::vector<std::uint8_t>& body) : body_(body) {}
-  bool Read(std::size_t width, std::uint64_t* out) {
-    if (body_.size() - at_ < width) return false;
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < width; ++i) v = (v << 8) | body_[at_++];
-    *out = v;
-    return true;
-  }
-  bool ReadText(std::size_t bytes, std::u16string* out) {
-    if (body_.size() - at_ < bytes) return false;
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(body_.data() + at_), static_cast<qsizetype>(bytes));
-    at_ += bytes;
-    *out = text.toStdU16String();
-    return true;
-  }
-  bool AtEnd() const { return at_ == body_.size(); }
-
- private:
-  const std::vector<std::uint8_t>& body_;
-  std::size_t at_ = 0;
-};
-
-}  // namespace
-
 void OnRemindPush(ExtensionRegistry* listeners, const cs::Frame& push) {
-  Reader in(push.body);
+  PushBodyReader in(push.body);
   std::uint64_t sender = 0, count = 0;
   bool ok = in.Read(4, &sender) && in.Read(2, &count);
   ComPtr<IMVArray> reminders = Util::Data::CreateMVArray();

@@ -203,6 +203,8 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   const Anchor& anchor() const { return anchor_; }
   const QMargins& margin() const { return margin_; }
   DWORD flow() const { return flow_; }
+  /// True when the children may run on past the node's height (a scroll view's content).
+  virtual bool UnboundedContent() const { return false; }
   int order() const { return order_; }
 
   // Painting.

@@ -42,21 +42,22 @@ struct Slot {
   QRect rect;
 };
 
-QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
-  const Anchor& a = c->anchor();
+LONG ChildWidth(Node* c, LONG avail_w) {
   const QMargins& m = c->margin();
   // Anchoring both edges binds them: that wins over a fixed size.
-  LONG w;
-  if (a.StretchesX() && avail_w >= 0 && !c->fixed_position()) {
-    w = std::max<LONG>(0, avail_w - m.left() - m.right());
-  } else if (c->fixed_width() >= 0) {
-    w = c->fixed_width();
-  } else {
-    LONG limit = avail_w >= 0 ? std::max<LONG>(0, avail_w - m.left() - m.right()) : -1;
-    w = c->Measure(limit, -1).cx;
+  if (c->anchor().StretchesX() && avail_w >= 0 && !c->fixed_position()) {
+    return std::max<LONG>(0, avail_w - m.left() - m.right());
   }
+  if (c->fixed_width() >= 0) return c->fixed_width();
+  LONG limit = avail_w >= 0 ? std::max<LONG>(0, avail_w - m.left() - m.right()) : -1;
+  return c->Measure(limit, -1).cx;
+}
+
+QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
+  const QMargins& m = c->margin();
+  LONG w = ChildWidth(c, avail_w);
   LONG h;
-  if (a.StretchesY() && avail_h >= 0 && !stacked && !c->fixed_position()) {
+  if (c->anchor().StretchesY() && avail_h >= 0 && !stacked && !c->fixed_position()) {
     h = std::max<LONG>(0, avail_h - m.top() - m.bottom());
   } else if (c->fixed_height() >= 0) {
     h = c->fixed_height();
@@ -64,6 +65,11 @@ QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
     h = c->Measure(w, -1).cy;
   }
   return QSize(w, h);
+}
+
+// In a column of known height, a child anchored top and bottom takes its share of what the others leave.
+bool FillsColumn(Node* c, LONG avail_h) {
+  return avail_h >= 0 && c->fixed_height() < 0 && c->anchor().StretchesY() && !c->fixed_position();
 }
 
 // Where an element goes along one axis of a slot of `avail` pixels (-1 = unknown).
@@ -84,21 +90,50 @@ SIZE PlaceChildren(Node* self, LONG cw, LONG ch, std::vector<Slot>* out) {
   LONG ext_w = 0, ext_h = 0;
   switch (self->flow()) {
     case kFlowColumn: {
-      LONG y = 0;
-      bool first = true;
+      // A scroll view's content runs on past its view: nothing there fills the view.
+      if (self->UnboundedContent()) ch = -1;
+      std::vector<QSize> sizes;
+      int fillers = 0;
       for (Node* c : kids) {
-        if (!first) y += spacing;
-        first = false;
-        const QMargins& m = c->margin();
-        QSize s = ChildSize(c, cw, -1, true);
-        const Anchor& a = c->anchor();
-        LONG x = Place(a.left, a.right, a.hcenter, cw, s.width(), m.left(), m.right());
-        y += m.top();
-        out->push_back({c, QRect(QPoint(x, y), s)});
-        y += s.height() + m.bottom();
-        ext_w = std::max<LONG>(ext_w, m.left() + s.width() + m.right());
+        const bool fill = FillsColumn(c, ch);
+        fillers += fill;
+        sizes.push_back(fill ? QSize(ChildWidth(c, cw), 0) : ChildSize(c, cw, -1, true));
       }
-      ext_h = y;
+      // Stacks the children; one pulled above the top by a negative margin leaves
+      // the next ones at the top, so that it slides in over no sibling.
+      auto stack = [&](std::vector<Slot>* placed) {
+        LONG y = 0;
+        for (size_t i = 0; i < kids.size(); ++i) {
+          Node* c = kids[i];
+          if (i) y += spacing;
+          const QMargins& m = c->margin();
+          const Anchor& a = c->anchor();
+          y += m.top();
+          if (placed) {
+            LONG x = Place(a.left, a.right, a.hcenter, cw, sizes[i].width(), m.left(), m.right());
+            placed->push_back({c, QRect(QPoint(x, y), sizes[i])});
+          }
+          y = std::max<LONG>(0, y + sizes[i].height() + m.bottom());
+        }
+        return y;
+      };
+      if (fillers) {
+        const LONG left = std::max<LONG>(0, ch - stack(nullptr));
+        LONG given = 0;
+        int seen = 0;
+        for (size_t i = 0; i < kids.size(); ++i) {
+          if (!FillsColumn(kids[i], ch)) continue;
+          // The last one also takes what the division leaves over.
+          const LONG h = ++seen < fillers ? left / fillers : left - given;
+          sizes[i].setHeight(h);
+          given += h;
+        }
+      }
+      for (size_t i = 0; i < kids.size(); ++i) {
+        const QMargins& m = kids[i]->margin();
+        ext_w = std::max<LONG>(ext_w, m.left() + sizes[i].width() + m.right());
+      }
+      ext_h = stack(out);
       break;
     }
     case kFlowRow:

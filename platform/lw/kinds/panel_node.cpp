@@ -146,6 +146,8 @@ class ScrollBarNode final : public Kind<ILWScrollBar> {
   HRESULT GetScrollPos(LONG* out) override;
   HRESULT SetScrollPos(LONG pos) override;
   HRESULT GetPageSize(LONG* out) override;
+  /// False also while the view does not show the bar (its content fits).
+  HRESULT IsVisible(BOOL* out) override;
 
  protected:
   void PaintContent(QPainter& p, const QRect& r) override;
@@ -274,10 +276,12 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   LONG MaxPos() const { return std::max<LONG>(0, content_h_ - ViewHeight()); }
   LONG MaxXPos() const { return allow_hbar_ ? std::max<LONG>(0, content_w_ - ViewWidth()) : 0; }
   LONG content_height() const { return content_h_; }
+  bool bar_shown(bool vertical) const { return vertical ? bar_shown_ : hbar_shown_; }
   LONG ContentWidth() const { return std::max(ViewWidth(), allow_hbar_ ? content_w_ : 0); }
   LONG ViewWidth() const { return std::max<LONG>(0, rect().width() - (bar_shown_ ? kBarWidth : 0)); }
   LONG ViewHeight() const { return std::max<LONG>(0, rect().height() - (hbar_shown_ ? kBarWidth : 0)); }
 
+  bool UnboundedContent() const override { return true; }
   QPoint ContentOffset() const override { return QPoint(-xpos_, -pos_); }
   QRect ClientArea() const override { return QRect(0, 0, ContentWidth(), ViewHeight()); }
 
@@ -408,6 +412,11 @@ HRESULT ScrollBarNode::GetScrollPos(LONG* out) {
 HRESULT ScrollBarNode::SetScrollPos(LONG pos) {
   if (!view_) return E_FAIL;
   ScrollTo(pos);
+  return S_OK;
+}
+HRESULT ScrollBarNode::IsVisible(BOOL* out) {
+  if (!out) return E_POINTER;
+  *out = view_ && view_->bar_shown(vertical()) && Visible();
   return S_OK;
 }
 HRESULT ScrollBarNode::GetPageSize(LONG* out) {

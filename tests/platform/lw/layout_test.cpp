@@ -2,6 +2,7 @@
 // answered at once, and update brackets that cost one layout.
 
 #include "platform/lw/api/panel.h"
+#include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
 #include "tests/platform/lw/lw_fixture.h"
 
@@ -66,6 +67,97 @@ TEST_F(LwTest, AColumnPanelStacksGrowsAndLeavesNoRoomForHiddenChildren) {
   EXPECT_FALSE(visible);
   panel->SetFlow(kFlowRow);
   EXPECT_EQ(PosOf(rows[2].get()).left, 2 + 44 + 2 + 4 + 2);  // stretching ones share what is left
+}
+
+TEST_F(LwTest, AColumnOfKnownHeightGivesWhatIsLeftToItsChildrenAnchoredTopAndBottom) {
+  // A 100 px column: a bar of 20 px (its top margin may pull it above the column), then fillers.
+  struct Case {
+    LONG bar_top;
+    int fillers;
+    std::vector<RECT> want;  // the fillers
+  };
+  const Case cases[] = {
+      {0, 1, {{0, 24, 200, 100}}},
+      {0, 2, {{0, 24, 200, 60}, {0, 64, 200, 100}}},  // shared; the last takes the odd pixel
+      {-12, 1, {{0, 12, 200, 100}}},                  // the bar shows 8 px and takes only those
+      {-40, 1, {{0, 4, 200, 100}}},                   // wholly above: nothing but the spacing
+  };
+  for (const Case& c : cases) {
+    auto panel = Util::LW::Create<ILWPanel>();
+    panel->SetSpacing(4);
+    panel->SetSize(200, 100);
+    auto bar = Make(lw::kind::kElement);
+    bar->SetSize(-1, 20);
+    bar->SetAnchor(u"TOPLEFT,RIGHT");
+    bar->SetMargin(RECT{0, c.bar_top, 0, 0});
+    panel->AddChild(bar.get());
+    std::vector<ComPtr<ILWFrame>> fillers;
+    for (int i = 0; i < c.fillers; ++i) {
+      fillers.push_back(Make(lw::kind::kElement));
+      fillers.back()->SetAnchor(u"FILL");
+      panel->AddChild(fillers.back().get());
+    }
+    for (size_t i = 0; i < fillers.size(); ++i) {
+      EXPECT_EQ(PosOf(fillers[i].get()), c.want[i]) << "bar top " << c.bar_top << ", filler " << i;
+    }
+  }
+}
+
+TEST_F(LwTest, AFillingChildGivesTheRoomBackWhenABarAboveItGoesAndStaysItsOwnSizeWhereNoHeightIsKnown) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  panel->SetSize(200, 100);
+  auto bar = Make(lw::kind::kElement);
+  bar->SetSize(-1, 30);
+  bar->SetAnchor(u"TOPLEFT,RIGHT");
+  auto page = Make(lw::kind::kElement);
+  page->SetAnchor(u"FILL");
+  auto content = Make(lw::kind::kElement);
+  content->SetSize(10, 250);
+  page->AddChild(content.get());
+  panel->AddChild(bar.get());
+  panel->AddChild(page.get());
+  EXPECT_EQ(PosOf(page.get()), (RECT{0, 30, 200, 100}));
+  bar->SetHidden(TRUE);
+  EXPECT_EQ(PosOf(page.get()), (RECT{0, 0, 200, 100}));
+
+  // A column that follows its content measures the filler by its content.
+  panel->SetSize(200, -1);
+  EXPECT_EQ(SizeOf(page.get()).cy, 250);
+  EXPECT_EQ(SizeOf(panel.get()).cy, 250);
+
+  // In a scroll view the content runs on: the filler keeps its height and scrolls.
+  auto view = Util::LW::Create<ILWScrollView>();
+  view->SetSize(200, 100);
+  panel->RemoveChild(page.get());
+  view->AddChild(page.get());
+  EXPECT_EQ(SizeOf(page.get()).cy, 250);
+  SIZE content_size{};
+  view->GetContentSize(&content_size);
+  EXPECT_EQ(content_size.cy, 250);
+}
+
+TEST_F(LwTest, AScrollBarIsVisibleOnlyWhileItsViewShowsIt) {
+  auto view = Util::LW::Create<ILWScrollView>();
+  view->SetSize(100, 100);
+  auto content = Make(lw::kind::kElement);
+  content->SetSize(50, 60);
+  view->AddChild(content.get());
+  ComPtr<ILWScrollBar> bar;
+  ASSERT_EQ(view->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
+  BOOL visible = TRUE;
+  ASSERT_EQ(bar->IsVisible(&visible), S_OK);
+  EXPECT_FALSE(visible) << "everything fits";
+  content->SetSize(50, 300);
+  bar->IsVisible(&visible);
+  EXPECT_TRUE(visible);
+  view->SetHidden(TRUE);
+  bar->IsVisible(&visible);
+  EXPECT_FALSE(visible) << "nor while its view is hidden";
+  view->SetHidden(FALSE);
+  view->ShowScrollBar(kScrollVertical, FALSE);
+  bar->IsVisible(&visible);
+  EXPECT_FALSE(visible) << "switched off";
+  EXPECT_EQ(bar->IsVisible(nullptr), E_POINTER);
 }
 
 TEST_F(LwTest, AWrappingPanelBreaksIntoRowsAtItsWidth) {
