@@ -29,6 +29,7 @@
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/pages/api/at_me_page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/services/unread_counts.h"
@@ -148,6 +149,45 @@ TEST_F(AtMePageTest, OpeningItReadsTheMentionsTheDotGoesAndNoLoadingRowStays) {
   EXPECT_FALSE(Loading()) << "the loading rows went with the reply or their time";
   EXPECT_FALSE(ui::IsShown(ui::FindByText(page.get(), u"Loading…").get()));
   ui::Screenshot(panel->window(), "atme_opened");
+}
+
+TEST_F(AtMePageTest, TheListIsAtTheTopUntilItsScrolledDown) {
+  OpenTab();
+  auto own = QueryAs<ISkribAtMePageCtrl>(page.get());
+  ASSERT_TRUE(own) << "the page answers its own interface";
+  EXPECT_EQ(own->IsListAtTop(nullptr), E_FAIL);
+  BOOL top = FALSE;
+  ASSERT_EQ(own->IsListAtTop(&top), S_OK);
+  EXPECT_TRUE(top) << "an empty list has no bar and counts as at the top";
+
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows() >= 5;
+  })) << "the mentions came";
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetScrollView(view.Put()), S_OK);
+  ComPtr<ILWScrollBar> bar;
+  ASSERT_EQ(view->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
+  BOOL shown = FALSE;
+  bar->IsVisible(&shown);
+  ASSERT_TRUE(shown) << "the mentions overflow the view";
+  top = FALSE;
+  own->IsListAtTop(&top);
+  EXPECT_TRUE(top);
+
+  ASSERT_TRUE(ui::Scroll(view.get(), -240));  // two notches down the list
+  ui::Idle();
+  LONG pos = 0;
+  bar->GetScrollPos(&pos);
+  ASSERT_GT(pos, 0);
+  own->IsListAtTop(&top);
+  EXPECT_FALSE(top);
+  ui::Screenshot(panel->window(), "atme_scrolled");
+  ASSERT_TRUE(ui::Scroll(view.get(), 2400));
+  ui::Idle();
+  own->IsListAtTop(&top);
+  EXPECT_TRUE(top) << "back at the top";
 }
 
 TEST_F(AtMePageTest, WithTheFilterOffThePageMakesItsFirstUpdateWhenItShowsAndReportsIt) {

@@ -185,6 +185,23 @@ TEST_F(ShellPagesTest, NothingOpensWhileTheUserIsOffline) {
   Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
 }
 
+TEST_F(ShellPagesTest, APageThatCannotBeMadeOpensNothingAndTheCurrentPageStays) {
+  Open(kUserA);
+  // Pages whose classes come later, and values that name no page.
+  for (ESKPAGE_TYPE type :
+       {ESKPAGE_PRIVATEMSG, ESKPAGE_FAVORMSG, ESKPAGE_TYPE{2}, ESKPAGE_TYPE{31}, ESKPAGE_TYPE{36}}) {
+    Fire(&ISkribPageEvt::UpdateSkribPage, type, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+    Settle();
+    EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserA})) << "type " << DWORD{type};
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(world_.Service<ISkribPageMgr>()->GetPage(type, 0, none.Put()), E_FAIL);
+  }
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(panel_->window(), u"The page of user 10002").get()));
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_HOME, 0})) << "the history holds only the page that opened";
+}
+
 TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {
   auto pages = com::Make<PageEars>();
   const DWORD self = Util::Contact::GetSelfUin();

@@ -45,12 +45,13 @@
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/items/api/operate_area_item.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "ui/pages/api/at_me_page_ctrl.h"
 #include "ui/pages/home_embed_input.h"
 #include "ui/shell/api/manual_update.h"
 
 namespace {
 
-/// The pages' own interfaces: their identity for the parts they hold.
+/// The home page's own interface: its identity for the parts it holds.
 struct ISkribHomePageCtrl : ILWControl {
   using Parent = ILWControl;
   static constexpr GUID kIid = "03EB4A0B-9BF6-4FD8-9789-0014FBF5D431"_guid;
@@ -58,12 +59,28 @@ struct ISkribHomePageCtrl : ILWControl {
  protected:
   ~ISkribHomePageCtrl() = default;
 };
-struct ISkribAtMePageCtrl : ILWControl {
-  using Parent = ILWControl;
-  static constexpr GUID kIid = "9DABBBA8-44BE-49D9-A38A-A1B61D919C02"_guid;
+
+// The @me page's own operation, answered from the list of its page base.
+struct AtMePageOps : ISkribAtMePageCtrl {
+  HRESULT IsListAtTop(BOOL* out) override {
+    if (!out) return E_FAIL;
+    *out = TRUE;
+    auto base = QueryAs<ISkribMsgPageCtrl>(this);
+    ComPtr<ILWScrollView> view;
+    ComPtr<ILWScrollBar> bar;
+    BOOL shown = FALSE;
+    if (base && SUCCEEDED(base->GetScrollView(view.Put())) && view &&
+        SUCCEEDED(view->GetScrollBar(kScrollVertical, bar.Put())) && bar && SUCCEEDED(bar->IsVisible(&shown)) &&
+        shown) {
+      LONG pos = 0;
+      bar->GetScrollPos(&pos);
+      *out = pos == 0 ? TRUE : FALSE;
+    }
+    return S_OK;
+  }
 
  protected:
-  ~ISkribAtMePageCtrl() = default;
+  ~AtMePageOps() = default;
 };
 
 /// What differs between the two timelines.
@@ -101,7 +118,7 @@ struct HomePage {
   static constexpr const char16_t* kGapShownReport = u"16FED00C-D156-443A-9234-E974A76A7FAB";
 };
 struct AtMePage {
-  using Own = ISkribAtMePageCtrl;
+  using Own = AtMePageOps;
   using Logic = ISkribAtMePageLogic;
   static constexpr CLSID kClsid = "F898F1C0-4C06-4145-8710-182D05368526"_guid;
   static constexpr CLSID kLogic = kAtMePageLogicClsid;
