@@ -356,7 +356,7 @@ TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
   EXPECT_EQ(Shown(row.get(), u"MsgText"), u"new words");
   EXPECT_EQ(Shown(row.get(), u"OriginText"), u"");
   EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"OriginFrame").get()));
-  EXPECT_EQ(Shown(row.get(), u"Source"), u"From an unknown place");
+  EXPECT_EQ(Shown(row.get(), u"Source"), u"From an unknown app");
   ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"Source").get()));
   std::u16string tip;
   row->GetToolTip(&tip);
