@@ -31,8 +31,10 @@
 #include "platform/services/main_panel_counters.h"
 #include "platform/services/push_notify_evt.h"
 #include "platform/taskline/callback_sink.h"
+#include "social/api/lists/list_logic_helper.h"
 #include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
@@ -631,7 +633,18 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     SkribPageKey current;
     mgr->GetCurPageKey(&current);
     if (current.type == ESKPAGE_LISTARRAY || current.type == ESKPAGE_LISTINFO) return true;
-    if (current.type != ESKPAGE_HOME && current.type != ESKPAGE_ATME) return false;
+    if (current.type == ESKPAGE_MSGHALL_FRAME) {
+      ComPtr<IUnknown> page;
+      mgr->GetCurPage(page.Put());
+      auto hall = QueryAs<ISkribBroadcastHallPage>(page.get());
+      BYTE tab = 0;
+      if (!hall || FAILED(hall->GetHallPageType(&tab)) || tab < SkribBroadCastHall::kTabSameCity ||
+          tab > SkribBroadCastHall::kTabMicroChannel) {
+        return false;
+      }
+    } else if (current.type != ESKPAGE_HOME && current.type != ESKPAGE_ATME) {
+      return false;
+    }
     BOOL marked = FALSE;
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) info->IsPageMarked(current.type, &marked);
     return !marked;
@@ -650,6 +663,10 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     if (!mgr) return;
     SkribPageKey current;
     mgr->GetCurPageKey(&current);
+    // The home page's list entries may have changed with the timeline.
+    if (current.type == ESKPAGE_HOME) {
+      if (auto lists = GetListLogicHelper()) lists->UpdateHomeListEntry(TRUE, nullptr);
+    }
     if (auto info = Util::Core::GetService<ISkribManualUpdateInfo>()) {
       if (current.type == ESKPAGE_HOME) info->SetTriggerUpdateReason(kFromHome);
       if (current.type == ESKPAGE_ATME) info->SetTriggerUpdateReason(kFromAtMe);
@@ -657,6 +674,9 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     }
     ComPtr<IUnknown> page;
     mgr->GetCurPage(page.Put());
+    if (current.type == ESKPAGE_MSGHALL_FRAME) {
+      if (auto hall = QueryAs<ISkribBroadcastHallPage>(page.get())) hall->ManualUpdate(TRUE, TRUE);
+    }
     if (auto callback = QueryAs<ISkribMsgPageCallback>(page.get())) callback->ManualUpdate(TRUE, TRUE);
   }
 
