@@ -13,6 +13,8 @@
 #include "core/users/api/user_api.h"
 #include "data/api/msg_query.h"
 #include "data/permission/api/permission_mgr.h"
+#include "media/api/music_mgr.h"
+#include "media/api/music_player_evt.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
@@ -143,13 +145,15 @@ class CSkribFirstLoader final : public com::Object<ISkribReplyCallback, IMVCallb
 
 }  // namespace
 
-class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribPageEvt, ISkribPageItemEvt> {
+class CSkribMainFrame final
+    : public lw::CLWControlImpl<ISkribMainFrame, ISkribPageEvt, ISkribPageItemEvt, ISkribMusicPlayerEvt> {
  public:
   static constexpr CLSID kClsid = "58B44166-3BD0-4BDC-91A6-2F7EF6848EAA"_guid;
 
   CSkribMainFrame() {
     page_items_ = Listen<ISkribPageItemEvt>(this);
     page_requests_ = Listen<ISkribPageEvt>(this);
+    music_ = Listen<ISkribMusicPlayerEvt>(this);
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
@@ -267,6 +271,18 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
     return banner_ ? banner_->UpdatePageData(type, key, data) : E_FAIL;
   }
 
+  // ISkribMusicPlayerEvt: music asked to play shows the mini player in the music panel.
+  HRESULT OnNotifyPlayMusic() override {
+    auto music = Util::Core::GetService<ISkribMusicMgr>();
+    if (!music) return E_FAIL;
+    ComPtr<ILWControl> player;
+    if (music_panel_ && SUCCEEDED(music->GetMiniPlayer(music_panel_.get(), player.Put())) && player) {
+      player->SetHidden(FALSE);
+    }
+    return S_OK;
+  }
+  HRESULT OnShowRepairMusicdllTips() override { return S_OK; }
+
  private:
   ~CSkribMainFrame() override { timer_.Reset(); }
 
@@ -293,6 +309,7 @@ class CSkribMainFrame final : public lw::CLWControlImpl<ISkribMainFrame, ISkribP
   bool first_load_ = false;
   Subscription page_items_;
   Subscription page_requests_;
+  Subscription music_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribMainFrame);

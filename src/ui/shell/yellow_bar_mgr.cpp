@@ -3,6 +3,7 @@
 #include "core/api/events.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "media/api/music_player_evt.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/main_panel_counters.h"
@@ -46,7 +47,8 @@ void ForEachReason(IMVArray* array, WORD want, Fn fn) {
 }  // namespace
 
 class CSkribYellowBarMgr::Listeners final
-    : public com::Object<ISkribTipStateEvt, ISkribMainFrameTipEvt, SkribPushNotifyDefaults<>, ISkribCountNotifyEvt> {
+    : public com::Object<ISkribTipStateEvt, ISkribMainFrameTipEvt, SkribPushNotifyDefaults<>, ISkribCountNotifyEvt,
+                         ISkribMusicPlayerEvt> {
  public:
   void Init(ILWElement* page_panel) {
     panel_ = page_panel;
@@ -54,12 +56,14 @@ class CSkribYellowBarMgr::Listeners final
     frame_tips_ = Listen<ISkribMainFrameTipEvt>(this);
     pushes_ = Listen<ISkribPushNotifyEvt>(this);
     counts_ = Listen<ISkribCountNotifyEvt>(this);
+    music_ = Listen<ISkribMusicPlayerEvt>(this);
   }
   void Unsubscribe() {
     tips_state_.End();
     frame_tips_.End();
     pushes_.End();
     counts_.End();
+    music_.End();
   }
   CTipTable& table() { return table_; }
 
@@ -113,6 +117,13 @@ class CSkribYellowBarMgr::Listeners final
       }
       return S_OK;
     }
+    return S_OK;
+  }
+
+  // ISkribMusicPlayerEvt: the main frame shows the player.
+  HRESULT OnNotifyPlayMusic() override { return S_OK; }
+  HRESULT OnShowRepairMusicdllTips() override {
+    ShowMusicRepairTip();
     return S_OK;
   }
 
@@ -173,7 +184,7 @@ class CSkribYellowBarMgr::Listeners final
   ComPtr<ILWElement> panel_;
   CTipTable table_;
   bool first_count_seen_ = false;
-  Subscription tips_state_, frame_tips_, pushes_, counts_;
+  Subscription tips_state_, frame_tips_, pushes_, counts_, music_;
 };
 
 CSkribYellowBarMgr::CSkribYellowBarMgr() : listeners_(com::Make<Listeners>()) {}
