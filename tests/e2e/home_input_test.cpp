@@ -116,11 +116,18 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   EXPECT_EQ(Height(u"InputMsgEdit"), 23);
   EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
   EXPECT_TRUE(ui::FindByText(home.get(), u"What is on your mind?")) << "the prompt of the folded box";
+  auto look = [&] {
+    std::u16string style;
+    ui::Find(home.get(), u"MsgInputShowPanel")->GetClass(&style);
+    return style;
+  };
+  EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputNormal");
   ui::Screenshot(panel->window(), "home_input_folded");
 
   ASSERT_TRUE(ui::Click(edit.get()));
   ui::Idle();
   EXPECT_EQ(Height(u"InputMsgEdit"), 70);
+  EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputHighLight");
   EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
   ui::Idle();
@@ -140,6 +147,7 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   ASSERT_EQ(mine.size(), before + 1);
   EXPECT_EQ(mine.back(), std::make_pair(1, std::u16string(u"hi")));
   EXPECT_EQ(Height(u"InputMsgEdit"), 23) << "folded again";
+  EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputNormal");
   // The server tells the sender's host too, and the message comes to the head of the list.
   EXPECT_TRUE(world.RunUntil([&] {
     world.Advance(200ms);

@@ -39,7 +39,9 @@ namespace {
 
 constexpr LONG kCompactEdit = 23, kExpandedEdit = 70, kPanelExtra = 5;
 constexpr LONG kScrolledOutRoom = 26;  // the box counts as gone once less than this shows
-constexpr COLORREF kNormalBack = 0xFFF4F6F8, kHighlightBack = 0xFFFFFFFF;
+// The box's frame at rest and while the user writes, from the skin.
+constexpr char16_t kNormalLook[] = u"com.mirevo.skrib:SkribEmbed_EditInputNormal";
+constexpr char16_t kHighlightLook[] = u"com.mirevo.skrib:SkribEmbed_EditInputHighLight";
 constexpr DWORD kReportExpanded = 6;
 constexpr DWORD kScrollCheckTimer = 1;
 constexpr DWORD kScrollCheckMs = 50;
@@ -295,7 +297,7 @@ class CHomeEmbedInputCtrl final
       return;
     }
     if (IsEdit(sender)) {
-      show_->SetBackgroundColor(kNormalBack);
+      show_->SetClass(kNormalLook);
       focused_ = false;
     }
     if (CursorInBox() || FocusStaysNear() || PickerOpen(false)) return;
@@ -359,7 +361,7 @@ class CHomeEmbedInputCtrl final
   }
 
   void Expand() {
-    show_->SetBackgroundColor(kHighlightBack);
+    show_->SetClass(kHighlightLook);
     prompt_text_->SetHidden(TRUE);
     pen_->SetHidden(TRUE);
     count_panel_->SetHidden(FALSE);
@@ -383,7 +385,7 @@ class CHomeEmbedInputCtrl final
 
   // One line: the pen, the prompt, no counter and no buttons.
   void Fold() {
-    show_->SetBackgroundColor(kNormalBack);
+    show_->SetClass(kNormalLook);
     prompt_text_->SetText(prompt_);
     prompt_text_->SetHidden(FALSE);
     pen_->SetHidden(FALSE);
