@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/lw/skin/skin_files.h"
 
@@ -12,6 +13,7 @@ namespace lw::skin {
 namespace {
 
 constexpr char kStretchKey[] = "stretch";
+constexpr int kMiddle = 4;  // of the nine parts, row by row
 
 QMargins ReadMargins(const QImage& img) {
   const QStringList parts = img.text(kStretchKey).split(',');
@@ -22,7 +24,53 @@ QMargins ReadMargins(const QImage& img) {
 struct Decoded {
   QImage image;
   QMargins margins;
+  std::array<SkinImage::Lines, 9> lines;
 };
+
+// The colours of `rect`'s lines when each line is of one colour; empty otherwise.
+std::vector<QRgb> LineColours(const QImage& img, const QRect& rect, bool rows) {
+  std::vector<QRgb> colours;
+  if (rect.isEmpty()) return colours;
+  const int lines = rows ? rect.height() : rect.width();
+  const int length = rows ? rect.width() : rect.height();
+  for (int i = 0; i < lines; ++i) {
+    const auto at = [&](int along) {  // premultiplied, as the image holds it
+      const int x = rows ? rect.left() + along : rect.left() + i, y = rows ? rect.top() + i : rect.top() + along;
+      return reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
+    };
+    const QRgb first = at(0);
+    for (int a = 1; a < length; ++a) {
+      if (at(a) != first) return {};
+    }
+    colours.push_back(first);
+  }
+  return colours;
+}
+
+// Which parts of a stretched image are drawn as fills: the middle when it is of one
+// colour, the edges when each of their lines is.
+std::array<SkinImage::Lines, 9> FindLines(const QImage& img, const QMargins& m) {
+  std::array<SkinImage::Lines, 9> lines;
+  const int xs[] = {0, m.left(), img.width() - m.right(), img.width()};
+  const int ys[] = {0, m.top(), img.height() - m.bottom(), img.height()};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const bool across = col == 1, down = row == 1;  // the ways the part stretches
+      if (!across && !down) continue;                 // a corner keeps its size
+      const QRect part(QPoint(xs[col], ys[row]), QPoint(xs[col + 1] - 1, ys[row + 1] - 1));
+      SkinImage::Lines& l = lines[row * 3 + col];
+      l.rows = across;
+      l.colours = LineColours(img, part, across);
+      if (across && down && !l.colours.empty()) {
+        // The middle: of one colour, or drawn as a picture.
+        const QRgb first = l.colours[0];
+        const bool one = std::all_of(l.colours.begin(), l.colours.end(), [&](QRgb c) { return c == first; });
+        l.colours = one ? std::vector<QRgb>{first} : std::vector<QRgb>{};
+      }
+    }
+  }
+  return lines;
+}
 
 bool Decode(const QString& file, Decoded* out) {
   // ".gft" files are PNG whatever their suffix says.
@@ -31,6 +79,7 @@ bool Decode(const QString& file, Decoded* out) {
   if (!img.load(file, stretch ? "PNG" : nullptr)) return false;
   out->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (stretch) out->margins = ReadMargins(img);
+  if (!out->margins.isNull()) out->lines = FindLines(out->image, out->margins);
   return true;
 }
 
@@ -78,6 +127,7 @@ bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
   image_ = std::move(decoded.image);
   margins_ = decoded.margins;
   scale_ = scale;
+  lines_ = std::move(decoded.lines);
   return true;
 }
 
@@ -112,11 +162,31 @@ void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
         const QRectF src(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
         const QRectF dst(QPointF(xd[col], yd[row]), QPointF(xd[col + 1], yd[row + 1]));
         if (src.isEmpty() || dst.isEmpty()) continue;
-        p->drawImage(dst, image_, src);
+        if (!FillPart(p, row * 3 + col, dst)) p->drawImage(dst, image_, src);
       }
     }
   }
   p->setOpacity(old);
 }
 
+bool SkinImage::FillPart(QPainter* p, int part, const QRectF& dst) const {
+  const Lines& l = lines_[static_cast<std::size_t>(part)];
+  if (l.colours.empty() || QRectF(dst.toRect()) != dst) return false;
+  const auto fill = [&](const QRectF& r, QRgb c) {
+    if (qAlpha(c) != 0) p->fillRect(r, QColor::fromRgba(qUnpremultiply(c)));
+  };
+  if (part == kMiddle) {
+    fill(dst, l.colours[0]);
+    return true;
+  }
+  // An edge line by line, where each line of the picture is one line of the target.
+  if (scale_ != 1 || (l.rows ? dst.height() : dst.width()) != static_cast<qreal>(l.colours.size())) return false;
+  for (std::size_t i = 0; i < l.colours.size(); ++i) {
+    const qreal at = static_cast<qreal>(i);
+    fill(l.rows ? QRectF(dst.left(), dst.top() + at, dst.width(), 1)
+                : QRectF(dst.left() + at, dst.top(), 1, dst.height()),
+         l.colours[i]);
+  }
+  return true;
+}
 }  // namespace lw::skin

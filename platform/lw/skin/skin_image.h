@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QRectF>
 #include <QString>
+#include <array>
+#include <vector>
 
 class QPainter;
 
@@ -29,10 +31,21 @@ class SkinImage {
   /// Draws into `target`: stretched by the margins for a ".gft", scaled otherwise.
   void Draw(QPainter* p, const QRectF& target, qreal opacity = 1.0) const;
 
+  /// A stretched part of one colour along the way it stretches, as most drawn frames
+  /// are: it is filled line by line instead of scaled, which costs a list row's
+  /// repaint far less. Empty colours: the part is drawn as a picture.
+  struct Lines {
+    bool rows = false;          // one colour a row (else a column)
+    std::vector<QRgb> colours;  // premultiplied; one colour alone fills the whole part
+  };
+
  private:
+  bool FillPart(QPainter* p, int part, const QRectF& dst) const;
+
   QImage image_;
   QMargins margins_;  // in pixels of image_
   int scale_ = 1;
+  std::array<Lines, 9> lines_;  // of the nine parts of a stretched image, row by row
 };
 
 }  // namespace lw::skin

@@ -87,6 +87,61 @@ TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
   EXPECT_TRUE(none.IsNull());
 }
 
+// A frame of 12 x 12 with margins of 4: a red outer line, a blue inside, transparent
+// corners, and a middle of one colour or with a green left half.
+QString WriteFrame(const QTemporaryDir& dir, const char* name, bool two_colour_middle) {
+  QImage frame(12, 12, QImage::Format_ARGB32);
+  frame.fill(Qt::blue);
+  for (int i = 0; i < 12; ++i) {
+    for (QPoint at : {QPoint(i, 0), QPoint(i, 11), QPoint(0, i), QPoint(11, i)}) frame.setPixelColor(at, Qt::red);
+  }
+  for (QPoint at : {QPoint(0, 0), QPoint(11, 0), QPoint(0, 11), QPoint(11, 11)})
+    frame.setPixelColor(at, Qt::transparent);
+  if (two_colour_middle) {
+    for (int y = 4; y < 8; ++y) {
+      for (int x = 4; x < 6; ++x) frame.setPixelColor(x, y, Qt::green);
+    }
+  }
+  frame.setText("stretch", "4,4,4,4");
+  const QString file = dir.filePath(name);
+  return frame.save(file, "PNG") ? file : QString();
+}
+
+TEST_F(SkinTest, AStretchedFrameShowsItsLinesAlongTheEdgesAndItsMiddleWhereverItIsDrawn) {
+  ASSERT_TRUE(dir_.isValid());
+  struct Case {
+    bool two_colour_middle;
+    QRectF target;
+  };
+  const Case cases[] = {
+      {false, QRectF(0, 0, 200, 100)},    // whole pixels
+      {false, QRectF(0, 0, 200.5, 100)},  // a part of a pixel
+      {true, QRectF(0, 0, 200, 100)},     // a middle that must be scaled
+  };
+  for (const Case& c : cases) {
+    lw::skin::SkinImage img;
+    ASSERT_TRUE(img.Load(WriteFrame(dir_, c.two_colour_middle ? "two.gft" : "one.gft", c.two_colour_middle)));
+    QImage canvas(201, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+      QPainter p(&canvas);
+      img.Draw(&p, c.target);
+    }
+    const auto at = [&](int x, int y) { return canvas.pixelColor(x, y); };
+    EXPECT_EQ(at(0, 0).alpha(), 0) << "a corner stays as it is";
+    EXPECT_EQ(at(100, 0), QColor(Qt::red));
+    EXPECT_EQ(at(0, 50), QColor(Qt::red));
+    EXPECT_EQ(at(1, 50), QColor(Qt::blue)) << "the line inside the border";
+    if (c.target.width() == 200) {  // a border across a part of a pixel is blended
+      EXPECT_EQ(at(199, 50), QColor(Qt::red));
+      EXPECT_EQ(at(100, 99), QColor(Qt::red));
+      EXPECT_EQ(at(200, 50).alpha(), 0);
+    }
+    EXPECT_EQ(at(150, 50), QColor(Qt::blue));
+    EXPECT_EQ(at(20, 50), c.two_colour_middle ? QColor(Qt::green) : QColor(Qt::blue));
+  }
+}
+
 TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   MakeSkin("<styles/>");
   QDir(dir_.path()).mkpath("Common");
