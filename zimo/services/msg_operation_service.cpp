@@ -140,10 +140,19 @@ class CMsgOperationService final : public com::Object<IHostMsgOperationService> 
     item->Set(kCollectStatus, status);
     items->Append(item);
     request->Set(kMsgInfo, items);
-    auto answer = com::Make<CHostReplySink>(
-        [key = ComPtr<IMVCallbackKey>(callback), cookie = UINT_PTR{++last_cookie_}](LONG result, IMVData* reply) {
-          if (key) key->OnCallback(result, cookie, reply);
+    // A kept change reaches the plug-in's favourites as every collection change does.
+    auto answer = com::Make<CHostReplySink>([core = core_, msg_id, collect = sub == kCollectSub,
+                                             key = ComPtr<IMVCallbackKey>(callback),
+                                             cookie = UINT_PTR{++last_cookie_}](LONG result, IMVData* reply) {
+      if (result == CALLBACK_RESULT_SUCCEED && core) {
+        ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+        ids->Append(msg_id);
+        core->extensions().Fire<ISkribMsgMgrEvt>([&](ISkribMsgMgrEvt* sink) {
+          collect ? sink->OnCollectMsg(ids.get()) : sink->OnRemoveCollectedMsg(ids.get());
         });
+      }
+      if (key) key->OnCallback(result, cookie, reply);
+    });
     const HRESULT hr = Send(sub, request.get(), answer.get());
     if (FAILED(hr)) {
       // Not sent: the caller still hears once, later.

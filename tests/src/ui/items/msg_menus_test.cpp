@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/api/guid_evt.h"
 #include "core/api/singleton.h"
+#include "core/msg/api/msg_api.h"
 #include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/button.h"
@@ -19,6 +21,7 @@
 #include "platform/services/contact.h"
 #include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
@@ -171,6 +174,36 @@ void AnswerBoxSaying(std::u16string text, std::u16string button) {
     if (!box || ui::ShownText(ui::Find(box.get(), u"Text").get()) != text) return AnswerBoxSaying(text, button);
     ui::AnswerDialog(button);
   });
+}
+
+TEST_F(MsgMenusTest, AFullCollectionWarnsInABoxAndTheNextAddKeepsTheMessage) {
+  const UINT64 id = server::AddMessage(world_.server().db(), {.sender_uin = kOther, .time = 700, .text = "keep"});
+  auto row = Show(Msg(id, 700, kOther, u"Fay", {{kRunPlain, u"keep"}}), 700);
+  ASSERT_TRUE(row);
+  std::vector<std::u16string> boxes;
+  std::function<void()> answer = [&] {
+    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+    if (!box) return ui::Later(answer);
+    boxes.push_back(ui::ShownText(ui::Find(box.get(), u"Text").get()));
+    ui::AnswerDialog(u"OK");
+  };
+  auto add = [&] {
+    std::vector<std::u16string> items;
+    ReadMenuThenChoose(&items, u"AddFavorMsg");
+    ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"OptionBtn").get()));
+  };
+
+  world_.server().controls().Add({0x165, 0xf7b9, server::ControlAction::kRefuse, 2});
+  ui::Later(answer);
+  add();
+  ASSERT_TRUE(world_.RunUntil([&] { return !boxes.empty(); }));
+  EXPECT_EQ(boxes[0], u"Your favourites are full. Remove some before you keep more.");
+  EXPECT_FALSE(SKMsg::API::IsFavorMsg(id));
+
+  add();
+  EXPECT_TRUE(world_.RunUntil([&] { return SKMsg::API::IsFavorMsg(id) != 0; }));
+  ui::Idle();
+  EXPECT_EQ(boxes.size(), 1u) << "a kept message shows no box";
 }
 
 TEST_F(MsgMenusTest, ADeleteTheServerWantsVerifiedGoesOutAgainOnlyWithTheUsersAnswer) {
