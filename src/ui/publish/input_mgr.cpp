@@ -243,13 +243,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     ComPtr<IMVData> origin;
     if (!msg.GetOriginMsgInfo(origin.Put()) || !origin) return false;
     if (!OriginRemoved(origin->Value(MsgRecKey::kStatus))) return true;
-    ComPtr<ILWFrame> owner;
-    if (auto frames = Util::Core::GetService<ISkribMainFrameMgr>()) {
-      ComPtr<ISkribContainerFrame> container;
-      frames->GetContainerFrame(container.Put());
-      if (container) owner = container.As<ILWFrame>();
-    }
-    Util::Skrib::MessageBoxExW(owner.get(), LoadPluginString(u"IDS_NOREBROAD_NOCOMMENT").c_str(),
+    Util::Skrib::MessageBoxExW(GetTabFrame().get(), LoadPluginString(u"IDS_NOREBROAD_NOCOMMENT").c_str(),
                                LoadPluginString(u"SKChat_OKOrCanceWndTitle").c_str(), kMbIconWarning | kMbOk, nullptr,
                                nullptr);
     return false;

@@ -16,13 +16,6 @@ constexpr Key<BYTE> kResult{u"cResult"};
 constexpr BYTE kVerify = 104;
 constexpr BYTE kVerifyAgain = 105;
 
-ComPtr<ILWFrame> MainFrame() {
-  auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
-  ComPtr<ISkribContainerFrame> container;
-  if (frames) frames->GetContainerFrame(container.Put());
-  return container ? container.As<ILWFrame>() : ComPtr<ILWFrame>();
-}
-
 }  // namespace
 
 CMsgDeleteVerifier::CMsgDeleteVerifier() { reply_->SetHandler(&CMsgDeleteVerifier::OnDeleteReply); }
@@ -56,7 +49,7 @@ HRESULT CMsgDeleteVerifier::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply)
   reply->Get(kVerifyData, &challenge);
   const std::u16string text =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(challenge.data()), challenge.size()));
-  ComPtr<ILWFrame> owner = owner_ ? owner_ : MainFrame();
+  ComPtr<ILWFrame> owner = owner_ ? owner_ : GetTabFrame();
   auto window = Util::Core::CreateObject<IHostVerifyWindow>();
   if (!window) return E_FAIL;
   window->Init(text, owner.get());

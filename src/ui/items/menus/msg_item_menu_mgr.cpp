@@ -43,6 +43,7 @@
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "ui/publish/api/input_mgr.h"
+#include "ui/shell/api/frames.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 
@@ -560,7 +561,7 @@ HRESULT CMsgItemMenuMgr::OnFavorResult(LONG, UINT_PTR, IMVData* reply) {
   BYTE result = 0xFF;
   if (reply) reply->GetAs(u"cResult", &result);
   if (result == 2) {
-    Util::Skrib::MessageBoxExW(nullptr, LoadPluginString(u"Skrib_FavorPage_AddFavorBeyond").c_str(),
+    Util::Skrib::MessageBoxExW(GetTabFrame().get(), LoadPluginString(u"Skrib_FavorPage_AddFavorBeyond").c_str(),
                                LoadPluginString(u"Skrib_FavorPage_AddFavorTipTitle").c_str(), 0x30, nullptr, nullptr);
   }
   return S_OK;

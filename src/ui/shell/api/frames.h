@@ -3,6 +3,7 @@
 // holds the frame of the current kind, and the manager that decides the kind.
 // UI thread only.
 
+#include "core/api/core.h"
 #include "platform/lw/api/control.h"
 #include "platform/services/skrib_service.h"
 
@@ -76,3 +77,12 @@ struct ISkribMainFrameMgr : ISkribService {
  protected:
   ~ISkribMainFrameMgr() = default;
 };
+
+/// The tab's container frame, the owner of boxes and windows that belong to the whole
+/// tab; null before it exists.
+inline ComPtr<ILWFrame> GetTabFrame() {
+  auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
+  ComPtr<ISkribContainerFrame> container;
+  if (frames) frames->GetContainerFrame(container.Put());
+  return container ? container.As<ILWFrame>() : ComPtr<ILWFrame>();
+}
