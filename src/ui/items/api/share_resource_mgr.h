@@ -69,7 +69,7 @@ enum TextFormatId : DWORD {
 
 class CShareResourceMgr {
  public:
-  /// Made on first use; its caches empty when the host runs its dead queue.
+  /// Made on first use; its caches empty each time the host runs its dead queue.
   static CShareResourceMgr& GetInstance();
 
   /// Cached or newly loaded, with a reference; E_INVALIDARG for a null out,
@@ -97,7 +97,7 @@ class CShareResourceMgr {
   HRESULT SetCurrentMsgRecord(IMVData* record);
   IMVData* current_msg_record() const { return current_.get(); }
 
-  /// Drops the font, image, text-format and measuring caches.
+  /// Drops the font, image, path image, text-format and measuring caches.
   void ClearCaches();
 
  private:
@@ -110,4 +110,5 @@ class CShareResourceMgr {
   std::map<std::u16string, ComPtr<ILWTextFormat>, std::less<>> line_formats_;  // by font
   DWORD now_ = 0;
   ComPtr<IMVData> current_;
+  bool cleanup_queued_ = false;
 };

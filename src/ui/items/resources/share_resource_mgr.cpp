@@ -120,17 +120,20 @@ HRESULT GetCached(std::map<DWORD, ComPtr<I>>& cache, const Row (&table)[N], DWOR
 }  // namespace
 
 CShareResourceMgr& CShareResourceMgr::GetInstance() {
-  static CShareResourceMgr* instance = [] {
-    static CShareResourceMgr made;
+  static CShareResourceMgr made;
+  // Queued again after each run of the dead queue, so that a host started anew
+  // in the same process drops what its own run loaded too.
+  if (!made.cleanup_queued_) {
+    made.cleanup_queued_ = true;
     Util::Misc::AddToDeadQueue(
         [] {
-          CShareResourceMgr::GetInstance().ClearCaches();
+          made.ClearCaches();
           CShortUrlTipMgr::GetInstance()->CancelTip();
+          made.cleanup_queued_ = false;
         },
         kCleanupPriority);
-    return &made;
-  }();
-  return *instance;
+  }
+  return made;
 }
 
 CShareResourceMgr::CShareResourceMgr() : now_(static_cast<DWORD>(GetRegulatedTime())) {}
@@ -193,5 +196,6 @@ void CShareResourceMgr::ClearCaches() {
   fonts_.clear();
   images_.clear();
   formats_.clear();
+  path_images_.clear();
   line_formats_.clear();
 }

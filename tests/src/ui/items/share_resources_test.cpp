@@ -1,0 +1,57 @@
+// The shared row resources hand out one object per id or path while the host
+// runs, and let go of all of them each time the host stops, so that a host
+// started anew in the same process loads its own.
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+#include "ui/items/api/share_resource_mgr.h"
+
+namespace {
+
+struct Loaded {
+  ComPtr<ILWImage> by_id;
+  ComPtr<ILWImage> by_path;
+  ComPtr<ILWFont> font;
+};
+
+Loaded LoadAll() {
+  CShareResourceMgr& mgr = CShareResourceMgr::GetInstance();
+  Loaded got;
+  EXPECT_EQ(mgr.GetImage(ShareRes::kSeparator, got.by_id.Put()), S_OK);
+  EXPECT_EQ(mgr.GetImageByPath(mgr.GetImageRef(ShareRes::kSeparator), got.by_path.Put()), S_OK);
+  EXPECT_EQ(mgr.GetFont(ShareRes::kFontBold, got.font.Put()), S_OK);
+  return got;
+}
+
+TEST(ShareResourcesTest, EachHostStopDropsEveryCacheTheByPathImagesToo) {
+  support::TestWorld world;
+  Loaded first = LoadAll();
+  ASSERT_TRUE(first.by_id && first.by_path && first.font);
+  Loaded again = LoadAll();
+  EXPECT_EQ(again.by_id.get(), first.by_id.get());
+  EXPECT_EQ(again.by_path.get(), first.by_path.get());
+  EXPECT_EQ(again.font.get(), first.font.get());
+
+  // The test keeps the old objects, so a fresh load cannot reuse their address.
+  Loaded previous = first;
+  for (int run = 0; run < 2; ++run) {
+    world.Restart();
+    Loaded fresh = LoadAll();
+    EXPECT_NE(fresh.by_id.get(), previous.by_id.get()) << "run " << run;
+    EXPECT_NE(fresh.by_path.get(), previous.by_path.get()) << "run " << run;
+    EXPECT_NE(fresh.font.get(), previous.font.get()) << "run " << run;
+    previous = fresh;
+  }
+}
+
+TEST(ShareResourcesTest, APathThatDoesNotLoadIsNotCached) {
+  support::TestWorld world;
+  CShareResourceMgr& mgr = CShareResourceMgr::GetInstance();
+  ComPtr<ILWImage> image;
+  EXPECT_EQ(mgr.GetImageByPath(u"/nowhere/none.png", image.Put()), E_FAIL);
+  EXPECT_FALSE(image);
+  EXPECT_EQ(mgr.GetImageByPath(u"/nowhere/none.png", nullptr), E_INVALIDARG);
+}
+
+}  // namespace
