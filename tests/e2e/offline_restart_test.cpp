@@ -1,6 +1,7 @@
-// A restart while the server is away: the tab opens on the home timeline with what
+// A restart while the server is away: the panel names the account as the last run
+// knew it and says it is connecting, the tab opens on the home timeline with what
 // the last run saved, a refresh ends its loading and keeps the rows, and once the
-// server is back a refresh brings what is new.
+// server is back a refresh brings what is new and the panel says online.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ class OfflineRestartTest : public ::testing::Test {
     return count;
   }
   void Refresh() { ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"SKTitleSta").get())); }
+  std::u16string PanelText(const char16_t* part) { return ui::ShownText(ui::Find(panel_->window(), part).get()); }
 
   support::TestWorld world_;
   std::unique_ptr<zimo::MainWindow> panel_;
@@ -94,6 +96,8 @@ TEST_F(OfflineRestartTest, TheSavedTimelineShowsARefreshEndsAndTheServerBackBrin
   ASSERT_TRUE(Shows(u"written before the stop"));
   world_.Advance(1000ms);
   ui::Idle();
+  EXPECT_EQ(PanelText(u"SelfName"), u"Alice Hart");
+  EXPECT_EQ(PanelText(u"SelfStatus"), u"Online");
   const DWORD saved_rows = Rows();
   ui::Screenshot(panel_->window(), "offline_before_stop");
   panel_->Close();
@@ -106,6 +110,8 @@ TEST_F(OfflineRestartTest, TheSavedTimelineShowsARefreshEndsAndTheServerBackBrin
   world_.StartHost();
   EXPECT_NE(SKUser::API::IsRegSkrib(0), 0) << "the last sign-in's account information stands";
   ASSERT_TRUE(OpenHome()) << "the tab opens on the home page";
+  EXPECT_EQ(PanelText(u"SelfName"), u"Alice Hart") << "the nick of the last run";
+  EXPECT_EQ(PanelText(u"SelfStatus"), u"Connecting…") << "no server answers";
   ASSERT_TRUE(Shows(u"written before the stop")) << "the saved timeline";
   EXPECT_GE(Rows(), saved_rows / 2);
   world_.Advance(1000ms);
@@ -133,6 +139,7 @@ TEST_F(OfflineRestartTest, TheSavedTimelineShowsARefreshEndsAndTheServerBackBrin
   world_.Advance(2000ms);
   ui::Idle();
   EXPECT_TRUE(LoadingEnded());
+  EXPECT_EQ(PanelText(u"SelfStatus"), u"Online") << "the server is there again";
   ui::Screenshot(panel_->window(), "offline_server_back");
 }
 

@@ -167,6 +167,9 @@ void ZimoHost::InstallCommandChannel() {
   link.uin = options_.uin;
   channel_ = InstallCsChannel(*core_, link);
   if (channel_) InstallHostPushes(channel_->link(), core_.get());
+  // The main panel's status says whether the server is there.
+  if (channel_ && panel_)
+    channel_->link().SetStateHandler([panel = panel_](bool connected) { panel->SetConnected(connected); });
 }
 
 void ZimoHost::InstallServices() {
@@ -229,8 +232,10 @@ void ZimoHost::InstallServices() {
   ComPtr<IMVLoginKeyService> login_keys = MakeLoginKeyService();
   core->AddHostService(IMVLoginKeyService::kIid, [login_keys] { return ComPtr<IUnknown>(login_keys.get()); });
   UserData users = InstallUserData(*core);
+  // Until the server answers (or while it is away) the own account is named as the last run knew it.
+  RestoreOwnRecord(*db, options_.uin, users.accounts.get());
   core->AddHostService(IUserRecordService::kIid,
-                       [core, users] { return ComPtr<IUnknown>(MakeUserRecordService(core, users).get()); });
+                       [core, users, db] { return ComPtr<IUnknown>(MakeUserRecordService(core, users, db).get()); });
   core->AddHostService(IHostAddressService::kIid, [] { return ComPtr<IUnknown>(MakeAddressService().get()); });
   core->AddHostService(IHostRelationService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeRelationService(core, users).get()); });
@@ -352,7 +357,10 @@ void ZimoHost::Stop() {
   Util::Contact::SetSelfUin(0);
   Util::Contact::ForgetContacts();
   fetch_login_data_ = nullptr;
-  if (channel_) channel_->link().SetPushHandler({});
+  if (channel_) {
+    channel_->link().SetPushHandler({});
+    channel_->link().SetStateHandler({});
+  }
   core_->Shutdown();
   Host::SetCore(nullptr);
   core_.Reset();

@@ -9,6 +9,24 @@ namespace zimo {
 namespace {
 
 constexpr std::int64_t kRow = 1;
+constexpr std::int64_t kOwnRecordRow = 2;
+
+bool Keep(ProfileDb& db, std::int64_t row, IMVData* record) {
+  MVBuffer bytes;
+  return SUCCEEDED(record->SaveToBuffer(&bytes)) &&
+         db.Run("INSERT INTO contact_cache(id, data) VALUES(?1, ?2) ON CONFLICT(id) DO UPDATE SET data = excluded.data",
+                {row, std::move(bytes)});
+}
+
+ComPtr<IMVData> Kept(ProfileDb& db, std::int64_t row) {
+  ComPtr<IMVData> kept;
+  db.Run("SELECT data FROM contact_cache WHERE id = ?1", {row}, [&](const DbRow& found) {
+    const std::vector<std::uint8_t> data = found.Blob(0);
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    if (SUCCEEDED(record->LoadFromBuffer(data.data(), data.size()))) kept = record;
+  });
+  return kept;
+}
 
 ComPtr<IMVArray> WordsOf(IMVData* reply) {
   ComPtr<IMVArray> words;
@@ -31,24 +49,28 @@ void ApplyMaskWords(IMVData* reply) {
 void KeepMaskWords(ProfileDb& db, IMVData* reply) {
   ComPtr<IMVData> kept = Util::Data::CreateMVData();
   kept->Set(HostUserKey::kMaskWords, WordsOf(reply));
-  MVBuffer bytes;
-  if (FAILED(kept->SaveToBuffer(&bytes)) ||
-      !db.Run("INSERT INTO contact_cache(id, data) VALUES(?1, ?2) ON CONFLICT(id) DO UPDATE SET data = excluded.data",
-              {kRow, std::move(bytes)})) {
+  if (!Keep(db, kRow, kept.get())) {
     HostLog("users", "the contacts' flags of this sign-in are kept for this run only");
   }
 }
 
 void RestoreMaskWords(ProfileDb& db) {
-  ComPtr<IMVData> kept;
-  db.Run("SELECT data FROM contact_cache WHERE id = ?1", {kRow}, [&](const DbRow& row) {
-    const std::vector<std::uint8_t> data = row.Blob(0);
-    ComPtr<IMVData> record = Util::Data::CreateMVData();
-    if (SUCCEEDED(record->LoadFromBuffer(data.data(), data.size()))) kept = record;
-  });
+  ComPtr<IMVData> kept = Kept(db, kRow);
   if (!kept) return;
   ApplyMaskWords(kept.get());
   HostLog("users", "the contacts' flags of the last sign-in stand until this one answers");
+}
+
+void KeepOwnRecord(ProfileDb& db, IMVData* record) {
+  if (record && !Keep(db, kOwnRecordRow, record))
+    HostLog("users", "the own account's record is kept for this run only");
+}
+
+void RestoreOwnRecord(ProfileDb& db, DWORD uin, IHostAccountStore* accounts) {
+  ComPtr<IMVData> kept = Kept(db, kOwnRecordRow);
+  // A profile belongs to one account; a record of another one is not this account's.
+  if (!kept || !accounts || kept->Value(AccountKey::kUin) != uin) return;
+  accounts->SaveRecord(uin, kAccountRecord, kept.get());
 }
 
 }  // namespace zimo

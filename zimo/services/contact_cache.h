@@ -4,6 +4,7 @@
 // without the server knows what the account has until a sign-in answers again.
 
 #include "platform/corekit/mv_data.h"
+#include "platform/services/account_store.h"
 
 namespace zimo {
 
@@ -19,5 +20,9 @@ void ApplyMaskWords(IMVData* reply);
 void KeepMaskWords(ProfileDb& db, IMVData* reply);
 /// Gives the host's contacts the flag words that the last sign-in kept; nothing when none were kept.
 void RestoreMaskWords(ProfileDb& db);
+/// Keeps the own account's record (its nick) as the server last gave it, in place of the last one.
+void KeepOwnRecord(ProfileDb& db, IMVData* record);
+/// Puts the kept own account's record of `uin` into `accounts`; nothing when none was kept for it.
+void RestoreOwnRecord(ProfileDb& db, DWORD uin, IHostAccountStore* accounts);
 
 }  // namespace zimo

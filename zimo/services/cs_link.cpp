@@ -125,6 +125,7 @@ class CsLinkImpl final : public CsLink {
   }
 
   void SetPushHandler(PushHandler handler) override { push_ = std::move(handler); }
+  void SetStateHandler(StateHandler handler) override { state_ = std::move(handler); }
   void SetTimeout(std::chrono::milliseconds timeout) override { options_.timeout = timeout; }
   void SetReconnectDelay(std::chrono::milliseconds delay) override { options_.reconnect_delay = delay; }
   void SetServer(std::string host, std::uint16_t port) override {
@@ -170,6 +171,7 @@ class CsLinkImpl final : public CsLink {
     connecting_ = false;
     connected_ = true;
     WriteQueued();
+    if (state_) state_(true);
   }
 
   void WriteQueued() {
@@ -217,7 +219,8 @@ class CsLinkImpl final : public CsLink {
   // The connection is gone: requests on the wire cannot be answered any more.
   void Drop() {
     if (!connected_ && !connecting_) return;
-    if (connected_) HostLog("cs", "connection to " + Address() + " lost");
+    const bool lost = connected_;
+    if (lost) HostLog("cs", "connection to " + Address() + " lost");
     sink_.Erase(kConnectTimer);
     connected_ = connecting_ = false;
     reader_.Reset();
@@ -229,6 +232,7 @@ class CsLinkImpl final : public CsLink {
         ++it;
       }
     }
+    if (lost && state_) state_(false);
     if (closed_) return;
     // Socket signals may come from inside a call of ours: answer on the next turn.
     if (!ready_.empty()) sink_.Post(kFlushPost);
@@ -289,6 +293,7 @@ class CsLinkImpl final : public CsLink {
   std::map<std::uint32_t, Request> pending_;
   std::deque<Ready> ready_;
   PushHandler push_;
+  StateHandler state_;
   std::uint32_t sequence_ = 0;
   bool connected_ = false;
   bool connecting_ = false;

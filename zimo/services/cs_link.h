@@ -37,6 +37,8 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   /// `reply` is null when the request ends without one.
   using Answer = std::function<void(const cs::Frame* reply)>;
   using PushHandler = std::function<void(const cs::Frame& push)>;
+  /// Told when a connection comes (true) and when one is lost (false).
+  using StateHandler = std::function<void(bool connected)>;
 
   static std::shared_ptr<CsLink> Create(CsLinkOptions options);
   virtual ~CsLink() = default;
@@ -56,6 +58,7 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   virtual void Shutdown() = 0;
 
   virtual void SetPushHandler(PushHandler handler) = 0;
+  virtual void SetStateHandler(StateHandler handler) = 0;
   /// For requests sent from now on.
   virtual void SetTimeout(std::chrono::milliseconds timeout) = 0;
   virtual void SetReconnectDelay(std::chrono::milliseconds delay) = 0;

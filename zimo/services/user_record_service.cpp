@@ -75,7 +75,8 @@ ComPtr<IMVArray> ArrayOf(IMVData* reply, const Key<ComPtr<IMVArray>>& key) {
 
 class CUserRecordService final : public com::Object<IUserRecordService> {
  public:
-  CUserRecordService(CHostCore* core, UserData data) : core_(core), data_(std::move(data)) {}
+  CUserRecordService(CHostCore* core, UserData data, std::shared_ptr<ProfileDb> contacts)
+      : core_(core), data_(std::move(data)), contacts_(std::move(contacts)) {}
 
   HRESULT RefreshUserInfo(BOOL, DWORD uin, DWORD mask, DWORD, DWORD, DWORD) override {
     return SendProfile(uin, mask, nullptr, nullptr);
@@ -130,23 +131,26 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     DWORD mine = ++last_cookie_;
     ComPtr<IMVCallbackKey> answer(callback);
     ComPtr<IHostAccountStore> accounts = data_.accounts;
-    HRESULT hr = Send(kAccountsSub, request.get(), [accounts, answer, mine](IMVData* reply) {
+    HRESULT hr = Send(kAccountsSub, request.get(), [accounts, answer, mine, contacts = contacts_](IMVData* reply) {
       LONG result = ResultOf(reply);
-      if (result == CALLBACK_RESULT_SUCCEED) KeepAccounts(accounts.get(), reply);
+      if (result == CALLBACK_RESULT_SUCCEED) KeepAccounts(accounts.get(), contacts.get(), reply);
       if (answer) answer->OnCallback(result, mine, reply);
     });
     if (SUCCEEDED(hr) && cookie) *cookie = mine;
     return hr;
   }
 
-  static void KeepAccounts(IHostAccountStore* accounts, IMVData* reply) {
+  static void KeepAccounts(IHostAccountStore* accounts, ProfileDb* contacts, IMVData* reply) {
     ComPtr<IMVArray> records = ArrayOf(reply, kUinInfoList);
     accounts->SaveRecordList(kAccountRecord, records.get());
+    const DWORD self = Util::Contact::GetSelfUin();
     for (DWORD i = 0; i < records->GetCount(); ++i) {
       ComPtr<IMVData> record;
       std::u16string head;
-      if (!records->GetAt(i, &record) || !record || !record->Get(HostUserKey::kHeadUrl, &head) || head.empty())
-        continue;
+      if (!records->GetAt(i, &record) || !record) continue;
+      // The own nick outlives the run, so that a start without the server still names the account.
+      if (contacts && self && record->Value(HostUserKey::kUin) == self) KeepOwnRecord(*contacts, record.get());
+      if (!record->Get(HostUserKey::kHeadUrl, &head) || head.empty()) continue;
       ComPtr<IMVData> head_record = Util::Data::CreateMVData();
       head_record->Set(HostUserKey::kHeadUrl, head);
       accounts->SaveRecord(record->Value(HostUserKey::kUin), kHeadRecord, head_record.get());
@@ -201,6 +205,7 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
 
   CHostCore* core_;  // outlives the service: the core holds it
   UserData data_;
+  std::shared_ptr<ProfileDb> contacts_;
   DWORD last_cookie_ = 0;
 };
 
@@ -222,8 +227,8 @@ void KeepLoginData(const UserData& data, DWORD self, IMVData* reply) {
 
 }  // namespace
 
-ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data) {
-  return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data)).get());
+ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data, std::shared_ptr<ProfileDb> contacts) {
+  return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data), std::move(contacts)).get());
 }
 
 bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts) {

@@ -13,8 +13,9 @@ namespace zimo {
 
 class ProfileDb;
 
-/// Looks the command channel up through `core` for each request.
-ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data);
+/// Looks the command channel up through `core` for each request; the own account's
+/// record goes into `contacts` as well (see contact_cache.h).
+ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data, std::shared_ptr<ProfileDb> contacts);
 
 /// Asks the server for the signed-in user's relations, counts, buddies and their
 /// contact flags, and fills the host's lists and contacts with the answer; the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -62,6 +63,7 @@ class MainWindow::Impl {
 
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  void SetConnected(bool connected);
   void ShowStatusMenu();
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
@@ -107,7 +109,11 @@ class MainWindow::Impl {
   void Listen(IUnknown* control, std::function<void()> fn);
   void NotifyPointerLeft();
 
+  void ShowStatus();
+
   ComPtr<IMVCore> core_;
+  bool online_ = false;
+  bool connected_ = true;
   std::u16string self_name_;
   ComPtr<ILWStatic> name_, status_;
   ComPtr<ILWImageStatic> dot_;
@@ -124,6 +130,7 @@ class MainWindow::Impl {
  public:
   std::unique_ptr<SettingsWindow> settings_;
   std::function<void(DWORD)> choose_status_;
+  std::function<void()> on_close_;
 };
 
 namespace {
@@ -286,11 +293,31 @@ void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
   if (!name_) return;
   self_name_ = std::u16string(name);  // `name` may be a view of the name kept before
   name_->SetText(self_name_);
-  status_->SetText(online ? u"Online" : u"Offline");
-  dot_->SetImage(online ? kOnlineDot : kOfflineDot);
+  online_ = online;
+  ShowStatus();
+}
+
+void MainWindow::Impl::SetConnected(bool connected) {
+  connected_ = connected;
+  if (name_) ShowStatus();
+}
+
+// Online as chosen is only true while the server is there; until then the host is connecting.
+void MainWindow::Impl::ShowStatus() {
+  status_->SetText(!online_ ? u"Offline" : connected_ ? u"Online" : u"Connecting…");
+  dot_->SetImage(online_ && connected_ ? kOnlineDot : kOfflineDot);
 }
 
 void MainWindow::Impl::FetchSelfName(DWORD uin) {
+  // The name the host already knows (e.g. kept from the last run) stands until the server answers.
+  ComPtr<IHostAccountStore> accounts;
+  ComPtr<IMVData> kept;
+  if (core_ && uin &&
+      SUCCEEDED(core_->CreateInstance(IHostAccountStore::kIid, IHostAccountStore::kIid, accounts.PutVoid())) &&
+      accounts && SUCCEEDED(accounts->QueryRecord(uin, kAccountRecord, kept.Put())) && kept) {
+    const std::u16string nick = kept->Value(AccountKey::kNick);
+    if (!nick.empty()) SetSelf(nick, online_);
+  }
   ComPtr<IUserRecordService> records;
   if (!core_ || !uin || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records) return;
   auto sink = com::Make<SelfNameSink>(this, uin);
@@ -536,6 +563,7 @@ ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) 
 }
 
 void MainWindow::Impl::Close() {
+  if (auto on_close = std::exchange(on_close_, nullptr)) on_close();
   if (tab_tip_) {
     BOOL closed = TRUE;
     if (SUCCEEDED(tab_tip_->IsClosed(&closed)) && !closed) tab_tip_->CloseWindow(FALSE);
@@ -583,6 +611,8 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create() { return impl_->Create(); }
 void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf(name, online); }
+void MainWindow::SetConnected(bool connected) { impl_->SetConnected(connected); }
+void MainWindow::SetOnClose(std::function<void()> on_close) { impl_->on_close_ = std::move(on_close); }
 void MainWindow::FetchSelfName(DWORD uin) { impl_->FetchSelfName(uin); }
 void MainWindow::SetStatusChooser(std::function<void(DWORD)> choose) { impl_->choose_status_ = std::move(choose); }
 void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
@@ -650,6 +680,7 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   }
   const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
   panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
+  panel->SetConnected(host.panel()->connected());
   panel->FetchSelfName(self);
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
   panel->SetStatusChooser([&host](DWORD status) { host.SetOwnStatus(status); });
@@ -666,7 +697,12 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
            window->window()->ShowWindow(kShowHide);
          }
        },
-       [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; }});
+       [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; },
+       [window](bool connected) {
+         if (window->IsOpen()) window->SetConnected(connected);
+       },
+       window});
+  panel->SetOnClose([service = ComPtr<CHostPanelService>(host.panel()), window] { service->Detach(window); });
   panel->LoadPages();
   panel->Show();
   // The tip teaches once a profile: it is not back on the next start, whatever the user did with it.

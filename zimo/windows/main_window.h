@@ -44,6 +44,8 @@ class MainWindow {
   /// Builds the window from its layout. False (and logged) when the skin lacks it.
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  /// Whether the host is connected to the server: online without it shows as connecting. Connected until told.
+  void SetConnected(bool connected);
   /// Asks the host's user records for the account of `uin`; its nick replaces the name once it comes.
   void FetchSelfName(DWORD uin);
   /// Clicking the own status offers Online and Offline; the choice goes to `choose`.
@@ -65,6 +67,8 @@ class MainWindow {
   ILWWindow* ShowTabTip(std::u16string_view page, REFCLSID tip);
   /// Whether ShowTabTip would show one now.
   bool CanShowTabTip(std::u16string_view page) const;
+  /// Called once when the window closes.
+  void SetOnClose(std::function<void()> on_close);
   /// Closes the window; again: nothing.
   void Close();
   bool IsOpen() const;
