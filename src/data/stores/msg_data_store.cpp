@@ -156,6 +156,12 @@ HRESULT CMVMsgDataStore::LoadData() {
   main_file_loaded_ = true;
   SKLOG(3, kTag, u"%s", u"开始加载本地消息");
   HRESULT hr = MergeFile(kMainFile);
+  // A buddy's newest message is saved in the friends' file only, yet a saved timeline
+  // or a rebroadcast of the main file may name it: it is read with the main file.
+  if (!friend_file_merged_) {
+    friend_file_merged_ = true;
+    MergeFile(kFriendFile);
+  }
   if (FAILED(hr)) return E_FAIL;
   if (hr != S_OK) return S_OK;
   DWORD count = 0;

@@ -56,9 +56,8 @@ class CMVMsgDataStore final : public CMVDataStoreBase {
   std::map<UINT64, ComPtr<IMVData>> records_;  // guarded by lock_
   std::set<DWORD> friends_taken_;
   bool main_file_loaded_ = false;
-  // The buddies' refresh reads the friends' file through the data center, unseen by
-  // the store: the first save reads it once more, which only brings back buddies'
-  // messages released since.
+  // The friends' file is read once, by the first load or the first save; the buddies'
+  // refresh reads it too, through the data center.
   bool friend_file_merged_ = false;
   ComPtr<CMsgDeleteSink> sink_;
   Subscription deletions_;

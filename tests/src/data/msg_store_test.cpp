@@ -161,6 +161,17 @@ TEST_F(MsgStoreTest, EachBuddysNewestGoesToTheFriendsFile) {
   for (UINT64 id : {1, 3, 4, 6}) EXPECT_TRUE(Stored(id)) << id;
 }
 
+TEST_F(MsgStoreTest, TheMainLoadAlsoBringsTheBuddiesNewestThatSavedTimelinesName) {
+  Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
+  Put(1, 10, kStranger);
+  Put(2, 30, kBuddyA, u"newest of A");
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+  world_.Restart();
+  UtilSkrib::Msg::LoadMsg();  // before the buddies' refresh reads the friends' file
+  EXPECT_TRUE(Stored(1));
+  EXPECT_EQ(TextOf(Stored(2).get()), u"newest of A");
+}
+
 TEST_F(MsgStoreTest, WithoutTheBuddiesDisplayEverythingStaysInTheMainFile) {
   RestartWithoutBuddies();
   Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
