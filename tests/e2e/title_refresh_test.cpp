@@ -14,6 +14,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "support/ui/test_hall_page.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
@@ -22,47 +23,7 @@
 
 namespace {
 
-// The broadcast hall as the page manager makes it: shows the tab the test sets and
-// counts the refreshes asked of it.
-class TestHallPage final : public lw::CLWControlImpl<ILWControl, ISkribBroadcastHallPage> {
- public:
-  TestHallPage(const BYTE* tab, int* updates) : tab_(tab), updates_(updates) {}
-  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    *out = 0;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64) override { return S_OK; }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(u"hall").CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR) override { return S_OK; }
-  HRESULT GetHallPageType(BYTE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = *tab_;
-    return S_OK;
-  }
-  HRESULT GetCurrentTabPage(ISkribPageCtrl** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return S_OK;
-  }
-  HRESULT ManualUpdate(BOOL show_loading, BOOL force) override {
-    if (show_loading && force) ++*updates_;
-    return S_OK;
-  }
-
- private:
-  const BYTE* tab_;
-  int* updates_;
-  ESKPAGE_TYPE type_{};
-};
+using support::TestHallPage;
 
 class TitleRefreshTest : public ::testing::Test {
  protected:

@@ -25,6 +25,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "support/ui/test_hall_page.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -341,42 +342,7 @@ TEST_F(MsgMenusTest, ABlockedSendersHeadIsMarkedAndTheMarkGoesWithTheBlock) {
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_unblocked_sender").isEmpty());
 }
 
-// The broadcast hall as the page manager makes it, showing the tab the test gives it.
-class TestHallPage final : public lw::CLWControlImpl<ILWControl, ISkribBroadcastHallPage> {
- public:
-  explicit TestHallPage(const BYTE* tab) : tab_(tab) {}
-  HRESULT OnCreate(ILWElement*, IMVData*) override { return S_OK; }
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    *out = 0;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64) override { return S_OK; }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(u"hall").CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR) override { return S_OK; }
-  HRESULT GetHallPageType(BYTE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = *tab_;
-    return S_OK;
-  }
-  HRESULT GetCurrentTabPage(ISkribPageCtrl** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return S_OK;
-  }
-  HRESULT ManualUpdate(BOOL, BOOL) override { return S_OK; }
-
- private:
-  const BYTE* tab_;
-  ESKPAGE_TYPE type_{};
-};
+using support::TestHallPage;
 
 TEST_F(MsgMenusTest, RebroadcastsAndCommentsStartedInTheHallsMicroChannelAreReported) {
   BYTE tab = SkribBroadCastHall::kTabMicroChannel;
