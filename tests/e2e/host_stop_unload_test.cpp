@@ -1,7 +1,8 @@
 // What the plug-in keeps for a run goes when the host stops, so that the host may
 // unload it: the home page's saved timeline, the link tips of its rows, publishing
 // windows left open, with their pickers, and those that sent, failed to send or
-// asked for a verification, the known tag contents and the full-size head viewer.
+// asked for a verification, the known tag contents, the full-size head viewer and
+// the picture viewer with the messages it pages through.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "core/heads/api/src_head_viewer.h"
 #include "core/users/api/user_api.h"
 #include "discover/api/user_tag_logic_mgr.h"
+#include "media/api/image_helper.h"
 #include "net/api/reply_callback.h"
 #include "platform/com/live_objects.h"
 #include "platform/lw/api/popup.h"
@@ -32,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr uint16_t kMicroblog = 0x165;
 constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr uint16_t kPictureMsgsSub = 0x1204;
 constexpr DWORD kTaggedUser = 10002;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
@@ -150,6 +153,16 @@ TEST_F(HostStopUnloadTest, AfterAUsersTagsAndHisFullSizeHeadWereShownThePluginMa
   world.Settle();
   replies.Reset();
   StopAndExpectUnload();
+}
+
+TEST_F(HostStopUnloadTest, AfterThePictureViewerAskedForTheMessagesAroundThePluginMayUnload) {
+  ui::EnsureApp();
+  ShowImageViewerByMsgId(server::kDemoFirstMessageId, 0);
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kPictureMsgsSub) > 0; }));
+  world.Settle();
+  ASSERT_TRUE(ui::WindowWith(u"Next")) << "the viewer shows";
+  StopAndExpectUnload();
+  EXPECT_FALSE(ui::WindowWith(u"Next")) << "the viewer closed with the host";
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ class CPictureViewerService final : public com::Object<IHostPictureViewer> {
     return S_OK;
   }
 
+  // The window holds the plug-in's message source, so it goes when the host stops.
+  void CloseWindow() {
+    if (ComPtr<IHostPictureViewerWindow> window = std::move(window_)) window->Close();
+  }
+
  private:
   // The open window, or a new one.
   ComPtr<IHostPictureViewerWindow> Window() {
@@ -62,8 +67,10 @@ class CPictureViewerService final : public com::Object<IHostPictureViewer> {
 
 void InstallPictureViewer(CHostCore& core) {
   CHostCore* owner = &core;
-  ComPtr<IHostPictureViewer> viewer = com::Make<CPictureViewerService>(owner);
-  core.AddHostService(IHostPictureViewer::kIid, [viewer] { return ComPtr<IUnknown>(viewer.get()); });
+  ComPtr<CPictureViewerService> viewer = com::Make<CPictureViewerService>(owner);
+  core.AddHostService(
+      IHostPictureViewer::kIid, [viewer] { return ComPtr<IUnknown>(viewer.get()); },
+      [viewer] { viewer->CloseWindow(); });
 }
 
 }  // namespace zimo
