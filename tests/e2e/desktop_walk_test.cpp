@@ -198,17 +198,24 @@ class DesktopWalkTest : public ::testing::Test {
     return id > than ? id : 0;
   }
 
-  // The keys of every sign-in: the server makes new ones each time, so they are read after each start.
-  void KeepSessionKeys(DWORD uin) {
+  // The keys of every sign-in: the server makes new ones each time, so they are read after each start, and
+  // after coming back online (`renewed`: once the keys differ from those read before).
+  void KeepSessionKeys(DWORD uin, bool renewed = false) {
+    QByteArray signature, web_key;
     ASSERT_TRUE(support::WaitUntil(
-        [&] { return Count("SELECT COUNT(*) FROM session_keys WHERE uin = ?1", {uin}) == 1; }, kStartBound));
-    server::Statement q = db_.Prepare("SELECT signature, web_key FROM session_keys WHERE uin = ?1");
-    q.Bind(1, static_cast<int64_t>(uin));
-    ASSERT_TRUE(q.Step());
-    const QByteArray signature = q.ColumnBlob(0);
-    secrets_.insert(signature.toHex());
-    secrets_.insert(signature.toHex().toUpper());
-    secrets_.insert(q.ColumnText(1).toLatin1());
+        [&] {
+          server::Statement q = db_.Prepare("SELECT signature, web_key FROM session_keys WHERE uin = ?1");
+          q.Bind(1, static_cast<int64_t>(uin));
+          if (!q.Step()) return false;
+          signature = q.ColumnBlob(0).toHex();
+          web_key = q.ColumnText(1).toLatin1();
+          return !renewed || !secrets_.contains(signature);
+        },
+        kStartBound))
+        << "the sign-in's keys";
+    secrets_.insert(signature);
+    secrets_.insert(signature.toUpper());
+    secrets_.insert(web_key);
   }
 
   // Goes home and clicks the folded box until its publish button shows (greyed while the box is empty) where the folded
@@ -369,10 +376,12 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   // Offline and online again; what follows shows that the pages and publishing work on.
   ASSERT_TRUE(ChooseStatus(alice_, kMenuOffline, QStringLiteral("walk_status_menu")));
   EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 10 -> 20"); }, kStepBound));
+  EXPECT_TRUE(LogHas(alice_, "offline: no connection")) << "offline, the host lets go of the server";
   Settle();
   x_.Screenshot(QStringLiteral("walk_offline"));
   ASSERT_TRUE(ChooseStatus(alice_, kMenuOnline, QStringLiteral("walk_status_menu_offline")));
   EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 20 -> 10"); }, kStepBound));
+  KeepSessionKeys(alice_.uin, true);  // back online the host signs in again
   Settle();
   x_.Screenshot(QStringLiteral("walk_online"));
 

@@ -328,6 +328,11 @@ void ZimoHost::SetOwnStatus(DWORD status) {
   if (previous == status) return;
   Util::Contact::SetStatus(uin, status);
   HostLog("host", "own status " + std::to_string(previous) + " -> " + std::to_string(status));
+  // Offline the host has no link to the server; back online it connects and signs in again before the
+  // listeners hear of it, so that what they ask for then waits for the connection.
+  const bool offline = status == Util::Contact::kStatusOffline;
+  if (channel_) channel_->link().SetOffline(offline);
+  if (!offline && previous == Util::Contact::kStatusOffline && fetch_login_data_) fetch_login_data_();
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->Set(ContactStatusKey::kStatus, static_cast<WORD>(status));
   record->Set(ContactStatusKey::kPreviousStatus, static_cast<WORD>(previous));

@@ -83,7 +83,9 @@ class ZimoHost {
   void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
 
   /// The signed-in user's presence changes to `status` (Util::Contact's values), as
-  /// when the user picks it; the host's status listeners hear the change.
+  /// when the user picks it; the host's status listeners hear the change. Offline
+  /// closes the link to the server and refuses requests; leaving offline connects
+  /// and signs in again.
   void SetOwnStatus(DWORD status);
 
   bool running() const { return running_; }

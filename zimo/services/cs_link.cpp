@@ -34,7 +34,7 @@ class CsLinkImpl final : public CsLink {
   }
 
   void Connect() override {
-    if (closed_ || connecting_ || connected_ || !QCoreApplication::instance()) return;
+    if (closed_ || offline_ || connecting_ || connected_ || !QCoreApplication::instance()) return;
     EnsureSocket();
     socket_->abort();  // whatever is left of the last connection
     connecting_ = true;
@@ -46,7 +46,7 @@ class CsLinkImpl final : public CsLink {
   }
 
   std::uint32_t Send(std::uint16_t command, std::vector<std::uint8_t> body, IUnknown* owner, Answer answer) override {
-    if (closed_ || !QCoreApplication::instance() || body.size() > cs::kMaxFrameBody) return 0;
+    if (closed_ || offline_ || !QCoreApplication::instance() || body.size() > cs::kMaxFrameBody) return 0;
     Request r;
     r.sequence = NextSequence();
     r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
@@ -124,6 +124,26 @@ class CsLinkImpl final : public CsLink {
     Flush();
   }
 
+  void SetOffline(bool offline) override {
+    if (closed_ || offline == offline_) return;
+    offline_ = offline;
+    if (!offline_) return Connect();
+    HostLog("cs", "offline: no connection to " + Address());
+    auto keep = shared_from_this();
+    sink_.Erase(kReconnectTimer);
+    sink_.Erase(kConnectTimer);
+    const bool lost = connected_;
+    connected_ = connecting_ = false;  // first: the socket's signals then find nothing to drop
+    if (socket_) socket_->abort();
+    reader_.Reset();
+    // Nothing pending can reach the server now, sent or not.
+    for (auto& [sequence, r] : pending_) ready_.push_back({std::move(r), std::nullopt});
+    pending_.clear();
+    if (!ready_.empty()) sink_.Post(kFlushPost);
+    ArmTimeout();
+    if (lost && state_) state_(false);
+  }
+
   void SetPushHandler(PushHandler handler) override { push_ = std::move(handler); }
   void SetStateHandler(StateHandler handler) override { state_ = std::move(handler); }
   void SetTimeout(std::chrono::milliseconds timeout) override { options_.timeout = timeout; }
@@ -133,6 +153,7 @@ class CsLinkImpl final : public CsLink {
     options_.port = port;
   }
   bool connected() const override { return connected_; }
+  bool offline() const override { return offline_; }
   std::size_t pending() const override { return pending_.size() + ready_.size(); }
 
  private:
@@ -233,7 +254,7 @@ class CsLinkImpl final : public CsLink {
       }
     }
     if (lost && state_) state_(false);
-    if (closed_) return;
+    if (closed_ || offline_) return;
     // Socket signals may come from inside a call of ours: answer on the next turn.
     if (!ready_.empty()) sink_.Post(kFlushPost);
     sink_.SetTimeout(static_cast<DWORD>(options_.reconnect_delay.count()), kReconnectTimer);
@@ -298,6 +319,7 @@ class CsLinkImpl final : public CsLink {
   bool connected_ = false;
   bool connecting_ = false;
   bool closed_ = false;
+  bool offline_ = false;
   MVTimer::CallbackSink sink_{[this](DWORD id) { OnTimer(id); }, [this](DWORD) { Flush(); }};
 };
 

@@ -56,6 +56,10 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   /// Answers every pending request with nothing, now, closes the connection and
   /// refuses later requests.
   virtual void Shutdown() = 0;
+  /// Offline the link has no connection: what is pending is answered with nothing
+  /// on the next turn, later requests are refused (Send gives 0) and it does not
+  /// connect again until it is back online, when it connects at once.
+  virtual void SetOffline(bool offline) = 0;
 
   virtual void SetPushHandler(PushHandler handler) = 0;
   virtual void SetStateHandler(StateHandler handler) = 0;
@@ -66,6 +70,7 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   virtual void SetServer(std::string host, std::uint16_t port) = 0;
 
   virtual bool connected() const = 0;
+  virtual bool offline() const = 0;
   /// Requests sent and not yet answered.
   virtual std::size_t pending() const = 0;
 };

@@ -263,6 +263,58 @@ TEST_F(CsCmdChannelTest, FailingServersGiveTimeOutsAndTheChannelRecovers) {
   }
 }
 
+// Offline the link has no connection at all: what was pending gets its time-out on the
+// next turn, sending is refused, and only going online connects again.
+TEST_F(CsCmdChannelTest, OfflineClosesTheLinkAndRefusesRequestsUntilOnline) {
+  std::vector<bool> states;
+  channel->link().SetStateHandler([&](bool connected) { states.push_back(connected); });
+  auto sink = com::Make<CRecorder>();
+  ComPtr<IMVData> written = Request(1);
+  ASSERT_EQ(Send(written, sink.get()), S_OK);
+  ASSERT_TRUE(peer.WaitForRequests(1));
+  ASSERT_EQ(states, std::vector<bool>{true});
+
+  channel->link().SetOffline(true);
+  EXPECT_FALSE(channel->link().connected());
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+  EXPECT_EQ(sink->calls(), 0u) << "never inside the call";
+  Turn();
+  ASSERT_EQ(sink->timeouts.size(), 1u);
+  EXPECT_EQ(sink->timeouts[0], written);
+  EXPECT_EQ(Send(Request(2), sink.get()), E_FAIL);
+  channel->OnInit();  // a look-up of the service connects no more than a request does
+  const std::size_t connections = peer.connections;
+  clock.Advance(zimo::kCsReconnectDelay.count() * 3);
+  clock.Advance(zimo::kCsCmdTimeout.count() * 2);
+  EXPECT_FALSE(WaitFor([&] { return peer.connections > connections; }));
+  EXPECT_EQ(sink->calls(), 1u);
+  EXPECT_EQ(peer.requests.size(), 1u);
+  EXPECT_EQ(channel->link().pending(), 0u);
+
+  channel->link().SetOffline(false);
+  ASSERT_TRUE(WaitFor([&] { return peer.connections > connections && channel->link().connected(); }));
+  EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+  ASSERT_EQ(Send(Request(3), sink.get()), S_OK);
+  ASSERT_TRUE(peer.WaitForRequests(2));
+  peer.Reply(peer.requests.back(), ReplyBody(0, "back"));
+  ASSERT_TRUE(WaitFor([&] { return sink->replies.size() == 1; }));
+  EXPECT_EQ(sink->replies[0].first->Value(kText), u"back");
+}
+
+// Requests that were still waiting for a connection are answered too.
+TEST_F(CsCmdChannelTest, OfflineAnswersRequestsThatWaitedForAConnection) {
+  peer.Stop();
+  auto sink = com::Make<CRecorder>();
+  ASSERT_EQ(Send(Request(1), sink.get()), S_OK);
+  channel->link().SetOffline(true);
+  Turn();
+  EXPECT_EQ(sink->timeouts.size(), 1u);
+  ASSERT_TRUE(peer.Listen(peer.port()));
+  clock.Advance(zimo::kCsReconnectDelay.count() * 3);
+  EXPECT_FALSE(WaitFor([&] { return peer.connections > 0; }));
+  EXPECT_EQ(sink->calls(), 1u);
+}
+
 TEST_F(CsCmdChannelTest, PushesGoToTheListener) {
   std::vector<cs::Frame> pushes;
   channel->link().SetPushHandler([&](const cs::Frame& f) { pushes.push_back(f); });
