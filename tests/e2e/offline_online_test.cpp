@@ -12,6 +12,7 @@
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -163,6 +164,28 @@ TEST_F(OfflineOnlineTest, OfflineHasNoLinkAPublishFailsAndKeepsItsTextOnlineSign
   ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
   EXPECT_TRUE(world.RunUntil([&] { return OwnMessages() == own + 1; })) << "the kept text goes out";
   EXPECT_EQ(NewestOwnText(), QStringLiteral("written offline"));
+}
+
+// A publish still waiting for its answer when the user goes offline ends then, not a time-out later.
+TEST_F(OfflineOnlineTest, APublishOnItsWayEndsWithItsTipWhenTheUserGoesOffline) {
+  world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kSilent});
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("on its way")));
+  const int publishes = Requests(kMicroblog, kPublishSub);
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Requests(kMicroblog, kPublishSub) == publishes + 1; }));
+  world.Settle();
+  EXPECT_FALSE(TipShows(kNoNetwork)) << "still waiting";
+
+  Pick(u"Offline");
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return TipShows(kNoNetwork);
+  })) << "the failure tip, without waiting for the time-out";
+  EXPECT_EQ(ui::ShownText(edit.get()), u"on its way");
+  BOOL can_send = FALSE;
+  QueryAs<ILWFrame>(ui::Find(home.get(), u"SendMsg").get())->IsEnabled(&can_send);
+  EXPECT_TRUE(can_send) << "the box may send again";
 }
 
 }  // namespace

@@ -153,7 +153,6 @@ class CsLinkImpl final : public CsLink {
     options_.port = port;
   }
   bool connected() const override { return connected_; }
-  bool offline() const override { return offline_; }
   std::size_t pending() const override { return pending_.size() + ready_.size(); }
 
  private:

@@ -70,7 +70,6 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   virtual void SetServer(std::string host, std::uint16_t port) = 0;
 
   virtual bool connected() const = 0;
-  virtual bool offline() const = 0;
   /// Requests sent and not yet answered.
   virtual std::size_t pending() const = 0;
 };
