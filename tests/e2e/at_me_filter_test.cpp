@@ -75,6 +75,13 @@ class AtMeFilterTest : public ::testing::Test {
     if (auto box = Box()) box->GetCheck(&on);
     return on;
   }
+  // The box opens clear and follows the flags when their reply comes.
+  bool TicksOnceTheFlagsCame() {
+    return world.RunUntil([&] {
+      ui::Idle();
+      return Ticked() != FALSE;
+    });
+  }
   int Sent(WORD sub) { return world.server().commands().RequestCount(kMicroblog, sub); }
   BOOL Setting() { return SKCommon::API::GetSettingBool(u"bAtMeNotEmptyMsg", 2); }
 
@@ -84,10 +91,10 @@ class AtMeFilterTest : public ::testing::Test {
 };
 
 TEST_F(AtMeFilterTest, TheUsersFlagTicksTheBoxAndAClickStoresTheChoiceAndReloads) {
-  // A new account has no flag: the filter is on.
-  EXPECT_EQ(Sent(kReadFlags), 1);
+  // A new account has no flag: the filter is on once the flags have come, which may be after the mentions.
   ASSERT_TRUE(Box());
-  EXPECT_TRUE(Ticked());
+  ASSERT_TRUE(TicksOnceTheFlagsCame());
+  EXPECT_EQ(Sent(kReadFlags), 1);
   EXPECT_EQ(Setting(), TRUE);
   EXPECT_EQ(Sent(kSetFlag), 0) << "ticking it on the flag's word is no choice of the user's";
   world.Advance(1000ms);
@@ -118,12 +125,11 @@ TEST_F(AtMeFilterTest, TheUsersFlagTicksTheBoxAndAClickStoresTheChoiceAndReloads
   ASSERT_TRUE(ui::Click(Box().get()));
   EXPECT_TRUE(Ticked());
   EXPECT_EQ(Setting(), TRUE);
-  world.Settle();
+  EXPECT_TRUE(world.RunUntil([&] { return Sent(kSetFlag) == 2; })) << "the flag is cleared with the server";
   ClosePanel();
   world.Restart();
   OpenAtMe();
-  world.Settle();
-  EXPECT_TRUE(Ticked()) << "still ticked on reopening";
+  EXPECT_TRUE(TicksOnceTheFlagsCame()) << "still ticked on reopening";
 }
 
 }  // namespace

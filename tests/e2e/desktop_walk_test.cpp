@@ -48,8 +48,9 @@ constexpr QPoint kList{160, 450};
 // The action bar of the first row under the folded box, for a one-line text.
 constexpr QPoint kFirstRowPraise{120, 267};
 constexpr QPoint kFirstRowRebroadcast{172, 267};
-// The open box's picture button, and the red dot of the @me button.
+// The open box's picture button, the middle of its first attached thumbnail, and the red dot of the @me button.
 constexpr QPoint kBoxPicture{100, 285};
+constexpr QPoint kBoxThumbnail{52, 267};
 constexpr QPoint kOpenBoxPublish{243, 285};
 constexpr QPoint kAtMeDot{187, 131};
 // The own message with its picture, first under the folded box: the picture and the row's menu button.
@@ -251,6 +252,12 @@ class DesktopWalkTest : public ::testing::Test {
     return false;
   }
 
+  // The blue of the picture the walk attaches, where the box's white and grey are not.
+  bool SkyAt(const QImage& screen, const Host& host, QPoint at) {
+    const QColor c = screen.pixelColor(x_.Geometry(host.panel).topLeft() + at);
+    return c.isValid() && c.blue() > c.red() + 40 && c.lightness() < 200;
+  }
+
   bool RedAt(const QImage& screen, const Host& host, QPoint at) {
     const QRect panel = x_.Geometry(host.panel);
     const QColor c = screen.pixelColor(panel.topLeft() + at);
@@ -315,11 +322,18 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(x_.Type(QStringLiteral("A clear sky today /smile")));
   const QStringList before_dialog = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
-  ASSERT_FALSE(x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound).isEmpty()) << "the file dialog";
+  const QString dialog = x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound);
+  ASSERT_FALSE(dialog.isEmpty()) << "the file dialog";
   ASSERT_TRUE(x_.Type(picture_file));
   ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
-  Settle();
-  x_.Screenshot(QStringLiteral("walk_publish_box"));
+  // A key sent while the dialog still has the focus would be lost with it: the send waits for the picture's thumbnail.
+  ASSERT_TRUE(support::WaitUntil(
+      [&] {
+        return !x_.Windows(alice_.process.pid()).contains(dialog) &&
+               SkyAt(x_.Screenshot(QStringLiteral("walk_publish_box")), alice_, kBoxThumbnail);
+      },
+      kStepBound))
+      << "the picture shows as attached";
   ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
   const int64_t published = WaitForMessage(kAlice, 1, last_original);
   ASSERT_NE(published, 0) << "the message reached the server";

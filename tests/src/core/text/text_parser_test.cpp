@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 
 #include "core/openers/api/topic_limits.h"
 #include "text_env.h"
@@ -133,28 +134,37 @@ std::u16string MarksOnly(size_t length) {
   return text;
 }
 
-// The quicker of two runs of both parse modes.
-std::chrono::duration<double> TimeToParse(const std::u16string& text) {
-  std::chrono::duration<double> best{1e9};
-  for (int run = 0; run < 2; ++run) {
-    Elements elements;
-    auto begin = std::chrono::steady_clock::now();
-    Util::Skrib::ParseSkribText(text, elements, 1, 0);
-    Util::Skrib::ParseSkribText(text, elements, 0, 1);
-    best = std::min<std::chrono::duration<double>>(best, std::chrono::steady_clock::now() - begin);
-  }
-  return best;
+// Seconds of processor time this thread has used: what other programs of a busy machine run meanwhile does not count.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Both parse modes over the text, in seconds of processor time.
+double TimeToParse(const std::u16string& text) {
+  Elements elements;
+  const double begin = ThreadSeconds();
+  Util::Skrib::ParseSkribText(text, elements, 1, 0);
+  Util::Skrib::ParseSkribText(text, elements, 0, 1);
+  return ThreadSeconds() - begin;
 }
 
 // A text of nothing but marks must not cost the square of its length: four times
-// the text takes about four times as long, far from sixteen.
+// the text takes about four times as long, far from sixteen. Each size keeps its
+// quickest run, and the sizes take turns, so that a slow spell meets both.
 TEST_F(ParseTest, LongTextOfMarksParsesInLinearTime) {
+  constexpr int kRuns = 5;
   const std::u16string small = MarksOnly(50000), large = MarksOnly(200000);
   Parse(large, 1, 0);
   Parse(large, 0, 1);
-  auto small_time = TimeToParse(small), large_time = TimeToParse(large);
-  EXPECT_LT(large_time, std::chrono::seconds(10));
-  EXPECT_LT(large_time.count(), 9 * small_time.count()) << small_time.count() << " s, then " << large_time.count();
+  double small_time = 1e9, large_time = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    small_time = std::min(small_time, TimeToParse(small));
+    large_time = std::min(large_time, TimeToParse(large));
+  }
+  EXPECT_LT(large_time, 10.0);
+  EXPECT_LT(large_time, 9 * small_time) << small_time << " s, then " << large_time;
 }
 
 }  // namespace
