@@ -9,6 +9,7 @@
 #include "platform/services/host_link.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/server_config_service.h"
 #include "platform/services/setting_store.h"
 #include "platform/services/user_config_store.h"
 #include "platform/services/user_data_service.h"
@@ -208,6 +209,27 @@ TEST_F(StoresTest, ADamagedStoreIsSetAsideWithALogLineAndTheHostStarts) {
   EXPECT_EQ(s->GetBool(u"bWebShow", &b), E_FAIL);  // a fresh store, with defaults
   s->SetBool(u"bWebShow", TRUE);
   EXPECT_EQ(s->GetBool(u"bWebShow", &b), S_OK);
+}
+
+// A configuration file the server empties is kept empty: an empty value is stored
+// as an empty blob, not as a missing one that the store refuses.
+TEST_F(StoresTest, AServerConfigurationFileEmptiedByTheServerStaysEmptyAfterARestart) {
+  constexpr DWORD kFile = 77;
+  const std::string xml = "<c><Occupation id=\"1\" name=\"Sailor\"/></c>";
+  Start();
+  ComPtr<IHostServerConfigService> files = Service<IHostServerConfigService>();
+  ASSERT_EQ(files->ReplaceContent(kServerConfigCommon, kFile, reinterpret_cast<const BYTE*>(xml.data()),
+                                  static_cast<DWORD>(xml.size())),
+            S_OK);
+  ASSERT_EQ(files->ReplaceContent(kServerConfigCommon, kFile, nullptr, 0), S_OK);
+
+  Restart();
+  ComPtr<IMVData> file;
+  ASSERT_EQ(Service<IHostServerConfigService>()->GetContent(kServerConfigCommon, kFile, file.Put()), S_OK);
+  MVBuffer content{1};
+  EXPECT_TRUE(file->Get(kServerConfigContent, &content));
+  EXPECT_TRUE(content.empty());
+  EXPECT_EQ(Log().find("kept for this run only"), std::string::npos) << Log();
 }
 
 TEST_F(StoresTest, ControlBitsStartOpenForReportsAndAnswerThroughTheFramework) {

@@ -97,7 +97,12 @@ bool ProfileDb::Run(const char* sql, std::initializer_list<DbValue> args,
       sqlite3_bind_text16(stmt, i, t->data(), static_cast<int>(t->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     } else {
       const auto& b = std::get<std::vector<std::uint8_t>>(v);
-      sqlite3_bind_blob(stmt, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      // An empty vector may have no data pointer, which SQLite would bind as NULL.
+      if (b.empty()) {
+        sqlite3_bind_zeroblob(stmt, i, 0);
+      } else {
+        sqlite3_bind_blob(stmt, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      }
     }
     ++i;
   }
