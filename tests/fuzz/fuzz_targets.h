@@ -11,9 +11,10 @@ namespace fuzz {
 
 using Body = int (*)(const uint8_t* data, std::size_t size);
 
-/// A byte that picks a reply codec, then the reply body it decodes.
+/// A byte that picks a reply codec or a push the host reads, then the body it reads.
 int ReplyCodecs(const uint8_t* data, std::size_t size);
-/// A byte that picks a record, an array or a message content, then its saved form.
+/// A byte that picks a record, an array, a message content or the host's contact
+/// cache, then its saved form.
 int SavedRecords(const uint8_t* data, std::size_t size);
 /// A byte of parser options, then UTF-16 text in host order.
 int TextParser(const uint8_t* data, std::size_t size);

@@ -1,5 +1,6 @@
-// Every reply decoder of the plug-in over the same bytes: a reply may be cut short,
-// padded or garbled anywhere, and the decoder must still hand back a record.
+// Every reply decoder of the plug-in, and the host's own readers of what the server
+// sends, over the same bytes: a reply may be cut short, padded or garbled anywhere,
+// and the decoder must still hand back a record; a push that does not read is dropped.
 
 #include <functional>
 
@@ -45,88 +46,26 @@
 #include "timeline/fragments/msg_fragment_codec.h"
 #include "timeline/ids/user_pair_codec.h"
 #include "ui/base/short_url_codec.h"
+#include "zimo/core/extension_registry.h"
+#include "zimo/services/remind_push.h"
+#include "zimo/services/unread_counts.h"
+#include "zimo/services/user_data_codec.h"
+#include "zimo/services/yellow_bar_push.h"
 
 namespace fuzz {
 namespace {
 
-using MakeCodec = ComPtr<ICmdCodec> (*)();
+// A reader of the bytes of one reply or push.
+using Reader = void (*)(const uint8_t* data, std::size_t size);
 
-template <class C>
-ComPtr<ICmdCodec> Make() {
-  return com::Make<C>();
-}
-
-// The index of a codec is the first byte of its corpus files: append, never reorder.
-constexpr MakeCodec kCodecs[] = {
-    Make<CMsgCodec>,
-    Make<CSearchCodec>,
-    Make<TagCodec>,
-    Make<TopicCodec>,
-    Make<Lists::CSkribListCodec>,
-    Make<Cs0x90fc::CCsCodec>,
-    Make<Cs0x919a::CCsCodec>,
-    Make<Cs0x19d::CCsCodec>,
-    Make<Cs0x1d2::CCsCodec>,
-    Make<Cs0x1085::CCsCodec>,
-    Make<Cs0x1070::CCsCodec>,
-    Make<Cs0x257::CCsCodec>,
-    Make<Cs0xf7e1::CCsCodec>,
-    Make<Cs0x282::CCsCodec>,
-    Make<Cs0xf709::CCsCodec>,
-    Make<Cs0xf760::CCsCodec>,
-    Make<Cs0x11b4::CCsCodec>,
-    Make<Cs0x11b3::CCsCodec>,
-    Make<Cs0xf743::CCsCodec>,
-    Make<Cs0xf744::CCsCodec>,
-    Make<Cs0xf7ca::CCsCodec>,
-    Make<Cs0x105c::CCsCodec>,
-    Make<Cs0x249::CCsCodec>,
-    Make<Cs0xf106::CCsCodec>,
-    Make<Cs0xf706::CCsCodec>,
-    Make<Cs0x151::CCsCodec>,
-    Make<Cs0x22b::CCsCodec>,
-    Make<Cs0x109::CCsCodec>,
-    Make<Cs0x109Ext::CCsCodec>,
-    Make<Cs0x138::CCsCodec>,
-    Make<Cs0x187::CCsCodec>,
-    Make<Cs0x108d::CCsCodec>,
-    Make<HttpCs0x13eb::CHttpCsCodec>,
-    Make<Cs0x13a::CCsCodec>,
-    Make<short_url::CShortUrlCodec>,
-    Make<IpLocation::CIPToCountryCodec>,
-    Make<ShortUrl::CShortUrlCodec>,
-    Make<CommonUrl::CCommonUrlCodec>,
-    Make<Business::CBusinessDataCodec>,
-    Make<Famous::CFamousRecommendCodec>,
-    Make<ContactInfo::CContactInfoCodec>,
-    Make<Invite::CInviteCodec>,
-    Make<Relation::CRelationCodec>,
-    Make<SpecialFollow::CreateSpecialGroupCodec>,
-    Make<SpecialFollow::SpecialFriendCodec>,
-    Make<SpecialFollow::RelationCheckCodec>,
-    Make<ContactFolder::CContactFolderCodec>,
-    Make<Cs0x1204::CCsCodec>,
-    Make<fragments::MsgFragmentCodec>,
-    Make<ids::CUserPairTweetIdCodec>,
-    Make<CSkribSyncSignCodec>,
-    Make<CSkribWhetherRecomendCodec>,
-    Make<CSkribPermissionCodec>,
-};
-
-}  // namespace
-
-int ReplyCodecs(const uint8_t* data, std::size_t size) {
-  QuietLogs();
-  if (size < 1) return 0;
-  const MakeCodec make = kCodecs[data[0] % std::size(kCodecs)];
-  ComPtr<ICmdCodec> codec = make();
+void Decode(const ComPtr<ICmdCodec>& codec, const uint8_t* data, std::size_t size) {
   Expect(codec != nullptr, "a codec can be made");
   // The channel always hands over the request it sent; decoding twice with one
   // codec shows state that a run leaves behind.
   ComPtr<IMVData> request = Util::Data::CreateMVData();
   for (int run = 0; run < 2; ++run) {
     ComPtr<IMVData> reply;
-    const HRESULT hr = codec->DecodeBuffer(data + 1, size - 1, reply.Put(), request.get());
+    const HRESULT hr = codec->DecodeBuffer(data, size, reply.Put(), request.get());
     if (SUCCEEDED(hr) || hr == CODEC_E_BROKEN) Expect(reply != nullptr, "a decoded reply has a record");
     if (reply) {
       // What a decoder stores must survive the store's saved form.
@@ -136,6 +75,101 @@ int ReplyCodecs(const uint8_t* data, std::size_t size) {
       Expect(SUCCEEDED(again->LoadFromBuffer(saved.data(), saved.size())), "a decoded reply reads back");
     }
   }
+}
+
+template <class C>
+void DecodeWith(const uint8_t* data, std::size_t size) {
+  Decode(com::Make<C>(), data, size);
+}
+
+// The host's sign-in data, account records and profiles.
+template <WORD kSub>
+void DecodeHostUserData(const uint8_t* data, std::size_t size) {
+  Decode(zimo::MakeUserDataCodec(kSub), data, size);
+}
+
+// A push the host reads itself, heard by nobody.
+template <void (*kRead)(zimo::ExtensionRegistry*, const cs::Frame&)>
+void ReadPush(const uint8_t* data, std::size_t size) {
+  zimo::ExtensionRegistry listeners;
+  cs::Frame push{.kind = cs::FrameKind::kPush};
+  push.body.assign(data, data + size);
+  kRead(&listeners, push);
+}
+
+void ReadUnreadCounts(zimo::ExtensionRegistry* listeners, const cs::Frame& push) {
+  zimo::OnUnreadCountsPush(nullptr, listeners, push);
+}
+
+// The index of a reader is the first byte of its corpus files: append, never reorder.
+constexpr Reader kReaders[] = {
+    DecodeWith<CMsgCodec>,
+    DecodeWith<CSearchCodec>,
+    DecodeWith<TagCodec>,
+    DecodeWith<TopicCodec>,
+    DecodeWith<Lists::CSkribListCodec>,
+    DecodeWith<Cs0x90fc::CCsCodec>,
+    DecodeWith<Cs0x919a::CCsCodec>,
+    DecodeWith<Cs0x19d::CCsCodec>,
+    DecodeWith<Cs0x1d2::CCsCodec>,
+    DecodeWith<Cs0x1085::CCsCodec>,
+    DecodeWith<Cs0x1070::CCsCodec>,
+    DecodeWith<Cs0x257::CCsCodec>,
+    DecodeWith<Cs0xf7e1::CCsCodec>,
+    DecodeWith<Cs0x282::CCsCodec>,
+    DecodeWith<Cs0xf709::CCsCodec>,
+    DecodeWith<Cs0xf760::CCsCodec>,
+    DecodeWith<Cs0x11b4::CCsCodec>,
+    DecodeWith<Cs0x11b3::CCsCodec>,
+    DecodeWith<Cs0xf743::CCsCodec>,
+    DecodeWith<Cs0xf744::CCsCodec>,
+    DecodeWith<Cs0xf7ca::CCsCodec>,
+    DecodeWith<Cs0x105c::CCsCodec>,
+    DecodeWith<Cs0x249::CCsCodec>,
+    DecodeWith<Cs0xf106::CCsCodec>,
+    DecodeWith<Cs0xf706::CCsCodec>,
+    DecodeWith<Cs0x151::CCsCodec>,
+    DecodeWith<Cs0x22b::CCsCodec>,
+    DecodeWith<Cs0x109::CCsCodec>,
+    DecodeWith<Cs0x109Ext::CCsCodec>,
+    DecodeWith<Cs0x138::CCsCodec>,
+    DecodeWith<Cs0x187::CCsCodec>,
+    DecodeWith<Cs0x108d::CCsCodec>,
+    DecodeWith<HttpCs0x13eb::CHttpCsCodec>,
+    DecodeWith<Cs0x13a::CCsCodec>,
+    DecodeWith<short_url::CShortUrlCodec>,
+    DecodeWith<IpLocation::CIPToCountryCodec>,
+    DecodeWith<ShortUrl::CShortUrlCodec>,
+    DecodeWith<CommonUrl::CCommonUrlCodec>,
+    DecodeWith<Business::CBusinessDataCodec>,
+    DecodeWith<Famous::CFamousRecommendCodec>,
+    DecodeWith<ContactInfo::CContactInfoCodec>,
+    DecodeWith<Invite::CInviteCodec>,
+    DecodeWith<Relation::CRelationCodec>,
+    DecodeWith<SpecialFollow::CreateSpecialGroupCodec>,
+    DecodeWith<SpecialFollow::SpecialFriendCodec>,
+    DecodeWith<SpecialFollow::RelationCheckCodec>,
+    DecodeWith<ContactFolder::CContactFolderCodec>,
+    DecodeWith<Cs0x1204::CCsCodec>,
+    DecodeWith<fragments::MsgFragmentCodec>,
+    DecodeWith<ids::CUserPairTweetIdCodec>,
+    DecodeWith<CSkribSyncSignCodec>,
+    DecodeWith<CSkribWhetherRecomendCodec>,
+    DecodeWith<CSkribPermissionCodec>,
+    DecodeHostUserData<zimo::kLoginDataSub>,
+    DecodeHostUserData<zimo::kAccountsSub>,
+    DecodeHostUserData<zimo::kProfileSub>,
+    ReadPush<zimo::OnYellowBarPush>,
+    ReadPush<zimo::OnRemindPush>,
+    ReadPush<ReadUnreadCounts>,
+};
+
+}  // namespace
+
+int ReplyCodecs(const uint8_t* data, std::size_t size) {
+  QuietLogs();
+  if (size < 1) return 0;
+  kReaders[data[0] % std::size(kReaders)](data + 1, size - 1);
   return 0;
 }
 
