@@ -1,6 +1,7 @@
-// The host killed at random moments of its run and of its saving at exit, a
-// hundred times on one profile: every next start succeeds, and no store is found
-// damaged, so each holds what an earlier run or the killed one saved.
+// The host killed at random moments of its run (when the sign-in keeps the
+// contacts' flags and the own record) and of its saving at exit, a hundred times
+// on one profile: every next start succeeds, and no store is found damaged, so
+// each holds what an earlier run or the killed one saved.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -40,6 +41,10 @@ constexpr int kStopSpanMs = 600;
 // The whole test stays within this, under the sanitizers too.
 constexpr qint64 kBudgetMs = 12 * 60 * 1000;
 constexpr char kStartLine[] = "starts the plug-in";
+// Logged as a sign-in's answer starts to be kept: the contacts' flags, then the own record.
+constexpr char kSignInSaveLine[] = "keeping the contacts' flags of this sign-in";
+// The kills aimed at that saving come within this span after the line.
+constexpr int kSignInSaveSpanMs = 40;
 constexpr char kServicePass[] = "1229";
 
 std::string ReadFile(const fs::path& path) {
@@ -64,18 +69,28 @@ std::vector<std::string> DamagedFiles(const fs::path& profile) {
   return out;
 }
 
-// The configuration sections that the host saves at each exit and that read back
-// as records: what a kill must leave in its old or its new form.
-std::set<std::u16string> SoundSections(const fs::path& db_file) {
-  std::set<std::u16string> names;
+// The rows of a store that read back as records, by their key: what a kill must
+// leave in its old or its new form.
+std::set<std::u16string> SoundRows(const fs::path& db_file, const char* select_key_and_data) {
+  std::set<std::u16string> keys;
   auto db = zimo::ProfileDb::Open(db_file.string(), "");
   EXPECT_FALSE(db->was_damaged()) << db_file;
-  db->Run("SELECT name, data FROM sections", {}, [&](const zimo::DbRow& row) {
+  db->Run(select_key_and_data, {}, [&](const zimo::DbRow& row) {
     const std::vector<std::uint8_t> data = row.Blob(1);
     ComPtr<IMVData> record = Util::Data::CreateMVData();
-    if (SUCCEEDED(record->LoadFromBuffer(data.data(), data.size()))) names.insert(row.Text(0));
+    if (SUCCEEDED(record->LoadFromBuffer(data.data(), data.size()))) keys.insert(row.Text(0));
   });
-  return names;
+  return keys;
+}
+
+// The configuration sections that the host saves at each exit, and the contacts'
+// flag words and the own account's record that each sign-in keeps.
+std::set<std::u16string> SoundSaves(const fs::path& user) {
+  std::set<std::u16string> saves = SoundRows(user / "config.db", "SELECT name, data FROM sections");
+  for (const std::u16string& row : SoundRows(user / "settings.db", "SELECT id, data FROM contact_cache")) {
+    saves.insert(u"contact_cache " + row);
+  }
+  return saves;
 }
 
 class KillWhileSavingTest : public ::testing::Test {
@@ -104,12 +119,16 @@ class KillWhileSavingTest : public ::testing::Test {
     host.setProgram(QString::fromStdString((support::BuildBin() / "zimo").string()));
     host.setArguments(Arguments());
     host.start();
-    if (!host.waitForStarted(kStartLimitMs)) return false;
+    return host.waitForStarted(kStartLimitMs) && WaitForLine(host, kStartLine, runs);
+  }
+
+  // Waits until the log holds `line` `times` times; false when the host ends first.
+  bool WaitForLine(QProcess& host, const char* line, int times) {
     QElapsedTimer waited;
     waited.start();
-    while (Count(Log(), kStartLine) < runs) {
+    while (Count(Log(), line) < times) {
       if (host.state() == QProcess::NotRunning || waited.elapsed() > kStartLimitMs) return false;
-      host.waitForFinished(10);
+      host.waitForFinished(1);
     }
     return true;
   }
@@ -135,29 +154,41 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   }
-  const fs::path config = profile_ / "users" / std::to_string(zimo::kDefaultUin) / "config.db";
-  const std::set<std::u16string> saved = SoundSections(config);
-  ASSERT_FALSE(saved.empty()) << "the first run saved its configuration";
+  const fs::path user = profile_ / "users" / std::to_string(zimo::kDefaultUin);
+  const std::set<std::u16string> saved = SoundSaves(user);
+  ASSERT_TRUE(saved.contains(u"contact_cache 1") && saved.contains(u"contact_cache 2"))
+      << "the first run kept the sign-in's flag words and the own record";
+  ASSERT_GT(saved.size(), 2u) << "the first run saved its configuration";
 
-  int stopped_first = 0;
+  int stopped_first = 0, at_sign_in = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     QProcess host;
+    const int sign_ins = Count(Log(), kSignInSaveLine);
     ASSERT_TRUE(StartRun(host, kill + 1)) << "the start after a kill failed:\n" << Log();
-    QThread::msleep(roll(kRunSpanMs));
-    // Two kills of three fall into the saving at exit, the others into the running host.
-    if (roll(3) != 0) {
+    // Two kills of three fall into the saving at exit, the others into the running host; of
+    // those, every other one comes while the sign-in's answer is being kept.
+    const int moment = roll(6);
+    if (moment == 0 && WaitForLine(host, kSignInSaveLine, sign_ins + 1)) {
+      ++at_sign_in;
+      QThread::msleep(roll(kSignInSaveSpanMs));
+    } else {
+      QThread::msleep(roll(kRunSpanMs));
+    }
+    if (moment >= 2) {
       ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
       ++stopped_first;
       QThread::msleep(roll(kStopSpanMs));
     }
     host.kill();
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
-    const std::set<std::u16string> now = SoundSections(config);
-    EXPECT_TRUE(std::includes(now.begin(), now.end(), saved.begin(), saved.end())) << "a saved section was lost";
+    const std::set<std::u16string> now = SoundSaves(user);
+    EXPECT_TRUE(std::includes(now.begin(), now.end(), saved.begin(), saved.end()))
+        << "a saved section or cache row was lost";
     ASSERT_LT(budget.elapsed(), kBudgetMs) << "too slow for its time limit";
   }
   EXPECT_GT(stopped_first, kKills / 2);
+  EXPECT_GT(at_sign_in, kKills / 10);
 
   // The last start runs whole again and stops as it should.
   QProcess host;

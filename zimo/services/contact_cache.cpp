@@ -47,6 +47,7 @@ void ApplyMaskWords(IMVData* reply) {
 }
 
 void KeepMaskWords(ProfileDb& db, IMVData* reply) {
+  HostLog("users", "keeping the contacts' flags of this sign-in for the next start");
   ComPtr<IMVData> kept = Util::Data::CreateMVData();
   kept->Set(HostUserKey::kMaskWords, WordsOf(reply));
   if (!Keep(db, kRow, kept.get())) {
