@@ -387,17 +387,40 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
       support::WaitUntil([&] { return ShowsPicture(x_.Screenshot(QStringLiteral("walk_at_me")), alice_); }, kStepBound))
       << "the mentions show their pictures";
 
-  // Offline and online again; what follows shows that the pages and publishing work on.
+  // Offline and online again; what follows shows that the pages and publishing work on. Offline the banner's
+  // buttons rest, so the walk goes home first.
+  ASSERT_TRUE(x_.Click(alice_.panel, kHomeButton));
+  Settle();
   ASSERT_TRUE(ChooseStatus(alice_, kMenuOffline, QStringLiteral("walk_status_menu")));
   EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 10 -> 20"); }, kStepBound));
   EXPECT_TRUE(LogHas(alice_, "offline: no connection")) << "offline, the host lets go of the server";
   Settle();
   x_.Screenshot(QStringLiteral("walk_offline"));
+  // Offline a publish fails with its tip and keeps its text; back online the same text goes out.
+  const int64_t before_offline = Newest(kAlice, 1);
+  ASSERT_TRUE(OpenBox(alice_)) << "the publishing box opens";
+  ASSERT_TRUE(x_.Type(QStringLiteral("Written while offline")));
+  ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
+  Settle();
+  x_.Screenshot(QStringLiteral("walk_offline_publish"));
+  EXPECT_EQ(Newest(kAlice, 1), before_offline) << "nothing reached the server";
   ASSERT_TRUE(ChooseStatus(alice_, kMenuOnline, QStringLiteral("walk_status_menu_offline")));
   EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "own status 20 -> 10"); }, kStepBound));
   KeepSessionKeys(alice_.uin, true);  // back online the host signs in again
   Settle();
   x_.Screenshot(QStringLiteral("walk_online"));
+  ASSERT_TRUE(OpenBox(alice_)) << "the box with the kept text";
+  ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
+  const int64_t kept = WaitForMessage(kAlice, 1, before_offline);
+  ASSERT_NE(kept, 0) << "the kept text went out once online";
+  {
+    // A statement left open would keep the server's store locked.
+    server::Statement kept_text = db_.Prepare("SELECT text FROM messages WHERE id = ?1");
+    kept_text.Bind(1, kept);
+    ASSERT_TRUE(kept_text.Step());
+    EXPECT_EQ(kept_text.ColumnText(0), QStringLiteral("Written while offline"));
+  }
+  Settle();
 
   // A second host on the same server: Alice mentions Ben; his count and the message arrive.
   StartHost(ben_);
