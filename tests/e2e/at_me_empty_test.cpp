@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
 #include "platform/services/contact.h"
 #include "platform/services/idol_count_store.h"
 #include "server/demo/demo_users.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -29,7 +29,7 @@ TEST(AtMeEmptyTest, WithoutMentionsThePageSaysSoThoughTheUserFollowsOthers) {
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
   std::unique_ptr<zimo::MainWindow> panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ASSERT_TRUE(world.RunUntil([&] {
     ui::Idle();
     DWORD idols = 0;

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
 #include "core/api/settings.h"
-#include "core/users/api/user_api.h"
 #include "platform/lw/api/button.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -36,10 +35,8 @@ class AtMeFilterTest : public ::testing::Test {
   void TearDown() override { ClosePanel(); }
 
   void OpenAtMe() {
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
     ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
     ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_ATME, 0, page.Put()), S_OK);
     ASSERT_TRUE(world.RunUntil([&] {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
 #include "core/api/settings.h"
@@ -23,6 +22,7 @@
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -73,7 +73,7 @@ class AtMePageTest : public ::testing::Test {
   void OpenTab() {
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
     ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_ATME, 0, page.Put()), S_OK);
     world.Settle();
     ui::Idle();

@@ -6,10 +6,9 @@
 
 #include <QImage>
 
-#include "core/api/main_panel_page.h"
-#include "core/users/api/user_api.h"
 #include "platform/com/bstr.h"
 #include "platform/services/hot_key_service.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -21,12 +20,8 @@ class BannerHoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::EnsureApp();
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    world.Settle();
-    ui::Idle();
   }
   void TearDown() override {
     if (panel) panel->Close();

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "data/api/permission_info.h"
@@ -26,6 +25,7 @@
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -58,7 +58,7 @@ class HomeInputMediaTest : public ::testing::Test {
     // The box stays open while its window is not the one in use.
     panel->window()->BringToFront();
     ui::Idle();
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
     ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
     ComPtr<ISkribMsgItemCtrlMgr> rows;
     ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);

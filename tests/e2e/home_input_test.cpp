@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/menu.h"
@@ -19,6 +18,7 @@
 #include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -55,7 +55,7 @@ class HomeInputTest : public ::testing::Test {
     // The box stays open while its window is not the one in use.
     panel->window()->BringToFront();
     ui::Idle();
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
     ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
     ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
     ASSERT_TRUE(world.RunUntil([&] {

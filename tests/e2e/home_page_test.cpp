@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/api/report_evt.h"
 #include "core/api/scene_data.h"
 #include "core/api/settings.h"
@@ -30,6 +29,7 @@
 #include "server/transport/command_server.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -58,7 +58,7 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   SkribPageKey current;
   world.Service<ISkribPageMgr>()->GetCurPageKey(&current);
   EXPECT_EQ(current, (SkribPageKey{ESKPAGE_HOME, 0}));
@@ -124,7 +124,7 @@ TEST(HomePageTest, ARefreshFarDownTheListMarksTheReadPlaceAndTheMarkScrollsBack)
   auto reports = com::Make<support::CReportLog>();
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ComPtr<IUnknown> home;
   ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
   auto page = QueryAs<ISkribMsgPageCtrl>(home.get());
@@ -225,7 +225,7 @@ TEST(HomePageTest, WithItsSwitchOnTheOperationsReplyGoesToAHiddenOperationArea) 
     });
     auto panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
     world.Advance(1000ms);
     world.Settle();
     ui::Idle();
@@ -260,7 +260,7 @@ TEST(HomePageTest, OpeningTheTabClearsTheHostsNewMessageMarks) {
   counts->SetCount(kCountAtMeNew, 2);
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   world.Settle();
   ui::Idle();
   EXPECT_EQ(reports->Count(u"C7074DC7-1EBD-44b5-B813-2D698C323A7B"), 1) << "the first update was asked for by hand";
@@ -285,7 +285,7 @@ TEST(HomePageTest, WhileARefreshShowsItsLoadingRowTheTitleRefreshesNothing) {
   auto reports = com::Make<support::CReportLog>();
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ComPtr<IUnknown> home;
   ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
   ComPtr<ILoadingItemCtrlMgr> loading;
@@ -354,7 +354,7 @@ void OpenFilledTimeline(support::TestWorld& world, ESKPAGE_TYPE type, const char
   out->panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(out->panel);
   ILWWindow* window = out->panel->window();
-  ASSERT_TRUE(ui::Click(ui::Find(window, u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*out->panel));
   if (button) {
     ASSERT_TRUE(ui::Click(ui::Find(window, button).get()));
   }
@@ -448,7 +448,7 @@ TEST(HomePageTest, WithTheServerSilentTheLoadingRowsEndAndThePageSaysWhatItHas) 
   world.server().controls().Add(server::ControlRule{0x165, std::nullopt, server::ControlAction::kSilent, 0, 0});
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ComPtr<IUnknown> home;
   ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
   ComPtr<ILoadingItemCtrlMgr> loading;
@@ -482,7 +482,7 @@ TEST(HomePageTest, EachTimelineReportsItsOwnFirstUpdateAndRefreshes) {
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
   ASSERT_EQ(QueryFirstTabStatus(), 0) << "the microblog tab is not the first one here";
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   world.Settle();
   ui::Idle();
   EXPECT_EQ(reports->Count(u"AC5971F2-30DB-44ec-9861-7ADE16BB03DB"), 1) << "the home page's first update";

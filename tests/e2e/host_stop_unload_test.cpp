@@ -8,7 +8,6 @@
 
 #include <chrono>
 
-#include "core/api/main_panel_page.h"
 #include "core/heads/api/src_head_viewer.h"
 #include "core/users/api/user_api.h"
 #include "discover/api/user_tag_logic_mgr.h"
@@ -22,6 +21,7 @@
 #include "server/store/message_tables.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -60,7 +60,7 @@ class HostStopUnloadTest : public ::testing::Test {
   void OpenHomePage() {
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
     world.Advance(1000ms);
   }
 

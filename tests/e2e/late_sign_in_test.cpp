@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -34,7 +34,7 @@ TEST(LateSignInTest, APanelOpenedBeforeTheSignInDataCameShowsTheHomeTimelineOnce
   ASSERT_FALSE(SKUser::API::IsRegSkrib(0)) << "the sign-in data is still on its way";
   auto panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
   ComPtr<IUnknown> home;
   DWORD count = 0;

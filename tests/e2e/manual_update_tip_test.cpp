@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/api/settings.h"
-#include "core/users/api/user_api.h"
 #include "platform/lw/api/animation.h"
 #include "platform/lw/api/popup.h"
 #include "platform/services/app_bar.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -27,12 +26,8 @@ class ManualUpdateTipTest : public ::testing::Test {
   void TearDown() override { ClosePanel(); }
 
   void OpenTab() {
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    world.Settle();
-    ui::Idle();
   }
   void ClosePanel() {
     if (panel) panel->Close();

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
 #include "core/api/service.h"
-#include "core/users/api/user_api.h"
 #include "media/api/music_mgr.h"
 #include "media/api/music_player_evt.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
+#include "support/microblog_panel.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -50,12 +48,8 @@ class MusicPlayerTipsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::EnsureApp();
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    world.Settle();
-    ui::Idle();
   }
   void TearDown() override {
     if (panel) panel->Close();
@@ -67,20 +61,6 @@ class MusicPlayerTipsTest : public ::testing::Test {
     world.host().core()->extensions().Fire<ISkribMusicPlayerEvt>([&](ISkribMusicPlayerEvt* sink) { (sink->*op)(); });
     world.Settle();
     ui::Idle();
-  }
-
-  // Clicks the link run labelled `label` of a rich text, found by testing its points.
-  bool ClickNode(IUnknown* text, std::u16string_view label) {
-    auto rich = QueryAs<ILWRichStatic>(text);
-    SIZE size{};
-    QueryAs<ILWFrame>(text)->GetSize(&size);
-    for (LONG y = 2; y < size.cy; y += 4) {
-      for (LONG x = 2; x < size.cx; x += 4) {
-        std::u16string hit;
-        if (rich->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) return ui::Click(text, QPoint(x, y));
-      }
-    }
-    return false;
   }
 
   support::TestWorld world;
@@ -100,7 +80,7 @@ TEST_F(MusicPlayerTipsTest, APlayerThatCannotBeMadeOffersItsRepairInTheYellowBar
   ui::Screenshot(panel->window(), "music_repair_tip");
 
   world.ClearOpenedUrls();
-  ASSERT_TRUE(ClickNode(text.get(), u"RepairMusicDLL"));
+  ASSERT_TRUE(ui::ClickNode(text.get(), u"RepairMusicDLL"));
   world.Settle();
   ASSERT_EQ(world.opened_urls().size(), 1u);
   EXPECT_NE(world.opened_urls()[0].url.find(u"/help/music?uin="), std::u16string::npos);

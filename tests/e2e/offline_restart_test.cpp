@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -56,9 +56,7 @@ class OfflineRestartTest : public ::testing::Test {
     if (panel_) panel_->Close();
     home_.Reset();
     panel_ = zimo::OpenMainPanel(world_.host());
-    if (!panel_ ||
-        !ui::Click(ui::Find(panel_->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()))
-      return false;
+    if (!panel_ || !support::ClickMicroblogTab(*panel_)) return false;
     return world_.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home_.Put()) == S_OK && home_;
   }
   bool Shows(const char16_t* text) {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "platform/services/contact_status_evt.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -73,7 +73,7 @@ class OwnStatusTest : public ::testing::Test {
 TEST_F(OwnStatusTest, BackFromOfflineWhileTheTabShowsIsTheOnlineReason) {
   const DWORD self = Util::Contact::GetSelfUin();
   auto heard = com::Make<CStatusHeard>();
-  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   world.Settle();
   EXPECT_EQ(Reason(), 3u) << "the tab was selected";
 

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/live_objects.h"
 #include "platform/lw/api/menu.h"
@@ -33,6 +32,7 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -246,7 +246,7 @@ TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
       if (panel) panel->Close();
       panel = zimo::OpenMainPanel(world.host());
       ASSERT_TRUE(panel);
-      ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get());
+      support::ClickMicroblogTab(*panel);
       world.Advance(1000ms);
     };
     open();

@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "core/api/events.h"
-#include "core/api/main_panel_page.h"
 #include "core/api/page_evt.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
 #include "platform/services/push_notify_evt.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -114,7 +113,7 @@ class ShellPagesTest : public ::testing::Test {
     });
     panel_ = zimo::OpenMainPanel(world_.host());
     ASSERT_TRUE(panel_);
-    ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
+    ASSERT_TRUE(support::ClickMicroblogTab(*panel_));
     Settle();
   }
   void TearDown() override {
@@ -222,18 +221,7 @@ TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {
   EXPECT_NE(ui::ShownText(text.get()).find(u"2 people started following you."), std::u16string::npos);
   ui::Screenshot(panel_->window(), "shell_new_fans_tip");
 
-  auto rich = QueryAs<ILWRichStatic>(text.get());
-  SIZE size{};
-  QueryAs<ILWFrame>(text.get())->GetSize(&size);
-  bool clicked = false;
-  for (LONG y = 2; y < size.cy && !clicked; y += 4) {
-    for (LONG x = 2; x < size.cx && !clicked; x += 4) {
-      std::u16string label;
-      if (rich->HitTestNode(POINT{x, y}, &label) == S_OK && label == u"NewFans")
-        clicked = ui::Click(text.get(), QPoint(x, y));
-    }
-  }
-  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(ui::ClickNode(text.get(), u"NewFans"));
   Settle();
   ASSERT_FALSE(pages->seen.empty());
   EXPECT_EQ(pages->seen.back(), (std::pair<DWORD, UINT64>{17, self})) << "the own followers list";

@@ -23,7 +23,6 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
-#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
@@ -149,20 +148,6 @@ class ShellTabTest : public ::testing::Test {
     Settle();
   }
 
-  // Clicks the link run labelled `label` of a rich text, found by testing its points.
-  bool ClickNode(IUnknown* text, std::u16string_view label) {
-    auto rich = QueryAs<ILWRichStatic>(text);
-    SIZE size{};
-    QueryAs<ILWFrame>(text)->GetSize(&size);
-    for (LONG y = 2; y < size.cy; y += 4) {
-      for (LONG x = 2; x < size.cx; x += 4) {
-        std::u16string hit;
-        if (rich->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) return ui::Click(text, QPoint(x, y));
-      }
-    }
-    return false;
-  }
-
   support::TestWorld world_;
   std::unique_ptr<zimo::MainWindow> panel_;
 };
@@ -245,7 +230,7 @@ TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePr
   EXPECT_NE(ui::ShownText(text.get()).find(u"You have new private messages."), std::u16string::npos);
   ui::Screenshot(panel_->window(), "shell_private_msg_tip");
 
-  ASSERT_TRUE(ClickNode(text.get(), u"PrivateMsgCome"));
+  ASSERT_TRUE(ui::ClickNode(text.get(), u"PrivateMsgCome"));
   Settle();
   ASSERT_FALSE(pages->seen.empty());
   EXPECT_EQ(pages->seen.back().page, 14u);

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
-#include "core/users/api/user_api.h"
 #include "platform/lw/api/wrapper.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
 #include "social/api/lists/list_logic_helper.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -31,12 +30,8 @@ class TitleRefreshTest : public ::testing::Test {
     ui::EnsureApp();
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    world.Settle();
-    ui::Idle();
   }
   void TearDown() override {
     if (panel) panel->Close();

@@ -127,6 +127,26 @@ bool Click(IUnknown* element, QPoint at, Qt::MouseButton button, Qt::KeyboardMod
 
 bool RightClick(IUnknown* element) { return Click(element, QPoint(-1, -1), Qt::RightButton); }
 
+QPoint NodePoint(IUnknown* text, std::u16string_view label) {
+  constexpr LONG kStep = 3;
+  auto rich = QueryAs<ILWRichStatic>(text);
+  auto frame = QueryAs<ILWFrame>(text);
+  SIZE size{};
+  if (!rich || !frame || FAILED(frame->GetSize(&size))) return QPoint(-1, -1);
+  for (LONG y = 2; y < size.cy; y += kStep) {
+    for (LONG x = 1; x < size.cx; x += kStep) {
+      std::u16string hit;
+      if (rich->HitTestNode(POINT{x, y}, &hit) == S_OK && (label.empty() || hit == label)) return QPoint(x, y);
+    }
+  }
+  return QPoint(-1, -1);
+}
+
+bool ClickNode(IUnknown* text, std::u16string_view label) {
+  const QPoint at = NodePoint(text, label);
+  return at.x() >= 0 && Click(text, at);
+}
+
 bool DoubleClick(IUnknown* element, QPoint at) {
   Place p;
   if (!Locate(element, at, &p)) return false;

@@ -36,6 +36,11 @@ QRect NativeGeometry(IUnknown* element);
 bool Click(IUnknown* element, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier);
 bool RightClick(IUnknown* element);
+/// A point of a rich text over its node labelled `label` (over any node when `label` is empty), found by asking
+/// the text what lies at points a few pixels apart; (-1, -1) when there is none.
+QPoint NodePoint(IUnknown* text, std::u16string_view label = {});
+/// Clicks a rich text's node there; false when the text has no such node.
+bool ClickNode(IUnknown* text, std::u16string_view label = {});
 bool DoubleClick(IUnknown* element, QPoint at = QPoint(-1, -1));
 /// A pointer move to a point of the element.
 bool Hover(IUnknown* element, QPoint at = QPoint(-1, -1));

@@ -14,7 +14,6 @@
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "support/test_world.h"
@@ -253,21 +252,6 @@ class MsgPageTest : public ::testing::Test {
   ComPtr<CTestPage> page_;
 };
 
-// Clicks the first link node of a rich text.
-bool ClickLinkIn(IUnknown* text) {
-  auto rich = QueryAs<ILWRichStatic>(text);
-  if (!rich) return false;
-  RECT r{};
-  rich->GetClientRect(&r);
-  for (LONG y = 1; y < r.bottom; y += 3) {
-    for (LONG x = 1; x < r.right; x += 3) {
-      std::u16string label;
-      if (rich->HitTestNode(POINT{x, y}, &label) == S_OK) return ui::Click(rich.get(), QPoint(x + 1, y));
-    }
-  }
-  return false;
-}
-
 constexpr char16_t kHomePromptShown[] = u"0BE32D26-FA3A-4898-A92A-EC6BA628C60B";
 constexpr char16_t kHomePromptClicked[] = u"D0B62394-CFF6-48F2-8FD7-58AD291B7FAB";
 constexpr char16_t kHomeScrolledAfterMore[] = u"77EBA8D1-3ABD-4d87-996D-D5215ECB2654";
@@ -431,7 +415,7 @@ TEST_F(MsgPageTest, AGapClickReachesThePageAndTheFailurePromptShowsAboveTheRows)
   Page()->EndItemUpdate();
   EXPECT_EQ(Keys().size(), 3u);
   auto gap_text = ui::Find(page_->Identity(), u"TextCtrl");
-  ASSERT_TRUE(ClickLinkIn(gap_text.get()));
+  ASSERT_TRUE(ui::ClickNode(gap_text.get())) << "its link";
   EXPECT_EQ(page_->gap_ids, std::vector<UINT64>{77});
 
   ASSERT_EQ(Page()->SetFailPrompt(0, FALSE), S_OK);

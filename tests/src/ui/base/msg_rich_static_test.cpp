@@ -98,25 +98,12 @@ class MsgRichStaticTest : public ::testing::Test {
     text_->GetText(&s);
     return s;
   }
-  // A point of the node with `label`, found by asking the text what lies where.
+  // A point of the node with `label`.
   bool NodeAt(std::u16string_view label, QPoint* at) {
-    RECT r{};
-    text_->GetClientRect(&r);
-    for (LONG y = 2; y < r.bottom; y += 3) {
-      for (LONG x = 1; x < r.right; x += 3) {
-        std::u16string hit;
-        if (text_->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) {
-          *at = QPoint(x + 1, y);
-          return true;
-        }
-      }
-    }
-    return false;
+    *at = ui::NodePoint(text_.get(), label);
+    return at->x() >= 0;
   }
-  bool ClickNode(std::u16string_view label) {
-    QPoint at;
-    return NodeAt(label, &at) && ui::Click(text_.get(), at);
-  }
+  bool ClickNode(std::u16string_view label) { return ui::ClickNode(text_.get(), label); }
 
   support::TestWorld world_;
   ComPtr<ILWWindow> window_;

@@ -100,18 +100,6 @@ class MsgRowsTest : public ::testing::Test {
     auto e = ui::Find(row, part);
     return ui::IsShown(e.get()) ? ui::ShownText(e.get()) : std::u16string();
   }
-  // A point of a rich static over the node labelled `label`.
-  static QPoint NodePoint(ILWRichStatic* text, std::u16string_view label) {
-    SIZE size{};
-    text->GetSize(&size);
-    for (LONG y = 2; y < size.cy; y += 4) {
-      for (LONG x = 1; x < size.cx; x += 3) {
-        std::u16string hit;
-        if (text->HitTestNode(POINT{x, y}, &hit) == S_OK && hit == label) return QPoint(x, y);
-      }
-    }
-    return QPoint(-1, -1);
-  }
 
   support::TestWorld world_;
   ComPtr<ListSite> site_ = com::Make<ListSite>();
@@ -402,18 +390,18 @@ TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClic
   auto text = QueryAs<ILWRichStatic>(ui::Find(row.get(), u"MsgText").get());
   ASSERT_TRUE(text);
 
-  QPoint mention = NodePoint(text.get(), u"Bob(@bob)");
+  QPoint mention = ui::NodePoint(text.get(), u"Bob(@bob)");
   ASSERT_NE(mention.x(), -1);
   ASSERT_TRUE(ui::Click(text.get(), mention));
   ASSERT_FALSE(ear->opened.empty());
   EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{4, 40004}));
 
-  QPoint topic = NodePoint(text.get(), u"Talk");
+  QPoint topic = ui::NodePoint(text.get(), u"Talk");
   ASSERT_NE(topic.x(), -1);
   ASSERT_TRUE(ui::Click(text.get(), topic));
   EXPECT_EQ(ear->opened.back().first, 7u);
 
-  QPoint url = NodePoint(text.get(), u"URL");
+  QPoint url = ui::NodePoint(text.get(), u"URL");
   ASSERT_NE(url.x(), -1);
   // Resting on the address asks the server where it leads.
   ASSERT_TRUE(ui::Hover(text.get(), url));
