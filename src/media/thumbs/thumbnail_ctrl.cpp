@@ -9,13 +9,11 @@
 #include "core/api/strings.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
-#include "media/api/picture_commands.h"
+#include "media/api/picture_ctrl_base.h"
 #include "platform/corekit/fmt_string.h"
-#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/text.h"
-#include "platform/lw/api/wrapper.h"
 #include "platform/os/mv_time.h"
 #include "platform/os/regulated_time.h"
 #include "platform/services/contact.h"
@@ -66,24 +64,19 @@ SIZE ThumbnailDisplaySize(DWORD m, DWORD w, DWORD h) {
   return SIZE{static_cast<LONG>(dw), static_cast<LONG>(dh)};
 }
 
-class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::FwdCalcSize> {
+class CSKThumbnailCtrl final : public CPictureCtrlBase<ISKThumbnailCtrl> {
  public:
-  using Base = lw::CLWControlImpl<ISKThumbnailCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_SKThumbnailCtrl;
-
-  ~CSKThumbnailCtrl() override { StopListening(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, inner(), parent, nullptr, 0))) return E_FAIL;
     ILWFrame* self = SelfFrame();
-    lw::FindChildControl(self, u"imgThumbnail", &picture_);
-    lw::FindChildAs(self, u"ThumbnailDownloadingCtrl", &downloading_);
     lw::FindChildAs(self, u"left_button", &left_);
     lw::FindChildAs(self, u"right_button", &right_);
     lw::FindChildAs(self, u"imgThumbnailBorder", &border_);
     lw::FindChildAs(self, u"imgThumbnailMultiTag", &tag_);
     lw::FindChildControl(self, u"imgThumbnailMultiBackground", &stacked_);
-    if (!picture_ || !downloading_ || !left_ || !right_ || !border_ || !tag_ || !stacked_) return E_FAIL;
+    if (!FindPictureParts() || !left_ || !right_ || !border_ || !tag_ || !stacked_) return E_FAIL;
     events_.Connect(left_.get(), ControlEvent::kClick, &CSKThumbnailCtrl::OnLeft);
     events_.Connect(right_.get(), ControlEvent::kClick, &CSKThumbnailCtrl::OnRight);
     stacked_->SetHidden(TRUE);
@@ -93,27 +86,14 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     return S_OK;
   }
 
-  HRESULT Destroy() override {
-    StopListening();
-    picture_.Reset();
-    downloading_.Reset();
-    return Base::Destroy();
-  }
-
   HRESULT SetHidden(BOOL hide) override {
     if (hide) {
-      deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
+      deferred_ = thumb_pending_ = action_pending_ = loaded_ = false;
       action_ = PictureAction::kNone;
       StopListening();
       ShowDownloading(false);
     }
     return Base::SetHidden(hide);
-  }
-
-  HRESULT CalcSize(LONG, LONG, SIZE* out) override {
-    if (!out) return E_INVALIDARG;
-    if (!picture_) return E_FAIL;
-    return GetSize(out);
   }
 
   HRESULT GetImageUrl(BSTR* url) override {
@@ -184,7 +164,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     edge_ = longest_edge;
     const SIZE shown = ThumbnailDisplaySize(longest_edge, width_, height_);
     SetSize(shown.cx + kFrameSpace, shown.cy + kFrameSpace);
-    deferred_ = thumb_pending_ = large_pending_ = loaded_ = false;
+    deferred_ = thumb_pending_ = action_pending_ = loaded_ = false;
     action_ = PictureAction::kNone;
     NormalLook();
     CMVStringW path;
@@ -207,37 +187,32 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     return S_OK;
   }
 
-  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (!event || !picture_) return Base::OnEvent(sender, event, handled, result);
-    const bool own = IsSelf(sender);
-    switch (event->id) {
-      case FrameEvent::kPaint:
-        if (own && deferred_) FetchDeferred();
-        break;
-      case FrameEvent::kMouseEnter:
-        if (own) HoverOn();
-        break;
-      case FrameEvent::kMouseLeave:
-        if (own) HoverOff();
-        break;
-      case FrameEvent::kClick:
-        if (!sender || IsButton(sender)) break;
-        OnClick();
-        if (handled) *handled = TRUE;
-        return S_OK;
-      case FrameEvent::kRightClick:
-        if (!sender || IsButton(sender)) break;
-        if (result) *result = 0;
-        OnMenu();
-        if (handled) *handled = TRUE;
-        return S_OK;
-      default:
-        break;
+ private:
+  void OnOwnPaint() override {
+    if (deferred_) FetchDeferred();
+  }
+  void OnHover(bool on) override {
+    if (!on) {
+      NormalLook();
+      picture_->SetCursor(u"arrow");
+      return;
     }
-    return Base::OnEvent(sender, event, handled, result);
+    if (multi_) {
+      stacked_->SetImage(Res(kStackedHover));
+    } else {
+      SetBackgroundImage(Res(kHoverFrame));
+    }
+    PointerOverPicture();
+  }
+  void OnPictureClick() override { OnClick(); }
+  bool IsButton(ILWElement* sender) override { return Is(sender, left_.get()) || Is(sender, right_.get()); }
+  bool MenuWithReport() override { return author_ != Util::Contact::GetSelfUin(); }
+  void PictureOf(std::u16string* url, UINT64* msg_id) override {
+    *url = url_;
+    *msg_id = msg_id_;
   }
 
-  void OnImageDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& image_path) {
+  void OnDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& image_path) override {
     BOOL hidden = FALSE;
     GetHidden(&hidden);
     if (hidden) {
@@ -245,14 +220,14 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
       StopListening();
       return;
     }
-    if (large_pending_) {
+    if (action_pending_) {
       if (size != SkribImage::DOWNLOAD_SIZE_2000 || url != url_) return;
       if (result == kImageDownloadFailed) {
-        ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"));
+        ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"), kBubbleIcon, kBubbleMs, true);
       } else {
         RunAction(action_, image_path);
       }
-      large_pending_ = false;
+      action_pending_ = false;
       action_ = PictureAction::kNone;
       ShowDownloading(false);
       StopListening();
@@ -276,29 +251,6 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     }
   }
 
- private:
-  bool IsSelf(ILWElement* sender) {
-    ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
-    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
-    return self && who && self.get() == who.get();
-  }
-  bool IsButton(ILWElement* sender) {
-    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
-    return who && (who.get() == QueryAs<ILWElement>(left_.get()).get() ||
-                   who.get() == QueryAs<ILWElement>(right_.get()).get());
-  }
-
-  void Listen() {
-    downloads_.Start([this](BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) {
-      ComPtr<CSKThumbnailCtrl> hold(this);
-      OnImageDownloadComplete(result, url, size, path);
-    });
-  }
-  void StopListening() { downloads_.Stop(); }
-
-  void ShowDownloading(bool show) {
-    if (downloading_) downloading_->SetHidden(!show);
-  }
   void ShowSteps(bool show) {
     if (left_) left_->SetHidden(!show);
     if (right_) right_->SetHidden(!show);
@@ -360,22 +312,9 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     picture_->SetImage(ImageRef(path));
   }
 
-  void HoverOn() {
-    if (multi_) {
-      stacked_->SetImage(Res(kStackedHover));
-    } else {
-      SetBackgroundImage(Res(kHoverFrame));
-    }
-    picture_->SetCursor(loaded_ && !large_pending_ && !IsSelfOffline() ? u"hand" : u"arrow");
-  }
-  void HoverOff() {
-    NormalLook();
-    picture_->SetCursor(u"arrow");
-  }
-
   void OnClick() {
     const bool online = !IsSelfOffline();
-    if (loaded_ && !large_pending_ && online) {
+    if (loaded_ && !action_pending_ && online) {
       RunAction(PictureAction::kView, {});
     } else if (!loaded_ && online) {
       CMVStringW path;
@@ -394,28 +333,7 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     }
   }
 
-  void OnMenu() {
-    if (large_pending_ || !loaded_ || IsSelfOffline()) return;
-    ComPtr<CSKThumbnailCtrl> hold(this);
-    ShowPictureMenu(SelfFrame(), author_ != Util::Contact::GetSelfUin(),
-                    [this](IMVData* record) { return OnThumbnailMenuCommand(record); });
-  }
-
-  HRESULT OnThumbnailMenuCommand(IMVData* record) {
-    if (!record) return E_FAIL;
-    RunPictureMenuCommand(
-        SelfFrame(), record, url_, msg_id_,
-        [this](PictureAction action) {
-          action_ = action;
-          large_pending_ = true;
-          ShowDownloading(true);
-          Listen();
-        },
-        [this](PictureAction action, const CMVStringW& path) { RunAction(action, path); });
-    return S_OK;
-  }
-
-  void RunAction(PictureAction action, const CMVStringW& path) {
+  void RunAction(PictureAction action, const CMVStringW& path) override {
     switch (action) {
       case PictureAction::kView:
         FireReport(kReportViewerOpened);
@@ -443,36 +361,22 @@ class CSKThumbnailCtrl final : public lw::CLWControlImpl<ISKThumbnailCtrl, lw::F
     SavePictureAs(SelfFrame(), path, name);
   }
 
-  void ShowBubble(const CMVStringW& text) {
-    BOOL hidden = FALSE;
-    GetHidden(&hidden);
-    if (hidden || !picture_) return;
-    RECT r{};
-    picture_->GetWindowPos(&r);
-    const POINT at{(r.left + r.right) / 2, r.bottom};
-    BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, u"TOPLEFT", at, kBubbleIcon, kBubbleMs);
-  }
-
   void OnLeft(IMVData*) { Raise(static_cast<ControlEvent>(kThumbnailPrev)); }
   void OnRight(IMVData*) { Raise(static_cast<ControlEvent>(kThumbnailNext)); }
 
   DWORD edge_ = 0;
-  PictureAction action_ = PictureAction::kNone;
   UINT64 msg_id_ = 0;
   UINT64 viewer_msg_id_ = 0;
   DWORD author_ = 0;
   std::u16string url_;
   DWORD width_ = 0, height_ = 0;
-  bool thumb_pending_ = false, large_pending_ = false, loaded_ = false, deferred_ = false;
+  bool thumb_pending_ = false, deferred_ = false;
   bool multi_ = false;
   int count_ = 0;
-  ComPtr<ILWImageStatic> picture_;
-  ComPtr<ILWFrame> downloading_;
   ComPtr<ILWButton> left_, right_;
   ComPtr<ILWFrame> border_;
   ComPtr<ILWStatic> tag_;
   ComPtr<ILWImageStatic> stacked_;
-  CPictureDownloadWatch downloads_;
   CControlEventSink<CSKThumbnailCtrl> events_{this};
 };
 

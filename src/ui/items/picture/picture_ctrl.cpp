@@ -3,20 +3,17 @@
 #include <algorithm>
 
 #include "core/api/core.h"
-#include "core/api/environment.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
 #include "media/api/image_types.h"
-#include "media/api/picture_commands.h"
-#include "platform/lw/api/bubble_tip.h"
+#include "media/api/picture_ctrl_base.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/text.h"
-#include "platform/lw/api/wrapper.h"
 #include "platform/os/file_roots.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
@@ -42,46 +39,28 @@ constexpr SkribImage::DOWNLOAD_SIZE kPictureSize = SkribImage::DOWNLOAD_SIZE_200
 
 }  // namespace
 
-class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCalcSize> {
+class CSKPictureCtrl final : public CPictureCtrlBase<ISKPictureCtrl> {
  public:
-  using Base = lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_SKPictureCtrl;
-
-  ~CSKPictureCtrl() override { downloads_.Stop(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, inner(), parent, nullptr, 0))) return E_FAIL;
     ILWFrame* self = SelfFrame();
-    lw::FindChildControl(self, u"imgThumbnail", &picture_);
-    lw::FindChildAs(self, u"ThumbnailDownloadingCtrl", &downloading_);
     lw::FindChildAs(self, u"BtnClose", &close_);
     lw::FindChildAs(self, u"TopPanel", &panel_);
-    if (!picture_ || !downloading_ || !close_ || !panel_) return E_FAIL;
+    if (!FindPictureParts() || !close_ || !panel_) return E_FAIL;
     events_.Connect(close_.get(), ControlEvent::kClick, &CSKPictureCtrl::OnClose);
     return S_OK;
   }
 
-  HRESULT Destroy() override {
-    downloads_.Stop();
-    picture_.Reset();
-    downloading_.Reset();
-    return Base::Destroy();
-  }
-
   HRESULT SetHidden(BOOL hide) override {
     if (hide) {
-      thumb_pending_ = thumb_downloading_ = action_downloading_ = loaded_ = false;
+      thumb_pending_ = thumb_downloading_ = action_pending_ = loaded_ = false;
       action_ = PictureAction::kNone;
-      downloads_.Stop();
+      StopListening();
       ShowDownloading(false);
     }
     return Base::SetHidden(hide);
-  }
-
-  HRESULT CalcSize(LONG, LONG, SIZE* out) override {
-    if (!out) return E_INVALIDARG;
-    if (!picture_) return E_FAIL;
-    return GetSize(out);
   }
 
   HRESULT GetUrl(BSTR* url) override {
@@ -126,7 +105,7 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
   HRESULT Reload() override {
     if (!picture_) return E_FAIL;
     SetSize(width_, height_);
-    thumb_pending_ = thumb_downloading_ = action_downloading_ = loaded_ = false;
+    thumb_pending_ = thumb_downloading_ = action_pending_ = loaded_ = false;
     action_ = PictureAction::kNone;
     CMVStringW path;
     const HRESULT r = CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(
@@ -147,55 +126,24 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
     return S_OK;
   }
 
-  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (!event || !picture_) return Base::OnEvent(sender, event, handled, result);
-    const bool own = IsSelf(sender);
-    switch (event->id) {
-      case FrameEvent::kPaint:
-        if (own && thumb_pending_) FetchPending();
-        break;
-      case FrameEvent::kMouseEnter:
-        if (own) HoverOn();
-        break;
-      case FrameEvent::kMouseLeave:
-        if (own) HoverOff();
-        break;
-      case FrameEvent::kClick:
-        if (!sender || IsClose(sender)) break;
-        Raise(static_cast<ControlEvent>(kPictureClicked));
-        if (handled) *handled = TRUE;
-        return S_OK;
-      case FrameEvent::kRightClick:
-        if (!sender || IsClose(sender)) break;
-        if (result) *result = 0;
-        OnMenu();
-        if (handled) *handled = TRUE;
-        return S_OK;
-      default:
-        break;
-    }
-    return Base::OnEvent(sender, event, handled, result);
-  }
-
  private:
-  bool IsSelf(ILWElement* sender) {
-    ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
-    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
-    return self && who && self.get() == who.get();
+  void OnOwnPaint() override {
+    if (thumb_pending_) FetchPending();
   }
-  bool IsClose(ILWElement* sender) {
-    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
-    return who && who.get() == QueryAs<ILWElement>(close_.get()).get();
+  void OnHover(bool on) override {
+    SetBackgroundImage(CShareResourceMgr::GetInstance().GetImageRef(on ? kHoverFrame : kNormalFrame));
+    if (on) {
+      PointerOverPicture();
+    } else {
+      picture_->SetCursor(u"arrow");
+    }
   }
-
-  void ShowDownloading(bool show) {
-    if (downloading_) downloading_->SetHidden(!show);
-  }
-  void Listen() {
-    downloads_.Start([this](BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) {
-      ComPtr<CSKPictureCtrl> hold(this);
-      OnDownloadComplete(result, url, size, path);
-    });
+  void OnPictureClick() override { Raise(static_cast<ControlEvent>(kPictureClicked)); }
+  bool IsButton(ILWElement* sender) override { return Is(sender, close_.get()); }
+  bool MenuWithReport() override { return true; }
+  void PictureOf(std::u16string* url, UINT64* msg_id) override {
+    *url = url_;
+    *msg_id = msg_id_;
   }
 
   // The first paint after a Reload that found nothing cached.
@@ -222,27 +170,27 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
     picture_->SetImage(ImageRef(path));
   }
 
-  void OnDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) {
+  void OnDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) override {
     BOOL hidden = FALSE;
     GetHidden(&hidden);
     if (hidden) {
       ShowDownloading(false);
-      downloads_.Stop();
+      StopListening();
       return;
     }
     if (size != kPictureSize || url != url_) return;
-    if (action_downloading_) {
+    if (action_pending_) {
       if (result == kImageDownloadFailed) {
-        ShowBubble(LoadPluginString(kFailedTip));
+        ShowBubble(LoadPluginString(kFailedTip), kBubbleIcon, kBubbleMs, false);
       } else {
         RunAction(action_, path);
       }
-      action_downloading_ = false;
+      action_pending_ = false;
       action_ = PictureAction::kNone;
       ShowDownloading(false);
       Raise(static_cast<ControlEvent>(kPictureClosed));
       // The same download may also be the one the picture waits for.
-      if (!thumb_downloading_) downloads_.Stop();
+      if (!thumb_downloading_) StopListening();
     }
     if (thumb_downloading_) ThumbnailArrived();
   }
@@ -266,40 +214,10 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
     if (picture_) picture_->SetImage(ImageRef(shown));
     thumb_downloading_ = false;
     ShowDownloading(false);
-    downloads_.Stop();
+    StopListening();
   }
 
-  void HoverOn() {
-    SetBackgroundImage(CShareResourceMgr::GetInstance().GetImageRef(kHoverFrame));
-    picture_->SetCursor(loaded_ && !action_downloading_ && !IsSelfOffline() ? u"hand" : u"arrow");
-  }
-  void HoverOff() {
-    SetBackgroundImage(CShareResourceMgr::GetInstance().GetImageRef(kNormalFrame));
-    picture_->SetCursor(u"arrow");
-  }
-
-  // The picture menu is offered once there is a picture to act on.
-  void OnMenu() {
-    if (action_downloading_ || !loaded_ || IsSelfOffline()) return;
-    ComPtr<CSKPictureCtrl> hold(this);
-    ShowPictureMenu(SelfFrame(), true, [this](IMVData* record) { return OnMenuCommand(record); });
-  }
-
-  HRESULT OnMenuCommand(IMVData* record) {
-    if (!record) return E_FAIL;
-    RunPictureMenuCommand(
-        SelfFrame(), record, url_, msg_id_,
-        [this](PictureAction action) {
-          action_ = action;
-          action_downloading_ = true;
-          ShowDownloading(true);
-          Listen();
-        },
-        [this](PictureAction action, const CMVStringW& path) { RunAction(action, path); });
-    return S_OK;
-  }
-
-  void RunAction(PictureAction action, const CMVStringW& path) {
+  void RunAction(PictureAction action, const CMVStringW& path) override {
     switch (action) {
       case PictureAction::kView:
         OpenLocalImageFile(path);
@@ -321,17 +239,6 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
     }
   }
 
-  // Points at the middle of the picture's top edge.
-  void ShowBubble(const CMVStringW& text) {
-    BOOL hidden = FALSE;
-    GetHidden(&hidden);
-    if (hidden || !picture_) return;
-    RECT r{};
-    picture_->GetWindowPos(&r);
-    const POINT at{(r.left + r.right) / 2, r.top};
-    BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, u"TOPLEFT", at, kBubbleIcon, kBubbleMs);
-  }
-
   void OnClose(IMVData*) {
     FireReport(kReportClosed);
     Raise(static_cast<ControlEvent>(kPictureClosed));
@@ -341,13 +248,9 @@ class CSKPictureCtrl final : public lw::CLWControlImpl<ISKPictureCtrl, lw::FwdCa
   DWORD user_value_ = 0;
   std::u16string url_;
   int width_ = 0, height_ = 0;
-  PictureAction action_ = PictureAction::kNone;
-  bool thumb_downloading_ = false, action_downloading_ = false, loaded_ = false, thumb_pending_ = false;
-  ComPtr<ILWImageStatic> picture_;
-  ComPtr<ILWFrame> downloading_;
+  bool thumb_downloading_ = false, thumb_pending_ = false;
   ComPtr<ILWButton> close_;
   ComPtr<ILWFrame> panel_;
-  CPictureDownloadWatch downloads_;
   CControlEventSink<CSKPictureCtrl> events_{this};
 };
 
