@@ -1,6 +1,7 @@
 #include "platform/lw/skin/skin_image.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -72,21 +73,26 @@ std::array<SkinImage::Lines, 9> FindLines(const QImage& img, const QMargins& m) 
   return lines;
 }
 
-bool Decode(const QString& file, Decoded* out) {
-  // ".gft" files are PNG whatever their suffix says.
-  QImage img;
-  const bool stretch = file.endsWith(".gft", Qt::CaseInsensitive);
-  if (!img.load(file, stretch ? "PNG" : nullptr)) return false;
+bool IsStretched(const QString& file) { return file.endsWith(".gft", Qt::CaseInsensitive); }
+
+void Prepare(const QImage& img, bool stretch, Decoded* out) {
   out->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (stretch) out->margins = ReadMargins(img);
   if (!out->margins.isNull()) out->lines = FindLines(out->image, out->margins);
+}
+
+bool Decode(const QString& file, Decoded* out) {
+  // ".gft" files are PNG whatever their suffix says.
+  QImage img;
+  const bool stretch = IsStretched(file);
+  if (!img.load(file, stretch ? "PNG" : nullptr)) return false;
+  Prepare(img, stretch, out);
   return true;
 }
 
 // Every row of a list shows the same few pictures of the skin: they are decoded once
 // and share their pixels (QImage shares them between copies). A file that is written
-// again, seen by its time or size, is read again. Pictures given by their own path
-// (downloads) are not kept: there is no end to them.
+// again, seen by its time or size, is read again.
 bool DecodeSkinFile(const QString& file, Decoded* out) {
   struct Kept {
     QDateTime modified;
@@ -112,6 +118,35 @@ bool DecodeSkinFile(const QString& file, Decoded* out) {
   return true;
 }
 
+// Pictures given by their own path (heads, thumbnails: downloads) have no end, so they
+// are not kept; but the rows that show one file at once share one decoded copy, for
+// as long as the file holds the same bytes, and it goes with the last of them.
+struct OwnFile {
+  QByteArray bytes;
+  Decoded decoded;
+};
+
+std::shared_ptr<const OwnFile> DecodeOwnFile(const QString& file) {
+  static QMutex lock;
+  static QHash<QString, std::weak_ptr<const OwnFile>> shown;
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return nullptr;
+  auto made = std::make_shared<OwnFile>();
+  made->bytes = in.readAll();
+  {
+    QMutexLocker hold(&lock);
+    if (auto kept = shown.value(file).lock(); kept && kept->bytes == made->bytes) return kept;
+  }
+  QImage img;
+  const bool stretch = IsStretched(file);
+  if (!img.loadFromData(made->bytes, stretch ? "PNG" : nullptr)) return nullptr;
+  Prepare(img, stretch, &made->decoded);
+  QMutexLocker hold(&lock);
+  shown.removeIf([](const auto& entry) { return entry.value().expired(); });
+  shown.insert(file, made);
+  return made;
+}
+
 }  // namespace
 
 bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
@@ -119,7 +154,10 @@ bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
   Decoded decoded;
   int scale = 1;
   if (QFileInfo(reference).isAbsolute() && QFileInfo(reference).isFile()) {
-    if (!Decode(reference, &decoded)) return false;
+    std::shared_ptr<const OwnFile> own = DecodeOwnFile(reference);
+    if (!own) return false;
+    decoded = own->decoded;
+    own_file_ = std::move(own);
   } else {
     const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
     if (file.isEmpty() || !DecodeSkinFile(file, &decoded)) return false;

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -42,6 +43,7 @@ class SkinImage {
  private:
   bool FillPart(QPainter* p, int part, const QRectF& dst) const;
 
+  std::shared_ptr<const void> own_file_;  // keeps the copy it shares with others showing the same file
   QImage image_;
   QMargins margins_;  // in pixels of image_
   int scale_ = 1;

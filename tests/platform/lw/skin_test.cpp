@@ -161,15 +161,41 @@ TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   EXPECT_EQ(written.Size(), QSize(8, 8));
   EXPECT_EQ(written.Image().pixelColor(0, 0), QColor(Qt::blue));
   EXPECT_EQ(first.Image().pixelColor(0, 0), QColor(Qt::red)) << "a picture already shown keeps its pixels";
+}
 
-  // A picture by its own path, a download, is read each time.
+TEST_F(SkinTest, APictureOfItsOwnPathIsSharedOnlyWhileShownAndAsLongAsItsBytesStay) {
+  const auto write = [](const QString& file, QColor colour) {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(file, "PNG"));
+  };
+  ASSERT_TRUE(dir_.isValid());
   const QString own = dir_.filePath("download.png");
-  write(own, 4, Qt::red);
-  lw::skin::SkinImage before, after;
-  ASSERT_TRUE(before.Load(own));
-  write(own, 4, Qt::green);
+  write(own, Qt::red);
+  lw::skin::SkinImage shown, second;
+  ASSERT_TRUE(shown.Load(own) && second.Load(own));
+  const qint64 shared = shown.Image().cacheKey();
+  EXPECT_EQ(second.Image().cacheKey(), shared) << "rows showing one head share its pixels";
+
+  // Written again at once, within the file time's step: its bytes tell.
+  write(own, Qt::green);
+  lw::skin::SkinImage after;
   ASSERT_TRUE(after.Load(own));
   EXPECT_EQ(after.Image().pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(shown.Image().pixelColor(0, 0), QColor(Qt::red)) << "a picture already shown keeps its pixels";
+
+  // Once nothing shows a picture it is not kept: the next load reads the file anew.
+  const qint64 green = after.Image().cacheKey();
+  after = lw::skin::SkinImage();
+  lw::skin::SkinImage again;
+  ASSERT_TRUE(again.Load(own));
+  EXPECT_NE(again.Image().cacheKey(), green);
+  EXPECT_EQ(again.Image().pixelColor(0, 0), QColor(Qt::green));
+
+  QFile::remove(own);
+  lw::skin::SkinImage gone;
+  EXPECT_FALSE(gone.Load(own));
+  EXPECT_TRUE(gone.IsNull());
 }
 
 TEST_F(SkinTest, StylesMergeTheirBasesAndNamePaletteColours) {
