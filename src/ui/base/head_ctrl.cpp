@@ -1,5 +1,7 @@
 #include "ui/base/api/head_ctrl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/api/core.h"
@@ -322,35 +324,45 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
 
   void SetCursorAll(std::u16string_view cursor) {
     SetCursor(cursor);
+    layer_cursor_ = cursor;
     for (auto& layer : layers_) {
       if (layer) layer->SetCursor(cursor);
     }
   }
   void SetToolTipAll(std::u16string_view tip) {
     SetToolTip(tip);
+    layer_tip_ = tip;
     for (auto& layer : layers_) {
       if (layer) layer->SetToolTip(tip);
     }
   }
 
-  bool EnsureLayers() {
-    if (layers_[0]) return true;
-    for (auto& layer : layers_) {
-      layer = Util::LW::Create<ILWImageStatic>();
-      if (!layer) return false;
-      layer->SetStretch(TRUE);
-      layer->SetHidden(TRUE);
-      AddChild(layer.get());
-    }
-    return true;
+  // A layer is made when it first shows, in its place among those made before: most
+  // heads of a list never show the block mark, the view-source icon or the glaze.
+  ILWImageStatic* MakeLayer(Layer which) {
+    ComPtr<ILWImageStatic>& layer = layers_[which];
+    if (layer) return layer.get();
+    if (std::none_of(std::begin(layers_), std::end(layers_), [](const auto& l) { return bool(l); }))
+      GetChildCount(&first_layer_at_);  // above what the control holds already
+    DWORD below = 0;
+    for (int i = 0; i < which; ++i) below += layers_[i] ? 1 : 0;
+    layer = Util::LW::Create<ILWImageStatic>();
+    if (!layer) return nullptr;
+    layer->SetStretch(TRUE);
+    layer->SetHidden(TRUE);
+    if (!layer_cursor_.empty()) layer->SetCursor(layer_cursor_);
+    if (!layer_tip_.empty()) layer->SetToolTip(layer_tip_);
+    InsertChild(layer.get(), first_layer_at_ + below);
+    return layer.get();
   }
 
   void Place(Layer which, const RECT& r, std::u16string_view picture) {
-    ILWImageStatic* layer = layers_[which].get();
     if (picture.empty() || r.right <= r.left || r.bottom <= r.top) {
-      layer->SetHidden(TRUE);
+      if (layers_[which]) layers_[which]->SetHidden(TRUE);
       return;
     }
+    ILWImageStatic* layer = MakeLayer(which);
+    if (!layer) return;
     std::u16string current;
     layer->GetImage(&current);
     if (current != picture) layer->SetImage(picture);
@@ -362,7 +374,7 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
 
   // The head and its decorations, laid over each other at the control's size.
   void Compose() {
-    if (composing_ || !EnsureLayers()) return;
+    if (composing_) return;
     composing_ = true;
     RECT client{};
     GetClientRect(&client);
@@ -399,6 +411,8 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
   DWORD size_ = 0;
   BOOL registered_ = FALSE;
   ComPtr<ILWImageStatic> layers_[kLayerCount];
+  DWORD first_layer_at_ = 0;  // the children before the layers
+  std::u16string layer_cursor_, layer_tip_;
   bool composing_ = false;
 };
 

@@ -269,6 +269,23 @@ TEST_F(HeadTest, TheControlShowsTheDefaultHeadUntilTheFileArrivesAndAnswersTheMo
   };
   EXPECT_NE(shown().find(u"head100x100.png"), std::u16string::npos);
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_head_default").isEmpty());
+  // The layers bottom to top, by the file name of their picture; a layer that never
+  // showed is not there at all.
+  auto layers = [&] {
+    std::vector<std::u16string> names;
+    DWORD n = 0;
+    head->GetChildCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWElement> layer;
+      std::u16string image;
+      head->GetChildAt(i, layer.Put());
+      if (auto pic = QueryAs<ILWImageStatic>(layer.get())) pic->GetImage(&image);
+      names.push_back(image.substr(image.find_last_of(u"\\/") + 1));
+    }
+    return names;
+  };
+  EXPECT_EQ(layers(), (std::vector<std::u16string>{u"HeadLight.png", u"head100x100.png", u"HeadTop.png.gft",
+                                                   u"ViewHeadNormal.png"}));
 
   const std::u16string file = WritePicture("head_b.png", QColor(0xE0, 0x7A, 0x2F));
   ArriveFile(50001, 8, file);
@@ -285,6 +302,9 @@ TEST_F(HeadTest, TheControlShowsTheDefaultHeadUntilTheFileArrivesAndAnswersTheMo
   auto reports = com::Make<support::CReportLog>();
   ASSERT_TRUE(ui::Hover(head.get(), QPoint(30, 30)));
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_head_arrived_hover").isEmpty());
+  EXPECT_EQ(layers(), (std::vector<std::u16string>{u"HeadLight.png", u"head_b.png", u"HeadTop.png.gft",
+                                                   u"ViewHeadNormal.png", u"HeadMouseOver.gft"}))
+      << "the glaze goes on top when the pointer first comes";
   ASSERT_TRUE(ui::Click(head.get(), QPoint(30, 30)));
   ASSERT_TRUE(ui::RightClick(head.get()));
   ASSERT_TRUE(ui::Click(head.get(), QPoint(90, 88)));  // inside the icon's box
