@@ -23,6 +23,7 @@
 #include "platform/services/face_service.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/url.h"
+#include "ui/base/api/link_click_report.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/rich_static_wrapper.h"
 #include "ui/base/api/short_url_tip.h"
@@ -36,7 +37,6 @@ inline constexpr Key<BYTE> kTextType{u"cTextType"};
 inline constexpr Key<std::u16string> kText{u"strText"};
 inline constexpr Key<DWORD> kMentionUin{u"dwUin"};
 inline constexpr Key<std::u16string> kMentionNick{u"strNick"};
-inline constexpr Key<INT> kPageType{u"PAGE_TYPE"};
 
 enum TextType : BYTE { kPlain = 0, kUrl = 1, kMention = 2, kTopic = 3, kFace = 4 };
 
@@ -265,19 +265,11 @@ class CSkribMsgRichStatic final : public CRichStaticWrapper<ISkribMsgRichStatic>
   // The address with the click report's query. It is appended with "?" even when
   // the address has a query of its own, as the report's readers expect.
   std::u16string BuildClickUrl(const std::u16string& url, UINT64 msg_id, DWORD sender) {
-    if (!msg_id || !sender) return url;
-    ComPtr<IMVData> stored;
-    if (!UtilSkrib::Msg::QueryMsgUnAddRef(msg_id, 0, stored.Put()) || !stored) return url;
-    const DWORD pub_from = CSKMsgInfoRead(stored.get()).GetPubFrom();
-    CMVStringW account;
-    UtilSkrib::Account::QueryAccountId(Util::Contact::GetSelfUin(), account);
-    INT page_type = 0;
-    if (page_) page_->Get(kPageType, &page_type);
-    CMVStringW page_name;
-    Util::Skrib::GetReportPageName(page_name, static_cast<ESKPAGE_TYPE>(page_type));
+    LinkClickReport report;
+    if (!ReadLinkClickReport(msg_id, sender, page_.get(), &report)) return url;
     auto num = [](UINT64 v) { return Utf16Decimal(v); };
-    return url + u"?type=1&from=19&u=" + account + u"&s=" + num(pub_from) + u"&f=3&t=" + num(msg_id) +
-           u"&area=msgtext&clickfrom=1&msgfrom=" + num(pub_from) + u"&clickscene=" + page_name;
+    return url + u"?type=1&from=19&u=" + report.account + u"&s=" + num(report.pub_from) + u"&f=3&t=" + num(msg_id) +
+           u"&area=msgtext&clickfrom=1&msgfrom=" + num(report.pub_from) + u"&clickscene=" + report.page_name;
   }
 
   static std::u16string Utf16Decimal(UINT64 v) {

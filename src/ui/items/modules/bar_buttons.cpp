@@ -6,12 +6,12 @@
 #include "core/msg/api/msg_api.h"
 #include "core/text/api/common_text.h"
 #include "core/text/api/string_helpers.h"
-#include "data/api/account_query.h"
 #include "data/api/msg_query.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_printf.h"
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
+#include "ui/base/api/link_click_report.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/usage_records.h"
@@ -26,7 +26,6 @@ constexpr COLORREF kReadCountColor = 0xFF999999;
 constexpr size_t kLeastLinkLength = 5;
 constexpr Key<std::u16string> kSourceText{u"cstrMsgSourceDescribe"};
 constexpr Key<std::u16string> kSourceUrl{u"cstrMsgSourceUrl"};
-constexpr Key<INT> kPageType{u"PAGE_TYPE"};
 
 }  // namespace
 
@@ -134,20 +133,14 @@ std::u16string CSourceModuleImpl::ClickUrl(const std::u16string& address) {
     data->GetMsgId(&id);
     data->GetSenderUin(&sender);
   }
-  if (id == 0 || sender == 0) return address;
-  ComPtr<IMVData> stored;
-  if (!UtilSkrib::Msg::QueryMsgUnAddRef(id, 0, stored.Put()) || !stored) return address;
-  DWORD pub_from = stored->Value(MsgInfoKey::kPubFrom);
-  CMVStringW account;
-  UtilSkrib::Account::QueryAccountId(Util::Contact::GetSelfUin(), account);
-  INT page_type = 0;
   ComPtr<IMVData> page;
-  if (auto item = Item(); item && SUCCEEDED(item->GetPageData(page.Put())) && page) page->Get(kPageType, &page_type);
-  CMVStringW page_name;
-  Util::Skrib::GetReportPageName(page_name, static_cast<ESKPAGE_TYPE>(page_type));
+  if (auto item = Item()) item->GetPageData(page.Put());
+  LinkClickReport report;
+  if (!ReadLinkClickReport(id, sender, page.get(), &report)) return address;
   const char16_t* separator = address.find(u'?') != std::u16string::npos ? u"&t=" : u"?t=";
-  return MVFormat(u"%s%s%I64u%s%lu%s%s%s%s", address.c_str(), separator, id, u"&area=source&clickfrom=1&msgfrom=",
-                  pub_from, u"&clickscene=", page_name.c_str(), u"&u=", account.c_str());
+  return MVFormat(u"%s%s%I64u%s%lu%s%s%s%s", address.c_str(), separator, report.msg_id,
+                  u"&area=source&clickfrom=1&msgfrom=", report.pub_from, u"&clickscene=", report.page_name.c_str(),
+                  u"&u=", report.account.c_str());
 }
 
 HRESULT CSourceModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {

@@ -5,11 +5,11 @@
 #include "core/api/report_evt.h"
 #include "core/openers/api/page_openers.h"
 #include "core/text/api/string_helpers.h"
-#include "data/api/account_query.h"
 #include "data/api/msg_query.h"
 #include "platform/corekit/mv_printf.h"
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
+#include "ui/base/api/link_click_report.h"
 #include "ui/base/api/short_url_tip.h"
 #include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
@@ -20,7 +20,6 @@ constexpr char16_t kUrlLabel[] = u"URL";
 constexpr char16_t kTopicLabel[] = u"Talk";
 constexpr char16_t kTextLabel[] = u"Text";
 constexpr LONG kBelowTitle = 6;
-constexpr Key<INT> kPageType{u"PAGE_TYPE"};
 
 struct ReportPair {
   const char16_t* own;
@@ -86,22 +85,13 @@ std::u16string CMsgTextModuleImpl::BuildClickUrl(const std::u16string& address) 
     data->GetMsgId(&id);
     data->GetSenderUin(&sender);
   }
-  if (id == 0 || sender == 0) return address;
-  ComPtr<IMVData> stored;
-  if (!UtilSkrib::Msg::QueryMsgUnAddRef(id, 0, stored.Put()) || !stored) return address;
-  DWORD pub_from = stored->Value(MsgInfoKey::kPubFrom);
-  CMVStringW account;
-  UtilSkrib::Account::QueryAccountId(Util::Contact::GetSelfUin(), account);
-  INT page_type = 0;
-  if (auto item = Item()) {
-    ComPtr<IMVData> page;
-    if (SUCCEEDED(item->GetPageData(page.Put())) && page) page->Get(kPageType, &page_type);
-  }
-  CMVStringW page_name;
-  Util::Skrib::GetReportPageName(page_name, static_cast<ESKPAGE_TYPE>(page_type));
-  return MVFormat(u"%s%s%s%s%lu%s%s%I64u%s%lu%s%s", address.c_str(), u"?type=1&from=19&u=", account.c_str(), u"&s=",
-                  pub_from, u"&f=3", u"&t=", id, u"&area=msgtext&clickfrom=1&msgfrom=", pub_from, u"&clickscene=",
-                  page_name.c_str());
+  ComPtr<IMVData> page;
+  if (auto item = Item()) item->GetPageData(page.Put());
+  LinkClickReport report;
+  if (!ReadLinkClickReport(id, sender, page.get(), &report)) return address;
+  return MVFormat(u"%s%s%s%s%lu%s%s%I64u%s%lu%s%s", address.c_str(), u"?type=1&from=19&u=", report.account.c_str(),
+                  u"&s=", report.pub_from, u"&f=3", u"&t=", report.msg_id, u"&area=msgtext&clickfrom=1&msgfrom=",
+                  report.pub_from, u"&clickscene=", report.page_name.c_str());
 }
 
 void CMsgTextModuleImpl::OnLinkClick(IMVData* event) {

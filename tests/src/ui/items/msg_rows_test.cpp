@@ -11,6 +11,7 @@
 #include "core/api/page_evt.h"
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
+#include "data/api/data_center.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
@@ -377,14 +378,19 @@ TEST_F(MsgRowsTest, AReusedRowShowsNothingOfItsOldMessage) {
 TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClickTheMessage) {
   auto ear = com::Make<PageEar>();
   auto reports = com::Make<ReportEar>();
-  Load(List({Msg(7, 700, kOther, u"Lin",
+  auto msg = Msg(7, 700, kOther, u"Lin",
                  {{kRunPlain, u"hi "},
                   {kRunMention, u"bob", u"Bob", 40004},
                   {kRunPlain, u" see "},
                   {kRunTopic, u"#news#"},
                   {kRunPlain, u" at "},
-                  {kRunUrl, u"http://t.example/abc"}})})
-           .get());
+                  {kRunUrl, u"http://t.example/abc"}});
+  // As stored, the message names the client it came from for the address's click report.
+  msg->SetAs(u"dwPubFrom", DWORD{5});
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, 7, msg.get());
+  Load(List({msg}).get());
   auto row = Row(700);
   ASSERT_TRUE(row);
   auto text = QueryAs<ILWRichStatic>(ui::Find(row.get(), u"MsgText").get());
@@ -409,7 +415,10 @@ TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClic
   world_.ClearOpenedUrls();
   ASSERT_TRUE(ui::Click(text.get(), url));
   ASSERT_EQ(world_.opened_urls().size(), 1u);
-  EXPECT_TRUE(world_.opened_urls()[0].url.starts_with(u"http://t.example/abc")) << "";
+  const std::u16string& opened = world_.opened_urls()[0].url;
+  EXPECT_TRUE(opened.starts_with(u"http://t.example/abc?type=1&from=19&u="))
+      << QString::fromStdU16String(opened).toStdString();
+  EXPECT_NE(opened.find(u"&s=5&f=3&t=7&area=msgtext&clickfrom=1&msgfrom=5&clickscene="), std::u16string::npos);
   EXPECT_EQ(std::count(reports->heard.begin(), reports->heard.end(), u"A73C8BED-F33F-4D14-B12A-8EB33A5D59F7"), 1);
 
   // The head and the nick lead to the sender's page too.
@@ -604,6 +613,37 @@ class SimpleModeFactory final : public com::Object<ISkribMsgItemFactory> {
   }
   HRESULT CreateItemCtrl(ILWFrame*, IMVData*, IUnknown**) override { return E_NOTIMPL; }
 };
+
+// The click report goes only on the service's own short links; any other source link opens as written.
+TEST_F(MsgRowsTest, AClickOnTheSourceOpensItsLinkWithTheClickReportWhenTheLinkIsShort) {
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  const struct {
+    UINT64 id;
+    const char16_t* link;
+    const char16_t* opened;  // its start
+  } cases[] = {
+      {21, u"http://s.skrib.net/app", u"http://s.skrib.net/app?t=21&area=source&clickfrom=1&msgfrom=3&clickscene="},
+      {22, u"http://s.skrib.net/app?x=1", u"http://s.skrib.net/app?x=1&t=22&area=source&clickfrom=1&msgfrom=3"},
+      {23, u"http://src.example/web", u"http://src.example/web"},
+  };
+  for (const auto& c : cases) {
+    auto msg = Msg(c.id, static_cast<DWORD>(2000 + c.id), kOther, u"Sid", {{kRunPlain, u"from an app"}});
+    msg->SetAs(u"cstrMsgSourceDescribe", std::u16string(u"App"));
+    msg->SetAs(u"cstrMsgSourceUrl", std::u16string(c.link));
+    msg->SetAs(u"dwPubFrom", DWORD{3});
+    center->SetData(kStoreMsg, c.id, msg.get());
+    Load(List({msg}).get());
+    auto row = Row(static_cast<DWORD>(2000 + c.id));
+    ASSERT_TRUE(row);
+    world_.ClearOpenedUrls();
+    ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Source").get(), QPoint(4, 4)));  // on its text
+    ASSERT_EQ(world_.opened_urls().size(), 1u) << c.id;
+    const std::u16string& opened = world_.opened_urls()[0].url;
+    EXPECT_TRUE(opened.starts_with(c.opened)) << QString::fromStdU16String(opened).toStdString();
+    EXPECT_EQ(opened.find(u"&u=") != std::u16string::npos, c.id != 23) << c.id;
+  }
+}
 
 TEST_F(MsgRowsTest, OnTheMessagesOwnPageTheReadCountShowsWhileThePointerIsOverTheRow) {
   auto counts = Util::Core::GetSingleton<IMsgCountStore>();
