@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include "core/api/events.h"
-#include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "data/api/permission_info.h"
 #include "media/api/picture_container.h"
@@ -34,8 +33,6 @@
 #include "ui/pages/home_embed_input.h"
 #include "ui/publish/api/input_ctrl.h"
 #include "ui/publish/api/msg_edit.h"
-#include "ui/shell/api/page_mgr.h"
-#include "ui/shell/api/page_types.h"
 #include "zimo/services/shell_services.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/screen_capture.h"
@@ -52,24 +49,8 @@ class HomeInputMediaTest : public ::testing::Test {
     ui::EnsureApp();
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenHomeWithBox(world, &home);
     ASSERT_TRUE(panel);
-    // The box stays open while its window is not the one in use.
-    panel->window()->BringToFront();
-    ui::Idle();
-    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
-    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
-    ComPtr<ISkribMsgItemCtrlMgr> rows;
-    ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      DWORD n = 0;
-      rows->GetItemCount(&n);
-      return n > 0;
-    }));
-    world.Advance(400ms);
-    ui::Idle();
     edit = ui::Find(home.get(), u"InputMsgEdit");
     ASSERT_TRUE(edit);
     box = QueryAs<ISkribInputCtrl>(ui::Find(home.get(), u"EmbedInputCtrl").get());

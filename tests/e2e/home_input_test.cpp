@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/users/api/user_api.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
@@ -24,8 +23,6 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_page_callback.h"
-#include "ui/shell/api/page_mgr.h"
-#include "ui/shell/api/page_types.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -49,21 +46,9 @@ class HomeInputTest : public ::testing::Test {
     ui::EnsureApp();
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenHomeWithBox(world, &home);
     ASSERT_TRUE(panel);
-    // The box stays open while its window is not the one in use.
-    panel->window()->BringToFront();
-    ui::Idle();
-    ASSERT_TRUE(support::ClickMicroblogTab(*panel));
-    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
     ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      return RowCount() > 0;
-    })) << "message rows came";
-    world.Advance(400ms);
-    ui::Idle();
     edit = ui::Find(home.get(), u"InputMsgEdit");
     ASSERT_TRUE(edit) << "the box heads the home list";
   }
