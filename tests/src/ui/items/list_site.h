@@ -3,6 +3,7 @@
 // view and a sorted container, and the site that row managers call back. Gap
 // clicks grey the other gaps and are kept for the test to answer.
 
+#include <set>
 #include <vector>
 
 #include "core/api/events.h"
@@ -14,6 +15,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "timeline/api/msg_mgr_evt.h"
 #include "ui/base/api/item_ctrl.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
@@ -32,6 +34,25 @@ class ReportEar final : public com::Object<ILWReportEvt> {
 
  private:
   Subscription listening_ = Listen<ILWReportEvt>(this);
+};
+
+// The ids of the first message of each deletion the message manager tells of.
+class DeleteEar final : public com::Object<ISkribMsgMgrEvt> {
+ public:
+  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
+  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
+    UINT64 id = 0;
+    if (ids && ids->GetAt(0, &id)) deleted.push_back(id);
+    return S_OK;
+  }
+  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
+  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
+  std::vector<UINT64> deleted;
+
+ private:
+  Subscription listening_ = Listen<ISkribMsgMgrEvt>(this);
 };
 
 class ListSite final : public com::Object<ISkribItemMgrSite> {

@@ -38,6 +38,7 @@
 namespace {
 
 using items_test::AnswerWhenShown;
+using items_test::DeleteEar;
 using items_test::List;
 using items_test::ListSite;
 using items_test::Msg;
@@ -46,24 +47,6 @@ using items_test::ReportEar;
 using items_test::RowAt;
 
 constexpr DWORD kOther = 20001;
-
-class DeleteEar final : public com::Object<ISkribMsgMgrEvt> {
- public:
-  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
-  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
-    UINT64 id = 0;
-    if (ids && ids->GetAt(0, &id)) deleted.push_back(id);
-    return S_OK;
-  }
-  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
-  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
-  std::vector<UINT64> deleted;
-
- private:
-  Subscription listening_ = Listen<ISkribMsgMgrEvt>(this);
-};
 
 class MsgMenusTest : public ::testing::Test {
  protected:

@@ -31,6 +31,7 @@
 namespace {
 
 using items_test::AnswerWhenShown;
+using items_test::DeleteEar;
 using items_test::List;
 using items_test::ListSite;
 using items_test::Msg;
@@ -53,24 +54,6 @@ class RowEar {
  private:
   void OnEvent(DWORD id, ILWElement*, IMVData*) { heard.push_back(id); }
   CControlEventSink<RowEar> events_{this};
-};
-
-class DeleteEar final : public com::Object<ISkribMsgMgrEvt> {
- public:
-  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
-  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
-    UINT64 id = 0;
-    if (ids && ids->GetAt(0, &id)) deleted.push_back(id);
-    return S_OK;
-  }
-  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
-  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
-  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
-  std::vector<UINT64> deleted;
-
- private:
-  Subscription listening_ = ::Listen<ISkribMsgMgrEvt>(this);
 };
 
 bool Shown(IUnknown* row, std::u16string_view child) { return ui::IsShown(ui::Find(row, child).get()); }
