@@ -38,8 +38,10 @@ class OutsideClicks final : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     if (e->type() != QEvent::MouseButtonPress || !popup_ || !popup_->isVisible()) return false;
+    // A press from the window system reaches the native window first and its widget next: only the widget
+    // tells where it landed. Taken as outside, the press on the popup would hide it before the release.
     auto* w = qobject_cast<QWidget*>(target);
-    if (w && (w == popup_ || popup_->isAncestorOf(w))) return false;
+    if (!w || w == popup_ || popup_->isAncestorOf(w)) return false;
     QTimer::singleShot(0, this, [f = outside_] { f(); });  // after the click is delivered
     return false;
   }

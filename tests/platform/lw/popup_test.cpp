@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_window.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
@@ -188,6 +194,43 @@ TEST_F(PopupTest, PopupsShowWithoutTheFocusHideOnAClickOutsideAndTipsOnTheirTime
   tip->CloseWindow(FALSE);
   popup->CloseWindow(FALSE);
   owner->CloseWindow(FALSE);
+}
+
+// The window system hands a press to the popup's native window before its widget, and the release may come after
+// the loop has run: a click on the popup's content still reaches it, and the popup stays until the content decides.
+TEST_F(PopupTest, AClickFromTheWindowSystemReachesThePopupsContent) {
+  auto popup = Util::LW::Create<ILWPopupWindow>();
+  ASSERT_TRUE(popup);
+  popup->SetSize(120, 60);
+  auto face = Util::LW::Create<ILWImageStatic>();
+  face->SetWindowPos(10, 10, 40, 40);
+  popup->AddChild(QueryAs<ILWElement>(face.get()).get());
+  int clicks = 0;
+  auto clicked = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData*) {
+    ++clicks;
+    return S_OK;
+  });
+  QueryAs<ILWControlEvents>(face.get())->AdviseEvent(ToId(ControlEvent::kClick), clicked.get());
+  ASSERT_EQ(popup->PopupAt(150, 150), S_OK);
+  ui::Idle();
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->geometry() == ui::NativeGeometry(popup.get())) shown = w;
+  }
+  ASSERT_TRUE(shown && shown->windowHandle());
+  const QPointF at(25, 25);
+  for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                      std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+    QMouseEvent e(type, at, shown->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown->windowHandle(), &e);
+    ui::Idle();
+  }
+  EXPECT_EQ(clicks, 1);
+  BOOL visible = FALSE;
+  popup->IsWindowVisible(&visible);
+  EXPECT_TRUE(visible);
+  lw::ResetRelay(clicked.get());
+  popup->CloseWindow(FALSE);
 }
 
 // A tip closed before its time ends that time: the pending timer would otherwise
