@@ -63,6 +63,8 @@ constexpr std::array kPeople{
 constexpr uint32_t kFirstUin = kDemoFirstUin, kLastUin = kDemoLastUin;
 constexpr uint64_t kFirstMessageId = kDemoFirstMessageId;
 constexpr int kMessageCount = kDemoMessageCount;
+// The client number that the host publishes with.
+constexpr uint32_t kHostClient = 1;
 constexpr uint32_t kSpanSeconds = 6 * 24 * 3600;  // the last six days
 
 // Pieces that the messages are made of: each holds a topic, a mention, a link or a face somewhere.
@@ -148,6 +150,8 @@ bool SeedDemoWorld(Database& db) {
   Statement name = db.Prepare("SELECT account_id FROM accounts WHERE uin = ?1");
   Statement mention =
       db.Prepare("INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2");
+  // The demo people write from the same host as the user, so that their rows name it as the user's own do.
+  Statement source = db.Prepare("INSERT INTO message_sources (message_id, client, describe) VALUES (?1, ?2, ?3)");
   for (int i = 0; i < kMessageCount; ++i) {
     NewMessage m;
     m.id = kFirstMessageId + static_cast<uint64_t>(i);
@@ -175,6 +179,9 @@ bool SeedDemoWorld(Database& db) {
       }
     }
     if (!AddMessage(db, m)) return false;
+    source.Bind(1, static_cast<qint64>(m.id)).Bind(2, kHostClient).Bind(3, QStringLiteral("Zimo"));
+    if (!source.Run()) return false;
+    source.Reset();
     if (m.type == kMessageOriginal) originals.push_back(m.id);
     if (!mentioned.isEmpty()) {
       mention.Bind(1, static_cast<qint64>(m.id)).Bind(2, mentioned);

@@ -81,6 +81,8 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   world.Advance(1000ms);
   ui::Idle();
   ui::Screenshot(panel->window(), "shell_home_page");
+  EXPECT_TRUE(ui::FindByText(panel->window(), u"From Zimo")) << "the demo people's rows name the app they wrote from";
+  EXPECT_FALSE(ui::FindByText(panel->window(), u"From an unknown app"));
 
   // The @me button brings the mentions of the user.
   ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
