@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
 #include "support/test_world.h"
@@ -34,7 +38,14 @@ TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
   ASSERT_TRUE(tip) << "the host shows the tip while the tab is not first";
   ASSERT_TRUE(ui::IsShown(ui::Find(tip.get(), u"DragSta").get()));
   ui::Idle();
-  ui::Screenshot(tip.get(), "drag_tab_tip");
+  // It lies over the banner, of the same colour as its inside: its edge sets it apart on every side.
+  const QImage shot(ui::Screenshot(tip.get(), "drag_tab_tip"));
+  ASSERT_FALSE(shot.isNull());
+  const QColor inside = shot.pixelColor(shot.width() / 2, shot.height() - 3);
+  for (const QPoint edge : {QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                            QPoint(shot.width() / 2, 0), QPoint(shot.width() / 2, shot.height() - 1)}) {
+    EXPECT_NE(shot.pixelColor(edge), inside) << "the edge at " << edge.x() << "," << edge.y();
+  }
 
   ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"DragSta").get()));
   EXPECT_EQ(first_tab(), tab_name);
