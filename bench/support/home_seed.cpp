@@ -66,8 +66,8 @@ bool Add(server::Database& db, int count, uint32_t newest, std::vector<SeededMes
 std::vector<SeededMessage> SeedHomeTimeline(server::Database& db, int count) {
   std::vector<SeededMessage> out;
   if (!server::SeedDemoUsers(db) || !server::SeedDemoWorld(db)) return out;
-  for (const char* sql :
-       {"DELETE FROM message_media", "DELETE FROM mentions", "DELETE FROM praises", "DELETE FROM messages"}) {
+  for (const char* sql : {"DELETE FROM message_media", "DELETE FROM message_sources", "DELETE FROM mentions",
+                          "DELETE FROM praises", "DELETE FROM messages"}) {
     if (!db.Exec(sql)) return out;
   }
   if (!Add(db, count, Now() - 3600, &out)) out.clear();

@@ -151,7 +151,8 @@ bool SeedDemoWorld(Database& db) {
   Statement mention =
       db.Prepare("INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2");
   // The demo people write from the same host as the user, so that their rows name it as the user's own do.
-  Statement source = db.Prepare("INSERT INTO message_sources (message_id, client, describe) VALUES (?1, ?2, ?3)");
+  Statement source =
+      db.Prepare("INSERT OR REPLACE INTO message_sources (message_id, client, describe) VALUES (?1, ?2, ?3)");
   for (int i = 0; i < kMessageCount; ++i) {
     NewMessage m;
     m.id = kFirstMessageId + static_cast<uint64_t>(i);
