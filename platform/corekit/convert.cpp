@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -129,11 +130,13 @@ std::string Utf8FromWS(std::u16string_view text) {
   return out;
 }
 
-std::u16string Utf8ToWS(std::string_view text) {
-  // Never more units than bytes: a sequence of n bytes gives at most two units, and
-  // only for n = 4; a byte that cannot be read gives one.
-  std::u16string out(text.size(), u'\0');
-  char16_t* to = out.data();
+namespace {
+
+// Writes the units of `text` to `out`, which has room for text.size() units: never more
+// units than bytes, as a sequence of n bytes gives at most two units, and only for n = 4;
+// a byte that cannot be read gives one. Returns the units written.
+std::size_t Utf8ToUnits(std::string_view text, char16_t* out) {
+  char16_t* to = out;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {  // most of what is read
@@ -151,8 +154,26 @@ std::u16string Utf8ToWS(std::string_view text) {
       *to++ = static_cast<char16_t>(c);
     }
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  return static_cast<std::size_t>(to - out);
+}
+
+}  // namespace
+
+std::u16string Utf8ToWS(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(Utf8ToUnits(text, out.data()));
   return out;
+}
+
+MVText Utf8ToText(std::string_view text) {
+  // A short text is converted on the stack and then stored at its exact size, so that
+  // a text of wide characters does not keep room for three times its units.
+  constexpr std::size_t kOnStack = 512;
+  if (text.size() <= kOnStack) {
+    std::array<char16_t, kOnStack> units;
+    return MVText(units.data(), Utf8ToUnits(text, units.data()));
+  }
+  return MVText(Utf8ToWS(text));
 }
 
 bool IsTextUtf8(std::string_view bytes) {

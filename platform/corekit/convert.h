@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/mv_shared_units.h"
 
 namespace Util::Convert {
 
@@ -12,6 +13,8 @@ namespace Util::Convert {
 std::string Utf8FromWS(std::u16string_view text);
 /// UTF-8 to UTF-16; each invalid or cut-off sequence becomes one U+FFFD.
 std::u16string Utf8ToWS(std::string_view text);
+/// As Utf8ToWS, as a record's text value, made with one allocation.
+MVText Utf8ToText(std::string_view text);
 /// True when the bytes are well-formed UTF-8 (overlong forms and surrogates refused).
 bool IsTextUtf8(std::string_view bytes);
 bool IsTextUtf8(const BYTE* data, std::size_t size);

@@ -52,6 +52,7 @@ class CMVArray final : public com::Object<IMVArray> {
   HRESULT AppendValue(MVValue value) override {
     HRESULT hr = Check(value);
     if (FAILED(hr)) return hr;
+    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
     items_.push_back(std::move(value));
     return S_OK;
   }
@@ -85,6 +86,11 @@ class CMVArray final : public com::Object<IMVArray> {
     return S_OK;
   }
 
+  HRESULT Reserve(DWORD count) override {
+    items_.reserve(count);
+    return S_OK;
+  }
+
   HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) override {
     if (!data && size) return E_POINTER;
     Reader r(data, size);
@@ -103,6 +109,9 @@ class CMVArray final : public com::Object<IMVArray> {
     if (!is_object) value.object.Reset();
     return S_OK;
   }
+
+  // Most arrays hold a few pictures, users or ids: one allocation for them.
+  static constexpr std::size_t kFirstCapacity = 4;
 
   std::vector<MVValue> items_;
 };

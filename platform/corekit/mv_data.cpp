@@ -20,29 +20,6 @@ struct KeyHash {
   std::size_t operator()(std::u16string_view k) const { return std::hash<std::u16string_view>{}(k); }
 };
 
-// A field's key, held inside the field while it is short, as nearly every key is: a
-// record is filled one field at a time, and a separate string for each key is most of
-// the cost of a decoded reply.
-class FieldKey {
- public:
-  explicit FieldKey(std::u16string_view key) : size_(key.size()) {
-    char16_t* to = inline_;
-    if (size_ > kInline) {
-      long_ = std::make_unique<char16_t[]>(size_);
-      to = long_.get();
-    }
-    std::copy(key.begin(), key.end(), to);
-  }
-  std::u16string_view view() const { return {long_ ? long_.get() : inline_, size_}; }
-  bool operator==(std::u16string_view key) const { return view() == key; }
-
- private:
-  static constexpr std::size_t kInline = 20;
-  std::size_t size_;
-  char16_t inline_[kInline];
-  std::unique_ptr<char16_t[]> long_;
-};
-
 // A short summary of a key, compared before the key itself: a record is filled one
 // field at a time, and each new field is first looked for among those already there.
 // Its length and three of its units: keys share their first letters more than the rest.
@@ -59,14 +36,14 @@ class CMVData final : public com::Object<IMVData> {
 
   HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) override {
     if (index >= fields_.size()) return E_INVALIDARG;
-    if (key) key->assign(fields_[index].first.view());
-    if (value) *value = &fields_[index].second;
+    if (key) key->assign(KeyOf(fields_[index]));
+    if (value) *value = &fields_[index].value;
     return S_OK;
   }
 
   const MVValue* Find(std::u16string_view key) override {
     const std::size_t at = IndexOf(key);
-    return at == kNone ? nullptr : &fields_[at].second;
+    return at == kNone ? nullptr : &fields_[at].value;
   }
 
   HRESULT Read(std::u16string_view key, MV_DATA_TYPE want, const MVValue** value) override {
@@ -105,10 +82,11 @@ class CMVData final : public com::Object<IMVData> {
     if (!guard.ok()) return E_FAIL;
     ComPtr<CMVData> copy = com::Make<CMVData>();
     copy->fields_.reserve(fields_.size());
-    for (const auto& [key, value] : fields_) {
+    copy->keys_.reserve(keys_.size());
+    for (const Field& field : fields_) {
       MVValue v;
-      if (!CloneValue(value, &v)) return E_FAIL;
-      copy->Append(key.view(), KeyTag(key.view()), std::move(v));
+      if (!CloneValue(field.value, &v)) return E_FAIL;
+      copy->Append(KeyOf(field), KeyTag(KeyOf(field)), std::move(v));
     }
     *out = copy.Detach();
     return S_OK;
@@ -119,9 +97,9 @@ class CMVData final : public com::Object<IMVData> {
     if (other == static_cast<IMVDataRead*>(this)) return TRUE;
     DepthGuard guard;
     if (!guard.ok() || other->GetCount() != fields_.size()) return FALSE;
-    for (const auto& [key, value] : fields_) {
-      const MVValue* theirs = other->Find(key.view());
-      if (!theirs || !ValuesEqual(value, *theirs)) return FALSE;
+    for (const Field& field : fields_) {
+      const MVValue* theirs = other->Find(KeyOf(field));
+      if (!theirs || !ValuesEqual(field.value, *theirs)) return FALSE;
     }
     return TRUE;
   }
@@ -148,7 +126,7 @@ class CMVData final : public com::Object<IMVData> {
     if (!is_object) value.object.Reset();
     const std::uint32_t tag = KeyTag(key);
     if (const std::size_t at = IndexOf(key, tag); at != kNone) {
-      fields_[at].second = std::move(value);
+      fields_[at].value = std::move(value);
     } else {
       Append(key, tag, std::move(value));
     }
@@ -167,6 +145,7 @@ class CMVData final : public com::Object<IMVData> {
     const std::size_t at = IndexOf(key);
     if (at == kNone) return S_FALSE;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
+    PackKeys();
     index_.clear();
     if (fields_.size() > kIndexFrom) {
       BuildIndex();
@@ -175,13 +154,16 @@ class CMVData final : public com::Object<IMVData> {
     } else {
       const auto first = tags_.begin() + static_cast<std::ptrdiff_t>(at);
       std::copy(first + 1, tags_.begin() + static_cast<std::ptrdiff_t>(fields_.size()) + 1, first);
+      MarkAll();
     }
     return S_OK;
   }
 
   HRESULT Clear() override {
     fields_.clear();
+    keys_.clear();
     index_.clear();
+    marks_ = {};
     return S_OK;
   }
 
@@ -211,8 +193,15 @@ class CMVData final : public com::Object<IMVData> {
     ComPtr<CMVData> fresh = com::Make<CMVData>();
     if (!ReadHead(r, SavedKind::kRecord) || !ReadRecordBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
     fields_.swap(fresh->fields_);
+    keys_.swap(fresh->keys_);
     index_.swap(fresh->index_);
     tags_ = fresh->tags_;
+    marks_ = fresh->marks_;
+    return S_OK;
+  }
+
+  HRESULT Reserve(DWORD count) override {
+    if (count > fields_.capacity()) Grow(count);
     return S_OK;
   }
 
@@ -221,8 +210,31 @@ class CMVData final : public com::Object<IMVData> {
   // where its tag matches, costs less than a hash map and saves its allocations. Bigger
   // records get an index.
   static constexpr std::size_t kIndexFrom = 32;
-  static constexpr std::size_t kFirstCapacity = 6;
+  // Room for a request or an item of a list (a picture has nine fields), then for a message.
+  static constexpr std::size_t kFirstCapacity = 10;
+  static constexpr std::size_t kKeyUnitsPerField = 14;  // keys are short names
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // The keys live one after another in `keys_`, so that a field holds no key of its own.
+  struct Field {
+    std::uint32_t key_at;
+    std::uint32_t key_size;
+    MVValue value;
+  };
+
+  std::u16string_view KeyOf(const Field& f) const { return {keys_.data() + f.key_at, f.key_size}; }
+
+  // After a removal: the keys of the fields left, in their order, with no gaps.
+  void PackKeys() {
+    std::u16string packed;
+    packed.reserve(keys_.capacity());
+    for (Field& f : fields_) {
+      const std::u16string_view key = KeyOf(f);
+      f.key_at = static_cast<std::uint32_t>(packed.size());
+      packed.append(key);
+    }
+    keys_.swap(packed);
+  }
 
   std::size_t IndexOf(std::u16string_view key) const {
     if (!index_.empty()) {
@@ -234,39 +246,67 @@ class CMVData final : public com::Object<IMVData> {
 
   std::size_t IndexOf(std::u16string_view key, std::uint32_t tag) const {
     if (!index_.empty()) return IndexOf(key);
+    if (!Marked(tag)) return kNone;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (tags_[i] == tag && fields_[i].first == key) return i;
+      if (tags_[i] == tag && KeyOf(fields_[i]) == key) return i;
     }
     return kNone;
   }
 
   void BuildIndex() {
     index_.reserve(fields_.size() * 2);
-    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first.view(), i);
+    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(KeyOf(fields_[i]), i);
   }
 
   void RetagAll() {
-    for (std::size_t i = 0; i < fields_.size(); ++i) tags_[i] = KeyTag(fields_[i].first.view());
+    for (std::size_t i = 0; i < fields_.size(); ++i) tags_[i] = KeyTag(KeyOf(fields_[i]));
+    MarkAll();
+  }
+
+  // One of kMarkBits bits for each tag there is: a record filled one new field at a time
+  // mostly learns that a key is not there yet without comparing its tags.
+  static constexpr std::size_t kMarkBits = 256;
+  static std::size_t MarkOf(std::uint32_t tag) { return (tag * 0x9E3779B1u) >> 24; }
+  bool Marked(std::uint32_t tag) const {
+    const std::size_t bit = MarkOf(tag);
+    return (marks_[bit / 64] >> (bit % 64)) & 1;
+  }
+  void Mark(std::uint32_t tag) {
+    const std::size_t bit = MarkOf(tag);
+    marks_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  void MarkAll() {
+    marks_ = {};
+    for (std::size_t i = 0; i < fields_.size(); ++i) Mark(tags_[i]);
+  }
+
+  void Grow(std::size_t room) {
+    fields_.reserve(room);
+    keys_.reserve(std::max(keys_.size(), room * kKeyUnitsPerField));
   }
 
   void Append(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
-    if (fields_.empty()) {
-      fields_.reserve(kFirstCapacity);
-    } else if (fields_.size() == kFirstCapacity) {
-      fields_.reserve(kIndexFrom);  // a record past a few fields is a message or a user: one move
+    if (fields_.size() == fields_.capacity()) {
+      // A record past a few fields is a message or a user: one move.
+      Grow(fields_.empty() ? kFirstCapacity : std::max(kIndexFrom, fields_.size() * 2));
     }
-    fields_.emplace_back(FieldKey(key), std::move(value));
+    fields_.push_back(
+        Field{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), std::move(value)});
+    keys_.append(key);
     if (!index_.empty()) {
       index_.emplace(key, fields_.size() - 1);
     } else if (fields_.size() > kIndexFrom) {
       BuildIndex();
     } else {
       tags_[fields_.size() - 1] = tag;
+      Mark(tag);
     }
   }
 
-  std::vector<std::pair<FieldKey, MVValue>> fields_;
-  std::array<std::uint32_t, kIndexFrom> tags_{};  // of each field while there is no index
+  std::vector<Field> fields_;
+  std::u16string keys_;
+  std::array<std::uint32_t, kIndexFrom> tags_{};       // of each field while there is no index
+  std::array<std::uint64_t, kMarkBits / 64> marks_{};  // of those tags
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
 };
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/mv_shared_units.h"
 
 /// Value types of records and arrays; the numbers are part of the saved form and the wire.
 enum MV_DATA_TYPE : BYTE {
@@ -67,12 +68,13 @@ struct IMVDataRead;
 struct IMVArray;
 struct IMVArrayRead;
 
-/// One typed value. Integers of every width are held in `bits`.
+/// One typed value. Integers of every width are held in `bits`; texts and buffers
+/// are shared by the copies of a value and never change.
 struct MVValue {
   MV_DATA_TYPE type = MVT_NONE;
   UINT64 bits = 0;
-  std::u16string str;
-  MVBuffer buf;
+  MVText str;
+  MVBytes buf;
   ComPtr<IUnknown> object;  // MVT_DATA, MVT_ARRAY, MVT_UNKNOWN
   GUID iid{};               // MVT_UNKNOWN: the id the object was stored under
 };
@@ -118,11 +120,11 @@ MVValue Pack(const T& v) {
   MVValue out;
   out.type = MVTraits<T>::kType;
   if constexpr (MVTraits<T>::kType == MVT_STRING) {
-    out.str = v;
+    out.str = MVText(std::u16string_view(v));
   } else if constexpr (std::is_same_v<T, MVBuffer>) {
-    out.buf = v;
+    out.buf = MVBytes(v);
   } else if constexpr (MVTraits<T>::kType == MVT_BUFFER) {
-    out.buf = v.bytes();
+    out.buf = MVBytes(v.bytes());
   } else if constexpr (std::is_same_v<T, ComPtr<IMVData>> || std::is_same_v<T, ComPtr<IMVArray>>) {
     out.object = static_cast<IUnknown*>(v.get());
     if (!v) out.type = MVT_NONE;
@@ -140,9 +142,9 @@ template <class T>
 bool Unpack(const MVValue& v, T* out) {
   if (v.type != MVTraits<T>::kType) return false;
   if constexpr (MVTraits<T>::kType == MVT_STRING) {
-    *out = v.str;
+    *out = T(v.str.view());
   } else if constexpr (MVTraits<T>::kType == MVT_BUFFER) {
-    *out = v.buf;
+    *out = T(v.buf.ToBuffer());
   } else if constexpr (std::is_same_v<T, ComPtr<IMVData>>) {
     *out = static_cast<typename T::element_type*>(v.object.get());
   } else if constexpr (std::is_same_v<T, ComPtr<IMVArray>>) {
@@ -153,6 +155,22 @@ bool Unpack(const MVValue& v, T* out) {
     *out = static_cast<T>(v.bits);
   }
   return true;
+}
+
+/// A text value made without a further copy, for texts read straight into their storage.
+inline MVValue TextValue(MVText text) {
+  MVValue out;
+  out.type = MVT_STRING;
+  out.str = std::move(text);
+  return out;
+}
+
+/// A buffer value made without a further copy.
+inline MVValue BytesValue(MVBytes bytes) {
+  MVValue out;
+  out.type = MVT_BUFFER;
+  out.buf = std::move(bytes);
+  return out;
 }
 
 }  // namespace mv
@@ -232,10 +250,17 @@ struct IMVData : IMVDataRead {
   /// Replaces every field with what the saved form holds; a damaged or unknown form
   /// gives E_INVALIDARG and leaves the record as it was.
   virtual HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) = 0;
+  /// Makes room for `count` fields, for a record that is about to be filled with about
+  /// as many; the fields and their order are unchanged.
+  virtual HRESULT Reserve(DWORD count) = 0;
 
   template <class T>
   HRESULT Set(const Key<T>& key, const T& value) {
     return SetValue(key.name, mv::Pack(value));
+  }
+  /// A text made already, stored as it is (shared, not copied).
+  HRESULT Set(const Key<std::u16string>& key, MVText text) {
+    return SetValue(key.name, mv::TextValue(std::move(text)));
   }
   template <class T>
   HRESULT SetAs(std::u16string_view key, const T& value) {
@@ -289,6 +314,8 @@ struct IMVArray : IMVArrayRead {
   virtual HRESULT AppendTo(IMVArray* to) = 0;
   /// As for records: E_INVALIDARG for a damaged form, and the array is left as it was.
   virtual HRESULT LoadFromBuffer(const BYTE* data, std::size_t size) = 0;
+  /// Makes room for `count` elements; the elements are unchanged.
+  virtual HRESULT Reserve(DWORD count) = 0;
 
   template <class T>
   HRESULT Append(const T& value) {

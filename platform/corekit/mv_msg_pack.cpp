@@ -11,6 +11,8 @@ using namespace mv::detail;
 
 class CMsgTextElement final : public com::Object<IMVMsgTextElement> {
  public:
+  CMsgTextElement() = default;
+  explicit CMsgTextElement(std::u16string text) : text_(std::move(text)) {}
   DWORD GetKind() override { return kMsgElementText; }
   HRESULT GetText(std::u16string* out) override {
     if (!out) return E_POINTER;
@@ -33,21 +35,32 @@ ComPtr<IMVMsgElement> MakeElement(DWORD kind) {
 
 class CMVMsgPack final : public com::Object<IMVMsgPack> {
  public:
+  CMVMsgPack() = default;
+  // A decoded message's pack holds its one text, and most are never asked for elements:
+  // the element is made when it is first asked for.
+  explicit CMVMsgPack(std::u16string text) : lone_text_(std::move(text)), has_lone_text_(true) {}
+
   HRESULT AddElement(DWORD kind, IMVMsgElement** out) override {
     ComPtr<IMVMsgElement> el = MakeElement(kind);
     if (!el) return E_INVALIDARG;
+    MakeLoneElement();
     elements_.push_back(el);
     return out ? el.CopyTo(out) : S_OK;
   }
-  DWORD GetElementCount() override { return static_cast<DWORD>(elements_.size()); }
+  DWORD GetElementCount() override { return has_lone_text_ ? 1 : static_cast<DWORD>(elements_.size()); }
   HRESULT GetElement(DWORD index, IMVMsgElement** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
+    MakeLoneElement();
     if (index >= elements_.size()) return E_INVALIDARG;
     return elements_[index].CopyTo(out);
   }
-  DWORD GetElementKind(DWORD index) override { return index < elements_.size() ? elements_[index]->GetKind() : 0; }
+  DWORD GetElementKind(DWORD index) override {
+    if (has_lone_text_) return index == 0 ? kMsgElementText : 0;
+    return index < elements_.size() ? elements_[index]->GetKind() : 0;
+  }
   HRESULT RemoveAll() override {
+    DropLoneText();
     elements_.clear();
     return S_OK;
   }
@@ -58,6 +71,13 @@ class CMVMsgPack final : public com::Object<IMVMsgPack> {
     MVBuffer bytes;
     Writer w(&bytes);
     WriteHead(w, SavedKind::kMsgPack);
+    if (has_lone_text_) {
+      w.U32(1);
+      w.U32(kMsgElementText);
+      w.Text(lone_text_);
+      *out = std::move(bytes);
+      return S_OK;
+    }
     w.U32(static_cast<DWORD>(elements_.size()));
     for (const auto& el : elements_) {
       w.U32(el->GetKind());
@@ -93,12 +113,25 @@ class CMVMsgPack final : public com::Object<IMVMsgPack> {
       fresh.push_back(std::move(el));
     }
     if (!r.AtEnd()) return E_INVALIDARG;
+    DropLoneText();
     elements_.swap(fresh);
     return S_OK;
   }
 
  private:
+  void MakeLoneElement() {
+    if (!has_lone_text_) return;
+    elements_.push_back(com::Make<CMsgTextElement>(std::move(lone_text_)));
+    DropLoneText();
+  }
+  void DropLoneText() {
+    has_lone_text_ = false;
+    std::u16string().swap(lone_text_);
+  }
+
   std::vector<ComPtr<IMVMsgElement>> elements_;
+  std::u16string lone_text_;  // the text of an element not made yet
+  bool has_lone_text_ = false;
 };
 
 }  // namespace
@@ -106,5 +139,7 @@ class CMVMsgPack final : public com::Object<IMVMsgPack> {
 namespace Util::Msg {
 
 ComPtr<IMVMsgPack> CreateMsgPack() { return com::Make<CMVMsgPack>(); }
+
+ComPtr<IMVMsgPack> CreateTextMsgPack(std::u16string text) { return com::Make<CMVMsgPack>(std::move(text)); }
 
 }  // namespace Util::Msg

@@ -53,5 +53,7 @@ struct IMVMsgPack : IUnknown {
 namespace Util::Msg {
 
 ComPtr<IMVMsgPack> CreateMsgPack();
+/// A pack of one text element holding `text`.
+ComPtr<IMVMsgPack> CreateTextMsgPack(std::u16string text);
 
 }  // namespace Util::Msg

@@ -120,11 +120,6 @@ void ReportTypeMismatch(std::u16string_view key, MV_DATA_TYPE want, MV_DATA_TYPE
 #endif
 }
 
-bool IsStorableType(MV_DATA_TYPE type) {
-  return NumberWidth(type) > 0 || type == MVT_STRING || type == MVT_BUFFER || type == MVT_DATA || type == MVT_ARRAY ||
-         type == MVT_UNKNOWN;
-}
-
 bool ValuesEqual(const MVValue& a, const MVValue& b) {
   if (a.type != b.type) return false;
   if (NumberWidth(a.type) != 0) return a.bits == b.bits;
@@ -223,6 +218,23 @@ bool Reader::Text(std::u16string* s) {
     (*s)[i] = static_cast<char16_t>((p_[pos_] << 8) | p_[pos_ + 1]);
     pos_ += 2;
   }
+  return true;
+}
+
+bool Reader::Text(MVText* s) {
+  DWORD n;
+  if (!U32(&n) || Left() / 2 < n) return false;
+  *s = MVText::Make(n, [&](char16_t* to) {
+    for (DWORD i = 0; i < n; ++i, pos_ += 2) to[i] = static_cast<char16_t>((p_[pos_] << 8) | p_[pos_ + 1]);
+    return n;
+  });
+  return true;
+}
+
+bool Reader::Bytes(std::size_t n, MVBytes* out) {
+  if (Left() < n) return false;
+  *out = MVBytes(p_ + pos_, n);
+  pos_ += n;
   return true;
 }
 

@@ -13,7 +13,10 @@ namespace mv::detail {
 inline constexpr int kMaxDepth = 64;
 
 /// True for the value types that a record or array can hold.
-bool IsStorableType(MV_DATA_TYPE type);
+inline bool IsStorableType(MV_DATA_TYPE type) {
+  return NumberWidth(type) > 0 || type == MVT_STRING || type == MVT_BUFFER || type == MVT_DATA || type == MVT_ARRAY ||
+         type == MVT_UNKNOWN;
+}
 /// Counts the nesting of comparisons and copies on this thread, which pass
 /// through the interfaces of nested objects.
 class DepthGuard {
@@ -67,7 +70,9 @@ class Reader {
   bool U32(DWORD* v);
   bool U64(UINT64* v);
   bool Text(std::u16string* s);
+  bool Text(MVText* s);
   bool Bytes(std::size_t n, MVBuffer* out);
+  bool Bytes(std::size_t n, MVBytes* out);
   std::size_t Left() const { return n_ - pos_; }
   bool AtEnd() const { return pos_ == n_; }
 

@@ -195,7 +195,7 @@ namespace {
 
 bool Resolve(MVValue* v) {
   if (v->type != MVT_STRING || !std::u16string_view(v->str).starts_with(kBundleRefPrefix)) return false;
-  std::u16string key = v->str.substr(kBundleRefPrefix.size());
+  std::u16string key(v->str.substr(kBundleRefPrefix.size()));
   v->str = MVStringBundle::LoadStringW(key.c_str());
   return true;
 }

@@ -1,5 +1,6 @@
 #include "timeline/api/msg_codec.h"
 
+#include <algorithm>
 #include <span>
 
 #include "net/api/cs_sub_job.h"
@@ -27,6 +28,11 @@ using codec::U64;
 using codec::U8;
 
 constexpr Field LongBuf(const char16_t* k) { return Buf(k, Head::kWord); }
+
+// A message record of a contents reply holds about this many fields.
+constexpr DWORD kMessageFields = 32;
+// The least a message takes in a contents reply: its TLV count.
+constexpr std::size_t kMessageHeadBytes = 2;
 
 constexpr Field kTweet[] = {U64(u"ddwTweetID"), U32(u"dwTime")};
 constexpr Field kTweets = Records(u"arrTweet", Head::kWord, kTweet);
@@ -260,6 +266,8 @@ void CMsgCodec::DecodeContents() {
     BrokenCodec(MsgReplyKey::kMessages.name);
     return;
   }
+  // The count comes from the reply: room for what the bytes left can hold at most.
+  messages->Reserve(static_cast<DWORD>(std::min<std::size_t>(count, in.Remaining() / kMessageHeadBytes)));
   for (WORD m = 0; m < count; ++m) {
     WORD tlvs = 0;
     if (!in.GetWord(&tlvs)) {
@@ -267,6 +275,7 @@ void CMsgCodec::DecodeContents() {
       return;
     }
     ComPtr<IMVData> message = Util::Data::CreateMVData();
+    message->Reserve(kMessageFields);
     messages->Append(message);
     for (WORD t = 0; t < tlvs; ++t) {
       WORD type = 0, length = 0;

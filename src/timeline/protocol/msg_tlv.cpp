@@ -169,10 +169,10 @@ bool WriteMusic(IMVDataRead* r, std::vector<MVBuffer>& tlvs) {
 
 // ---- reading ----
 
-std::u16string ReadLongString(CMVCommPack& in) {
+MVText ReadLongString(CMVCommPack& in) {
   std::string_view bytes;
   in.GetStrALenWord(&bytes);
-  return Util::Convert::Utf8ToWS(bytes);
+  return Util::Convert::Utf8ToText(bytes);
 }
 
 void ReadHead(CMVCommPack& in, IMVData* t, bool own) {
@@ -211,7 +211,7 @@ void ReadLocation(CMVCommPack& in, IMVData* t) {
   for (const auto* key : {&kCountry, &kProvince, &kCity}) {
     std::string code;
     if (!in.GetStrA(&code, kLocationSize)) return;
-    t->Set(*key, Util::Convert::Utf8ToWS(code));
+    t->Set(*key, Util::Convert::Utf8ToText(code));
   }
 }
 
@@ -235,19 +235,15 @@ void ReadSource(CMVCommPack& in, IMVData* t) {
   // A secure link already has its scheme.
   if (link.size() > kBareLinkMax && link.find(u"http:") == std::u16string::npos && !link.starts_with(u"https://"))
     link = u"http://" + link;
-  t->Set(kSourceText, Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(block.data()), text_end)));
+  t->Set(kSourceText,
+         Util::Convert::Utf8ToText(std::string_view(reinterpret_cast<const char*>(block.data()), text_end)));
   t->Set(kSourceUrl, link);
 }
 
 void ReadText(const BYTE* value, std::size_t size, IMVData* t) {
-  ComPtr<IMVMsgPack> pack = Util::Msg::CreateMsgPack();
-  if (!pack) return;
-  ComPtr<IMVMsgElement> element;
-  if (FAILED(pack->AddElement(kMsgElementText, element.Put())) || !element) return;
-  ComPtr<IMVMsgTextElement> text = element.As<IMVMsgTextElement>();
-  if (!text) return;
-  text->SetText(Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(value), size)));
-  t->SetInterface(kMsgPack, IMVMsgPack::kIid, pack.get());
+  ComPtr<IMVMsgPack> pack = Util::Msg::CreateTextMsgPack(
+      Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(value), size)));
+  if (pack) t->SetInterface(kMsgPack, IMVMsgPack::kIid, pack.get());
 }
 
 void ReadTransfers(CMVCommPack& in, IMVData* t) {
@@ -285,7 +281,7 @@ void ReadVideo(CMVCommPack& in, IMVData* item) {
   item->Set(kReserved, in.Read<DWORD>());
   item->Set(kMiniPicUrl, ReadLongString(in));
   item->Set(kRealUrl, ReadLongString(in));
-  item->Set(kPlayerUrl, std::u16string(SKCommon::API::UrlDecode(ReadLongString(in))));
+  item->Set(kPlayerUrl, std::u16string(SKCommon::API::UrlDecode(CMVStringW(ReadLongString(in).view()))));
   item->Set(kTitle, ReadLongString(in));
   item->Set(kShortUrl, ReadLongString(in));
 }
@@ -331,7 +327,7 @@ bool ReadTlv(WORD type, const BYTE* value, std::size_t size, IMVData* target) {
       ReadRelation(in, target);
       break;
     case kTlvSignature:
-      target->Set(kSignature, MVBuffer(value, value + size));
+      target->SetValue(kSignature.name, mv::BytesValue(MVBytes(value, size)));
       break;
     case kTlvCounts:
       target->Set(kTransferCount, in.Read<DWORD>());

@@ -67,6 +67,8 @@ int SavedRecords(const uint8_t* data, std::size_t size) {
   QuietLogs();
   if (size < 1) return 0;
   const uint8_t kind = data[0] % 4;
+  // Packs come as built element by element, or as a decoded message's, whose text element is not made yet.
+  const bool decoded_pack = (data[0] / 4) % 2 == 1;
   ++data;
   --size;
   if (kind == 0) {
@@ -77,6 +79,8 @@ int SavedRecords(const uint8_t* data, std::size_t size) {
     ComPtr<IMVArray> array = Util::Data::CreateMVArray();
     array->Append(std::u16string(kMarker));
     Check(array, Util::Data::CreateMVArray(), data, size);
+  } else if (kind == 2 && decoded_pack) {
+    Check(Util::Msg::CreateTextMsgPack(kMarker), Util::Msg::CreateTextMsgPack(u""), data, size);
   } else if (kind == 2) {
     ComPtr<IMVMsgPack> pack = Util::Msg::CreateMsgPack();
     ComPtr<IMVMsgElement> element;

@@ -28,6 +28,20 @@ TEST(Convert, Utf8BothWaysWithStandInsForBrokenText) {
   EXPECT_EQ(Utf8FromWS(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
+// The text value form converts as the string form does, short texts and long ones alike.
+TEST(Convert, Utf8ToTextGivesWhatTheStringFormGives) {
+  std::string wide;
+  while (wide.size() < 2000) wide += "\xE4\xB8\xAD";
+  std::string long_ascii(700, 'a');
+  const std::string cases[] = {"",   "plain",    "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xE4\xB8z", "a\xF0\x9F\x98",
+                               wide, long_ascii, long_ascii + "\xC0\xAF" + wide};
+  for (const std::string& utf8 : cases) {
+    const MVText text = Utf8ToText(utf8);
+    EXPECT_EQ(text.view(), Utf8ToWS(utf8)) << utf8.size();
+    EXPECT_EQ(text.c_str()[text.size()], u'\0');
+  }
+}
+
 TEST(Convert, GbkBothWays) {
   std::u16string text = u"\u4E2D\u6587 ok";
   std::string gbk = UnicodeToGBK(text);

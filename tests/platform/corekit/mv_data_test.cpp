@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/com/object.h"
 #include "platform/corekit/mv_log.h"
 
@@ -138,6 +140,69 @@ TEST(MVData, ManyFieldsAreFoundWhileTheRecordGrowsAndShrinks) {
   ASSERT_EQ(rec->Remove(key(0)), S_OK);
   DWORD last = 0;
   EXPECT_TRUE(rec->GetAs(key(48), &last) && last == 4800u);
+}
+
+// Keys of every length, short and long, stay whole as fields are removed, added
+// again and the record is emptied and filled once more.
+TEST(MVData, KeysOfEveryLengthSurviveRemovalsAndRegrowth) {
+  auto rec = Util::Data::CreateMVData();
+  std::vector<std::u16string> keys;
+  for (std::size_t n = 0; n <= 40; ++n) keys.push_back(std::u16string(n, static_cast<char16_t>(u'a' + n % 26)) + u"#");
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < keys.size(); ++i) rec->SetAs(keys[i], DWORD(i));
+    for (std::size_t i = 0; i < keys.size(); i += 3) ASSERT_EQ(rec->Remove(keys[i]), S_OK);
+    for (std::size_t i = 0; i < keys.size(); i += 6) rec->SetAs(keys[i], DWORD(i + 1000));  // back, now last
+    std::vector<std::u16string> expected;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (i % 3 != 0) expected.push_back(keys[i]);
+    for (std::size_t i = 0; i < keys.size(); i += 6) expected.push_back(keys[i]);
+    ASSERT_EQ(rec->GetCount(), expected.size());
+    for (DWORD i = 0; i < rec->GetCount(); ++i) {
+      std::u16string key;
+      ASSERT_EQ(rec->GetAt(i, &key, nullptr), S_OK);
+      EXPECT_EQ(key, expected[i]) << i;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      DWORD v = 0;
+      EXPECT_EQ(rec->GetAs(keys[i], &v), i % 3 != 0 || i % 6 == 0) << i;
+      if (i % 6 == 0) {
+        EXPECT_EQ(v, i + 1000);
+      } else if (i % 3 != 0) {
+        EXPECT_EQ(v, i);
+      }
+    }
+    rec->Clear();
+    EXPECT_EQ(rec->GetCount(), 0u);
+  }
+}
+
+// Texts and buffers are shared by copies of a value but never changed through one:
+// a value taken out of a record, or a record copied from it, keeps what it had when
+// the record's field is replaced or removed.
+TEST(MVData, ACopiedValueKeepsItsTextWhenTheFieldChanges) {
+  auto rec = Util::Data::CreateMVData();
+  rec->SetAs(u"strText", std::u16string(u"first text, long enough to live apart"));
+  rec->SetAs(u"bufRaw", MVBuffer{1, 2, 3});
+  const MVValue taken = *rec->Find(u"strText");
+  auto copied = Util::Data::CreateMVData();
+  ASSERT_EQ(copied->CopyFrom(rec.get()), S_OK);
+  ComPtr<IMVData> cloned;
+  ASSERT_EQ(rec->Clone(cloned.Put()), S_OK);
+
+  rec->SetAs(u"strText", std::u16string(u"second"));
+  rec->Remove(u"bufRaw");
+  EXPECT_EQ(taken.str.view(), u"first text, long enough to live apart");
+  for (IMVData* other : {copied.get(), cloned.get()}) {
+    EXPECT_EQ(other->Value(Key<std::u16string>(u"strText")), u"first text, long enough to live apart");
+    EXPECT_EQ(other->Value(Key<MVBuffer>(u"bufRaw")), (MVBuffer{1, 2, 3}));
+  }
+  EXPECT_EQ(rec->Value(Key<std::u16string>(u"strText")), u"second");
+
+  // An empty text is a field that holds nothing, not an absent one.
+  rec->SetAs(u"strEmpty", std::u16string());
+  ASSERT_TRUE(rec->HasField(u"strEmpty", MVT_STRING));
+  EXPECT_TRUE(rec->Find(u"strEmpty")->str.empty());
+  EXPECT_EQ(rec->Find(u"strEmpty")->str.c_str()[0], u'\0');
 }
 
 TEST(MVData, NestedRecordsAndArraysAreSharedAndNullIsAbsent) {
