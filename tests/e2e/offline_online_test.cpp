@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api/main_panel_page.h"
-#include "core/users/api/user_api.h"
 #include "platform/lw/api/popup.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
@@ -14,13 +12,12 @@
 #include "server/transport/command_server.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
-#include "ui/shell/api/page_mgr.h"
-#include "ui/shell/api/page_types.h"
 #include "zimo/services/user_data_codec.h"
 #include "zimo/windows/main_window.h"
 
@@ -39,20 +36,10 @@ class OfflineOnlineTest : public ::testing::Test {
     ui::EnsureApp();
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    panel = zimo::OpenMainPanel(world.host());
+    panel = support::OpenHomeWithBox(world, &home);
     ASSERT_TRUE(panel);
-    panel->window()->BringToFront();  // the box stays open only in the window in use
-    ui::Idle();
-    ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()));
-    ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      return ui::FindByText(home.get(), u"What is on your mind?") != nullptr && ui::Find(home.get(), u"InputMsgEdit");
-    })) << "the home timeline and its box";
-    world.Advance(1000ms);
-    ui::Idle();
     edit = ui::Find(home.get(), u"InputMsgEdit");
+    ASSERT_TRUE(edit) << "the box heads the home list";
   }
   void TearDown() override {
     if (panel) panel->Close();
