@@ -219,12 +219,14 @@ class DesktopWalkTest : public ::testing::Test {
     secrets_.insert(web_key);
   }
 
-  // Goes home and clicks the folded box until its publish button shows (greyed while the box is empty) where the folded
-  // box has the white of the first row, as a person clicks again on a slow screen.
+  // Goes home, up to the head of the list, and clicks the folded box until its publish button shows (greyed while the
+  // box is empty) where the folded box has the white of the first row, as a person clicks again on a slow screen.
   bool OpenBox(const Host& host) {
     return support::WaitUntil(
         [&] {
           x_.Click(host.panel, kHomeButton);  // the box heads the home page
+          // The list keeps its place when rows come above it, so the box may have gone up out of sight.
+          x_.Scroll(host.panel, kList, -40);
           support::WaitUntil([] { return false; }, kHomeSwitch);
           x_.Click(host.panel, kFoldedBox);
           return support::WaitUntil(
@@ -297,6 +299,7 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowRebroadcast));
   const QString rebroadcast = x_.WaitForNewWindow(alice_.process.pid(), before_rebroadcast, kStepBound);
   ASSERT_FALSE(rebroadcast.isEmpty()) << "the rebroadcast window opened";
+  ASSERT_TRUE(x_.WaitForFocus(rebroadcast, kStepBound)) << "the rebroadcast window takes the keys";
   ASSERT_TRUE(x_.Type(QStringLiteral("Passing this on")));
   x_.Screenshot(QStringLiteral("walk_rebroadcast"));
   ASSERT_TRUE(x_.Click(rebroadcast, kRebroadcastSend));
@@ -324,15 +327,15 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
   const QString dialog = x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound);
   ASSERT_FALSE(dialog.isEmpty()) << "the file dialog";
+  // Keys sent before the dialog has the focus would go to the box.
+  ASSERT_TRUE(x_.WaitForFocus(dialog, kStepBound)) << "the file dialog takes the keys";
   ASSERT_TRUE(x_.Type(picture_file));
   ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
   // A key sent while the dialog still has the focus would be lost with it: the send waits for the picture's thumbnail.
+  ASSERT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(dialog); }, kStepBound))
+      << "the file dialog took the picture";
   ASSERT_TRUE(support::WaitUntil(
-      [&] {
-        return !x_.Windows(alice_.process.pid()).contains(dialog) &&
-               SkyAt(x_.Screenshot(QStringLiteral("walk_publish_box")), alice_, kBoxThumbnail);
-      },
-      kStepBound))
+      [&] { return SkyAt(x_.Screenshot(QStringLiteral("walk_publish_box")), alice_, kBoxThumbnail); }, kStepBound))
       << "the picture shows as attached";
   ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
   const int64_t published = WaitForMessage(kAlice, 1, last_original);

@@ -173,6 +173,15 @@ bool XDisplay::Scroll(const QString& window, QPoint at, int notches) const {
                   QString::number(notches > 0 ? kWheelDown : kWheelUp)});
 }
 
+bool XDisplay::WaitForFocus(const QString& window, std::chrono::milliseconds bound) const {
+  return WaitUntil(
+      [&] {
+        QString focused;
+        return Xdotool({QStringLiteral("getwindowfocus")}, &focused) && focused.trimmed() == window;
+      },
+      bound);
+}
+
 bool XDisplay::Type(const QString& text) const {
   return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::fromLatin1(kTypeDelayMs), text});
 }

@@ -52,6 +52,8 @@ class XDisplay {
   bool Hover(const QString& window, QPoint at) const;
   /// Wheel notches at a point of the window: positive moves towards the end of the content.
   bool Scroll(const QString& window, QPoint at, int notches) const;
+  /// Waits until `window` has the keyboard focus, so that keys sent now reach it; false when it did not get it.
+  bool WaitForFocus(const QString& window, std::chrono::milliseconds bound) const;
   /// Types text into the window that has the focus, one key a character.
   bool Type(const QString& text) const;
   /// Presses keys by their X names ("Return", "Escape", "ctrl+Return").
