@@ -262,7 +262,8 @@ class CTimelinePageCtrl final
     return hr;
   }
 
-  // ISkribMsgPageCallback
+  // ISkribMsgPageCallback; the page control's own GetPageType (by page type) stays visible beside it.
+  using FwdMsgPageCtrl::GetPageType;
   HRESULT GetPageType(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = Page::kType;
