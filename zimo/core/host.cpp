@@ -167,9 +167,14 @@ void ZimoHost::InstallCommandChannel() {
   link.uin = options_.uin;
   channel_ = InstallCsChannel(*core_, link);
   if (channel_) InstallHostPushes(channel_->link(), core_.get());
-  // The main panel's status says whether the server is there.
-  if (channel_ && panel_)
-    channel_->link().SetStateHandler([panel = panel_](bool connected) { panel->SetConnected(connected); });
+  // The main panel's status says whether the server is there. A connection that finds no sign-in on its way (the
+  // last one was lost, or the start's sign-in found no server) signs in again first: a restarted server has new keys.
+  if (channel_ && panel_) {
+    channel_->link().SetStateHandler([this, panel = panel_](bool connected) {
+      if (connected && fetch_login_data_ && *sign_ins_open_ == 0) fetch_login_data_();
+      panel->SetConnected(connected);
+    });
+  }
 }
 
 void ZimoHost::InstallServices() {
@@ -246,9 +251,19 @@ void ZimoHost::InstallServices() {
     QCoreApplication::exit(static_cast<int>(code));
   });
   core->AddHostService(IHostExitService::kIid, [exit] { return ComPtr<IUnknown>(exit.get()); });
-  fetch_login_data_ = [core, users, login_keys, db] {
-    if (!FetchLoginData(core, users, db)) HostLog("users", "cannot ask for the sign-in data");
-    if (!FetchSessionKeys(core, login_keys)) HostLog("users", "cannot ask for the session keys");
+  sign_ins_open_ = std::make_shared<int>(0);
+  fetch_login_data_ = [core, users, login_keys, db, open = sign_ins_open_] {
+    auto answered = [open] { --*open; };
+    if (FetchLoginData(core, users, db, answered)) {
+      ++*open;
+    } else {
+      HostLog("users", "cannot ask for the sign-in data");
+    }
+    if (FetchSessionKeys(core, login_keys, answered)) {
+      ++*open;
+    } else {
+      HostLog("users", "cannot ask for the session keys");
+    }
   };
   InstallDownloader(*core);
   InstallShellServices(*core);

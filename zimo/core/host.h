@@ -116,7 +116,8 @@ class ZimoHost {
   std::unique_ptr<PluginLibrary> library_;
   std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_, server_config_db_;
   std::function<void()> save_user_data_, save_config_;
-  std::function<void()> fetch_login_data_;  // the sign-in snapshot of the user's relations
+  std::function<void()> fetch_login_data_;  // the sign-in snapshot of the user's relations, and the session keys
+  std::shared_ptr<int> sign_ins_open_;      // its requests not answered yet
   ComPtr<CHostCore> core_;
   ComPtr<CCsCmdChannel> channel_;
   ComPtr<CHostPanelService> panel_;

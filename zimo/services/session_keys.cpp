@@ -24,9 +24,11 @@ constexpr codec::Field kReply[] = {
 
 class CKeysSink final : public com::Object<ICsCmdCallback> {
  public:
-  explicit CKeysSink(ComPtr<IMVLoginKeyService> keys) : keys_(std::move(keys)) {}
+  CKeysSink(ComPtr<IMVLoginKeyService> keys, std::function<void()> answered)
+      : keys_(std::move(keys)), answered_(std::move(answered)) {}
 
   HRESULT OnRecvReply(IMVData* reply, IMVData*) override {
+    Answered();
     MVBuffer signature;
     std::u16string web_key;
     if (!reply || reply->Value(kHostResult, BYTE{0xFF}) != 0 || !reply->Get(kSignature, &signature) ||
@@ -39,21 +41,26 @@ class CKeysSink final : public com::Object<ICsCmdCallback> {
     return S_OK;
   }
   HRESULT OnTimeOut(IMVData*) override {
+    Answered();
     HostLog("users", "the session keys did not come in time");
     return S_OK;
   }
 
  private:
+  void Answered() {
+    if (std::function<void()> answered = std::exchange(answered_, nullptr)) answered();
+  }
   ComPtr<IMVLoginKeyService> keys_;
+  std::function<void()> answered_;
 };
 
 }  // namespace
 
-bool FetchSessionKeys(CHostCore* core, ComPtr<IMVLoginKeyService> keys) {
+bool FetchSessionKeys(CHostCore* core, ComPtr<IMVLoginKeyService> keys, std::function<void()> answered) {
   ComPtr<ICsCmdService> channel;
   if (!core || !keys || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
   ComPtr<ICmdCodec> codec = MakeHostCommandCodec(kSessionKeysSub, codec::Fields(), kReply);
-  auto sink = com::Make<CKeysSink>(std::move(keys));
+  auto sink = com::Make<CKeysSink>(std::move(keys), std::move(answered));
   return SUCCEEDED(channel->SendCmd(MakeUserDataRequest().get(), codec.get(), sink.get()));
 }
 

@@ -231,23 +231,25 @@ ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data,
   return ComPtr<IUserRecordService>(com::Make<CUserRecordService>(core, std::move(data), std::move(contacts)).get());
 }
 
-bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts) {
+bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts,
+                    std::function<void()> answered) {
   ComPtr<ICsCmdService> channel;
   if (!core || FAILED(core->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
   ComPtr<ICmdCodec> codec = MakeUserDataCodec(kLoginDataSub);
   DWORD self = Util::Contact::GetSelfUin();
-  auto sink = com::Make<CReplySink>(
-      [core = ComPtr<CHostCore>(core), data, self, contacts = std::move(contacts)](IMVData* reply) {
-        if (ResultOf(reply) != CALLBACK_RESULT_SUCCEED) {
-          HostLog("users", "the sign-in data did not come; relations stay empty");
-          return;
-        }
-        KeepLoginData(data, self, reply);
-        if (contacts) KeepMaskWords(*contacts, reply);
-        // The account's services are known now: the main panel asks its pages to describe themselves again, so that
-        // a page that waited for them (the microblog's loading frame) shows what the account has.
-        core->NotifyExtension(kMainPanelPagePoint, GUID_NULL, u"default", nullptr);
-      });
+  auto sink = com::Make<CReplySink>([core = ComPtr<CHostCore>(core), data, self, contacts = std::move(contacts),
+                                     answered = std::move(answered)](IMVData* reply) {
+    if (answered) answered();
+    if (ResultOf(reply) != CALLBACK_RESULT_SUCCEED) {
+      HostLog("users", "the sign-in data did not come; relations stay empty");
+      return;
+    }
+    KeepLoginData(data, self, reply);
+    if (contacts) KeepMaskWords(*contacts, reply);
+    // The account's services are known now: the main panel asks its pages to describe themselves again, so that
+    // a page that waited for them (the microblog's loading frame) shows what the account has.
+    core->NotifyExtension(kMainPanelPagePoint, GUID_NULL, u"default", nullptr);
+  });
   return SUCCEEDED(channel->SendCmd(MakeUserDataRequest().get(), codec.get(), sink.get()));
 }
 

@@ -3,6 +3,7 @@
 // over the host's own command and keeps them in the account store and the
 // relation lists. It also fetches the sign-in snapshot of the user's relations.
 
+#include <functional>
 #include <memory>
 
 #include "platform/services/user_record_service.h"
@@ -20,7 +21,9 @@ ComPtr<IUserRecordService> MakeUserRecordService(CHostCore* core, UserData data,
 /// Asks the server for the signed-in user's relations, counts, buddies and their
 /// contact flags, and fills the host's lists and contacts with the answer; the
 /// flags are kept in `contacts` (see contact_cache.h) for a start without the
-/// server. False when the request could not be sent.
-bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts);
+/// server. `answered` runs once when the request ends, with or without a reply.
+/// False when the request could not be sent.
+bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<ProfileDb> contacts,
+                    std::function<void()> answered = {});
 
 }  // namespace zimo
