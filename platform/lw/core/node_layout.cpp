@@ -23,7 +23,19 @@ std::vector<Pending>& PendingEvents() {
   return events;
 }
 
+// The layouts that event handlers asked for while events were being sent: one pass each
+// once the sending is over, so that a list whose rows all change width lays out once, not once a row.
+int g_flushing = 0;
+bool g_laying_out_deferred = false;
+std::vector<ComPtr<IUnknown>>& DeferredLayouts() {
+  static std::vector<ComPtr<IUnknown>> starts;
+  return starts;
+}
+
+void RunLayout(Node* start);
+
 void FlushPending() {
+  ++g_flushing;
   // Handlers may change the layout again; their events come in the next round.
   for (int round = 0; round < 8 && !PendingEvents().empty(); ++round) {
     std::vector<Pending> events = std::move(PendingEvents());
@@ -33,9 +45,19 @@ void FlushPending() {
       if (n && !n->destroyed()) n->SendEvent(e.event);
     }
   }
+  if (--g_flushing > 0 || g_laying_out_deferred) return;  // the outermost flush lays them out
+  g_laying_out_deferred = true;
+  for (int round = 0; round < 8 && !DeferredLayouts().empty(); ++round) {
+    std::vector<ComPtr<IUnknown>> starts = std::move(DeferredLayouts());
+    DeferredLayouts().clear();
+    for (auto& s : starts) {
+      Node* n = Node::From(s.get());
+      if (n && !n->destroyed()) RunLayout(n);  // its own events flush, and may ask for more
+    }
+  }
+  DeferredLayouts().clear();
+  g_laying_out_deferred = false;
 }
-
-void RunLayout(Node* start);
 
 struct Slot {
   Node* node;
@@ -257,6 +279,14 @@ void Node::InvalidateLayout() {
   }
   Node* start = parent_ ? parent_ : this;
   while (start->parent_ && start->ContentSized()) start = start->parent_;
+  if (g_flushing > 0 && g_depth == 0) {
+    auto& starts = DeferredLayouts();
+    IUnknown* id = start->Outer();
+    if (std::none_of(starts.begin(), starts.end(), [id](const ComPtr<IUnknown>& s) { return s.get() == id; })) {
+      starts.emplace_back(id);
+    }
+    return;
+  }
   RunLayout(start);
 }
 

@@ -1,6 +1,7 @@
 // The pixel layout: anchors, margins, stacking, hidden children, sizes that are
 // answered at once, and update brackets that cost one layout.
 
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
@@ -223,6 +224,43 @@ TEST_F(LwTest, AnUpdateBracketCostsOneLayout) {
   panel->EndUpdate();
   EXPECT_EQ(lw::LayoutPassCount(), before + 1);
   EXPECT_GT(SizeOf(panel.get()).cy, 50 * 10);
+}
+
+// A row that, like a list row whose height follows its width, asks its parent for a
+// layout whenever its width changes.
+class RelayoutOnWidth final : public com::Object<ILWFrameListener> {
+ public:
+  HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+    if (e->id == FrameEvent::kSizeChanged && e->x != e->x2) QueryAs<ILWFrame>(sender)->UpdateParentLayout();
+    return S_OK;
+  }
+};
+
+TEST_F(LwTest, RowsThatAskForALayoutWhenTheirWidthChangesCostOneLayoutTogether) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  panel->SetSize(200, -1);
+  auto ear = com::Make<RelayoutOnWidth>();
+  std::vector<ComPtr<ILWFrame>> rows;
+  panel->BeginUpdate();
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(Make(lw::kind::kElement));
+    rows.back()->SetSize(-1, 20);
+    rows.back()->SetAnchor(u"TOPLEFT,RIGHT");
+    QueryAs<ILWListenerHost>(rows.back().get())->AddListener(ear.get());
+    panel->AddChild(QueryAs<ILWElement>(rows.back().get()).get());
+  }
+  long before = lw::LayoutPassCount();
+  panel->EndUpdate();
+  EXPECT_LE(lw::LayoutPassCount() - before, 3);
+  EXPECT_EQ(SizeOf(rows.back().get()).cx, 200);
+
+  // A wider parent: every row hears of its new width, and the rows still sit one under the other.
+  before = lw::LayoutPassCount();
+  panel->SetSize(320, -1);
+  EXPECT_LE(lw::LayoutPassCount() - before, 3);
+  for (auto& row : rows) EXPECT_EQ(SizeOf(row.get()).cx, 320);
+  EXPECT_EQ(PosOf(rows.back().get()).top, 39 * 20);
+  for (auto& row : rows) QueryAs<ILWListenerHost>(row.get())->RemoveListener(ear.get());
 }
 
 TEST_F(LwTest, GetRectIsInScreenCoordinatesAndGetWindowPosInTheParents) {
