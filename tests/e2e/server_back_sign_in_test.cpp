@@ -26,6 +26,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/loading_item.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
@@ -83,6 +84,11 @@ class ServerBackSignInTest : public ::testing::Test {
       ui::Idle();
       return Buddy() && !HostWebKey().empty() && HostWebKey() == ServerWebKey();
     });
+  }
+  bool LoadingEnded() {
+    ComPtr<ILoadingItemCtrlMgr> loading;
+    QueryAs<ISkribMsgPageCtrl>(home_.get())->GetLoadingItemCtrlMgr(loading.Put());
+    return loading && loading->IsEmpty();
   }
   std::u16string Status() { return ui::ShownText(ui::Find(panel_->window(), u"SelfStatus").get()); }
   void Refresh() { ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"SKTitleSta").get())); }
@@ -142,12 +148,19 @@ TEST_F(ServerBackSignInTest, AStartWithoutTheServerSignsInWhenItComes) {
   world_.Advance(3000ms);
   ASSERT_TRUE(SignedIn()) << "the relations and the session keys come with the link";
   EXPECT_TRUE(world_.RunUntil([&] { return Status() == u"Online"; }));
+  EXPECT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return ui::ShownText(ui::Find(panel_->window(), u"SelfName").get()) == u"Alice Hart";
+  })) << "the own name comes with the server";
   EXPECT_EQ(UploadHead(), CALLBACK_RESULT_SUCCEED) << "the keys are the server's";
   world_.Advance(1000ms);
   Refresh();
   EXPECT_TRUE(Shows(u"written before the server came")) << "the friend's row";
   EXPECT_EQ(SignIns(), 1);
   EXPECT_EQ(KeyRequests(), 1);
+  world_.Advance(2000ms);
+  ui::Idle();
+  EXPECT_TRUE(LoadingEnded());
   ui::Screenshot(panel_->window(), "server_came_signed_in");
 }
 

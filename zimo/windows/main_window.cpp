@@ -63,6 +63,8 @@ class MainWindow::Impl {
 
   bool Create();
   void SetSelf(std::u16string_view name, bool online);
+  /// The server answered the ask for the own record, with `nick` or with nothing (empty).
+  void SelfNameAnswered(std::u16string_view nick, bool online);
   void SetConnected(bool connected);
   void ShowStatusMenu();
   void SetBuddies(const std::vector<Buddy>& buddies);
@@ -126,6 +128,9 @@ class MainWindow::Impl {
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
   ComPtr<IUnknown> self_name_sink_;
+  DWORD self_uin_ = 0;
+  bool self_name_open_ = false;  // the server has not answered the last ask for the own record
+  bool self_named_ = false;      // the nick above the status is the server's
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
@@ -201,13 +206,15 @@ class SelfNameSink final : public com::Object<IMVCallbackKey> {
   SelfNameSink(MainWindow::Impl* owner, DWORD uin) : owner_(owner), uin_(uin) {}
   void Cut() { owner_ = nullptr; }
   HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
+    std::u16string nick;
     ComPtr<IMVArray> accounts = reply ? reply->Value(kUinInfoList) : nullptr;
     for (DWORD i = 0; owner_ && result == CALLBACK_RESULT_SUCCEED && accounts && i < accounts->GetCount(); ++i) {
       ComPtr<IMVData> account;
       if (!accounts->GetAt(i, &account) || !account || account->Value(AccountKey::kUin) != uin_) continue;
-      const std::u16string nick = account->Value(AccountKey::kNick);
-      if (!nick.empty()) owner_->SetSelf(nick, Util::Contact::IsOnline(uin_));
+      nick = account->Value(AccountKey::kNick);
+      if (!nick.empty()) break;
     }
+    if (owner_) owner_->SelfNameAnswered(nick, Util::Contact::IsOnline(uin_));
     return S_OK;
   }
 
@@ -298,7 +305,10 @@ void MainWindow::Impl::SetSelf(std::u16string_view name, bool online) {
 }
 
 void MainWindow::Impl::SetConnected(bool connected) {
+  // A panel opened before the server was there asks for the own name again when it comes.
+  const bool came = connected && !connected_;
   connected_ = connected;
+  if (came && self_uin_ && !self_named_ && !self_name_open_) FetchSelfName(self_uin_);
   if (name_) ShowStatus();
 }
 
@@ -308,7 +318,15 @@ void MainWindow::Impl::ShowStatus() {
   dot_->SetImage(online_ && connected_ ? kOnlineDot : kOfflineDot);
 }
 
+void MainWindow::Impl::SelfNameAnswered(std::u16string_view nick, bool online) {
+  self_name_open_ = false;
+  if (nick.empty()) return;
+  self_named_ = true;
+  SetSelf(nick, online);
+}
+
 void MainWindow::Impl::FetchSelfName(DWORD uin) {
+  self_uin_ = uin;
   // The name the host already knows (e.g. kept from the last run) stands until the server answers.
   ComPtr<IHostAccountStore> accounts;
   ComPtr<IMVData> kept;
@@ -324,6 +342,8 @@ void MainWindow::Impl::FetchSelfName(DWORD uin) {
   ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
   uins->Append(uin);
   if (FAILED(records->FetchAccountInfo(uins.get(), sink.get(), nullptr, nullptr))) return;
+  self_name_open_ = true;
+  if (self_name_sink_) static_cast<SelfNameSink*>(static_cast<IMVCallbackKey*>(self_name_sink_.get()))->Cut();
   self_name_sink_ = ComPtr<IUnknown>(static_cast<IMVCallbackKey*>(sink.get()));
 }
 
