@@ -9,6 +9,7 @@
 #include "core/api/events.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/menu.h"
 #include "platform/services/contact.h"
 #include "platform/services/contact_status_evt.h"
 #include "support/microblog_panel.h"
@@ -54,8 +55,20 @@ class OwnStatusTest : public ::testing::Test {
     ui::Idle();
   }
 
-  void Pick(const char16_t* status) {
-    ui::Later([status] { ui::ChooseMenuItem(status); });
+  // Picks `status` from the menu; `checked` gets the entries the menu showed checked.
+  void Pick(const char16_t* status, std::u16string* checked = nullptr, const char* shot = nullptr) {
+    ui::Later([status, checked, shot] {
+      auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+      for (const char16_t* entry : {u"Online", u"Offline"}) {
+        ComPtr<ILWMenuItem> item;
+        BOOL on = FALSE;
+        if (checked && menu && SUCCEEDED(menu->FindItem(entry, item.Put())) && item &&
+            SUCCEEDED(item->GetChecked(&on)) && on)
+          *checked += entry;
+      }
+      if (shot && menu) ui::Screenshot(menu.get(), shot);
+      ui::ChooseMenuItem(status);
+    });
     ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SelfStatus").get()));
     ui::Idle();
   }
@@ -77,15 +90,22 @@ TEST_F(OwnStatusTest, BackFromOfflineWhileTheTabShowsIsTheOnlineReason) {
   world.Settle();
   EXPECT_EQ(Reason(), 3u) << "the tab was selected";
 
-  Pick(u"Offline");
+  // The menu checks the status the user is in, and only that one.
+  std::u16string checked;
+  Pick(u"Offline", &checked, "own_status_menu_online");
+  EXPECT_EQ(checked, u"Online");
   EXPECT_EQ(Util::Contact::GetStatus(self), Util::Contact::kStatusOffline);
   EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SelfStatus").get()), u"Offline");
   EXPECT_EQ(Reason(), 3u) << "going offline is no reason";
-  Pick(u"Offline");
+  checked.clear();
+  Pick(u"Offline", &checked, "own_status_menu_offline");
+  EXPECT_EQ(checked, u"Offline");
   ASSERT_EQ(heard->changes.size(), 1u) << "the same status again is no change";
   EXPECT_EQ(heard->changes[0], (Change{self, 20, 10}));
 
-  Pick(u"Online");
+  checked.clear();
+  Pick(u"Online", &checked);
+  EXPECT_EQ(checked, u"Offline");
   ASSERT_EQ(heard->changes.size(), 2u);
   EXPECT_EQ(heard->changes[1], (Change{self, 10, 20}));
   EXPECT_EQ(Reason(), 9u);

@@ -347,7 +347,7 @@ void MainWindow::Impl::FetchSelfName(DWORD uin) {
   self_name_sink_ = ComPtr<IUnknown>(static_cast<IMVCallbackKey*>(sink.get()));
 }
 
-// The menu's entries are named by the status they choose.
+// The menu's entries are named by the status they choose; the current one is checked.
 void MainWindow::Impl::ShowStatusMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !choose_status_) return;
@@ -358,6 +358,7 @@ void MainWindow::Impl::ShowStatusMenu() {
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
     item->SetText(text);
+    item->SetChecked((status == Util::Contact::kStatusOffline) != online_ ? TRUE : FALSE);
     menu->AppendItem(item.get());
   }
   auto relay = lw::MakeControlEventRelay([this, entries](DWORD, ILWElement*, IMVData* record) {
