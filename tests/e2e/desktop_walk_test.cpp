@@ -14,9 +14,12 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +53,7 @@ constexpr QPoint kFirstRowPraise{120, 267};
 constexpr QPoint kFirstRowRebroadcast{172, 267};
 // The open box's picture button, the middle of its first attached thumbnail, and the red dot of the @me button.
 constexpr QPoint kBoxPicture{100, 285};
+constexpr QPoint kBoxFace{22, 285};
 constexpr QPoint kBoxThumbnail{52, 267};
 constexpr QPoint kOpenBoxPublish{243, 285};
 constexpr QPoint kAtMeDot{187, 131};
@@ -70,6 +74,20 @@ constexpr QPoint kOwnStatus{90, 47};
 constexpr QPoint kMenuOnline{52, 19};
 constexpr QPoint kMenuOffline{52, 49};
 constexpr QPoint kViewerClose{504, 372};
+// The face picker's first face (the smile), held down as a slow hand does.
+constexpr QPoint kFirstFace{15, 15};
+constexpr auto kSlowPress = 400ms;
+constexpr int kFacesWidth = 150;
+// The praise button of the first row; the head of the list where the folded box stands.
+constexpr QRect kFirstRowPraiseButton{94, 255, 53, 24};
+constexpr QRect kListHead{10, 165, 300, 32};
+// The picture viewer's picture, its caption, and its Previous and Next buttons.
+constexpr QRect kViewerPicture{12, 12, 536, 320};
+constexpr QRect kViewerCaption{12, 360, 240, 20};
+constexpr QPoint kViewerPrev{312, 372};
+constexpr QPoint kViewerNext{408, 372};
+// Where the pointer rests over the panel's title, hovering nothing.
+constexpr QPoint kResting{300, 20};
 // The list's column where a row's thumbnail stands, under the banner, and the least height of a thumbnail.
 constexpr QRect kPictureColumn{52, 230, 120, 410};
 constexpr int kPictureLines = 40;
@@ -260,6 +278,33 @@ class DesktopWalkTest : public ::testing::Test {
     return c.isValid() && c.blue() > c.red() + 40 && c.lightness() < 200;
   }
 
+  // The part of the screen at `area` of `window`.
+  QImage Part(const QString& window, QRect area, const QString& shot) {
+    return x_.Screenshot(shot).copy(area.translated(x_.Geometry(window).topLeft()));
+  }
+  // Whether `area` of an image holds more than a few pixels darker than the surface: text, lines or a picture.
+  static bool Drawn(const QImage& area) {
+    int dark = 0;
+    for (int y = 0; y < area.height(); ++y) {
+      for (int x = 0; x < area.width(); ++x) dark += area.pixelColor(x, y).lightness() < 200;
+    }
+    return dark > 20;
+  }
+  // The messages whose rows read them, from `from` on in the host's log.
+  std::vector<int64_t> ReadMessages(const Host& host, qsizetype from = 0) const {
+    static const QRegularExpression read(QStringLiteral("bsName:Msg Key:(\\d+)"));
+    std::vector<int64_t> ids;
+    const QString log = QString::fromUtf8(ReadAll(host.profile / "zimo.log").mid(from));
+    for (auto m = read.globalMatch(log); m.hasNext();) ids.push_back(m.next().captured(1).toLongLong());
+    return ids;
+  }
+  qsizetype LogSize(const Host& host) const { return ReadAll(host.profile / "zimo.log").size(); }
+  // Clicks `at` of `window` until `done` holds, waiting a moment after each click: a button may still rest
+  // while what it works on is fetched.
+  bool ClickUntil(const QString& window, QPoint at, const std::function<bool()>& done) {
+    return support::WaitUntil([&] { return x_.Click(window, at) && support::WaitUntil(done, kBoxBound); }, kStepBound);
+  }
+
   bool RedAt(const QImage& screen, const Host& host, QPoint at) {
     const QRect panel = x_.Geometry(host.panel);
     const QColor c = screen.pixelColor(panel.topLeft() + at);
@@ -288,12 +333,27 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   EXPECT_TRUE(support::WaitUntil([&] { return Count("SELECT COUNT(*) FROM picture_gets", {}) > 0; }, kStepBound))
       << "pictures of the timeline were asked for";
 
-  // Praise and rebroadcast the newest message.
+  // Praise and rebroadcast the newest message: the button takes the praised look, the row counts the praise.
   const int64_t praised = Count("SELECT COUNT(*) FROM praises WHERE uin = ?1", {kAlice});
+  ASSERT_TRUE(x_.Hover(alice_.panel, kResting));
+  const QImage unpraised = Part(alice_.panel, kFirstRowPraiseButton, QStringLiteral("walk_unpraised"));
+  const qsizetype before_praise = LogSize(alice_);
   ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowPraise));
   EXPECT_TRUE(support::WaitUntil(
       [&] { return Count("SELECT COUNT(*) FROM praises WHERE uin = ?1", {kAlice}) == praised + 1; }, kStepBound))
       << "the praise reached the server";
+  const int64_t praised_message =
+      Count("SELECT message_id FROM praises WHERE uin = ?1 ORDER BY rowid DESC LIMIT 1", {kAlice});
+  const std::string count_line =
+      "m_dwPraiseCnt ++ m_dwPraiseCnt= " +
+      std::to_string(Count("SELECT COUNT(*) FROM praises WHERE message_id = ?1", {praised_message}));
+  EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, count_line, before_praise); }, kStepBound))
+      << "the row counts the praise as the server does: " << count_line;
+  ASSERT_TRUE(x_.Hover(alice_.panel, kResting));
+  EXPECT_TRUE(support::WaitUntil(
+      [&] { return Part(alice_.panel, kFirstRowPraiseButton, QStringLiteral("walk_praised")) != unpraised; },
+      kStepBound))
+      << "the praise button shows the row as praised";
   const int64_t last_rebroadcast = Newest(kAlice, 2);
   const QStringList before_rebroadcast = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowRebroadcast));
@@ -306,12 +366,33 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   EXPECT_NE(WaitForMessage(kAlice, 2, last_rebroadcast), 0) << "the rebroadcast reached the server";
   Settle();
 
-  // Scroll back through older messages and up again.
-  ASSERT_TRUE(x_.Scroll(alice_.panel, kList, 15));
-  Settle();
+  // Scroll back until rows of messages older than the first page's show, and up again to the head of the list.
+  const std::vector<int64_t> first_page = ReadMessages(alice_);
+  ASSERT_FALSE(first_page.empty());
+  const int64_t oldest = *std::min_element(first_page.begin(), first_page.end());
+  const qsizetype before_scroll = LogSize(alice_);
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        x_.Scroll(alice_.panel, kList, 15);
+        const std::vector<int64_t> read = ReadMessages(alice_, before_scroll);
+        return std::any_of(read.begin(), read.end(), [&](int64_t id) { return id < oldest; });
+      },
+      kStepBound))
+      << "older messages than " << oldest << " came";
   x_.Screenshot(QStringLiteral("walk_scrolled"));
-  ASSERT_TRUE(x_.Scroll(alice_.panel, kList, -40));
-  Settle();
+  // At the head of the list a further turn up moves nothing.
+  const QImage scrolled = Part(alice_.panel, kListHead, QStringLiteral("walk_scrolled"));
+  QImage head = scrolled;
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        x_.Scroll(alice_.panel, kList, -40);
+        const QImage now = Part(alice_.panel, kListHead, QStringLiteral("walk_scrolled_up"));
+        const bool still = now == head;
+        head = now;
+        return still && now != scrolled;
+      },
+      kStepBound))
+      << "the list went back to its head";
 
   // Publish with a face and a picture from the box at the head of the list.
   QImage picture(320, 200, QImage::Format_RGB32);
@@ -322,7 +403,25 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(picture.save(picture_file));
   const int64_t last_original = Newest(kAlice, 1);
   ASSERT_TRUE(OpenBox(alice_)) << "the publishing box opens";
-  ASSERT_TRUE(x_.Type(QStringLiteral("A clear sky today /smile")));
+  ASSERT_TRUE(x_.Type(QStringLiteral("A clear sky today ")));
+  // The face comes from the picker's grid, with a press held as long as a slow hand holds it.
+  const QStringList before_faces = x_.Windows(alice_.process.pid());
+  ASSERT_TRUE(x_.Click(alice_.panel, kBoxFace));
+  // The picker is known by its width of a row of faces, where the button's narrow tip may also show.
+  QString faces;
+  support::WaitUntil(
+      [&] {
+        for (const QString& window : x_.Windows(alice_.process.pid())) {
+          if (!before_faces.contains(window) && x_.Geometry(window).width() >= kFacesWidth) faces = window;
+        }
+        return !faces.isEmpty();
+      },
+      kStepBound);
+  ASSERT_FALSE(faces.isEmpty()) << "the face picker opened";
+  x_.Screenshot(QStringLiteral("walk_faces"));
+  ASSERT_TRUE(x_.SlowClick(faces, kFirstFace, kSlowPress));
+  EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(faces); }, kStepBound))
+      << "the picker closed with the choice";
   const QStringList before_dialog = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
   const QString dialog = x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound);
@@ -341,6 +440,13 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   const int64_t published = WaitForMessage(kAlice, 1, last_original);
   ASSERT_NE(published, 0) << "the message reached the server";
   EXPECT_EQ(Count("SELECT COUNT(*) FROM message_media WHERE message_id = ?1", {published}), 1) << "with its picture";
+  {
+    server::Statement text = db_.Prepare("SELECT text FROM messages WHERE id = ?1");
+    text.Bind(1, published);
+    ASSERT_TRUE(text.Step());
+    EXPECT_TRUE(text.ColumnText(0).contains(QStringLiteral("/smile")))
+        << "with the face: " << text.ColumnText(0).toStdString();
+  }
   // The list keeps its place as the new row comes above it; back at the top the row shows and reads its message.
   // The home button's red dot tells of the new message; a click on it brings the list up to date.
   Settle();
@@ -360,8 +466,41 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_TRUE(x_.Click(alice_.panel, kOwnPicture));
   const QString viewer = x_.WaitForNewWindow(alice_.process.pid(), before_viewer, kStepBound);
   ASSERT_FALSE(viewer.isEmpty()) << "the picture viewer opened";
-  Settle();
-  x_.Screenshot(QStringLiteral("walk_picture"));
+  const QPoint viewer_middle = kViewerPicture.center();
+  auto sky_shows = [&](const QString& shot) {
+    const QColor c = x_.Screenshot(shot).pixelColor(x_.Geometry(viewer).topLeft() + viewer_middle);
+    return c.isValid() && c.blue() > c.red() + 40 && c.lightness() < 200;
+  };
+  EXPECT_TRUE(support::WaitUntil([&] { return sky_shows(QStringLiteral("walk_picture")); }, kStepBound))
+      << "the viewer shows the picture";
+  const QImage caption = Part(viewer, kViewerCaption, QStringLiteral("walk_picture"));
+  EXPECT_TRUE(Drawn(caption)) << "the caption names whose picture it is";
+  // Next goes on to an older message's picture, Previous comes back to this one.
+  const qsizetype before_next = LogSize(alice_);
+  EXPECT_TRUE(ClickUntil(viewer, kViewerNext, [&] {
+    const std::vector<int64_t> read = ReadMessages(alice_, before_next);
+    return std::any_of(read.begin(), read.end(), [&](int64_t id) { return id != published; });
+  })) << "Next shows another message's picture";
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        return !sky_shows(QStringLiteral("walk_picture_next")) &&
+               Drawn(Part(viewer, kViewerPicture, QStringLiteral("walk_picture_next")));
+      },
+      kStepBound))
+      << "the next picture shows";
+  EXPECT_TRUE(Drawn(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next"))));
+  const qsizetype before_prev = LogSize(alice_);
+  EXPECT_TRUE(ClickUntil(viewer, kViewerPrev, [&] {
+    const std::vector<int64_t> read = ReadMessages(alice_, before_prev);
+    return std::find(read.begin(), read.end(), published) != read.end();
+  })) << "Previous comes back to the own picture";
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        return sky_shows(QStringLiteral("walk_picture_back")) &&
+               Part(viewer, kViewerCaption, QStringLiteral("walk_picture_back")) == caption;
+      },
+      kStepBound))
+      << "with its caption";
   ASSERT_TRUE(x_.Click(viewer, kViewerClose));
   EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(viewer); }, kStepBound))
       << "the viewer closed";
@@ -464,6 +603,18 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
       [&] { return ReadAll(alice_.profile / "zimo.log").indexOf("SetArray: bsName:Msg", earlier_log) >= 0; },
       kStartBound))
       << "the home timeline came again";
+  // The rows read again are the kept messages; the deleted one stays gone.
+  EXPECT_TRUE(support::WaitUntil(
+      [&] {
+        const std::vector<int64_t> read = ReadMessages(alice_, earlier_log);
+        return std::find(read.begin(), read.end(), kept) != read.end();
+      },
+      kStepBound))
+      << "the message written offline shows again";
+  const std::vector<int64_t> read_again = ReadMessages(alice_, earlier_log);
+  EXPECT_EQ(std::find(read_again.begin(), read_again.end(), published), read_again.end())
+      << "the deleted message came back";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM messages WHERE id = ?1", {published}), 0);
   Settle();
   x_.Screenshot(QStringLiteral("walk_started_again"));
 

@@ -166,6 +166,12 @@ bool XDisplay::Click(const QString& window, QPoint at, int button) const {
   return Hover(window, at) && Xdotool({QStringLiteral("click"), QString::number(button)});
 }
 
+bool XDisplay::SlowClick(const QString& window, QPoint at, std::chrono::milliseconds hold) const {
+  return Hover(window, at) &&
+         Xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                  QString::number(hold.count() / 1000.0), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 bool XDisplay::Scroll(const QString& window, QPoint at, int notches) const {
   if (!Hover(window, at)) return false;
   return Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(notches)),

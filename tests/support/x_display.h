@@ -50,6 +50,8 @@ class XDisplay {
   /// The pointer to a point of the window, a press and release of `button` there.
   bool Click(const QString& window, QPoint at, int button = 1) const;
   bool Hover(const QString& window, QPoint at) const;
+  /// A press of the first button held for `hold` before the release, as a slow hand clicks.
+  bool SlowClick(const QString& window, QPoint at, std::chrono::milliseconds hold) const;
   /// Wheel notches at a point of the window: positive moves towards the end of the content.
   bool Scroll(const QString& window, QPoint at, int notches) const;
   /// Waits until `window` has the keyboard focus, so that keys sent now reach it; false when it did not get it.
