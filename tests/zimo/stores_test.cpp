@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "fake_plugin.h"
@@ -14,6 +16,7 @@
 #include "platform/services/user_config_store.h"
 #include "platform/services/user_data_service.h"
 #include "zimo/core/host.h"
+#include "zimo/services/profile_db.h"
 
 namespace {
 
@@ -209,6 +212,46 @@ TEST_F(StoresTest, ADamagedStoreIsSetAsideWithALogLineAndTheHostStarts) {
   EXPECT_EQ(s->GetBool(u"bWebShow", &b), E_FAIL);  // a fresh store, with defaults
   s->SetBool(u"bWebShow", TRUE);
   EXPECT_EQ(s->GetBool(u"bWebShow", &b), S_OK);
+}
+
+// A store another program holds locked (a second host on the profile, one still
+// saving) is in use, not damaged: the start fails and the file and its journal stay.
+TEST_F(StoresTest, AStoreLockedByAnotherProgramFailsTheStartAndIsLeftAsItIs) {
+  Start();
+  Settings()->SetBool(u"bWebShow", TRUE);
+  host_->Stop();
+  const std::string db = (dir_.path() / "profile" / "users" / "10001" / "settings.db").string();
+  auto read = [](const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string before = read(db);
+
+  auto other = zimo::ProfileDb::Open(db, "");
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->Run("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(other->Run("INSERT INTO options(id, value) VALUES (9999, 1)"));
+  ASSERT_TRUE(std::filesystem::exists(db + "-journal"));
+
+  zimo::HostOptions o;
+  o.profile_dir = (dir_.path() / "profile").string();
+  o.plugin_dir = dir_.path().string();
+  o.uin = 10001;
+  zimo::ZimoHost second(o);
+  std::string error;
+  EXPECT_FALSE(second.StartLinked(fake::Exports(), &error));
+  EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+  EXPECT_NE(Log().find("settings.db is in use by another program"), std::string::npos) << Log();
+  EXPECT_FALSE(std::filesystem::exists(db + ".damaged"));
+  EXPECT_TRUE(std::filesystem::exists(db + "-journal"));
+  EXPECT_EQ(read(db), before);
+
+  ASSERT_TRUE(other->Run("ROLLBACK"));
+  other.reset();
+  Start();
+  BOOL b = FALSE;
+  EXPECT_EQ(Settings()->GetBool(u"bWebShow", &b), S_OK);
+  EXPECT_EQ(b, TRUE);
 }
 
 // A configuration file the server empties is kept empty: an empty value is stored

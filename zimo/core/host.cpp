@@ -124,12 +124,21 @@ bool ZimoHost::OpenProfile(std::string* error) {
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");
   }
-  settings_db_ = ProfileDb::Open((fs::path(user_dir()) / "settings.db").string(),
-                                 std::string(kSettingsSchema) + kContactCacheSchema);
-  user_data_db_ = ProfileDb::Open((fs::path(user_dir()) / "userdata.db").string(), kUserDataSchema);
-  config_db_ = ProfileDb::Open((fs::path(user_dir()) / "config.db").string(), kConfigSchema);
-  server_config_db_ = ProfileDb::Open((fs::path(user_dir()) / "serverconfig.db").string(), kServerConfigSchema);
-  return true;
+  const fs::path user(user_dir());
+  settings_db_ =
+      ProfileDb::Open((user / "settings.db").string(), std::string(kSettingsSchema) + kContactCacheSchema, error);
+  if (settings_db_) user_data_db_ = ProfileDb::Open((user / "userdata.db").string(), kUserDataSchema, error);
+  if (user_data_db_) config_db_ = ProfileDb::Open((user / "config.db").string(), kConfigSchema, error);
+  if (config_db_) {
+    server_config_db_ = ProfileDb::Open((user / "serverconfig.db").string(), kServerConfigSchema, error);
+  }
+  if (server_config_db_) return true;
+  // A store held by another program (a second host on this profile, one still
+  // saving): start nothing rather than work beside it.
+  settings_db_.reset();
+  user_data_db_.reset();
+  config_db_.reset();
+  return false;
 }
 
 void ZimoHost::SetRoots() {

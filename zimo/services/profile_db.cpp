@@ -13,35 +13,55 @@ namespace fs = std::filesystem;
 
 constexpr int kBusyTimeoutMs = 2000;
 
-bool Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+enum class Opened { kOk, kBusy, kBad };
+
+/// A lock held by another connection outlasting the busy wait: the file is sound
+/// but in use, and must be left exactly as it is.
+bool Busy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-/// True when the database answers and its pages are sound.
-bool Sound(sqlite3* db) {
+Opened Exec(sqlite3* db, const std::string& sql) {
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return Opened::kOk;
+  return Busy(rc) ? Opened::kBusy : Opened::kBad;
+}
+
+/// Whether the database answers and its pages are sound.
+Opened Sound(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) return false;
-  bool ok = false;
-  if (sqlite3_step(stmt) == SQLITE_ROW) {
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return Busy(rc) ? Opened::kBusy : Opened::kBad;
+  Opened result = Opened::kBad;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
     const unsigned char* answer = sqlite3_column_text(stmt, 0);
-    ok = answer && std::string(reinterpret_cast<const char*>(answer)) == "ok";
+    if (answer && std::string(reinterpret_cast<const char*>(answer)) == "ok") result = Opened::kOk;
+  } else if (Busy(rc)) {
+    result = Opened::kBusy;
   }
   sqlite3_finalize(stmt);
-  return ok;
+  return result;
 }
 
-sqlite3* OpenFile(const std::string& path, const std::string& schema) {
+Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** out) {
+  *out = nullptr;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_close(db);
-    return nullptr;
+    return Busy(rc) ? Opened::kBusy : Opened::kBad;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (!Sound(db) || !Exec(db, schema)) {
+  Opened result = Sound(db);
+  if (result == Opened::kOk) result = Exec(db, schema);
+  if (result != Opened::kOk) {
     sqlite3_close(db);
-    return nullptr;
+    return result;
   }
-  return db;
+  *out = db;
+  return Opened::kOk;
 }
 
 void SetAside(const std::string& path) {
@@ -55,21 +75,28 @@ void SetAside(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<ProfileDb> ProfileDb::Open(const std::string& path, const std::string& schema) {
+std::shared_ptr<ProfileDb> ProfileDb::Open(const std::string& path, const std::string& schema, std::string* error) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   bool damaged = false;
-  sqlite3* db = OpenFile(path, schema);
-  if (!db && fs::exists(path, ec)) {
+  sqlite3* db = nullptr;
+  Opened opened = OpenFile(path, schema, &db);
+  if (opened == Opened::kBad && fs::exists(path, ec)) {
     damaged = true;
     SetAside(path);
-    db = OpenFile(path, schema);
+    opened = OpenFile(path, schema, &db);
+  }
+  if (opened == Opened::kBusy) {
+    std::string message = "the store " + path + " is in use by another program; it is left as it is";
+    HostLog("store", message);
+    if (error) *error = message;
+    return nullptr;
   }
   bool in_memory = false;
   if (!db) {
     HostLog("store", "cannot open " + path + "; keeping this store in memory for this run");
     in_memory = true;
-    db = OpenFile(":memory:", schema);
+    OpenFile(":memory:", schema, &db);
   }
   return std::make_shared<ProfileDb>(Key{}, db, damaged, in_memory);
 }

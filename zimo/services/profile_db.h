@@ -2,6 +2,7 @@
 // One SQLite database of the profile. Statements take bound parameters only. A
 // file that is not a sound database is set aside (renamed "*.damaged") with a log
 // line, and a new one takes its place; without any file the store runs in memory.
+// A file another program holds locked is never touched: opening it fails.
 
 #include <cstdint>
 #include <functional>
@@ -32,9 +33,11 @@ class DbRow {
 
 class ProfileDb {
  public:
-  /// Opens `path` and runs `schema` (statements separated by ';'). Never fails: a
-  /// damaged file is set aside; when no file can be made, the store lives in memory.
-  static std::shared_ptr<ProfileDb> Open(const std::string& path, const std::string& schema);
+  /// Opens `path` and runs `schema` (statements separated by ';'). A damaged file is
+  /// set aside; when no file can be made, the store lives in memory. Returns null,
+  /// with `error` saying why, only when another program keeps the file locked.
+  static std::shared_ptr<ProfileDb> Open(const std::string& path, const std::string& schema,
+                                         std::string* error = nullptr);
   /// Closes the file; later statements fail and change nothing.
   void Close();
   ~ProfileDb();
