@@ -1,8 +1,10 @@
 #pragma once
 // The host's floating tip window for profile cards: a plug-in asks it to show a
 // tip next to an anchor inside a range and hands it a content provider, which the
-// host asks for the content when the window needs it. The host closes the tip when
-// the pointer leaves both the anchor and the tip, or when asked. UI thread only.
+// host asks for the content when the window needs it. The host opens a tip only
+// while the pointer rests on its anchor and no menu is open, and closes it when the
+// pointer has left both the anchor and the tip, when the user does anything
+// elsewhere (another window, a press, the wheel, a key), or when asked. UI thread only.
 
 #include "platform/com/unknown.h"
 #include "platform/lw/api/geometry.h"
@@ -48,7 +50,8 @@ struct ITipsWndShow : IUnknown {
   static constexpr GUID kIid = "3FF1772C-1AB3-4D95-BD37-70CE728D34B2"_guid;
 
   /// Opens the tip for `anchor` within `range` (screen coordinates), or moves the
-  /// open one there, and asks `provider` for the content.
+  /// open one there, and asks `provider` for the content. S_FALSE, with nothing
+  /// shown, while a menu is open or the pointer is neither on the anchor nor on the tip.
   virtual HRESULT ShowTips(IUnknown* owner, RECT range, RECT anchor, ITipsContentProvider* provider) = 0;
 
  protected:

@@ -356,6 +356,7 @@ void ZimoHost::SetOwnStatus(DWORD status) {
   // listeners hear of it, so that what they ask for then waits for the connection.
   const bool offline = status == Util::Contact::kStatusOffline;
   if (channel_) channel_->link().SetOffline(offline);
+  if (offline) CloseTipsWindow(*core_);  // a profile card is of no use without the server
   if (!offline && previous == Util::Contact::kStatusOffline && fetch_login_data_) fetch_login_data_();
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->Set(ContactStatusKey::kStatus, static_cast<WORD>(status));

@@ -1,8 +1,10 @@
 #include "zimo/services/tips_window.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/com/object.h"
+#include "platform/lw/api/activity.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/listeners.h"
@@ -15,7 +17,8 @@ namespace {
 
 constexpr DWORD kStyle = kWindowBorderless | kWindowTopMost | kWindowTool | kWindowNoActivate;
 // While a tip shows, the pointer is looked at this often; the tip closes once it
-// has left both the anchor and the tip.
+// has left both the anchor and the tip, also when the anchor never hears it go
+// (a menu took the pointer, the list moved under it).
 constexpr DWORD kWatchMs = 200;
 constexpr DWORD kWatchTimer = 1;
 
@@ -26,6 +29,12 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
  public:
   HRESULT ShowTips(IUnknown*, RECT range, RECT anchor, ITipsContentProvider* provider) override {
     if (!provider || !EnsureWindow()) return E_FAIL;
+    // A tip never covers an open menu, and one whose profile came late does not
+    // open where the pointer no longer is.
+    if (Util::LW::IsMenuOpen() || !(Inside(anchor, Util::LW::GetCursorPos()) || PointerOnTip())) {
+      if (shown_) Close();
+      return S_FALSE;
+    }
     if (provider_ && provider_.get() != provider && shown_) Close();
     provider_ = provider;
     ComPtr<IUnknown> content;
@@ -47,18 +56,17 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     window_->SetSize(size.cx, size.cy);
     window_->MoveWindow(RECT{left, top, left + size.cx, top + size.cy});
     window_->UpdateLayout();
+    showing_ = true;
     window_->ShowWindow(kShowNA);
+    showing_ = false;
     shown_ = true;
-    leaving_ = false;
     timer_.Erase(kWatchTimer);
+    timer_.SetInterval(kWatchMs, kWatchTimer);
     return S_OK;
   }
 
   HRESULT OnAnchorLeave(RECT anchor) override {
-    if (!shown_) return S_OK;
-    anchor_ = anchor;
-    leaving_ = true;
-    timer_.SetInterval(kWatchMs, kWatchTimer);
+    if (shown_) anchor_ = anchor;
     return S_OK;
   }
   HRESULT HideTips(DWORD flag) override {
@@ -75,6 +83,7 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
 
   void Stop() {
     timer_.Reset();
+    activity_.reset();
     if (shown_) Close();
     provider_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
@@ -86,7 +95,16 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     ComPtr<ILWWindow> window = Util::LW::Create<ILWWindow>();
     if (!window || FAILED(window->Create(nullptr, RECT{0, 0, 1, 1}, kStyle))) return false;
     window_ = window;
+    activity_ = std::make_unique<Util::LW::ActivityWatch>([this](Util::LW::Activity, UINT_PTR where) {
+      if (shown_ && !showing_ && where != WindowId()) Close();
+    });
     return true;
+  }
+
+  UINT_PTR WindowId() const {
+    UINT_PTR id = 0;
+    if (window_) window_->GetHWND(&id);
+    return id;
   }
 
   bool PointerOnTip() const {
@@ -95,7 +113,7 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
   }
 
   void OnWatch() {
-    if (!shown_ || !leaving_) {
+    if (!shown_) {
       timer_.Erase(kWatchTimer);
       return;
     }
@@ -106,7 +124,6 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
   void Close() {
     timer_.Erase(kWatchTimer);
     shown_ = false;
-    leaving_ = false;
     if (window_) window_->ShowWindow(kShowHide);
     if (ComPtr<ITipsContentProvider> provider = provider_) provider->OnTipClosed();
   }
@@ -115,8 +132,9 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
   ComPtr<ITipsContentProvider> provider_;
   RECT anchor_{};
   bool shown_ = false;
-  bool leaving_ = false;
+  bool showing_ = false;  // its own window's show is no reason to close
   MVTimer::CallbackSink timer_{[this](DWORD) { OnWatch(); }};
+  std::unique_ptr<Util::LW::ActivityWatch> activity_;  // any other window, press, wheel or key closes the tip
 };
 
 }  // namespace
@@ -125,6 +143,11 @@ void InstallTipsWindow(CHostCore& core) {
   auto tips = com::Make<CTipsWindow>();
   core.AddHostService(
       ITipsWndMgr::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->Stop(); });
+}
+
+void CloseTipsWindow(CHostCore& core) {
+  ComPtr<ITipsWndMgr> tips;
+  if (SUCCEEDED(core.QueryService(ITipsWndMgr::kIid, tips.PutVoid())) && tips) tips->HideTips(0);
 }
 
 ComPtr<ILWWindow> ShownTipsWindow(CHostCore& core) {

@@ -10,6 +10,9 @@ class CHostCore;
 
 void InstallTipsWindow(CHostCore& core);
 
+/// Closes the tip that shows, if any.
+void CloseTipsWindow(CHostCore& core);
+
 /// The tip window while it shows, else null.
 ComPtr<ILWWindow> ShownTipsWindow(CHostCore& core);
 

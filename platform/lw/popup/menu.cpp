@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/activity.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/wrapper.h"
@@ -27,6 +28,7 @@ constexpr DWORD kVkEscape = 27, kVkReturn = 13, kVkUp = 38, kVkDown = 40;
 constexpr char16_t kMenuStyle[] = u"Menu";
 constexpr int kTextInset = 30;  // room for the check mark or icon
 constexpr int kSeparatorHeight = 9;
+int open_menus = 0;  // menus whose loop runs now
 
 struct MenuLook {
   QFont font;
@@ -239,7 +241,9 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
     inner()->ShowWindow(kShowNormal);
     QEventLoop loop;
     loop_ = &loop;
+    ++open_menus;
     loop.exec();
+    --open_menus;
     loop_ = nullptr;
     if (chosen) *chosen = chose_ ? 1 : 0;
     // The command has run to its end; now the menu goes, raising kDestroyed.
@@ -335,6 +339,12 @@ const KindRegistrar kMenuItem{ILWMenuItem::kIid, u"menuitem",
 
 }  // namespace
 }  // namespace lw
+
+namespace Util::LW {
+
+bool IsMenuOpen() { return lw::open_menus > 0; }
+
+}  // namespace Util::LW
 
 namespace Util::Misc {
 

@@ -298,11 +298,14 @@ class CSkribHeadCtrl final : public lw::CLWControlImpl<ISkribHeadCtrl> {
       tips->ShowHeadTips(uin_, nullptr, kTipSourceHead, limit, head, nullptr);
   }
 
-  static void HideHeadTip() {
+  // A click ends the rest: the card that was due does not open over what the click opens.
+  void HideHeadTip() {
+    tip_timer_.Erase(kTipTimer);
     if (auto tips = Util::Core::GetService<ISkribTipsMgr>()) tips->HideTips(0);
   }
 
   void OnClick(LWEvent* event) {
+    tip_timer_.Erase(kTipTimer);
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     if (PartAt(Util::LW::GetCursorPos()) == kOverViewSrc) {
       FireReport(kViewSrcReport);

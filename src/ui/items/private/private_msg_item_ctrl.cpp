@@ -382,6 +382,7 @@ void CPrivateMsgItemCtrl::OnHeadHoverTimer(DWORD id) {
 }
 
 void CPrivateMsgItemCtrl::OnRightClick(ILWElement* sender, const LWEvent& event) {
+  timer_.Erase(kHeadHoverTimer);
   HideHeadTips();
   if (!data_) return;
   for (IUnknown* excluded : std::initializer_list<IUnknown*>{head_.get(), nick_.get(), new_flag_.get(),

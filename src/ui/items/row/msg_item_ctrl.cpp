@@ -373,6 +373,7 @@ HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled,
       break;
     }
     case FrameEvent::kLeftDown:
+      timer_.Erase(kSenderTipTimer);  // the sender's card does not open over what the click opens
       SetMouseState(kMousePressed);
       if (Odd(hover_)) PaintModules();
       return S_OK;
@@ -388,6 +389,7 @@ HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled,
       return S_OK;
     }
     case FrameEvent::kRightClick:
+      timer_.Erase(kSenderTipTimer);
       SetMouseState(kMouseOver);
       SetToolTip(u"");
       if (module) module->OnRClick(hit, at.x, at.y, &done);

@@ -13,6 +13,7 @@
 #include "core/users/api/user_api.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/host_notify_hook.h"
@@ -85,6 +86,7 @@ class TipsTest : public ::testing::Test {
   ComPtr<ILWWindow> Tip() { return zimo::ShownTipsWindow(*world_.host().core()); }
   HRESULT Show(DWORD uin) {
     const RECT anchor{100, 100, 150, 150};
+    Util::LW::SetCursorPos(POINT{120, 120});  // the pointer rests on the anchor
     return tips_->ShowHeadTips(uin, nullptr, kTipSourceMsgItem, RECT{60, 94, 460, 150}, anchor, nullptr);
   }
 

@@ -1,0 +1,55 @@
+#include "platform/lw/api/activity.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace Util::LW {
+
+class ActivityWatch::Filter final : public QObject {
+ public:
+  explicit Filter(Handler handler) : handler_(std::move(handler)) {
+    if (qApp) qApp->installEventFilter(this);
+  }
+  ~Filter() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    // Input reaches the native window first and its widget next: only widgets count, once each.
+    auto* w = qobject_cast<QWidget*>(target);
+    if (!w) return false;
+    Activity what{};
+    switch (e->type()) {
+      case QEvent::Show:
+        // A tooltip is part of what it explains, not a window of its own.
+        if (!w->isWindow() || w->windowType() == Qt::ToolTip) return false;
+        what = Activity::kWindowShown;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        what = Activity::kPress;
+        break;
+      case QEvent::Wheel:
+        what = Activity::kWheel;
+        break;
+      case QEvent::KeyPress:
+        what = Activity::kKey;
+        break;
+      default:
+        return false;
+    }
+    // The handler may end this watch: it runs on a copy.
+    Handler handler = handler_;
+    handler(what, static_cast<UINT_PTR>(w->window()->internalWinId()));
+    return false;
+  }
+
+ private:
+  Handler handler_;
+};
+
+ActivityWatch::ActivityWatch(Handler handler) : filter_(std::make_unique<Filter>(std::move(handler))) {}
+ActivityWatch::~ActivityWatch() = default;
+
+}  // namespace Util::LW
