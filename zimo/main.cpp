@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   }
 
   if (!cl.screenshot.empty()) zimo::UseOffscreenWithoutDisplay();
+  // Web views may be made later; their engine shares the application's drawing contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // The main-thread loop runs on the application's event loop; slow work on a thread of its own.
   Taskline::ScopedAsyncLoops loops;

@@ -32,7 +32,7 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000Eu
 namespace lw::webkit {
 /// A document of the main frame finished loading ("strUrl", "bOk").
 inline constexpr DWORD kEvtLoadFinished = 0x1305BE4;
-/// The page is gone: it failed to load or its renderer ended ("strUrl"); a reload brings it back.
+/// The page is gone: its renderer ended abnormally ("strUrl"); a reload brings it back.
 inline constexpr DWORD kEvtPageLost = 0x1305BE5;
 
 /// Flags of RegisterScriptNames.

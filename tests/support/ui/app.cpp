@@ -49,6 +49,8 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "tests";
   static char* argv[] = {name, nullptr};
+  // Web views may be made later; their engine shares the application's drawing contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   App() = std::make_unique<QApplication>(argc, argv);
   ::testing::AddGlobalTestEnvironment(std::make_unique<AppEnvironment>().release());  // gtest owns it
   lw::skin::SetRoot(QString::fromUtf8(SkinRoot()));
