@@ -1,0 +1,163 @@
+// The shared rules of areas: code texts, names and codes, the display name and
+// caption, validity, the current area and the levels that apply.
+
+#include "core/api/log.h"
+#include "core/api/strings.h"
+#include "discover/api/location.h"
+
+namespace {
+
+constexpr char16_t kChinaString[] = u"Skrib_GeographyChina";
+constexpr char16_t kExcludeCityString[] = u"Skrib_Geography_ExcludeCity";
+constexpr char16_t kAllCityString[] = u"Skrib_GeographyAllCity";
+constexpr char16_t kLogTag[] = u"Skrib|PageGeography";
+constexpr DWORD kUnknownId = 0xFFFFFFFF;
+
+struct Names {
+  std::u16string country, province, city;
+};
+
+Names Read(IMVData* record) {
+  Names n;
+  if (record) {
+    record->Get(AreaKey::kCountry, &n.country);
+    record->Get(AreaKey::kProvince, &n.province);
+    record->Get(AreaKey::kCity, &n.city);
+  }
+  return n;
+}
+
+void Write(IMVData* record, const Names& n) {
+  record->Set(AreaKey::kCountry, n.country);
+  record->Set(AreaKey::kProvince, n.province);
+  record->Set(AreaKey::kCity, n.city);
+}
+
+Names& Current() {
+  static Names current;
+  return current;
+}
+
+bool Contains(const char16_t* string_id, std::u16string_view name) {
+  const CMVStringW text = LoadPluginString(string_id);
+  return std::u16string_view(text).find(name) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+namespace SKLocation::API {
+
+std::u16string FormatPackedChars(DWORD id) {
+  int top = 3;
+  while (top >= 0 && ((id >> (top * 8)) & 0xFF) == 0) --top;
+  std::u16string text;
+  for (int b = top; b >= 0; --b) text.push_back(static_cast<char16_t>((id >> (b * 8)) & 0xFF));
+  return text;
+}
+
+DWORD ParsePackedChars(std::u16string_view text) {
+  DWORD id = 0;
+  for (char16_t c : text) id = (id << 8) + (c & 0xFF);
+  return id;
+}
+
+void AreaNamesToCodes(IMVData* names, IMVData* out) {
+  if (!names || !out) return;
+  const Names n = Read(names);
+  DWORD ids[3] = {};
+  MVLocation2::TranlateToId(n.country, n.province, n.city, {}, &ids[0], &ids[1], &ids[2], nullptr);
+  Write(out, {n.country.empty() ? std::u16string() : FormatPackedChars(ids[0]),
+              n.province.empty() ? std::u16string() : FormatPackedChars(ids[1]),
+              n.city.empty() ? std::u16string() : FormatPackedChars(ids[2])});
+}
+
+void AreaCodesToNames(IMVData* codes, IMVData* out) {
+  if (!codes || !out) return;
+  const Names c = Read(codes);
+  Names n;
+  MVLocation2::TranslateToName(ParsePackedChars(c.country), ParsePackedChars(c.province), ParsePackedChars(c.city), 0,
+                               &n.country, &n.province, &n.city, nullptr);
+  Write(out, n);
+}
+
+BOOL IsSameArea(IMVData* a, IMVData* b) {
+  if (!a || !b) return FALSE;
+  const Names x = Read(a), y = Read(b);
+  return x.country == y.country && x.province == y.province && x.city == y.city;
+}
+
+HRESULT PickAreaDisplayName(std::u16string_view country, std::u16string_view province, std::u16string_view city,
+                            BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  const std::u16string_view shown = !city.empty() ? city : !province.empty() ? province : country;
+  *out = SysAllocStringLen(shown.data(), static_cast<UINT>(shown.size()));
+  return S_OK;
+}
+
+HRESULT GetAreaDisplayName(IMVData* names, BSTR* out) {
+  if (!names || !out) return E_INVALIDARG;
+  const Names n = Read(names);
+  return PickAreaDisplayName(n.country, n.province, n.city, out);
+}
+
+std::u16string AreaCaption(IMVData* names) {
+  const Names n = Read(names);
+  if (!n.city.empty()) return n.city;
+  if (!n.province.empty()) return n.province;
+  if (n.country == std::u16string_view(LoadPluginString(kChinaString))) return LoadPluginString(kAllCityString);
+  return n.country;
+}
+
+BOOL IsValidArea(IMVData* names) {
+  if (!names) return FALSE;
+  const Names n = Read(names);
+  DWORD ids[3] = {kUnknownId, kUnknownId, kUnknownId};
+  MVLocation2::TranlateToId(n.country, n.province, n.city, {}, &ids[0], &ids[1], &ids[2], nullptr);
+  SKLOG(3, kLogTag, u"Location Country: %s; Province:%s; City:%s.", n.country.c_str(), n.province.c_str(),
+        n.city.c_str());
+  SKLOG(3, kLogTag, u"Location CountryId: %lu; ProvinceId:%lu; CityId:%lu.", ids[0], ids[1], ids[2]);
+  // An empty name gives id 0; only a name the table does not know leaves its id unknown.
+  if (n.country.empty() || ids[0] == kUnknownId) return FALSE;
+  if (ids[1] == kUnknownId && !n.province.empty()) return FALSE;
+  if (ids[2] == kUnknownId && !n.city.empty()) return FALSE;
+  return TRUE;
+}
+
+void ReadGeographyNames(IMVData* names) {
+  if (names) Current() = Read(names);
+}
+
+HRESULT GetCurrentArea(IMVData** out) {
+  if (!out) return E_FAIL;
+  Names& c = Current();
+  if (c.country.empty() && c.province.empty() && c.city.empty()) c.country = LoadPluginString(kChinaString);
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  Write(record.get(), c);
+  *out = record.Detach();
+  return S_OK;
+}
+
+BOOL IsExcludedCity(std::u16string_view name) { return Contains(kExcludeCityString, name) ? TRUE : FALSE; }
+BOOL IsChinaName(std::u16string_view name) { return Contains(kChinaString, name) ? TRUE : FALSE; }
+
+void NormalizeAreaIds(DWORD* country, DWORD* province, DWORD* city, std::u16string* country_name,
+                      std::u16string* province_name, std::u16string* city_name) {
+  if (!country || !province || !city || !country_name || !province_name || !city_name) return;
+  MVLocation2::TranslateToName(*country, *province, *city, 0, country_name, province_name, city_name, nullptr);
+  if (country_name->empty()) {
+    *country = *province = *city = 0;
+    province_name->clear();
+    city_name->clear();
+  } else if (IsChinaName(*country_name) && !province_name->empty()) {
+    if (IsExcludedCity(*province_name) || city_name->empty()) {
+      *city = 0;
+      city_name->clear();
+    }
+  } else {
+    *province = *city = 0;
+    province_name->clear();
+    city_name->clear();
+  }
+}
+
+}  // namespace SKLocation::API
