@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   const std::string port = std::to_string(server.http_port());
   const std::string address = server.address();
   auto host_args = [&](std::vector<std::string> mode) {
-    for (const std::string& a : {std::string("--profile"), profile, std::string("--server"), address})
+    for (const std::string& a : {std::string("--profile"), profile, std::string("--server"), address,
+                                 std::string("--server-secret"), server.secret_file()})
       mode.push_back(a);
     return mode;
   };

@@ -81,8 +81,11 @@ int main(int argc, char** argv) {
       QStringLiteral("faults"),
       QStringLiteral("Answer requests late, out of order, refused or never, as drawn from SEED (for tests)."),
       QStringLiteral("SEED"));
+  const QCommandLineOption control_option(
+      QStringLiteral("control"),
+      QStringLiteral("Obey control frames: test rules, pushes and counts (for tests and benchmarks)."));
   const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this."));
-  parser.addOptions({port_option, http_option, db_option, faults_option, help_option});
+  parser.addOptions({port_option, http_option, db_option, faults_option, control_option, help_option});
 
   if (!parser.parse(app.arguments())) return Fail(kUsageError, parser.errorText());
   if (parser.isSet(help_option)) {
@@ -110,8 +113,14 @@ int main(int argc, char** argv) {
     return Fail(kUsageError, QStringLiteral("%1 needs a number").arg(kServicePassVariable));
 
   const auto stop_signals = QuitOnStopSignals(app);
-  server::SkribServer skrib_server(
-      {*port, *http_port, parser.value(db_option), /*demo_users=*/true, {pass}, /*demo_world=*/true, fault_seed});
+  server::SkribServer skrib_server({*port,
+                                    *http_port,
+                                    parser.value(db_option),
+                                    /*demo_users=*/true,
+                                    {pass},
+                                    /*demo_world=*/true,
+                                    fault_seed,
+                                    parser.isSet(control_option)});
   QString error;
   if (!skrib_server.Start(error)) return Fail(kStartError, error);
   std::printf("listening on %u %u\n", skrib_server.port(), skrib_server.http_port());

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
       return Fail(kStartError, error);
     }
     cl.host.server = server.address();
+    cl.host.server_secret_file = server.secret_file();
     cl.host.file_server = "http://127.0.0.1:" + std::to_string(server.http_port());
   }
 

@@ -91,12 +91,6 @@ void Refuse(ByteWriter& reply, uint8_t result, const QString& text) {
   }
 }
 
-bool MessageExists(Database& db, uint64_t id) {
-  Statement query = db.Prepare("SELECT 1 FROM messages WHERE id = ?1 AND type <> 20");
-  query.Bind(1, static_cast<int64_t>(id));
-  return query.Step();
-}
-
 void HandlePraise(RequestContext& request, ByteWriter& reply) {
   PraiseRequest r;
   if (!ReadPraise(request.body, r, true) || r.uin != request.uin) {
@@ -104,7 +98,8 @@ void HandlePraise(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultMalformed);
     return;
   }
-  if (!MessageExists(request.db, r.parent_id)) {
+  // A message the user may not see is answered as one that is not there.
+  if (!MayRead(request.db, request.uin, r.parent_id)) {
     Refuse(reply, kNoSuchMessage, QStringLiteral("The message does not exist."));
     return;
   }
@@ -147,7 +142,8 @@ void HandleCancel(RequestContext& request, ByteWriter& reply) {
   Statement known = request.db.Prepare("SELECT praise_id FROM praises WHERE uin = ?1 AND message_id = ?2");
   known.Bind(1, request.uin).Bind(2, static_cast<int64_t>(r.parent_id));
   if (!known.Step()) {
-    if (!MessageExists(request.db, r.parent_id)) {
+    // A message the user may not see is answered as one that is not there.
+    if (!MayRead(request.db, request.uin, r.parent_id)) {
       Refuse(reply, kNoSuchMessage, QStringLiteral("The message does not exist."));
     } else {
       Refuse(reply, kNotPraised, QStringLiteral("Not praised."));

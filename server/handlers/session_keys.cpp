@@ -9,6 +9,7 @@
 #include "server/transport/byte_writer.h"
 
 #include <QMap>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 namespace server {
@@ -19,11 +20,18 @@ constexpr uint16_t kSessionKeysSub = 0x0008;
 constexpr int kSignatureBytes = 32;
 constexpr int kWebKeyBytes = 16;
 
-const SchemaRegistrar kSchema("session_keys", R"sql(
-  CREATE TABLE IF NOT EXISTS session_keys (
-    uin INTEGER PRIMARY KEY,
+// The newest pairs an account keeps: each of its hosts asks for one at its sign-in, and a new one does not end the
+// sessions of the others.
+constexpr int kPairsKept = 8;
+
+const SchemaRegistrar kSchema("session_key_pairs", R"sql(
+  CREATE TABLE IF NOT EXISTS session_key_pairs (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    uin INTEGER NOT NULL,
     signature BLOB NOT NULL,
     web_key TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS session_key_pairs_uin ON session_key_pairs (uin);
+  DROP TABLE IF EXISTS session_keys;
 )sql");
 
 QByteArray RandomBytes(int n) {
@@ -46,10 +54,14 @@ void HandleSessionKeys(RequestContext& request, ByteWriter& reply) {
   }
   const QByteArray signature = RandomBytes(kSignatureBytes);
   const QString web_key = QString::fromLatin1(RandomBytes(kWebKeyBytes).toHex());
-  Statement keep =
-      request.db.Prepare("INSERT OR REPLACE INTO session_keys (uin, signature, web_key) VALUES (?1, ?2, ?3)");
+  Transaction transaction(request.db);
+  Statement keep = request.db.Prepare("INSERT INTO session_key_pairs (uin, signature, web_key) VALUES (?1, ?2, ?3)");
   keep.Bind(1, request.uin).Bind(2, signature).Bind(3, web_key);
-  if (!keep.Run()) {
+  Statement trim = request.db.Prepare(
+      "DELETE FROM session_key_pairs WHERE uin = ?1 AND id NOT IN "
+      "(SELECT id FROM session_key_pairs WHERE uin = ?1 ORDER BY id DESC LIMIT ?2)");
+  trim.Bind(1, request.uin).Bind(2, kPairsKept);
+  if (!keep.Run() || !trim.Run() || !transaction.Commit()) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
@@ -72,12 +84,26 @@ uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie) {
   bool ok = false;
   const uint32_t uin = values.value("clientuin").toUInt(&ok);
   if (!ok || uin == 0) return 0;
-  Statement find = db.Prepare("SELECT signature, web_key FROM session_keys WHERE uin = ?1");
-  find.Bind(1, uin);
-  if (!find.Step()) return 0;
-  const bool signed_in = find.ColumnBlob(0).toHex() == values.value("clientkey").toLower() &&
-                         find.ColumnText(1).toLatin1() == values.value("skey");
-  return signed_in ? uin : 0;
+  const QByteArray signature = QByteArray::fromHex(values.value("clientkey"));
+  const QByteArray web_key = values.value("skey");
+  if (signature.isEmpty() || web_key.isEmpty()) return 0;
+  Statement find =
+      db.Prepare("SELECT 1 FROM session_key_pairs WHERE uin = ?1 AND signature = ?2 AND web_key = ?3 LIMIT 1");
+  find.Bind(1, uin).Bind(2, signature).Bind(3, QString::fromLatin1(web_key));
+  return find.Step() ? uin : 0;
+}
+
+bool CheckWebSign(Database& db, uint32_t uin, const QByteArray& time, const QByteArray& sign) {
+  if (uin == 0 || time.isEmpty() || sign.isEmpty()) return false;
+  const QByteArray message = QByteArray::number(uin) + ':' + time;
+  Statement keys = db.Prepare("SELECT web_key FROM session_key_pairs WHERE uin = ?1");
+  keys.Bind(1, uin);
+  while (keys.Step()) {
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash(message, keys.ColumnText(0).toLatin1(), QCryptographicHash::Sha256).toHex();
+    if (expected == sign.toLower()) return true;
+  }
+  return false;
 }
 
 }  // namespace server

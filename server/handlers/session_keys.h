@@ -14,4 +14,8 @@ class Database;
 /// session keys; 0 when they are not.
 uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie);
 
+/// Whether `sign` is the hex HMAC-SHA256 of "UIN:TIME" under one of the user's web keys, as the host signs the
+/// addresses of web pages.
+bool CheckWebSign(Database& db, uint32_t uin, const QByteArray& time, const QByteArray& sign);
+
 }  // namespace server

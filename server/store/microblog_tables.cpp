@@ -79,6 +79,13 @@ bool AccountExists(Database& db, uint32_t uin) {
   return query.Step();
 }
 
+bool MayRead(Database& db, uint32_t uin, uint64_t id) {
+  Statement query = db.Prepare(
+      "SELECT 1 FROM messages WHERE id = ?1 AND type <> ?2 AND (type <> ?3 OR sender_uin = ?4 OR receiver_uin = ?4)");
+  query.Bind(1, static_cast<int64_t>(id)).Bind(2, kMessagePraise).Bind(3, kMessagePrivate).Bind(4, uin);
+  return query.Step();
+}
+
 uint64_t AddMessage(Database& db, const NewMessage& m) {
   Statement insert = db.Prepare(
       "INSERT INTO messages (id, sender_uin, time, type, content_type, text, root_id, parent_id, receiver_uin, "

@@ -36,6 +36,9 @@ inline constexpr uint16_t kAllScenes = 0x0F;
 /// Whether the server knows the account.
 bool AccountExists(Database& db, uint32_t uin);
 
+/// Whether the message is there for `uin` to see: any but a praise, and a private one only for its two parties.
+bool MayRead(Database& db, uint32_t uin, uint64_t id);
+
 struct NewMessage {
   uint64_t id = 0;  // 0: the next free id
   uint32_t sender_uin = 0;

@@ -1,10 +1,13 @@
 #include "server/transport/command_server.h"
 
+#include "server/handlers/commands.h"
 #include "server/handlers/dispatcher.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/control_protocol.h"
 #include "server/transport/frame.h"
+#include "server/transport/sign_in_secret.h"
+#include "server/transport/sub_header.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -21,7 +24,7 @@ namespace server {
 struct CommandServer::Connection {
   std::unique_ptr<QTcpSocket> socket;
   FrameSplitter splitter;
-  uint32_t uin = 0;
+  uint32_t uin = 0;              // the account signed in on the connection; 0 before the sign-in
   std::vector<QByteArray> held;  // reordered replies, waiting for the next one
   bool closing = false;
   bool erase_scheduled = false;
@@ -49,7 +52,8 @@ QByteArray OversizeFrameHead(const Frame& reply) {
 
 }  // namespace
 
-CommandServer::CommandServer(Database& db, ServiceConfig config) : db_(db), config_(config) {}
+CommandServer::CommandServer(Database& db, ServiceConfig config, Admission admission)
+    : db_(db), config_(config), admission_(std::move(admission)) {}
 
 CommandServer::~CommandServer() {
   for (auto& [socket, connection] : connections_) QObject::disconnect(socket, nullptr, nullptr, nullptr);
@@ -140,10 +144,58 @@ void CommandServer::OnReadable(Connection& connection) {
   }
 }
 
+std::optional<uint8_t> CommandServer::Refusal(const Connection& connection, const Frame& frame,
+                                              std::optional<uint16_t> sub_command) {
+  if (connection.uin != 0 && frame.uin == connection.uin) return std::nullopt;
+  if (bad_requests_.Allow()) {
+    qWarning("server: refusing command 0x%x sub-command 0x%x for %u from %s: %s", frame.command,
+             sub_command.value_or(0), frame.uin, qPrintable(connection.socket->peerAddress().toString()),
+             connection.uin == 0 ? "the connection has not signed in" : "the connection signed in for another account");
+  }
+  return kResultNotAllowed;
+}
+
+void CommandServer::OnSignIn(Connection& connection, const Frame& frame, Frame& reply) {
+  ByteReader in(frame.body);
+  SubHeader header;
+  ReadSubHeader(in, header);
+  uint16_t length = 0;
+  QByteArray given;
+  in.ReadU16(length);
+  in.ReadBytes(length, given);
+  ByteWriter out;
+  WriteReplyHeader(out, header);
+  if (in.failed() || !in.AtEnd()) {
+    out.WriteU8(kResultMalformed);
+  } else if (frame.uin != 0 && (connection.uin == 0 || connection.uin == frame.uin) &&
+             SameSecret(given, admission_.secret)) {
+    connection.uin = frame.uin;
+    out.WriteU8(kResultOk);
+  } else {
+    if (bad_requests_.Allow()) {
+      qWarning("server: refusing the sign-in for %u from %s", frame.uin,
+               qPrintable(connection.socket->peerAddress().toString()));
+    }
+    out.WriteU8(kResultRefused);
+  }
+  reply.body = out.bytes();
+}
+
 void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
-  if (frame.uin != 0) connection.uin = frame.uin;
   const std::optional<uint16_t> sub_command = PeekSubCommand(frame);
   if (sub_command) ++request_counts_[{frame.command, *sub_command}];
+  // The sign-in and the refusals of what a connection may not send are never shaped by the test controls.
+  Frame refused{FrameKind::kReply, frame.command, frame.sequence, frame.uin, {}};
+  if (frame.command == kHostUserCommand && sub_command == kSignInSub) {
+    OnSignIn(connection, frame, refused);
+  } else if (const std::optional<uint8_t> refusal = Refusal(connection, frame, sub_command)) {
+    refused.body = Refuse(frame, *refusal);
+  }
+  if (!refused.body.isEmpty()) {
+    if (observer_) observer_(frame.command, sub_command, connection.uin);
+    if (!connection.closing) SendReply(connection, EncodeFrame(refused));
+    return;
+  }
   std::optional<ControlRule> rule = controls_.Take(frame.command, sub_command);
   if (!rule && faults_) rule = faults_->Next(frame.command, sub_command);
   const ControlAction action = rule ? rule->action : ControlAction::kDelay;
@@ -211,7 +263,7 @@ void CommandServer::SendReply(Connection& connection, const QByteArray& bytes) {
 int CommandServer::Push(uint32_t uin, uint16_t command, const QByteArray& body) {
   int sent = 0;
   for (auto& [socket, connection] : connections_) {
-    if (connection->closing || (uin != 0 && connection->uin != uin)) continue;
+    if (connection->closing || connection->uin == 0 || (uin != 0 && connection->uin != uin)) continue;
     socket->write(EncodeFrame(Frame{FrameKind::kPush, command, kPushSequence, connection->uin, body}));
     ++sent;
   }
@@ -223,7 +275,21 @@ void CommandServer::OnControl(Connection& connection, const Frame& frame) {
   ByteWriter answer;
   ControlStatus status = ControlStatus::kOk;
   uint32_t count = 0;
-  switch (static_cast<ControlOp>(frame.command)) {
+  const auto op = admission_.controls ? static_cast<ControlOp>(frame.command) : ControlOp::kNone;
+  if (!admission_.controls) {
+    status = ControlStatus::kNotAllowed;
+    if (!control_refusal_logged_) {
+      qWarning(
+          "server: refusing control frames from %s and any later ones: this server was not started with "
+          "--control or --faults",
+          qPrintable(connection.socket->peerAddress().toString()));
+      control_refusal_logged_ = true;
+    }
+  }
+  switch (op) {
+    case ControlOp::kNone:
+      if (status == ControlStatus::kOk) status = ControlStatus::kUnknownOp;
+      break;
     case ControlOp::kAddRule: {
       ControlRule rule;
       if (DecodeRule(in, rule)) {

@@ -5,6 +5,7 @@
 #include "server/handlers/service_config.h"
 #include "server/transport/controls.h"
 #include "server/transport/faults.h"
+#include "server/transport/log_limiter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,13 +25,24 @@ namespace server {
 class Database;
 struct Frame;
 
+/// Who may do what on the command port.
+struct Admission {
+  /// What a sign-in must show; every other request waits for a sign-in on its connection.
+  QByteArray secret;
+  /// Control frames are obeyed only on a server started for tests (or benchmarks); otherwise they are refused.
+  bool controls = false;
+};
+
+/// The sign-in: command 0x0F10, sub-command 9, the secret as text16 after the header.
+inline constexpr uint16_t kSignInSub = 0x0009;
+
 class CommandServer {
  public:
   /// Sees every request after it was dealt with, with the uin of its connection; the sub-command is missing when
   /// the header could not be read.
   using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command, uint32_t uin)>;
 
-  explicit CommandServer(Database& db, ServiceConfig config = {});
+  CommandServer(Database& db, ServiceConfig config, Admission admission);
   CommandServer(const CommandServer&) = delete;
   CommandServer& operator=(const CommandServer&) = delete;
   ~CommandServer();
@@ -42,7 +54,7 @@ class CommandServer {
   Controls& controls() { return controls_; }
   /// Faults every request that no control rule takes, from `seed`; none answers every request plainly again.
   void SetFaults(std::optional<uint32_t> seed);
-  /// Sends a push frame to every connection of the uin (0: to every connection); gives how many got it.
+  /// Sends a push frame to every connection signed in for the uin (0: for any); gives how many got it.
   int Push(uint32_t uin, uint16_t command, const QByteArray& body);
   /// Requests seen for the pair since start, whatever the controls did with them.
   int RequestCount(uint16_t command, uint16_t sub_command) const;
@@ -57,12 +69,18 @@ class CommandServer {
   void OnDisconnected(QTcpSocket* socket);
   void OnRequest(Connection& connection, const Frame& frame);
   void OnControl(Connection& connection, const Frame& frame);
+  void OnSignIn(Connection& connection, const Frame& frame, Frame& reply);
+  /// The refusal code when the connection may not send `frame`; none when it may.
+  std::optional<uint8_t> Refusal(const Connection& connection, const Frame& frame, std::optional<uint16_t> sub_command);
   void Answer(Connection& connection, const Frame& reply, const std::optional<ControlRule>& rule);
   void SendReply(Connection& connection, const QByteArray& bytes);
   void Drop(Connection& connection);
 
   Database& db_;
   ServiceConfig config_;
+  Admission admission_;
+  LogLimiter bad_requests_;
+  bool control_refusal_logged_ = false;
   Controls controls_;
   std::optional<Faults> faults_;
   std::unique_ptr<QTcpServer> listener_;

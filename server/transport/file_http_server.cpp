@@ -70,7 +70,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
   pictures_->Route(*http_);
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
-               [](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request); });
+               [this](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request, db_); });
   AddHeadRoutes(*http_, db_, &port_);
   port_ = http_->listen(QHostAddress::LocalHost, port);
   if (port_ == 0) {

@@ -5,6 +5,7 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/handlers/unread_counts.h"
+#include "server/transport/sign_in_secret.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,9 @@ bool SkribServer::Start(QString& error) {
     error = db_.error();
     return false;
   }
+  secret_path_ = SecretPathFor(db_path);
+  secret_ = LoadOrMakeSecret(secret_path_, error);
+  if (secret_.isEmpty()) return false;
   const QFileInfo db_file(db_path);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
@@ -41,7 +45,8 @@ bool SkribServer::Start(QString& error) {
   if (!files_->Listen(options_.http_port, error)) return false;
   ServiceConfig services = options_.services;
   services.file_port = files_->port();
-  commands_ = std::make_unique<CommandServer>(db_, services);
+  commands_ = std::make_unique<CommandServer>(db_, services,
+                                              Admission{secret_, options_.control || options_.fault_seed.has_value()});
   InstallUnreadCountPushes(*commands_, db_);
   commands_->SetFaults(options_.fault_seed);
   return commands_->Listen(options_.port, error);

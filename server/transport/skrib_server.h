@@ -24,6 +24,7 @@ struct ServerOptions {
   ServiceConfig services;   // what the handlers of the host's services expect
   bool demo_world = false;  // forty people and their messages of the last days, on the first start (the program's)
   std::optional<uint32_t> fault_seed;  // robustness runs: requests answered late, out of order, refused or never
+  bool control = false;                // control frames obeyed (tests and benchmarks); a fault seed implies it
 };
 
 class SkribServer {
@@ -41,11 +42,16 @@ class SkribServer {
   Controls& controls() { return commands_->controls(); }
   CommandServer& commands() { return *commands_; }
   Database& db() { return db_; }
+  /// What a sign-in must show, and the file beside the database that holds it (0600).
+  const QByteArray& secret() const { return secret_; }
+  const QString& secret_path() const { return secret_path_; }
 
  private:
   ServerOptions options_;
   std::unique_ptr<QTemporaryDir> temp_dir_;
   Database db_;
+  QString secret_path_;
+  QByteArray secret_;
   std::unique_ptr<CommandServer> commands_;
   std::unique_ptr<FileHttpServer> files_;
 };

@@ -1,14 +1,19 @@
 #include "server/transport/web_pages.h"
 
+#include "server/handlers/session_keys.h"
+
 #include <QHttpServerRequest>
 #include <QUrlQuery>
 
 namespace server {
 
-QHttpServerResponse WebPage(const QUrl& page, const QHttpServerRequest& request) {
+QHttpServerResponse WebPage(const QUrl& page, const QHttpServerRequest& request, Database& db) {
   const QUrlQuery query(request.url());
   const QString uin = query.queryItemValue(QStringLiteral("uin"));
-  const bool signed_in = !uin.isEmpty() && !query.queryItemValue(QStringLiteral("sign")).isEmpty();
+  bool number = false;
+  const uint32_t signer = uin.toUInt(&number);
+  const bool signed_in = number && CheckWebSign(db, signer, query.queryItemValue(QStringLiteral("t")).toLatin1(),
+                                                query.queryItemValue(QStringLiteral("sign")).toLatin1());
   // Everything from the address is text on the page, never markup.
   const QString who =
       signed_in ? QStringLiteral("Signed in as %1").arg(uin.toHtmlEscaped()) : QStringLiteral("Not signed in");

@@ -9,6 +9,9 @@ class QHttpServerRequest;
 
 namespace server {
 
-QHttpServerResponse WebPage(const QUrl& page, const QHttpServerRequest& request);
+class Database;
+
+/// The page names the user only when the address carries the sign the host makes with that user's web key.
+QHttpServerResponse WebPage(const QUrl& page, const QHttpServerRequest& request, Database& db);
 
 }  // namespace server

@@ -10,6 +10,7 @@
 #include "server/transport/skrib_server.h"
 #include "support/ui/app.h"
 #include "zimo/services/cs_cmd_channel.h"
+#include "zimo/services/sign_in.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class CommandChannelTest : public ::testing::Test {
     zimo::CsLinkOptions options;
     options.port = server.port();
     options.uin = kUin;
+    zimo::UseSignIn(&options, server.secret().toStdString());
     channel = com::Make<zimo::CCsCmdChannel>(options);
   }
   void TearDown() override { channel->OnExit(); }

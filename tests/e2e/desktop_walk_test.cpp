@@ -127,11 +127,13 @@ class DesktopWalkTest : public ::testing::Test {
   void StartHost(Host& host) {
     host.profile = folder_.path() / ("profile-" + std::to_string(host.uin));
     const QString address = QStringLiteral("127.0.0.1:");
-    ASSERT_TRUE(host.process.Start(support::BuildBin() / "zimo",
-                                   {QStringLiteral("--profile"), QString::fromStdString(host.profile.string()),
-                                    QStringLiteral("--user"), QString::number(host.uin), QStringLiteral("--server"),
-                                    address + command_port_, QStringLiteral("--file-server"), address + file_port_},
-                                   env_, host.profile.string() + ".out"));
+    ASSERT_TRUE(host.process.Start(
+        support::BuildBin() / "zimo",
+        {QStringLiteral("--profile"), QString::fromStdString(host.profile.string()), QStringLiteral("--user"),
+         QString::number(host.uin), QStringLiteral("--server"), address + command_port_,
+         QStringLiteral("--file-server"), address + file_port_, QStringLiteral("--server-secret"),
+         QString::fromStdString((folder_.path() / "server.secret").string())},
+        env_, host.profile.string() + ".out"));
     host.panel = x_.WaitForWindow(host.process.pid(), QStringLiteral("Zimo"), kStartBound);
     ASSERT_FALSE(host.panel.isEmpty()) << "the host shows its panel";
     KeepSessionKeys(host.uin);
@@ -223,7 +225,8 @@ class DesktopWalkTest : public ::testing::Test {
     QByteArray signature, web_key;
     ASSERT_TRUE(support::WaitUntil(
         [&] {
-          server::Statement q = db_.Prepare("SELECT signature, web_key FROM session_keys WHERE uin = ?1");
+          server::Statement q =
+              db_.Prepare("SELECT signature, web_key FROM session_key_pairs WHERE uin = ?1 ORDER BY id DESC LIMIT 1");
           q.Bind(1, static_cast<int64_t>(uin));
           if (!q.Step()) return false;
           signature = q.ColumnBlob(0).toHex();

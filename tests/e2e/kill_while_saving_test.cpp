@@ -107,8 +107,9 @@ class KillWhileSavingTest : public ::testing::Test {
   }
 
   QStringList Arguments() const {
-    return {"--profile", QString::fromStdString(profile_.string()), "--server",
-            QString::fromStdString(server_.address())};
+    return {"--profile",       QString::fromStdString(profile_.string()),
+            "--server",        QString::fromStdString(server_.address()),
+            "--server-secret", QString::fromStdString(server_.secret_file())};
   }
 
   std::string Log() const { return ReadFile(profile_ / "zimo.log"); }

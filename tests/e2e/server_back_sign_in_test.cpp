@@ -73,7 +73,8 @@ class ServerBackSignInTest : public ::testing::Test {
     return std::string(key.begin(), key.end());
   }
   std::string ServerWebKey() {
-    server::Statement q = world_.server().db().Prepare("SELECT web_key FROM session_keys WHERE uin = ?1");
+    server::Statement q =
+        world_.server().db().Prepare("SELECT web_key FROM session_key_pairs WHERE uin = ?1 ORDER BY id DESC LIMIT 1");
     q.Bind(1, static_cast<int64_t>(kSelf));
     return q.Step() ? q.ColumnText(0).toStdString() : std::string();
   }

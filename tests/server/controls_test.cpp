@@ -105,7 +105,7 @@ TEST_F(ControlsTest, EachActionShapesTheAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RawClient client(srv().port());
+    RawClient client(srv().port(), srv().secret());
     const int64_t before = Stored();
     srv().controls().Add(c.rule);
     c.check(client, client.Request(server::kMicroblogCommand, OneRecordReport()));
@@ -115,7 +115,7 @@ TEST_F(ControlsTest, EachActionShapesTheAnswer) {
 }
 
 TEST_F(ControlsTest, ReorderedAnswerFollowsTheNextOne) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   srv().controls().Add(Rule(ControlAction::kReorder));
   const uint32_t first = client.Request(server::kMicroblogCommand, OneRecordReport());
   EXPECT_FALSE(client.NextFrame(50));
@@ -128,7 +128,7 @@ TEST_F(ControlsTest, ReorderedAnswerFollowsTheNextOne) {
 }
 
 TEST_F(ControlsTest, RulesMatchTheirPairAndCountDown) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   srv().controls().Add(ControlRule{server::kMicroblogCommand, 0x2222, ControlAction::kRefuse, 5, 0});
   srv().controls().Add(Rule(ControlAction::kRefuse, 3, 2));
   srv().controls().Add(ControlRule{server::kMicroblogCommand, std::nullopt, ControlAction::kRefuse, 4, 1});
@@ -145,8 +145,8 @@ TEST_F(ControlsTest, RulesMatchTheirPairAndCountDown) {
 }
 
 TEST_F(ControlsTest, ControlFramesSteerTheServerFromAnotherConnection) {
-  RawClient steer(srv().port());
-  RawClient user(srv().port());
+  RawClient steer(srv().port(), srv().secret());
+  RawClient user(srv().port(), srv().secret());
   user.Request(server::kMicroblogCommand, OneRecordReport(), 10003);
   ASSERT_TRUE(user.NextFrame());
 
@@ -198,7 +198,7 @@ TEST_F(ControlsTest, ControlFramesSteerTheServerFromAnotherConnection) {
 TEST_F(ControlsTest, TheFaultModeMixesPlainLateRefusedAndMissingAnswersBehindTheRules) {
   srv().commands().SetFaults(42);
   srv().controls().Add(Rule(ControlAction::kRefuse, 3));
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   constexpr int kRequests = 60;
   std::set<uint32_t> sent;
   for (int i = 0; i < kRequests; ++i) sent.insert(client.Request(server::kMicroblogCommand, OneRecordReport()));

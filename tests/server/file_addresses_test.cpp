@@ -88,7 +88,7 @@ class StoredAddressesTest : public ::testing::Test {
 
   // The reply body after its header, skipping pushes.
   static QByteArray Ask(server::SkribServer& srv, uint16_t command, uint16_t sub, const QByteArray& rest) {
-    RawClient client(srv.port());
+    RawClient client(srv.port(), srv.secret());
     client.Request(command, RequestHeader(sub) + rest, kAnn);
     std::optional<server::Frame> reply = client.NextFrame();
     while (reply && reply->kind == server::FrameKind::kPush) reply = client.NextFrame();

@@ -1,9 +1,11 @@
+#include "server/handlers/commands.h"
 #include "server/transport/multipart.h"
 #include "server_harness.h"
 
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -108,10 +110,30 @@ TEST(Multipart, SplitsFieldsAndRefusesBrokenLayouts) {
 }
 
 TEST_F(FilesTest, WebPagesNameThePageAndTheSignedInUserAsPlainText) {
-  auto [status, body] = Finish(http_.get(QNetworkRequest(Url("/web/u/ann/following?uin=10001&t=5&sign=ab12"))));
-  ASSERT_EQ(status, 200);
-  EXPECT_TRUE(body.contains("<p class=\"page\">u/ann/following</p>")) << body.toStdString();
-  EXPECT_TRUE(body.contains("Signed in as 10001"));
+  // The sign as the host makes it: the hex HMAC-SHA256 of "UIN:TIME" under the web key of the user's session.
+  RawClient& ann = Client(10001);
+  ann.Request(server::kHostUserCommand, RequestHeader(0x0008), 10001);
+  const std::optional<server::Frame> keys = ann.NextFrame();
+  ASSERT_TRUE(keys && ReplyResult(*keys, 0x0008) == server::kResultOk);
+  const QByteArray web_key = keys->body.right(32);
+  const QByteArray sign = QMessageAuthenticationCode::hash("10001:5", web_key, QCryptographicHash::Sha256).toHex();
+  const QByteArray other = QMessageAuthenticationCode::hash("10001:6", web_key, QCryptographicHash::Sha256).toHex();
+  const struct {
+    QString query;
+    bool signed_in;
+  } signs[] = {
+      {"uin=10001&t=5&sign=" + sign, true},  {"uin=10001&t=5&sign=" + other, false}, {"uin=10001&t=5&sign=ab12", false},
+      {"uin=10002&t=5&sign=" + sign, false}, {"uin=10001&sign=" + sign, false},
+  };
+  for (const auto& c : signs) {
+    SCOPED_TRACE(c.query.toStdString());
+    auto [status, body] = Finish(http_.get(QNetworkRequest(Url("/web/u/ann/following?" + c.query))));
+    ASSERT_EQ(status, 200);
+    EXPECT_TRUE(body.contains("<p class=\"page\">u/ann/following</p>")) << body.toStdString();
+    EXPECT_EQ(body.contains("Signed in as 10001"), c.signed_in);
+    EXPECT_EQ(body.contains("Not signed in"), !c.signed_in);
+  }
+  auto [status, body] = Finish(http_.get(QNetworkRequest(Url("/web/u/ann/following"))));
 
   std::tie(status, body) = Finish(http_.get(QNetworkRequest(Url("/web/topic/%3Cb%3Ex?uin=%3Cscript%3E"))));
   ASSERT_EQ(status, 200);

@@ -64,10 +64,10 @@ TEST_F(FramingTest, BrokenFramingDropsOnlyThatConnection) {
       {"oversized", LengthThen(server::kMaxFrameLength + 1, head)},
       {"unknown kind", LengthThen(11, QByteArray(1, '\x09') + QByteArray(10, '\0'))},
   };
-  RawClient bystander(srv().port());
+  RawClient bystander(srv().port(), srv().secret());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RawClient bad(srv().port());
+    RawClient bad(srv().port(), srv().secret());
     ASSERT_TRUE(bad.connected());
     bad.SendBytes(c.bytes);
     EXPECT_TRUE(bad.WaitDisconnected());
@@ -81,7 +81,7 @@ TEST_F(FramingTest, BrokenFramingDropsOnlyThatConnection) {
 }
 
 TEST_F(FramingTest, LargestFrameIsStillServed) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   const QByteArray report = EmptyReport();
   const QByteArray body = report + QByteArray(server::kMaxFrameLength - server::kFrameHeadBytes - report.size(), '\0');
   client.Request(server::kMicroblogCommand, body);
@@ -94,6 +94,7 @@ TEST_F(FramingTest, LargestFrameIsStillServed) {
 
 TEST_F(FramingTest, FramesSplitAndJoinedAnyHowAreAnsweredInOrder) {
   RawClient client(srv().port());
+  ASSERT_EQ(client.SignIn(10002, srv().secret()), server::kResultOk);
   QByteArray stream;
   for (uint32_t sequence : {7u, 8u, 9u})
     stream +=
@@ -116,7 +117,7 @@ TEST_F(FramingTest, FramesSplitAndJoinedAnyHowAreAnsweredInOrder) {
 }
 
 TEST_F(FramingTest, GarbledBodiesAreAnsweredAndTheServerCarriesOn) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   const struct {
     const char* what;
     uint16_t command;
@@ -148,7 +149,7 @@ TEST_F(FramingTest, GarbledBodiesAreAnsweredAndTheServerCarriesOn) {
 }
 
 TEST_F(FramingTest, BigDataRequestsAreUnwrappedToTheirSubCommand) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   client.Request(server::kBigDataCommand, BigData("key", RequestHeader(kEchoSub) + "rest"));
   auto reply = client.NextFrame();
   ASSERT_TRUE(reply);
@@ -169,8 +170,8 @@ TEST_F(FramingTest, BigDataRequestsAreUnwrappedToTheirSubCommand) {
 }
 
 TEST_F(FramingTest, PushesReachTheConnectionsOfTheirUin) {
-  RawClient alice(srv().port());
-  RawClient ben(srv().port());
+  RawClient alice(srv().port(), srv().secret());
+  RawClient ben(srv().port(), srv().secret());
   alice.Request(server::kMicroblogCommand, EmptyReport(), 10001);
   ben.Request(server::kMicroblogCommand, EmptyReport(), 10002);
   ASSERT_TRUE(alice.NextFrame());

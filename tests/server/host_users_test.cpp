@@ -16,7 +16,7 @@ constexpr uint16_t kProfileSub = 0x0003;
 class HostUsersTest : public ServerTest {
  protected:
   std::optional<uint8_t> Ask(uint16_t sub, const QByteArray& body, uint32_t uin = 10001) {
-    RawClient client(srv().port());
+    RawClient client(srv().port(), srv().secret());
     client.Request(server::kHostUserCommand, RequestHeader(sub) + body, uin);
     std::optional<server::Frame> reply = client.NextFrame();
     if (!reply) return std::nullopt;

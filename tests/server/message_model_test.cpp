@@ -62,7 +62,6 @@ class MessageModel : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    client_ = std::make_unique<RawClient>(srv().port());
     for (auto [uin, account] : {std::pair{kAnn, "ann"}, std::pair{kBob, "bob"}, std::pair{kCyd, "cyd"}}) {
       server::Statement add =
           srv().db().Prepare("INSERT OR REPLACE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
@@ -76,10 +75,11 @@ class MessageModel : public ServerTest {
 
   // The reply body after its header.
   QByteArray Ask(uint32_t uin, uint16_t sub, const QByteArray& rest) {
-    client_->Request(0x165, RequestHeader(sub) + rest, uin);
-    std::optional<server::Frame> reply = client_->NextFrame();
-    // A sender hears of its own new message through a push of its counts, which may come before the reply.
-    while (reply && reply->kind == server::FrameKind::kPush) reply = client_->NextFrame();
+    RawClient& client = Client(uin);
+    client.Request(0x165, RequestHeader(sub) + rest, uin);
+    std::optional<server::Frame> reply = client.NextFrame();
+    // Pushes of counts (to the sender, or to this user for another's message) may come before the reply.
+    while (reply && reply->kind == server::FrameKind::kPush) reply = client.NextFrame();
     EXPECT_TRUE(reply);
     if (!reply) return {};
     EXPECT_TRUE(ReplyResult(*reply, sub)) << sub;
@@ -167,8 +167,6 @@ class MessageModel : public ServerTest {
     EXPECT_FALSE(in.failed());
     return seen;
   }
-
-  std::unique_ptr<RawClient> client_;
 };
 
 constexpr uint16_t kShare = 0x10c4;

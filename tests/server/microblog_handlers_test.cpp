@@ -44,7 +44,7 @@ QByteArray Body(const Handled& h, const QByteArray& rest) {
 using MicroblogHandlers = ServerTest;
 
 TEST_F(MicroblogHandlers, ABodyThatBreaksOffIsRefusedAsUnreadable) {
-  RawClient client(srv().port());
+  RawClient client(srv().port(), srv().secret());
   for (const Handled& h : kHandled) {
     SCOPED_TRACE(h.sub_command);
     // Three bytes: too short for any of them.

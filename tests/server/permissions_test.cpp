@@ -28,13 +28,12 @@ class PermissionsTest : public ServerTest {
     server_ = std::make_unique<server::SkribServer>(options);
     QString error;
     ASSERT_TRUE(server_->Start(error)) << error.toStdString();
-    client_ = std::make_unique<RawClient>(srv().port());
   }
 
   // The reply body after its 12-byte header, for a request of `sub` with `body`.
   QByteArray Ask(uint16_t sub, const QByteArray& body, uint32_t uin = kSelf) {
-    client_->Request(server::kMicroblogCommand, RequestHeader(sub) + body, uin);
-    std::optional<server::Frame> reply = client_->NextFrame();
+    Client(uin).Request(server::kMicroblogCommand, RequestHeader(sub) + body, uin);
+    std::optional<server::Frame> reply = Client(uin).NextFrame();
     EXPECT_TRUE(reply && ReplyResult(*reply, sub));
     return reply ? reply->body.mid(server::kReplyHeaderBytes) : QByteArray();
   }
@@ -100,12 +99,10 @@ class PermissionsTest : public ServerTest {
     w.WriteU8(operation);
     w.WriteU8(value);
     w.WriteU32(uin);
-    client_->Request(kSignSyncCommand, w.bytes(), kSelf);
-    std::optional<server::Frame> reply = client_->NextFrame();
+    Client(kSelf).Request(kSignSyncCommand, w.bytes(), kSelf);
+    std::optional<server::Frame> reply = Client(kSelf).NextFrame();
     return reply ? reply->body : QByteArray();
   }
-
-  std::unique_ptr<RawClient> client_;
 };
 
 TEST_F(PermissionsTest, AQueryAnswersAccountsWithEveryTypeAskedAndASetChangesOnlyItsBits) {
@@ -185,7 +182,7 @@ TEST(SignSyncWithoutPassTest, AServerWithoutAPassRefusesEverySignatureRequest) {
   server::SkribServer bare;
   QString error;
   ASSERT_TRUE(bare.Start(error));
-  RawClient client(bare.port());
+  RawClient client(bare.port(), bare.secret());
   server::ByteWriter w;
   w.WriteU8(0x10);
   w.WriteU8(1);

@@ -1,6 +1,7 @@
 #include "server/demo/demo_accounts.h"
 #include "server/handlers/commands.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/sign_in_secret.h"
 #include "server_harness.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,12 @@ namespace {
 
 // The program is built next to the tests.
 QString ServerProgram() { return QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"); }
+
+// The sign-in secret the program keeps beside its database.
+QByteArray SecretOf(const QString& db_path) {
+  QFile file(server::SecretPathFor(db_path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
 
 TEST(ServerProgram, BadOptionsGiveOneLineAndAFailure) {
   const QStringList cases[] = {
@@ -46,13 +53,14 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
   EXPECT_FALSE(QString::fromUtf8(bad.readAllStandardError()).contains("47x"));
 
   QProcess program;
+  QTemporaryDir dir;
   env.insert("SKRIB_SERVICE_PASS", QString::number(kPass));
   program.setProcessEnvironment(env);
-  program.start(ServerProgram(), {});
+  program.start(ServerProgram(), {"--db", dir.filePath("state.db")});
   ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
   const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program.readLine()));
   ASSERT_TRUE(match.hasMatch());
-  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()));
+  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()), SecretOf(dir.filePath("state.db")));
   for (uint32_t pass : {kPass + 1, kPass}) {
     server::ByteWriter body;
     body.WriteU8(0x10);
@@ -81,7 +89,7 @@ TEST(ServerProgram, PrintsItsPortsAndServesThem) {
   const auto match = QRegularExpression(R"(^listening on (\d+) (\d+)\n$)").match(line);
   ASSERT_TRUE(match.hasMatch()) << line.toStdString();
 
-  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()));
+  RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()), SecretOf(dir.filePath("state.db")));
   ASSERT_TRUE(client.connected());
   server::ByteWriter body;
   body.WriteBytes(RequestHeader(0x11ef));
@@ -162,7 +170,7 @@ TEST(ServerPorts, ARestartOnTheSamePortServesTheSameStore) {
   body.WriteZeros(9);
   body.WriteU16(0);
   {
-    RawClient client(port);
+    RawClient client(port, first->secret());
     client.Request(server::kMicroblogCommand, body.bytes());
     ASSERT_TRUE(client.NextFrame());
     first.reset();
@@ -170,7 +178,7 @@ TEST(ServerPorts, ARestartOnTheSamePortServesTheSameStore) {
   }
   server::SkribServer second({port, 0, path});
   ASSERT_TRUE(second.Start(error)) << error.toStdString();
-  RawClient client(port);
+  RawClient client(port, second.secret());
   client.Request(server::kMicroblogCommand, body.bytes());
   const auto reply = client.NextFrame();
   ASSERT_TRUE(reply);

@@ -75,7 +75,7 @@ class ReportsTest : public ServerTest {
  protected:
   // Sends one request and gives the reply's result byte, checking the reply is just header and result.
   std::optional<uint8_t> Send(uint16_t command, uint16_t sub, const QByteArray& body) {
-    RawClient client(srv().port());
+    RawClient client(srv().port(), srv().secret());
     const uint32_t sequence = client.Request(command, body, 10004);
     const auto reply = client.NextFrame();
     if (!reply) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "server_harness.h"
 
+#include "server/handlers/commands.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/sub_header.h"
@@ -51,7 +52,7 @@ void SpinFor(int ms) {
   SpinUntil([&] { return deadline.hasExpired(); }, ms + 1000);
 }
 
-RawClient::RawClient(uint16_t port) {
+RawClient::RawClient(uint16_t port, QByteArray secret) : secret_(std::move(secret)) {
   QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { raw_.append(socket_.readAll()); });
   socket_.connectToHost(QHostAddress::LocalHost, port);
   SpinUntil([this] { return connected(); });
@@ -69,6 +70,10 @@ void RawClient::SendBytes(const QByteArray& bytes) {
 void RawClient::Send(const server::Frame& frame) { SendBytes(server::EncodeFrame(frame)); }
 
 uint32_t RawClient::Request(uint16_t command, const QByteArray& body, uint32_t uin) {
+  if (!secret_.isEmpty() && !signed_in_) {
+    signed_in_ = true;
+    EXPECT_EQ(SignIn(uin, secret_), server::kResultOk) << "the sign-in for " << uin;
+  }
   Send(server::Frame{server::FrameKind::kRequest, command, ++sequence_, uin, body});
   return sequence_;
 }
@@ -76,6 +81,22 @@ uint32_t RawClient::Request(uint16_t command, const QByteArray& body, uint32_t u
 uint32_t RawClient::Control(server::ControlOp op, const QByteArray& body) {
   Send(server::Frame{server::FrameKind::kControl, static_cast<uint16_t>(op), ++sequence_, 0, body});
   return sequence_;
+}
+
+std::optional<uint8_t> RawClient::SignIn(uint32_t uin, const QByteArray& secret) {
+  Send(server::Frame{server::FrameKind::kRequest, server::kHostUserCommand, ++sequence_, uin, SignInBody(secret)});
+  const std::optional<server::Frame> reply = NextFrame();
+  if (!reply) return std::nullopt;
+  EXPECT_EQ(reply->sequence, sequence_);
+  return ReplyResult(*reply, server::kSignInSub);
+}
+
+QByteArray SignInBody(const QByteArray& secret) {
+  server::ByteWriter out;
+  out.WriteBytes(RequestHeader(server::kSignInSub));
+  out.WriteU16(static_cast<uint16_t>(secret.size()));
+  out.WriteBytes(secret);
+  return out.bytes();
 }
 
 std::optional<server::Frame> RawClient::NextFrame(int timeout_ms) {
@@ -118,8 +139,23 @@ std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_comm
   return result;
 }
 
+server::ServerOptions ServerTest::TestOptions() {
+  server::ServerOptions options;
+  options.control = true;
+  return options;
+}
+
+RawClient& ServerTest::Client(uint32_t uin) {
+  std::unique_ptr<RawClient>& client = clients_[uin];
+  if (!client) {
+    client = std::make_unique<RawClient>(srv().port(), srv().secret());
+    EXPECT_EQ(client->SignIn(uin, srv().secret()), server::kResultOk) << "the sign-in for " << uin;
+  }
+  return *client;
+}
+
 void ServerTest::SetUp() {
-  server_ = std::make_unique<server::SkribServer>();
+  server_ = std::make_unique<server::SkribServer>(TestOptions());
   QString error;
   ASSERT_TRUE(server_->Start(error)) << error.toStdString();
 }

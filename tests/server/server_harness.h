@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,8 @@ void SpinFor(int ms);
 
 class RawClient {
  public:
-  explicit RawClient(uint16_t port);
+  /// With a secret the client signs in for the uin of its first request, before sending it.
+  explicit RawClient(uint16_t port, QByteArray secret = {});
   bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
   bool WaitDisconnected();
 
@@ -37,6 +39,8 @@ class RawClient {
   /// A request frame of command `command` with `body`; gives its sequence.
   uint32_t Request(uint16_t command, const QByteArray& body, uint32_t uin = 10001);
   uint32_t Control(server::ControlOp op, const QByteArray& body);
+  /// Signs in for `uin` with `secret` and takes the answer; gives its result byte (none when no answer came).
+  std::optional<uint8_t> SignIn(uint32_t uin, const QByteArray& secret);
 
   /// The next whole frame received, waiting for it.
   std::optional<server::Frame> NextFrame(int timeout_ms = kWaitMs);
@@ -48,7 +52,12 @@ class RawClient {
   QTcpSocket socket_;
   QByteArray raw_;
   uint32_t sequence_ = 0;
+  QByteArray secret_;
+  bool signed_in_ = false;
 };
+
+/// The sign-in request body: the header of 0x0F10/9 and the secret as text16.
+QByteArray SignInBody(const QByteArray& secret);
 
 /// The request header with no scene: sub-command, version 1, from 1, zeros, no extension flag.
 QByteArray RequestHeader(uint16_t sub_command);
@@ -59,10 +68,15 @@ std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_comm
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  /// Started for tests: control frames are obeyed.
+  static server::ServerOptions TestOptions();
   server::SkribServer& srv() { return *server_; }
   int64_t CountRows(const char* sql);
+  /// A connection of its own for `uin`, signed in; the same one on each call.
+  RawClient& Client(uint32_t uin);
 
   std::unique_ptr<server::SkribServer> server_;
+  std::map<uint32_t, std::unique_ptr<RawClient>> clients_;
 };
 
 }  // namespace server_test

@@ -88,6 +88,7 @@ TestWorld::TestWorld(Options options)
   ho.plugin_dir = BuildBin().string();
   ho.server = address;
   ho.file_server = file_server;
+  if (server_) ho.server_secret_file = server_->secret_path().toStdString();
   ho.uin = options_.uin;
   ho.framework_classes = &zimo::CreateWindowObject;
   ho.service_pass = service_pass_;
@@ -128,6 +129,7 @@ void TestWorld::StartServer() {
   so.db_path = QString::fromStdString((folder_.path() / "server.db").string());
   so.port = server_port_;
   so.http_port = server_http_port_;
+  so.control = true;
   server_ = std::make_unique<server::SkribServer>(so);
   QString error;
   EXPECT_TRUE(server_->Start(error)) << error.toStdString();

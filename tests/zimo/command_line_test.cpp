@@ -16,13 +16,15 @@ using Args = std::vector<std::string>;
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   zimo::CommandLine cl;
   std::string error;
-  ASSERT_TRUE(zimo::ParseCommandLine({"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003",
-                                      "--screenshot", "/tmp/s.png", "--file-server", "127.0.0.1:4101"},
-                                     &cl, &error))
+  ASSERT_TRUE(
+      zimo::ParseCommandLine({"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003", "--screenshot",
+                              "/tmp/s.png", "--file-server", "127.0.0.1:4101", "--server-secret", "/tmp/s.secret"},
+                             &cl, &error))
       << error;
   EXPECT_EQ(cl.host.profile_dir, "/tmp/p");
   EXPECT_EQ(cl.host.server, "127.0.0.1:4100");
   EXPECT_EQ(cl.host.file_server, "http://127.0.0.1:4101");
+  EXPECT_EQ(cl.host.server_secret_file, "/tmp/s.secret");
   EXPECT_FALSE(cl.help);
   EXPECT_EQ(cl.host.uin, 10003u);
   EXPECT_EQ(cl.screenshot, "/tmp/s.png");
@@ -37,7 +39,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(zimo::ParseCommandLine({"--user", "10002", help}, &cl, &error)) << help;
     EXPECT_TRUE(cl.help);
   }
-  for (const char* option : {"--profile", "--user", "--server", "--file-server", "--screenshot", "--help"})
+  for (const char* option :
+       {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot", "--help"})
     EXPECT_NE(std::string(zimo::UsageText()).find(option), std::string::npos) << option;
 }
 
@@ -63,6 +66,8 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
       {{"--bad\nline"}, "'--bad?line'"},
       {{"--file-server", "h:1"}, "--file-server belongs with --server"},
       {{"--server", "h:1", "--file-server", "h"}, "--file-server needs"},
+      {{"--server", "h:1"}, "--server needs --server-secret FILE"},
+      {{"--server-secret", "/tmp/s.secret"}, "--server-secret belongs with --server"},
   };
   for (const Case& c : cases) {
     zimo::CommandLine cl;

@@ -38,6 +38,8 @@ const char* UsageText() {
          "  --user UIN               the account to sign in (default: 10001, the first demo account)\n"
          "  --server HOST:PORT       a running skrib-server's command port (default: start one of its own)\n"
          "  --file-server HOST:PORT  that server's file port, for pictures and web pages (with --server)\n"
+         "  --server-secret FILE     that server's sign-in secret, the .secret file beside its database\n"
+         "                           (with --server; only the server's user can read it)\n"
          "  --screenshot FILE        draw the main window into a PNG file and quit\n"
          "  --help                   show this and quit\n";
 }
@@ -59,7 +61,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       cl.help = true;
       continue;
     }
-    static const std::set<std::string> kOptions = {"--profile", "--server", "--file-server", "--user", "--screenshot"};
+    static const std::set<std::string> kOptions = {"--profile",       "--server", "--file-server",
+                                                   "--server-secret", "--user",   "--screenshot"};
     if (!kOptions.count(name)) {
       *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
@@ -93,6 +96,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.host.file_server = "http://" + value;
+    } else if (name == "--server-secret") {
+      cl.host.server_secret_file = value;
     } else if (name == "--user") {
       unsigned long long uin = 0;
       if (!ParseNumber(value, 0xFFFFFFFFull, &uin) || uin == 0) {
@@ -106,6 +111,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
   }
   if (!cl.host.file_server.empty() && cl.host.server.empty()) {
     *error = "--file-server belongs with --server: a host that starts its own server knows its file port";
+    return false;
+  }
+  if (!cl.host.server_secret_file.empty() && cl.host.server.empty()) {
+    *error = "--server-secret belongs with --server: a host that starts its own server knows its secret";
+    return false;
+  }
+  if (!cl.host.server.empty() && cl.host.server_secret_file.empty()) {
+    *error = "--server needs --server-secret FILE: the server refuses a host that cannot show its secret";
     return false;
   }
   *out = std::move(cl);

@@ -1,6 +1,7 @@
 #pragma once
 // The host's command line:
-//   zimo [--profile DIR] [--server HOST:PORT [--file-server HOST:PORT]] [--user UIN] [--screenshot FILE] [--help]
+//   zimo [--profile DIR] [--server HOST:PORT --server-secret FILE [--file-server HOST:PORT]] [--user UIN]
+//        [--screenshot FILE] [--help]
 
 #include <string>
 #include <vector>

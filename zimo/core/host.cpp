@@ -55,6 +55,7 @@
 #include "zimo/services/session_keys.h"
 #include "zimo/services/setting_store.h"
 #include "zimo/services/shell_services.h"
+#include "zimo/services/sign_in.h"
 #include "zimo/services/tips_window.h"
 #include "zimo/services/unread_counts.h"
 #include "zimo/services/user_config_store.h"
@@ -174,6 +175,15 @@ void ZimoHost::InstallCommandChannel() {
     HostLog("host", "no server address; requests will find no server");
   }
   link.uin = options_.uin;
+  if (!options_.server_secret_file.empty()) {
+    std::string error;
+    const std::string secret = ReadSignInSecret(options_.server_secret_file, &error);
+    if (secret.empty()) {
+      HostLog("host", error + "; the server will refuse this host's requests");
+    } else {
+      UseSignIn(&link, secret);
+    }
+  }
   channel_ = InstallCsChannel(*core_, link);
   if (channel_) InstallHostPushes(channel_->link(), core_.get());
   // The main panel's status says whether the server is there. A connection that finds no sign-in on its way (the

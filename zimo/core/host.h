@@ -37,9 +37,10 @@ struct HostOptions {
   std::string profile_dir;  // holds the key store, the log and one folder per user
   std::string plugin_dir;   // holds the library and "<plugin>.manifest"
   std::string plugin = "skrib";
-  std::string server;       // "host:port" of the server
-  std::string file_server;  // "http://host:port" of its file server, for the upload addresses
-  DWORD uin = kDefaultUin;  // the account
+  std::string server;              // "host:port" of the server
+  std::string file_server;         // "http://host:port" of its file server, for the upload addresses
+  std::string server_secret_file;  // the server's sign-in secret, beside its database; empty: no sign-in
+  DWORD uin = kDefaultUin;         // the account
   /// Makes the GUI framework's objects (message boxes ...) that CreateInstance hands
   /// out; REGDB_E_CLASSNOTREG for a class it does not know. Empty: none.
   std::function<HRESULT(REFCLSID, REFIID, void**)> framework_classes;

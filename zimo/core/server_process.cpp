@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <filesystem>
 
 namespace zimo {
 namespace {
@@ -15,12 +16,16 @@ ServerProcess::ServerProcess() = default;
 
 ServerProcess::~ServerProcess() { Stop(); }
 
-bool ServerProcess::Start(const std::string& program, const std::string& db_file, std::string* error) {
+bool ServerProcess::Start(const std::string& program, const std::string& db_file, std::string* error,
+                          const std::vector<std::string>& extra_args) {
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_->start(QString::fromStdString(program),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--http-port"), QStringLiteral("0"),
-                   QStringLiteral("--db"), QString::fromStdString(db_file)});
+  QStringList args = {QStringLiteral("--port"), QStringLiteral("0"),    QStringLiteral("--http-port"),
+                      QStringLiteral("0"),      QStringLiteral("--db"), QString::fromStdString(db_file)};
+  for (const std::string& arg : extra_args) args.append(QString::fromStdString(arg));
+  const std::filesystem::path db(db_file);
+  secret_file_ = (db.parent_path() / (db.stem().string() + ".secret")).string();
+  process_->start(QString::fromStdString(program), args);
   if (!process_->waitForStarted(kStartTimeoutMs)) {
     *error = "cannot start " + program + ": " + process_->errorString().toStdString();
     process_.reset();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QProcess;
 
@@ -18,18 +19,22 @@ class ServerProcess {
 
   /// Starts `program` with its store in `db_file` and waits until it listens.
   /// False with `*error` set when it does not start or does not say where it listens.
-  bool Start(const std::string& program, const std::string& db_file, std::string* error);
+  bool Start(const std::string& program, const std::string& db_file, std::string* error,
+             const std::vector<std::string>& extra_args = {});
   /// Asks it to end, and kills it when it does not. Also run by the destructor.
   void Stop();
 
   /// "127.0.0.1:PORT" of its command port.
   std::string address() const;
   unsigned http_port() const { return http_port_; }
+  /// The sign-in secret the server keeps beside its database: "NAME.secret" for "NAME.db".
+  const std::string& secret_file() const { return secret_file_; }
 
  private:
   std::unique_ptr<QProcess> process_;
   unsigned port_ = 0;
   unsigned http_port_ = 0;
+  std::string secret_file_;
 };
 
 }  // namespace zimo

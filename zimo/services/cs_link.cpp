@@ -190,8 +190,25 @@ class CsLinkImpl final : public CsLink {
     sink_.Erase(kConnectTimer);
     connecting_ = false;
     connected_ = true;
+    WriteSignIn();
     WriteQueued();
     if (state_) state_(true);
+  }
+
+  // The sign-in goes first on the stream: the server reads frames in order, so nothing queued is taken before it.
+  void WriteSignIn() {
+    if (options_.sign_in_body.empty()) return;
+    Request r;
+    r.sequence = NextSequence();
+    r.command = options_.sign_in_command;
+    r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
+    r.answer = options_.on_sign_in;
+    r.written = true;
+    const std::vector<std::uint8_t> bytes = cs::EncodeFrame(
+        cs::Frame{cs::FrameKind::kRequest, options_.sign_in_command, r.sequence, options_.uin, options_.sign_in_body});
+    socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    pending_.emplace(r.sequence, std::move(r));
+    ArmTimeout();
   }
 
   void WriteQueued() {

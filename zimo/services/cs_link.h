@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/services/cs_frame.h"
@@ -30,6 +31,12 @@ struct CsLinkOptions {
   std::uint32_t uin = 0;
   std::chrono::milliseconds timeout = kCsCmdTimeout;
   std::chrono::milliseconds reconnect_delay = kCsReconnectDelay;
+  /// The request that opens every connection before anything queued goes out: the sign-in that the server asks
+  /// of a connection before it answers for the account. No body: none is sent.
+  std::uint16_t sign_in_command = 0;
+  std::vector<std::uint8_t> sign_in_body;
+  /// Told the server's answer to each sign-in (null when none came).
+  std::function<void(const cs::Frame* reply)> on_sign_in;
 };
 
 class CsLink : public std::enable_shared_from_this<CsLink> {

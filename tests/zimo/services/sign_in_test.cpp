@@ -1,0 +1,106 @@
+// The host's link signs in first on every connection it makes, so that the server answers what was queued before
+// the connection came; with a secret that is not the server's, the server answers nothing for the account.
+
+#include "zimo/services/sign_in.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "platform/taskline/manual_clock.h"
+#include "server/transport/skrib_server.h"
+#include "support/ui/app.h"
+#include "tests/zimo/services/cs_test_peer.h"
+#include "zimo/services/cs_link.h"
+
+namespace {
+
+using cs_test::WaitFor;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kUin = 10001;
+constexpr std::uint16_t kMicroblog = 0x165;
+constexpr std::size_t kResultAt = 12;
+constexpr std::uint8_t kNotAllowed = 0xFB;
+
+// A usage report without records, in the request header's form.
+Bytes EmptyReport() {
+  return {0x11, 0xef, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x07, 0xec, 0, 0, 0x27, 0x11, 0x7f, 0, 0, 1};
+}
+
+class SignInTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    StartServer();
+  }
+  void StartServer() {
+    server::ServerOptions options;
+    options.db_path = dir_.filePath("server.db");
+    options.port = port_;
+    server_ = std::make_unique<server::SkribServer>(options);
+    QString error;
+    ASSERT_TRUE(server_->Start(error)) << error.toStdString();
+    port_ = server_->port();
+  }
+  std::shared_ptr<zimo::CsLink> Link(const std::string& secret) {
+    zimo::CsLinkOptions options;
+    options.port = port_;
+    options.uin = kUin;
+    options.reconnect_delay = std::chrono::milliseconds(1);
+    zimo::UseSignIn(&options, secret);
+    return zimo::CsLink::Create(options);
+  }
+  // The result byte of a report sent on `link`; none when no answer came.
+  std::optional<std::uint8_t> Report(zimo::CsLink& link) {
+    std::optional<std::uint8_t> result;
+    bool answered = false;
+    link.Send(kMicroblog, EmptyReport(), nullptr, [&](const cs::Frame* reply) {
+      answered = true;
+      if (reply && reply->body.size() > kResultAt) result = reply->body[kResultAt];
+    });
+    EXPECT_TRUE(WaitFor([&] {
+      clock_.RunPending();
+      return answered;
+    }));
+    return result;
+  }
+
+  Taskline::ManualClock clock_;
+  QTemporaryDir dir_;
+  uint16_t port_ = 0;
+  std::unique_ptr<server::SkribServer> server_;
+};
+
+TEST_F(SignInTest, EveryConnectionSignsInBeforeWhatWasQueued) {
+  std::string error;
+  const std::string secret = zimo::ReadSignInSecret(server_->secret_path().toStdString(), &error);
+  ASSERT_FALSE(secret.empty()) << error;
+  auto link = Link(secret);
+  EXPECT_EQ(Report(*link), 0) << "sent before the connection came";
+  EXPECT_EQ(server_->commands().connection_count(), 1);
+
+  // A restarted server takes the same secret; the new connection signs in again.
+  server_.reset();
+  ASSERT_TRUE(WaitFor([&] { return !link->connected(); }));
+  StartServer();
+  ASSERT_TRUE(WaitFor([&] {
+    clock_.Advance(2);
+    return link->connected();
+  }));
+  EXPECT_EQ(Report(*link), 0);
+  link->Shutdown();
+}
+
+TEST_F(SignInTest, AnotherSecretIsRefusedAndNothingIsAnsweredForTheAccount) {
+  auto link = Link(std::string(64, 'a'));
+  EXPECT_EQ(Report(*link), kNotAllowed);
+  link->Shutdown();
+
+  std::string error;
+  EXPECT_TRUE(zimo::ReadSignInSecret(dir_.filePath("missing.secret").toStdString(), &error).empty());
+  EXPECT_NE(error.find("missing.secret"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "zimo/services/sign_in.h"
+
+#include <fstream>
+
+#include "zimo/core/host_log.h"
+
+namespace zimo {
+namespace {
+
+// The request header with the sub-command and nothing else: version 1, from 1, the rest zeros.
+constexpr std::size_t kRequestHeaderBytes = 12;
+constexpr std::size_t kReplyResultAt = 12;
+constexpr std::size_t kMaxSecretBytes = 256;
+
+}  // namespace
+
+std::string ReadSignInSecret(const std::string& path, std::string* error) {
+  std::ifstream file(path);
+  std::string secret;
+  if (!file || !std::getline(file, secret) || secret.empty() || secret.size() > kMaxSecretBytes) {
+    *error = "cannot read the server's sign-in secret from " + path;
+    return {};
+  }
+  return secret;
+}
+
+void UseSignIn(CsLinkOptions* link, const std::string& secret) {
+  std::vector<std::uint8_t> body(kRequestHeaderBytes, 0);
+  body[0] = static_cast<std::uint8_t>(kSignInSub >> 8);
+  body[1] = static_cast<std::uint8_t>(kSignInSub & 0xFF);
+  body[3] = 1;  // version
+  body[4] = 1;  // from
+  body.push_back(static_cast<std::uint8_t>(secret.size() >> 8));
+  body.push_back(static_cast<std::uint8_t>(secret.size() & 0xFF));
+  body.insert(body.end(), secret.begin(), secret.end());
+  link->sign_in_command = kSignInCommand;
+  link->sign_in_body = std::move(body);
+  link->on_sign_in = [](const cs::Frame* reply) {
+    if (!reply) return HostLog("cs", "the sign-in got no answer");
+    if (reply->body.size() <= kReplyResultAt || reply->body[kReplyResultAt] != 0) {
+      HostLog("cs", "the server refused the sign-in: its secret is not the one this host was given");
+    }
+  };
+}
+
+}  // namespace zimo
