@@ -1,8 +1,10 @@
 #pragma once
-// Key state, the pointer and the screen as the program sees them: fed by the
+// Key state and the pointer as the program sees them: fed by the
 // windows' real input, and set by tests and drivers so that they never wait.
 
+#include "platform/com/unknown.h"
 #include "platform/lw/api/geometry.h"
+#include "platform/lw/api/screens.h"
 
 /// Virtual key codes, as key events carry them in LWEvent::x.
 enum LWVirtualKey : int {
@@ -33,7 +35,8 @@ void SetKeyState(int virtual_key, bool down);
 /// The pointer in screen coordinates: where a window last saw it, or where it was set.
 POINT GetCursorPos();
 void SetCursorPos(POINT screen);
-/// The usable area of the screen that holds `screen` (the primary one when none does).
-RECT GetWorkArea(POINT screen);
+/// True when `window` is the topmost shown window at a screen point, so that a point
+/// inside its rectangle is not covered by another window.
+bool IsWindowAtPoint(IUnknown* window, POINT screen);
 
 }  // namespace Util::LW

@@ -1,8 +1,9 @@
 #include "platform/lw/api/input_state.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QApplication>
 #include <bitset>
+
+#include "platform/lw/core/window_node.h"
 
 namespace Util::LW {
 
@@ -32,14 +33,9 @@ void SetKeyState(int vk, bool down) {
 POINT GetCursorPos() { return Cursor(); }
 void SetCursorPos(POINT screen) { Cursor() = screen; }
 
-RECT GetWorkArea(POINT p) {
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (!app) return RECT{};
-  QScreen* s = app->screenAt(QPoint(p.x, p.y));
-  if (!s) s = app->primaryScreen();
-  if (!s) return RECT{};
-  QRect r = s->availableGeometry();
-  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+bool IsWindowAtPoint(IUnknown* window, POINT screen) {
+  auto* host = dynamic_cast<lw::HostWidget*>(QApplication::topLevelAt(QPoint(screen.x, screen.y)));
+  return window && host && host->node() && host->node() == lw::Node::From(window);
 }
 
 }  // namespace Util::LW

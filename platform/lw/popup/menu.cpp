@@ -12,6 +12,7 @@
 #include "platform/lw/api/activity.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/values.h"
@@ -229,10 +230,9 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
     const LONG w = std::max<LONG>(look_.min_width, want.cx), h = std::max<LONG>(1, want.cy);
     if (flags & kMenuRightAlign) x -= w;
     if (flags & kMenuBottomAlign) y -= h;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect avail = screen->availableGeometry();
-      x = std::clamp<LONG>(x, avail.left(), std::max<LONG>(avail.left(), avail.right() + 1 - w));
-      y = std::clamp<LONG>(y, avail.top(), std::max<LONG>(avail.top(), avail.bottom() + 1 - h));
+    if (const RECT avail = Util::LW::GetWorkArea(POINT{x, y}); avail.Width() > 0) {
+      x = std::clamp<LONG>(x, avail.left, std::max<LONG>(avail.left, avail.right - w));
+      y = std::clamp<LONG>(y, avail.top, std::max<LONG>(avail.top, avail.bottom - h));
     }
     HRESULT hr = inner()->Create(nullptr, RECT{x, y, x + w, y + h}, kWindowBorderless | kWindowTopMost | kWindowTool);
     if (FAILED(hr)) return hr;
