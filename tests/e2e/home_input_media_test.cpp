@@ -122,6 +122,33 @@ TEST_F(HomeInputMediaTest, ADropAddsPicturesUpToTheFirstRefusedFile) {
   ui::Screenshot(panel->window(), "home_input_dropped");
 }
 
+// The hint that pictures can be edited shows when the row becomes full, for the picture that filled it.
+TEST_F(HomeInputMediaTest, TheEditHintFollowsThePictureThatFillsTheRow) {
+  const QString png = Picture("still.png");
+  // A GIF by its name, which is what tells one.
+  const QString gif = dir.filePath("moving.gif");
+  ASSERT_TRUE(QFile::copy(png, gif));
+  const auto add = [&](std::initializer_list<QString> paths) {
+    ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+    for (const QString& p : paths) list->Append(p.toStdU16String());
+    ASSERT_EQ(box->AddPictures(list.get()), S_OK);
+    ui::Idle();
+  };
+  constexpr char16_t kHint[] = u"Attached pictures can be edited before you publish.";
+  const QString p[] = {Picture("1.png"), Picture("2.png"), Picture("3.png"), Picture("4.png"),
+                       Picture("5.png"), Picture("6.png"), Picture("7.png"), Picture("8.png")};
+  add({p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], gif});
+  ASSERT_EQ(PictureCount(), 9u);
+  EXPECT_FALSE(TipShows(kHint)) << "the ninth is a GIF";
+
+  box->ClearContent();
+  ui::Idle();
+  ASSERT_EQ(PictureCount(), 0u);
+  add({p[0], p[1], p[2], p[3], p[4], p[5], p[6], gif, png});
+  ASSERT_EQ(PictureCount(), 9u);
+  EXPECT_TRUE(TipShows(kHint)) << "the ninth is no GIF";
+}
+
 TEST_F(HomeInputMediaTest, CapturesOfTheButtonAndOfTheHostsHotKeyArriveAsPictures) {
   ui::Later([] { ui::AnswerDialog(u"OK"); });
   ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"CutImage").get()));

@@ -117,7 +117,8 @@ int IsGif(const CMVStringW& path) {
   if (!file.IsOpen()) return 2;
   CxImage image;
   if (!image.Decode(&file, kCxFormatUnknown) || !image.IsValid()) return 1;
-  const RECT screen = Util::LW::GetWorkArea(POINT{0, 0});
+  // The virtual screen's right and bottom edges, as wide as an editor could open.
+  const RECT screen = Util::LW::GetVirtualScreen();
   const double w = image.GetWidth(), h = image.GetHeight();
   if (w > kEditableScreenShare * screen.right || h > kEditableScreenShare * screen.bottom) return 1;
   return 0;

@@ -161,7 +161,7 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
   void Place(const RECT& anchor, LONG overlap) {
     SIZE size{};
     popup_->GetSize(&size);
-    const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
+    const RECT screen = Util::LW::GetVirtualScreen();
     LONG left = std::max(anchor.left + kLeftShift, screen.left);
     if (left + size.cx > screen.right) left = screen.right - size.cx;
     LONG bottom = anchor.bottom + size.cy - overlap;

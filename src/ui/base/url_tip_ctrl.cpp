@@ -129,7 +129,7 @@ class CUrlTipCtrl final : public lw::CLWControlImpl<ISkribUrlTipCtrl> {
     if (show) {
       POINT at = Util::LW::GetCursorPos();
       at.y += kBelowPointer;
-      const RECT screen = Util::LW::GetWorkArea(at);
+      const RECT screen = Util::LW::GetVirtualScreen();
       LONG dx = 0, dy = 0;
       if (at.x + kTipWidth > screen.right) dx = at.x + kTipWidth - screen.right;
       // Near the bottom the tip goes above the pointer.

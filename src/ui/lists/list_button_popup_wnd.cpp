@@ -192,10 +192,12 @@ class CSkribListButtonPopupWnd final
     tips_->SetHidden(TRUE);
     switch (CompareListArrays(shown_.get(), sorted.get())) {
       case Comparison::kSame:
+        if (!AllStatesKnown()) QueryInListState();
         break;
       case Comparison::kReordered:
         shown_ = sorted;
         Reorder();
+        if (!AllStatesKnown()) QueryInListState();
         Relayout();
         break;
       case Comparison::kOther:
@@ -204,6 +206,12 @@ class CSkribListButtonPopupWnd final
         break;
     }
     if (boxes_.empty()) tips_->SetHidden(FALSE);
+  }
+
+  // A box whose membership the server never confirmed (its query failed) is asked about again.
+  bool AllStatesKnown() const {
+    return std::all_of(boxes_.begin(), boxes_.end(),
+                       [](const Box& b) { return !b.record || b.record->HasField(kConfirmed.name); });
   }
 
   void Reorder() {
@@ -343,7 +351,9 @@ class CSkribListButtonPopupWnd final
 
   // Counts the answer down; the box of its list, when there is one.
   Box* OnChangeAnswered(IMVData* record) {
-    if (pending_ > 0 && --pending_ == 0) {
+    if (pending_ > 0) --pending_;
+    // Also when nothing was pending: an answer of an earlier round must not leave the loading row for good.
+    if (pending_ == 0) {
       loading_->SetHidden(TRUE);
       Relayout();
     }
@@ -420,11 +430,12 @@ class CSkribListButtonPopupWnd final
   // Beside the anchor, or on its other side where the screen ends.
   RECT Placement() {
     const SIZE size = MeasureSize();
-    const RECT screen = Util::LW::GetWorkArea(anchor_);
+    const LONG right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const LONG bottom = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
     LONG x = anchor_.x - 4;
-    if (anchor_.x + kRoomRight > screen.right) x = anchor_.x - size.cx - 12;
+    if (anchor_.x + kRoomRight > right) x = anchor_.x - size.cx - 12;
     LONG y = anchor_.y - 3;
-    if (anchor_.y + kRoomBelow > screen.bottom) y = anchor_.y - size.cy - 13;
+    if (anchor_.y + kRoomBelow > bottom) y = anchor_.y - size.cy - 13;
     return RECT{x, y, x + size.cx, y + size.cy};
   }
 

@@ -52,7 +52,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
         images->SetUploadedImageUrl(CMVBSTR(record->Value(kLocalPath)), CMVBSTR(uploaded));
     }
     if (ComPtr<IMVArray> pictures = record->Value(InputWndKey::kImageList)) AddPictures(pictures.get());
-    olympic_tips_ = record->Value(kOlympicTips) != FALSE;
+    olympic_tips_ = record->Value(MsgMgrKey::kOlympicTips) != FALSE;
     const std::u16string video = record->Value(kVideoUrl);
     if (!video.empty()) {
       ComPtr<ISkribVideoInputWnd> link = Util::Core::CreateObject<ISkribVideoInputWnd>(CLSID_SkribVideoInputWnd);
@@ -68,7 +68,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   void FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kBroadcastSentEvent, 0, 0);
     request->Set(kType, kTypeBroadcast);
-    request->Set(MsgMgrKey::kOlympicTips, olympic_tips_);
+    request->Set(MsgMgrKey::kOlympicTips, olympic_tips_ ? TRUE : FALSE);
     // Only the first broadcast of a window that stays open carries it.
     if (!close_after_publish_) olympic_tips_ = false;
   }
@@ -101,7 +101,6 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   static constexpr Key<BOOL> kMoveInputToHead{u"bMoveInputToHead"};
   static constexpr Key<std::u16string> kImageUrl{u"strImgUrl"};
   static constexpr Key<std::u16string> kLocalPath{u"strLocalpath"};
-  static constexpr Key<BOOL> kOlympicTips{u"bOlympicTips"};
   static constexpr Key<std::u16string> kVideoUrl{u"strVideoUrl"};
   static constexpr GUID kBroadcastSentEvent = "05FC377B-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 

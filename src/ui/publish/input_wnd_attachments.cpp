@@ -256,9 +256,13 @@ bool CSkribInputWndBase::AddPicture(const std::u16string& path) {
     return false;
   }
   // The row checks its room, a repeated file and the file itself, and tells its refusal.
-  const bool not_gif = SkribImageHelper::IsGif(CMVStringW(path)) != 1;
-  if (FAILED(pictures_->AddPicture(CMVBSTR(path)))) return false;
-  last_picture_not_gif_ = not_gif;
+  // Set before the row takes it: the row's "full" notice comes inside the call and reads it.
+  const bool before = last_picture_not_gif_;
+  last_picture_not_gif_ = SkribImageHelper::IsGif(CMVStringW(path)) != 1;
+  if (FAILED(pictures_->AddPicture(CMVBSTR(path)))) {
+    last_picture_not_gif_ = before;
+    return false;
+  }
   return true;
 }
 
@@ -291,9 +295,8 @@ HRESULT CSkribInputWndBase::OnPictureNotify(LONG result, UINT_PTR, IMVData* reco
         RECT row{};
         pictures_->GetRect(&row);
         const LONG x = (row.left + row.right) / 2;
-        const RECT screen = Util::LW::GetWorkArea(POINT{x, row.top});
         BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_CanEditImage"),
-                                      x + kHintWidth > screen.right ? u"BOTTOMRIGHT" : u"BOTTOMLEFT",
+                                      x + kHintWidth > GetSystemMetrics(SM_CXSCREEN) ? u"BOTTOMRIGHT" : u"BOTTOMLEFT",
                                       TipPoint(POINT{x, row.top}), {}, kHintMs);
         picture_hint_pending_ = false;
       }

@@ -45,6 +45,8 @@ constexpr DWORD kSendUsageReport = 0x80032B3;
 constexpr BYTE kUsageAttrType = 1;
 constexpr DWORD kUsageSend = 2013;
 constexpr DWORD kUsageClose = 2014;
+/// Where a window placed past the virtual screen's right or bottom edge is shown instead.
+constexpr LONG kBackOnScreen = 20;
 constexpr GUID kPublishAnsweredEvent = "79AE1303-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid;
 constexpr GUID kSendEndedEvent = "157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21"_guid;
 constexpr DWORD kMentionClient = 50002646;
@@ -370,7 +372,7 @@ void CSkribInputWndBase::OnFaceToggle(IMVData* record) {
   face_->GetRect(&button);
   SIZE size{};
   face_picker_->GetSize(&size);
-  const RECT screen = Util::LW::GetWorkArea(POINT{window.left, window.top});
+  const RECT screen = Util::LW::GetVirtualScreen();
   LONG x = std::max((window.left + window.right) / 2 - size.cx / 2, screen.left);
   if (x + size.cx > screen.right) x = screen.right - size.cx;
   const LONG y = button.bottom + size.cy + 1 < screen.bottom ? window.bottom - 5 : button.top - size.cy - 1;
@@ -512,8 +514,8 @@ void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
   RECT button{};
   send_->GetRect(&button);
   const POINT at = TipPoint(POINT{(button.left + button.right) / 2, button.bottom});
-  const RECT screen = Util::LW::GetWorkArea(POINT{button.left, button.bottom});
-  const char16_t* anchor = (button.left + button.right) / 2 + kTipWidth > screen.right ? u"TOPRIGHT" : u"TOPLEFT";
+  const char16_t* anchor =
+      (button.left + button.right) / 2 + kTipWidth > GetSystemMetrics(SM_CXSCREEN) ? u"TOPRIGHT" : u"TOPLEFT";
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, success ? kSuccessIcon : kFailureIcon, kTipMs);
 }
 
@@ -590,6 +592,18 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
 }
 
 void CSkribInputWndBase::ShowInputWindow() {
+  BOOL visible = FALSE;
+  IsWindowVisible(&visible);
+  if (!visible) {
+    // A window given a place past the right or bottom of every screen comes back near the corner.
+    RECT now{};
+    GetWindowRect(&now);
+    const RECT screen = Util::LW::GetVirtualScreen();
+    if (now.right > screen.right || now.bottom > screen.bottom) {
+      MoveWindow(RECT{kBackOnScreen, kBackOnScreen, kBackOnScreen + now.right - now.left,
+                      kBackOnScreen + now.bottom - now.top});
+    }
+  }
   if (!WindowAnimationsOn()) {
     ShowWindow(kShowNormal);
     return;
@@ -620,10 +634,6 @@ void CSkribInputWndBase::Place(IMVData* record) {
   GetWindowRect(&now);
   const LONG width = now.right - now.left, height = now.bottom - now.top;
   RECT at{left, top, left + width, top + height};
-  // Only the right and bottom edges are kept inside the work area.
-  const RECT screen = Util::LW::GetWorkArea(POINT{left, top});
-  if (at.right > screen.right) at = {screen.right - width, at.top, screen.right, at.bottom};
-  if (at.bottom > screen.bottom) at = {at.left, screen.bottom - height, at.right, screen.bottom};
   MoveWindow(at);
 }
 

@@ -564,8 +564,7 @@ void CSkribInputCtrl::ShowTip(const std::u16string& text, ILWFrame* under) {
   SelfFrame()->GetRect(&self);
   const LONG x = (button.left + button.right) / 2;
   const POINT at{x - self.left, button.bottom - self.top};
-  const RECT screen = Util::LW::GetWorkArea(POINT{x, button.bottom});
-  const char16_t* anchor = screen.right < x + kTipWidth ? u"TOPRIGHT" : u"TOPLEFT";
+  const char16_t* anchor = GetSystemMetrics(SM_CXSCREEN) < x + kTipWidth ? u"TOPRIGHT" : u"TOPLEFT";
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, kFailureIcon, kTipMs);
 }
 

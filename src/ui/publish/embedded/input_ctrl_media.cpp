@@ -82,10 +82,14 @@ bool CSkribInputCtrl::AddPicture(const std::u16string& path) {
     return false;
   }
   // The row checks room, repeats and the file itself, and tells its refusal.
-  const bool not_gif = SkribImageHelper::IsGif(CMVStringW(path)) != 1;
-  if (FAILED(pictures_->AddPicture(CMVBSTR(path)))) return false;
+  // Read before the row takes it: the row's "full" notice comes inside the call and asks for it.
+  const bool before = last_picture_not_gif_;
+  last_picture_not_gif_ = SkribImageHelper::IsGif(CMVStringW(path)) != 1;
+  if (FAILED(pictures_->AddPicture(CMVBSTR(path)))) {
+    last_picture_not_gif_ = before;
+    return false;
+  }
   edit_->SetFocus();
-  last_picture_not_gif_ = not_gif;
   SKLOG(2, kTag, u"InsertSingleImage->AppendImage");
   return true;
 }
@@ -156,10 +160,10 @@ void CSkribInputCtrl::OnCaptureStarted(IMVData*) {
 HRESULT CSkribInputCtrl::OnPreCamera(UINT_PTR* window) {
   DWORD state = 1;
   if (auto settings = Util::Core::GetService<IHostChatSettings>()) settings->GetCaptureState(&state);
+  // The owner window also tells where the focus is for the host's own capture, whatever the state.
   ComPtr<ILWWindow> own;
-  if (state == 0 && window && SelfFrame() && SUCCEEDED(SelfFrame()->GetOwnerWindow(own.Put())) && own) {
-    own->GetHWND(window);
-  }
+  if (SelfFrame()) SelfFrame()->GetOwnerWindow(own.Put());
+  if (state == 0 && window && own) own->GetHWND(window);
   if (foreign_capture_) {
     ComPtr<ILWElement> focused;
     edit_focused_at_capture_ =
@@ -236,8 +240,7 @@ void CSkribInputCtrl::ShowPictureHint() {
   RECT row{}, self{};
   if (!pictures_ || !SelfFrame() || FAILED(pictures_->GetRect(&row)) || FAILED(SelfFrame()->GetRect(&self))) return;
   const LONG x = (row.left + row.right) / 2;
-  const RECT screen = Util::LW::GetWorkArea(POINT{x, row.top});
-  const char16_t* anchor = screen.right < x + kHintWidth ? u"BOTTOMRIGHT" : u"BOTTOMLEFT";
+  const char16_t* anchor = GetSystemMetrics(SM_CXSCREEN) < x + kHintWidth ? u"BOTTOMRIGHT" : u"BOTTOMLEFT";
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_CanEditImage"), anchor,
                                 POINT{x - self.left, row.top - self.top}, {}, kHintMs);
   picture_hint_pending_ = false;
@@ -366,7 +369,8 @@ bool CSkribInputCtrl::PointerOn(ILWFrame* button) {
     return false;
   }
   const POINT at = Util::LW::GetCursorPos();
-  return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
+  return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom &&
+         Util::LW::IsWindowAtPoint(window.get(), at);
 }
 
 DWORD CSkribInputCtrl::PictureCount() {

@@ -19,9 +19,9 @@ inline constexpr Key<INT> kToggleState{u"nState"};
 
 bool ToggledOn(IMVData* record) { return record && record->Value(kToggleState) == kToggleOn; }
 
-// A popup under its button, or over it where the screen ends; kept inside the screen's sides.
+// A popup under its button, or over it where the virtual screen ends; kept inside its sides.
 POINT PopupPlace(SIZE popup, const RECT& anchor) {
-  const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
+  const RECT screen = Util::LW::GetVirtualScreen();
   LONG left = (anchor.left + anchor.right) / 2 - popup.cx / 2;
   const LONG top = anchor.bottom + popup.cy + 1 < screen.bottom ? anchor.bottom + 1 : anchor.top - popup.cy - 1;
   left = std::max(left, screen.left);

@@ -18,6 +18,8 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_mgr.h"
@@ -104,6 +106,12 @@ class ListPopupTest : public ::testing::Test {
   }
   bool Shown(IUnknown* popup, const char16_t* child) { return ui::IsShown(ui::Find(popup, child).get()); }
   bool Loading(IUnknown* popup) { return Shown(popup, u"LoadingCtrl"); }
+  // Whether the loading row is set to show, also while the popup itself is hidden.
+  bool LoadingSet(IUnknown* popup) {
+    BOOL hidden = TRUE;
+    QueryAs<ILWFrame>(ui::Find(popup, u"LoadingCtrl").get())->GetHidden(&hidden);
+    return hidden == FALSE;
+  }
   std::vector<ComPtr<ILWCheckButton>> Checks(IUnknown* popup) {
     std::vector<ComPtr<ILWCheckButton>> out;
     auto panel = ui::Find(popup, u"ListPanel").As<ILWFrame>();
@@ -193,6 +201,57 @@ TEST_F(ListPopupTest, BoxesShowMembershipAndClosingSendsOnlyTheChangedOnes) {
   EXPECT_TRUE(on);
   Check(popup.get(), u"Friends")->GetCheck(&on);
   EXPECT_FALSE(on);
+  ClickElsewhere();
+}
+
+TEST_F(ListPopupTest, ASecondCloseWhileAnAnswerIsOutSendsAgainAndTheLoadingRowEndsWithTheAnswers) {
+  const UINT64 friends = CreateList(u"Friends");
+  ASSERT_TRUE(friends);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  Open(popup.get());
+  constexpr uint16_t kAddMembers = 0x120;
+  world_.server().controls().Add({0x165, kAddMembers, server::ControlAction::kDelay, 1500});
+  ASSERT_TRUE(ui::Click(Check(popup.get(), u"Friends").get()));
+  ClickElsewhere();
+  EXPECT_TRUE(LoadingSet(popup.get()));
+  // Reopened while the answer is out, the boxes stay as they are; closing again asks again.
+  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+  EXPECT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Friends", true}}));
+  ClickElsewhere();
+  ASSERT_TRUE(world_.RunUntil([&] { return world_.server().commands().RequestCount(0x165, kAddMembers) == 2; }));
+  ASSERT_TRUE(world_.RunUntil([&] { return IsMember(friends, kKate) && !LoadingSet(popup.get()); }))
+      << "the loading row stayed";
+  // Both answers are in; the next opening shows the lists again, a new one too.
+  world_.Advance(std::chrono::milliseconds(1600));
+  ASSERT_TRUE(CreateList(u"Work"));
+  Open(popup.get());
+  auto boxes = Boxes(popup.get());
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
+  EXPECT_EQ(boxes, (std::vector<Box>{{u"Friends", true}, {u"Work", false}}));
+  ClickElsewhere();
+}
+
+TEST_F(ListPopupTest, AMembershipTheServerNeverConfirmedIsAskedForAgainOnTheNextOpening) {
+  const UINT64 friends = CreateList(u"Friends");
+  ASSERT_TRUE(friends);
+  PutMember(friends, kKate);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  constexpr uint16_t kInLists = 0x12a;
+  const auto queries = [&] { return world_.server().commands().RequestCount(0x165, kInLists); };
+  world_.server().controls().Add({0x165, kInLists, server::ControlAction::kRefuse, 1});
+  Open(popup.get());
+  EXPECT_EQ(queries(), 1);
+  EXPECT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Friends", false}}));
+  ClickElsewhere();
+  Open(popup.get());
+  EXPECT_EQ(queries(), 2);
+  EXPECT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Friends", true}}));
+  ClickElsewhere();
+  // Every state known: the same lists ask nothing.
+  Open(popup.get());
+  EXPECT_EQ(queries(), 2);
   ClickElsewhere();
 }
 

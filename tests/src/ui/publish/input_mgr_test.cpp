@@ -80,12 +80,13 @@ class InputMgrTest : public ::testing::Test {
     return opened;
   }
   std::vector<ComPtr<ILWInputWindow>> seen;
-  // 30 pixels right of and below `newest`, moved back in at the screen's right and bottom edges.
+  // 30 pixels right of and below `newest`; near the top-left corner instead when that passes the right or
+  // bottom edge of the screens.
   static POINT Next(ILWInputWindow* newest) {
     const RECT r = Rect(newest);
-    const RECT screen = Util::LW::GetWorkArea(POINT{r.left, r.top});
-    return {std::min(r.left + 30, screen.right - (r.right - r.left)),
-            std::min(r.top + 30, screen.bottom - (r.bottom - r.top))};
+    const RECT screen = Util::LW::GetVirtualScreen();
+    if (r.right + 30 > screen.right || r.bottom + 30 > screen.bottom) return {20, 20};
+    return {r.left + 30, r.top + 30};
   }
   static RECT Rect(ILWInputWindow* window) {
     RECT r{};
@@ -98,14 +99,28 @@ class InputMgrTest : public ::testing::Test {
 };
 
 TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
-  auto opened = Open(10);
+  auto opened = Open(1);
+  ASSERT_TRUE(opened[0]);
+  // Two screens side by side around the first window, a task bar on the first one, the lower edge 100 pixels
+  // below the window: the cascade goes on across to the second screen and starts again near the corner.
+  const RECT r0 = Rect(opened[0].get());
+  const RECT first{r0.left - 100, r0.top - 100, r0.right + 50, r0.bottom + 100};
+  const RECT second{first.right, first.top, first.right + first.Width(), first.bottom};
+  Util::LW::ScopedScreens screens(
+      {{first, RECT{first.left, first.top, first.right, first.bottom - 40}}, {second, second}});
+  for (auto& more : Open(9)) opened.push_back(more);
+  bool wrapped = false, crossed = false;
   for (size_t i = 1; i < opened.size(); ++i) {
     ASSERT_TRUE(opened[i]);
     ASSERT_NE(opened[i].get(), opened[i - 1].get());
     const POINT want = Next(opened[i - 1].get());
     EXPECT_EQ(Rect(opened[i].get()).left, want.x) << i;
     EXPECT_EQ(Rect(opened[i].get()).top, want.y) << i;
+    wrapped = wrapped || want.y == 20;
+    crossed = crossed || Rect(opened[i].get()).right > first.right;
   }
+  EXPECT_TRUE(crossed) << "the cascade stayed on the first screen";
+  EXPECT_TRUE(wrapped) << "the cascade never reached the bottom";
   EXPECT_EQ(inputs->Broadcast(u"more", nullptr, nullptr), E_FAIL);
   EXPECT_NE(world.LogText().find("输入窗口已经达到最大上限"), std::string::npos);
 
