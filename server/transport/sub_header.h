@@ -21,8 +21,12 @@ struct SubHeader {
   uint16_t sub_command = 0;
   uint16_t version = 0;
   uint8_t from = 0;
+  // Two bytes each codec names its own way: most sub-commands carry their header extension and fetch id here, the
+  // message requests (ids, contents, publishing, deleting, collecting) their server reserve and id-query status.
   uint8_t head_ext = 0;
   uint8_t fetch_id = 0;
+  uint8_t server_reserve() const { return head_ext; }
+  uint8_t query_id_status() const { return fetch_id; }
   uint8_t ext_flag = 0;
   std::optional<SceneBlock> scene;
 };

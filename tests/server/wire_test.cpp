@@ -33,6 +33,13 @@ TEST(SubHeader, ReadsTheSceneBlockOnlyWhenItIsThere) {
   EXPECT_FALSE(header.scene);
   EXPECT_EQ(plain.position(), 12);
 
+  // A message request: the server reserve and the id-query status stand where the others have head ext and fetch id.
+  const QByteArray home = Hex("f107 0001 01 00 04 00000000 00");
+  server::ByteReader ids(home);
+  ASSERT_TRUE(server::ReadSubHeader(ids, header));
+  EXPECT_EQ(header.server_reserve(), 0);
+  EXPECT_EQ(header.query_id_status(), 4);
+
   const QByteArray cut = flag_only.left(11);
   server::ByteReader short_one(cut);
   EXPECT_FALSE(server::ReadSubHeader(short_one, header));

@@ -125,6 +125,13 @@ class CCallbackSinkHolder {
     if (callback_) callback_->Detach();
     callback_.Reset();
   }
+  /// Detaches the callback handed out so far and binds a fresh one to `owner`: what was
+  /// asked for with the old one is answered to nobody.
+  template <class Owner>
+  void Renew(Owner* owner) {
+    Reset();
+    callback_ = com::Make<Callback>(owner);
+  }
   /// Null after Reset.
   Callback* get() const { return callback_.get(); }
   Callback* operator->() const { return callback_.get(); }

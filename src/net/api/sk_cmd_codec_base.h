@@ -35,6 +35,9 @@ class SKRIB_EXPORT CSKCmdCodecBase : public CCmdCodecBase {
  protected:
   /// Writes the header, then CodeBody.
   void SetCodeStruct() override;
+  /// The two header bytes after "cFrom": "cHeadExt" and "cFetchID" unless a codec's
+  /// requests carry others there.
+  virtual codec::Fields RequestHeadFlags() const;
   /// Reads the header, then DecodeBody.
   void SetDecodeStruct(IMVData* request) override;
   /// Writes the body of CodeRecord() into Pack().

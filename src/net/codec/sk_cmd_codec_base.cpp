@@ -15,11 +15,13 @@ constexpr BYTE kSceneValueBytes = 0x10;
 constexpr std::size_t kUserIdTailBytes = 4;
 constexpr BYTE kUinBytes = 4;
 
-constexpr Field kRequestHead[] = {
-    codec::Num(CmdKey::kSubCmd),  codec::Num(CmdKey::kSubCmdVer), codec::Num(CmdKey::kFrom),
-    codec::Num(CmdKey::kHeadExt), codec::Num(CmdKey::kFetchId),   codec::Zeros(kReserveBytes),
-    codec::Num(CmdKey::kExtFlag),
+constexpr Field kRequestHeadStart[] = {
+    codec::Num(CmdKey::kSubCmd),
+    codec::Num(CmdKey::kSubCmdVer),
+    codec::Num(CmdKey::kFrom),
 };
+constexpr Field kRequestHeadFlags[] = {codec::Num(CmdKey::kHeadExt), codec::Num(CmdKey::kFetchId)};
+constexpr Field kRequestHeadEnd[] = {codec::Zeros(kReserveBytes), codec::Num(CmdKey::kExtFlag)};
 
 // Written from the scene record; absent numbers go out as zeros.
 constexpr Field kSceneBlock[] = {
@@ -56,7 +58,7 @@ std::size_t WidthBytes(MVCommPackDataType width) {
 void CSKCmdCodecBase::SetCodeStruct() {
   EnableUnicodeString(TRUE);
   IMVDataRead* request = CodeRecord();
-  if (!Code(kRequestHead)) return;
+  if (!Code(kRequestHeadStart) || !Code(RequestHeadFlags()) || !Code(kRequestHeadEnd)) return;
   BYTE ext_flag = 0;
   request->Get(CmdKey::kExtFlag, &ext_flag);
   ComPtr<IMVData> scene;
@@ -66,6 +68,8 @@ void CSKCmdCodecBase::SetCodeStruct() {
   }
   CodeBody();
 }
+
+codec::Fields CSKCmdCodecBase::RequestHeadFlags() const { return kRequestHeadFlags; }
 
 void CSKCmdCodecBase::SetDecodeStruct(IMVData* request) {
   EnableUnicodeString(TRUE);

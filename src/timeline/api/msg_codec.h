@@ -49,6 +49,8 @@ inline constexpr BYTE kMsgStorageEnd = 2;
 
 class SKRIB_EXPORT CMsgCodec final : public CSKCmdCodecBase {
  protected:
+  /// "cServerReserve" and "cQueryIdStatus", as the message requests are made.
+  codec::Fields RequestHeadFlags() const override;
   void CodeBody() override;
   void DecodeBody(IMVData* request) override;
 

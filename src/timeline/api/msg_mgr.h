@@ -13,8 +13,9 @@ namespace MsgMgrKey {
 
 /// The manager's cookie in its request records.
 inline constexpr Key<DWORD> kCookie{u"c_dwCookie"};
-/// Publish: a share of the tips takes its own sub-command.
-inline constexpr Key<bool> kOlympicTips{u"bOlympicTips"};
+/// Publish: a share of the tips takes its own sub-command. A BOOL, as the other
+/// flags of the publish record.
+inline constexpr Key<BOOL> kOlympicTips{u"bOlympicTips"};
 /// Collect and uncollect: the caller's ids (UINT64) in the request.
 inline constexpr Key<ComPtr<IMVArray>> kMsgIds{u"arrMsgID"};
 /// Contents: what the caller asked for (records of "ddwTweetID" and "buffMsgSig")

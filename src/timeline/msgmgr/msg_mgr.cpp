@@ -416,8 +416,8 @@ HRESULT CMVSkribMsgMgr::OnUpdateReply(IMVData* reply, IMVData* request) {
   ComPtr<IMVArray> records;
   if (result == 0 && reply->Get(MsgReplyKey::kMessages, &records) && records) {
     if (records->GetCount() > 0) {
-      task.ProcessUpdateReply(kind, records.get());
-      if (!task.done() && SendUpdatePass(task, scene.get())) return S_OK;
+      const bool moved = task.ProcessUpdateReply(kind, records.get());
+      if (moved && !task.done() && SendUpdatePass(task, scene.get())) return S_OK;
     } else {
       SKLOG(3, kTag, u"server返回0个消息，结束这批消息拉取，还有以下消息没能拉回：");
     }

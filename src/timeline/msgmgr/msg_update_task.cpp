@@ -93,19 +93,20 @@ bool MsgUpdateTask::FillNextPass(IMVData* request) const {
   return true;
 }
 
-void MsgUpdateTask::Done(UINT64 id, UpdateKind kind) {
+bool MsgUpdateTask::Done(UINT64 id, UpdateKind kind) {
   auto it = items_.find(id);
-  if (it == items_.end()) return;
+  if (it == items_.end()) return false;
   MsgUpdateItem& item = it->second;
+  if (!item.Needs(kind)) return false;
+  if (kind == UpdateKind::kBase) item.bNeedBase = false;
   if (kind == UpdateKind::kMusic) item.bNeedMusic = false;
   if (kind == UpdateKind::kVideo) item.bNeedVideo = false;
   if (!item.bNeedBase && !item.bNeedMusic && !item.bNeedVideo) items_.erase(it);
+  return true;
 }
 
-void MsgUpdateTask::ProcessUpdateReply(UpdateKind kind, IMVArray* records) {
-  std::vector<UINT64> asked;
-  for (const auto& [id, item] : items_)
-    if (item.Needs(kind)) asked.push_back(id);
+bool MsgUpdateTask::ProcessUpdateReply(UpdateKind kind, IMVArray* records) {
+  bool moved = false;
   for (DWORD i = 0; i < records->GetCount(); ++i) {
     ComPtr<IMVData> record;
     if (!records->GetAt(i, &record) || !record) continue;
@@ -115,10 +116,9 @@ void MsgUpdateTask::ProcessUpdateReply(UpdateKind kind, IMVArray* records) {
       auto it = items_.find(id);
       if (it == items_.end()) continue;
       const BYTE content = record->Value(MsgRecKey::kContentType);
-      it->second.bNeedBase = false;
       it->second.bNeedMusic = (content & kCarriesMusic) != 0;
       it->second.bNeedVideo = (content & kCarriesVideo) != 0;
-      Done(id, kind);
+      moved = Done(id, kind) || moved;
     } else if (kind == UpdateKind::kMusic || kind == UpdateKind::kVideo) {
       // The extra fields join the record of the base pass; without one they are dropped.
       for (DWORD j = 0; j < received_->GetCount(); ++j) {
@@ -128,19 +128,10 @@ void MsgUpdateTask::ProcessUpdateReply(UpdateKind kind, IMVArray* records) {
           break;
         }
       }
-      Done(id, kind);
+      moved = Done(id, kind) || moved;
     }
   }
-  // What a pass did not bring is not asked for again, so that every task ends after at most three passes.
-  for (UINT64 id : asked) {
-    auto it = items_.find(id);
-    if (it == items_.end() || !it->second.Needs(kind)) continue;
-    if (kind == UpdateKind::kBase) {
-      items_.erase(it);
-    } else {
-      Done(id, kind);
-    }
-  }
+  return moved;
 }
 
 ComPtr<IMVData> MsgUpdateTask::Answer(IMVData* scene) const {

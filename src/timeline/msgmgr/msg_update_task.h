@@ -25,8 +25,10 @@ class MsgUpdateTask {
   /// Puts the next pass into `request`: its kind, the ids with their signatures and
   /// the field types. False when no message is left to fetch.
   bool FillNextPass(IMVData* request) const;
-  /// Takes the records of a pass's reply.
-  void ProcessUpdateReply(UpdateKind kind, IMVArray* records);
+  /// Takes the records of a pass's reply; only the messages among them are done with
+  /// that kind, and the others stay wanted for the next pass. False when the reply
+  /// brought none of the messages still wanted, so that asking again would loop.
+  bool ProcessUpdateReply(UpdateKind kind, IMVArray* records);
   /// The answer to the caller: what it asked for and what came, with the scene
   /// of the last request when there is one.
   ComPtr<IMVData> Answer(IMVData* scene) const;
@@ -42,7 +44,8 @@ class MsgUpdateTask {
   };
 
   UpdateKind NextKind() const;
-  void Done(UINT64 id, UpdateKind kind);
+  /// False when `id` did not want `kind`.
+  bool Done(UINT64 id, UpdateKind kind);
 
   DWORD cookie_;
   ComPtr<IMVArray> asked_;

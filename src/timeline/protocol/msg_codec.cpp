@@ -136,6 +136,8 @@ constexpr Field kVerifiedHead[] = {
 constexpr Field kDeleteId[] = {U64(u"ddwTweetID")};
 constexpr Field kPublished[] = {U32(u"dwUpdateSequence"), U64(u"ddwTweetID"), U32(u"dwTime")};
 
+constexpr Field kRequestHeadFlags[] = {Num(CmdKey::kServerReserve), Num(CmdKey::kQueryIdStatus)};
+
 constexpr Field kResult[] = {U8(u"cResult")};
 constexpr Field kSeq[] = {U32(u"dwSeq")};
 constexpr Field kError[] = {Short(u"strErrorMsg")};
@@ -172,6 +174,8 @@ const ListShape* FindShape(WORD sub) {
 }
 
 }  // namespace
+
+codec::Fields CMsgCodec::RequestHeadFlags() const { return kRequestHeadFlags; }
 
 void CMsgCodec::CodeBody() {
   IMVDataRead* r = CodeRecord();

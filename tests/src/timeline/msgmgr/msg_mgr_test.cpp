@@ -14,6 +14,7 @@
 #include "timeline/api/msg_record_keys.h"
 #include "timeline/api/msg_tlv.h"
 #include "timeline/fragments/msg_fragment_codec.h"
+#include "timeline/msgmgr/msg_update_task.h"
 
 namespace subcmd_test {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(MsgMgrTest, PrivateMessagesAndSharesTakeTheirOwnSubCommands) {
   };
   for (const Case& c : cases) {
     ComPtr<IMVData> msg = Message(u"psst", c.type);
-    msg->Set(MsgMgrKey::kOlympicTips, c.tips);
+    msg->SetAs(u"bOlympicTips", c.tips ? TRUE : FALSE);  // an INT-typed BOOL, as every flag of the record
     msg->Set(kRootId, UINT64{0});
     msg->Set(kRootSenderUin, DWORD{0});
     msg->Set(kParentId, UINT64{0});
@@ -323,6 +324,62 @@ TEST_F(MsgContentsTest, MusicAndVideoComeInPassesOfTheirOwnAndJoinTheMessagesRec
   ASSERT_EQ(mgr_->UpdateMsg(ToUpdate({plain_id_}).get(), Sink().get(), kUpdateWithCounts, nullptr), S_OK);
   ASSERT_TRUE(Heard(2));
   EXPECT_EQ(field_types(3), 14u);
+}
+
+// The ids of a pass's request, in its order.
+std::vector<UINT64> PassIds(IMVDataRead* request) {
+  std::vector<UINT64> ids;
+  for (const ComPtr<IMVData>& r : RecordsOf(request, Key<ComPtr<IMVArray>>(u"arrMsgIdAndTime")))
+    ids.push_back(r->Value(kTweetId));
+  return ids;
+}
+
+TEST_F(MsgContentsTest, AMessageTheBasePassDidNotBringIsAskedForAgainBeforeAnyMusic) {
+  const UINT64 missing = std::max(media_id_, plain_id_) + 1000;
+  ASSERT_EQ(mgr_->UpdateMsg(ToUpdate({plain_id_, media_id_, missing}).get(), Sink().get(), 1, nullptr), S_OK);
+  ASSERT_TRUE(Heard(1));
+  const std::vector<ComPtr<IMVData>> passes = Requests(MsgSub::kContents);
+  ASSERT_EQ(passes.size(), 2u) << "the server brings nothing for the missing one, which ends the fetch";
+  EXPECT_EQ(passes[1]->Value(Key<INT>(u"nUpdateType")), 1);
+  EXPECT_EQ(PassIds(passes[1].get()), (std::vector<UINT64>{missing}));
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(RecordsOf(log_[0].data.get(), MsgMgrKey::kUpdateMsgInfo).size(), 2u);
+}
+
+ComPtr<IMVArray> Records(std::initializer_list<std::pair<UINT64, BYTE>> id_and_content) {
+  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
+  for (const auto& [id, content] : id_and_content) {
+    ComPtr<IMVData> r = Util::Data::CreateMVData();
+    r->Set(kTweetId, id);
+    r->Set(kContentType, content);
+    out->Append(r);
+  }
+  return out;
+}
+
+TEST(MsgUpdateTaskTest, EachPassTakesTheFirstKindStillWantedAndAReplyOfStrangersEndsIt) {
+  msgmgr::MsgUpdateTask task(7, ToUpdate({9, 3, 5}).get(), 1);
+  const auto next = [&] {
+    ComPtr<IMVData> request = Util::Data::CreateMVData();
+    if (!task.FillNextPass(request.get())) return std::pair<INT, std::vector<UINT64>>{0, {}};
+    EXPECT_EQ(request->Value(CmdKey::kCookie), 7u);
+    return std::pair{request->Value(Key<INT>(u"nUpdateType")), PassIds(request.get())};
+  };
+  using Pass = std::pair<INT, std::vector<UINT64>>;
+  EXPECT_EQ(next(), (Pass{1, {3, 5, 9}}));
+  EXPECT_TRUE(task.ProcessUpdateReply(msgmgr::UpdateKind::kBase, Records({{3, 0x18}, {5, 0}}).get()));
+  EXPECT_EQ(next(), (Pass{1, {9}}));
+  EXPECT_TRUE(task.ProcessUpdateReply(msgmgr::UpdateKind::kBase, Records({{9, 0x10}}).get()));
+  EXPECT_EQ(next(), (Pass{2, {3, 9}}));
+  EXPECT_TRUE(task.ProcessUpdateReply(msgmgr::UpdateKind::kMusic, Records({{9, 0}}).get()));
+  EXPECT_EQ(next(), (Pass{2, {3}}));
+  // Records of messages the pass did not want move nothing: asking again would never end.
+  EXPECT_FALSE(task.ProcessUpdateReply(msgmgr::UpdateKind::kMusic, Records({{9, 0}, {42, 0}}).get()));
+  EXPECT_TRUE(task.ProcessUpdateReply(msgmgr::UpdateKind::kMusic, Records({{3, 0}}).get()));
+  EXPECT_EQ(next(), (Pass{3, {3}}));
+  EXPECT_TRUE(task.ProcessUpdateReply(msgmgr::UpdateKind::kVideo, Records({{3, 0}}).get()));
+  EXPECT_TRUE(task.done());
+  EXPECT_EQ(next(), (Pass{0, {}}));
 }
 
 TEST_F(MsgContentsTest, ATimeOutInALaterPassAnswersMinus5WithWhatCameBefore) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "net/api/cmd_data.h"
 #include "net/api/cs_sub_job.h"
 #include "net/api/request_keys.h"
 #include "platform/corekit/mv_msg_pack.h"
@@ -186,6 +189,50 @@ TEST_F(MsgCodecTest, ADeleteThatMustBeVerifiedGetsItsChallengeThenGoesThroughOnc
   ASSERT_TRUE(Heard(4));
   EXPECT_EQ(log_[3].data->Value(CmdKey::kResult), 1);
   EXPECT_TRUE(log_[3].data->HasField(MsgReplyKey::kError.name));
+}
+
+// The request bytes of `sub` as the message manager and the id manager make its record.
+MVBuffer Encode(WORD sub, BYTE query_id_status, const std::function<void(IMVData*)>& fill) {
+  ComPtr<IMVData> request;
+  EXPECT_TRUE(CreateCmdDataEx(kCsCmdMicroblog, sub, request.Put(), query_id_status, nullptr));
+  // The sub-command codec's header fields, which these requests never carry, must not reach the wire.
+  request->Set(CmdKey::kHeadExt, BYTE{0x77});
+  request->Set(CmdKey::kFetchId, BYTE{0x66});
+  fill(request.get());
+  ComPtr<CMsgCodec> codec = com::Make<CMsgCodec>();
+  MVBuffer out;
+  EXPECT_EQ(codec->CodeMVData(request.get(), &out), S_OK);
+  return out;
+}
+
+TEST(MsgCodecRequestTest, EveryRequestCarriesTheServerReserveAndTheQueryIdStatusInItsHeader) {
+  const MVBuffer home = Encode(MsgSub::kHomeIds, 4, [](IMVData* r) {
+    r->Set(Key<DWORD>(u"dwSenderUin"), DWORD{0x01020304});
+    r->Set(Key<BYTE>(u"cPageFlag"), BYTE{1});
+    r->Set(Key<WORD>(u"wReqNum"), WORD{70});
+    r->Set(Key<DWORD>(u"dwPageTime"), DWORD{0x0a0b0c0d});
+    r->Set(Key<BYTE>(u"cContentType"), BYTE{0});
+    r->Set(Key<DWORD>(u"dwType"), DWORD{123});
+    r->Set(Key<BYTE>(u"cAccessLevel"), BYTE{2});
+    r->Set(Key<BYTE>(u"cMsgFrom"), BYTE{3});
+  });
+  EXPECT_EQ(home, (MVBuffer{0xf1, 0x07, 0, 1, 1, 0, 4,  0,  0,  0,  0,  0,  // header
+                            1,    2,    3, 4, 1, 0, 70, 10, 11, 12, 13, 0, 0, 0, 0, 123, 2, 3}));
+
+  const struct {
+    WORD sub;
+    BYTE status;
+  } requests[] = {
+      {MsgSub::kMentionIds, 1}, {MsgSub::kUserIds, 4}, {MsgSub::kHotIds, 0},
+      {MsgSub::kContents, 0},   {MsgSub::kPublish, 0}, {MsgSub::kDelete, 0},
+  };
+  for (const auto& r : requests) {
+    const MVBuffer bytes = Encode(r.sub, r.status, [](IMVData*) {});
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(MVBuffer(bytes.begin(), bytes.begin() + 12),
+              (MVBuffer{static_cast<BYTE>(r.sub >> 8), static_cast<BYTE>(r.sub), 0, 1, 1, 0, r.status, 0, 0, 0, 0, 0}))
+        << std::hex << r.sub;
+  }
 }
 
 // Reply bytes: the 12-byte header of `sub`, then `body`.
