@@ -79,9 +79,12 @@ CMVStringW MakeImageCacheName(const CMVStringW& sized_url) {
   std::u16string name = text.substr(begin);
   const std::size_t slash = name.find(u'/');
   if (slash != std::u16string::npos) name = name.substr(slash + 1);
+  // One character of the set after the other: a later one uncovers no earlier one again.
   std::size_t first = 0, last = name.size();
-  while (first < last && kEdgeChars.find(name[first]) != std::u16string_view::npos) ++first;
-  while (last > first && kEdgeChars.find(name[last - 1]) != std::u16string_view::npos) --last;
+  for (char16_t edge : kEdgeChars) {
+    while (first < last && name[first] == edge) ++first;
+    while (last > first && name[last - 1] == edge) --last;
+  }
   name = name.substr(first, last - first);
   ReplaceParentSegments(&name);
   return CMVStringW(std::move(name));

@@ -7,6 +7,7 @@
 #include "core/api/log.h"
 #include "core/api/page_evt.h"
 #include "core/api/strings.h"
+#include "core/dialogs/api/host_dialogs.h"
 #include "core/users/api/permission_api.h"
 #include "discover/api/search_request.h"
 #include "platform/com/bstr.h"
@@ -261,8 +262,11 @@ int CBusinessAddressParser::OpenLocalAddress(const std::u16string& address, cons
       input->Broadcast(text.c_str(), nullptr, nullptr);
       return 1;
     }
+    case kInvite:
+      if (!SKPermission::API::IsAllowInviteZimoBuddy()) return OpenSignedUrl(fallback);
+      SKCommon::API::ShowInviteWin(nullptr, SkribSelectBuddyWin::SkribSelectBuddyWinType{0}, nullptr);
+      return 1;
     default:
-      // The invite window (9) is not available to the plug-in here: its address opens the fallback.
       return OpenSignedUrl(fallback);
   }
 }

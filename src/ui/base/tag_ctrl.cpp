@@ -101,8 +101,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   static constexpr CLSID kClsid = CLSID_SkribTagCtrl;
 
   CSkribTagCtrl() {
-    list_reply_->SetHandler(&CSkribTagCtrl::OnTagListReply);
-    forced_reply_->SetHandler(&CSkribTagCtrl::OnForcedTagListReply);
+    BindUserReplies();
     search_reply_->SetHandler(&CSkribTagCtrl::OnMyTagListForSearch);
   }
   ~CSkribTagCtrl() override {
@@ -150,7 +149,13 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   HRESULT GetUin(DWORD* out) override { return Put(out, uin_); }
   HRESULT SetUin(DWORD uin) override {
     ClearTagItems();
-    if (uin != uin_) tags_.Reset();
+    if (uin != uin_) {
+      tags_.Reset();
+      // The tags still under way for the earlier user must not reach the new one.
+      list_reply_.Renew(this);
+      forced_reply_.Renew(this);
+      BindUserReplies();
+    }
     uin_ = uin;
     return S_OK;
   }
@@ -733,6 +738,11 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   ComPtr<ILWPanel> panel_;
   ComPtr<ILWStatic> ellipsis_;
   ComPtr<CSkribTagFloatingTips> tips_;
+  void BindUserReplies() {
+    list_reply_->SetHandler(&CSkribTagCtrl::OnTagListReply);
+    forced_reply_->SetHandler(&CSkribTagCtrl::OnForcedTagListReply);
+  }
+
   CCallbackSinkHolder<ReplySink<CSkribTagCtrl>> list_reply_{this};
   CCallbackSinkHolder<ReplySink<CSkribTagCtrl>> forced_reply_{this};
   CCallbackSinkHolder<ReplySink<CSkribTagCtrl>> search_reply_{this};

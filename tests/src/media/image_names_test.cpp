@@ -20,7 +20,10 @@ TEST(ImageNamesTest, CacheNamesKeepThePathBelowTheHost) {
       {u"HTTP://Cdn.Example/MblogPic/AB/2000", u"mblogpic/ab/2000"},
       {u"http://nohostpath", u"nohostpath"},
       {u"http://cdn/x/y/", u"x/y"},
-      {u"http://cdn/x/y?>", u"x/y"},
+      // The edge characters go one after the other in their order, so a "/" uncovered by a later one stays.
+      {u"http://cdn/x/y?>", u"x/y?"},
+      {u"http://x.cn/a/>", u"a/"},
+      {u"http://cdn/\\/a\\/", u"a\\"},
       {u"http://cdn/a*b/c", u"a*b/c"},
       // The scheme is stripped as a set of letters: the "s" of https stays, so the host does too.
       {u"https://host/x/y/240", u"host/x/y/240"},

@@ -403,9 +403,8 @@ HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
     if (ids.count(root)) {
       item->UpdateItem(kUpdateCount);
       item->UpdateItem(kUpdatePraise);
-    } else if (root != id && ids.count(id)) {
-      item->UpdateItem(kUpdatePraise);
     }
+    if (root != id && ids.count(id)) item->UpdateItem(kUpdatePraise);
   }
   return S_OK;
 }

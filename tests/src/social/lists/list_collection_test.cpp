@@ -157,6 +157,7 @@ TEST_F(ListCollectionTest, ARefusedOrResultlessPageFailsAndKeepsTheOwnStore) {
   ASSERT_TRUE(Heard(refused));
   EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
   EXPECT_EQ(refused->calls[0].data->Value(CmdKey::kResult), 5);
+  EXPECT_EQ(refused->calls[0].data->Value(ListKey::kPageSize), 10u);
   ASSERT_TRUE(Fetched(own.get(), 0, 10, CALLBACK_RESULT_FAILED));
   EXPECT_EQ(Page(own.get(), 0, 10).size(), 3u);
   EXPECT_TRUE(UtilSkrib::List::IsSelfCreatedList(kBase));

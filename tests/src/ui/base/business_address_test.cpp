@@ -13,9 +13,11 @@
 #include "core/api/page_evt.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/services/control_bits.h"
 #include "support/broadcast_recorder.h"
 #include "support/test_world.h"
+#include "ui/profile/api/invite_win.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -38,6 +40,21 @@ class CPages final : public com::Object<ISkribPageEvt> {
   Subscription sub_ = Listen<ISkribPageEvt>(this);
 };
 
+// The invitation window, which the host provides: it counts how often it was opened.
+class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
+ public:
+  CInviteWin() : lw::CLWWindowImpl<ISkribInviteWin>(ILWPopupWindow::kIid) {}
+  HRESULT PopupAt(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT SetAutoHide(BOOL) override { return E_NOTIMPL; }
+  HRESULT SetInstanceSlot(InviteWinSlot*) override { return S_OK; }
+  HRESULT Open(ILWFrame*, DWORD, IMVData*) override {
+    ++opened;
+    return S_OK;
+  }
+  HRESULT SetData(IMVData*) override { return S_OK; }
+  static inline int opened = 0;
+};
+
 class BusinessAddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,6 +65,10 @@ class BusinessAddressTest : public ::testing::Test {
     bits_ = world_.Service<IHostControlBits>();
     for (DWORD bit : {148u, 118u, 146u}) bits_->SetBit(bit, TRUE);
     bits_->SetBit(129, FALSE);
+    CInviteWin::opened = 0;
+    world_.host().core()->AddHostClass(ISkribInviteWin::kIid, [](REFIID iid, void** out) {
+      return com::Make<CInviteWin>()->QueryInterface(iid, out);
+    });
   }
   int Open(const std::u16string& address, const std::u16string& fallback = u"http://fallback.example/x") {
     world_.ClearOpenedUrls();
@@ -88,6 +109,18 @@ TEST_F(BusinessAddressTest, LocalAddressesOpenTheirPagesWithTheirRecords) {
   EXPECT_EQ(Open(u"local://8/1?topicname=abc"), 1);
   EXPECT_EQ(input_->texts, std::vector<std::u16string>{u"#abc#"});
   EXPECT_TRUE(world_.opened_urls().empty());
+}
+
+TEST_F(BusinessAddressTest, TheInviteAddressOpensTheInvitationWindowWhileInvitingIsAllowed) {
+  constexpr DWORD kBitInvite = 132;
+  bits_->SetBit(kBitInvite, TRUE);
+  EXPECT_EQ(Open(u"local://9/1"), 1);
+  EXPECT_EQ(CInviteWin::opened, 1);
+  EXPECT_TRUE(world_.opened_urls().empty());
+  bits_->SetBit(kBitInvite, FALSE);
+  EXPECT_EQ(Open(u"local://9/1"), 1);
+  EXPECT_TRUE(OpenedFallback());
+  EXPECT_EQ(CInviteWin::opened, 1);
 }
 
 TEST_F(BusinessAddressTest, WhatCannotBeServedOpensTheFallback) {

@@ -13,6 +13,7 @@
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
 #include "discover/api/tag_codec.h"
+#include "discover/api/user_tag_logic_mgr.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
@@ -21,6 +22,7 @@
 #include "platform/lw/api/window.h"
 #include "platform/services/contact.h"
 #include "server/store/database.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -297,6 +299,38 @@ TEST_F(TagCtrlTest, FetchedTagsReplaceWhatTheStripShowedAndFlowOverRows) {
   // Without a user nothing is asked.
   strip_->SetUin(0);
   EXPECT_EQ(strip_->RefreshTags(), E_FAIL);
+}
+
+class CCounted final : public com::Object<ISkribReplyCallback> {
+ public:
+  HRESULT OnReply(LONG, IMVData*) override {
+    ++calls;
+    return S_OK;
+  }
+  int calls = 0;
+};
+
+TEST_F(TagCtrlTest, TagsAskedForAnEarlierUserReachNobodyOnceTheStripShowsAnother) {
+  constexpr DWORD kSecond = 10003;
+  GiveTags(kOther, {{1, "tea"}});
+  GiveTags(kSecond, {{2, "rain"}, {3, "snow"}});
+  // The first user's answer comes last.
+  world_.server().controls().Add({0x165, TagSub::kTagList, server::ControlAction::kDelay, 400});
+  strip_->SetUin(kOther);
+  strip_->SetFitMode(0);
+  EXPECT_EQ(strip_->RefreshTags(), S_OK);
+  // Another waiter on the first user's tags tells when their answer came.
+  auto answered = com::Make<CCounted>();
+  ComPtr<IMVArray> none;
+  world_.Service<ISkribUserTagUpdateLogicMgr>()->GetUserTag(kOther, none.Put(), answered.get());
+  strip_->SetUin(kSecond);
+  EXPECT_EQ(strip_->RefreshTags(), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !events_.empty(); }));
+  EXPECT_EQ(Items(), (std::vector<std::u16string>{u"rain", u"snow"}));
+  ASSERT_TRUE(world_.RunUntil([&] { return answered->calls > 0; })) << "the first user's answer";
+  world_.Settle();
+  EXPECT_EQ(Items(), (std::vector<std::u16string>{u"rain", u"snow"}));
+  EXPECT_EQ(EventIds(), std::vector<DWORD>{kTagCtrlTagsLoaded});
 }
 
 // A main panel whose microblog tab the user switched off.

@@ -24,6 +24,7 @@ namespace {
 using items_test::List;
 using items_test::ListSite;
 using items_test::Msg;
+using items_test::Rebroadcast;
 using items_test::RowAt;
 using items_test::Run;
 
@@ -180,6 +181,38 @@ TEST_F(PraiseButtonTest, AReplyForAMessageTheRowNoLongerShowsMarksThatMessageOnl
   mgr_->RemoveItem(second, nullptr);
   EXPECT_EQ(Show(first, 700), row);
   EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+// How many times a row's praise button read its message again, from the log it writes then.
+int PraiseReads(const support::TestWorld& world) {
+  const std::string log = world.LogText();
+  int n = 0;
+  for (std::size_t at = log.find("CPraiseIconModuleImpl::Update"); at != std::string::npos;
+       at = log.find("CPraiseIconModuleImpl::Update", at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(PraiseButtonTest, AQuotingRowReadsItsPraiseOnceForTheQuotedIdAndOnceMoreForItsOwn) {
+  constexpr UINT64 kRoot = 900, kOwn = 901;
+  ComPtr<IMVData> origin = Msg(kRoot, 600, kOther, u"Pat", {{kRunPlain, u"the quoted one"}});
+  int above = 0;
+  std::set<UINT64> newer;
+  mgr_->UpdateItems(kUpdatingTop,
+                    List({Rebroadcast(kOwn, 610, kOther, u"Pat", {{kRunPlain, u"look"}}, origin.get())}).get(), 0, 99,
+                    &above, &newer);
+  site_->Sort();
+  ui::Idle();
+  ASSERT_TRUE(RowAt<ISkribMsgItemCtrl>(*site_, 610));
+  const struct {
+    std::set<UINT64> ids;
+    int reads;
+  } cases[] = {{{kRoot, kOwn}, 2}, {{kRoot}, 1}, {{kOwn}, 1}, {{77}, 0}};
+  for (const auto& c : cases) {
+    const int before = PraiseReads(world_);
+    QueryAs<ISkribMsgMgrEvt>(mgr_.get())->OnUpdateMsgs(c.ids);
+    EXPECT_EQ(PraiseReads(world_) - before, c.reads) << c.ids.size() << " ids, first " << *c.ids.begin();
+  }
 }
 
 class CountsEar final : public com::Object<ISkribMsgMgrEvt> {
