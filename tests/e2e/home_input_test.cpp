@@ -12,6 +12,7 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/services/server_config_service.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
@@ -23,6 +24,8 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_page_callback.h"
+#include "ui/publish/api/input_ctrl.h"
+#include "ui/shell/api/frames.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -100,7 +103,8 @@ class HomeInputTest : public ::testing::Test {
 TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   EXPECT_EQ(Height(u"InputMsgEdit"), 23);
   EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
-  EXPECT_TRUE(ui::FindByText(home.get(), u"What is on your mind?")) << "the prompt of the folded box";
+  EXPECT_TRUE(ui::FindByText(home.get(), u"Tell your followers what is new"))
+      << "the configured prompt, not the fallback";
   auto look = [&] {
     std::u16string style;
     ui::Find(home.get(), u"MsgInputShowPanel")->GetClass(&style);
@@ -191,6 +195,54 @@ TEST_F(HomeInputTest, OutOfViewTheSendKeyDoesNothing) {
   world.Settle();
   EXPECT_EQ(OwnMessages().size(), before);
   EXPECT_EQ(ui::ShownText(edit.get()), u"unseen");
+}
+
+// Measured from the top of the tab's frame, above the banner, not from the top of the list.
+TEST_F(HomeInputTest, TheBoxCountsAsScrolledOutOnceLessThan26PixelsOfItLieBelowTheTabsTop) {
+  auto box = QueryAs<ISkribInputCtrl>(ui::Find(home.get(), u"EmbedInputCtrl").get());
+  ASSERT_TRUE(box);
+  ComPtr<ISkribContainerFrame> container;
+  world.Service<ISkribMainFrameMgr>()->GetContainerFrame(container.Put());
+  ASSERT_TRUE(container);
+  RECT tab{}, at_top{};
+  container->GetRect(&tab);
+  QueryAs<ILWFrame>(box.get())->GetRect(&at_top);
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetScrollView(view.Put()), S_OK);
+  const auto out_at = [&](LONG shift) {
+    view->SetScrollPos(0, shift);
+    ui::Idle();
+    BOOL out = FALSE;
+    EXPECT_EQ(box->IsOutOfView(&out), S_OK);
+    return out != FALSE;
+  };
+  const LONG edge = at_top.bottom - (tab.top + 26);  // the shift that leaves exactly 26 pixels
+  ASSERT_GT(edge, 0);
+  EXPECT_FALSE(out_at(0));
+  EXPECT_FALSE(out_at(edge));
+  EXPECT_TRUE(out_at(edge + 1));
+}
+
+// The prompt comes from the server's configuration and follows its updates.
+TEST_F(HomeInputTest, AConfigurationUpdateGivesTheFoldedBoxItsNewPrompt) {
+  ComPtr<IHostServerConfigService> files = world.Service<IHostServerConfigService>();
+  ASSERT_TRUE(files);
+  constexpr std::string_view kNew =
+      R"(<cfg><HomeInputWords><PromptWord word="Say hello to the lake"/></HomeInputWords></cfg>)";
+  constexpr DWORD kCommonFile = 1;
+  ASSERT_EQ(files->ReplaceContent(kServerConfigCommon, kCommonFile, reinterpret_cast<const BYTE*>(kNew.data()),
+                                  static_cast<DWORD>(kNew.size())),
+            S_OK);
+  // It shows the next time the box folds.
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ui::Idle();
+  ASSERT_EQ(Height(u"InputMsgEdit"), 70);
+  ASSERT_TRUE(ui::Hover(ui::Find(panel->window(), u"SKTitleSta").get()));
+  ASSERT_EQ(QueryAs<ILWControl>(home.get())->SetFocus(), S_OK);
+  ui::Idle();
+  ASSERT_EQ(Height(u"InputMsgEdit"), 23);
+  EXPECT_TRUE(ui::FindByText(home.get(), u"Say hello to the lake"));
+  EXPECT_FALSE(ui::FindByText(home.get(), u"Tell your followers what is new"));
 }
 
 TEST_F(HomeInputTest, ARefusalKeepsTheTextOpenAndTheNextSendGoesOut) {

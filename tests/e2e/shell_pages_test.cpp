@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/api/events.h"
@@ -24,6 +25,7 @@
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
+#include "ui/shell/api/page_update.h"
 #include "zimo/core/host_core.h"
 #include "zimo/windows/main_window.h"
 
@@ -169,6 +171,43 @@ TEST_F(ShellPagesTest, TheReturnButtonWalksBackThroughTheOpenedPages) {
   BOOL enabled = TRUE;
   QueryAs<ILWFrame>(Find(u"SKReturnBtn").get())->IsEnabled(&enabled);
   EXPECT_FALSE(enabled) << "back at home";
+}
+
+// A page opened again while it exists takes the new data through its type's steps: those for any page first, then,
+// unless it is the current page, those for a page that is not.
+TEST_F(ShellPagesTest, APageOpenedAgainRunsTheStepsOfItsType) {
+  std::vector<std::string> ran;
+  const auto note = [&ran](const char* when) {
+    return [&ran, when](ILWElement* page, const PageUpdate& update) {
+      UINT64 key = 0;
+      QueryAs<ISkribPageCtrl>(page)->GetPageKey(&key);
+      ran.push_back(std::string(when) + " " + std::to_string(key) + (update.add ? " add" : "") +
+                    (update.init ? " " + std::to_string(update.init->Value(Key<INT>(u"nMark"))) : ""));
+    };
+  };
+  ui::PageUpdateStep always(ESKPAGE_GUEST, PageUpdateWhen::kAlways, note("always"));
+  ui::PageUpdateStep later(ESKPAGE_GUEST, PageUpdateWhen::kNotCurrent, note("not current"));
+  ui::PageUpdateStep other(ESKPAGE_FANS, PageUpdateWhen::kAlways, note("fans"));
+  Open(kUserA);
+  Open(kUserB);
+  EXPECT_TRUE(ran.empty()) << "a new page is made, not updated";
+
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->Set(Key<INT>(u"nMark"), INT{7});
+  const auto reopen = [&](DWORD uin) {
+    Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_GUEST, UINT64{uin}, BOOL{TRUE}, init.get());
+    Settle();
+  };
+  reopen(kUserB);
+  EXPECT_EQ(ran, (std::vector<std::string>{"always 10003 add 7"})) << "the current page";
+  ran.clear();
+  reopen(kUserA);
+  ASSERT_GE(ran.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(ran.begin(), ran.begin() + 2),
+            (std::vector<std::string>{"always 10002 add 7", "not current 10002 add 7"}));
+  const size_t seen = ran.size();
+  EXPECT_EQ(world_.Service<ISkribPageMgr>()->UpdatePage(ESKPAGE_GUEST, kUserC, init.get(), TRUE, FALSE), E_FAIL);
+  EXPECT_EQ(ran.size(), seen);
 }
 
 TEST_F(ShellPagesTest, NothingOpensWhileTheUserIsOffline) {

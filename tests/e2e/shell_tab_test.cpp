@@ -23,6 +23,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/skin.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
@@ -211,6 +212,30 @@ TEST_F(ShellTabTest, TheFrameFollowsTheAccountsRights) {
   Settle();
   EXPECT_TRUE(HasFrame(ESKFRAME_LOADING));
   ui::Screenshot(panel_->window(), "shell_loading_frame");
+}
+
+TEST_F(ShellTabTest, ASafeFrameWhoseLayoutIsMissingStandsEmptyInTheTab) {
+  OpenPanel();
+  OpenTab();
+  ASSERT_TRUE(HasFrame(ESKFRAME_MAIN));
+  const std::u16string skin = Util::LW::GetSkinRoot();
+  support::TempFolder empty;
+  Util::LW::SetSkinRoot(empty.path().u16string());
+  Limit(1, 4, u"Your account is under review.");
+  panel_->RefreshPages();
+  Settle();
+  Util::LW::SetSkinRoot(skin);
+  EXPECT_TRUE(HasFrame(ESKFRAME_SAFE));
+  EXPECT_FALSE(HasFrame(ESKFRAME_MAIN));
+  auto frames = world_.Service<ISkribMainFrameMgr>();
+  ComPtr<ISkribContainerFrame> container;
+  ComPtr<ILWElement> safe;
+  ASSERT_TRUE(frames && SUCCEEDED(frames->GetContainerFrame(container.Put())) && container);
+  ASSERT_EQ(container->GetFrameByType(ESKFRAME_SAFE, safe.Put()), S_OK);
+  ComPtr<ILWFrame> parent;
+  QueryAs<ILWFrame>(safe.get())->GetParent(parent.Put());
+  EXPECT_TRUE(parent) << "the empty frame stands in the container";
+  EXPECT_FALSE(ui::FindByText(panel_->window(), u"Your account is under review."));
 }
 
 TEST_F(ShellTabTest, TheSecondPrivateMessageCountSlidesInATipWhoseLinkOpensThePrivateMessages) {

@@ -30,7 +30,7 @@ constexpr std::string_view kCommon = R"xml(<?xml version="1.0" encoding="utf-8"?
     <Image type="HeadIcon" url="@FILES@/head/upload"/>
   </ImageUploadURL>
   <HomeInputWords>
-    <PromptWord word="What is on your mind?"/>
+    <PromptWord word="Tell your followers what is new"/>
   </HomeInputWords>
   <VideoInputWords>
     <PromptWord word="Paste the address of a video page"/>

@@ -34,6 +34,7 @@
 #include "ui/pages/home_embed_input.h"
 #include "ui/publish/api/input_ctrl.h"
 #include "ui/publish/api/msg_edit.h"
+#include "ui/shell/api/frames.h"
 
 namespace {
 
@@ -280,13 +281,14 @@ class CHomeEmbedInputCtrl final
     return at.x >= box.left && at.x < box.right && at.y >= box.top && at.y < box.bottom;
   }
 
-  // The list has moved the box away when less than a strip of it shows under the view's top.
+  // The list has moved the box away when less than a strip of it shows under the top of the tab's frame.
   bool ScrolledOut() {
-    ComPtr<ILWScrollView> view;
-    if (!page_ || FAILED(page_->GetScrollView(view.Put())) || !view || !SelfFrame()) return false;
+    auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
+    ComPtr<ISkribContainerFrame> container;
+    if (!frames || FAILED(frames->GetContainerFrame(container.Put())) || !container || !SelfFrame()) return false;
     RECT box{}, frame{};
     SelfFrame()->GetRect(&box);
-    view->GetRect(&frame);
+    if (FAILED(container->GetRect(&frame))) return false;
     return box.bottom < frame.top + kScrolledOutRoom;
   }
 
@@ -406,9 +408,9 @@ class CHomeEmbedInputCtrl final
     prompt_ = word.empty() ? LoadPluginString(u"Skrib_BroadcastTip") : std::move(word);
   }
 
-  // A new prompt shows the next time the box folds.
-  HRESULT OnConfigChanged(LONG type, UINT_PTR, IMVData* record) {
-    if (static_cast<DWORD>(type) != kCscFileCommon) return E_FAIL;
+  // A new prompt shows the next time the box folds. A listener hears the file's id as its key.
+  HRESULT OnConfigChanged(LONG, UINT_PTR file, IMVData* record) {
+    if (file != kCscFileCommon) return E_FAIL;
     SetPrompt(PromptWord(record));
     return S_OK;
   }

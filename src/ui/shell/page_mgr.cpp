@@ -19,6 +19,7 @@
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
+#include "ui/shell/api/page_update.h"
 #include "ui/shell/api/shell_evt.h"
 #include "ui/shell/page_titles.h"
 
@@ -149,11 +150,15 @@ class CMVSkribPageMgr final : public Service<ISkribPageMgr, ISkribMainTabEvt> {
   }
   HRESULT GetCurPage(IUnknown** out) override { return GetPage(current_.type, current_.key, out); }
 
-  HRESULT UpdatePage(ESKPAGE_TYPE type, UINT64 key, IMVData* /*init*/, BOOL /*add*/, BOOL current) override {
-    if (!pages_.count({type, key})) return E_FAIL;
-    // The pages that take new data (private messages, aggregation, relation lists,
-    // search results, named lists) come with their own areas; the others keep theirs.
+  // Each page type that takes new data brings its steps (ui/shell/api/page_update.h); the others keep theirs.
+  HRESULT UpdatePage(ESKPAGE_TYPE type, UINT64 key, IMVData* init, BOOL add, BOOL current) override {
+    auto found = pages_.find({type, key});
+    if (found == pages_.end()) return E_FAIL;
+    ComPtr<ILWElement> page = found->second;
+    const PageUpdate update{init, add};
+    ui::RunPageUpdateSteps(type, PageUpdateWhen::kAlways, page.get(), update);
     if (current) return S_OK;
+    ui::RunPageUpdateSteps(type, PageUpdateWhen::kNotCurrent, page.get(), update);
     return S_OK;
   }
 

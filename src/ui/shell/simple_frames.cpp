@@ -55,7 +55,8 @@ class CSkribSafeFrame final : public lw::CLWControlImpl<ISkribSafeFrame> {
   static constexpr CLSID kClsid = "35B15C6A-7A8E-46AB-99C0-37C6CD2A02C6"_guid;
 
   HRESULT OnCreate(ILWElement* parent, IMVData* /*init*/) override {
-    if (FAILED(LoadLayout(GetXtmlPathPrefix() + kSafeLayout, parent))) return E_FAIL;
+    // Without its layout the frame still stands, empty, so that the tab keeps its place.
+    if (FAILED(LoadLayout(GetXtmlPathPrefix() + kSafeLayout, parent))) return PutEmpty(parent);
     ComPtr<ILWStatic> link;
     if (lw::FindChildAs(lw::GetSelfFrame(Identity()), u"Link", &link))
       events_.Connect(link.get(), ControlEvent::kClick, &CSkribSafeFrame::OnLink);
@@ -84,6 +85,14 @@ class CSkribSafeFrame final : public lw::CLWControlImpl<ISkribSafeFrame> {
   }
 
  private:
+  HRESULT PutEmpty(ILWElement* parent) {
+    ILWFrame* self = SelfFrame();
+    ComPtr<ILWFrame> holder = QueryAs<ILWFrame>(parent);
+    if (!self || !holder) return E_FAIL;
+    self->SetAnchor(u"FILL");
+    return holder->AddChild(QueryAs<ILWElement>(self).get());
+  }
+
   void AddLine(std::u16string_view line) {
     auto label = Util::LW::Create<ILWStatic>();
     if (!label) return;
