@@ -23,6 +23,7 @@
 #include "platform/services/user_config_store.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/dead_queue.h"
+#include "zimo/core/demo_buddies.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
@@ -121,6 +122,7 @@ bool ZimoHost::OpenProfile(std::string* error) {
     return false;
   }
   Util::Log::SetLogFile(Wide((fs::path(options_.profile_dir) / "zimo.log").string()));
+  if (!SeedDemoBuddies(user_dir(), options_.uin)) HostLog("store", "the demo buddies could not be written");
   SetRoots();
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");

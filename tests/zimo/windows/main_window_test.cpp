@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -15,6 +18,8 @@
 #include "platform/services/tip_service.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "zimo/core/demo_buddies.h"
+#include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -209,6 +214,30 @@ TEST_F(MainWindowTest, AHiddenExtensionGetsNoTabAndTheScreenshotIsAPicture) {
   EXPECT_EQ(img.height(), 640);
   panel.Close();
   EXPECT_FALSE(panel.SaveScreenshot(file, &error));
+}
+
+TEST(BuddyFile, ANewProfileOfTheDemoAccountStartsWithTheDemoWorldsBuddies) {
+  QTemporaryDir dir;
+  const std::string user = dir.path().toStdString();
+  ASSERT_TRUE(zimo::SeedDemoBuddies(user, zimo::kDefaultUin));
+  const auto buddies = zimo::ReadBuddyFile(user + "/buddies.txt");
+  ASSERT_EQ(buddies.size(), 12u);
+  EXPECT_EQ(buddies.front().name, u"Ben Cole");
+  EXPECT_EQ(buddies.back().name, u"Hannah Webb");
+  EXPECT_EQ(std::count_if(buddies.begin(), buddies.end(), [](const zimo::Buddy& b) { return b.online; }), 6);
+
+  // The user's own list stays as it is.
+  QFile own(QString::fromStdString(user + "/buddies.txt"));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  own.write("Friends|Anna||1\n");
+  own.close();
+  ASSERT_TRUE(zimo::SeedDemoBuddies(user, zimo::kDefaultUin));
+  EXPECT_EQ(zimo::ReadBuddyFile(user + "/buddies.txt").size(), 1u);
+
+  // Another account's profile gets none.
+  QTemporaryDir other;
+  ASSERT_TRUE(zimo::SeedDemoBuddies(other.path().toStdString(), zimo::kDefaultUin + 1));
+  EXPECT_FALSE(QFile::exists(other.filePath("buddies.txt")));
 }
 
 TEST(BuddyFile, ReadsLinesAndSkipsWhatIsNotABuddy) {

@@ -1,0 +1,42 @@
+#include "zimo/core/demo_buddies.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include "zimo/core/host.h"
+
+namespace zimo {
+
+namespace {
+
+// group|name|signature|online, as the buddy panel reads it. The first nine have a microblog account on the
+// stand-in server (10002 to 10008, 10011, 10015); the last three have none (20201 to 20203).
+constexpr char kDemoBuddies[] =
+    "# group|name|signature|online\n"
+    "Friends|Ben Cole|On air at nine.|1\n"
+    "Friends|李明|夜车上读书。|1\n"
+    "Friends|王芳|周末去爬山|0\n"
+    "Friends|张伟||1\n"
+    "Friends|陈静|摄影，咖啡。|0\n"
+    "Colleagues|Marta Silva|Back from the garden.|1\n"
+    "Colleagues|刘洋|写代码中|0\n"
+    "Colleagues|Nina Park|Ink and tea.|1\n"
+    "Colleagues|Ella Moore|Reading too fast again.|0\n"
+    "Family|Grace Liu|Call me after six.|1\n"
+    "Family|周强||0\n"
+    "Family|Hannah Webb|Away this week.|0\n";
+
+}  // namespace
+
+bool SeedDemoBuddies(const std::string& user_dir, DWORD uin) {
+  if (uin != kDefaultUin) return true;
+  const QString path = QString::fromStdString(user_dir) + QStringLiteral("/buddies.txt");
+  if (QFile::exists(path)) return true;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(kDemoBuddies, sizeof(kDemoBuddies) - 1);
+  return file.commit();
+}
+
+}  // namespace zimo
