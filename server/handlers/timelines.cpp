@@ -29,6 +29,8 @@ constexpr uint16_t kUsersSub = 0xf7af;
 constexpr uint16_t kNewestSub = 0xf711;
 constexpr uint16_t kAreaSub = 0xf704;
 constexpr uint16_t kConversationSub = 0xf705;
+// The message type of a conversation request that asks for its comments only.
+constexpr uint32_t kConversationComments = 64;
 constexpr uint16_t kNewestOfUsersSub = 0x2f0;
 constexpr uint16_t kHotSub = 0xf7b8;
 constexpr uint16_t kUserPairSub = 0x103;
@@ -406,7 +408,9 @@ void HandleConversation(RequestContext& request, ByteWriter& reply) {
   in.ReadBytes(ext, ext_bytes);
   if (Unreadable(request, reply, "conversation")) return;
   bool failed = false;
-  const Page under = Timeline(request.db, "m.root_id = ?1", QString::number(root), at, content, count, failed);
+  // The conversation's comments alone, or its rebroadcasts and comments.
+  const char* which = type == kConversationComments ? "m.root_id = ?1 AND m.type = 4" : "m.root_id = ?1";
+  const Page under = Timeline(request.db, which, QString::number(root), at, content, count, failed);
   Statement all = request.db.Prepare("SELECT COUNT(*) FROM messages WHERE root_id = ?1 AND type NOT IN (3, 20)");
   all.Bind(1, static_cast<int64_t>(root));
   const int64_t total = CountOf(all);

@@ -46,6 +46,8 @@ struct ISkribHomePageEvt : IUnknown {
 
   virtual HRESULT OnShowHomePage() = 0;
   virtual HRESULT OnHideHomePage() = 0;
+  /// The user closed the operations content of the home page for good.
+  virtual HRESULT OnHideSkribAD() = 0;
 
  protected:
   ~ISkribHomePageEvt() = default;

@@ -1,0 +1,59 @@
+#pragma once
+// What every member of the home page's operations area shares: a row of the item
+// family, hidden until it has content, that tells its area when its content is
+// ready (kOperateReady with its kind), when there is none (kOperateEmpty) and
+// when the user closed it (kOperateClosed).
+
+#include "core/api/report_evt.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/event_sinks.h"
+#include "ui/base/api/item_ctrl.h"
+#include "ui/base/api/layout_loading.h"
+
+namespace operate {
+
+inline constexpr DWORD kOperateClosed = 0x10001;
+inline constexpr DWORD kOperateReady = 0x10002;
+inline constexpr DWORD kOperateEmpty = 0x10003;
+inline constexpr Key<BYTE> kOperationType{u"cOperationType"};
+
+/// The kinds of operations content, as the server's page types and the members name them.
+enum EOperateKind : BYTE {
+  kKindMsg = 1,
+  kKindTopic = 2,
+  kKindPicture = 3,
+  kKindRecommend = 4,
+  kKindWebBanner = 5,
+  kKindAd = 6,
+};
+
+template <class Own = ISkribItemCtrl>
+class CMemberBase : public CSkribItemCtrlImpl<Own> {
+ public:
+  /// Tells the area that this member has content.
+  void RaiseReady(BYTE kind) {
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    record->Set(kOperationType, kind);
+    this->RaiseEvent(kOperateReady, record.get());
+  }
+
+ protected:
+  /// Loads `node` of the controls layout and finds its close button.
+  HRESULT LoadMember(const char16_t* node, ILWElement* parent) {
+    if (FAILED(this->LoadLayout(GetXtmlPathPrefix() + u"\\Skrib\\Controls.xml|" + node, parent))) return E_FAIL;
+    if (!lw::FindChildAs(this->SelfFrame(), u"BtnClose", &close_)) return E_FAIL;
+    this->SetHidden(TRUE);
+    return S_OK;
+  }
+  /// Hides the member and tells the area; `report` (may be null) first.
+  void Close(const char16_t* report, IMVData* click) {
+    if (report) FireReport(report);
+    this->SetHidden(TRUE);
+    this->RaiseEvent(kOperateClosed, click);
+  }
+
+  ComPtr<ILWButton> close_;
+};
+
+}  // namespace operate

@@ -1,0 +1,569 @@
+// The users the signed-in user blocks, fifteen to a page, with a pager, a tip
+// about unblocking shown once ever, and one row per user. Two containers take
+// turns: the new page slides in while the old one slides out.
+
+#include <array>
+#include <vector>
+
+#include "core/api/core.h"
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "core/api/settings.h"
+#include "core/api/strings.h"
+#include "core/openers/api/page_openers.h"
+#include "core/openers/api/web_jumps.h"
+#include "core/users/api/info_read.h"
+#include "core/users/api/user_api.h"
+#include "platform/corekit/convert.h"
+#include "platform/corekit/fmt_string.h"
+#include "platform/corekit/mv_string.h"
+#include "platform/lw/api/animation.h"
+#include "platform/lw/api/bubble_tip.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/scroll.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/contact.h"
+#include "platform/taskline/callback_sink.h"
+#include "ui/base/api/head_ctrl_update_mgr.h"
+#include "ui/base/api/layout_loading.h"
+#include "ui/items/api/msg_item_menu_mgr.h"
+#include "ui/pages/api/block_list_page.h"
+#include "ui/pages/lists/block_list_loader.h"
+#include "ui/shell/api/page_ctrl.h"
+
+namespace {
+
+constexpr char16_t kLogTag[] = u"Skrib|Block";
+constexpr char16_t kLayout[] = u"Skrib\\BlockList.xml|BlockListPage";
+constexpr char16_t kTipLayout[] = u"\\Skrib\\BlockList.xml|UserTip";
+constexpr char16_t kTipShownSetting[] = u"cBlockPageEduTipFlage";
+constexpr DWORD kSearchTimer = 101, kStartTimer = 103;
+constexpr DWORD kSearchMs = 100, kStartMs = 50;
+constexpr DWORD kTipMs = 5000;
+constexpr DWORD kSlideMs = 200, kSlideSteps = 8;
+constexpr DWORD kVkEnter = 13;
+// While the own status is this one, a row's head or nick opens nothing.
+constexpr DWORD kStatusNoGuestPage = 20;
+constexpr RECT kTipMargin{0, 22, 16, 0};
+constexpr BYTE kGenderFemale = 2;
+
+struct PagerButton {
+  const char16_t* name;
+  const char16_t* normal;
+  const char16_t* highlight;
+};
+constexpr PagerButton kPagerButtons[] = {
+    {u"FirstPageBtn", u"Skrib\\RelationList\\firstbtn_normal.png", u"Skrib\\RelationList\\firstbtn_highlight.png"},
+    {u"PrevPageBtn", u"Skrib\\RelationList\\prevbtn_normal.png", u"Skrib\\RelationList\\prevbtn_highlight.png"},
+    {u"NextPageBtn", u"Skrib\\RelationList\\nextbtn_normal.png", u"Skrib\\RelationList\\nextbtn_highlight.png"},
+    {u"LastPageBtn", u"Skrib\\RelationList\\lastbtn_normal.png", u"Skrib\\RelationList\\lastbtn_highlight.gft"},
+};
+enum PagerIndex { kFirst = 0, kPrev = 1, kNext = 2, kLast = 3 };
+
+const char16_t* PageTipText(DWORD code) {
+  switch (code) {
+    case kPageBeyond:
+      return u"Skrib_RelationList_PageNumBeyond";
+    case kPageLoading:
+      return u"Skrib_RelationList_PageLoading";
+    case kPageError:
+      return u"Skrib_RelationList_PageError";
+    default:
+      return nullptr;
+  }
+}
+
+inline constexpr Key<DWORD> kUin{u"dwUin"};
+inline constexpr Key<int> kModule{u"nModule"};
+inline constexpr Key<int> kX{u"nX"};
+inline constexpr Key<int> kY{u"nY"};
+
+}  // namespace
+
+class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, ISkribPageCtrl>,
+                                 public IBlockListLoaderSink {
+ public:
+  static constexpr CLSID kClsid = CLSID_BlockListPageCtrl;
+
+  HRESULT OnCreate(ILWElement* parent, IMVData* data) override {
+    if (!parent) return E_FAIL;
+    (void)data;
+    if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
+    ILWFrame* self = SelfFrame();
+    if (!lw::FindChildAs(self, u"ItemContanierFrame", &item_frame_) ||
+        !lw::FindChildAs(self, u"PageMgrFrame", &pager_frame_) ||
+        !lw::FindChildAs(self, u"PageMgrPanel", &pager_panel_) || !lw::FindChildAs(self, u"ScrollView", &scroll_) ||
+        !lw::FindChildAs(self, u"ItemContainerFirst", &containers_[0]) ||
+        !lw::FindChildAs(self, u"ItemContainerSecond", &containers_[1]) ||
+        !lw::FindChildAs(self, u"Loading", &loading_) || !lw::FindChildAs(self, u"DataState", &data_state_) ||
+        !lw::FindChildAs(self, u"TotalPageCountSta", &total_text_) ||
+        !lw::FindChildAs(self, u"PageNumEdit", &page_edit_) || !lw::FindChildAs(self, u"SearchFrame", &search_frame_) ||
+        !lw::FindChildAs(self, u"SearchFrameBorder", &search_border_) ||
+        !lw::FindChildAs(self, u"SearchEdit", &search_edit_) || !lw::FindChildAs(self, u"SearchIcon", &search_icon_) ||
+        !lw::FindChildAs(self, u"SearchNoResultSta", &search_none_)) {
+      return S_OK;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (!lw::FindChildAs(self, kPagerButtons[i].name, &buttons_[i])) return S_OK;
+    }
+    events_.Connect(buttons_[kFirst].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnFirst);
+    events_.Connect(buttons_[kPrev].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnPrev);
+    events_.Connect(buttons_[kNext].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnNext);
+    events_.Connect(buttons_[kLast].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnLast);
+    events_.Connect(search_edit_.get(), ControlEvent::kEditChanged, &CBlockListPageCtrl::OnSearchChanged);
+    events_.Connect(search_icon_.get(), ControlEvent::kStaticClick, &CBlockListPageCtrl::OnSearchIcon);
+    events_.Connect(page_edit_.get(), ControlEvent::kEditKey, &CBlockListPageCtrl::OnPageKey);
+    for (int i = 0; i < 4; ++i) {
+      pager_msgs_.Attach(buttons_[i].get());
+      pager_msgs_.AddMsgHandlerEx(buttons_[i].get(), FrameEvent::kMouseEnter, &CBlockListPageCtrl::OnPagerEnter);
+      pager_msgs_.AddMsgHandlerEx(buttons_[i].get(), FrameEvent::kMouseLeave, &CBlockListPageCtrl::OnPagerLeave);
+    }
+    loader_.SetSink(this);
+    loading_->SetHidden(FALSE);
+    timer_.SetTimeout(kStartMs, kStartTimer);
+    return S_OK;
+  }
+
+  HRESULT Destroy() override {
+    ResetPage();
+    CloseTip(true);
+    timer_.Reset();
+    events_.DisconnectAll();
+    pager_msgs_.DetachAll();
+    for (auto& rows : rows_) {
+      for (auto& [uin, row] : rows) row->Destroy();
+      rows.clear();
+    }
+    loader_.SetSink(nullptr);
+    lw::ResetRelay(slide_sink_.get());
+    return inner() ? inner()->Destroy() : E_FAIL;
+  }
+
+  // ISkribPageCtrl
+  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = type_;
+    return S_OK;
+  }
+  HRESULT SetPageType(ESKPAGE_TYPE type) override {
+    type_ = type;
+    return S_OK;
+  }
+  HRESULT GetPageKey(UINT64* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = key_;
+    return S_OK;
+  }
+  HRESULT SetPageKey(UINT64 key) override {
+    key_ = key;
+    return S_OK;
+  }
+  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
+  HRESULT SetPageTitle(LPCWSTR title) override {
+    title_ = title ? title : u"";
+    return S_OK;
+  }
+
+  HRESULT ResetPage() override {
+    ClearContainer(0);
+    ClearContainer(1);
+    current_container_ = 1;
+    if (search_none_) search_none_->SetHidden(TRUE);
+    timer_.Erase(kSearchTimer);
+    timer_.Erase(kStartTimer);
+    search_pending_ = false;
+    loader_.Reset();
+    return S_OK;
+  }
+
+  // IBlockListLoaderSink
+  void OnAccountInfoUpdate(IMVArray* uins) override {
+    for (DWORD i = 0; uins && i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (!uins->GetAt(i, &uin)) continue;
+      ComPtr<IBlockListItemCtrl> row = RowOf(uin);
+      ComPtr<IMVData> account;
+      if (!row || !SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) continue;
+      const CSKAccountInfoRead read(account.get());
+      row->SetUserInfo(read.GetAccount().c_str(), read.GetNick().c_str(), read.IsFamous() ? TRUE : FALSE);
+    }
+  }
+  void OnPageReady() override {
+    const int old = current_container_;
+    current_container_ = old == 1 ? 0 : 1;
+    loading_->SetHidden(TRUE);
+    ComPtr<IMVArray> uins = loader_.GetPageUins();
+    if (!uins) {
+      data_state_->SetHidden(FALSE);
+      item_frame_->SetHidden(TRUE);
+      UpdatePager();
+      return;
+    }
+    data_state_->SetHidden(TRUE);
+    item_frame_->SetHidden(FALSE);
+    if ((loader_.GetMode() != 0 || uins->GetCount() > 0) && uins->GetCount() <= kBlockPageSize) {
+      search_none_->SetHidden(loader_.GetMode() == 1 && uins->GetCount() == 0 ? FALSE : TRUE);
+      UpdatePager();
+      BeginHeadBatch();
+      ILWPanel* container = containers_[current_container_].get();
+      container->BeginUpdate();
+      auto& rows = rows_[current_container_];
+      for (auto& [uin, row] : rows) {
+        uin = 0;
+        row->SetHidden(TRUE);
+      }
+      for (DWORD i = 0; i < uins->GetCount() && i < rows.size(); ++i) {
+        DWORD uin = 0;
+        uins->GetAt(i, &uin);
+        rows[i].first = uin;
+        rows[i].second->SetHidden(FALSE);
+        rows[i].second->Init(RowRecord(uin).get());
+      }
+      container->EndUpdate();
+      EndHeadBatch();
+      ShowUserTip();
+    }
+    if (loader_.GetPrevPage() != -1) {
+      scroll_->SetScrollPos(0, 0);
+      SlidePages(old);
+    } else {
+      containers_[current_container_]->SetHidden(FALSE);
+      containers_[old]->SetHidden(TRUE);
+    }
+    LayoutPage();
+  }
+  void OnRelationChanged(DWORD uin) override {
+    for (auto& [row_uin, row] : rows_[current_container_]) {
+      if (row_uin != 0 && (uin == 0 || row_uin == uin))
+        row->UpdateRelation(SKUser::API::IsMyBlock(row_uin), SKUser::API::IsMyIdol(row_uin), FALSE);
+    }
+  }
+  void OnLoadingStart() override { loading_->SetHidden(FALSE); }
+  void UpdatePager() override {
+    const DWORD total = loader_.GetTotalPages();
+    pager_frame_->SetHidden(total > 1 ? FALSE : TRUE);
+    const int current = loader_.GetCurPage();
+    CFmtString page;
+    page.PropertyDWord(u"N", total == 0 ? 0 : static_cast<DWORD>(current + 1));
+    page_edit_->SetText(page.DoFormat(u"$N$"));
+    page_edit_->SetSel(255, 256);
+    CFmtString pages;
+    pages.PropertyDWord(u"PAGES", total);
+    total_text_->SetText(pages.DoFormat(LoadPluginString(u"Skrib_RelationList_TotalPage")));
+    const bool last = loader_.IsLastPage(), first = loader_.IsFirstPage();
+    EnableButton(kNext, !last);
+    EnableButton(kLast, !last);
+    EnableButton(kPrev, !first);
+    EnableButton(kFirst, !first);
+  }
+  void OnPageError(DWORD code) override {
+    loading_->SetHidden(TRUE);
+    ShowPageTip(code);
+  }
+  void ResetContainer() override { current_container_ = 1; }
+
+ private:
+  ComPtr<IMVData> RowRecord(DWORD uin) {
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    record->Set(kUin, uin);
+    ComPtr<IMVData> account;
+    if (SKUser::API::QueryAccountInfo(uin, account.Put()) && account) {
+      const CSKAccountInfoRead read(account.get());
+      record->Set(Key<std::u16string>{u"strAccountID"}, std::u16string(read.GetAccount()));
+      record->Set(Key<std::u16string>{u"strNick"}, std::u16string(read.GetNick()));
+      record->Set(Key<bool>{u"bVip"}, read.IsFamous() != 0);
+    }
+    record->Set(Key<bool>{u"bBlock"}, SKUser::API::IsMyBlock(uin) != 0);
+    record->Set(Key<bool>{u"bFollow"}, SKUser::API::IsMyIdol(uin) != 0);
+    record->Set(Key<bool>{u"bRemind"}, false);
+    record->Set(Key<bool>{u"bQuitSave"}, loader_.GetOwnerUin() == Util::Contact::GetSelfUin());
+    return record;
+  }
+
+  ComPtr<IBlockListItemCtrl> RowOf(DWORD uin) {
+    for (auto& [row_uin, row] : rows_[current_container_]) {
+      if (row_uin == uin) return row;
+    }
+    return {};
+  }
+
+  void ClearContainer(int index) {
+    if (!containers_[index]) return;
+    containers_[index]->BeginUpdate();
+    for (auto& [uin, row] : rows_[index]) {
+      uin = 0;
+      row->SetHidden(TRUE);
+    }
+    containers_[index]->EndUpdate();
+  }
+
+  void OnTimer(DWORD id) {
+    if (id == kStartTimer) {
+      timer_.Erase(kStartTimer);
+      Start();
+    } else if (id == kSearchTimer) {
+      timer_.Erase(kSearchTimer);
+      search_pending_ = false;
+      RunSearch();
+    }
+  }
+
+  void Start() {
+    for (int c = 0; c < 2; ++c) {
+      for (DWORD i = 0; i < kBlockPageSize; ++i) {
+        ComPtr<IBlockListItemCtrl> row;
+        if (!CreateObjectByIid(IBlockListItemCtrl::kIid, IBlockListItemCtrl::kIid, row.PutVoid()) || !row ||
+            FAILED(row->OnCreate(QueryAs<ILWElement>(containers_[c].get()).get(), nullptr))) {
+          continue;
+        }
+        events_.Connect(row.get(), kBlockRowAction, &CBlockListPageCtrl::OnRowAction);
+        events_.Connect(row.get(), kBlockRowMenu, &CBlockListPageCtrl::OnRowMenu);
+        row->SetHidden(TRUE);
+        rows_[c].emplace_back(0, row);
+      }
+    }
+    loader_.Init();
+    containers_[0]->MoveTo(0, 0);
+    containers_[1]->MoveTo(0, 0);
+    search_frame_->SetHidden(TRUE);
+    search_none_->SetHidden(TRUE);
+    loader_.FirstPage();
+    UpdatePager();
+    LayoutPage();
+  }
+
+  void SlidePages(int old) {
+    SIZE size{};
+    GetSize(&size);
+    const LONG w = size.cx;
+    // Back to an earlier page slides to the right, on to a later one to the left.
+    const bool back = loader_.GetPrevPage() >= loader_.GetCurPage();
+    ILWFrame* leaving = containers_[old].get();
+    ILWFrame* coming = containers_[current_container_].get();
+    coming->SetHidden(FALSE);
+    RECT from{}, to{};
+    leaving->GetRect(&from);
+    const LONG height = from.bottom - from.top;
+    to = RECT{back ? w : -w, 0, (back ? w : -w) + (from.right - from.left), height};
+    Slide(0, leaving, from, to);
+    const LONG enter = back ? -w : w;
+    Slide(1, coming, RECT{enter, 0, enter + (from.right - from.left), height},
+          RECT{0, 0, from.right - from.left, height});
+  }
+
+  void Slide(int which, ILWFrame* frame, const RECT& from, const RECT& to) {
+    if (!slides_[which] &&
+        FAILED(Util::LW::CreateObject(ILWMoveAnimation::kIid, ILWMoveAnimation::kIid, slides_[which].PutVoid()))) {
+      frame->MoveTo(to.left, to.top);
+      OnSlideState(nullptr, kAnimationEnded);
+      return;
+    }
+    slides_[which]->SetSink(slide_sink_.get());
+    slides_[which]->SetTarget(frame);
+    slides_[which]->SetFromTo(from, to);
+    slides_[which]->SetTiming(kSlideMs, kSlideSteps);
+    slides_[which]->Start();
+  }
+
+  HRESULT OnSlideState(IUnknown*, DWORD state) {
+    if (state == kAnimationEnded) {
+      const int other = current_container_ == 1 ? 0 : 1;
+      ClearContainer(other);
+    }
+    return S_OK;
+  }
+
+  void EnableButton(int index, bool on) {
+    buttons_[index]->Enable(on ? TRUE : FALSE);
+    if (!on) buttons_[index]->SetImage(kLookNormal, GetResPathPrefix() + kPagerButtons[index].normal);
+  }
+
+  void ShowPageTip(DWORD code) {
+    const char16_t* id = PageTipText(code);
+    if (!id) return;
+    SIZE edit{};
+    RECT rect{};
+    page_edit_->GetSize(&edit);
+    page_edit_->GetRect(&rect);
+    BubbleTipMgr2::PopupBubbleTip(QueryAs<ILWFrame>(page_edit_.get()).get(), LoadPluginString(id), u"BOTTOMRIGHT",
+                                  POINT{edit.cx / 2, 0}, u"sysres:Misc\\Bluebar\\BlueBar006.png", kTipMs);
+  }
+
+  void OnFirst(IMVData*) { ShowPageTip(loader_.FirstPage()); }
+  void OnPrev(IMVData*) { ShowPageTip(loader_.PrevPage()); }
+  void OnNext(IMVData*) {
+    CloseTip(false);
+    ShowPageTip(loader_.NextPage());
+  }
+  void OnLast(IMVData*) { ShowPageTip(loader_.LastPage()); }
+
+  void OnPageKey(IMVData* record) {
+    DWORD key = 0;
+    if (!record || !record->Get(Key<DWORD>{u"key"}, &key) || key != kVkEnter) return;
+    std::u16string text;
+    page_edit_->GetText(&text);
+    const DWORD total = loader_.GetTotalPages();
+    DWORD n = 0;
+    DWORD index = 0;
+    if (text.empty() || Util::Convert::StrToUInt32(text, &n)) {
+      if (total > 0 && n >= total) {
+        index = total - 1;
+      } else {
+        index = n == 0 ? 0 : n - 1;
+      }
+      CFmtString fmt;
+      fmt.PropertyDWord(u"N", index + 1);
+      page_edit_->SetText(fmt.DoFormat(u"$N$"));
+      page_edit_->SetSel(255, 256);
+    }
+    if (static_cast<int>(index) != loader_.GetCurPage()) ShowPageTip(loader_.GoToPage(index));
+  }
+
+  LRESULT OnPagerEnter(ILWElement* sender, LWEvent*, BOOL*) { return SetPagerImage(sender, true); }
+  LRESULT OnPagerLeave(ILWElement* sender, LWEvent*, BOOL*) { return SetPagerImage(sender, false); }
+  LRESULT SetPagerImage(ILWElement* sender, bool highlight) {
+    for (int i = 0; i < 4; ++i) {
+      if (QueryAs<ILWElement>(buttons_[i].get()).get() != sender) continue;
+      buttons_[i]->SetImage(kLookNormal,
+                            GetResPathPrefix() + (highlight ? kPagerButtons[i].highlight : kPagerButtons[i].normal));
+    }
+    return 0;
+  }
+
+  void OnSearchChanged(IMVData*) {
+    if (search_pending_) return;
+    search_pending_ = true;
+    timer_.SetTimeout(kSearchMs, kSearchTimer);
+  }
+  void OnSearchIcon(IMVData*) {
+    std::u16string text;
+    search_edit_->GetText(&text);
+    if (text.empty()) search_edit_->SetFocus();
+    timer_.Erase(kSearchTimer);
+    search_pending_ = false;
+    RunSearch();
+  }
+  void RunSearch() {
+    std::u16string text;
+    search_edit_->GetText(&text);
+    loader_.Search(text);
+  }
+
+  void OnRowAction(IMVData* record) {
+    DWORD uin = 0;
+    int module = 0;
+    if (!record || !record->Get(kUin, &uin) || !record->Get(kModule, &module)) return;
+    if (module == kRowHead || module == kRowNick) {
+      if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) != kStatusNoGuestPage) SKPage::API::OpenGuestPage(uin);
+    } else if (module == kRowVip) {
+      SKWeb::API::JumpFamousUrl();
+    } else if (module == kRowMenuButton) {
+      int x = 0, y = 0;
+      ComPtr<IBlockListItemCtrl> row = RowOf(uin);
+      if (row && record->Get(kX, &x) && record->Get(kY, &y))
+        MsgItemMenu::ShowBlockListUserMenu(row.get(), uin, x, y, 1);
+    }
+  }
+  void OnRowMenu(IMVData* record) {
+    DWORD uin = 0;
+    int module = 0, x = 0, y = 0;
+    if (!record || !record->Get(kUin, &uin) || !record->Get(kModule, &module) || !record->Get(kX, &x) ||
+        !record->Get(kY, &y) || module != kRowWhole) {
+      return;
+    }
+    if (ComPtr<IBlockListItemCtrl> row = RowOf(uin)) MsgItemMenu::ShowUserItemMenu(row.get(), uin, x, y, 0);
+  }
+
+  // The tip about unblocking, once ever, over the first page that shows rows.
+  void ShowUserTip() {
+    if (SKCommon::API::GetSettingBool(kTipShownSetting, FALSE)) return;
+    DWORD first = 0;
+    for (auto& [uin, row] : rows_[current_container_]) {
+      if (uin != 0) {
+        first = uin;
+        break;
+      }
+    }
+    if (first == 0) return;
+    const char16_t* wording = u"Skrib_UnBlockTipWording_Male";
+    ComPtr<IMVData> info;
+    if (!SKUser::API::QueryUserInfo(first, info.Put()) || !info) {
+      SKLOG(3, kLogTag, u"%s", u"黑名单第一个人的个人信息没有被拉取回来！默认用男ＴＡ");
+    } else {
+      const BYTE gender = info->Value(Key<BYTE>{u"cGender"});
+      SKLOG(3, kLogTag, u"RemindMsg黑名单第一个人的个人性别 cGender = %d", static_cast<int>(gender));
+      if (gender == kGenderFemale) wording = u"Skrib_UnBlockTipWording_Female";
+    }
+    if (!tip_) {
+      ComPtr<ILWElement> made;
+      if (FAILED(CreateLWElementByXtml(GetXtmlPathPrefix() + kTipLayout, made.Put(),
+                                       QueryAs<ILWElement>(scroll_.get()).get(), {}, 0)) ||
+          !made) {
+        return;
+      }
+      tip_ = QueryAs<ILWFrame>(made.get());
+      ComPtr<ILWButton> close;
+      ComPtr<ILWStatic> text;
+      if (!tip_ || !lw::FindChildAs(tip_.get(), u"UserTipCloseButton", &close) ||
+          !lw::FindChildAs(tip_.get(), u"S_UserTip", &text)) {
+        return;
+      }
+      text->SetText(LoadPluginString(wording));
+      events_.Connect(close.get(), ControlEvent::kClick, &CBlockListPageCtrl::OnTipClose);
+    }
+    tip_->SetMargin(kTipMargin);
+    UpdateLayout();
+    SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
+  }
+  void OnTipClose(IMVData*) { CloseTip(true); }
+  void CloseTip(bool store) {
+    if (tip_) {
+      tip_->Close();
+      tip_.Reset();
+    }
+    if (store) SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
+  }
+
+  void LayoutPage() {
+    if (!item_frame_) return;
+    SIZE page{}, pager{}, search{};
+    GetSize(&page);
+    LONG h = page.cy;
+    BOOL hidden = TRUE;
+    if (SUCCEEDED(pager_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(pager_frame_->GetSize(&pager)))
+      h -= pager.cy;
+    if (SUCCEEDED(search_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(search_frame_->GetSize(&search)))
+      h -= search.cy;
+    (void)h;
+    UpdateLayout();
+  }
+
+  ESKPAGE_TYPE type_{};
+  UINT64 key_ = 0;
+  std::u16string title_;
+  int current_container_ = 1;
+  std::array<ComPtr<ILWPanel>, 2> containers_;
+  std::array<std::vector<std::pair<DWORD, ComPtr<IBlockListItemCtrl>>>, 2> rows_;
+  std::array<ComPtr<ILWMoveAnimation>, 2> slides_;
+  std::array<ComPtr<ILWButton>, 4> buttons_;
+  ComPtr<ILWFrame> item_frame_, pager_frame_, pager_panel_, loading_, data_state_, search_frame_, search_border_, tip_;
+  ComPtr<ILWScrollView> scroll_;
+  ComPtr<ILWStatic> total_text_, search_none_;
+  ComPtr<ILWEdit> page_edit_, search_edit_;
+  ComPtr<ILWImageStatic> search_icon_;
+  bool search_pending_ = false;
+  CBlockListLoader loader_;
+  CControlEventSink<CBlockListPageCtrl> events_{this};
+  CControlMsgSink<CBlockListPageCtrl> pager_msgs_{this};
+  ComPtr<ILWAnimationSink> slide_sink_ =
+      lw::MakeAnimationRelay([this](IUnknown* animation, DWORD state) { return OnSlideState(animation, state); });
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
+};
+
+SKRIB_OBJECT_ENTRY(CBlockListPageCtrl);
+SKRIB_OBJECT_ALIAS(CBlockListPageCtrl, IBlockListPageCtrl::kIid);

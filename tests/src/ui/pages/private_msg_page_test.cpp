@@ -1,0 +1,84 @@
+// The private-message page opened from the yellow bar's new-message link: it opens
+// on the received box, an empty sent box says so, and a message that Ben sends
+// shows after the next new-message link.
+
+#include <gtest/gtest.h>
+
+#include "core/api/settings.h"
+#include "platform/services/main_panel_counters.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/loading_item.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+
+namespace {
+
+using namespace pages_test;
+
+class PrivateBoxesPageTest : public PagesTest {
+ protected:
+  // Ben's message comes; the host counts it unread and the yellow bar tells of it.
+  void BenSends(uint32_t time, const QString& text, DWORD unread) {
+    Add(kBen, time, text, server::kMessagePrivate, 0, kAlice);
+    PushCount(kCountPrivateUnread, unread);
+  }
+  // The yellow bar's link to the new private messages.
+  bool ClickNewMessagesLink() {
+    auto bar = [&] { return ui::FindByText(panel->window(), u"You have new private messages. Read them"); };
+    if (!Until([&] { return ui::IsShown(bar().get()); })) return false;
+    world.Advance(std::chrono::milliseconds(2100));  // the bar has slid into place
+    Settle();
+    const bool clicked = ui::ClickNode(bar().get(), u"PrivateMsgCome");
+    Settle();
+    return clicked;
+  }
+  DWORD Rows() {
+    ComPtr<IUnknown> page = Page(ESKPAGE_PRIVATEMSG);
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    DWORD n = 0;
+    if (page && SUCCEEDED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put())) && rows)
+      rows->GetItemCount(&n);
+    return n;
+  }
+  bool Loading() {
+    ComPtr<ILoadingItemCtrlMgr> loading;
+    ComPtr<IUnknown> page = Page(ESKPAGE_PRIVATEMSG);
+    return page && SUCCEEDED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetLoadingItemCtrlMgr(loading.Put())) && loading &&
+           !loading->IsEmpty();
+  }
+  bool Shown(std::u16string_view name) { return ui::IsShown(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), name).get()); }
+};
+
+TEST_F(PrivateBoxesPageTest, ItOpensOnTheReceivedBoxTheEmptySentBoxSaysSoAndBensNewMessageComes) {
+  Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
+  OpenTab();
+  PushCount(kCountPrivateUnread, 0);  // the host's first count after sign-in
+  PushCount(kCountPrivateUnread, 1);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_PRIVATEMSG, 0}));
+  ASSERT_TRUE(Until([&] { return Rows() == 1; })) << Rows();
+  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bSendMsgBox", TRUE), FALSE) << "the received box";
+  EXPECT_TRUE(ui::FindByText(panel->window(), u"Are you coming to the reading on Friday?"));
+  EXPECT_FALSE(Shown(u"Container")) << "no tip over a list with messages";
+  EXPECT_FALSE(Loading());
+  Shot("private_received");
+
+  // Alice has sent nothing: the sent box says so and offers to write one.
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"SendPageBtn").get()));
+  ASSERT_TRUE(Until([&] { return Shown(u"SendPrivateMsgTips"); }));
+  EXPECT_EQ(Rows(), 0u);
+  EXPECT_FALSE(Shown(u"NotRecvPrivateMsg"));
+  EXPECT_FALSE(Loading()) << "a box answered at once leaves no loading row";
+  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bSendMsgBox", FALSE), TRUE);
+  Shot("private_sent_empty");
+
+  // Ben writes again; the yellow bar's link brings the received box back with it.
+  world.Advance(std::chrono::milliseconds(1000));  // the first bar has slid out
+  BenSends(1700000100, "Bring the old maps!", 2);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_TRUE(Until([&] { return Rows() == 2; })) << Rows();
+  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bSendMsgBox", TRUE), FALSE);
+  EXPECT_TRUE(ui::FindByText(panel->window(), u"Bring the old maps!"));
+}
+
+}  // namespace
