@@ -1,9 +1,11 @@
 // The host as a program of its own, beside a running server: the time from its start
-// to the first paint that shows home timeline rows, on a profile of an earlier run,
-// and its peak memory with a full home timeline, against a Qt program with one label.
+// to the first paint that shows home timeline rows, on a profile of an earlier run (its
+// wall time and its processor time), and its peak memory with a full home timeline,
+// against a Qt program with one label and against a list view of the same rows.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,6 +28,26 @@ constexpr int kServerMessages = 420;
 constexpr int kStarts = 5;
 constexpr double kProbeTimeoutS = 90;
 constexpr char kServicePass[] = "20261229";
+constexpr int kListWidth = 400, kListHeight = 640;  // about the home timeline of the main panel
+
+// The rows as the list view program reads them: "uin<TAB>nick<TAB>text" a line.
+bool WriteRows(const std::string& path, const std::vector<bench::SeededMessage>& rows, int count) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i) {
+    const bench::SeededMessage& m = rows[static_cast<std::size_t>(i)];
+    QString text = m.text;
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    file.write(QByteArray::number(m.sender) + '\t' + m.nick.toUtf8() + '\t' + text.toUtf8() + '\n');
+  }
+  return file.flush();
+}
+
+// The processor time a probe printed after its word ("painted 0.123").
+double PrintedSeconds(const std::string& line) {
+  const std::size_t space = line.find(' ');
+  return space == std::string::npos ? 0 : std::strtod(line.c_str() + space + 1, nullptr);
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "bench_host_process: %s\n", message.c_str());
@@ -43,6 +65,7 @@ int main(int argc, char** argv) {
   if (!folder.isValid()) return Fail("no temporary folder");
   const std::string db = QDir(folder.path()).filePath("skrib.db").toStdString();
   const std::string profile = QDir(folder.path()).filePath("profile").toStdString();
+  const std::string rows_file = QDir(folder.path()).filePath("rows.txt").toStdString();
   setenv(zimo::kServicePassVariable, kServicePass, 1);
   {
     server::ServerOptions options;
@@ -50,7 +73,9 @@ int main(int argc, char** argv) {
     server::SkribServer seeding(options);
     QString error;
     if (!seeding.Start(error)) return Fail(error.toStdString());
-    if (bench::SeedHomeTimeline(seeding.db(), kServerMessages).empty()) return Fail("cannot seed the store");
+    const std::vector<bench::SeededMessage> seeded = bench::SeedHomeTimeline(seeding.db(), kServerMessages);
+    if (seeded.empty() || !WriteRows(rows_file, seeded, bench::Quick() ? kQuickRows : kFullRows))
+      return Fail("cannot seed the store");
   }
   zimo::ServerProcess server;
   std::string error;
@@ -58,6 +83,7 @@ int main(int argc, char** argv) {
 
   const std::string probe = bin + "/host_probe";
   const std::string label = bin + "/label_window";
+  const std::string list = bin + "/list_window";
   const std::string port = std::to_string(server.http_port());
   const std::string address = server.address();
   auto host_args = [&](std::vector<std::string> mode) {
@@ -67,9 +93,11 @@ int main(int argc, char** argv) {
     return mode;
   };
   // The first run makes the profile that the measured starts open.
-  if (!bench::RunProbe(probe, host_args({"prime", port}), kProbeTimeoutS).ok) return Fail("the host did not start");
+  const bench::ProbeRun prime = bench::RunProbe(probe, host_args({"prime", port}), kProbeTimeoutS);
+  if (!prime.ok) return Fail("the host did not start");
+  std::printf("saved home timeline: %s\n", prime.line.c_str());
 
-  std::vector<double> host_starts, label_starts, label_peaks;
+  std::vector<double> host_starts, label_starts, label_peaks, host_cpu, label_cpu;
   const int starts = bench::Quick() ? 1 : kStarts;
   for (int i = 0; i < starts; ++i) {
     const bench::ProbeRun host = bench::RunProbe(probe, host_args({"start", port}), kProbeTimeoutS);
@@ -78,15 +106,28 @@ int main(int argc, char** argv) {
     host_starts.push_back(host.seconds);
     label_starts.push_back(plain.seconds);
     label_peaks.push_back(static_cast<double>(plain.peak_rss_kb));
-    std::printf("start: host %.3f s, label %.3f s\n", host.seconds, plain.seconds);
+    host_cpu.push_back(PrintedSeconds(host.line));
+    label_cpu.push_back(PrintedSeconds(plain.line));
+    std::printf("start: host %.3f s (processor %.3f s), label %.3f s (processor %.3f s)\n", host.seconds,
+                host_cpu.back(), plain.seconds, label_cpu.back());
   }
   const int rows = bench::Quick() ? kQuickRows : kFullRows;
   const bench::ProbeRun full = bench::RunProbe(probe, host_args({"rows", std::to_string(rows), port}), kProbeTimeoutS);
   if (!full.ok) return Fail("the home timeline did not fill");
-  std::printf("peak memory: host with %s %ld kB, label %.0f kB\n", full.line.c_str(), full.peak_rss_kb,
-              bench::Median(label_peaks));
+  std::vector<double> list_peaks;
+  for (int i = 0; i < starts; ++i) {
+    const bench::ProbeRun shown =
+        bench::RunProbe(list, {rows_file, std::to_string(kListWidth), std::to_string(kListHeight)}, kProbeTimeoutS);
+    if (!shown.ok) return Fail("the list view did not show its rows");
+    list_peaks.push_back(static_cast<double>(shown.peak_rss_kb));
+  }
+  std::printf("peak memory: host with %s %ld kB, label %.0f kB, list view with its rows %.0f kB\n", full.line.c_str(),
+              full.peak_rss_kb, bench::Median(label_peaks), bench::Median(list_peaks));
   server.Stop();
   bench::PrintRatio("start_vs_empty_window", bench::Median(host_starts) / bench::Median(label_starts));
   bench::PrintRatio("memory_vs_empty_window", static_cast<double>(full.peak_rss_kb) / bench::Median(label_peaks));
+  const double label_cpu_median = bench::Median(label_cpu);
+  if (label_cpu_median > 0) bench::PrintRatio("start_cpu_vs_empty_window", bench::Median(host_cpu) / label_cpu_median);
+  bench::PrintRatio("memory_vs_listview", static_cast<double>(full.peak_rss_kb) / bench::Median(list_peaks));
   return 0;
 }

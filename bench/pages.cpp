@@ -1,16 +1,23 @@
 // What a user feels in the pages: one scroll step with its repaint of the home
 // timeline (300 rows and 30, and against a word-wrapping list view of the same texts
 // and heads), and one keystroke with its repaint in a full message edit (against a
-// plain text edit with the same text). The host and the server run in this process
-// on a clock that moves by hand.
+// plain text edit with the same text). Then the same two as the event loop delivers
+// them, painting only what they mark, against the peers a Qt developer would write: a
+// list view whose delegate keeps each row's laid-out text and scrolls by moving
+// pixels, and a text edit with a highlighter of the same marks and a length count.
+// The host and the server run in this process on a clock that moves by hand.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <QSyntaxHighlighter>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -20,6 +27,7 @@
 #include <string>
 
 #include "bench/support/home_seed.h"
+#include "bench/support/kept_layout_delegate.h"
 #include "bench/support/ratios.h"
 #include "core/api/main_panel_page.h"
 #include "core/users/api/user_api.h"
@@ -65,6 +73,23 @@ void Wheel(QWidget* target, QPoint at, int delta) {
   QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(target, &e);
+}
+
+// Posted as the window system would, then delivered with what they cause (the repaint
+// of what was marked dirty, the window's flush) before the next one.
+void Settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+void PostWheel(QWidget* target, QPoint at, int delta) {
+  QCoreApplication::postEvent(target, new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+  Settle();
+}
+void PostKey(QWidget* target, int key, const QString& text) {
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  Settle();
 }
 
 void Press(QWidget* target, int key, const QString& text) {
@@ -167,13 +192,7 @@ void BM_ScrollHomeFull(benchmark::State& state) { ScrollHome(state, FullRows());
 BENCHMARK(BM_ScrollHomeFew)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollHomeFull)->Unit(benchmark::kMicrosecond);
 
-QPixmap Head(uint32_t uin) {
-  QPixmap head(kHeadPixels, kHeadPixels);
-  head.fill(QColor::fromHsv(static_cast<int>(uin * 37 % 360), 120, 220));
-  QPainter p(&head);
-  p.drawText(head.rect(), Qt::AlignCenter, QString::number(uin % 100));
-  return head;
-}
+QPixmap Head(uint32_t uin) { return bench::HeadPicture(uin, kHeadPixels); }
 
 void BM_ScrollListView(benchmark::State& state) {
   HomeWorld& world = World(FullRows());
@@ -200,6 +219,47 @@ void BM_ScrollListView(benchmark::State& state) {
   view.close();
 }
 BENCHMARK(BM_ScrollListView)->Unit(benchmark::kMicrosecond);
+
+void WheelSteps(benchmark::State& state, QWidget* widget, QPoint at) {
+  Settle();
+  int direction = -1;
+  for (auto _ : state) {
+    PostWheel(widget, at, direction * kWheelNotch);
+    direction = -direction;
+  }
+}
+
+void BM_WheelStepHome(benchmark::State& state) {
+  HomeWorld& world = World(FullRows());
+  if (!world.area().widget || world.Rows() < static_cast<DWORD>(FullRows()))
+    return state.SkipWithError("the home timeline did not fill");
+  WheelSteps(state, world.area().widget, world.area().rect.center());
+}
+BENCHMARK(BM_WheelStepHome)->Unit(benchmark::kMicrosecond);
+
+void BM_WheelStepListView(benchmark::State& state) {
+  HomeWorld& world = World(FullRows());
+  if (!world.area().widget) return state.SkipWithError("no home timeline to match");
+  QStandardItemModel model;
+  std::map<uint32_t, QPixmap> heads;
+  for (const bench::SeededMessage& m : world.seeded()) {
+    auto [it, added] = heads.try_emplace(m.sender);
+    if (added) it->second = Head(m.sender);
+    bench::AppendRow(model, m.nick, m.text, it->second);
+  }
+  QListView view;
+  bench::KeptLayoutDelegate delegate(view.font(), kHeadPixels);
+  view.setItemDelegate(&delegate);
+  view.setModel(&model);
+  view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view.resize(world.area().rect.size());
+  view.show();
+  view.verticalScrollBar()->setSingleStep(kListWheelPixels);
+  Settle();
+  WheelSteps(state, view.viewport(), view.viewport()->rect().center());
+  view.close();
+}
+BENCHMARK(BM_WheelStepListView)->Unit(benchmark::kMicrosecond);
 
 // ---- a keystroke in a full message edit
 
@@ -258,10 +318,85 @@ void BM_KeystrokeTextEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeTextEdit)->Unit(benchmark::kMicrosecond);
 
+void TypeAndErasePosted(benchmark::State& state, QWidget* keys) {
+  Settle();
+  bool erase = false;
+  for (auto _ : state) {
+    if (erase) {
+      PostKey(keys, Qt::Key_Backspace, {});
+    } else {
+      PostKey(keys, Qt::Key_A, QStringLiteral("a"));
+    }
+    erase = !erase;
+  }
+}
+
+void BM_KeyPostedMsgEdit(benchmark::State& state) {
+  support::TestWorld& world = (g_world ? *g_world : World(kFewRows)).world();
+  auto inputs = world.Service<ISkribInputMgr>();
+  const std::u16string text = FullText();
+  if (!inputs || FAILED(inputs->Broadcast(text.c_str(), nullptr, nullptr)))
+    return state.SkipWithError("no broadcast window");
+  auto window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  ComPtr<ILWElement> edit = window ? ui::Find(window.get(), u"InputMsgEdit") : nullptr;
+  if (!edit || !ui::Click(edit.get())) return state.SkipWithError("no message edit");
+  ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);
+  world.Advance(1000ms);
+  ui::Idle();
+  const Painted area = PaintedArea(edit.get());
+  g_edit_size = area.rect.size();
+  TypeAndErasePosted(state, area.widget);
+  inputs->ClearAllInputWin();
+  ui::Idle();
+}
+BENCHMARK(BM_KeyPostedMsgEdit)->Unit(benchmark::kMicrosecond);
+
+// Colours what the message edit colours: mentions, topics and links.
+class MarksHighlighter final : public QSyntaxHighlighter {
+ public:
+  explicit MarksHighlighter(QTextDocument* doc)
+      : QSyntaxHighlighter(doc),
+        marks_(QStringLiteral("[@\\x{FF20}][A-Za-z][-A-Za-z0-9_]{0,19}|#[^#]+#|https?://[-A-Za-z0-9_.:/?&=%~+]+")) {
+    marks_.optimize();
+    format_.setForeground(QColor(0x1e, 0x6e, 0xb4));
+  }
+
+ protected:
+  void highlightBlock(const QString& text) override {
+    for (auto it = marks_.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      setFormat(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), format_);
+    }
+  }
+
+ private:
+  QRegularExpression marks_;
+  QTextCharFormat format_;
+};
+
+void BM_KeyPostedHighlightedEdit(benchmark::State& state) {
+  QTextEdit edit;
+  edit.setAcceptRichText(false);
+  MarksHighlighter highlighter(edit.document());
+  qsizetype length = 0;
+  QObject::connect(&edit, &QTextEdit::textChanged, [&] { length = edit.toPlainText().size(); });
+  edit.setPlainText(QString::fromStdU16String(FullText()));
+  edit.resize(g_edit_size);
+  edit.show();
+  edit.setFocus();
+  edit.moveCursor(QTextCursor::End);
+  TypeAndErasePosted(state, &edit);
+  benchmark::DoNotOptimize(length);
+  edit.close();
+}
+BENCHMARK(BM_KeyPostedHighlightedEdit)->Unit(benchmark::kMicrosecond);
+
 constexpr bench::Pair kPairs[] = {
     {"scroll_vs_listview", "BM_ScrollHomeFull", "BM_ScrollListView"},
     {"scroll_300_vs_30", "BM_ScrollHomeFull", "BM_ScrollHomeFew"},
     {"keystroke_vs_textedit", "BM_KeystrokeMsgEdit", "BM_KeystrokeTextEdit"},
+    {"scroll_step_vs_listview", "BM_WheelStepHome", "BM_WheelStepListView"},
+    {"keystroke_vs_highlighted_textedit", "BM_KeyPostedMsgEdit", "BM_KeyPostedHighlightedEdit"},
 };
 
 }  // namespace

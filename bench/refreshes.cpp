@@ -1,7 +1,10 @@
 // Memory over a long run: the home timeline refreshed from its title again and again,
-// each time with new messages on the server; the resident memory after 1,000
-// refreshes against that after 100. The host and the server run in this process on a
-// clock that moves by hand.
+// each time with new messages on the server, so that its rows soon stand at their cap;
+// the resident memory after 1,000 refreshes against that after 100, and the heap in use
+// after 10,000 against that after 1,000 (resident pages hide a slow growth of the heap).
+// The host and the server run in this process on a clock that moves by hand.
+
+#include <malloc.h>
 
 #include <QApplication>
 
@@ -32,8 +35,10 @@ using namespace std::chrono_literals;
 
 constexpr int kFirstMessages = 100;
 constexpr int kNewEachRefresh = 3;
-constexpr int kEarly = 100, kLate = 1000;
-constexpr int kQuickEarly = 5, kQuickLate = 15;
+constexpr int kEarly = 100, kLate = 1000, kLast = 10000;
+constexpr int kQuickEarly = 5, kQuickLate = 15, kQuickLast = 30;
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 int Fail(const char* message) {
   std::fprintf(stderr, "bench_refreshes: %s\n", message);
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
   lw::skin::Theme::Reload();
   const int early = bench::Quick() ? kQuickEarly : kEarly;
   const int late = bench::Quick() ? kQuickLate : kLate;
+  const int last = bench::Quick() ? kQuickLast : kLast;
 
   int code = 0;
   {
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
     });
     ComPtr<ILWElement> title = ui::Find(panel->window(), u"SKTitleSta");
     long early_kb = 0, late_kb = 0;
-    for (int i = 1; i <= late && code == 0; ++i) {
+    std::size_t late_heap = 0, last_heap = 0;
+    for (int i = 1; i <= last && code == 0; ++i) {
       if (!bench::AddHomeMessages(world.server().db(), kNewEachRefresh) || !ui::Click(title.get())) {
         code = Fail("a refresh failed");
         break;
@@ -83,11 +90,21 @@ int main(int argc, char** argv) {
       world.Advance(6000ms);
       ui::Idle();
       if (i == early) early_kb = bench::ResidentKb();
-      if (i == late) late_kb = bench::ResidentKb();
+      if (i == late) {
+        late_kb = bench::ResidentKb();
+        late_heap = HeapInUse();
+      }
+      if (i == last) last_heap = HeapInUse();
     }
-    std::printf("resident memory: %ld kB after %d refreshes, %ld kB after %d; %lu rows\n", early_kb, early, late_kb,
-                late, static_cast<unsigned long>(count()));
-    if (code == 0) bench::PrintRatio("memory_after_1000_refreshes", static_cast<double>(late_kb) / early_kb);
+    std::printf(
+        "resident memory: %ld kB after %d refreshes, %ld kB after %d; heap in use: %zu kB after %d, %zu kB "
+        "after %d; %lu rows\n",
+        early_kb, early, late_kb, late, late_heap / 1024, late, last_heap / 1024, last,
+        static_cast<unsigned long>(count()));
+    if (code == 0) {
+      bench::PrintRatio("memory_after_1000_refreshes", static_cast<double>(late_kb) / early_kb);
+      bench::PrintRatio("heap_after_10000_refreshes", static_cast<double>(last_heap) / static_cast<double>(late_heap));
+    }
     panel->Close();
     ui::Idle();
   }

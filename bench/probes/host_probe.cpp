@@ -1,9 +1,10 @@
 // The host as the zimo program starts it (the plug-in loaded from bin/, the server of
 // --server), with the microblog tab chosen, measured from outside:
 //   host_probe prime HTTP_PORT [zimo options]   quits once the home timeline shows rows, saving them
-//   host_probe start HTTP_PORT [zimo options]   prints "painted" when the first rows are painted, then quits
+//   host_probe start HTTP_PORT [zimo options]   prints "painted SECONDS" when the first rows are painted, with
+//                                               the processor time taken so far, then quits
 //   host_probe rows N HTTP_PORT [zimo options]  scrolls down until the home timeline holds N rows
-// Each prints one line and quits; a probe that gets nowhere in a minute fails.
+// Each prints one line and its peak memory ("peak KB") and quits; a probe that gets nowhere in a minute fails.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/probes/probe_figures.h"
 #include "core/api/main_panel_page.h"
 #include "platform/com/guid.h"
 #include "platform/lw/core/node.h"
@@ -139,12 +141,12 @@ int main(int argc, char** argv) {
   int code = 1;
   auto finish = [&](const std::string& line) {
     std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    probe::PrintPeak();
     code = 0;
     app.quit();
   };
   FirstRowsPaint first_paint(window, core, [&] {
-    if (mode == "start") finish("painted");
+    if (mode == "start") finish("painted " + std::to_string(probe::CpuSeconds()));
   });
   app.installEventFilter(&first_paint);
 

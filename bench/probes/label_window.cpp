@@ -1,5 +1,6 @@
 // The smallest Qt program that shows something: one window with one label. Prints
-// "painted" once the label has been painted, then quits.
+// "painted SECONDS" once the label has been painted, with the processor time it took
+// so far, and its peak memory ("peak KB"), then quits.
 
 #include <QApplication>
 #include <QEvent>
@@ -7,6 +8,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+#include "bench/probes/probe_figures.h"
 
 namespace {
 
@@ -16,8 +19,8 @@ class FirstPaint final : public QObject {
     if (!done_ && event->type() == QEvent::Paint) {
       done_ = true;
       QTimer::singleShot(0, qApp, [] {
-        std::printf("painted\n");
-        std::fflush(stdout);
+        std::printf("painted %.6f\n", probe::CpuSeconds());
+        probe::PrintPeak();
         QCoreApplication::quit();
       });
     }

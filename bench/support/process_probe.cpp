@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace bench {
@@ -30,21 +32,22 @@ ProbeRun RunProbe(const std::string& program, const std::vector<std::string>& ar
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // Spawned rather than forked: a forked child's peak memory would count this process's pages.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
   const Clock::time_point start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
     close(out[0]);
-    close(out[1]);
+    std::fprintf(stderr, "%s: cannot start\n", program.c_str());
     return run;
   }
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
   std::string text;
   bool timed_out = false;
   for (;;) {
@@ -67,11 +70,22 @@ ProbeRun RunProbe(const std::string& program, const std::vector<std::string>& ar
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  run.peak_rss_kb = usage.ru_maxrss;
+  // The child's own figure: as the kernel keeps it, it starts from this process's pages.
+  const std::size_t peak = text.find("\npeak ");
+  run.peak_rss_kb = peak == std::string::npos ? 0 : std::strtol(text.c_str() + peak + 6, nullptr, 10);
+  run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.line = text.substr(0, text.find('\n'));
   run.ok = !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !run.line.empty();
   if (!run.ok) std::fprintf(stderr, "%s %s: failed\n", program.c_str(), args.empty() ? "" : args[0].c_str());
   return run;
+}
+
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long ResidentKb() {
