@@ -932,6 +932,45 @@ void Node::Repaint() {
   w->RepaintRect(QRect(WindowOrigin(), rect_.size()));
 }
 
+bool Node::MovablePixels() const {
+  bool backdrop = false;
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n->alpha_ != 255) return false;
+    if (backdrop) continue;
+    if (n->owner_draw_ || n->background_image_ || n->background_look_) return false;
+    const DWORD alpha = n->background_ >> 24;
+    if (alpha == 0xFF) backdrop = true;
+    if (alpha != 0 && alpha != 0xFF) return false;
+  }
+  return true;
+}
+
+QRect Node::ClipToAncestors(QRect r) const {
+  for (const Node* n = parent_; n; n = n->parent_) {
+    const QPoint at = n->WindowOrigin();
+    r &= QRect(at, n->rect_.size());
+    r &= n->ClientArea().translated(at);
+  }
+  return r;
+}
+
+void Node::RepaintCovering(const QRect& area, int dx, int dy) const {
+  WindowNode* w = Window();
+  if (!w) return;
+  for (const Node *c = this, *n = parent_; n; c = n, n = n->parent_) {
+    auto it = std::find(n->children_.begin(), n->children_.end(), c);
+    if (it == n->children_.end()) continue;  // a part of its parent (a bar)
+    for (++it; it != n->children_.end(); ++it) {
+      const Node* above = *it;
+      if (above->hidden_) continue;
+      const QRect r(above->WindowOrigin(), above->rect_.size());
+      if (!r.intersects(area) && !r.translated(dx, dy).intersects(area)) continue;
+      w->RepaintRect(r.intersected(area));
+      w->RepaintRect(r.translated(dx, dy).intersected(area));
+    }
+  }
+}
+
 void Node::PaintTree(QPainter& p, const QRect& clip, const QPoint& origin) {
   if (hidden_) return;
   QRect r(origin, rect_.size());

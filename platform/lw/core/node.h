@@ -212,6 +212,16 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   /// Elements that draw themselves hear kCanvasPaint while they are painted.
   void SetOwnerDraw(bool on) { owner_draw_ = on; }
   void Repaint();
+  /// Whether the pixels of this node's content may be moved when it scrolls: it and its
+  /// ancestors are opaque, and what lies behind the content, up to the first backdrop of
+  /// one opaque colour (the window's white when there is none), is no picture or drawing.
+  bool MovablePixels() const;
+  /// Marks for painting, within `area` (window coordinates), whatever is drawn over this
+  /// node (the later siblings of it and of its ancestors), where it stands and where its
+  /// pixels were moved to by (dx, dy).
+  void RepaintCovering(const QRect& area, int dx, int dy) const;
+  /// The part of `r` (window coordinates) that the ancestors let show.
+  QRect ClipToAncestors(QRect r) const;
 
   // Tree changes from the framework (layouts, kinds).
   HRESULT AttachChild(Node* child, size_t index);

@@ -89,4 +89,35 @@ void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& fon
   }
 }
 
+void KeptText::Draw(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
+                    const TextOptions& o, bool vcenter) {
+  if (r.width() != width_ || !(options_ == o) || text != text_ || font != font_) {
+    text_ = text;
+    font_ = font;
+    options_ = o;
+    width_ = r.width();
+    lines_.clear();
+    const QFontMetrics fm(font);
+    line_height_ = fm.height();
+    for (Line& l : BreakLines(text, font, width_, o)) {
+      KeptLine kept{QStaticText(l.text), l.width};
+      kept.glyphs.setTextFormat(Qt::PlainText);
+      kept.glyphs.prepare(QTransform(), font);
+      lines_.push_back(std::move(kept));
+    }
+  }
+  const int total = line_height_ * static_cast<int>(lines_.size());
+  int y = vcenter ? r.top() + (r.height() - total) / 2 : r.top();
+  p.setFont(font);
+  p.setPen(color);
+  for (const KeptLine& l : lines_) {
+    int x = r.left();
+    if (o.align == 1) x += (r.width() - l.width) / 2;
+    if (o.align == 2) x += r.width() - l.width;
+    // The glyphs are placed from the top of the line, as the line's own text would be.
+    p.drawStaticText(QPoint(x, y), l.glyphs);
+    y += line_height_;
+  }
+}
+
 }  // namespace lw

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct TextOptions {
   bool ellipsis = false;
   int max_lines = 0;  // 0 = no limit
   int align = 0;      // 0 left, 1 centre, 2 right
+  bool operator==(const TextOptions&) const = default;
 };
 
 /// The size text takes at a width (-1 = no limit, lines break only at line breaks).
@@ -23,5 +25,26 @@ QSize MeasureText(const QString& text, const QFont& font, int width, const TextO
 /// Draws text into a rectangle, from its top (vertically centred when `vcenter`).
 void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
               const TextOptions& o, bool vcenter);
+
+/// Text that an element draws on every paint, laid out and shaped once: the lines it
+/// breaks into at the width it is drawn at, each kept as prepared glyphs, until the
+/// text, the font, the width or the options change.
+class KeptText {
+ public:
+  void Draw(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
+            const TextOptions& o, bool vcenter);
+
+ private:
+  struct KeptLine {
+    QStaticText glyphs;
+    int width = 0;
+  };
+  QString text_;
+  QFont font_;
+  TextOptions options_;
+  int width_ = -2;
+  int line_height_ = 0;
+  std::vector<KeptLine> lines_;
+};
 
 }  // namespace lw

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
+#include <unordered_set>
 
 #include "platform/lw/api/drop.h"
 #include "platform/lw/api/factory.h"
@@ -487,8 +488,33 @@ HRESULT WindowNode::GetWindowAlpha(BYTE* out) {
 
 QPoint WindowNode::ScreenOrigin() const { return widget_ ? widget_->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0); }
 
+namespace {
+constexpr int kUnpaintedRects = 16;
+constexpr int kPaintedRects = 4;
+}  // namespace
+
 void WindowNode::RepaintRect(const QRect& r) {
-  if (widget_ && !in_paint_) widget_->update(r);
+  if (!widget_ || in_paint_) return;
+  widget_->update(r);
+  unpainted_ += r.intersected(widget_->rect());
+  // Kept simple: only its place after a scroll is asked of it.
+  if (unpainted_.rectCount() > kUnpaintedRects) unpainted_ = unpainted_.boundingRect();
+}
+
+bool WindowNode::ScrollRect(const QRect& r, int dx, int dy) {
+  if (!widget_ || in_paint_ || !widget_->isVisible()) return false;
+  // Qt moves the pixels of a widget that paints all it is asked to, as this one does (white first); it
+  // repaints whole otherwise.
+  widget_->setAttribute(Qt::WA_OpaquePaintEvent, true);
+  widget_->scroll(dx, dy, r);
+  widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // What was to be painted there moved along, unpainted.
+  const QRegion moved = unpainted_.intersected(r).translated(dx, dy).intersected(r);
+  if (!moved.isEmpty()) {
+    widget_->update(moved);
+    unpainted_ += moved;
+  }
+  return true;
 }
 
 void WindowNode::NotePainted(Node* n) {
@@ -499,15 +525,28 @@ void WindowNode::Paint(QPaintEvent* e) {
   ComPtr<IUnknown> hold(Outer());
   {
     ++in_paint_;
+    const QRegion& region = e->region();
+    unpainted_ -= region;
     QPainter p(widget_);
-    p.fillRect(e->rect(), Qt::white);
-    PaintTree(p, e->rect(), QPoint(0, 0));
+    // A few rectangles (what a scroll uncovered, a bar) are painted each alone, so that
+    // the rows between them are not painted for nothing.
+    if (region.rectCount() <= kPaintedRects) {
+      for (const QRect& r : region) {
+        p.fillRect(r, Qt::white);
+        PaintTree(p, r, QPoint(0, 0));
+      }
+    } else {
+      p.fillRect(e->rect(), Qt::white);
+      PaintTree(p, e->rect(), QPoint(0, 0));
+    }
     --in_paint_;
   }
-  // Told after drawing, so that a handler may change the tree.
+  // Told after drawing, once each, so that a handler may change the tree.
   std::vector<ComPtr<IUnknown>> painted = std::move(painted_);
   painted_.clear();
+  std::unordered_set<IUnknown*> told;
   for (auto& o : painted) {
+    if (!told.insert(o.get()).second) continue;
     Node* n = Node::From(o.get());
     if (!n || n->destroyed()) continue;
     LWEvent ev;

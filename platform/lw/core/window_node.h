@@ -3,6 +3,7 @@
 // tree and routes mouse, wheel, keys and input methods to its nodes.
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/lw/api/window.h"
@@ -101,6 +102,10 @@ class WindowNode final : public Node,
   /// Clears focus, hover and capture that point into `n`'s subtree.
   void ForgetSubtree(Node* n, bool keep_capture);
   void RepaintRect(const QRect& r);
+  /// Moves the pixels shown in `r` by (dx, dy) and marks for painting only what that
+  /// leaves uncovered (with what was waiting to be painted, at its new place). False
+  /// when the window shows nothing now.
+  bool ScrollRect(const QRect& r, int dx, int dy);
   void NotePainted(Node* n);
   QPoint ScreenOrigin() const;
   HostWidget* widget() const { return widget_; }
@@ -156,6 +161,7 @@ class WindowNode final : public Node,
   std::vector<Node*> hover_;  // deepest first
   std::vector<ComPtr<IUnknown>> painted_;
   int in_paint_ = 0;
+  QRegion unpainted_;  // marked for painting since the last paint
   QPoint drag_from_;
   bool dragging_ = false;
 };

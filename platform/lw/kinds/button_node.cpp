@@ -208,14 +208,14 @@ class ButtonBase : public Kind<I> {
         if (checked_) p.fillRect(b.adjusted(3, 3, -3, -3), ColorFor(kLookNormal));
       }
       QRect tr(b.right() + 1 + kCheckSpacing, r.top(), r.right() - b.right() - kCheckSpacing, r.height());
-      DrawText(p, tr, text_, font_, ColorFor(look), TextOptions{true, true}, true);
+      kept_.Draw(p, tr, text_, font_, ColorFor(look), TextOptions{true, true}, true);
       return;
     }
     if (!backdrops_[look].IsNull()) backdrops_[look].Draw(&p, r);
     if (const skin::SkinImage* img = ImageFor(look)) img->Draw(&p, r);
     TextOptions o{true, true};
     o.align = 1;
-    DrawText(p, r.marginsRemoved(this->padding_), text_, font_, ColorFor(look), o, true);
+    kept_.Draw(p, r.marginsRemoved(this->padding_), text_, font_, ColorFor(look), o, true);
   }
 
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
@@ -233,6 +233,7 @@ class ButtonBase : public Kind<I> {
 
   QString text_;
   QFont font_;
+  KeptText kept_;  // the text as the last paint laid it out
   std::array<skin::SkinImage, kLooks> images_;
   std::array<skin::SkinImage, kLooks> backdrops_;
   std::array<QColor, kLooks> colors_;

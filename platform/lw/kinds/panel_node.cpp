@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
@@ -191,10 +192,11 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
     LONG pos = std::clamp<LONG>(y, 0, MaxPos());
     if (pos == pos_ && xpos == xpos_) return S_OK;
     const bool moved_x = xpos != xpos_, moved_y = pos != pos_;
+    const int dx = static_cast<int>(xpos_ - xpos), dy = static_cast<int>(pos_ - pos);
     pos_ = pos;
     xpos_ = xpos;
     ComPtr<IUnknown> hold(Outer());
-    Repaint();
+    MoveContent(dx, dy);
     LWEvent e;
     e.id = FrameEvent::kPositionChanged;
     e.x = -xpos_;
@@ -359,6 +361,23 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
     ScrollBy(0, e->x * kWheelStep / kWheelNotch);
     // The outer view gets the wheel when this one is at its end.
     if (pos_ != before) *handled = TRUE;
+  }
+
+  // A step moves what shows by its pixels and paints only what came into view (and the
+  // bars); where that cannot be done, all of the view is painted again.
+  void MoveContent(int dx, int dy) {
+    WindowNode* w = Window();
+    if (!w || !Visible()) return;
+    const QRect view = ClipToAncestors(QRect(WindowOrigin(), QSize(ViewWidth(), ViewHeight())));
+    if (view.isEmpty()) return;
+    const bool small = std::abs(dx) < view.width() && std::abs(dy) < view.height();
+    if (!small || !MovablePixels() || !w->ScrollRect(view, dx, dy)) {
+      Repaint();
+      return;
+    }
+    RepaintCovering(view, dx, dy);
+    if (bar_shown_) bar_->Repaint();
+    if (hbar_shown_) hbar_->Repaint();
   }
 
   ComPtr<ScrollBarNode> bar_, hbar_;

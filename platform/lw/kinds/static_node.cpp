@@ -127,7 +127,7 @@ class StaticNode final : public Kind<ILWStatic> {
   void DropMeasureCache() override { cache_.clear(); }
   void PaintContent(QPainter& p, const QRect& r) override {
     QColor c = EnabledInTree() ? color_ : skin::Theme::Get().Color(QStringLiteral("@textDisabled"), Qt::gray);
-    DrawText(p, r.marginsRemoved(padding_), text_, font_, c, Options(), flags_ & kTextVCenter);
+    kept_.Draw(p, r.marginsRemoved(padding_), text_, font_, c, Options(), flags_ & kTextVCenter);
   }
   void DefaultEvent(LWEvent* e, BOOL*, LRESULT*) override {
     if (e->id == FrameEvent::kClick && EnabledInTree()) {
@@ -152,6 +152,7 @@ class StaticNode final : public Kind<ILWStatic> {
   DWORD flags_ = kTextWordBreak;
   int max_lines_ = 0;
   std::map<LONG, SIZE> cache_;
+  KeptText kept_;  // the text as the last paint laid it out
 };
 
 class ImageStaticNode final : public Kind<ILWImageStatic> {

@@ -88,6 +88,8 @@ QSizeF RichDocument::Layout(qreal width) {
     width_ = width;
     full_rows_ = CountRows();
     CutToMaxRows();
+    // The rows keep their shaped glyphs once drawn, so that a paint draws them again as they are.
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
   }
   const qreal ideal = std::ceil(doc_->idealWidth());
   const qreal w = width < 0 ? ideal : std::min(ideal, width);

@@ -5,6 +5,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QWheelEvent>
+#include <vector>
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -266,6 +271,67 @@ TEST_F(LinesTest, ControlsOnAScrollBarStayPutWhileTheListScrollsAndTakeClicks) {
   ASSERT_TRUE(ui::Click(bar.get(), QPoint(4, 85)));
   list->GetScrollPos(&pos);
   EXPECT_GT(pos.y, 120);
+  win->CloseWindow(FALSE);
+}
+
+// Keeps the regions the window is asked to paint.
+class PaintRegions final : public QObject {
+ public:
+  std::vector<QRegion> regions;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+    return false;
+  }
+};
+
+// A wheel step moves what the list shows by its pixels and paints only the strip that
+// came into view, the bar, and what lies over the list; what shows is what a paint of
+// the whole window draws.
+TEST_F(LinesTest, AWheelStepPaintsOnlyWhatCameIntoViewAndShowsWhatAWholePaintShows) {
+  auto form = Form();
+  auto win = Window(form.get(), 300, 420);
+  auto rows = Child<ILWFrame>(form.get(), u"Rows");
+  for (int i = 0; i < 30; ++i) {
+    auto row = Util::LW::Create<ILWStatic>();
+    row->SetText(u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u" of the list");
+    rows->AddChild(row.get());
+  }
+  // A badge of the form that lies over the list, painted after it.
+  auto badge = Util::LW::Create<ILWStatic>();
+  badge->SetText(u"new");
+  auto badge_frame = QueryAs<ILWFrame>(badge.get());
+  badge_frame->SetBackgroundColor(0xFFFFD080);
+  QueryAs<ILWFrame>(form.get())->AddChild(badge.get());
+  auto list = Child<ILWScrollView>(form.get(), u"List");
+  lw::Node* view = lw::Node::From(list.get());
+  const QRect area(view->WindowOrigin(), view->rect().size());
+  badge_frame->SetWindowPos(20, area.top() + 5, 70, area.top() + 25);
+  QWidget* widget = Widget(win.get());
+  ui::Idle();
+
+  PaintRegions paints;
+  widget->installEventFilter(&paints);
+  for (int delta : {-120, -120, 120, -120}) {
+    paints.regions.clear();
+    ASSERT_TRUE(ui::Scroll(list.get(), delta));
+    ui::Idle();
+    ASSERT_FALSE(paints.regions.empty());
+    QRegion painted;
+    for (const QRegion& r : paints.regions) painted += r;
+    qint64 pixels = 0;
+    for (const QRect& r : painted.intersected(area)) pixels += qint64{r.width()} * r.height();
+    EXPECT_LT(pixels, qint64{area.width()} * area.height() * 2 / 3) << "delta " << delta;
+    const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown.copy(area) == whole.copy(area)) << "delta " << delta;
+  }
+  POINT pos{};
+  list->GetScrollPos(&pos);
+  EXPECT_GT(pos.y, 0);
+  widget->removeEventFilter(&paints);
   win->CloseWindow(FALSE);
 }
 
