@@ -103,6 +103,9 @@ struct ILWRichEdit : ILWEdit {
   /// kMsgCut, kMsgCopy, kMsgPaste, kMsgCanPaste (*result 1 or 0), kMsgGetSel (lparam
   /// points to an LWCharRange), kMsgSetTextMode (accepted, nothing changes). E_NOTIMPL for others.
   virtual HRESULT SendEditMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) = 0;
+  /// Gives [start, end) the format (end -1 = to the end) and leaves the selection where
+  /// it is; S_FALSE when the stretch has it already (nothing changes then).
+  virtual HRESULT SetRangeCharFormat(LONG start, LONG end, const LWCharFormat& format) = 0;
 
  protected:
   ~ILWRichEdit() = default;

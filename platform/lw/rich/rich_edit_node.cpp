@@ -146,6 +146,11 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     Repaint();
     return S_OK;
   }
+  HRESULT SetRangeCharFormat(LONG start, LONG end, const LWCharFormat& format) override {
+    if (!engine_.SetRangeFormat(start, end, ToEdit(format))) return S_FALSE;
+    Repaint();
+    return S_OK;
+  }
   HRESULT GetCharFormat(LONG position, LWCharFormat* out) override {
     if (!out) return E_POINTER;
     const text::EditFormat f = engine_.FormatAt(position);

@@ -178,8 +178,7 @@ QTextCharFormat RichEditEngine::ToCharFormat(const EditFormat& f) const {
 
 // A change of format lays its paragraphs out again, and editors set formats over a
 // whole text after every key: a selection that has the format already stays as it is.
-bool RichEditEngine::SelectionHasFormat(const QTextCharFormat& change) const {
-  const int start = cursor_.selectionStart(), end = cursor_.selectionEnd();
+bool RichEditEngine::RangeHasFormat(int start, int end, const QTextCharFormat& change) const {
   const QMap<int, QVariant> wanted = change.properties();
   for (QTextBlock block = doc_->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -197,8 +196,21 @@ bool RichEditEngine::SelectionHasFormat(const QTextCharFormat& change) const {
 
 void RichEditEngine::SetSelectionFormat(const EditFormat& format) {
   const QTextCharFormat change = ToCharFormat(format);
-  if (cursor_.hasSelection() && SelectionHasFormat(change)) return;
+  if (cursor_.hasSelection() && RangeHasFormat(cursor_.selectionStart(), cursor_.selectionEnd(), change)) return;
   cursor_.mergeCharFormat(change);
+}
+
+bool RichEditEngine::SetRangeFormat(int start, int end, const EditFormat& format) {
+  const int len = Length();
+  if (end < 0 || end > len) end = len;
+  start = std::clamp(start, 0, end);
+  const QTextCharFormat change = ToCharFormat(format);
+  if (start == end || RangeHasFormat(start, end, change)) return false;
+  QTextCursor range(doc_.get());
+  range.setPosition(start);
+  range.setPosition(end, QTextCursor::KeepAnchor);
+  range.mergeCharFormat(change);
+  return true;
 }
 
 void RichEditEngine::SetDefaultFormat(const EditFormat& format) {

@@ -83,6 +83,8 @@ class RichEditEngine {
   QList<int> FacePositions() const;
 
   void SetSelectionFormat(const EditFormat& format);
+  /// Gives [start, end) the format without moving the selection; false when it had it.
+  bool SetRangeFormat(int start, int end, const EditFormat& format);
   void SetDefaultFormat(const EditFormat& format);
   EditFormat FormatAt(int position) const;
 
@@ -123,7 +125,7 @@ class RichEditEngine {
  private:
   void OnContents();
   QTextCharFormat ToCharFormat(const EditFormat& f) const;
-  bool SelectionHasFormat(const QTextCharFormat& change) const;
+  bool RangeHasFormat(int start, int end, const QTextCharFormat& change) const;
   void InsertMime(const QMimeData* mime);
   QImage FaceImage(int face) const;
 

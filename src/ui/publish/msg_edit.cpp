@@ -571,21 +571,19 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     LONG length = 0;
     GetTextLength(&length);
     if (length == 0) return;
-    LONG start = 0, end = 0;
-    GetSel(&start, &end);
     std::u16string text;
     GetTextRange(0, length, &text);
     Util::Skrib::ParseSkribText(text, parsed_, 1, 0);
     parsed_text_ = std::move(text);
     if (!composition_ended_ || !composition_taken_) return;
-    // Each stretch gets its colour in one pass, so that the stretches that keep theirs
-    // are left as they are.
+    // Each stretch gets its colour in one pass, where the selection stays; the stretches
+    // that keep theirs are left as they are.
+    static const LWCharFormat kPlain = Format(kPlainColor), kHighlight = Format(kHighlightColor);
     LONG done = 0;
     auto colour = [&](LONG from, LONG to, COLORREF color) {
       from = std::max(from, done);
       if (from >= to) return;
-      SetSel(from, to);
-      SetSelCharFormat(Format(color));
+      SetRangeCharFormat(from, to, color == kHighlightColor ? kHighlight : kPlain);
       done = to;
     };
     for (const tagTextElement& e : parsed_) {
@@ -595,7 +593,6 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
       colour(e.start, e.end, kHighlightColor);
     }
     colour(done, length, kPlainColor);
-    SetSel(start, end);
   }
 
   // The elements of `text`: those the highlighting found when it parsed this very

@@ -56,6 +56,9 @@ class CRichEditWrapper : public lw::CLWControlImpl<Own, FwdRichEditFace, Extra..
   HRESULT SetSelCharFormat(const LWCharFormat& format) override {
     return Rich() ? Rich()->SetSelCharFormat(format) : E_FAIL;
   }
+  HRESULT SetRangeCharFormat(LONG start, LONG end, const LWCharFormat& format) override {
+    return Rich() ? Rich()->SetRangeCharFormat(start, end, format) : E_FAIL;
+  }
   HRESULT GetCharFormat(LONG position, LWCharFormat* out) override {
     return Rich() ? Rich()->GetCharFormat(position, out) : E_FAIL;
   }

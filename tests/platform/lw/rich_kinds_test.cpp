@@ -197,6 +197,22 @@ TEST_F(RichKindsTest, RichEditTypesSelectsPastesAndTakesInputMethodTextWithAFace
   LWCharFormat got;
   edit->GetCharFormat(0, &got);
   EXPECT_TRUE(got.bold);
+  // A stretch takes a format where the selection stays, and a second time changes nothing.
+  edit->SetSel(1, 1);
+  LWCharFormat red;
+  red.mask = kCfColor;
+  red.color = 0xFFFF0000;
+  EXPECT_EQ(edit->SetRangeCharFormat(5, 7, red), S_OK);
+  EXPECT_EQ(edit->SetRangeCharFormat(5, -1, red), S_FALSE);
+  LONG sel_start = 0, sel_end = 0;
+  edit->GetSel(&sel_start, &sel_end);
+  EXPECT_EQ(sel_start, 1);
+  EXPECT_EQ(sel_end, 1);
+  edit->GetCharFormat(6, &got);
+  EXPECT_EQ(got.color, red.color);
+  edit->GetCharFormat(4, &got);
+  EXPECT_NE(got.color, red.color);
+  EXPECT_EQ(seen.size(), before + 1);
   // The classic message numbers reach the same operations.
   edit->SetReadOnly(FALSE);
   edit->SetSel(0, 2);
