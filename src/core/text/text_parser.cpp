@@ -1,7 +1,6 @@
 #include "core/text/api/text_parser.h"
 
 #include <algorithm>
-#include <map>
 
 #include "core/api/constants.h"
 #include "core/api/core.h"
@@ -139,24 +138,28 @@ void FindFaceElements(TextScan& scan, Elements& out) {
   }
 }
 
-// An element that overlaps one kept before it goes; the kind found first wins.
-// The kept ones never overlap, so a look at the neighbours by start decides.
-std::map<int, tagTextElement> RemoveOverlappingElements(Elements& found) {
-  std::map<int, tagTextElement> kept;
-  for (tagTextElement& e : found) {
-    auto next = kept.lower_bound(e.start);
-    if (next != kept.end() && next->second.start < e.end) continue;
-    if (next != kept.begin() && std::prev(next)->second.end > e.start) continue;
-    kept.emplace(e.start, std::move(e));
+// The elements of one kind come in order and apart from each other; one that overlaps
+// an element kept before it goes, so the kind found first wins. `kept` stays in order.
+void KeepApart(Elements& kept, Elements& kind, Elements& merged) {
+  merged.clear();
+  merged.reserve(kept.size() + kind.size());
+  size_t next = 0;  // the first kept element that ends after the one looked at starts
+  for (tagTextElement& e : kind) {
+    while (next < kept.size() && kept[next].end <= e.start) merged.push_back(std::move(kept[next++]));
+    if (next < kept.size() && kept[next].start < e.end) continue;
+    merged.push_back(std::move(e));
   }
-  return kept;
+  for (; next < kept.size(); ++next) merged.push_back(std::move(kept[next]));
+  kept.swap(merged);
+  kind.clear();
 }
 
-void FillPlainTextElements(const TextScan& scan, std::map<int, tagTextElement>& kept, Elements& out) {
+void FillPlainTextElements(const TextScan& scan, Elements& kept, Elements& out) {
   out.clear();
+  out.reserve(2 * kept.size() + 1);
   size_t cursor = 0;
-  for (auto& [start, e] : kept) {
-    if (static_cast<size_t>(start) > cursor) Append(out, scan, kTextPlain, cursor, static_cast<size_t>(start));
+  for (tagTextElement& e : kept) {
+    if (static_cast<size_t>(e.start) > cursor) Append(out, scan, kTextPlain, cursor, static_cast<size_t>(e.start));
     cursor = static_cast<size_t>(e.end);
     out.push_back(std::move(e));
   }
@@ -173,12 +176,14 @@ int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextEle
   using namespace SkribText;
   if (text.empty()) return 0;
   TextScan scan(text);
-  Elements found;
-  FindTopicElements(scan, found, full_width_topic != 0);
+  Elements kept, found, merged;
+  FindTopicElements(scan, kept, full_width_topic != 0);
   FindUrlElements(scan, found, short_url != 0);
+  KeepApart(kept, found, merged);
   FindMentionElements(scan, found);
+  KeepApart(kept, found, merged);
   FindFaceElements(scan, found);
-  std::map<int, tagTextElement> kept = RemoveOverlappingElements(found);
+  KeepApart(kept, found, merged);
   FillPlainTextElements(scan, kept, elements);
   return 1;
 }

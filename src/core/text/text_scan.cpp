@@ -37,13 +37,17 @@ TextScan::TextScan(const std::u16string& text) : text_(text) {
 }
 
 size_t TextScan::Next(std::u16string_view mark, size_t from) {
-  auto it = seen_.find(mark);
-  if (it != seen_.end() && it->second.from <= from &&
-      (it->second.found == std::u16string::npos || it->second.found >= from)) {
-    return it->second.found;
+  auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.mark == mark; });
+  if (it != seen_.end() && it->from <= from && (it->found == std::u16string::npos || it->found >= from)) {
+    return it->found;
   }
   size_t found = from <= lower_.size() ? lower_.find(mark, from) : std::u16string::npos;
-  seen_[mark] = {from, found};
+  if (it == seen_.end()) {
+    seen_.push_back({mark, from, found});
+  } else {
+    it->from = from;
+    it->found = found;
+  }
   return found;
 }
 

@@ -4,7 +4,6 @@
 // last, so that a text full of marks is read in time that grows with its length.
 
 #include <cstddef>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +39,7 @@ class TextScan {
 
  private:
   struct Seen {
+    std::u16string_view mark;
     size_t from;   // the search that found it
     size_t found;  // first position at or after `from`, or npos
   };
@@ -49,7 +49,7 @@ class TextScan {
   const std::u16string& text_;
   std::u16string lower_;             // lower-cased; surrogates as U+FFFD, so that any part is valid text
   std::vector<size_t> url_run_end_;  // per position, one past its run of URL characters
-  std::map<std::u16string_view, Seen> seen_;
+  std::vector<Seen> seen_;           // one a mark; the parser asks for a handful
 };
 
 }  // namespace SkribText
