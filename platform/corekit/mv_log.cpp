@@ -1,10 +1,13 @@
 #include "platform/corekit/mv_log.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/corekit/convert.h"
 #include "platform/corekit/mv_printf.h"
@@ -14,12 +17,46 @@
 namespace {
 
 constexpr int kCounterLevel = 4;
+// Lines to the file are gathered and written together, at most this long after the first of them.
+constexpr auto kFlushDelay = std::chrono::milliseconds(100);
+constexpr std::size_t kFileBuffer = 64 * 1024;
 
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
   Util::Log::Watcher watcher = nullptr;
   void* watcher_context = nullptr;
+  // The writer of gathered lines, started with the first line to a file.
+  std::condition_variable wake;
+  std::thread flusher;
+  bool unflushed = false, stopping = false;
+
+  ~LogState() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      if (file) std::fflush(file);
+    }
+    wake.notify_all();
+    if (flusher.joinable()) flusher.join();
+  }
+  // Under the lock: a line was put in the file's buffer.
+  void Wrote() {
+    if (unflushed) return;
+    unflushed = true;
+    if (!flusher.joinable()) flusher = std::thread([this] { Flushing(); });
+    wake.notify_all();
+  }
+  void Flushing() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      wake.wait(lock, [this] { return unflushed || stopping; });
+      if (stopping) break;
+      wake.wait_for(lock, kFlushDelay, [this] { return stopping; });
+      if (file) std::fflush(file);
+      unflushed = false;
+    }
+  }
 };
 
 LogState& State() {
@@ -69,9 +106,12 @@ void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char1
   void* context;
   {
     std::lock_guard lock(s.mutex);
-    std::FILE* out = s.file ? s.file : stderr;
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
+    if (s.file) {
+      std::fwrite(line.data(), 1, line.size(), s.file);
+      s.Wrote();
+    } else {
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
     watcher = s.watcher;
     context = s.watcher_context;
   }
@@ -95,12 +135,21 @@ bool SetLogFile(std::u16string_view path) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     file = std::fopen(p.c_str(), "a");
     if (!file) return false;
+    std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
   }
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = file;
+  s.unflushed = false;
   return true;
+}
+
+void Flush() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fflush(s.file);
+  s.unflushed = false;
 }
 
 void CloseLogFile() { SetLogFile(u""); }

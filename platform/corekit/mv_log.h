@@ -1,6 +1,8 @@
 #pragma once
 // The log writer. Each call writes one line to the log file that the host set at
-// start (standard error until then):
+// start (standard error until then); lines to the file are gathered and reach it
+// together, within a tenth of a second of the first of them, at the latest when the
+// file is closed or the program ends:
 //
 //   2026-12-28 16:58:31Z L3 T4242 K123456 [Skrib|CsCmd] send failed 5
 //
@@ -39,6 +41,8 @@ inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
 bool SetLogFile(std::u16string_view path);
 /// Closes the file; later lines go to standard error. The host calls it when it stops.
 void CloseLogFile();
+/// Writes the lines gathered so far to the file now.
+void Flush();
 
 /// A record stamped with the calling thread, tick count, time and, from level 4, the counter.
 MVLogRecord StampRecord(int level);

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/corekit/mv_log.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/services/url.h"
@@ -170,6 +171,7 @@ void TestWorld::Advance(std::chrono::milliseconds by) {
 }
 
 std::string TestWorld::LogText() const {
+  Util::Log::Flush();
   std::ifstream f(profile_ / "zimo.log");
   std::stringstream s;
   s << f.rdbuf();

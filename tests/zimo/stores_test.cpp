@@ -7,6 +7,7 @@
 
 #include "fake_plugin.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_log.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_link.h"
 #include "platform/services/host_value_service.h"
@@ -60,6 +61,7 @@ class StoresTest : public ::testing::Test {
     return section;
   }
   std::string Log() {
+    Util::Log::Flush();
     std::ifstream f(dir_.path() / "profile" / "zimo.log");
     std::stringstream s;
     s << f.rdbuf();

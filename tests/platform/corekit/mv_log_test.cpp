@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/corekit/convert.h"
@@ -67,6 +69,28 @@ TEST(MVLog, WritesStampedLinesToTheFileTheHostSet) {
   EXPECT_NE(stamped.tick, 0u);
   EXPECT_NE(stamped.perf_counter, 0u);
   EXPECT_EQ(Util::Log::StampRecord(3).perf_counter, 0u);
+  std::filesystem::remove_all(dir);
+}
+
+// Lines are gathered, but one that nothing follows still reaches the file soon, and a
+// flush writes what was gathered at once.
+TEST(MVLog, GatheredLinesReachTheFileWithoutAClose) {
+  auto dir = std::filesystem::temp_directory_path() / ("mvlog_soon_" + std::to_string(::getpid()));
+  auto file = dir / "skrib.log";
+  ASSERT_TRUE(Util::Log::SetLogFile(Util::Convert::Utf8ToWS(file.string())));
+  Util::Log::Write(3, u"Skrib|Soon", u"first");
+  const auto start = std::chrono::steady_clock::now();
+  while (ReadAll(file).find("[Skrib|Soon] first\n") == std::string::npos &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(ReadAll(file).find("[Skrib|Soon] first\n"), std::string::npos);
+
+  for (int i = 0; i < 500; ++i) Util::Log::Write(3, u"Skrib|Soon", u"line %d", i);
+  Util::Log::Flush();
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find("[Skrib|Soon] line 499\n"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 501);
+  Util::Log::CloseLogFile();
   std::filesystem::remove_all(dir);
 }
 
