@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   // The panel outlives the host's stop, which closes it first.
   std::unique_ptr<zimo::MainWindow> panel;
   if (!cl.screenshot.empty()) {
-    code = zimo::RunScreenshot(host, cl.screenshot);
+    code = zimo::RunScreenshot(host, cl.screenshot, cl.page);
   } else {
     panel = zimo::OpenMainPanel(host);
     if (!panel) return Fail(kStartError, "no main window");

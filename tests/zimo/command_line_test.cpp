@@ -16,10 +16,10 @@ using Args = std::vector<std::string>;
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   zimo::CommandLine cl;
   std::string error;
-  ASSERT_TRUE(
-      zimo::ParseCommandLine({"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003", "--screenshot",
-                              "/tmp/s.png", "--file-server", "127.0.0.1:4101", "--server-secret", "/tmp/s.secret"},
-                             &cl, &error))
+  ASSERT_TRUE(zimo::ParseCommandLine(
+      {"--profile", "/tmp/p", "--server=127.0.0.1:4100", "--user", "10003", "--screenshot", "/tmp/s.png",
+       "--file-server", "127.0.0.1:4101", "--server-secret", "/tmp/s.secret", "--page=microblog"},
+      &cl, &error))
       << error;
   EXPECT_EQ(cl.host.profile_dir, "/tmp/p");
   EXPECT_EQ(cl.host.server, "127.0.0.1:4100");
@@ -28,6 +28,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_FALSE(cl.help);
   EXPECT_EQ(cl.host.uin, 10003u);
   EXPECT_EQ(cl.screenshot, "/tmp/s.png");
+  EXPECT_EQ(cl.page, "microblog");
 
   ASSERT_TRUE(zimo::ParseCommandLine({}, &cl, &error));
   EXPECT_EQ(cl.host.uin, zimo::kDefaultUin);
@@ -40,7 +41,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(cl.help);
   }
   for (const char* option :
-       {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot", "--help"})
+       {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot", "--page", "--help"})
     EXPECT_NE(std::string(zimo::UsageText()).find(option), std::string::npos) << option;
 }
 
@@ -68,6 +69,9 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
       {{"--server", "h:1", "--file-server", "h"}, "--file-server needs"},
       {{"--server", "h:1"}, "--server needs --server-secret FILE"},
       {{"--server-secret", "/tmp/s.secret"}, "--server-secret belongs with --server"},
+      {{"--page", "microblog"}, "--page belongs with --screenshot"},
+      {{"--screenshot", "s.png", "--page", "home"}, "--page needs buddies, microblog or a page id"},
+      {{"--screenshot", "s.png", "--page", "{}"}, "--page needs"},
   };
   for (const Case& c : cases) {
     zimo::CommandLine cl;

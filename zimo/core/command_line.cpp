@@ -41,6 +41,8 @@ const char* UsageText() {
          "  --server-secret FILE     that server's sign-in secret, the .secret file beside its database\n"
          "                           (with --server; only the server's user can read it)\n"
          "  --screenshot FILE        draw the main window into a PNG file and quit\n"
+         "  --page PAGE              with --screenshot: bring this tab to the front first\n"
+         "                           (buddies, microblog or a page id such as {131ACFD0-...})\n"
          "  --help                   show this and quit\n";
 }
 
@@ -61,8 +63,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       cl.help = true;
       continue;
     }
-    static const std::set<std::string> kOptions = {"--profile",       "--server", "--file-server",
-                                                   "--server-secret", "--user",   "--screenshot"};
+    static const std::set<std::string> kOptions = {"--profile", "--server",     "--file-server", "--server-secret",
+                                                   "--user",    "--screenshot", "--page"};
     if (!kOptions.count(name)) {
       *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
@@ -105,9 +107,20 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.host.uin = static_cast<DWORD>(uin);
+    } else if (name == "--page") {
+      const bool id = value.size() > 2 && value.front() == '{' && value.back() == '}';
+      if (value != "buddies" && value != "microblog" && !id) {
+        *error = "--page needs buddies, microblog or a page id in braces, not " + Quote(value);
+        return false;
+      }
+      cl.page = value;
     } else {
       cl.screenshot = value;
     }
+  }
+  if (!cl.page.empty() && cl.screenshot.empty()) {
+    *error = "--page belongs with --screenshot";
+    return false;
   }
   if (!cl.host.file_server.empty() && cl.host.server.empty()) {
     *error = "--file-server belongs with --server: a host that starts its own server knows its file port";

@@ -1,7 +1,7 @@
 #pragma once
 // The host's command line:
 //   zimo [--profile DIR] [--server HOST:PORT --server-secret FILE [--file-server HOST:PORT]] [--user UIN]
-//        [--screenshot FILE] [--help]
+//        [--screenshot FILE [--page PAGE]] [--help]
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ namespace zimo {
 struct CommandLine {
   HostOptions host;        // profile_dir is the default one unless given
   std::string screenshot;  // draw the window into this file and quit; empty: run
+  std::string page;        // with a screenshot: the tab brought to the front first ("buddies", "microblog", "{id}")
   bool help = false;       // print the usage and quit
 };
 
@@ -20,8 +21,8 @@ struct CommandLine {
 const char* UsageText();
 
 /// Parses the arguments after the program name. False with a one-line `*error`
-/// for an unknown option, a missing or bad value, an option given twice, or a file
-/// server without the server it belongs to.
+/// for an unknown option, a missing or bad value, an option given twice, a file
+/// server without the server it belongs to, or a page without a screenshot.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
 }  // namespace zimo

@@ -1,5 +1,7 @@
 #include "zimo/windows/main_window.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
@@ -7,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "core/api/main_panel_page.h"
+#include "platform/com/guid.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -48,6 +52,8 @@ constexpr LONG kTabTipGap = 4;
 constexpr GUID kMicroblogPage = "131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A"_guid;
 constexpr CLSID kDragTabTip = "92A636F4-21F0-4C3F-AD72-200F9629CAAC"_guid;
 constexpr DWORD kSettleMs = 3000;
+constexpr qint64 kPageWaitMs = 20000;  // a screenshot's page: how long its tab may take to come
+constexpr int kPageStepMs = 50;
 
 inline constexpr Key<std::u16string> kTexture{u"texture"};
 inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
@@ -732,9 +738,24 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
   return panel;
 }
 
-int RunScreenshot(ZimoHost& host, const std::string& file) {
+int RunScreenshot(ZimoHost& host, const std::string& file, const std::string& page) {
   auto panel = OpenMainPanel(host);
   if (!panel) return 1;
+  if (!page.empty()) {
+    const std::u16string id = page == "microblog" ? com::GuidToString(MainPanelPage::ID::guidSkrib)
+                                                  : QString::fromStdString(page).toStdU16String();
+    // An extension's tab comes once its page shows, which can wait for the sign-in data.
+    QElapsedTimer waited;
+    waited.start();
+    while (FAILED(panel->SelectPage(id))) {
+      if (waited.elapsed() > kPageWaitMs) {
+        std::fprintf(stderr, "zimo: the main window has no page %s\n", page.c_str());
+        panel->Close();
+        return 1;
+      }
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kPageStepMs);
+    }
+  }
   std::string error;
   const bool saved = panel->SaveScreenshot(file, &error);
   panel->Close();

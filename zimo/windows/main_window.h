@@ -95,10 +95,11 @@ class ZimoHost;
 /// whether online, the buddies of "buddies.txt" in the user's folder, the
 /// extensions' pages. Null (and a line on standard error) when it cannot be built.
 std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host);
-/// For "zimo --screenshot FILE": opens the main panel, waits until idle, saves the
-/// window and closes it. 0 on success, else 1 with a
-/// line on standard error.
-int RunScreenshot(ZimoHost& host, const std::string& file);
+/// For "zimo --screenshot FILE [--page PAGE]": opens the main panel, brings the tab of
+/// `page` to the front once it is there ("buddies", "microblog" or a page id; empty:
+/// the panel's own), waits until idle, saves the window and closes it. 0 on success,
+/// else 1 with a line on standard error.
+int RunScreenshot(ZimoHost& host, const std::string& file, const std::string& page = {});
 /// Before the application is made: draws offscreen when there is no display.
 void UseOffscreenWithoutDisplay();
 
