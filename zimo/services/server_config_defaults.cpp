@@ -33,7 +33,7 @@ constexpr std::string_view kCommon = R"xml(<?xml version="1.0" encoding="utf-8"?
     <PromptWord word="Tell your followers what is new"/>
   </HomeInputWords>
   <VideoInputWords>
-    <PromptWord word="Paste the address of a video page"/>
+    <PromptWord word="from any site"/>
   </VideoInputWords>
   <SmartUpdateFreq value="300"/>
   <CommonArea>

@@ -7,6 +7,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "data/config/api/csc_configure_mgr.h"
 #include "media/api/video_input.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/button.h"
@@ -14,10 +15,12 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/main_panel.h"
 #include "social/api/common_url_mgr.h"
+#include "ui/base/api/edit_menu.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 
@@ -28,6 +31,8 @@ constexpr int kLogLevel = 3;
 constexpr char16_t kErrorLinkLabel[] = u"Link";
 constexpr char16_t kLinkStyle[] = u"com.mirevo.skrib:LinkTextNode";
 constexpr COLORREF kPromptColor = 0xFF000000;
+constexpr COLORREF kPromptWordColor = 0xFF808080;
+constexpr LONG kMoveOverlap = 5;
 constexpr COLORREF kErrorColor = 0xFFFF7A00;
 constexpr LONG kErrorRoom = 20;
 constexpr LONG kBelowScreenShift = 33;
@@ -64,6 +69,20 @@ constexpr WndKind kHomeWnd{SkribShareVideo::EHomeEmbed,
                            1,
                            false};
 
+// The configured word that follows the editor window's prompt: "word" of the first "PromptWord" of the first
+// "VideoInputWords"; empty when any step is missing.
+std::u16string PromptWord(IMVData* config) {
+  ComPtr<IMVArray> inputs = config ? config->GetObject<IMVArray>(u"VideoInputWords") : nullptr;
+  ComPtr<IMVData> first;
+  if (!inputs || !inputs->GetAt(0, &first) || !first) return {};
+  ComPtr<IMVArray> words = first->GetObject<IMVArray>(u"PromptWord");
+  ComPtr<IMVData> word;
+  if (!words || !words->GetAt(0, &word) || !word) return {};
+  std::u16string text;
+  word->GetAs(u"word", &text);
+  return text;
+}
+
 }  // namespace
 
 template <const WndKind& K, const CLSID& Id>
@@ -72,10 +91,16 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
   using Base = lw::CLWControlImpl<ISkribVideoInputWnd>;
   static constexpr CLSID kClsid = Id;
 
-  CVideoInputWnd() { reply_->SetHandler(&CVideoInputWnd::OnReply); }
+  static constexpr bool kEditor = K.kind == SkribShareVideo::EInputWnd;
+
+  CVideoInputWnd() {
+    reply_->SetHandler(&CVideoInputWnd::OnReply);
+    config_sink_->SetHandler(&CVideoInputWnd::OnConfigChanged);
+  }
   ~CVideoInputWnd() override {
     reply_.Reset();
     ClosePopup();
+    config_sink_.Reset();
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
@@ -84,7 +109,7 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     const HRESULT hr = CreateElementByXtmlWithCore(GetXtmlPathPrefix() + K.layout, &made, parent, nullptr, 0);
     ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
     popup_ = root.As<ILWPopupWindow>();
-    if (FAILED(hr) || !popup_ || !lw::FindChildAs(popup_.get(), u"Prompt", &prompt_) ||
+    if (FAILED(hr) || !popup_ || !lw::FindChildAs(popup_.get(), u"Prompt", &prompt_frame_) ||
         !lw::FindChildAs(popup_.get(), u"InputEdit", &edit_) ||
         !lw::FindChildAs(popup_.get(), u"InsertBtn", &insert_) ||
         !lw::FindChildAs(popup_.get(), u"ErrorRichStaEx", &error_)) {
@@ -92,11 +117,21 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
       ClosePopup();
       return E_FAIL;
     }
+    // The editor's prompt follows the server's configuration; the home window keeps the one of its layout.
+    if (kEditor) {
+      ComPtr<IMVData> common;
+      if (!lw::FindChildAs(popup_.get(), u"Prompt", &prompt_) || !QuerySkribCSCConfigureMgr(config_.Put()) ||
+          !config_) {
+        ClosePopup();
+        return E_FAIL;
+      }
+      config_->QueryConfig(kCscFileCommon, common.Put());
+      config_->AddListener(kCscFileCommon, config_sink_.get());
+      ShowPrompt(PromptWord(common.get()), u"(", u")");
+    }
     popup_->SetAutoHide(FALSE);
     lw::FindChildAs(popup_.get(), u"closebutton", &close_);
     insert_->Enable(FALSE);
-    prompt_->Clear();
-    prompt_->AppendText(LoadPluginString(u"Skrib_Video_InputVideoPrompt"), kPromptColor, u"", u"arrow");
     error_->Clear();
     error_->AppendText(LoadPluginString(K.error_text), kErrorColor, u"", u"arrow");
     error_->AppendClassNode(kLinkStyle, LoadPluginString(K.error_link), kErrorLinkLabel);
@@ -107,6 +142,9 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CVideoInputWnd::OnCloseClick);
     keys_.Attach(edit_.get());
     keys_.Connect(edit_.get(), FrameEvent::kKeyDown, &CVideoInputWnd::OnKeyDown);
+    keys_.Connect(edit_.get(), FrameEvent::kRightUp, &CVideoInputWnd::OnEditRightUp);
+    // However the window goes out of sight, its listeners hear it.
+    events_.Connect(popup_.get(), ControlEvent::kWindowHidden, &CVideoInputWnd::OnPopupHidden);
     // The home page's window goes when the host's main panel leaves the microblog.
     if (K.kind == SkribShareVideo::EHomeEmbed) {
       pages_ = com::Make<PageListener>(this);
@@ -136,8 +174,17 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
 
   HRESULT Move(DWORD id, RECT anchor) override {
     if (id != id_ || !IsShown()) return E_FAIL;
-    Place(anchor, 5);
+    if (!kEditor) {
+      Place(anchor, kMoveOverlap);
+      return S_OK;
+    }
+    // The editor's window follows its anchor as it moves, wherever that takes it.
+    RECT now{};
+    popup_->GetRect(&now);
+    const LONG left = now.left + anchor.left - anchor_.left;
+    const LONG bottom = anchor.bottom + (now.bottom - now.top) - kMoveOverlap;
     anchor_ = anchor;
+    popup_->PopupAt(left, bottom - (now.bottom - now.top));
     return S_OK;
   }
 
@@ -188,6 +235,8 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
   };
 
   void ClosePopup() {
+    if (config_) config_->RemoveListener(kCscFileCommon, config_sink_.get());
+    config_.Reset();
     page_sub_.End();
     if (pages_) pages_->Detach();
     pages_.Reset();
@@ -196,11 +245,27 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     if (ComPtr<ILWPopupWindow> popup = std::move(popup_)) popup->CloseWindow(FALSE);
   }
 
-  // Hides the window and tells the listeners, whose service then lets it go.
+  // Hides the window; its listeners hear it from the hiding, and their service then lets it go.
   void CloseSelf() {
     ComPtr<CVideoInputWnd> hold(this);
     if (popup_) popup_->ShowWindow(kShowHide);
+  }
+  void OnPopupHidden(IMVData*) {
+    ComPtr<CVideoInputWnd> hold(this);
     Fire(&ISkribVideoInputEvt::OnVideoInputWinHidden, id_, K.kind, DWORD{0});
+  }
+
+  void ShowPrompt(const std::u16string& word, const std::u16string& open, const std::u16string& close) {
+    prompt_->Clear();
+    prompt_->AppendText(LoadPluginString(u"Skrib_Video_InputVideoPrompt"), kPromptColor, u"", u"arrow");
+    if (!word.empty()) prompt_->AppendText(open + word + close, kPromptWordColor, u"", u"arrow");
+  }
+  // A configuration listener hears the file's id as its key.
+  HRESULT OnConfigChanged(LONG, UINT_PTR file, IMVData* record) {
+    if (file != kCscFileCommon || !prompt_) return E_FAIL;
+    ShowPrompt(PromptWord(record), LoadPluginString(u"Skrib_Lbrackets_Symbol"),
+               LoadPluginString(u"Skrib_Rbrackets_Symbol"));
+    return S_OK;
   }
 
   std::u16string Text() const {
@@ -235,7 +300,7 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
       last_text_.clear();
       Insert();
       retry_ = false;
-      SKLOG(kLogLevel, kTag, u"%s", u"the video address was not recognised; asking once more");
+      SKLOG(kLogLevel, kTag, u"%s", u"后台解析视频URL失败，前台再重试一次");
       return S_FALSE;
     }
     ShowError();
@@ -244,6 +309,7 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
 
   HRESULT OnReply(LONG result, UINT_PTR, IMVData* record) {
     if (result != CALLBACK_RESULT_SUCCEED || !record) return Failed();
+    if (!kEditor) SKLOG(kLogLevel, kTag, u"%s", u"后台解析视频URL成功");
     ComPtr<IMVData> reply = record->Value(CommonUrlKey::kReplyData);
     ComPtr<IMVArray> items = reply ? reply->Value(CommonUrlKey::kVideoItems) : nullptr;
     if (!items) return E_FAIL;
@@ -301,13 +367,22 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     if (event->x == kVkEscape) CloseSelf();
     return 0;
   }
+  LRESULT OnEditRightUp(LWEvent*, BOOL*) {
+    const POINT at = Util::LW::GetCursorPos();
+    ComPtr<CVideoInputWnd> hold(this);
+    TrackEditMenu(QueryAs<ILWRichEdit>(edit_.get()).get(), at, !Text().empty());
+    return 0;
+  }
 
   bool retry_ = false;
   DWORD id_ = 0;
   std::u16string last_text_;
   RECT anchor_{};
   ComPtr<ILWPopupWindow> popup_;
+  ComPtr<ILWFrame> prompt_frame_;
   ComPtr<ILWRichStatic> prompt_, error_;
+  ComPtr<ISkribCSCConfigureMgr> config_;
+  CCallbackSinkHolder<CallbackKeySink<CVideoInputWnd>> config_sink_{this};
   ComPtr<ILWEdit> edit_;
   ComPtr<ILWButton> insert_, close_;
   ComPtr<PageListener> pages_;

@@ -17,6 +17,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_edit.h"
 #include "ui/base/api/drop_down_box.h"
+#include "ui/base/api/edit_menu.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 
@@ -32,20 +33,6 @@ constexpr char16_t kButtonFocusLook[] = u"Skrib\\Search\\Search_RectStyle\\scree
 constexpr char16_t kButtonOverLook[] = u"Skrib\\Search\\Search_RectStyle\\screen_button_over.gft";
 constexpr char16_t kButtonDownLook[] = u"Skrib\\Search\\Search_RectStyle\\screen_button_down.png";
 constexpr DWORD kMenuEvent = ToId(ControlEvent::kMenuCommand);
-
-// The edit's context menu names its entries by their command numbers in decimal.
-enum class EditCommand { kCut, kCopy, kPaste, kSelectAll };
-struct EditEntry {
-  EditCommand command;
-  const char16_t* name;
-  const char16_t* text;
-};
-constexpr EditEntry kEditEntries[] = {
-    {EditCommand::kCut, u"57635", u"Skrib_Rich_Menu_Cut"},
-    {EditCommand::kCopy, u"57634", u"Skrib_Rich_Menu_Copy"},
-    {EditCommand::kPaste, u"57637", u"Skrib_Rich_Menu_Paste"},
-    {EditCommand::kSelectAll, u"57642", u"Skrib_Rich_Menu_SelectAll"},
-};
 
 enum SearchMode { kByEnter = 0, kByKindMenu = 1, kByButton = 2, kByReset = 3 };
 
@@ -100,15 +87,8 @@ class CPageMsgSearchCtrl final : public CSkribItemCtrlImpl<ISkribPageMsgSearchCt
       if (id == kMenuEvent) OnKindMenuItem(rec);
       return S_OK;
     });
-    edit_menu_sink_ = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* rec) {
-      if (id == kMenuEvent) OnEditMenuItem(rec);
-      return S_OK;
-    });
   }
-  ~CPageMsgSearchCtrl() override {
-    lw::ResetRelay(menu_sink_.get());
-    lw::ResetRelay(edit_menu_sink_.get());
-  }
+  ~CPageMsgSearchCtrl() override { lw::ResetRelay(menu_sink_.get()); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!parent) return E_INVALIDARG;
@@ -272,64 +252,9 @@ class CPageMsgSearchCtrl final : public CSkribItemCtrlImpl<ISkribPageMsgSearchCt
     if (old != kind_) DoSearch(kByKindMenu);
   }
 
-  // Cut, Copy, Paste and Select all; a read-only edit offers only Copy and Select all.
   void ShowEditContextMenu(LONG x, LONG y) {
-    auto menu = Util::LW::Create<ILWMenu>();
-    if (!menu || !edit_) return;
-    BOOL read_only = TRUE;
-    edit_->IsReadOnly(&read_only);
-    LONG start = 0, end = 0;
-    edit_->GetSel(&start, &end);
-    BOOL can_paste = FALSE;
-    edit_->CanPaste(&can_paste);
-    const bool selected = start != end;
-    for (const auto& entry : kEditEntries) {
-      bool enabled = true;
-      switch (entry.command) {
-        case EditCommand::kCut:
-        case EditCommand::kPaste:
-          if (read_only) continue;
-          enabled = entry.command == EditCommand::kCut ? selected : can_paste != FALSE;
-          break;
-        case EditCommand::kCopy:
-          enabled = selected;
-          break;
-        case EditCommand::kSelectAll:
-          enabled = !Words().empty();
-          break;
-      }
-      ComPtr<ILWMenuItem> item;
-      if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
-      item->SetName(entry.name);
-      item->SetText(LoadPluginString(entry.text));
-      item->SetChecked(FALSE);
-      item->Enable(enabled);
-      menu->AppendItem(item.get());
-    }
-    menu->SetCommandSink(edit_menu_sink_.get(), kMenuEvent);
     ComPtr<IUnknown> hold(Identity());
-    menu->TrackPopup(edit_.get(), x, y, 0, nullptr);
-  }
-  void OnEditMenuItem(IMVData* record) {
-    std::u16string name;
-    if (!record || !record->GetAs(u"name", &name) || name.empty() || !edit_) return;
-    const auto* entry = std::find_if(std::begin(kEditEntries), std::end(kEditEntries),
-                                     [&](const EditEntry& e) { return name == e.name; });
-    if (entry == std::end(kEditEntries)) return;
-    switch (entry->command) {
-      case EditCommand::kCut:
-        edit_->Cut();
-        break;
-      case EditCommand::kCopy:
-        edit_->Copy();
-        break;
-      case EditCommand::kPaste:
-        edit_->Paste();
-        break;
-      case EditCommand::kSelectAll:
-        edit_->SetSel(0, -1);
-        break;
-    }
+    TrackEditMenu(edit_.get(), POINT{x, y}, !Words().empty());
   }
 
   void ReportKindChoice() {
@@ -396,7 +321,6 @@ class CPageMsgSearchCtrl final : public CSkribItemCtrlImpl<ISkribPageMsgSearchCt
   ComPtr<IDropDownBox> box_;
   CControlEventSink<CPageMsgSearchCtrl> events_{this};
   ComPtr<ILWControlEventListener> menu_sink_;
-  ComPtr<ILWControlEventListener> edit_menu_sink_;
   std::u16string kind_ = kAllKind;
   DWORD page_type_ = 0;
   std::u16string last_kind_;

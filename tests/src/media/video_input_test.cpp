@@ -6,9 +6,12 @@
 
 #include "core/api/events.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/main_panel.h"
+#include "platform/services/server_config_service.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/controls.h"
@@ -139,6 +142,94 @@ TEST_F(VideoInputTest, ATimeOutIsAFailureToo) {
   ASSERT_TRUE(world.RunUntil([&] { return ui::IsShown(ui::Find(popup.get(), u"ErrorRichStaEx").get()); }));
   EXPECT_TRUE(ears->videos.empty());
   EXPECT_TRUE(window->IsShown());
+}
+
+// The editor's prompt carries the configured word and follows the configuration; the home window keeps its own.
+TEST_F(VideoInputTest, TheEditorsPromptFollowsTheConfigurationAndTheHomeWindowKeepsItsOwn) {
+  EXPECT_EQ(ui::ShownText(ui::Find(popup.get(), u"Prompt").get()), u"The address of a video page (from any site)");
+  ComPtr<IHostServerConfigService> files = world.Service<IHostServerConfigService>();
+  ASSERT_TRUE(files);
+  constexpr std::string_view kNew =
+      R"(<cfg><VideoInputWords><PromptWord word="a clip of the lake"/></VideoInputWords></cfg>)";
+  constexpr DWORD kCommonFile = 1;
+  ASSERT_EQ(files->ReplaceContent(kServerConfigCommon, kCommonFile, reinterpret_cast<const BYTE*>(kNew.data()),
+                                  static_cast<DWORD>(kNew.size())),
+            S_OK);
+  EXPECT_EQ(ui::ShownText(ui::Find(popup.get(), u"Prompt").get()), u"The address of a video page (a clip of the lake)");
+
+  // Out of sight, so that the home window is the one that shows.
+  ASSERT_EQ(videos->ShowVideoInputWnd(kCaller, RECT{}, FALSE, SkribShareVideo::EInputWnd), S_OK);
+  ASSERT_EQ(videos->ShowVideoInputWnd(3, RECT{40, 40, 60, 60}, TRUE, SkribShareVideo::EHomeEmbed), S_OK);
+  auto home_popup = ui::TopWindow(ILWPopupWindow::kIid);
+  ASSERT_TRUE(home_popup);
+  EXPECT_EQ(ui::ShownText(ui::Find(home_popup.get(), u"Prompt").get()), u"Paste the address of a video page");
+}
+
+// However the window is hidden, its listeners hear it; a moved editor's window follows its anchor off the screen.
+TEST_F(VideoInputTest, AHiddenWindowIsToldAndAMovedOneFollowsItsAnchorWithoutBounds) {
+  RECT at{};
+  window->GetWindowRect(&at);
+  ASSERT_EQ(window->Move(kCaller, RECT{-300, 100, -276, 124}), S_OK);
+  RECT moved{};
+  window->GetWindowRect(&moved);
+  EXPECT_EQ(moved.left, at.left - 400) << "by the anchor's change, not kept on the screen";
+  EXPECT_EQ(moved.bottom, 124 + (at.bottom - at.top) - 5);
+  EXPECT_EQ(window->Move(kCaller + 1, RECT{0, 0, 10, 10}), E_FAIL);
+
+  ASSERT_TRUE(ears->hidden.empty());
+  ASSERT_EQ(videos->ShowVideoInputWnd(kCaller, RECT{}, FALSE, SkribShareVideo::EInputWnd), S_OK);
+  ASSERT_EQ(ears->hidden.size(), 1u);
+  EXPECT_EQ(ears->hidden[0], std::make_pair(kCaller, int{SkribShareVideo::EInputWnd}));
+}
+
+struct MenuEntry {
+  std::u16string name;
+  bool enabled;
+  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+TEST_F(VideoInputTest, TheEditsMenuOffersCutCopyPasteAndSelectAllByItsState) {
+  auto edit = ui::Find(popup.get(), u"InputEdit");
+  const auto menu = [&](std::u16string choose) {
+    std::vector<MenuEntry> entries;
+    ui::Later([&entries, choose] {
+      auto open = ui::TopWindow(ILWMenu::kIid).As<ILWMenu>();
+      if (!open) return;
+      DWORD n = 0;
+      open->GetItemCount(&n);
+      for (DWORD i = 0; i < n; ++i) {
+        ComPtr<ILWMenuItem> item;
+        open->GetItemAt(i, item.Put());
+        MenuEntry e;
+        item->GetName(&e.name);
+        BOOL on = FALSE;
+        item->IsEnabled(&on);
+        e.enabled = on != FALSE;
+        entries.push_back(e);
+      }
+      if (choose.empty()) {
+        open->Close();
+      } else {
+        ui::ChooseMenuItem(choose);
+      }
+    });
+    EXPECT_TRUE(ui::RightClick(edit.get()));
+    ui::Idle();
+    return entries;
+  };
+  const std::vector<MenuEntry> empty = menu({});
+  ASSERT_EQ(empty.size(), 4u);
+  EXPECT_EQ(empty[0], (MenuEntry{u"57635", false}));
+  EXPECT_EQ(empty[1], (MenuEntry{u"57634", false}));
+  EXPECT_EQ(empty[2].name, u"57637");
+  EXPECT_EQ(empty[3], (MenuEntry{u"57642", false}));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("http://x.example")));
+  EXPECT_EQ(menu(u"57642")[3], (MenuEntry{u"57642", true}));
+  LONG start = -1, end = -1;
+  edit.As<ILWRichEdit>()->GetSel(&start, &end);
+  EXPECT_EQ(end - start, 16) << "Select all";
+  EXPECT_EQ(menu(u"57635")[0], (MenuEntry{u"57635", true}));
+  EXPECT_EQ(ui::ShownText(edit.get()), u"") << "Cut";
 }
 
 TEST_F(VideoInputTest, TheHomeWindowGoesWhenTheMainPanelLeavesTheMicroblog) {
