@@ -19,8 +19,10 @@ constexpr const char* kSeed[] = {
     "VALUES (10001, 0, 'Northwind Books', 'Editing', 7, 2012, 2016), (10001, 1, 'Blue Harbor Press', '', 9, 2016, 0)",
     "INSERT OR IGNORE INTO follows (uin, idol_uin) VALUES (10001, 10002), (10001, 10003), (10002, 10001), "
     "(10004, 10001), (10005, 10002)",
+    // The demo account's host buddies, as its new profile lists them: nine with a microblog account, three without.
     "INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, 10002), (10001, 10005), (10002, 10001), "
-    "(10005, 10001)",
+    "(10005, 10001), (10001, 10006), (10001, 10007), (10001, 10008), (10001, 10009), (10001, 10011), "
+    "(10001, 10012), (10001, 10015), (10001, 20201), (10001, 20202), (10001, 20203)",
     "INSERT OR IGNORE INTO tags (id, text, creator, created, refs) VALUES (1, 'long walks', 10001, 1700000000, 2), "
     "(2, 'old maps', 10001, 1700000000, 1), (3, 'radio', 10002, 1700000000, 2), (4, '绿茶', 10002, 1700000000, 2), "
     "(5, 'night trains', 10003, 1700000000, 1), (6, 'poetry', 10001, 1700000000, 1)",

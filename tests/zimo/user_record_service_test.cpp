@@ -96,6 +96,9 @@ TEST_F(UserRecordServiceTest, TheSignInSnapshotFillsTheListsAndContacts) {
   EXPECT_EQ(fans, 2u);
   EXPECT_TRUE(Util::Contact::IsBuddy(10002));
   EXPECT_FALSE(Util::Contact::IsBuddy(10003));
+  // The demo account's dozen buddies, some of them without a microblog account.
+  EXPECT_EQ(Util::Contact::UinsOfRType(Util::Contact::kRelationBuddy).size(), 12u);
+  EXPECT_TRUE(Util::Contact::IsBuddy(20201));
   int opened = 0;
   ASSERT_EQ(Util::Contact::IsMaskFlagValid(10005, 2, 18, &opened), S_OK);
   EXPECT_TRUE(opened);
