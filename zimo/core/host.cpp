@@ -39,6 +39,7 @@
 #include "zimo/services/exit_service.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/folder_registry.h"
+#include "zimo/services/guess_component.h"
 #include "zimo/services/host_counts.h"
 #include "zimo/services/host_download_service.h"
 #include "zimo/services/host_groups.h"
@@ -294,6 +295,7 @@ void ZimoHost::InstallServices() {
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);
   InstallVideoPlayer(*core);
+  InstallGuessComponent(*core);
   InstallMsgOperationService(*core);
   InstallBuddyServices(*core);
   InstallMsgDataFetchService(*core);
