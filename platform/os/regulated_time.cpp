@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<INT64> g_offset{0};
 std::atomic<bool> g_known{false};
+std::atomic<INT64> g_login_time{0};
 
 }  // namespace
 
@@ -17,7 +18,12 @@ INT64 GetRegulatedTime(BOOL* ok) {
   return os::WallTimeSeconds() + g_offset.load();
 }
 
-void SetServerTime(INT64 server_seconds) { SetRegulatedOffset(server_seconds - os::WallTimeSeconds()); }
+void SetServerTime(INT64 server_seconds) {
+  g_login_time.store(server_seconds);
+  SetRegulatedOffset(server_seconds - os::WallTimeSeconds());
+}
+
+INT64 GetLoginServerTime() { return g_login_time.load(); }
 
 void SetRegulatedOffset(INT64 offset_seconds) {
   g_offset.store(offset_seconds);

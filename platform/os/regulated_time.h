@@ -12,6 +12,8 @@ INT64 GetRegulatedTime(BOOL* ok = nullptr);
 
 /// Takes the server's current time; the offset to the local clock is kept.
 void SetServerTime(INT64 server_seconds);
+/// The server's time as the last SetServerTime gave it (the login), 0 before.
+INT64 GetLoginServerTime();
 /// Sets the offset directly: regulated = wall + offset.
 void SetRegulatedOffset(INT64 offset_seconds);
 /// Back to the uncorrected clock.

@@ -76,6 +76,13 @@ void SetHostVersion(BYTE major, BYTE minor) {
   g_minor.store(minor);
 }
 
+namespace {
+std::atomic<DWORD> g_pub_no{1};
+}  // namespace
+
+DWORD GetPubNo() { return g_pub_no.load(); }
+void SetPubNo(DWORD pub_no) { g_pub_no.store(pub_no); }
+
 }  // namespace Version
 
 namespace NLS {

@@ -24,6 +24,9 @@ BYTE GetMajorVer();
 BYTE GetMinorVer();
 /// For the host, at start.
 void SetHostVersion(BYTE major, BYTE minor);
+/// The host's publish number, which web pages use to tell builds apart; 1 until the host sets its own.
+DWORD GetPubNo();
+void SetPubNo(DWORD pub_no);
 
 }  // namespace Version
 

@@ -7,6 +7,7 @@
 #include "server/transport/multipart.h"
 #include "server/transport/picture_store.h"
 #include "server/transport/web_pages.h"
+#include "server/transport/webkit_pages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,6 +73,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
                [this](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request, db_); });
   AddHeadRoutes(*http_, db_, &port_);
+  AddWebKitRoutes(*http_, db_);
   port_ = http_->listen(QHostAddress::LocalHost, port);
   if (port_ == 0) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);

@@ -21,6 +21,9 @@ bool SetTextAndData(std::u16string_view text, std::string_view format, const std
 /// Local files, as a drop or a file manager's copy gives them.
 bool SetFiles(const std::vector<std::u16string>& paths);
 bool GetFiles(std::vector<std::u16string>* out);
+/// Writes the clipboard's picture to a new PNG file in `folder` and gives its path;
+/// an empty path when the clipboard holds no picture or the file cannot be written.
+std::u16string SaveImage(std::u16string_view folder);
 void Clear();
 
 }  // namespace Util::Clipboard

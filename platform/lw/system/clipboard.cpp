@@ -3,8 +3,12 @@
 #include "platform/lw/api/clipboard.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -93,6 +97,21 @@ bool GetFiles(std::vector<std::u16string>* out) {
   if (files.empty()) return false;
   if (out) *out = std::move(files);
   return true;
+}
+
+std::u16string SaveImage(std::u16string_view folder) {
+  QClipboard* b = Board();
+  const QImage image = b ? b->image() : QImage();
+  if (image.isNull()) return {};
+  const QDir dir(QString::fromStdU16String(std::u16string(folder)));
+  if (!dir.mkpath(QStringLiteral("."))) return {};
+  QTemporaryFile file(dir.filePath(QStringLiteral("clip_XXXXXX.png")));
+  file.setAutoRemove(false);
+  if (!file.open() || !image.save(&file, "PNG")) {
+    file.remove();
+    return {};
+  }
+  return QFileInfo(file.fileName()).absoluteFilePath().toStdU16String();
 }
 
 void Clear() {

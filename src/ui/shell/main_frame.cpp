@@ -33,6 +33,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
+#include "ui/shell/api/first_loader.h"
 #include "ui/shell/api/manual_update.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
@@ -144,6 +145,12 @@ class CSkribFirstLoader final : public com::Object<ISkribReplyCallback, IMVCallb
 };
 
 }  // namespace
+
+ComPtr<IUnknown> shell::StartFirstLoader(IMVData* scene) {
+  ComPtr<CSkribFirstLoader> loader = com::Make<CSkribFirstLoader>();
+  loader->Start(scene);
+  return ComPtr<IUnknown>(static_cast<ISkribReplyCallback*>(loader.get()));
+}
 
 class CSkribMainFrame final
     : public lw::CLWControlImpl<ISkribMainFrame, ISkribPageEvt, ISkribPageItemEvt, ISkribMusicPlayerEvt> {

@@ -1,0 +1,15 @@
+#pragma once
+// The microblog's main page shown as a web page in the host's main panel: one
+// web-kit control with the user's login cookies, preloaded in the background when
+// the tab was made without the user, freed when the tab stays hidden. Made by the
+// microblog tab when the setting "bWebShow" is on. UI thread only.
+
+#include "platform/lw/api/control.h"
+
+struct ISkribMainWebCtrl : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "89A56462-B4F9-4A80-AE3E-E51937760376"_guid;
+
+ protected:
+  ~ISkribMainWebCtrl() = default;
+};
