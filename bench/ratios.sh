@@ -11,7 +11,8 @@ PAIRS=(decode_vs_json:0.5 scroll_vs_listview:1.0 scroll_300_vs_30:1.2 start_vs_e
   memory_vs_empty_window:3 memory_after_1000_refreshes:1.1 keystroke_vs_textedit:3 parse_10x_text:12
   decode_all_vs_simdjson:1.5 decode_all_vs_qjson:0.4 scroll_step_vs_listview:0.8 memory_vs_listview:1.5
   start_cpu_vs_empty_window:3 heap_after_10000_refreshes:1.01 keystroke_vs_highlighted_textedit:1.0
-  parse_vs_one_regex:1.0 parse_100x_text:110)
+  parse_vs_one_regex:1.0 parse_100x_text:110
+  area_keystroke_vs_substring:200)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

@@ -29,6 +29,7 @@
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/user_record_service.h"
+#include "ui/search/api/tag_recommend_ctrl.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
@@ -73,6 +74,7 @@ class MainWindow::Impl {
   void SelfNameAnswered(std::u16string_view nick, bool online);
   void SetConnected(bool connected);
   void ShowStatusMenu();
+  void OpenTagsWindow();
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
@@ -140,6 +142,7 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
+  ComPtr<ILWWindow> tags_window_;  // the plug-in's tag panel, offered from the header
   std::function<void(DWORD)> choose_status_;
   std::function<void()> on_close_;
 };
@@ -289,6 +292,8 @@ bool MainWindow::Impl::Create() {
       settings_->Open();
     });
   }
+  ComPtr<ILWButton> tags;
+  if (lw::FindChildAs(self, u"TagsBtn", &tags)) Listen(tags.get(), [this] { OpenTagsWindow(); });
   Listen(status_.get(), [this] { ShowStatusMenu(); });
   Select(kBuddyPage, kTabSelectedAtStart);
   if (core_) {
@@ -351,6 +356,33 @@ void MainWindow::Impl::FetchSelfName(DWORD uin) {
   self_name_open_ = true;
   if (self_name_sink_) static_cast<SelfNameSink*>(static_cast<IMVCallbackKey*>(self_name_sink_.get()))->Cut();
   self_name_sink_ = ComPtr<IUnknown>(static_cast<IMVCallbackKey*>(sink.get()));
+}
+
+// The recommended-tag panel of the plug-in, in a window of its own; the panel keeps the tags taken.
+void MainWindow::Impl::OpenTagsWindow() {
+  BOOL closed = TRUE;
+  if (tags_window_ && SUCCEEDED(tags_window_->IsClosed(&closed)) && !closed) {
+    tags_window_->BringToFront();
+    return;
+  }
+  ComPtr<ILWControl> panel;
+  if (!core_ || FAILED(core_->CreateInstance(CLSID_SkribTagRecommendCtrl, ILWControl::kIid, panel.PutVoid())) || !panel)
+    return;
+  auto window = Util::LW::Create<ILWWindow>();
+  RECT at{};
+  if (window_) window_->GetWindowRect(&at);
+  if (!window ||
+      FAILED(window->Create(window_.get(), RECT{at.right + 8, at.top, at.right + 388, at.top + 260}, kWindowNormal))) {
+    return;
+  }
+  window->SetTitle(u"My tags");
+  if (FAILED(panel->OnCreate(window.get(), nullptr))) {
+    window->CloseWindow(FALSE);
+    return;
+  }
+  window->ShowWindow(kShowNormal);
+  tags_window_ = window;
+  if (auto tags = QueryAs<ISkribTagRecommendCtrl>(panel.get())) tags->ShowFirstPage();
 }
 
 // The menu's entries are named by the status they choose; the current one is checked.
@@ -607,6 +639,8 @@ void MainWindow::Impl::Close() {
   }
   items_.clear();
   settings_.reset();
+  if (tags_window_) tags_window_->CloseWindow(FALSE);
+  tags_window_.Reset();
   if (tab_mgr_) {
     static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
     if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());
