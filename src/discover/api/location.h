@@ -72,4 +72,8 @@ SKRIB_EXPORT BOOL IsChinaName(std::u16string_view name);
 SKRIB_EXPORT void NormalizeAreaIds(DWORD* country, DWORD* province, DWORD* city, std::u16string* country_name,
                                    std::u16string* province_name, std::u16string* city_name);
 
+/// The common (TRUE, at most 14 looked at) or hot (2) areas of the server's common
+/// settings, as names records the table knows. E_FAIL without the settings or the group.
+SKRIB_EXPORT HRESULT GetPresetAreas(BOOL common, IMVArray** out);
+
 }  // namespace SKLocation::API

@@ -3,6 +3,7 @@
 
 #include "core/api/log.h"
 #include "core/api/strings.h"
+#include "data/config/api/server_config_reader.h"
 #include "discover/api/location.h"
 
 namespace {
@@ -158,6 +159,49 @@ void NormalizeAreaIds(DWORD* country, DWORD* province, DWORD* city, std::u16stri
     province_name->clear();
     city_name->clear();
   }
+}
+
+}  // namespace SKLocation::API
+
+namespace SKLocation::API {
+
+namespace {
+
+struct PresetGroup {
+  Key<ComPtr<IMVArray>> group, list;
+  DWORD limit;
+};
+using ListKey = Key<ComPtr<IMVArray>>;
+constexpr PresetGroup kCommonAreas{ListKey{u"CommonArea"}, ListKey{u"CommonCity"}, 14};
+constexpr PresetGroup kHotAreas{ListKey{u"HotAreaNew"}, ListKey{u"HotCity"}, 2};
+inline constexpr Key<std::u16string> kPresetCountry{u"country"};
+inline constexpr Key<std::u16string> kPresetProvince{u"province"};
+inline constexpr Key<std::u16string> kPresetCity{u"city"};
+constexpr DWORD kCommonConfigFile = 1;
+
+}  // namespace
+
+HRESULT GetPresetAreas(BOOL common, IMVArray** out) {
+  if (!out) return E_INVALIDARG;
+  const PresetGroup& g = common ? kCommonAreas : kHotAreas;
+  ComPtr<IMVData> config;
+  if (!ReadCommonServerConfig(kCommonConfigFile, config.Put()) || !config) return E_FAIL;
+  ComPtr<IMVArray> group = config->Value(g.group);
+  ComPtr<IMVData> first;
+  if (!group || !group->GetAt(0, &first) || !first) return E_FAIL;
+  ComPtr<IMVArray> list = first->Value(g.list);
+  if (!list) return E_FAIL;
+  ComPtr<IMVArray> kept = Util::Data::CreateMVArray();
+  // The limit counts the entries walked, not the ones kept.
+  for (DWORD i = 0; i < list->GetCount() && i < g.limit; ++i) {
+    ComPtr<IMVData> entry;
+    if (!list->GetAt(i, &entry) || !entry) continue;
+    ComPtr<IMVData> area = Util::Data::CreateMVData();
+    Write(area.get(), {entry->Value(kPresetCountry), entry->Value(kPresetProvince), entry->Value(kPresetCity)});
+    if (IsValidArea(area.get())) kept->Append(area);
+  }
+  *out = kept.Detach();
+  return S_OK;
 }
 
 }  // namespace SKLocation::API

@@ -160,4 +160,16 @@ TEST_F(LocationTest, MatchesAtTheStartComeFirstThenProvincesCitiesCountries) {
   EXPECT_TRUE(found.empty());
 }
 
+TEST_F(LocationTest, PresetAreasComeFromTheCommonSettingsAndOnlyKnownPlacesAreKept) {
+  ComPtr<IMVArray> common, hot;
+  ASSERT_EQ(GetPresetAreas(TRUE, common.Put()), S_OK);
+  ASSERT_EQ(GetPresetAreas(FALSE, hot.Put()), S_OK);
+  EXPECT_EQ(common->GetCount(), 1u);  // of Beijing, Shanghai and Guangzhou, the first two name no city of the table
+  ASSERT_EQ(hot->GetCount(), 2u);
+  ComPtr<IMVData> first;
+  ASSERT_TRUE(hot->GetAt(0, &first));
+  EXPECT_EQ(Field(first.get(), AreaKey::kCity), u"Shenzhen");
+  EXPECT_EQ(GetPresetAreas(TRUE, nullptr), E_INVALIDARG);
+}
+
 }  // namespace
