@@ -35,6 +35,9 @@ struct IUserRecordService : IUnknown {
   /// later, with the cookie written to `cookie` (may be null). The reserved values are 0.
   virtual HRESULT FetchUserProfile(DWORD reserved, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie,
                                    DWORD reserved2) = 0;
+  /// Withdraws the waiting profile fetches of `uin` for `callback`: no call comes
+  /// for them. S_FALSE when none waited.
+  virtual HRESULT CancelUserProfile(DWORD uin, IMVCallbackKey* callback) = 0;
 
  protected:
   ~IUserRecordService() = default;

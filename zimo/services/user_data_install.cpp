@@ -1,6 +1,7 @@
 #include "zimo/services/user_data_install.h"
 
 #include "zimo/services/account_store.h"
+#include "zimo/services/level_cache.h"
 #include "zimo/services/msg_count_store.h"
 
 namespace zimo {
@@ -23,6 +24,7 @@ UserData InstallUserData(CHostCore& core) {
   AddSingleton(core, data.relations.idol_counts);
   AddSingleton(core, data.relations.publish_counts);
   AddSingleton(core, MakeMsgCountStore());
+  AddSingleton(core, MakeLevelCache());
   return data;
 }
 

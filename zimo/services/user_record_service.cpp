@@ -1,12 +1,15 @@
 #include "zimo/services/user_record_service.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "platform/services/cs_cmd_service.h"
 #include "platform/services/main_panel.h"
+#include "src/core/users/api/user_info_evt.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/contact_cache.h"
 #include "zimo/services/profile_db.h"
@@ -55,6 +58,7 @@ const MaskedFields kProfileFields[] = {
     {0x40000, {u"dwPrivateFlags"}},
     {0x200000, {u"cConstellation"}},
 };
+inline constexpr Key<DWORD> kUserInfoFlags{u"dwUserInfoFlags"};
 constexpr DWORD kFansCountBit = 0x20;
 constexpr DWORD kIdolCountBit = 0x40;
 constexpr DWORD kTweetCountBit = 0x80;
@@ -112,6 +116,11 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
   HRESULT FetchUserProfile(DWORD, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie, DWORD) override {
     return SendProfile(uin, mask, callback, cookie);
   }
+  HRESULT CancelUserProfile(DWORD uin, IMVCallbackKey* callback) override {
+    const size_t before = waiting_->size();
+    std::erase_if(*waiting_, [&](const auto& e) { return e.second.uin == uin && e.second.callback.get() == callback; });
+    return waiting_->size() < before ? S_OK : S_FALSE;
+  }
 
  private:
   HRESULT Send(WORD sub, IMVData* request, CReplySink::Handler handler) {
@@ -131,11 +140,15 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     DWORD mine = ++last_cookie_;
     ComPtr<IMVCallbackKey> answer(callback);
     ComPtr<IHostAccountStore> accounts = data_.accounts;
-    HRESULT hr = Send(kAccountsSub, request.get(), [accounts, answer, mine, contacts = contacts_](IMVData* reply) {
-      LONG result = ResultOf(reply);
-      if (result == CALLBACK_RESULT_SUCCEED) KeepAccounts(accounts.get(), contacts.get(), reply);
-      if (answer) answer->OnCallback(result, mine, reply);
-    });
+    HRESULT hr = Send(kAccountsSub, request.get(),
+                      [core = ComPtr<CHostCore>(core_), accounts, answer, mine, contacts = contacts_](IMVData* reply) {
+                        LONG result = ResultOf(reply);
+                        if (result == CALLBACK_RESULT_SUCCEED) {
+                          KeepAccounts(accounts.get(), contacts.get(), reply);
+                          TellAccounts(core.get(), reply);
+                        }
+                        if (answer) answer->OnCallback(result, mine, reply);
+                      });
     if (SUCCEEDED(hr) && cookie) *cookie = mine;
     return hr;
   }
@@ -157,19 +170,49 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     }
   }
 
+  // The views that show these users hear the kept records before the caller does.
+  static void TellAccounts(CHostCore* core, IMVData* reply) {
+    ComPtr<IMVArray> records = ArrayOf(reply, kUinInfoList);
+    AccountInfoMap kept;
+    for (DWORD i = 0; i < records->GetCount(); ++i) {
+      ComPtr<IMVData> record;
+      if (records->GetAt(i, &record) && record) kept[record->Value(HostUserKey::kUin)] = record;
+    }
+    if (!core || kept.empty()) return;
+    core->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnAccountInfoUpdate(kept); });
+  }
+
   HRESULT SendProfile(DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie) {
     if (!uin) return E_INVALIDARG;
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(HostUserKey::kUin, uin);
     request->Set(HostUserKey::kMask, mask);
     DWORD mine = ++last_cookie_;
-    ComPtr<IMVCallbackKey> answer(callback);
+    if (callback) (*waiting_)[mine] = {uin, ComPtr<IMVCallbackKey>(callback)};
     UserData data = data_;
-    HRESULT hr = Send(kProfileSub, request.get(), [data, answer, mine, uin, mask](IMVData* reply) {
-      LONG result = ResultOf(reply);
-      if (result == CALLBACK_RESULT_SUCCEED) KeepProfile(data, uin, mask, reply);
-      if (answer) answer->OnCallback(result, mine, reply);
-    });
+    HRESULT hr = Send(kProfileSub, request.get(),
+                      [core = ComPtr<CHostCore>(core_), data, waiting = waiting_, mine, uin, mask](IMVData* reply) {
+                        ComPtr<IMVCallbackKey> answer;
+                        if (auto it = waiting->find(mine); it != waiting->end()) {
+                          answer = it->second.callback;
+                          waiting->erase(it);
+                        }
+                        LONG result = ResultOf(reply);
+                        if (result == CALLBACK_RESULT_SUCCEED) {
+                          KeepProfile(data, uin, mask, reply);
+                          // Views that show the user hear of the kept fields before the caller does.
+                          if (core) {
+                            const UserInfoChangeMap changes{{uin, mask}};
+                            core->extensions().Fire<ISkribUserInfoEvt>(
+                                [&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
+                          }
+                          // The caller reads the fields again from the store; these say which came.
+                          reply->Set(HostUserKey::kUin, uin);
+                          reply->Set(kUserInfoFlags, mask);
+                        }
+                        if (answer) answer->OnCallback(result, mine, reply);
+                      });
+    if (FAILED(hr)) waiting_->erase(mine);
     if (SUCCEEDED(hr) && cookie) *cookie = mine;
     return hr;
   }
@@ -203,7 +246,13 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     }
   }
 
+  struct Waiting {
+    DWORD uin = 0;
+    ComPtr<IMVCallbackKey> callback;
+  };
   CHostCore* core_;  // outlives the service: the core holds it
+  // The profile fetches whose callers wait, by cookie; a withdrawn one hears nothing.
+  std::shared_ptr<std::map<DWORD, Waiting>> waiting_ = std::make_shared<std::map<DWORD, Waiting>>();
   UserData data_;
   std::shared_ptr<ProfileDb> contacts_;
   DWORD last_cookie_ = 0;

@@ -8,10 +8,15 @@
 
 /// uin -> change mask.
 using UserInfoChangeMap = std::map<DWORD, DWORD>;
+/// uin -> the account record the host just kept.
+using AccountInfoMap = std::map<DWORD, ComPtr<IMVData>>;
 
 struct ISkribUserInfoEvt : IUnknown {
   static constexpr GUID kIid = "81A83939-E4B6-46D8-B470-ADD0EEA3F9C6"_guid;
 
+  /// Accounts the host fetched and kept; listeners that show names or marks read
+  /// them here. The map lives for the call only.
+  virtual HRESULT OnAccountInfoUpdate(const AccountInfoMap& /*accounts*/) { return S_OK; }
   /// The map lives for the call only.
   virtual HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) = 0;
   /// The host's fresh counts of the own user's lists, after one of its counts

@@ -117,6 +117,7 @@ class CNoRecords final : public com::Object<IUserRecordService> {
   HRESULT FetchUserRecords(IMVArray*, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
   HRESULT FetchAccountInfoByIds(IMVArray*, IMVArray*, IMVCallbackKey*, DWORD*, IMVData*) override { return E_FAIL; }
   HRESULT FetchUserProfile(DWORD, DWORD, DWORD, IMVCallbackKey*, DWORD*, DWORD) override { return E_FAIL; }
+  HRESULT CancelUserProfile(DWORD, IMVCallbackKey*) override { return S_FALSE; }
 };
 
 class NoAccountsTest : public UserRecommandTest {

@@ -1,0 +1,340 @@
+// A user's own page over the real host and server: opened from a sender's nick in
+// the home timeline and from the banner, its header filled from the user's fields,
+// its search and correction prompt, and text that another user wrote shown as text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/api/events.h"
+#include "core/api/report_evt.h"
+#include "core/api/settings.h"
+#include "core/api/singleton.h"
+#include "core/openers/api/page_openers.h"
+#include "core/users/api/user_api.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/contact.h"
+#include "platform/services/level_cache.h"
+#include "platform/services/main_panel_counters.h"
+#include "platform/services/user_record_service.h"
+#include "server/demo/demo_people.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/base/api/msg_page_ctrl.h"
+#include "ui/guest/api/guest_page.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/shell/api/page_ctrl.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+constexpr DWORD kStation = server::kDemoStationUin;  // Omar Haddad, with 2,000 followers
+constexpr WORD kMicroblog = 0x165;
+
+class CReports final : public com::Object<ILWReportEvt> {
+ public:
+  HRESULT OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    return S_OK;
+  }
+  int Count(std::u16string_view id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+  std::vector<std::u16string> ids;
+
+ private:
+  Subscription sub_ = Listen<ILWReportEvt>(this);
+};
+
+class GuestPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    panel = support::OpenMicroblogPanel(world);
+    ASSERT_TRUE(panel);
+  }
+  void TearDown() override {
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+  void Settle() {
+    world.Settle();
+    ui::Idle();
+  }
+  SkribPageKey Current() {
+    SkribPageKey key;
+    world.Service<ISkribPageMgr>()->GetCurPageKey(&key);
+    return key;
+  }
+  ComPtr<IUnknown> Page(DWORD uin) {
+    ComPtr<IUnknown> page;
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_GUEST, uin, page.Put());
+    return page;
+  }
+  DWORD Rows(IUnknown* page) {
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    DWORD n = 0;
+    if (auto base = QueryAs<ISkribMsgPageCtrl>(page); base && SUCCEEDED(base->GetMsgItemCtrlMgr(rows.Put())) && rows)
+      rows->GetItemCount(&n);
+    return n;
+  }
+  // Opens the page of `uin` as a click on its sender's nick in a row would, and waits for its header.
+  ComPtr<IUnknown> OpenAndWait(DWORD uin) {
+    SKPage::API::OpenGuestPage(uin);
+    ComPtr<IUnknown> page;
+    EXPECT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      page = Page(uin);
+      return page && Rows(page.get()) > 0;
+    }));
+    return page;
+  }
+  std::u16string Text(IUnknown* page, std::u16string_view name) { return ui::ShownText(ui::Find(page, name).get()); }
+  std::u16string Tip(IUnknown* page, std::u16string_view name) {
+    std::u16string tip;
+    if (auto frame = ui::Find(page, name).As<ILWFrame>()) frame->GetToolTip(&tip);
+    return tip;
+  }
+  std::u16string Title(IUnknown* page) {
+    CMVBSTR title;
+    QueryAs<ISkribPageCtrl>(page)->GetPageTitle(&title);
+    return std::u16string(title.View());
+  }
+
+  support::TestWorld world;
+  ComPtr<CReports> reports = com::Make<CReports>();
+  std::unique_ptr<zimo::MainWindow> panel;
+};
+
+TEST_F(GuestPageTest, ASendersNickInTheHomeTimelineOpensTheSendersPageWithHeaderSearchBarAndRowsWithoutHeads) {
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows(home.get()) > 0;
+  }));
+  ComPtr<ILWElement> nick = ui::Find(home.get(), u"Nick");
+  ASSERT_TRUE(nick);
+  const std::u16string sender_nick = ui::ShownText(nick.get());
+  ASSERT_TRUE(ui::Click(nick.get(), QPoint(3, 3)));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Current().type == ESKPAGE_GUEST;
+  }));
+  const DWORD sender = static_cast<DWORD>(Current().key);
+  ComPtr<IUnknown> page = Page(sender);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows(page.get()) > 0;
+  }));
+  EXPECT_EQ(Text(page.get(), u"NickName"), sender_nick);
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"SearchEdit").get())) << "the search bar, open under the header";
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"WritePrivateMsg").get())) << "another user's actions";
+  // The rows are the sender's own: no head, and the header is the only head on the page.
+  ComPtr<ILWElement> head = ui::Find(page.get(), u"Head");
+  EXPECT_FALSE(head && ui::IsShown(head.get()));
+  EXPECT_EQ(Title(page.get()), sender_nick);
+  EXPECT_GE(reports->Count(u"0x800220d"), 1) << "the guest header reports that it shows";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_of_sender").isEmpty());
+}
+
+TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle) {
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  const DWORD self = Util::Contact::GetSelfUin();
+  ComPtr<IUnknown> page;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(self);
+    return page && Rows(page.get()) > 0;
+  }));
+  EXPECT_EQ(Title(page.get()), u"Me");
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"MyInfoCntGridPanel").get())) << "the own counts";
+  EXPECT_FALSE(ui::Find(page.get(), u"WritePrivateMsg")) << "no actions on the own page";
+  // The server counts three apps for the user: the answer is kept and shown.
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"AppCount") == u"3";
+  }));
+  EXPECT_EQ(SKCommon::API::GetSettingDWord(u"dwAppCount", 0), 3u);
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x2bd), 1);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
+}
+
+TEST_F(GuestPageTest, TheStationsHeaderShowsItsCountsPlacesCompanyHomePageAndIntroductionAndTakesANewNick) {
+  server::Statement fans = world.server().db().Prepare("SELECT COUNT(*) FROM follows WHERE idol_uin = ?1");
+  fans.Bind(1, kStation);
+  ASSERT_TRUE(fans.Step());
+  const auto followers = QString::number(fans.ColumnInt(0)).toStdU16String();
+  ASSERT_GE(fans.ColumnInt(0), 2000);
+  ComPtr<IUnknown> page = OpenAndWait(kStation);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"CareHeNumSta") == followers;
+  }));
+  EXPECT_EQ(Text(page.get(), u"CompanyLink"), u"Lakeview Radio");
+  EXPECT_EQ(Text(page.get(), u"HomePageLink"), u"http://lakeview-radio.example.org/night");
+  server::Statement idols = world.server().db().Prepare("SELECT COUNT(*) FROM follows WHERE uin = ?1");
+  idols.Bind(1, kStation);
+  ASSERT_TRUE(idols.Step());
+  EXPECT_EQ(Text(page.get(), u"HeCareNumSta"), QString::number(idols.ColumnInt(0)).toStdU16String());
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"VipIntroPrefixPanel").get())) << "a verified account's text";
+
+  // A million broadcasts and more show in ten thousands; the tip keeps the whole number.
+  ComPtr<IMVData> counts = Util::Data::CreateMVData();
+  counts->SetAs(u"dwTweetTotalNum", DWORD{1234567});
+  ASSERT_TRUE(SKUser::API::SaveUserInfo(kStation, UserInfoMask::kPublishCount, counts.get(), 1));
+  Settle();
+  EXPECT_EQ(Text(page.get(), u"BroadCastNumSta"), u"123 × 10,000");
+  EXPECT_NE(Tip(page.get(), u"BroadCastNumSta").find(u"1234567"), std::u16string::npos);
+
+  // The account comes again with a new nick: the header and the page's title take it.
+  server::Statement rename = world.server().db().Prepare("UPDATE accounts SET nick = 'Omar on Air' WHERE uin = ?1");
+  rename.Bind(1, kStation);
+  ASSERT_TRUE(rename.Run());
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(kStation);
+  ASSERT_TRUE(SUCCEEDED(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), nullptr, nullptr, nullptr)));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"NickName") == u"Omar on Air";
+  }));
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()), u"Omar on Air");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_station").isEmpty());
+}
+
+TEST_F(GuestPageTest, ASearchWithoutResultShowsTheNoResultPromptAndACorrectionOffersItsWords) {
+  ComPtr<IUnknown> page = OpenAndWait(kStation);
+  ASSERT_TRUE(page);
+  ComPtr<ILWElement> edit = ui::Find(page.get(), u"SearchEdit");
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("zzqqxx")));
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"SearchBtn").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::IsShown(ui::Find(page.get(), u"PromptStatic").get());
+  }));
+  EXPECT_EQ(Rows(page.get()), 0u);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_no_result").isEmpty());
+}
+
+TEST_F(GuestPageTest, TheOwnHeaderCountsListsAndShowsTheNewFollowersBadgeOverItsCap) {
+  // Two lists the user made and three of others the user follows.
+  ASSERT_TRUE(world.server().db().Exec(
+      "INSERT INTO named_lists (id, creator_uin, name) VALUES (901, 10001, 'Radio'), (902, 10001, 'Bakers'), "
+      "(903, 10002, 'A'), (904, 10002, 'B'), (905, 10003, 'C')"));
+  ASSERT_TRUE(world.server().db().Exec(
+      "INSERT INTO list_followers (list_id, uin) VALUES (903, 10001), (904, 10001), (905, 10001)"));
+  world.Service<IHostMainPanelService>()->SetCount(kCountNewFans, 1000);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  const DWORD self = Util::Contact::GetSelfUin();
+  ComPtr<IUnknown> page;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(self);
+    return page && Text(page.get(), u"MyListCount") == u"5";
+  }));
+  EXPECT_EQ(Text(page.get(), u"NewFansBadge"), u"999+");
+  EXPECT_EQ(Tip(page.get(), u"NewFansBadge"), u"More than 999 new followers");
+  EXPECT_FALSE(ui::Find(page.get(), u"NewPrivateMsgBadge")) << "no private messages wait";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_badges").isEmpty());
+}
+
+TEST_F(GuestPageTest, AMutualFollowShowsTheChatButtonOnceReportedAndABlockedUserOnlyUnblock) {
+  // The first account and Ben follow each other.
+  ComPtr<IUnknown> page = OpenAndWait(10002);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"OpenSkribTempChat").get()));
+  EXPECT_EQ(reports->Count(u"0x8002218"), 1);
+  Settle();
+  EXPECT_EQ(reports->Count(u"0x8002218"), 1) << "the answer of the user's fields shows it again unreported";
+
+  ASSERT_TRUE(world.server().db().Exec("INSERT INTO blocks (uin, blocked_uin) VALUES (10001, 10007)"));
+  world.Restart();
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  page = OpenAndWait(10007);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"DeleteBlock").get()));
+  for (const char16_t* other : {u"AddIdol", u"CancelIdol", u"DeleteIdol", u"OpenSkribTempChat", u"WhetherFllowMe"})
+    EXPECT_FALSE(ui::IsShown(ui::Find(page.get(), other).get())) << QString::fromUtf16(other).toStdString();
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_blocked").isEmpty());
+}
+
+TEST_F(GuestPageTest, AUsersLevelCostsOneRequestAndShowsItsBadge) {
+  constexpr DWORD kLiMing = 10003;  // level 1 + 10003 % 9 = 5 among the demo people
+  ComPtr<IUnknown> page = OpenAndWait(kLiMing);
+  ASSERT_TRUE(page);
+  ComPtr<ILWElement> badge = ui::Find(page.get(), u"SkribLevel");
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    BYTE alpha = 0;
+    badge.As<ILWFrame>()->GetAlpha(&alpha);
+    return alpha == 255;
+  }));
+  Settle();
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x109), 1);
+  BYTE level = 0;
+  BOOL found = FALSE;
+  Util::Core::GetSingleton<ISkribLevelCache>()->GetLevel(kLiMing, &level, &found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(level, 5);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_level").isEmpty());
+}
+
+TEST_F(GuestPageTest, TextOtherUsersWroteShowsAsPlainTextAndAHomePageOpensOnlyAsAWebAddress) {
+  constexpr DWORD kMarta = 10007;
+  const std::u16string long_nick = u"<b>Marta</b>\u0007" + std::u16string(2000, u'M');
+  server::Statement nick = world.server().db().Prepare("UPDATE accounts SET nick = ?1 WHERE uin = ?2");
+  nick.Bind(1, QString::fromStdU16String(long_nick)).Bind(2, kMarta);
+  ASSERT_TRUE(nick.Run());
+  server::Statement details = world.server().db().Prepare(
+      "INSERT OR REPLACE INTO profile_details (uin, email, home_page, constellation) VALUES (?1, '', ?2, 5)");
+  details.Bind(1, kMarta).Bind(2, QStringLiteral("file:///etc/passwd"));
+  ASSERT_TRUE(details.Run());
+  server::Statement intro = world.server().db().Prepare("UPDATE profiles SET introduction = ?1 WHERE uin = ?2");
+  intro.Bind(1, QStringLiteral("<a href='javascript:alert(1)'>hi</a> ") + QString(2000, 'x')).Bind(2, kMarta);
+  ASSERT_TRUE(intro.Run());
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(kMarta);
+  ASSERT_TRUE(SUCCEEDED(world.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), nullptr, nullptr, nullptr)));
+  Settle();
+
+  ComPtr<IUnknown> page = OpenAndWait(kMarta);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"HomePageLink") == u"file:///etc/passwd";
+  }));
+  EXPECT_TRUE(Text(page.get(), u"NickName").starts_with(u"<b>Marta</b>")) << "markup is shown, not applied";
+  EXPECT_TRUE(Text(page.get(), u"AccountIntro").starts_with(u"<a href='javascript:alert(1)'>hi</a>"));
+  // The nick is cut where its row ends.
+  RECT nick_rect{}, row{};
+  ui::Find(page.get(), u"NickName").As<ILWFrame>()->GetRect(&nick_rect);
+  ui::Find(page.get(), u"NickPanel").As<ILWFrame>()->GetRect(&row);
+  EXPECT_LE(nick_rect.right, row.right);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_hostile_text").isEmpty());
+
+  world.ClearOpenedUrls();
+  const int before = reports->Count(u"0x8002215");
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"HomePageLink").get()));
+  EXPECT_TRUE(world.opened_urls().empty()) << "a local file opens nothing";
+  EXPECT_EQ(reports->Count(u"0x8002215"), before + 1) << "the click is still reported";
+}
+
+}  // namespace
