@@ -28,6 +28,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
 #include "zimo/services/buddy_groups.h"
+#include "zimo/services/buddy_info_service.h"
 #include "zimo/services/buddy_newest_start.h"
 #include "zimo/services/buddy_services.h"
 #include "zimo/services/chat_sessions.h"
@@ -298,6 +299,7 @@ void ZimoHost::InstallServices() {
   InstallGuessComponent(*core);
   InstallMsgOperationService(*core);
   InstallBuddyServices(*core);
+  InstallBuddyInfoService(*core, users.accounts);
   InstallMsgDataFetchService(*core);
   InstallCommandChannel();
 }

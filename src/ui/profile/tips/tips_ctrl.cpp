@@ -37,6 +37,7 @@
 #include "ui/base/api/head_ctrl.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/tag_ctrl.h"
+#include "ui/profile/api/level_logic.h"
 #include "ui/profile/api/tips_mgr.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/shell/api/frames.h"
@@ -156,6 +157,7 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
   ~CSkribTipsCtrl() override {
     listening_.End();
     relation_.Detach();
+    level_logic_.Detach();
     events_.DisconnectAll();
   }
 
@@ -196,6 +198,7 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
   HRESULT Destroy() override {
     listening_.End();
     relation_.Detach();
+    level_logic_.Detach();
     events_.DisconnectAll();
     uin_ = 0;
     return Base::Destroy();
@@ -239,6 +242,7 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
       return S_OK;
     }
     ReadProfile(profile);
+    level_logic_.Detach();
     Fill();
     return S_OK;
   }
@@ -292,6 +296,9 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
     auth_expanded_ = list_expanded_ = 1;
     FireReport(kFillReport);
     relation_.Attach(uin_, RelationScene::kHeadTip, Identity(), nullptr);
+    level_logic_.Attach(uin_, Identity());
+    level_logic_.SetHostKind(LevelHost::kHeadTip);
+    level_logic_.SetTipsEnabled(FALSE);
     if (stack_) {
       SKLOG(3, kTag, u"开始进入headTipsCtrl的塞数据逻辑");
       stack_->BeginUpdate();
@@ -567,6 +574,7 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
   DWORD auth_expanded_ = 1, list_expanded_ = 1;
   CControlEventSink<CSkribTipsCtrl> events_{this};
   CUserRelationLogic relation_;
+  SkribLeveLogic level_logic_;
   Subscription listening_;
 };
 SKRIB_OBJECT_ENTRY(CSkribTipsCtrl);

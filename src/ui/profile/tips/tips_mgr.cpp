@@ -3,6 +3,7 @@
 // asks for its content. One card is made and kept for every later tip.
 
 #include "ui/profile/api/tips_mgr.h"
+#include "ui/profile/tips/webkit_tips_ctrl.h"
 
 #include <string>
 
@@ -226,17 +227,30 @@ class CSkribTipsMgr final : public com::Object<ISkribTipsMgr, com::Dispatch<ISkr
     SKLOG(3, kTag, u"此时回调应用层组装contrl");
     if (!out) return E_INVALIDARG;
     *out = nullptr;
+    // A card of the other kind than the tip needs is of no use to it: it makes way for a new one.
+    const bool web = source_ == kTipSourceWebPage;
+    if (card_ && card_is_web_ != web) {
+      if (ComPtr<ILWControl> old = std::move(card_)) QueryAs<ILWElement>(old.get())->Destroy();
+    }
     if (!card_) {
-      // The web page's own card is not part of this program; its tips stay closed.
       ComPtr<ILWControl> card;
-      if (source_ == kTipSourceWebPage || !CreateObjectByIid(kSkribTipsCtrlClsid, ILWControl::kIid, card.PutVoid()) ||
-          !card)
-        return E_FAIL;
+      if (web) {
+        card = MakeWebKitTipsCtrl();
+      } else {
+        CreateObjectByIid(kSkribTipsCtrlClsid, ILWControl::kIid, card.PutVoid());
+      }
+      if (!card) return E_FAIL;
       card_ = card;
+      card_is_web_ = web;
       if (FAILED(card->OnCreate(parent, nullptr))) {
         SKLOG(3, kTag, u"第一次创建ctrl失败");
         return E_FAIL;
       }
+    }
+    // The page asks for its window size packed in the range's bottom: width high, height low.
+    if (web) {
+      const DWORD packed = static_cast<DWORD>(range_.bottom);
+      if (auto frame = QueryAs<ILWFrame>(card_.get())) frame->SetSize(packed >> 16, packed & 0xFFFF);
     }
     FireReport(kContentReport);
     SKLOG(3, kTag, u"对ctrl塞新的数据");
@@ -274,6 +288,7 @@ class CSkribTipsMgr final : public com::Object<ISkribTipsMgr, com::Dispatch<ISkr
   }
 
   ComPtr<ILWControl> card_;
+  bool card_is_web_ = false;
   DWORD uin_ = 0;
   DWORD source_ = kTipSourceHead;
   ComPtr<IMVData> profile_;

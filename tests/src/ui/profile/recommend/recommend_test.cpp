@@ -1,0 +1,138 @@
+// The card that recommends a user, over the real host and server: the reasons, a
+// named user the host has not met yet, the host contact's own name, and follow.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/users/api/user_api.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/contact.h"
+#include "platform/services/host_buddy_info.h"
+#include "server/demo/demo_users.h"
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/profile/api/user_recommend.h"
+
+namespace {
+
+constexpr DWORD kBen = 10002, kQuinn = 4711;
+
+class CCardEars final : public com::Object<ILWControlEventListener> {
+ public:
+  HRESULT OnNamedEvent(std::u16string_view, ILWElement*, IMVData*) override { return S_OK; }
+  HRESULT OnEvent(DWORD id, ILWElement*, IMVData* record) override {
+    if (id >= kRecommendNickClicked && id <= kRecommendUnfollowed)
+      events.emplace_back(id, record ? record->Value(Key<DWORD>{u"dwUin"}, DWORD{0}) : 0);
+    return S_OK;
+  }
+  std::vector<std::pair<DWORD, DWORD>> events;
+};
+
+class RecommendCardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world_.server().db()));
+    ASSERT_TRUE(world_.server().db().Exec(
+        "INSERT INTO accounts (uin, account_id, nick) VALUES (4711, 'quinn', 'Quinn Avery')"));
+    world_.StartHost();
+    window_ = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(window_->Create(nullptr, RECT{40, 40, 200, 130}, kWindowNormal), S_OK);
+    ASSERT_TRUE(world_.Create<ISkribUserRecommendCtrl>(CLSID_SkribUserRecommendCtrl));
+    card_ = world_.Create<ISkribUserRecommendCtrl>(CLSID_SkribUserRecommendCtrl);
+    ASSERT_EQ(card_->OnCreate(window_.get(), nullptr), S_OK);
+    for (DWORD id : {kRecommendNickClicked, kRecommendHeadClicked, kRecommendFollowed, kRecommendUnfollowed})
+      QueryAs<ILWControlEvents>(card_.get())->AdviseEvent(id, ears_.get());
+    window_->ShowWindow(kShowNormal);
+    ASSERT_TRUE(world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  }
+  void TearDown() override {
+    window_->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  static ComPtr<IMVData> Recommend(DWORD uin, WORD reason, DWORD type, WORD count, DWORD named) {
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    record->SetAs(u"dwUin", uin);
+    record->SetAs(u"wReason", reason);
+    if (type) {
+      ComPtr<IMVData> why = Util::Data::CreateMVData();
+      why->SetAs(u"dwReasonType", type);
+      why->SetAs(u"wNum", count);
+      ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+      if (named) uins->Append(named);
+      why->Set(Key<ComPtr<IMVArray>>{u"arrReasonUin"}, uins);
+      ComPtr<IMVArray> reasons = Util::Data::CreateMVArray();
+      reasons->Append(why);
+      record->Set(Key<ComPtr<IMVArray>>{u"arrReason"}, reasons);
+    }
+    return record;
+  }
+  std::u16string Reason() { return ui::ShownText(ui::Find(card_.get(), u"RecommendReasonSta").get()); }
+  // The card shows the user once the host holds the account and the gender.
+  void Known(DWORD uin) {
+    ASSERT_TRUE(world_.RunUntil([&] {
+      ComPtr<IMVData> info, account;
+      return SKUser::API::QueryUserInfo(uin, info.Put()) && info && SKUser::API::QueryAccountInfo(uin, account.Put()) &&
+             account;
+    }));
+  }
+
+  support::TestWorld world_{{.start = false}};
+  ComPtr<ILWWindow> window_;
+  ComPtr<ISkribUserRecommendCtrl> card_;
+  ComPtr<CCardEars> ears_ = com::Make<CCardEars>();
+};
+
+TEST_F(RecommendCardTest, AReasonNamingAnUnknownUserShowsTheDefaultUntilThatUsersNickComesAndFollowIsTold) {
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 2, 12, 0).get()), S_OK);
+  Known(kBen);
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 6, 3, kQuinn).get()), S_OK);
+  EXPECT_EQ(Reason(), u"Recommended for you") << "Quinn is not known yet";
+  ASSERT_TRUE(world_.RunUntil([&] { return Reason() == u"Quinn Avery and 3 others follow this user"; }));
+  EXPECT_EQ(ui::ShownText(ui::Find(card_.get(), u"NickName").get()), u"Ben Cole");
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "recommend_card").isEmpty());
+
+  ASSERT_EQ(card_->FollowUser(), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !ears_->events.empty(); }));
+  EXPECT_EQ(ears_->events.front(), (std::pair<DWORD, DWORD>{kRecommendFollowed, kBen}));
+}
+
+TEST_F(RecommendCardTest, TheReasonsSayHowManyAndAHostContactIsNamedAsTheUserNamedIt) {
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 5, 12, 0).get()), S_OK);
+  Known(kBen);
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 5, 12, 0).get()), S_OK);
+  EXPECT_EQ(Reason(), u"He has 12 followers you know");
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 1, 4, 0).get()), S_OK);
+  EXPECT_EQ(Reason(), u"4 of your friends follow He");
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 9, 4, 0).get()), S_OK);
+  EXPECT_EQ(Reason(), u"Recommended for you") << "a reason the card does not know";
+
+  // Ben is a buddy of the signed-in user in the demo; his own nick, or the name the user gave him.
+  auto buddies = world_.Service<IHostBuddyInfoService>();
+  ASSERT_TRUE(buddies);
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 1, 0, 0, 0).get()), S_OK);
+  EXPECT_EQ(Reason(), u"Your Zimo buddy Ben Cole");
+  ComPtr<IMVData> names = Util::Data::CreateMVData();
+  names->Set(kBuddyRealname, std::u16string(u"Uncle Ben"));
+  buddies->SetBuddyRecord(kBen, kBuddyRecordNames, names.get());
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 1, 0, 0, 0).get()), S_OK);
+  EXPECT_EQ(Reason(), u"Your Zimo buddy Uncle Ben");
+
+  EXPECT_EQ(card_->SetRecommendData(nullptr), E_INVALIDARG);
+  EXPECT_EQ(card_->SetRecommendData(Recommend(0, 0, 0, 0, 0).get()), S_FALSE);
+  SIZE size{};
+  QueryAs<ILWCalcSize>(card_.get())->CalcSize(500, 500, &size);
+  EXPECT_EQ(size.cx, kRecommendCardWidth);
+  EXPECT_EQ(size.cy, kRecommendCardHeight);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The head tip cards beyond the profile itself: the level badge of the native card,
+// the web page's own card with its address and size, and the card that changes kind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/api/singleton.h"
+#include "core/users/api/user_api.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/webkit.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/level_cache.h"
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/profile/api/tips_mgr.h"
+#include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
+
+namespace {
+
+constexpr DWORD kKate = 20001;
+
+class TipCardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(world_.server().db().Exec(
+        "INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20001, 'kate', 'Kate');"
+        "INSERT INTO user_flags (uin, flag_id, value) VALUES (20001, 10243, 5)"));
+    world_.StartHost();
+    // The views that ask for a card have shown the user, so the host holds the account.
+    ComPtr<IMVData> account = Util::Data::CreateMVData();
+    account->SetAs(u"strAccountID", std::u16string(u"kate"));
+    account->SetAs(u"strNick", std::u16string(u"Kate"));
+    account->SetAs(u"dwFlag1", DWORD{0});
+    account->SetAs(u"dwFlag2", DWORD{0});
+    ASSERT_TRUE(SKUser::API::SaveAccountInfo(kKate, account.get(), 0));
+    tips_ = world_.Service<ISkribTipsMgr>();
+    ASSERT_TRUE(tips_);
+  }
+  void TearDown() override {
+    if (tips_) tips_->HideTips(0);
+    ui::Idle();
+  }
+  ComPtr<ILWWindow> Tip() { return zimo::ShownTipsWindow(*world_.host().core()); }
+  HRESULT Show(DWORD uin, DWORD source, LONG bottom, IMVData* record) {
+    Util::LW::SetCursorPos(POINT{120, 120});  // the pointer rests on the anchor
+    return tips_->ShowHeadTips(uin, nullptr, source, RECT{60, 94, 460, bottom}, RECT{100, 100, 150, 150}, record);
+  }
+  int LevelRequests() { return world_.server().commands().RequestCount(0x165, 0x109); }
+  BYTE Alpha(ILWWindow* tip) {
+    BYTE alpha = 0;
+    ui::Find(tip, u"SkribLevel").As<ILWFrame>()->GetAlpha(&alpha);
+    return alpha;
+  }
+
+  support::TestWorld world_{{.start = false}};
+  ComPtr<ISkribTipsMgr> tips_;
+};
+
+TEST_F(TipCardsTest, TheCardsLevelCostsOneRequestAndTheNextTipShowsItFromTheCache) {
+  ASSERT_EQ(Show(kKate, kTipSourceMsgItem, 150, nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() && Alpha(Tip().get()) == 255; }));
+  EXPECT_EQ(LevelRequests(), 1);
+  EXPECT_FALSE(ui::Screenshot(Tip().get(), "head_tip_level").isEmpty());
+  tips_->HideTips(0);
+  ui::Idle();
+  ASSERT_EQ(Show(kKate, kTipSourceMsgItem, 150, nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  EXPECT_EQ(Alpha(Tip().get()), 255) << "shown with the card";
+  world_.Settle();
+  EXPECT_EQ(LevelRequests(), 1);
+}
+
+TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAfterItGetsTheNativeCard) {
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  const std::u16string address = u"about:blank#kate";
+  record->SetAs(u"strHeadTipsURL", address);
+  ASSERT_EQ(Show(0, kTipSourceWebPage, (300 << 16) | 200, record.get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  ComPtr<ILWElement> page = ui::Find(Tip().get(), u"SkribWebKitHeadCtrl");
+  ASSERT_TRUE(page);
+  ComPtr<ILWElement> panel = ui::Find(Tip().get(), u"WebKitPanel");
+  SIZE size{};
+  panel.As<ILWFrame>()->GetSize(&size);
+  EXPECT_EQ(size.cx, 300);
+  EXPECT_EQ(size.cy, 200);
+  std::u16string shown;
+  ASSERT_TRUE(world_.RunUntil([&] {
+    shown.clear();
+    page.As<ILWWebKit>()->GetUrl(&shown);
+    return !shown.empty();
+  }));
+  EXPECT_EQ(shown, address);
+  EXPECT_FALSE(ui::Screenshot(Tip().get(), "head_tip_web").isEmpty());
+  tips_->HideTips(0);
+  ui::Idle();
+
+  // A profile tip next: the web card makes way for the profile card.
+  ASSERT_EQ(Show(kKate, kTipSourceMsgItem, 150, nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() && ui::Find(Tip().get(), u"NickName"); }));
+  EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"NickName").get()), u"Kate");
+  EXPECT_FALSE(ui::Find(Tip().get(), u"SkribWebKitHeadCtrl"));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The host's records of its contacts by kind (platform/services/host_buddy_info.h).
+
+#include "platform/com/com_ptr.h"
+#include "platform/services/account_store.h"
+
+namespace zimo {
+
+class CHostCore;
+
+void InstallBuddyInfoService(CHostCore& core, ComPtr<IHostAccountStore> accounts);
+
+}  // namespace zimo
