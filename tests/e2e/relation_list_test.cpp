@@ -220,6 +220,20 @@ TEST_F(RelationListTest, AFailedPageOffersItsRetryAndALateAnswerIsNotShownAsTheN
   EXPECT_EQ(PageRequests(kIdolPage).back(), (std::pair<DWORD, WORD>{30, 1}));
 }
 
+TEST_F(RelationListTest, APageThatComesBackEmptyOffersItsRetryInsteadOfLoadingForever) {
+  Open(kReader, 0);
+  // The count said 31; the last one stopped following before the last page is asked for.
+  ASSERT_TRUE(world.server().db().Exec("DELETE FROM follows WHERE uin = 60001 AND idol_uin = 50001"));
+  Click(u"LastPageBtn");
+  ASSERT_TRUE(world.RunUntil([&] {
+    world.Advance(40ms);
+    ui::Idle();
+    return ui::IsShown(ui::Find(page.get(), u"LoadingFailStaExFirst").get()) ||
+           ui::IsShown(ui::Find(page.get(), u"LoadingFailStaExSecond").get());
+  }));
+  EXPECT_EQ(PageRequests(kIdolPage).back(), (std::pair<DWORD, WORD>{30, 1}));
+}
+
 TEST_F(RelationListTest, TheStripsCheckBoxIsStoredAndShowsTheLatestBroadcasts) {
   Open(kReader, 0);
   ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"ExpandBtn").get()));

@@ -12,6 +12,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/profile/api/tips_mgr.h"
 #include "ui/profile/tips/webkit_tips_ctrl.h"
+#include "web/api/webkit_bridge.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw:
   }
 
   HRESULT OnTipClosed() override {
+    bridge_.SetWebKit(nullptr);
     if (ComPtr<ILWWebKit> page = std::move(page_)) page->Destroy();
     return S_OK;
   }
@@ -80,10 +82,16 @@ class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw:
     bool changed = false;
     if (!page_) {
       changed = true;
-      ComPtr<ILWElement> element;
-      if (SUCCEEDED(CreateLWElementByXtml(GetXtmlPathPrefix() + kPageLayout, element.Put(),
-                                          panel_.As<ILWElement>().get(), u"", 0)))
-        page_ = element.As<ILWWebKit>();
+      ComPtr<ILWWebKit> page;
+      if (SUCCEEDED(
+              CreateWebKitCtrlByXtml(GetXtmlPathPrefix() + kPageLayout, panel_.As<ILWElement>().get(), page.Put())) &&
+          page) {
+        page_ = page;
+        // The page answers the main web page's calls; no start address is given, so an
+        // address the script chose gets the login keys only on the service's own sites.
+        bridge_.SetWebKit(page_.get());
+        bridge_.PrepareWebKit();
+      }
     }
     std::u16string address;
     if (profile) profile->Get(kAddress, &address);
@@ -94,6 +102,7 @@ class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw:
     if (changed && page_) page_->Navigate(address_);
   }
 
+  CSkribWebKitBridge bridge_;
   ComPtr<ILWWebKit> page_;
   DWORD uin_ = 0;
   BOOL same_uin_ = FALSE;
