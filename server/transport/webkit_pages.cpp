@@ -51,7 +51,10 @@ QHttpServerResponse StaticPage(const QString& name, const QHttpServerRequest& re
   if (name.contains(u'/') || name.contains(u'\\') || !file.open(QIODevice::ReadOnly))
     return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
   NoteCookies(name, request);
-  return QHttpServerResponse(ContentType(name), file.readAll());
+  QHttpServerResponse response(ContentType(name), file.readAll());
+  // The pages are the user's: each showing asks again.
+  response.setHeader("Cache-Control", "no-store");
+  return response;
 }
 
 // The sign-on hop: the address signed by the host leads on to the page it names.

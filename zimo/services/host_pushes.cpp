@@ -13,6 +13,7 @@
 #include "zimo/services/relation_push.h"
 #include "zimo/services/remind_push.h"
 #include "zimo/services/unread_counts.h"
+#include "zimo/services/web_page_push.h"
 #include "zimo/services/yellow_bar_push.h"
 
 namespace zimo {
@@ -94,6 +95,9 @@ void InstallHostPushes(CsLink& link, CHostCore* core) {
         break;
       case kPushYellowBar:
         OnYellowBarPush(&core->extensions(), push);
+        break;
+      case kPushWebPage:
+        OnWebPagePush(&core->extensions(), push);
         break;
       case kPushUnreadCounts:
         OnUnreadCountsPush(ServiceOf<IHostMainPanelService>(core).get(), &core->extensions(), push);

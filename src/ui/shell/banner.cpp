@@ -47,6 +47,7 @@
 #include "ui/shell/manual_update_tip_holder.h"
 #include "ui/shell/page_titles.h"
 #include "ui/shell/shell_makers.h"
+#include "web/api/hot_events_page.h"
 
 namespace {
 
@@ -621,7 +622,13 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     if (IsSelfOffline()) return;
     Blinking() = false;
     if (hot_) hot_->SetImage(kLookNormal, Res(u"Skrib\\banner\\banner_hot_3_normal.png"));
-    if (current_type_ == ESKPAGE_HOTEVENT) return;  // the hot-events page refreshes itself when it comes
+    if (current_type_ == ESKPAGE_HOTEVENT) {
+      // The page shown reloads, unless it did a moment ago.
+      ComPtr<IUnknown> page;
+      if (auto pages = Util::Core::GetService<ISkribPageMgr>(); pages && SUCCEEDED(pages->GetCurPage(page.Put())))
+        if (auto hot = QueryAs<ISkribHotEventsPageCtrlEx>(page.get())) hot->RefreshHotEventsPage(1);
+      return;
+    }
     OpenPage(ESKPAGE_HOTEVENT, 0, TRUE);
     current_type_ = ESKPAGE_HOTEVENT;
   }

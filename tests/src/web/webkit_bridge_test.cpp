@@ -33,10 +33,12 @@
 #include "platform/services/chat_session.h"
 #include "platform/services/login_key_service.h"
 #include "platform/services/push_notify_evt.h"
+#include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "web/api/webkit_bridge.h"
+#include "zimo/services/web_page_push.h"
 
 namespace {
 
@@ -327,6 +329,34 @@ TEST_F(WebKitBridgeTest, APictureFromTheDialogIsJudgedThenUploadedAndACancelledC
   EXPECT_EQ(Reports("captured")[0], "-2147467259");
   EXPECT_FALSE(Util::Misc::IsAutoHideLocked());
   EXPECT_EQ(Reports("start").size(), 2u) << "nothing was saved or uploaded";
+}
+
+TEST_F(WebKitBridgeTest, AServerPushForWebPagesReachesServerPushAsJson) {
+  pages_["relay"] = R"(<script>
+    function ServerPush(json) { lw.LogDev(json, "push"); }
+    lw.LogDev("ready", "ready");
+  </script>)";
+  View view(20);
+  view.Open(Url("127.0.0.1", "relay"));
+  ASSERT_TRUE(Reported("ready"));
+  auto body = [](const QByteArray& json) {
+    QByteArray b;
+    b.append(static_cast<char>(json.size() >> 8)).append(static_cast<char>(json.size() & 0xFF)).append(json);
+    return b;
+  };
+  // Not an object, then one that does not read: both are dropped.
+  ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushWebPage, body("[1, 2]")), 0);
+  ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushWebPage, body("{\"a\":").left(4)), 0);
+  ASSERT_GT(
+      world.server().commands().Push(zimo::kDefaultUin, zimo::kPushWebPage,
+                                     body(R"({"kind": 3, "text": "new \u00e9vent", "list": [1, -2], "on": true})")),
+      0);
+  ASSERT_TRUE(Reported("push"));
+  const QJsonObject got = Report("push");
+  EXPECT_EQ(got["kind"].toInt(), 3);
+  EXPECT_EQ(got["text"].toString(), QStringLiteral("new \u00e9vent"));
+  EXPECT_EQ(got["list"].toArray(), (QJsonArray{1, -2}));
+  EXPECT_EQ(Reports("push").size(), 1u) << "what does not read reaches no page";
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The hot-events page, opened with the banner's button: the service's page reads the
+// client's version, the page reloads only for refreshes ten seconds apart, and calls
+// made while the user is offline are ignored.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <functional>
+
+#include "platform/lw/api/webkit.h"
+#include "platform/os/sys_info.h"
+#include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/services/host_pushes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWaitMs = 30000;
+constexpr DWORD kHotEventsBit = 194;
+
+QByteArray U16(unsigned v) {
+  QByteArray b;
+  b.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
+  return b;
+}
+
+class HotEventsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    Version::SetHostVersion(2, 28);
+  }
+  void TearDown() override { Version::SetHostVersion(20, 28); }
+  bool Wait(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > kWaitMs) return false;
+      world.Settle();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+  // Each load of the page asks once for the user's information.
+  int Loads() const {
+    const std::string log = world.LogText();
+    int n = 0;
+    for (size_t at = log.find("JS:GetUserInfo"); at != std::string::npos; at = log.find("JS:GetUserInfo", at + 1)) ++n;
+    return n;
+  }
+  bool Logged(const std::string& text) const { return world.LogText().find(text) != std::string::npos; }
+  ComPtr<ILWElement> HotButton() { return ui::Find(panel->window(), u"SKHotEventsBtn"); }
+  ComPtr<ILWWebKit> Web() {
+    return QueryAs<ILWWebKit>(ui::Find(panel->window(), u"SkribHotEventsMainWebkitCtrl").get());
+  }
+  // The page's own script asks for the version and opens the topic it names.
+  void AskVersionAsTopic() {
+    CMVBSTR code(u"lw.OpenTopic('v' + lw.GetIMVersion())");
+    BSTR raw[] = {code};
+    Web()->InvokeScriptFunction(u"eval", 1, raw);
+  }
+
+  support::TestWorld world;
+  std::unique_ptr<zimo::MainWindow> panel;
+};
+
+TEST_F(HotEventsPageTest, TheBannerOpensThePageWhichReadsTheVersionAndReloadsOnlyTenSecondsApart) {
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushControlBits,
+                                           U16(1) + U16(kHotEventsBit) + QByteArray(1, 1)),
+            0);
+  ASSERT_TRUE(Wait([&] { return HotButton() && ui::IsShown(HotButton().get()); }));
+  ASSERT_TRUE(ui::Click(HotButton().get()));
+  ASSERT_TRUE(Web()) << "the hot-events page shows its web page";
+  ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "web_hot_events").isEmpty());
+  AskVersionAsTopic();
+  ASSERT_TRUE(Wait([&] { return Logged("JS:OpenTopic v228"); })) << "GetIMVersion gives 228 on host 2.28";
+
+  world.Settle();
+  // The topic opened; the button brings the page back as it was, and on the page shown refreshes it: the first
+  // refresh reloads, one 5 s later does not, 10 s later does.
+  ASSERT_TRUE(ui::Click(HotButton().get()));
+  world.Settle();
+  EXPECT_EQ(Loads(), 1);
+  ASSERT_TRUE(ui::Click(HotButton().get()));
+  ASSERT_TRUE(Wait([&] { return Loads() == 2; }));
+  world.Advance(5s);
+  ASSERT_TRUE(ui::Click(HotButton().get()));
+  world.Settle();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_EQ(Loads(), 2);
+  world.Advance(5s);
+  ASSERT_TRUE(ui::Click(HotButton().get()));
+  EXPECT_TRUE(Wait([&] { return Loads() == 3; }));
+}
+
+}  // namespace
