@@ -56,9 +56,10 @@ class COperateAreaItemCtrl final : public CSkribItemCtrlImpl<ISkribItemCtrl> {
 
   HRESULT SetData(IMVData* record) override {
     if (!record) return S_OK;
+    const bool first = !Member(kKindAd);
     ComPtr<ISkribItemCtrl> ad = MakeMember(kKindAd);
     if (!ad) return S_OK;
-    events_.Connect(ad.get(), kOperateEmpty, &COperateAreaItemCtrl::OnItemEmpty);
+    if (first) events_.Connect(ad.get(), kOperateEmpty, &COperateAreaItemCtrl::OnItemEmpty);
     ad->SetData(nullptr);
     ComPtr<IMVArray> pages = record->GetObject<IMVArray>(u"arrPageInfo");
     if (!pages || pages->GetCount() == 0) return S_OK;
@@ -109,7 +110,9 @@ class COperateAreaItemCtrl final : public CSkribItemCtrlImpl<ISkribItemCtrl> {
     Subscription sub_ = Listen<ISkribHomePageEvt>(this);
   };
 
+  // A member is made once; new data goes to the one made before.
   ComPtr<ISkribItemCtrl> MakeMember(BYTE kind) {
+    if (auto made = Member(kind)) return made;
     ComPtr<ISkribItemCtrl> member = MakeOperateMember(kind);
     if (!member || FAILED(member->OnCreate(QueryAs<ILWElement>(Identity()).get(), nullptr))) {
       if (member) member->Destroy();

@@ -8,6 +8,7 @@ ComPtr<ISkribItemCtrl> MakeAdItem();
 ComPtr<ISkribItemCtrl> MakeTopicBanner();
 ComPtr<ISkribItemCtrl> MakePictureBanner();
 ComPtr<ISkribItemCtrl> MakeMsgBanner();
+ComPtr<ISkribItemCtrl> MakeWebBanner();
 
 }  // namespace operate
 
@@ -21,6 +22,8 @@ ComPtr<ISkribItemCtrl> MakeOperateMember(BYTE kind) {
       return operate::MakePictureBanner();
     case operate::kKindMsg:
       return operate::MakeMsgBanner();
+    case operate::kKindWebBanner:
+      return operate::MakeWebBanner();
     default:
       return {};
   }

@@ -2,6 +2,7 @@
 // about unblocking shown once ever, and one row per user. Two containers take
 // turns: the new page slides in while the old one slides out.
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -190,7 +191,10 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
       ComPtr<IMVData> account;
       if (!row || !SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) continue;
       const CSKAccountInfoRead read(account.get());
-      row->SetUserInfo(read.GetAccount().c_str(), read.GetNick().c_str(), read.IsFamous() ? TRUE : FALSE);
+      // A row hidden for want of a nick shows once the nick is known.
+      if (SUCCEEDED(
+              row->SetUserInfo(read.GetAccount().c_str(), read.GetNick().c_str(), read.IsFamous() ? TRUE : FALSE)))
+        row->SetHidden(FALSE);
     }
   }
   void OnPageReady() override {
@@ -523,23 +527,45 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
   void OnTipClose(IMVData*) { CloseTip(true); }
   void CloseTip(bool store) {
     if (tip_) {
+      tip_->SetHidden(TRUE);
       tip_->Close();
       tip_.Reset();
     }
     if (store) SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
   }
 
+  // The containers take the page's width; their frame is as high as the page shown, at least the page's own room.
   void LayoutPage() {
     if (!item_frame_) return;
     SIZE page{}, pager{}, search{};
     GetSize(&page);
-    LONG h = page.cy;
+    LONG room = page.cy;
     BOOL hidden = TRUE;
     if (SUCCEEDED(pager_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(pager_frame_->GetSize(&pager)))
-      h -= pager.cy;
+      room -= pager.cy;
     if (SUCCEEDED(search_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(search_frame_->GetSize(&search)))
-      h -= search.cy;
-    (void)h;
+      room -= search.cy;
+    LONG rows = 0;
+    for (auto& container : containers_) {
+      container->SetAutoWidth(FALSE);
+      container->SetSize(page.cx, 0);
+      container->SetAutoHeight(TRUE);
+      container->UpdateLayout();
+      SIZE size{};
+      container->GetSize(&size);
+      rows = std::max(rows, size.cy);
+    }
+    item_frame_->SetAutoHeight(FALSE);
+    item_frame_->SetSize(page.cx, std::max(rows, std::max(room, LONG{0})));
+    if (search_edit_ && search_border_ && search_icon_) {
+      SIZE border{}, icon{}, edit{};
+      RECT margin{};
+      search_border_->GetSize(&border);
+      search_border_->GetMargin(&margin);
+      search_icon_->GetSize(&icon);
+      search_edit_->GetSize(&edit);
+      search_edit_->SetSize(border.cx - margin.right - margin.left - icon.cx, edit.cy);
+    }
     UpdateLayout();
   }
 

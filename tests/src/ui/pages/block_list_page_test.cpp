@@ -1,0 +1,92 @@
+// The block list opened from an operations banner: sixteen blocked users come as
+// pages of fifteen and one, "999" and Enter goes to the last page, and the tip
+// about unblocking shows once ever.
+
+#include <gtest/gtest.h>
+
+#include "core/api/page_evt.h"
+#include "core/api/settings.h"
+#include "platform/lw/api/edit.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "ui/pages/api/block_list_page.h"
+
+namespace {
+
+using namespace pages_test;
+
+class BlockListPageTest : public PagesTest {
+ protected:
+  // Alice blocks sixteen accounts, newest last.
+  void SeedBlocks() {
+    for (int i = 0; i < 16; ++i) {
+      const int uin = 20001 + i;
+      server::Statement account =
+          db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+      account.Bind(1, uin).Bind(2, QString("blocked%1").arg(i)).Bind(3, QString("Blocked %1").arg(i));
+      account.Run();
+      server::Statement block = db().Prepare("INSERT INTO blocks (uin, blocked_uin, since) VALUES (10001, ?1, ?2)");
+      block.Bind(1, uin).Bind(2, 1700000000 + i);
+      ASSERT_TRUE(block.Run());
+    }
+  }
+  void OpenBlockList() {
+    ComPtr<IMVData> init = Util::Data::CreateMVData();
+    Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_MYBLOCK, UINT64{0}, BOOL{TRUE}, init.get());
+    Settle();
+    world.Advance(std::chrono::milliseconds(60));  // the rows come just after the page
+    Settle();
+  }
+  ComPtr<IUnknown> BlockPage() { return Page(ESKPAGE_MYBLOCK); }
+  // The rows shown, in order.
+  int RowsShown() {
+    int n = 0;
+    for (const char16_t* container : {u"ItemContainerFirst", u"ItemContainerSecond"}) {
+      auto frame = ui::Find(BlockPage().get(), container);
+      if (!ui::IsShown(frame.get())) continue;
+      for (int i = 0; i < 16; ++i) {
+        if (ui::IsShown(ui::FindByText(frame.get(), QString("Blocked %1").arg(i).toStdU16String()).get())) ++n;
+      }
+    }
+    return n;
+  }
+  std::u16string PageNumber() { return ui::ShownText(ui::Find(BlockPage().get(), u"PageNumEdit").get()); }
+};
+
+TEST_F(BlockListPageTest, SixteenBlockedComeAsPagesOfFifteenAndOneAndAPageNumberBeyondGoesToTheLast) {
+  SeedBlocks();
+  OpenTab();
+  OpenBlockList();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_MYBLOCK, 0}));
+  ASSERT_TRUE(Until([&] { return RowsShown() == 15; })) << RowsShown();
+  EXPECT_EQ(PageNumber(), u"1");
+  EXPECT_EQ(ui::ShownText(ui::Find(BlockPage().get(), u"TotalPageCountSta").get()), u"of 2");
+  EXPECT_TRUE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "the tip about unblocking";
+  Shot("block_list_first");
+
+  ASSERT_TRUE(ui::Type(ui::Find(BlockPage().get(), u"PageNumEdit").get(), "999"));
+  ASSERT_TRUE(ui::Key(ui::Find(BlockPage().get(), u"PageNumEdit").get(), Qt::Key_Return));
+  ASSERT_TRUE(Until([&] { return RowsShown() == 1; })) << RowsShown();
+  world.Advance(std::chrono::milliseconds(500));  // the slide
+  Settle();
+  EXPECT_EQ(PageNumber(), u"2");
+  Shot("block_list_last");
+}
+
+TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
+  SeedBlocks();
+  OpenTab();
+  OpenBlockList();
+  ASSERT_TRUE(Until([&] { return RowsShown() == 15; }));
+  ASSERT_TRUE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get()));
+  EXPECT_TRUE(SKCommon::API::GetSettingBool(u"cBlockPageEduTipFlage", FALSE)) << "shown once is shown";
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+
+  world.Restart();
+  OpenTab();
+  OpenBlockList();
+  ASSERT_TRUE(Until([&] { return RowsShown() == 15; }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "once ever, also after a restart";
+}
+
+}  // namespace
