@@ -17,6 +17,7 @@
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 #include "platform/services/login_key_service.h"
+#include "platform/services/url.h"
 #include "ui/pages/home_items/operate_member.h"
 #include "ui/shell/api/shell_evt.h"
 
@@ -61,6 +62,7 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
     web_->RegisterScriptNames(kScriptNames, static_cast<DWORD>(std::size(kScriptNames)), lw::webkit::kNamesAllFrames);
     web_->SetScriptHandler(handler_.get());
     CFmtString fmt;
+    fmt.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
     fmt.PropertyDWord(u"UIN", Util::Contact::GetSelfUin());
     fmt.PropertyStr(u"KEY", SignedValue());
     fmt.PropertyDWord(u"LANG", MVI18N::GetLCID());

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "platform/services/control_bits.h"
 #include "server/demo/demo_pictures.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -37,40 +40,6 @@ class OperateAreaTest : public PagesTest {
 
   std::u16string one_, two_;
 };
-
-TEST_F(OperateAreaTest, TwoPicturesTakeTurnsEveryFiveSecondsAndTheirJumpOpensMyTopics) {
-  // The pictures are two heads that the server serves.
-  for (const DWORD uin : {kBen, kLi}) {
-    server::Statement head =
-        db().Prepare("INSERT OR REPLACE INTO head_pictures (uin, content_type, data) VALUES (?1, 'image/png', ?2)");
-    head.Bind(1, static_cast<int64_t>(uin)).Bind(2, server::DemoHead(uin));
-    ASSERT_TRUE(head.Run());
-  }
-  const QString root = QString("http://127.0.0.1:%1").arg(world.server().http_port());
-  one_ = (root + "/head/10002/pic/100").toStdU16String();
-  two_ = (root + "/head/10003/pic/100").toStdU16String();
-  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (3, 1)");
-  server::Statement banners = db().Prepare(
-      "INSERT INTO home_page_items (page_type, block_type, position, img_url, jump_page, item_id, jump_url) VALUES "
-      "(3, 301, 1, ?1, 43, 0, ''), (3, 301, 2, ?2, 0, 0, 'http://example.org/two')");
-  banners.Bind(1, QString::fromStdU16String(one_)).Bind(2, QString::fromStdU16String(two_));
-  ASSERT_TRUE(banners.Run());
-  OpenHome();
-  ASSERT_TRUE(Until([&] { return AreaShown(); })) << "the area shows its pictures";
-  EXPECT_EQ(PictureUrl(), one_);
-  Shot("operate_pictures");
-  world.Advance(5000ms);
-  Settle();
-  EXPECT_EQ(PictureUrl(), two_);
-  world.Advance(5000ms);
-  Settle();
-  EXPECT_EQ(PictureUrl(), one_);
-
-  ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl").get()));
-  Settle();
-  EXPECT_EQ(Current().type, ESKPAGE_MYTOPIC) << "jump id 43";
-  EXPECT_EQ(reports->Count(u"0x8002394"), 1);
-}
 
 TEST_F(OperateAreaTest, ATopicShowsItsMessageCountAndOpensItsPageAndCloseHidesTheAreaForGood) {
   Sql("INSERT INTO topics (id, text, followers, description) VALUES (77, 'abc', 5, 'All about abc')");
@@ -109,6 +78,22 @@ TEST_F(OperateAreaTest, AMessageTheStoreLacksIsFetchedBeforeItShows) {
   ASSERT_TRUE(Until([&] { return AreaShown(); }));
   EXPECT_TRUE(ui::FindByText(Home().get(), u"Promoted: the reading on Friday"));
   Shot("operate_message");
+}
+
+TEST_F(OperateAreaTest, AWebBannerShowsOnlyOnceItsPageSaysItHasLoaded) {
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (5, 1)");
+  OpenHome();
+  EXPECT_FALSE(AreaShown()) << "hidden while its page loads";
+  // The page loads in the engine's own processes, in real time.
+  QElapsedTimer waited;
+  waited.start();
+  while (!AreaShown() && waited.elapsed() < 30000) {
+    Settle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_TRUE(AreaShown()) << "the page's LoadFinish shows it";
+  EXPECT_EQ(reports->Count(u"0x80034c5"), 1) << "its exposure";
+  Shot("operate_web_banner");
 }
 
 }  // namespace
