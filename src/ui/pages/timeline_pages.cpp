@@ -3,6 +3,7 @@
 // page's logic fetches and keeps its list; the page base shows the rows.
 
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@
 #include "ui/base/api/scroll_to_top_animator.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/item_mgr_site.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_data.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/items/api/operate_area_item.h"
 #include "ui/items/api/share_resource_mgr.h"
@@ -460,11 +463,13 @@ class CTimelinePageCtrl final
     if (fault_operation == kGapShown) FireReport(Page::kGapShownReport);
     if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
     // The rows on screen keep their place while new ones come in above them.
-    if (!first_update_ && was_auto && above != 0) {
+    const bool kept = !first_update_ && was_auto && above != 0;
+    if (kept) {
       ComPtr<ILWScrollView> view;
       if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
     }
     base->EndItemUpdate();
+    if (kept) UncutNewRows(newer);
     Trace(u" UpdatePage ======4===========");
     first_update_ = false;
     CreateReadTag();
@@ -546,6 +551,29 @@ class CTimelinePageCtrl final
     ComPtr<ISkribMsgItemCtrlMgr> rows;
     if (auto base = QueryAs<ISkribMsgPageCtrl>(inner())) base->GetMsgItemCtrlMgr(rows.Put());
     return rows;
+  }
+  // Kept in place, the rows shown stay where they were; a new row that the view's top
+  // would cut goes wholly above it, one wheel turn away, so that no part of a row shows there.
+  void UncutNewRows(const std::set<UINT64>& newer) {
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    auto rows = Rows();
+    ComPtr<ILWScrollView> view;
+    if (newer.empty() || !rows || FAILED(base->GetScrollView(view.Put())) || !view) return;
+    RECT shown{};
+    QueryAs<ILWFrame>(view.get())->GetRect(&shown);
+    std::vector<ComPtr<ISkribMsgItemCtrl>> sorted;
+    rows->GetSortedItems(&sorted);
+    for (const auto& row : sorted) {
+      ComPtr<ISkribMsgItemData> data;
+      UINT64 id = 0;
+      if (FAILED(row->GetMsgItemData(data.Put())) || !data || FAILED(data->GetMsgId(&id)) || !newer.count(id)) continue;
+      RECT r{};
+      QueryAs<ILWFrame>(row.get())->GetRect(&r);
+      if (r.top < shown.top && r.bottom > shown.top) {
+        view->ScrollBy(0, -(r.bottom - shown.top));
+        return;
+      }
+    }
   }
   ComPtr<ILoadingItemCtrlMgr> Loading() {
     ComPtr<ILoadingItemCtrlMgr> loading;
