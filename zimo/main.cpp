@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::string db = (std::filesystem::path(cl.host.profile_dir) / "server" / "skrib.db").string();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(db).parent_path(), ec);
+    if (ec) return Fail(kStartError, "the profile " + cl.host.profile_dir + " cannot be used: " + ec.message());
     if (!server.Start((std::filesystem::path(bin) / "skrib-server").string(), db, &error)) {
       return Fail(kStartError, error);
     }

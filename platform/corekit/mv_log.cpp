@@ -1,6 +1,7 @@
 #include "platform/corekit/mv_log.h"
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +25,8 @@ constexpr std::size_t kFileBuffer = 64 * 1024;
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
+  int most = INT_MAX;  // the highest level written
+  int echo = -1;       // the highest level also written to standard error while a file is open
   Util::Log::Watcher watcher = nullptr;
   void* watcher_context = nullptr;
   // The writer of gathered lines, started with the first line to a file.
@@ -106,10 +109,12 @@ void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char1
   void* context;
   {
     std::lock_guard lock(s.mutex);
-    if (s.file) {
+    // A line above the level is not kept: only a watcher hears of it.
+    if (rec.level <= s.most && s.file) {
       std::fwrite(line.data(), 1, line.size(), s.file);
       s.Wrote();
-    } else {
+      if (rec.level <= s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+    } else if (rec.level <= s.most) {
       std::fwrite(line.data(), 1, line.size(), stderr);
     }
     watcher = s.watcher;
@@ -153,6 +158,18 @@ void Flush() {
 }
 
 void CloseLogFile() { SetLogFile(u""); }
+
+void SetLevel(int most) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.most = most;
+}
+
+void SetEchoLevel(int most) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echo = most;
+}
 
 MVLogRecord StampRecord(int level) {
   MVLogRecord rec;

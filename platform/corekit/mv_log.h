@@ -44,6 +44,11 @@ void CloseLogFile();
 /// Writes the lines gathered so far to the file now.
 void Flush();
 
+/// Lines of a level above `most` are not written (a watcher still sees them). All are, until set.
+void SetLevel(int most);
+/// While a log file is open, lines of `most` and below go to standard error too. None do, until set.
+void SetEchoLevel(int most);
+
 /// A record stamped with the calling thread, tick count, time and, from level 4, the counter.
 MVLogRecord StampRecord(int level);
 /// The framework's own lines: StampRecord, then MVLog_DoMVLogVW.

@@ -107,6 +107,8 @@ class DesktopWalkTest : public ::testing::Test {
     pass_ = QString::number(QRandomGenerator::system()->generate());
     env_ = x_.Environment();
     env_.insert(QStringLiteral("SKRIB_SERVICE_PASS"), pass_);
+    // The walk follows the plug-in's trace in the hosts' logs.
+    env_.insert(QStringLiteral("ZIMO_LOG_LEVEL"), QStringLiteral("9"));
     db_path_ = folder_.path() / "server.db";
     ASSERT_TRUE(server_.Start(support::BuildBin() / "skrib-server",
                               {QStringLiteral("--db"), QString::fromStdString(db_path_.string())}, env_,

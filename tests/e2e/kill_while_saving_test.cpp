@@ -104,6 +104,7 @@ class KillWhileSavingTest : public ::testing::Test {
         << error;
     env_ = QProcessEnvironment::systemEnvironment();
     env_.insert("QT_QPA_PLATFORM", "offscreen");
+    env_.insert(zimo::kLogLevelVariable, "9");  // the test counts trace lines in the log
   }
 
   QStringList Arguments() const {

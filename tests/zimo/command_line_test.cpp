@@ -35,13 +35,27 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(cl.host.server.empty());
   EXPECT_FALSE(cl.host.profile_dir.empty());
 
+  // The log keeps the host's notes; the trace comes when asked for, by the option over the environment.
+  EXPECT_EQ(cl.host.log_level, zimo::kReleaseLogLevel);
+  ASSERT_TRUE(zimo::ParseCommandLine({"--log-level", "9"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.host.log_level, 9);
+  setenv(zimo::kLogLevelVariable, "3", 1);
+  ASSERT_TRUE(zimo::ParseCommandLine({}, &cl, &error)) << error;
+  EXPECT_EQ(cl.host.log_level, 3);
+  ASSERT_TRUE(zimo::ParseCommandLine({"--log-level=1"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.host.log_level, 1);
+  setenv(zimo::kLogLevelVariable, "loud", 1);
+  EXPECT_FALSE(zimo::ParseCommandLine({}, &cl, &error));
+  EXPECT_NE(error.find("ZIMO_LOG_LEVEL needs a number"), std::string::npos) << error;
+  unsetenv(zimo::kLogLevelVariable);
+
   // The usage names every option that the parser takes.
   for (const char* help : {"--help", "-h"}) {
     ASSERT_TRUE(zimo::ParseCommandLine({"--user", "10002", help}, &cl, &error)) << help;
     EXPECT_TRUE(cl.help);
   }
-  for (const char* option :
-       {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot", "--page", "--help"})
+  for (const char* option : {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot",
+                             "--page", "--log-level", "--help"})
     EXPECT_NE(std::string(zimo::UsageText()).find(option), std::string::npos) << option;
 }
 
@@ -72,6 +86,8 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
       {{"--page", "microblog"}, "--page belongs with --screenshot"},
       {{"--screenshot", "s.png", "--page", "home"}, "--page needs buddies, microblog or a page id"},
       {{"--screenshot", "s.png", "--page", "{}"}, "--page needs"},
+      {{"--log-level", "0"}, "--log-level needs a number from 1 to 9"},
+      {{"--log-level", "10"}, "--log-level needs"},
   };
   for (const Case& c : cases) {
     zimo::CommandLine cl;
@@ -95,6 +111,48 @@ TEST(CommandLine, TheProgramEndsWithOneLineAndAFailureCode) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_EQ(out, "zimo: --user needs an account number from 1 to 4294967295, not 'nobody'\n");
+}
+
+// A profile the host cannot use ends the start with one sentence that names where and why, and code 1.
+TEST(CommandLine, AnUnusableProfileEndsTheStartWithOneSentence) {
+  const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const auto root = std::filesystem::temp_directory_path() / ("zimo_unusable_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "damaged" / "server");
+  std::FILE* junk = std::fopen((root / "damaged" / "server" / "skrib.db").c_str(), "wb");
+  ASSERT_TRUE(junk);
+  for (int i = 0; i < 4096; ++i) std::fputc("not a store"[i % 11], junk);
+  std::fclose(junk);
+  const auto runtime = root / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  std::FILE* file = std::fopen((root / "file").c_str(), "wb");
+  ASSERT_TRUE(file);
+  std::fclose(file);
+  struct Case {
+    std::filesystem::path profile;
+    std::string says;
+  } cases[] = {
+      {root / "damaged",
+       "zimo: the server store " + (root / "damaged" / "server" / "skrib.db").string() + " cannot be used: "},
+      {root / "file", "zimo: the profile " + (root / "file").string() + " cannot be used: "},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd =
+        // The window system's own warnings are not the host's.
+        "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + (bin / "zimo").string() +
+        " --profile " + c.profile.string() + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string out;
+    std::array<char, 256> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+    const int status = pclose(pipe.release());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "zimo/core/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <set>
 
 namespace zimo {
@@ -43,12 +44,27 @@ const char* UsageText() {
          "  --screenshot FILE        draw the main window into a PNG file and quit\n"
          "  --page PAGE              with --screenshot: bring this tab to the front first\n"
          "                           (buddies, microblog or a page id such as {131ACFD0-...})\n"
+         "  --log-level N            what zimo.log keeps: 1 errors, 2 also warnings and the host's notes\n"
+         "                           (default, or $ZIMO_LOG_LEVEL), 3 to 9 also the plug-in's trace and debug\n"
          "  --help                   show this and quit\n";
+}
+
+bool ParseLogLevel(const std::string& text, int* out) {
+  unsigned long long level = 0;
+  if (!ParseNumber(text, kLogEverything, &level) || level == 0) return false;
+  *out = static_cast<int>(level);
+  return true;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
   CommandLine cl;
   cl.host.profile_dir = DefaultProfileDir();
+  cl.host.log_level = kReleaseLogLevel;
+  // The environment asks for a level; the option wins over it.
+  if (const char* level = std::getenv(kLogLevelVariable); level && !ParseLogLevel(level, &cl.host.log_level)) {
+    *error = std::string(kLogLevelVariable) + " needs a number from 1 to " + std::to_string(kLogEverything);
+    return false;
+  }
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -64,7 +80,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       continue;
     }
     static const std::set<std::string> kOptions = {"--profile", "--server",     "--file-server", "--server-secret",
-                                                   "--user",    "--screenshot", "--page"};
+                                                   "--user",    "--screenshot", "--page",        "--log-level"};
     if (!kOptions.count(name)) {
       *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
@@ -114,6 +130,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.page = value;
+    } else if (name == "--log-level") {
+      if (!ParseLogLevel(value, &cl.host.log_level)) {
+        *error = "--log-level needs a number from 1 to " + std::to_string(kLogEverything) + ", not " + Quote(value);
+        return false;
+      }
     } else {
       cl.screenshot = value;
     }

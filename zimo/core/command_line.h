@@ -1,7 +1,7 @@
 #pragma once
 // The host's command line:
 //   zimo [--profile DIR] [--server HOST:PORT --server-secret FILE [--file-server HOST:PORT]] [--user UIN]
-//        [--screenshot FILE [--page PAGE]] [--help]
+//        [--screenshot FILE [--page PAGE]] [--log-level N] [--help]
 
 #include <string>
 #include <vector>
@@ -20,7 +20,10 @@ struct CommandLine {
 /// What --help prints: one line an option.
 const char* UsageText();
 
-/// Parses the arguments after the program name. False with a one-line `*error`
+/// A log level as --log-level and $ZIMO_LOG_LEVEL give it: 1 to kLogEverything.
+bool ParseLogLevel(const std::string& text, int* out);
+
+/// Parses the arguments after the program name, and $ZIMO_LOG_LEVEL. False with a one-line `*error`
 /// for an unknown option, a missing or bad value, an option given twice, a file
 /// server without the server it belongs to, or a page without a screenshot.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);

@@ -123,6 +123,8 @@ bool ZimoHost::OpenProfile(std::string* error) {
     *error = "cannot create the profile folder " + user_dir() + ": " + ec.message();
     return false;
   }
+  Util::Log::SetLevel(options_.log_level);
+  Util::Log::SetEchoLevel(kErrorLogLevel);
   Util::Log::SetLogFile(Wide((fs::path(options_.profile_dir) / "zimo.log").string()));
   if (!SeedDemoBuddies(user_dir(), options_.uin)) HostLog("store", "the demo buddies could not be written");
   SetRoots();

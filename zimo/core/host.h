@@ -33,6 +33,13 @@ inline constexpr DWORD kHostMinorVersion = 28;
 /// The account used without --user: the first of the server's demo accounts.
 inline constexpr DWORD kDefaultUin = 10001;
 
+inline constexpr int kLogEverything = 9;
+/// What a host started from the command line keeps unless asked for more: no trace or debug lines.
+inline constexpr int kReleaseLogLevel = 2;
+inline constexpr int kErrorLogLevel = 1;
+/// The variable that asks a host started from the command line for another log level.
+inline constexpr char kLogLevelVariable[] = "ZIMO_LOG_LEVEL";
+
 struct HostOptions {
   std::string profile_dir;  // holds the key store, the log and one folder per user
   std::string plugin_dir;   // holds the library and "<plugin>.manifest"
@@ -47,6 +54,9 @@ struct HostOptions {
   /// The signature-sync service's pass, handed to the plug-in as a value of the run
   /// and kept nowhere else; without one the plug-in cannot use that service.
   std::optional<DWORD> service_pass;
+  /// The highest level of line written to zimo.log: 1 errors, 2 warnings and the host's own
+  /// notes, 3 and above the plug-in's trace and debug lines. Errors go to standard error too.
+  int log_level = kLogEverything;
 };
 
 /// The variable that gives the host and the server they start the service pass.

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
 #include <filesystem>
 
 namespace zimo {
@@ -9,8 +10,28 @@ namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 3000;
+constexpr char kServerPrefix[] = "skrib-server: ";
+constexpr char kStorePrefix[] = "store: ";
 
 }  // namespace
+
+std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said) {
+  // The store's own complaint names the cause best; else the server's last line, without its name.
+  std::string cause, last;
+  size_t begin = 0;
+  while (begin < said.size()) {
+    size_t end = said.find('\n', begin);
+    if (end == std::string::npos) end = said.size();
+    std::string line = said.substr(begin, end - begin);
+    begin = end + 1;
+    if (line.empty()) continue;
+    if (line.rfind(kStorePrefix, 0) == 0 && cause.empty()) cause = line.substr(sizeof kStorePrefix - 1);
+    last = line.rfind(kServerPrefix, 0) == 0 ? line.substr(sizeof kServerPrefix - 1) : line;
+  }
+  if (cause.empty()) cause = last;
+  if (cause.empty()) cause = program + " did not say where it listens";
+  return "the server store " + db_file + " cannot be used: " + cause;
+}
 
 ServerProcess::ServerProcess() = default;
 
@@ -19,7 +40,9 @@ ServerProcess::~ServerProcess() { Stop(); }
 bool ServerProcess::Start(const std::string& program, const std::string& db_file, std::string* error,
                           const std::vector<std::string>& extra_args) {
   process_ = std::make_unique<QProcess>();
-  process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // What the server says on standard error reaches ours once it runs; while it starts it is kept, so that a
+  // server that cannot start is told in one sentence.
+  process_->setProcessChannelMode(QProcess::SeparateChannels);
   QStringList args = {QStringLiteral("--port"), QStringLiteral("0"),    QStringLiteral("--http-port"),
                       QStringLiteral("0"),      QStringLiteral("--db"), QString::fromStdString(db_file)};
   for (const std::string& arg : extra_args) args.append(QString::fromStdString(arg));
@@ -40,11 +63,18 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
       if (m.hasMatch()) {
         port_ = m.captured(1).toUInt();
         http_port_ = m.captured(2).toUInt();
+        const QByteArray said = process_->readAllStandardError();
+        std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
+        QObject::connect(process_.get(), &QProcess::readyReadStandardError, [process = process_.get()] {
+          const QByteArray said = process->readAllStandardError();
+          std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
+        });
         return true;
       }
     }
   }
-  *error = program + " did not say where it listens";
+  process_->waitForFinished(kStopTimeoutMs);
+  *error = StartFailure(program, db_file, QString::fromUtf8(process_->readAllStandardError()).toStdString());
   Stop();
   return false;
 }

@@ -10,6 +10,9 @@ class QProcess;
 
 namespace zimo {
 
+/// The one sentence that tells why a server did not start, from what it said on standard error.
+std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said);
+
 class ServerProcess {
  public:
   ServerProcess();

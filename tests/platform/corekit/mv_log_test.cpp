@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,35 @@ TEST(MVLog, GatheredLinesReachTheFileWithoutAClose) {
   EXPECT_NE(text.find("[Skrib|Soon] line 499\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 501);
   Util::Log::CloseLogFile();
+  std::filesystem::remove_all(dir);
+}
+
+// A release host keeps the trace out of its file and sends its errors to the terminal as well.
+TEST(MVLog, LinesAboveTheLevelAreNotWrittenAndErrorsGoToStandardErrorToo) {
+  auto dir = std::filesystem::temp_directory_path() / ("mvlog_level_" + std::to_string(::getpid()));
+  auto file = dir / "zimo.log";
+  ASSERT_TRUE(Util::Log::SetLogFile(Util::Convert::Utf8ToWS(file.string())));
+  Seen seen;
+  Util::Log::SetWatcher(&Watch, &seen);
+  Util::Log::SetLevel(2);
+  Util::Log::SetEchoLevel(1);
+  ::testing::internal::CaptureStderr();
+  for (int level : {1, 2, 3, 4}) Util::Log::Write(level, u"Skrib|Level", u"line at %d", level);
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  Util::Log::SetLevel(INT_MAX);
+  Util::Log::SetEchoLevel(-1);
+  Util::Log::SetWatcher(nullptr, nullptr);
+  Util::Log::CloseLogFile();
+
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find("line at 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("line at 2\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("line at 3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("line at 4"), std::string::npos) << text;
+  EXPECT_NE(terminal.find("[Skrib|Level] line at 1\n"), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("line at 2"), std::string::npos) << terminal;
+  // Whoever watches for missing resources still sees every line.
+  EXPECT_EQ(seen.texts.size(), 4u);
   std::filesystem::remove_all(dir);
 }
 
