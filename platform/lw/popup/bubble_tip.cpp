@@ -3,10 +3,13 @@
 
 #include "platform/lw/api/bubble_tip.h"
 
+#include <algorithm>
+
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/skin.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/core/node.h"
@@ -49,14 +52,14 @@ HRESULT HideBubbleTip() {
   return S_OK;
 }
 
-HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string_view anchor, POINT point,
-                       std::u16string_view icon, DWORD ms) {
-  HideBubbleTip();
-  if (!owner) return E_INVALIDARG;
+namespace {
+
+// `top` and `left` say where the pointer sits on the bubble; a bubble that would leave the
+// screen's work area on the side it opens to is made again turned the other way (`may_turn`).
+HRESULT Popup(ILWFrame* owner, std::u16string_view text, bool top, bool left, POINT point, std::u16string_view icon,
+              DWORD ms, bool may_turn) {
   RECT at{};
   if (FAILED(owner->GetRect(&at))) return E_FAIL;
-  const QString where = lw::ToQ(anchor).toUpper();
-  const bool top = !where.contains(u"BOTTOM"), left = !where.contains(u"RIGHT");
 
   ComPtr<ILWPopupTip> tip = Util::LW::Create<ILWPopupTip>();
   if (!tip) return E_FAIL;
@@ -95,8 +98,19 @@ HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string
   tip->SetSize(size.cx, size.cy);
   column->SetAnchor(u"FILL");
   const LONG px = at.left + point.x, py = at.top + point.y;
-  const LONG x = left ? px - kArrowInset - kArrowWidth / 2 : px - size.cx + kArrowInset + kArrowWidth / 2;
+  LONG x = left ? px - kArrowInset - kArrowWidth / 2 : px - size.cx + kArrowInset + kArrowWidth / 2;
   const LONG y = top ? py : py - size.cy;
+  const RECT work = Util::LW::GetWorkArea(POINT{px, py});
+  if (work.right > work.left) {
+    const bool turn_side = left ? x + size.cx > work.right : x < work.left;
+    const bool turn_up = top ? y + size.cy > work.bottom : y < work.top;
+    if (may_turn && (turn_side || turn_up)) {
+      tip->CloseWindow(FALSE);
+      return Popup(owner, text, turn_up ? !top : top, turn_side ? !left : left, point, icon, ms, false);
+    }
+    // Turned and still too wide for the screen: it stays inside all the same.
+    x = std::clamp<LONG>(x, work.left, std::max<LONG>(work.left, work.right - size.cx));
+  }
   tip->SetTimeout(ms);
   HRESULT hr = tip->ShowAt(owner, POINT{x, y}, u"TOPLEFT");
   if (FAILED(hr)) {
@@ -111,6 +125,16 @@ HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string
   QueryAs<ILWControlEvents>(label.get())->AdviseEvent(ToId(ControlEvent::kClick), click.get());
   Current() = Shown{tip, click};
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string_view anchor, POINT point,
+                       std::u16string_view icon, DWORD ms) {
+  HideBubbleTip();
+  if (!owner) return E_INVALIDARG;
+  const QString where = lw::ToQ(anchor).toUpper();
+  return Popup(owner, text, !where.contains(u"BOTTOM"), !where.contains(u"RIGHT"), point, icon, ms, true);
 }
 
 }  // namespace BubbleTipMgr2

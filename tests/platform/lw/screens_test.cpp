@@ -3,7 +3,9 @@
 
 #include <QKeyEvent>
 
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/screens.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
@@ -76,6 +78,42 @@ TEST_F(LwTest, AMenuStaysOnTheScreenItOpensOnAndAboveItsTaskBar) {
   const RECT low = MenuRect(POINT{300, 1030});
   EXPECT_EQ(low.left, 300);
   EXPECT_EQ(low.bottom, kPrimaryWork.bottom);
+}
+
+// A tip near the edge of a screen turns towards the screen, its pointer on the point all the same.
+TEST_F(LwTest, ABubbleTipNearTheScreensEdgeOpensTowardsTheScreenInsideItsWorkArea) {
+  Util::LW::ScopedScreens screens(TwoScreens());
+  struct Case {
+    POINT at;  // where the pointer's tip touches, on the screen
+    const char16_t* anchor;
+    bool opens_right, opens_up;
+  } cases[] = {
+      {{600, 500}, u"TOPLEFT", true, false},
+      {{1900, 500}, u"TOPLEFT", false, false},
+      {{1900, 1030}, u"TOPLEFT", false, true},
+      {{-1270, 500}, u"TOPRIGHT", true, false},  // on the left screen
+  };
+  for (const Case& c : cases) {
+    auto owner = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(owner->Create(nullptr, RECT{c.at.x - 10, c.at.y - 10, c.at.x + 10, c.at.y + 10}, kWindowNormal), S_OK);
+    owner->ShowWindow(kShowNormal);
+    ASSERT_EQ(BubbleTipMgr2::PopupBubbleTip(QueryAs<ILWFrame>(owner.get()).get(),
+                                            u"The network is busy. Please try again later.", c.anchor, POINT{10, 10},
+                                            u"", 5000),
+              S_OK);
+    auto bubble = ui::TopWindow(ILWPopupTip::kIid);
+    ASSERT_TRUE(bubble);
+    RECT r{};
+    bubble->GetWindowRect(&r);
+    const RECT work = Util::LW::GetWorkArea(c.at);
+    EXPECT_GE(r.left, work.left) << c.at.x << "," << c.at.y;
+    EXPECT_LE(r.right, work.right) << c.at.x << "," << c.at.y;
+    EXPECT_LE(r.bottom, work.bottom) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(r.right > c.at.x + 40, c.opens_right) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(c.opens_up ? r.bottom : r.top, c.at.y) << "the pointer touches the point";
+    BubbleTipMgr2::HideBubbleTip();
+    owner->CloseWindow(FALSE);
+  }
 }
 
 }  // namespace
