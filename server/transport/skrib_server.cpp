@@ -1,6 +1,7 @@
 #include "server/transport/skrib_server.h"
 
 #include "server/demo/demo_accounts.h"
+#include "server/demo/demo_lists.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_pictures.h"
 #include "server/demo/demo_users.h"
@@ -38,8 +39,8 @@ bool SkribServer::Start(QString& error) {
   const QFileInfo db_file(db_path);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
-      (options_.demo_world &&
-       (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoPictures(db_, files_->pictures())))) {
+      (options_.demo_world && (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) ||
+                               !SeedDemoPictures(db_, files_->pictures())))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }
