@@ -16,14 +16,10 @@ class ActivityWatch::Filter final : public QObject {
 
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
-    // Input reaches the native window first and its widget next: only widgets count, once each.
-    auto* w = qobject_cast<QWidget*>(target);
-    if (!w) return false;
+    // Only the kinds of event that count are looked at: others also reach objects that are still being made.
     Activity what{};
     switch (e->type()) {
       case QEvent::Show:
-        // A tooltip is part of what it explains, not a window of its own.
-        if (!w->isWindow() || w->windowType() == Qt::ToolTip) return false;
         what = Activity::kWindowShown;
         break;
       case QEvent::MouseButtonPress:
@@ -39,6 +35,11 @@ class ActivityWatch::Filter final : public QObject {
       default:
         return false;
     }
+    // Input reaches the native window first and its widget next: only widgets count, once each.
+    auto* w = qobject_cast<QWidget*>(target);
+    if (!w) return false;
+    // A tooltip is part of what it explains, not a window of its own.
+    if (what == Activity::kWindowShown && (!w->isWindow() || w->windowType() == Qt::ToolTip)) return false;
     // The handler may end this watch: it runs on a copy.
     Handler handler = handler_;
     handler(what, static_cast<UINT_PTR>(w->window()->internalWinId()));
