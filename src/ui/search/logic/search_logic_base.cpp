@@ -3,8 +3,7 @@
 #include <map>
 
 #include "core/api/log.h"
-#include "discover/api/search_logic.h"
-#include "discover/search/search_job.h"
+#include "ui/search/api/search_logic.h"
 
 CSearchLogicBase::~CSearchLogicBase() = default;
 
@@ -24,7 +23,7 @@ bool CSearchLogicBase::IsLastPage() {
 
 void CSearchLogicBase::GoToPage(DWORD page) {
   if (page == cur_page_) {
-    SKLOG(3, search::kSearchTag, u"page %d is the page shown, nothing to fetch", static_cast<int>(page));
+    SKLOG(3, kSearchLogTag, u"page %d is the page shown, nothing to fetch", static_cast<int>(page));
     return;
   }
   MarkPageTurn();
@@ -69,7 +68,7 @@ void CSearchLogicBase::DetachStackPanels() {
 
 void CSearchLogicBase::ShowError(BOOL page_turn) {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"showing the error prompt, page turn %d", static_cast<int>(page_turn));
+  SKLOG(3, kSearchLogTag, u"showing the error prompt, page turn %d", static_cast<int>(page_turn));
   view_->ShowError(page_turn);
   if (!page_turn) {
     view_->HideResultControlItem();
@@ -79,38 +78,38 @@ void CSearchLogicBase::ShowError(BOOL page_turn) {
 
 void CSearchLogicBase::ShowFullResult(BOOL same_panel) {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"showing the full result, same panel %d", static_cast<int>(same_panel));
+  SKLOG(3, kSearchLogTag, u"showing the full result, same panel %d", static_cast<int>(same_panel));
   view_->ShowFullResult(same_panel);
-  SKLOG(3, search::kSearchTag, u"%s", CMVStringW(u"the full result is shown"));
+  SKLOG(3, kSearchLogTag, u"%s", CMVStringW(u"the full result is shown"));
 }
 
 void CSearchLogicBase::ShowResultControlItem(DWORD count) {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"showing the result count %lu", count);
+  SKLOG(3, kSearchLogTag, u"showing the result count %lu", count);
   view_->ShowResultControlItem(count);
 }
 
 void CSearchLogicBase::ShowResultControlItem64(UINT64 count) {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"showing the result count %I64u", count);
+  SKLOG(3, kSearchLogTag, u"showing the result count %I64u", count);
   view_->ShowResultControlItem64(static_cast<DWORD>(count & 0xFFFFFFFFu), static_cast<DWORD>(count >> 32));
 }
 
 void CSearchLogicBase::HideResultControlItem() {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"%s", CMVStringW(u"hiding the result count"));
+  SKLOG(3, kSearchLogTag, u"%s", CMVStringW(u"hiding the result count"));
   view_->HideResultControlItem();
 }
 
 void CSearchLogicBase::HideTurnPageControl() {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"%s", CMVStringW(u"hiding the pager"));
+  SKLOG(3, kSearchLogTag, u"%s", CMVStringW(u"hiding the pager"));
   view_->HideTurnPageControl();
 }
 
 void CSearchLogicBase::HideErrorControl() {
   if (!view_) return;
-  SKLOG(3, search::kSearchTag, u"%s", CMVStringW(u"hiding the error prompt"));
+  SKLOG(3, kSearchLogTag, u"%s", CMVStringW(u"hiding the error prompt"));
   view_->HideErrorControl();
 }
 

@@ -49,6 +49,8 @@ struct ISearchResultView {
   ~ISearchResultView() = default;
 };
 
+/// The log tag of the result page and its logics.
+inline constexpr char16_t kSearchLogTag[] = u"Skrib|Search";
 /// A panel index before any panel was chosen.
 inline constexpr DWORD kNoPanelIndex = 0xFFFFFFFF;
 /// Results in one page, for every kind.

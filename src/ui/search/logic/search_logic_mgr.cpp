@@ -9,9 +9,8 @@
 
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
-#include "discover/api/search_logic.h"
-#include "discover/search/search_job.h"
 #include "platform/com/object.h"
+#include "ui/search/api/search_logic.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ class CSearchLogicMgr final : public com::Object<ISearchLogicMgr> {
     if (FAILED(hr)) return hr;
     auto waiting = std::find(without_panels_.begin(), without_panels_.end(), type_);
     if (waiting == without_panels_.end()) {
-      SKLOG(3, search::kSearchTag, u"kind %d was not waiting for its panels", static_cast<int>(type_));
+      SKLOG(3, kSearchLogTag, u"kind %d was not waiting for its panels", static_cast<int>(type_));
     } else {
       without_panels_.erase(waiting);
     }
@@ -63,7 +62,7 @@ class CSearchLogicMgr final : public com::Object<ISearchLogicMgr> {
   }
 
   HRESULT SetSearchType(INT type, ISearchResultView* view) override {
-    SKLOG(3, search::kSearchTag, u"the search kind becomes %d", static_cast<int>(type));
+    SKLOG(3, kSearchLogTag, u"the search kind becomes %d", static_cast<int>(type));
     type_ = type;
     if (logics_.count(type)) return S_OK;
     CreateLogic(type);
@@ -130,13 +129,13 @@ class CSearchLogicMgr final : public com::Object<ISearchLogicMgr> {
   void CreateLogic(INT type) {
     if (logics_.count(type)) return;
     if (!IsValidSearchType(type)) {
-      SKLOG(3, search::kSearchTag, u"no search logic for the wrong kind %d", static_cast<int>(type));
+      SKLOG(3, kSearchLogTag, u"no search logic for the wrong kind %d", static_cast<int>(type));
       return;
     }
     auto kind = static_cast<ESearchType>(type);
     std::unique_ptr<CSearchLogicBase> logic = make_ ? make_(kind) : MakeRegisteredSearchLogic(kind);
     if (!logic) {
-      SKLOG(3, search::kSearchTag, u"kind %d has no search logic", static_cast<int>(type));
+      SKLOG(3, kSearchLogTag, u"kind %d has no search logic", static_cast<int>(type));
       return;
     }
     logics_[type] = std::move(logic);
@@ -152,7 +151,7 @@ class CSearchLogicMgr final : public com::Object<ISearchLogicMgr> {
   HRESULT WithLogic(Call&& call) {
     CSearchLogicBase* logic = Current();
     if (!logic) {
-      SKLOG(3, search::kSearchTag, u"the search kind %d passed in is wrong", static_cast<int>(type_));
+      SKLOG(3, kSearchLogTag, u"the search kind %d passed in is wrong", static_cast<int>(type_));
       return E_INVALIDARG;
     }
     call(*logic);

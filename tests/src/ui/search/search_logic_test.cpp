@@ -1,7 +1,7 @@
 // The paging rules and panels every search logic shares, and the manager that
 // keeps one logic per kind for the result page.
 
-#include "discover/api/search_logic.h"
+#include "ui/search/api/search_logic.h"
 
 #include <gtest/gtest.h>
 
