@@ -26,14 +26,8 @@ std::u16string Text(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : st
 
 }  // namespace
 
-void FormatListShareText(UINT64 list_id) {
-  ComPtr<ISkribListMgr> lists = Util::Core::GetService<ISkribListMgr>();
-  ISkribList* found = nullptr;
-  if (!lists || FAILED(lists->GetList(list_id, FALSE, &found)) || !found) return;
-  // Every interface pointer is its object's IUnknown too.
-  ComPtr<IUnknown> list = ComPtr<IUnknown>::Adopt(reinterpret_cast<IUnknown*>(found));
-  ComPtr<ISkribList> info = QueryAs<ISkribList>(list.get());
-  if (!info) return;
+CMVStringW BuildListShareText(ISkribList* info, UINT64 list_id, const ListShareSymbols& symbols) {
+  if (!info) return {};
   DWORD creator = 0;
   info->GetCreateUin(&creator);
   const Templates& templates = creator != 0 && creator == Util::Contact::GetSelfUin() ? kOwnList : kOtherList;
@@ -55,14 +49,27 @@ void FormatListShareText(UINT64 list_id) {
     const int room = kShareWidth - width;
     std::u16string shown;
     for (size_t i = 0; i < tags.size(); ++i) {
-      std::u16string next = shown + u"\u201c" + tags[i] + u"\u201d";
-      if (i + 1 < tags.size()) next += u"\uff0c";
+      std::u16string next = shown + symbols.left_quote + tags[i] + symbols.right_quote;
+      if (i + 1 < tags.size()) next += symbols.separator;
       if (GetTextByteWidth(CMVStringW(next)) > room) break;
       shown = std::move(next);
     }
     fmt.PropertyStr(u"TAG", shown);
     text = fmt.DoFormat(with_tags);
   }
+  return text;
+}
+
+void FormatListShareText(UINT64 list_id) {
+  ComPtr<ISkribListMgr> lists = Util::Core::GetService<ISkribListMgr>();
+  ISkribList* found = nullptr;
+  if (!lists || FAILED(lists->GetList(list_id, FALSE, &found)) || !found) return;
+  // Every interface pointer is its object's IUnknown too.
+  ComPtr<IUnknown> list = ComPtr<IUnknown>::Adopt(reinterpret_cast<IUnknown*>(found));
+  ComPtr<ISkribList> info = QueryAs<ISkribList>(list.get());
+  if (!info) return;
+  const ListShareSymbols fixed{u"\u201c", u"\u201d", u"\uff0c"};
+  const CMVStringW text = BuildListShareText(info.get(), list_id, fixed);
   if (ComPtr<ISkribInputMgr> input = Util::Core::GetService<ISkribInputMgr>()) {
     input->Broadcast(text.c_str(), nullptr, nullptr);
   }

@@ -36,6 +36,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_page_callback.h"
+#include "ui/lists/api/list_pages.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
 #include "ui/shell/api/data_report.h"
@@ -685,6 +686,8 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
       if (auto hall = QueryAs<ISkribBroadcastHallPage>(page.get())) hall->ManualUpdate(TRUE, TRUE);
     }
     if (auto callback = QueryAs<ISkribMsgPageCallback>(page.get())) callback->ManualUpdate(TRUE, TRUE);
+    if (auto lists = QueryAs<IUserListArrayPage>(page.get())) lists->Refresh();
+    if (auto list = QueryAs<IListInfoPage>(page.get())) list->Refresh();
   }
 
   void OnTimer(DWORD id) {

@@ -35,6 +35,18 @@ SKRIB_EXPORT void OpenMoreWebPage(ESKPAGE_TYPE page, DWORD uin);
 /// id and as many of its tags as fit. Nothing without the list's information.
 SKRIB_EXPORT void FormatListShareText(UINT64 list_id);
 
+struct ISkribList;
+
+/// The marks around each tag of a list's share text, and between two tags.
+struct ListShareSymbols {
+  CMVStringW left_quote;
+  CMVStringW right_quote;
+  CMVStringW separator;
+};
+/// The share text of `list`: the template of the creator's own lists or of found
+/// ones, with the tags that fit in 140 full-width units, each with its marks.
+SKRIB_EXPORT CMVStringW BuildListShareText(ISkribList* list, UINT64 list_id, const ListShareSymbols& symbols);
+
 /// Counts the copy, then puts `text` on the clipboard when `owner` is in a window.
 /// 1 when the text was placed.
 SKRIB_EXPORT int CopyTextToClipboard(ILWFrame* owner, CMVStringW text);

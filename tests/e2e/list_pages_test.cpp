@@ -1,0 +1,287 @@
+// A user's lists page over the real host and server, driven with the pointer: the
+// own lists paged fifteen at a time, the empty tab's links, the tab of lists that
+// contain the user, a row's follow, delete and offline clicks, and another user's
+// private list.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+#include "core/openers/api/page_openers.h"
+#include "core/users/api/user_api.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/frame.h"
+#include "server/demo/demo_lists.h"
+#include "server/demo/demo_people.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
+#include "support/report_log.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/lists/api/list_pages.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kAlice = 10001, kBen = 10002;
+constexpr WORD kMicroblog = 0x165, kFollow = 0x123, kDelete = 0x11d;
+
+class ListArrayPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoLists(world.server().db()));
+  }
+  void Start() {
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    panel = support::OpenMicroblogPanel(world);
+    ASSERT_TRUE(panel);
+  }
+  void TearDown() override {
+    page.Reset();
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+  void Exec(const char* sql) { ASSERT_TRUE(world.server().db().Exec(sql)) << sql; }
+
+  // Opens the lists page of `uin` and waits until its tab shows rows or its empty text.
+  void Open(DWORD uin, BYTE tab) {
+    OpenListArrayPage(uin, tab);
+    ASSERT_TRUE(world.RunUntil([&] {
+      world.Advance(50ms);
+      ui::Idle();
+      page.Reset();
+      world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTARRAY, uin, page.Put());
+      return page && (Rows() > 0 || Shown(u"EmptyTipsPanel"));
+    })) << Rows();
+  }
+  // The rows shown in the tab's panel.
+  int Rows() {
+    int n = 0;
+    ForRows([&](ILWElement*) { ++n; });
+    return n;
+  }
+  template <class F>
+  void ForRows(F f) {
+    ComPtr<ILWFrame> container = ui::Find(page.get(), u"ItemContainer").As<ILWFrame>();
+    if (!container || !ui::IsShown(container.get())) return;
+    DWORD tabs = 0;
+    container->GetChildCount(&tabs);
+    for (DWORD t = 0; t < tabs; ++t) {
+      ComPtr<ILWElement> tab;
+      container->GetChildAt(t, tab.Put());
+      ComPtr<ILWFrame> panel_of_tab = tab.As<ILWFrame>();
+      if (!panel_of_tab || !ui::IsShown(panel_of_tab.get())) continue;
+      DWORD n = 0;
+      panel_of_tab->GetChildCount(&n);
+      for (DWORD i = 0; i < n; ++i) {
+        ComPtr<ILWElement> row;
+        panel_of_tab->GetChildAt(i, row.Put());
+        if (ui::IsShown(row.get())) f(row.get());
+      }
+    }
+  }
+  // The first shown row whose name or prompt reads `text`.
+  ComPtr<ILWElement> Row(std::u16string_view text) {
+    ComPtr<ILWElement> found;
+    ForRows([&](ILWElement* row) {
+      if (!found && (ui::ShownText(ui::Find(row, u"ListNameSta").get()) == text ||
+                     ui::ShownText(ui::Find(row, u"StatusPromptSta").get()) == text))
+        found = row;
+    });
+    return found;
+  }
+  bool Shown(std::u16string_view name) { return ui::IsShown(ui::Find(page.get(), name).get()); }
+  std::u16string Text(std::u16string_view name) { return ui::ShownText(ui::Find(page.get(), name).get()); }
+  void Click(IUnknown* element) {
+    ASSERT_TRUE(ui::Click(element));
+    world.Settle();
+    ui::Idle();
+  }
+  bool WaitFor(const std::function<bool()>& done) {
+    return world.RunUntil([&] {
+      world.Advance(50ms);
+      ui::Idle();
+      return done();
+    });
+  }
+  int Requests(WORD sub) { return world.server().commands().RequestCount(kMicroblog, sub); }
+
+  support::TestWorld world{{.start = false}};
+  std::unique_ptr<zimo::MainWindow> panel;
+  ComPtr<IUnknown> page;
+};
+
+TEST_F(ListArrayPageTest, ThirtyOneOwnListsMakeThreePagesAndTheLastHoldsOne) {
+  Exec("DELETE FROM list_followers WHERE uin = 10001");
+  Start();
+  Open(kAlice, 0);
+  EXPECT_EQ(Rows(), 15);
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
+  EXPECT_EQ(Text(u"PageNumEdit"), u"1");
+  EXPECT_TRUE(Shown(u"SwitchPagePanel"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_own").isEmpty());
+
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 1; })) << Rows();
+  EXPECT_EQ(Text(u"PageNumEdit"), u"3");
+  EXPECT_EQ(reports->Count(u"0x8001a73"), 1);
+  EXPECT_FALSE(ui::IsShown(ui::Find(page.get(), u"NextPageBtn").get()) && [&] {
+    BOOL on = FALSE;
+    ui::Find(page.get(), u"NextPageBtn").As<ILWFrame>()->IsEnabled(&on);
+    return on != FALSE;
+  }());
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_own_page3").isEmpty());
+
+  // Letters go nowhere but are counted; 0 goes to the first page.
+  ComPtr<ILWElement> box = ui::Find(page.get(), u"PageNumEdit");
+  box.As<ILWEdit>()->SetText(u"");
+  ASSERT_TRUE(ui::Type(box.get(), QStringLiteral("ab")));
+  ASSERT_TRUE(ui::Key(box.get(), Qt::Key_Return));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x8001a76"), 1);
+  EXPECT_EQ(Rows(), 1);
+  box.As<ILWEdit>()->SetText(u"");
+  ASSERT_TRUE(ui::Type(box.get(), QStringLiteral("0")));
+  ASSERT_TRUE(ui::Key(box.get(), Qt::Key_Return));
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
+  EXPECT_EQ(Text(u"PageNumEdit"), u"1");
+}
+
+TEST_F(ListArrayPageTest, WithoutListsTheOwnTabOffersCreatingOneAndTheListMall) {
+  Exec("DELETE FROM list_followers WHERE uin = 10001; DELETE FROM named_lists WHERE creator_uin = 10001");
+  Start();
+  Open(kAlice, 0);
+  EXPECT_TRUE(Shown(u"EmptyTipsPanel"));
+  EXPECT_EQ(Text(u"EmptyTipsSta"), u"You have made and followed no list yet.");
+  EXPECT_TRUE(Shown(u"CreateListTips"));
+  EXPECT_TRUE(Shown(u"LookListMallTips"));
+  EXPECT_FALSE(Shown(u"SwitchPagePanel"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_empty").isEmpty());
+  auto reports = com::Make<support::CReportLog>();
+  world.ClearOpenedUrls();
+  Click(ui::Find(page.get(), u"LookListMallTips").get());
+  EXPECT_EQ(reports->Count(u"0x8001a62"), 1);
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/lists/mall?"), std::u16string::npos);
+}
+
+TEST_F(ListArrayPageTest, TheSecondTabShowsTheListsContainingTheUserAndIsReported) {
+  Start();
+  Open(kAlice, 0);
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(page.get(), u"Tab_FollowUser").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  EXPECT_EQ(reports->Count(u"0x8001a5d"), 1);
+  EXPECT_TRUE(Row(u"Cyclists"));
+  EXPECT_FALSE(Shown(u"SwitchPagePanel")) << "one page";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_containing").isEmpty());
+  // Asked for again with the first tab, the open page goes back to it.
+  OpenListArrayPage(kAlice, 0);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
+}
+
+TEST_F(ListArrayPageTest, AnotherUsersPrivateListShowsOnlyItsPromptAndFollowSwapsTheButtons) {
+  Start();
+  Open(kAlice, 0);
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 4; })) << "the last own list, then the three followed ones";
+  ComPtr<ILWElement> hidden = Row(u"A private list: only its maker can read it.");
+  ASSERT_TRUE(hidden) << "Ben's private list, which Alice follows";
+  EXPECT_FALSE(ui::IsShown(ui::Find(hidden.get(), u"ListNameSta").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(hidden.get(), u"ListCountPanel").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(hidden.get(), u"ListDecribe").get()));
+  EXPECT_TRUE(ui::IsShown(ui::Find(hidden.get(), u"UnFollowBtn").get()));
+  EXPECT_TRUE(Row(u"Bakers"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_followed").isEmpty());
+
+  Open(kBen, 0);
+  ComPtr<ILWElement> cyclists = Row(u"Cyclists");
+  ASSERT_TRUE(cyclists);
+  EXPECT_FALSE(ui::IsShown(ui::Find(cyclists.get(), u"UnFollowBtn").get()));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_other").isEmpty());
+  auto reports = com::Make<support::CReportLog>();
+  const int before = Requests(kFollow);
+  Click(ui::Find(cyclists.get(), u"FollowBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return ui::IsShown(ui::Find(cyclists.get(), u"UnFollowBtn").get()); }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(cyclists.get(), u"FollowBtn").get()));
+  EXPECT_EQ(Requests(kFollow), before + 1);
+  EXPECT_EQ(reports->Count(u"0x8001a92"), 1) << "follow on another user's first tab";
+}
+
+TEST_F(ListArrayPageTest, DeleteAsksFirstThenHidesTheRow) {
+  Start();
+  Open(kAlice, 0);
+  ComPtr<ILWElement> friends = Row(u"Friends");
+  ASSERT_TRUE(friends);
+  auto reports = com::Make<support::CReportLog>();
+  // Cancel: nothing is sent.
+  ui::Later([] { ui::AnswerDialog(u"Cancel"); });
+  Click(ui::Find(friends.get(), u"DeleteBtn").get());
+  EXPECT_EQ(Requests(kDelete), 0);
+  EXPECT_TRUE(ui::IsShown(friends.get()));
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  Click(ui::Find(friends.get(), u"DeleteBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return !ui::IsShown(friends.get()); }));
+  EXPECT_EQ(Requests(kDelete), 1);
+  EXPECT_EQ(reports->Count(u"0x8001a64"), 2);
+}
+
+TEST_F(ListArrayPageTest, OfflineARowsClickOnlyReports) {
+  Start();
+  Open(kAlice, 0);
+  ComPtr<ILWElement> friends = Row(u"Friends");
+  ASSERT_TRUE(friends);
+  ui::Later([] { ui::ChooseMenuItem(u"Offline"); });
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SelfStatus").get()));
+  ui::Idle();
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(friends.get(), u"DeleteBtn").get());  // no box: it would block here
+  Click(ui::Find(friends.get(), u"ListNameSta").get());
+  EXPECT_EQ(reports->Count(u"0x8001a64"), 1);
+  EXPECT_EQ(reports->Count(u"0x8001a65"), 1);
+  ComPtr<IUnknown> info;
+  world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, server::kDemoBigListId, info.Put());
+  EXPECT_FALSE(info) << "no list page opens";
+  EXPECT_TRUE(ui::IsShown(friends.get()));
+}
+
+// The banner's refresh during the first load used to leave the page loading for ever.
+TEST_F(ListArrayPageTest, ARefreshBeforeAnyTabShowedStillShowsTheTab) {
+  Start();
+  OpenListArrayPage(kAlice, 1);
+  ui::Idle();
+  world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTARRAY, kAlice, page.Put());
+  ASSERT_TRUE(page);
+  ComPtr<IUserListArrayPage> lists = QueryAs<IUserListArrayPage>(page.get());
+  ASSERT_TRUE(lists);
+  ASSERT_EQ(lists->Refresh(), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  const int asked = world.server().commands().RequestCount(kMicroblog, 0x128);
+  // Refreshed now, the tab asks again; a second refresh within 200 ms is dropped.
+  world.Advance(300ms);
+  lists->Refresh();
+  lists->Refresh();
+  ASSERT_TRUE(
+      WaitFor([&] { return world.server().commands().RequestCount(kMicroblog, 0x128) > asked && Rows() == 3; }));
+  world.Advance(500ms);
+  world.Settle();
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x128), asked + 1);
+}
+
+}  // namespace
