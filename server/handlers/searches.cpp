@@ -37,6 +37,14 @@ constexpr uint16_t kItemOwnMark = 11;
 constexpr uint16_t kOfUserKind = 1;
 
 // Extension items of the reply.
+constexpr uint16_t kExtParticiple = 1;
+constexpr uint16_t kExtRelated = 2;
+constexpr uint16_t kExtQc = 3;
+constexpr uint16_t kExtTotalBeforeDup = 10;
+constexpr int kRelatedSearches = 5;
+constexpr uint32_t kOriginalOnly = 1;
+// Kinds of content a search may ask for: pictures, video, music.
+constexpr uint8_t kContentKinds = 0x1c;
 
 struct MessageQuery {
   QString keyword;
@@ -130,7 +138,9 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
   }
   if (q.per_page == 0) q.per_page = kDefaultPageSize;
 
-  QString where = QStringLiteral("m.type NOT IN (3, 20) AND m.text LIKE ?1 ESCAPE '\\'");
+  QString where =
+      QStringLiteral("m.type NOT IN (3, 20) AND m.text LIKE ?1 ESCAPE '\\' AND (?8 = 0 OR (m.content_type & ?8) <> 0)");
+  if (msg_type == kOriginalOnly) where += QStringLiteral(" AND m.type = 1");
   if (q.start != 0) where += QStringLiteral(" AND m.time BETWEEN ?2 AND ?3");
   if (q.sender) where += QStringLiteral(" AND m.sender_uin = ?4");
   static const char* const kAreaColumns[] = {"p.country", "p.province", "p.city"};
@@ -143,6 +153,7 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
     if (q.start != 0) s.Bind(2, int64_t{q.start}).Bind(3, int64_t{q.end});
     if (q.sender) s.Bind(4, int64_t{*q.sender});
     for (std::size_t a = 0; a < q.area.size(); ++a) s.Bind(static_cast<int>(5 + a), int64_t{q.area[a]});
+    s.Bind(8, int64_t{content_type & kContentKinds});
   };
   Statement count = request.db.Prepare((QStringLiteral("SELECT COUNT(*)") + from_clause + where).toUtf8().constData());
   bind(count);
@@ -154,13 +165,36 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
   page.Bind(6, int64_t{q.per_page}).Bind(7, int64_t{q.per_page} * (q.page - 1));
   std::vector<uint64_t> ids;
   while (page.Step()) ids.push_back(static_cast<uint64_t>(page.ColumnInt(0)));
-  if (!count.ok() || !page.ok()) {
+  // Topics that hold the words: the most followed is offered as what may have been meant, the next ones as related
+  // searches.
+  Statement topics = request.db.Prepare(
+      "SELECT text FROM topics WHERE text LIKE ?1 ESCAPE '\\' AND text != ?2 ORDER BY followers DESC, id LIMIT ?3");
+  topics.Bind(1, LikePattern(q.keyword)).Bind(2, q.keyword.trimmed()).Bind(3, int64_t{kRelatedSearches + 1});
+  std::vector<QString> near;
+  while (topics.Step()) near.push_back(topics.ColumnText(0));
+  if (!count.ok() || !page.ok() || !topics.ok()) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
   reply.WriteU8(kResultOk);
   WriteResultPage(reply, total, q.page, q.per_page, ids);
-  WriteParticiple(reply, q.keyword.simplified());
+  const QString words = q.keyword.simplified();
+  ByteWriter related;
+  related.WriteU16(static_cast<uint16_t>(near.size() > 1 ? near.size() - 1 : 0));
+  for (std::size_t i = 1; i < near.size(); ++i) related.WriteString8(near[i]);
+  ByteWriter before_dup;
+  before_dup.WriteU64(static_cast<uint64_t>(total));
+  std::vector<std::pair<uint16_t, QByteArray>> ext;
+  if (!words.isEmpty()) ext.emplace_back(kExtParticiple, words.toUtf8());
+  if (near.size() > 1) ext.emplace_back(kExtRelated, related.bytes());
+  if (!near.empty()) ext.emplace_back(kExtQc, near.front().toUtf8());
+  ext.emplace_back(kExtTotalBeforeDup, before_dup.bytes());
+  reply.WriteU16(static_cast<uint16_t>(ext.size()));
+  for (const auto& [type, value] : ext) {
+    reply.WriteU16(type);
+    reply.WriteU16(static_cast<uint16_t>(value.size()));
+    reply.WriteBytes(value);
+  }
 }
 
 const HandlerRegistrar kFullText(kMicroblogCommand, kFullTextSub, HandleMessageSearch);

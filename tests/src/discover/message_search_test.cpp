@@ -137,6 +137,55 @@ TEST_F(MessageSearchTest, PagesTotalsAndConditionItemsNarrowTheSearch) {
   }
 }
 
+TEST_F(MessageSearchTest, KindsOfContentAndOriginalsNarrowTheSearchAndTopicsNearTheWordsComeWithIt) {
+  const uint64_t picture =
+      AddMessage({.sender_uin = kSelf, .time = 1, .content_type = 0x04, .text = QStringLiteral("garden a")});
+  const uint64_t video =
+      AddMessage({.sender_uin = kSelf, .time = 2, .content_type = 0x08, .text = QStringLiteral("garden b")});
+  const uint64_t rebroadcast =
+      AddMessage({.sender_uin = kSelf, .time = 3, .type = 2, .text = QStringLiteral("garden c")});
+  Exec(
+      "INSERT INTO topics (id, text, followers) VALUES (1, 'garden week', 100), (2, 'garden tools', 50), "
+      "(3, 'garden', 500), (4, 'roof garden', 10), (5, 'kitchen', 900)");
+  CSearchJob job;
+  auto key = Sink();
+  const struct {
+    const char* what;
+    BYTE content;
+    DWORD msg_type;
+    std::vector<UINT64> ids;
+  } cases[] = {
+      {"all", 0, 0, {rebroadcast, video, picture}},
+      {"pictures", 0x04, 0, {picture}},
+      {"video", 0x08, 0, {video}},
+      {"originals", 0, 1, {video, picture}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_EQ(job.Send(SearchSub::kFullText, key.get(),
+                       [&](IMVData* r) {
+                         FillSearch(r, u"garden", 1, 10);
+                         r->Set(Key<BYTE>(u"cContentType"), cases[i].content);
+                         r->Set(Key<DWORD>(u"dwMsgType"), cases[i].msg_type);
+                       }),
+              S_OK);
+    ASSERT_TRUE(Heard(i + 1)) << cases[i].what;
+    ASSERT_EQ(log_[i].result, CALLBACK_RESULT_SUCCEED) << cases[i].what;
+    EXPECT_EQ(Ids(log_[i].data.get()), cases[i].ids) << cases[i].what;
+    EXPECT_EQ(log_[i].data->Value(SearchKey::kTotalBeforeDup), cases[i].ids.size()) << cases[i].what;
+  }
+  // The most followed topic holding the words, other than the words themselves, is what may have been meant; the
+  // next ones are related searches.
+  EXPECT_EQ(log_[0].data->Value(SearchKey::kQc), u"garden week");
+  ComPtr<IMVArray> related = log_[0].data->Value(SearchKey::kRelated);
+  ASSERT_TRUE(related);
+  ASSERT_EQ(related->GetCount(), 2u);
+  std::u16string first, second;
+  related->GetAt(0, &first);
+  related->GetAt(1, &second);
+  EXPECT_EQ(first, u"garden tools");
+  EXPECT_EQ(second, u"roof garden");
+}
+
 TEST_F(MessageSearchTest, AMisplacedByteOrAnOutOfRangeRequestIsRefused) {
   AddMessage({.sender_uin = kSelf, .time = 1, .text = QStringLiteral("tea")});
   CSearchJob job;
