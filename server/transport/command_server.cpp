@@ -15,17 +15,25 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace server {
 
 struct CommandServer::Connection {
   std::unique_ptr<QTcpSocket> socket;
+  QHostAddress peer;
+  std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
   FrameSplitter splitter;
-  uint32_t uin = 0;              // the account signed in on the connection; 0 before the sign-in
-  std::vector<QByteArray> held;  // reordered replies, waiting for the next one
+  bool turn_scheduled = false;    // more frames wait for the next turn of the event loop
+  bool waiting_for_peer = false;  // the peer reads its answers too slowly: nothing more is taken until it does
+  uint32_t uin = 0;               // the account signed in on the connection; 0 before the sign-in
+  std::vector<QByteArray> held;   // reordered replies, waiting for the next one
   bool closing = false;
   bool erase_scheduled = false;
 };
@@ -33,6 +41,27 @@ struct CommandServer::Connection {
 namespace {
 
 constexpr uint32_t kPushSequence = 0;  // pushes answer no request
+
+// What one peer, and all of them, may hold open; a connection over either is closed as it comes.
+constexpr int kMaxConnections = 512;
+constexpr int kMaxConnectionsPerPeer = 128;
+// Frames a connection is served in one turn of the event loop before the others have theirs.
+constexpr int kFramesPerTurn = 16;
+// What is read of a connection ahead of the frame being served: Qt's buffer and one chunk of ours.
+constexpr qint64 kReadAheadBytes = 64 * 1024;
+// Answers not yet taken by the peer beyond which its further requests wait.
+constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
+// A connection that has not signed in by then is closed.
+constexpr auto kSignInWithin = std::chrono::seconds(10);
+constexpr int kSweepMs = 1000;
+// How long a closing connection may take to hand over what was written before it.
+constexpr int kCloseGraceMs = 5000;
+
+// Whether the peer has closed its side or the connection broke: what it sent is then nobody's to answer.
+bool PeerGone(const QTcpSocket& socket) {
+  pollfd probe{static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
+  return probe.fd < 0 || (poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+}
 
 // A length below the frame head: the peer must take the stream as garbled.
 QByteArray GarbledFrame() {
@@ -63,12 +92,16 @@ CommandServer::~CommandServer() {
 
 bool CommandServer::Listen(uint16_t port, QString& error) {
   listener_ = std::make_unique<QTcpServer>();
+  listener_->setListenBacklogSize(kMaxConnections);
   if (!listener_->listen(QHostAddress::LocalHost, port)) {
     error = QStringLiteral("cannot listen on port %1: %2").arg(port).arg(listener_->errorString());
     listener_.reset();
     return false;
   }
   QObject::connect(listener_.get(), &QTcpServer::newConnection, listener_.get(), [this] { OnNewConnections(); });
+  sweep_ = std::make_unique<QTimer>();
+  QObject::connect(sweep_.get(), &QTimer::timeout, sweep_.get(), [this] { DropLateSignIns(); });
+  sweep_->start(kSweepMs);
   return true;
 }
 
@@ -95,11 +128,65 @@ void CommandServer::OnNewConnections() {
     accepted->setParent(nullptr);
     auto connection = std::make_unique<Connection>();
     connection->socket.reset(accepted);
+    connection->peer = accepted->peerAddress();
+    auto open = [&] {
+      int all = 0, from_peer = 0;
+      for (const auto& [socket, other] : connections_) {
+        if (other->closing) continue;
+        ++all;
+        if (other->peer == connection->peer) ++from_peer;
+      }
+      return std::pair{all, from_peer};
+    };
+    auto [all, from_peer] = open();
+    if (all >= kMaxConnections || from_peer >= kMaxConnectionsPerPeer) {
+      // Connections whose peers have gone, with their work not served yet, make room first.
+      DropGone();
+      std::tie(all, from_peer) = open();
+    }
+    if (all >= kMaxConnections || from_peer >= kMaxConnectionsPerPeer) {
+      if (bad_requests_.Allow()) {
+        qWarning("server: closing a new connection from %s: %s", qPrintable(connection->peer.toString()),
+                 from_peer >= kMaxConnectionsPerPeer ? "that peer holds too many" : "too many are open");
+      }
+      accepted->abort();
+      continue;  // `connection` takes the socket along
+    }
+    accepted->setReadBufferSize(kReadAheadBytes);
     Connection* raw = connection.get();
     connections_.emplace(accepted, std::move(connection));
-    QObject::connect(accepted, &QTcpSocket::readyRead, accepted, [this, raw] { OnReadable(*raw); });
+    QObject::connect(accepted, &QTcpSocket::readyRead, accepted, [this, raw] { Serve(*raw); });
+    QObject::connect(accepted, &QTcpSocket::bytesWritten, accepted, [this, raw] {
+      if (raw->waiting_for_peer && raw->socket->bytesToWrite() <= kMaxUnsentBytes / 2) {
+        raw->waiting_for_peer = false;
+        Serve(*raw);
+      }
+    });
     QObject::connect(accepted, &QTcpSocket::disconnected, accepted, [this, accepted] { OnDisconnected(accepted); });
-    if (accepted->bytesAvailable() > 0) OnReadable(*raw);
+    if (accepted->bytesAvailable() > 0) Serve(*raw);
+  }
+}
+
+void CommandServer::DropGone() {
+  std::vector<Connection*> gone;
+  for (auto& [socket, connection] : connections_) {
+    if (!connection->closing && PeerGone(*socket)) gone.push_back(connection.get());
+  }
+  for (Connection* connection : gone) Drop(*connection);
+}
+
+void CommandServer::DropLateSignIns() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Connection*> late;
+  for (auto& [socket, connection] : connections_) {
+    if (!connection->closing && connection->uin == 0 && now - connection->opened > kSignInWithin)
+      late.push_back(connection.get());
+  }
+  for (Connection* connection : late) {
+    if (bad_requests_.Allow()) {
+      qWarning("server: closing a connection from %s that did not sign in", qPrintable(connection->peer.toString()));
+    }
+    Drop(*connection);
   }
 }
 
@@ -118,30 +205,58 @@ void CommandServer::Drop(Connection& connection) {
   OnDisconnected(connection.socket.get());
 }
 
-void CommandServer::OnReadable(Connection& connection) {
-  if (connection.closing) return;
-  connection.splitter.Append(connection.socket->readAll());
+void CommandServer::Close(Connection& connection) {
+  connection.closing = true;
+  QTcpSocket* socket = connection.socket.get();
+  // What was answered before goes out first; a peer that does not take it loses the connection a while later.
+  QTimer::singleShot(kCloseGraceMs, socket, [socket] { socket->abort(); });
+  socket->disconnectFromHost();
+}
+
+void CommandServer::Serve(Connection& connection) {
+  if (connection.closing || connection.waiting_for_peer) return;
   Frame frame;
+  int served = 0;
   while (!connection.closing) {
     switch (connection.splitter.Next(frame)) {
       case FrameSplitter::Status::kNeedMore:
-        return;
+        if (connection.socket->bytesAvailable() == 0) return;
+        connection.splitter.Append(connection.socket->read(kReadAheadBytes));
+        break;
       case FrameSplitter::Status::kGarbled:
-        qWarning("server: garbled stream from %s, dropping the connection",
-                 qPrintable(connection.socket->peerAddress().toString()));
-        Drop(connection);
+        if (bad_requests_.Allow()) {
+          qWarning("server: garbled stream from %s, closing the connection", qPrintable(connection.peer.toString()));
+        }
+        Close(connection);
         return;
       case FrameSplitter::Status::kFrame:
+        // The work of a connection whose peer has gone is dropped, not answered.
+        if (PeerGone(*connection.socket)) return Drop(connection);
         if (frame.kind == FrameKind::kRequest) {
           OnRequest(connection, frame);
         } else if (frame.kind == FrameKind::kControl) {
           OnControl(connection, frame);
-        } else {
+        } else if (bad_requests_.Allow()) {
           qWarning("server: ignoring a frame of kind %d from a client", static_cast<int>(frame.kind));
         }
+        if (connection.socket->bytesToWrite() > kMaxUnsentBytes) {
+          connection.waiting_for_peer = true;
+          return;
+        }
+        if (++served == kFramesPerTurn) return ServeLater(connection);
         break;
     }
   }
+}
+
+void CommandServer::ServeLater(Connection& connection) {
+  if (connection.turn_scheduled) return;
+  connection.turn_scheduled = true;
+  Connection* raw = &connection;
+  QTimer::singleShot(0, connection.socket.get(), [this, raw] {
+    raw->turn_scheduled = false;
+    Serve(*raw);
+  });
 }
 
 std::optional<uint8_t> CommandServer::Refusal(const Connection& connection, const Frame& frame,

@@ -19,6 +19,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace server {
 
@@ -65,7 +66,13 @@ class CommandServer {
   struct Connection;
 
   void OnNewConnections();
-  void OnReadable(Connection& connection);
+  /// Serves the frames that came on the connection, a few a turn, and reads ahead only as far as it serves.
+  void Serve(Connection& connection);
+  void ServeLater(Connection& connection);
+  /// Closes once what was written has gone out.
+  void Close(Connection& connection);
+  void DropLateSignIns();
+  void DropGone();
   void OnDisconnected(QTcpSocket* socket);
   void OnRequest(Connection& connection, const Frame& frame);
   void OnControl(Connection& connection, const Frame& frame);
@@ -84,6 +91,7 @@ class CommandServer {
   Controls controls_;
   std::optional<Faults> faults_;
   std::unique_ptr<QTcpServer> listener_;
+  std::unique_ptr<QTimer> sweep_;
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
   RequestObserver observer_;

@@ -63,40 +63,8 @@ QByteArray PushTo(uint32_t uin, uint16_t command, const QByteArray& body) {
   return out.bytes();
 }
 
-/// The program on a database of its own, with its output kept.
-class ServerProgram {
- public:
-  explicit ServerProgram(const QStringList& options) {
-    program_.start(QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"),
-                   QStringList{"--db", db()} + options);
-    SpinUntil([&] { return program_.canReadLine(); });
-    const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program_.readLine()));
-    port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
-  }
-  ~ServerProgram() {
-    program_.terminate();
-    program_.waitForFinished(kWaitMs);
-  }
-  QString db() const { return dir_.filePath("server.db"); }
-  uint16_t port() const { return port_; }
-  QByteArray Secret() const {
-    QFile file(server::SecretPathFor(db()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-  }
-  QString Errors() {
-    errors_ += QString::fromUtf8(program_.readAllStandardError());
-    return errors_;
-  }
-
- private:
-  QTemporaryDir dir_;
-  QProcess program_;
-  uint16_t port_ = 0;
-  QString errors_;
-};
-
 TEST(ControlFrames, AServerNotStartedForTestsRefusesThemAndSaysSoOnce) {
-  ServerProgram program({});
+  ChildServer program;
   ASSERT_NE(program.port(), 0);
   RawClient ann(program.port(), program.Secret());
   ASSERT_EQ(Answer(ann, kAnn), server::kResultOk);
@@ -118,7 +86,7 @@ TEST(ControlFrames, AServerNotStartedForTestsRefusesThemAndSaysSoOnce) {
 TEST(ControlFrames, TheControlSwitchAndTheFaultModeLetThemIn) {
   for (const QStringList& options : {QStringList{"--control"}, QStringList{"--faults", "7"}}) {
     SCOPED_TRACE(options.join(' ').toStdString());
-    ServerProgram program(options);
+    ChildServer program(options);
     ASSERT_NE(program.port(), 0);
     RawClient ann(program.port(), program.Secret());
     ASSERT_TRUE(ann.SignIn(kAnn, program.Secret()) == server::kResultOk);

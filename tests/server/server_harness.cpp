@@ -3,11 +3,15 @@
 #include "server/handlers/commands.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/sign_in_secret.h"
 #include "server/transport/sub_header.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace server_test {
@@ -137,6 +141,41 @@ std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_comm
   in.ReadU8(result);
   if (in.failed() || sub != sub_command) return std::nullopt;
   return result;
+}
+
+ChildServer::ChildServer(const QStringList& options) {
+  program_.start(QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"),
+                 QStringList{"--db", db()} + options);
+  // The first start seeds the demo world, which takes a while on a busy machine.
+  constexpr int kStartMs = 30000;
+  SpinUntil([&] { return program_.canReadLine(); }, kStartMs);
+  const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program_.readLine()));
+  port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+}
+
+ChildServer::~ChildServer() {
+  program_.terminate();
+  if (!program_.waitForFinished(kWaitMs)) program_.kill();
+  program_.waitForFinished(kWaitMs);
+}
+
+QByteArray ChildServer::Secret() const {
+  QFile file(server::SecretPathFor(db()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+long ChildServer::ResidentKb() const {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+QString ChildServer::Errors() {
+  errors_ += QString::fromUtf8(program_.readAllStandardError());
+  return errors_;
 }
 
 server::ServerOptions ServerTest::TestOptions() {

@@ -8,7 +8,10 @@
 #include "server/transport/sub_header.h"
 
 #include <QByteArray>
+#include <QProcess>
+#include <QStringList>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +66,28 @@ QByteArray SignInBody(const QByteArray& secret);
 QByteArray RequestHeader(uint16_t sub_command);
 /// The reply body result byte, after checking the reply header echoes `sub_command`.
 std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_command);
+
+/// The skrib-server program on free ports and a database of its own, with what it says on standard error kept.
+class ChildServer {
+ public:
+  explicit ChildServer(const QStringList& options = {});
+  ~ChildServer();
+  QString db() const { return dir_.filePath("server.db"); }
+  uint16_t port() const { return port_; }
+  qint64 pid() const { return program_.processId(); }
+  /// The sign-in secret beside its database.
+  QByteArray Secret() const;
+  /// Its resident memory, in kB; -1 when it cannot be read.
+  long ResidentKb() const;
+  /// Everything it wrote to standard error so far.
+  QString Errors();
+
+ private:
+  QTemporaryDir dir_;
+  QProcess program_;
+  uint16_t port_ = 0;
+  QString errors_;
+};
 
 /// A server on free ports with a temporary database, started in the test's event loop.
 class ServerTest : public ::testing::Test {
