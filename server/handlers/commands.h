@@ -19,6 +19,8 @@ inline constexpr uint16_t kHostUserCommand = 0x0F10;
 enum Result : uint8_t {
   kResultOk = 0,
   kResultRefused = 1,
+  /// The answer would not fit in a frame: the client asks for less at once.
+  kResultTooLarge = 0xFA,
   /// The connection has not signed in, or signed in for another account than the frame names.
   kResultNotAllowed = 0xFB,
   kResultStoreFailed = 0xFC,

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtDebug>
 
 #include <optional>
@@ -58,6 +59,7 @@ struct Published {
   NewMessage message;
   std::vector<std::pair<uint16_t, QByteArray>> media;  // kind, reply-form item
   bool has_head = false;
+  bool text_unreadable = false;    // the text's bytes are not UTF-8
   std::optional<uint32_t> client;  // the publishing client, when it said
   QString describe;                // what the client calls itself
 };
@@ -147,9 +149,13 @@ bool ReadMessage(ByteReader& in, Published& out) {
         out.message.receiver_uin = parent_uin;
         break;
       }
-      case kTlvText:
-        out.message.text = QString::fromUtf8(value);
+      case kTlvText: {
+        // A text is stored as it came or not at all: bytes that are not UTF-8 refuse the publish.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out.message.text = utf8(value);
+        if (utf8.hasError()) out.text_unreadable = true;
         break;
+      }
       case kTlvSource: {
         uint32_t client = 0;
         uint8_t length = 0;
@@ -240,6 +246,10 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
     return v;
   }
   if (!is_private) p.message.receiver_uin = 0;
+  if (p.text_unreadable) {
+    v.why = QStringLiteral("The text is not valid UTF-8.");
+    return v;
+  }
   if (p.message.text.isEmpty() && p.media.empty()) {
     v.why = QStringLiteral("An empty message cannot be published.");
     return v;

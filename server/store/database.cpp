@@ -2,7 +2,11 @@
 
 #include "server/store/schema_registry.h"
 
+#include <QFile>
 #include <QtDebug>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -73,16 +77,69 @@ Database::Database() = default;
 
 Database::~Database() { sqlite3_close(db_); }
 
+namespace {
+
+bool InMemory(const QString& path) { return path.isEmpty() || path == QLatin1String(":memory:"); }
+
+// A new store is the server user's alone from the start; SQLite gives its journals the same mode.
+void CreateForOwner(const QString& path) {
+  if (InMemory(path)) return;
+  const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
+enum class Soundness { kSound, kDamaged, kBusy };
+
+Soundness Check(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  Soundness result = Soundness::kDamaged;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    const auto* answer = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+    if (answer && qstrcmp(reinterpret_cast<const char*>(answer), "ok") == 0) result = Soundness::kSound;
+  }
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) result = Soundness::kBusy;
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+// The damaged store goes under a name of its own beside it, to be looked at; the server starts on a new one.
+QString SetAside(const QString& path) {
+  QString aside = path + QStringLiteral(".damaged");
+  for (int n = 2; QFile::exists(aside); ++n) aside = path + QStringLiteral(".damaged") + QString::number(n);
+  QFile::rename(path, aside);
+  for (const char* extra : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(extra));
+  return aside;
+}
+
+}  // namespace
+
 bool Database::Open(const QString& path) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    error_ = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+  for (int attempt = 0;; ++attempt) {
+    CreateForOwner(path);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      error_ = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
+      sqlite3_close(db);
+      return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const Soundness soundness = Check(db);
+    if (soundness == Soundness::kSound) break;
     sqlite3_close(db);
-    return false;
+    db = nullptr;
+    if (soundness == Soundness::kBusy || attempt > 0 || InMemory(path)) {
+      error_ = QStringLiteral("cannot open %1: %2")
+                   .arg(path, soundness == Soundness::kBusy ? QStringLiteral("another program holds it")
+                                                            : QStringLiteral("damaged"));
+      return false;
+    }
+    const QString aside = SetAside(path);
+    qWarning("store: %s is damaged; set aside as %s, starting on a new store", qPrintable(path), qPrintable(aside));
   }
   db_ = db;
-  sqlite3_busy_timeout(db_, 2000);
   QString area;
   if (!Exec("PRAGMA foreign_keys = ON") || !CreateSchemas(*this, area)) {
     error_ = QStringLiteral("cannot create the tables of %1 in %2: %3")

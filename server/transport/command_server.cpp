@@ -320,6 +320,12 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
   } else if (!rule || (action != ControlAction::kSilent && action != ControlAction::kGarbleFrame &&
                        action != ControlAction::kOversizeFrame)) {
     reply.body = Dispatch(frame, db_, config_);
+    // An answer that would not fit in a frame is refused with its own code rather than never sent.
+    if (reply.body.size() > static_cast<qsizetype>(cs::kMaxFrameBody)) {
+      qWarning("server: the answer to command 0x%x sub-command 0x%x would take %lld bytes; refusing it instead",
+               frame.command, sub_command.value_or(0), static_cast<long long>(reply.body.size()));
+      reply.body = Refuse(frame, kResultTooLarge);
+    }
   }
   if (observer_) observer_(frame.command, sub_command, connection.uin);
   if (!connection.closing) Answer(connection, reply, rule);

@@ -142,19 +142,6 @@ TEST(ServerStore, StateSurvivesARestartAndDemoDataIsNotDoubled) {
   }
 }
 
-TEST(ServerStore, AFileThatIsNoDatabaseIsReported) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("broken.db");
-  QFile broken(path);
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write(QByteArray(4096, 'x'));
-  broken.close();
-  server::SkribServer srv({0, 0, path});
-  QString error;
-  EXPECT_FALSE(srv.Start(error));
-  EXPECT_TRUE(error.contains(path)) << error.toStdString();
-}
-
 TEST(ServerPorts, ARestartOnTheSamePortServesTheSameStore) {
   QTemporaryDir dir;
   const QString path = dir.filePath("server.db");

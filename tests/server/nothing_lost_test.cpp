@@ -1,0 +1,156 @@
+// Nothing is lost without a word: an answer too big for a frame is refused with its code, a text that is not UTF-8
+// is refused at publish and never stored changed, and a damaged store is set aside for a new one.
+
+#include "server/handlers/commands.h"
+#include "server/store/database.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/byte_writer.h"
+#include "server_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+constexpr uint32_t kAnn = 10001;
+constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr uint16_t kContentsSub = 0xf102;
+constexpr uint16_t kTlvPublishHead = 2;
+constexpr uint16_t kTlvText = 20001;
+
+QByteArray Publish(const QByteArray& text) {
+  server::ByteWriter out;
+  out.WriteBytes(RequestHeader(kPublishSub));
+  out.WriteU8(0);                               // not verified
+  for (int i = 0; i < 2; ++i) out.WriteU16(0);  // no sign, no answer
+  out.WriteU32(0);
+  out.WriteU16(0);   // no extension
+  out.WriteU32(31);  // sequence
+  out.WriteU16(2);
+  out.WriteU16(kTlvPublishHead);
+  out.WriteU16(4);
+  out.WriteBytes(QByteArray("\x01\x00\x01\x00", 4));
+  out.WriteU16(kTlvText);
+  out.WriteU16(static_cast<uint16_t>(text.size()));
+  out.WriteBytes(text);
+  return out.bytes();
+}
+
+using NothingLostTest = ServerTest;
+
+TEST_F(NothingLostTest, ATextThatIsNotUtf8IsRefusedAtPublishAndNotStored) {
+  RawClient& ann = Client(kAnn);
+  const struct {
+    const char* what;
+    QByteArray text;
+    uint8_t result;
+  } cases[] = {
+      {"a stray continuation byte", QByteArray("caf\x80", 4), server::kResultRefused},
+      {"a sequence cut short", QByteArray("\xe6\x97", 2), server::kResultRefused},
+      {"an overlong form", QByteArray("\xc0\xaf", 2), server::kResultRefused},
+      {"good UTF-8", QByteArray("caf\xc3\xa9 \xe6\x97\xa5"), server::kResultOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t stored = CountRows("SELECT COUNT(*) FROM messages");
+    ann.Request(server::kMicroblogCommand, Publish(c.text), kAnn);
+    std::optional<server::Frame> reply = ann.NextFrame();
+    while (reply && reply->kind == server::FrameKind::kPush) reply = ann.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ReplyResult(*reply, kPublishSub), c.result);
+    EXPECT_EQ(CountRows("SELECT COUNT(*) FROM messages"), stored + (c.result == server::kResultOk ? 1 : 0));
+  }
+  server::Statement text = srv().db().Prepare("SELECT text FROM messages ORDER BY id DESC LIMIT 1");
+  ASSERT_TRUE(text.Step());
+  EXPECT_EQ(text.ColumnText(0).toUtf8(), cases[3].text) << "stored as it came";
+}
+
+TEST_F(NothingLostTest, AContentsAnswerTooBigForAFrameIsRefusedWithItsCode) {
+  constexpr int kLongMessages = 20;
+  const QString long_text(60000, QChar(u'x'));
+  std::vector<uint64_t> ids;
+  for (int i = 0; i < kLongMessages; ++i) {
+    ids.push_back(server::AddMessage(srv().db(), {.sender_uin = kAnn, .time = 1, .text = long_text}));
+  }
+  server::ByteWriter ask;
+  ask.WriteBytes(RequestHeader(kContentsSub));
+  ask.WriteU16(0);
+  for (int count : {kLongMessages, 2}) {
+    SCOPED_TRACE(count);
+    server::ByteWriter body;
+    body.WriteBytes(ask.bytes());
+    body.WriteU16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+      body.WriteU64(ids[i]);
+      body.WriteU16(0);
+    }
+    body.WriteU16(1);
+    body.WriteU16(kTlvText);
+    Client(kAnn).Request(server::kMicroblogCommand, body.bytes(), kAnn);
+    const std::optional<server::Frame> reply = Client(kAnn).NextFrame();
+    ASSERT_TRUE(reply) << "answered, never dropped";
+    EXPECT_EQ(ReplyResult(*reply, kContentsSub), count == 2 ? server::kResultOk : server::kResultTooLarge);
+  }
+}
+
+TEST(DamagedStore, IsSetAsideWithItsPathLoggedAndTheServerStartsOnANewOne) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("server.db");
+  QByteArray sound;
+  {
+    server::SkribServer first({0, 0, path});
+    QString error;
+    ASSERT_TRUE(first.Start(error)) << error.toStdString();
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the store is the server user's alone";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    sound = file.readAll();
+  }
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"truncated", sound.left(sound.size() / 3)},
+      {"garbage", QByteArray(8192, 'x')},
+      {"garbage after the header", sound.left(100) + QByteArray(sound.size() - 100, '\x5a')},
+  };
+  static QStringList warnings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& old : QDir(dir.path()).entryList({"server.db*"})) QFile::remove(dir.filePath(old));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings.append(message); });
+    server::SkribServer srv({0, 0, path});
+    QString error;
+    const bool started = srv.Start(error);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(started) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(path + ".damaged"));
+    QFile aside(path + ".damaged");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), c.bytes) << "kept as it was";
+    EXPECT_TRUE(warnings.filter(path).size() == 1) << warnings.join('\n').toStdString();
+    RawClient client(srv.port(), srv.secret());
+    EXPECT_EQ(client.SignIn(kAnn, srv.secret()), server::kResultOk) << "the new store serves";
+  }
+}
+
+}  // namespace
+}  // namespace server_test
