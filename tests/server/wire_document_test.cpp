@@ -1,0 +1,334 @@
+// A client written from docs/protocol.md alone: its own framing, its own reader, and the bodies as the document lays
+// them out. It takes one exchange of each command the host and the plug-in send from the real server and decodes
+// it to the last byte; a reply that the document does not describe fails here.
+
+#include "server_harness.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+constexpr uint32_t kAnn = 10001;
+constexpr uint32_t kBen = 10002;
+
+// Big-endian reads that fail for good once one runs past the end.
+class Reader {
+ public:
+  explicit Reader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+  uint64_t Number(int width) {
+    uint64_t value = 0;
+    for (int i = 0; i < width; ++i) value = value << 8 | Byte();
+    return value;
+  }
+  uint8_t U8() { return static_cast<uint8_t>(Number(1)); }
+  uint16_t U16() { return static_cast<uint16_t>(Number(2)); }
+  uint32_t U32() { return static_cast<uint32_t>(Number(4)); }
+  uint64_t U64() { return Number(8); }
+  QByteArray Bytes(qsizetype count) {
+    if (count > bytes_.size() - at_) failed_ = true;
+    if (failed_) return {};
+    at_ += count;
+    return bytes_.mid(at_ - count, count);
+  }
+  QByteArray Text8() { return Bytes(U8()); }
+  QByteArray Text16() { return Bytes(U16()); }
+  QByteArray Rest() { return Bytes(bytes_.size() - at_); }
+  bool whole() const { return !failed_ && at_ == bytes_.size(); }
+  bool failed() const { return failed_; }
+
+ private:
+  uint8_t Byte() {
+    if (at_ >= bytes_.size()) failed_ = true;
+    return failed_ ? 0 : static_cast<uint8_t>(bytes_[at_++]);
+  }
+  QByteArray bytes_;
+  qsizetype at_ = 0;
+  bool failed_ = false;
+};
+
+class Writer {
+ public:
+  Writer& N(uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) bytes_.append(static_cast<char>(value >> (8 * i) & 0xFF));
+    return *this;
+  }
+  Writer& U8(uint8_t v) { return N(v, 1); }
+  Writer& U16(uint16_t v) { return N(v, 2); }
+  Writer& U32(uint32_t v) { return N(v, 4); }
+  Writer& U64(uint64_t v) { return N(v, 8); }
+  Writer& Raw(const QByteArray& b) {
+    bytes_.append(b);
+    return *this;
+  }
+  Writer& Text16(const QByteArray& b) { return U16(static_cast<uint16_t>(b.size())).Raw(b); }
+  // The request header: sub-command, version, from, head ext, fetch id, 4 reserved, ext flag.
+  Writer& Header(uint16_t sub) { return U16(sub).U16(1).U8(1).U8(0).U8(0).U32(0).U8(0); }
+  const QByteArray& bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+struct Frame {
+  uint8_t kind = 0;
+  uint16_t command = 0;
+  uint32_t sequence = 0;
+  uint32_t uin = 0;
+  QByteArray body;
+};
+
+class DocClient {
+ public:
+  DocClient(uint16_t port, uint32_t uin) : uin_(uin) {
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    SpinUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; });
+  }
+  uint32_t Send(uint8_t kind, uint16_t command, const QByteArray& body) {
+    Writer frame;
+    constexpr uint32_t kHead = 1 + 2 + 4 + 4;
+    frame.U32(kHead + static_cast<uint32_t>(body.size())).U8(kind).U16(command).U32(++sequence_).U32(uin_).Raw(body);
+    socket_.write(frame.bytes());
+    socket_.flush();
+    return sequence_;
+  }
+  // The next frame that is not a push; pushes are kept aside.
+  std::optional<Frame> Next(bool skip_pushes = true) {
+    for (;;) {
+      std::optional<Frame> frame = ReadFrame();
+      if (!frame || !skip_pushes || frame->kind != 3) return frame;
+      pushes.push_back(*frame);
+    }
+  }
+  // The reply to a request of `command` with `body`: the reader placed after the 12-byte reply header, which echoes
+  // `sub`.
+  Reader Ask(uint16_t command, uint16_t sub, const QByteArray& body) {
+    const uint32_t sequence = Send(1, command, body);
+    const std::optional<Frame> reply = Next();
+    EXPECT_TRUE(reply && reply->kind == 2 && reply->command == command && reply->sequence == sequence);
+    Reader in(reply ? reply->body : QByteArray());
+    EXPECT_EQ(in.U16(), sub);
+    in.Bytes(10);
+    return in;
+  }
+  std::vector<Frame> pushes;
+
+ private:
+  std::optional<Frame> ReadFrame() {
+    const bool whole = SpinUntil([&] {
+      buffer_ += socket_.readAll();
+      if (buffer_.size() < 4) return false;
+      return buffer_.size() >= 4 + static_cast<qsizetype>(Reader(buffer_.left(4)).U32());
+    });
+    if (!whole) return std::nullopt;
+    Reader in(buffer_);
+    const uint32_t length = in.U32();
+    Frame frame{in.U8(), in.U16(), in.U32(), in.U32(), {}};
+    frame.body = in.Bytes(length - 11);
+    buffer_.remove(0, 4 + length);
+    return frame;
+  }
+  QTcpSocket socket_;
+  QByteArray buffer_;
+  uint32_t uin_;
+  uint32_t sequence_ = 0;
+};
+
+using WireDocumentTest = ServerTest;
+
+TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSays) {
+  DocClient ann(srv().port(), kAnn);
+  constexpr uint16_t kHost = 0x0F10, kBlog = 0x165;
+
+  // Sign-in: the secret as text16; the result byte alone.
+  Reader signed_in = ann.Ask(kHost, 9, Writer().Header(9).Text16(srv().secret()).bytes());
+  EXPECT_EQ(signed_in.U8(), 0);
+  EXPECT_TRUE(signed_in.whole());
+
+  // 1: four uin lists, three counts, the mask words.
+  Reader snapshot = ann.Ask(kHost, 1, Writer().Header(1).bytes());
+  EXPECT_EQ(snapshot.U8(), 0);
+  for (int list = 0; list < 4; ++list) snapshot.Bytes(4 * snapshot.U16());
+  for (int count = 0; count < 3; ++count) snapshot.U32();
+  for (uint16_t words = snapshot.U16(); words > 0; --words) {
+    snapshot.U32();
+    snapshot.U8();
+    snapshot.U32();
+  }
+  EXPECT_TRUE(snapshot.whole());
+
+  // 2: account records by uin.
+  Reader accounts = ann.Ask(kHost, 2, Writer().Header(2).U16(1).U32(kBen).U16(0).bytes());
+  EXPECT_EQ(accounts.U8(), 0);
+  ASSERT_EQ(accounts.U16(), 1);
+  EXPECT_EQ(accounts.U32(), kBen);
+  EXPECT_FALSE(accounts.Text16().isEmpty());  // account id
+  EXPECT_FALSE(accounts.Text16().isEmpty());  // nick
+  accounts.U32();
+  accounts.U32();
+  accounts.Text16();
+  EXPECT_TRUE(accounts.whole());
+
+  // 3: a profile, whole.
+  Reader profile = ann.Ask(kHost, 3, Writer().Header(3).U32(kBen).U32(0xFFFFFFFF).bytes());
+  EXPECT_EQ(profile.U8(), 0);
+  EXPECT_EQ(profile.U32(), kBen);
+  profile.Text16();
+  profile.Bytes(2 + 1 + 1 + 1 + 4 * 4);
+  for (int text = 0; text < 3; ++text) profile.Text16();
+  profile.Bytes(4 + 1 + 4 * 3 + 1);
+  for (uint8_t jobs = profile.U8(); jobs > 0; --jobs) {
+    profile.Text16();
+    profile.Text16();
+    profile.Bytes(6);
+  }
+  EXPECT_TRUE(profile.whole());
+
+  // 4 and 5: follow and unfollow, each answered with the idols and blocked users afterwards.
+  for (uint16_t sub : {4, 5}) {
+    Reader changed = ann.Ask(kHost, sub, Writer().Header(sub).U32(kBen).bytes());
+    EXPECT_EQ(changed.U8(), 0);
+    EXPECT_EQ(changed.U32(), sub == 4 ? 1u : 0u);
+    changed.U32();
+    EXPECT_TRUE(changed.whole());
+  }
+
+  // 8: the session keys.
+  Reader keys = ann.Ask(kHost, 8, Writer().Header(8).bytes());
+  EXPECT_EQ(keys.U8(), 0);
+  EXPECT_EQ(keys.Text16().size(), 32);
+  EXPECT_FALSE(keys.Text16().isEmpty());
+  EXPECT_TRUE(keys.whole());
+
+  // 0x11 and 0x12: unread counts and a list count.
+  Reader counts = ann.Ask(kHost, 0x11, Writer().Header(0x11).U16(1).U16(5).bytes());
+  EXPECT_EQ(counts.U8(), 0);
+  ASSERT_EQ(counts.U16(), 1);
+  EXPECT_EQ(counts.U16(), 5);
+  counts.U32();
+  EXPECT_TRUE(counts.whole());
+  Reader blocked = ann.Ask(kHost, 0x12, Writer().Header(0x12).U8(1).bytes());
+  EXPECT_EQ(blocked.U8(), 0);
+  EXPECT_EQ(blocked.U8(), 1);
+  EXPECT_EQ(blocked.U32(), 0u);
+  EXPECT_TRUE(blocked.whole());
+
+  // 0xf7a0: a publish with the kinds and a text; result, then sequence, update sequence, id and time.
+  const QByteArray text = "hello from the document";
+  auto message = [&](uint32_t sequence, uint8_t type, uint32_t parent_sender) {
+    Writer m;
+    m.U32(sequence).U16(parent_sender ? 3 : 2);
+    m.U16(2).U16(4).U8(type).U8(1).U8(1).U8(0);
+    if (parent_sender) m.U16(10).U16(24).U64(0).U32(0).U64(0).U32(parent_sender);
+    m.U16(20001).Text16(text);
+    return m.bytes();
+  };
+  Reader published =
+      ann.Ask(kBlog, 0xf7a0, Writer().Header(0xf7a0).U8(0).U16(0).U16(0).U32(0).U16(0).Raw(message(41, 1, 0)).bytes());
+  EXPECT_EQ(published.U8(), 0);
+  EXPECT_EQ(published.U32(), 41u);
+  EXPECT_EQ(published.U32(), 0u);
+  const uint64_t id = published.U64();
+  EXPECT_NE(id, 0u);
+  published.U32();
+  EXPECT_TRUE(published.whole());
+
+  // 0x10c4 and 0x229: the sequence before the result; a refusal carries a text8.
+  Reader shared = ann.Ask(kBlog, 0x10c4, Writer().Header(0x10c4).Raw(message(42, 1, 0)).bytes());
+  EXPECT_EQ(shared.U32(), 42u);
+  EXPECT_EQ(shared.U8(), 0);
+  shared.Bytes(4 + 8 + 4);
+  EXPECT_TRUE(shared.whole());
+  Reader refused = ann.Ask(kBlog, 0x229, Writer().Header(0x229).Raw(message(43, 3, 4242)).bytes());
+  EXPECT_EQ(refused.U32(), 43u);
+  EXPECT_EQ(refused.U8(), 1) << "an unknown receiver";
+  EXPECT_FALSE(refused.Text8().isEmpty());
+  EXPECT_TRUE(refused.whole());
+
+  // 0xf107: the home timeline, newest first.
+  Reader home = ann.Ask(kBlog, 0xf107,
+                        Writer().Header(0xf107).U32(kAnn).U8(0).U16(20).U32(0).U8(0x1f).U32(0).U8(0).U8(1).bytes());
+  EXPECT_EQ(home.U8(), 0);
+  EXPECT_EQ(home.U8(), 2) << "no older ids";
+  ASSERT_EQ(home.U16(), 2);
+  home.U64();
+  home.U32();
+  EXPECT_EQ(home.U64(), id);
+  home.U32();
+  EXPECT_TRUE(home.whole());
+
+  // 0xf102: the contents of the first message, every TLV.
+  Reader contents = ann.Ask(kBlog, 0xf102, Writer().Header(0xf102).U16(0).U16(1).U64(id).U16(0).U16(0).bytes());
+  EXPECT_EQ(contents.U8(), 0);
+  ASSERT_EQ(contents.U16(), 1);
+  std::map<uint16_t, QByteArray> tlvs;
+  for (uint16_t n = contents.U16(); n > 0; --n) {
+    const uint16_t type = contents.U16();
+    tlvs[type] = contents.Text16();
+  }
+  EXPECT_TRUE(contents.whole());
+  EXPECT_EQ(tlvs[20001], text);
+  ASSERT_TRUE(tlvs.count(3)) << "the own head";
+  Reader head(tlvs[3]);
+  EXPECT_EQ(head.U64(), id);
+  head.U32();
+  head.U8();
+  EXPECT_EQ(head.U8(), 1) << "an original";
+  head.Bytes(3);
+  EXPECT_TRUE(head.whole());
+  EXPECT_EQ(tlvs[11].size(), 8);
+  EXPECT_EQ(tlvs[15].size(), 8);
+  Reader praises(tlvs[21]);
+  EXPECT_EQ(praises.U16(), 1);
+  EXPECT_EQ(praises.U16(), 7);
+  EXPECT_EQ(praises.U16(), 4);
+  EXPECT_EQ(praises.U32(), 0u);
+  EXPECT_TRUE(praises.whole());
+
+  // 0x11b4 twice (the second refused with a text16), then 0x11b3.
+  auto praise = Writer().Header(0x11b4).U32(kAnn).U32(kAnn).U64(id).U32(kAnn).U64(id).U8(1).U32(0).Text16({});
+  praise.Raw(QByteArray(32, '\0')).U16(0);
+  Reader praised = ann.Ask(kBlog, 0x11b4, praise.bytes());
+  EXPECT_EQ(praised.U8(), 0);
+  praised.U32();
+  const uint64_t praise_id = praised.U64();
+  praised.U32();
+  EXPECT_TRUE(praised.whole());
+  Reader again = ann.Ask(kBlog, 0x11b4, praise.bytes());
+  EXPECT_EQ(again.U8(), 0x68);
+  EXPECT_FALSE(again.Text16().isEmpty());
+  EXPECT_TRUE(again.whole());
+  auto cancel = Writer().Header(0x11b3).U32(kAnn).U64(praise_id).U32(kAnn).U64(id).U32(kAnn).U64(id).U8(1);
+  cancel.Raw(QByteArray(32, '\0')).U16(0);
+  Reader cancelled = ann.Ask(kBlog, 0x11b3, cancel.bytes());
+  EXPECT_EQ(cancelled.U8(), 0);
+  EXPECT_TRUE(cancelled.whole());
+
+  // The pushes the publishes brought: 0x0C03, kind and count pairs.
+  ASSERT_FALSE(ann.pushes.empty());
+  for (const Frame& push : ann.pushes) {
+    EXPECT_EQ(push.command, 0x0C03);
+    EXPECT_EQ(push.sequence, 0u);
+    Reader body(push.body);
+    for (uint16_t n = body.U16(); n > 0; --n) body.Bytes(2 + 4);
+    EXPECT_TRUE(body.whole());
+  }
+
+  // A frame naming another account, and a control frame: status and u32.
+  DocClient stranger(srv().port(), kBen);
+  Reader not_signed = stranger.Ask(kHost, 0x12, Writer().Header(0x12).U8(1).bytes());
+  EXPECT_EQ(not_signed.U8(), 0xFB);
+  stranger.Send(4, 4, Writer().U16(kBlog).U16(0xf7a0).bytes());
+  const std::optional<Frame> control = stranger.Next();
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->kind, 4);
+  Reader answer(control->body);
+  EXPECT_EQ(answer.U8(), 0);
+  EXPECT_EQ(answer.U32(), 1u);
+  EXPECT_TRUE(answer.whole());
+}
+
+}  // namespace
+}  // namespace server_test
