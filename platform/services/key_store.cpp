@@ -182,6 +182,8 @@ void WriteLocked(Store& s) {
   top[QStringLiteral("user")] = Save(s.roots[1]);
   QSaveFile f(s.file);
   if (f.open(QIODevice::WriteOnly)) {
+    // The keys are the user's alone.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(top).toJson(QJsonDocument::Compact));
     if (f.commit()) s.dirty = false;
   }

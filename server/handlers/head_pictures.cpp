@@ -1,5 +1,7 @@
 #include "server/handlers/head_pictures.h"
 
+#include "server/transport/file_http_server.h"
+
 #include "server/handlers/session_keys.h"
 #include "server/store/database.h"
 #include "server/store/file_addresses.h"
@@ -26,8 +28,6 @@ constexpr int kUploadFailed = 3;
 constexpr qsizetype kMaxHeadBytes = 4 * 1024 * 1024;
 constexpr char kHeadPart[] = "SkribCustomerHead";
 
-const QRegularExpression kPictureType(QStringLiteral("^image/[A-Za-z0-9.+-]+$"));
-
 const SchemaRegistrar kSchema("head_pictures", R"sql(
   CREATE TABLE IF NOT EXISTS head_pictures (
     uin INTEGER PRIMARY KEY,
@@ -43,8 +43,7 @@ QHttpServerResponse Head(Database& db, const QString& uin_text, const QString& s
   find.Bind(1, uin);
   if (!find.Step()) return QHttpServerResponse(find.ok() ? Status::NoContent : Status::InternalServerError);
   const QString type = find.ColumnText(0);
-  return QHttpServerResponse(kPictureType.match(type).hasMatch() ? type.toLatin1() : QByteArray("image/png"),
-                             find.ColumnBlob(1));
+  return QHttpServerResponse(IsRasterPictureType(type) ? type.toLatin1() : QByteArray("image/png"), find.ColumnBlob(1));
 }
 
 QHttpServerResponse Answer(int code, const QString& message, const QString& url = QString()) {

@@ -44,13 +44,18 @@ QHttpServerResponse Failure(const QString& why, Status status) {
   return QHttpServerResponse(QJsonObject{{"result", kUploadFailed}, {"error", why}}, status);
 }
 
-// Only media types are served as themselves; anything else goes out as plain bytes.
+// Only raster pictures are served as themselves; anything else (markup, scripts, vector pictures that may carry
+// them, sounds, films) goes out as plain bytes.
 QByteArray ServedType(const QString& stored) {
-  static const QRegularExpression media(QStringLiteral("^(image|audio|video)/[A-Za-z0-9.+-]+$"));
-  return media.match(stored).hasMatch() ? stored.toLatin1() : QByteArray(kFallbackType);
+  return IsRasterPictureType(stored) ? stored.toLatin1() : QByteArray(kFallbackType);
 }
 
 }  // namespace
+
+bool IsRasterPictureType(const QString& type) {
+  static const QRegularExpression raster(QStringLiteral("^image/(png|jpeg|gif|bmp|webp)$"));
+  return raster.match(type).hasMatch();
+}
 
 FileHttpServer::FileHttpServer(Database& db, QString folder)
     : db_(db),
@@ -74,6 +79,11 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
                [this](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request, db_); });
   AddHeadRoutes(*http_, db_, &port_);
   AddWebKitRoutes(*http_, db_);
+  // No browser guesses another type than the one given.
+  http_->afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest&) {
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    return std::move(response);
+  });
   port_ = http_->listen(QHostAddress::LocalHost, port);
   if (port_ == 0) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);

@@ -18,6 +18,9 @@ class PictureStore;
 
 inline constexpr qsizetype kMaxUploadBytes = 16 * 1024 * 1024;
 
+/// PNG, JPEG, GIF, BMP or WebP: the types the file port serves as pictures.
+bool IsRasterPictureType(const QString& type);
+
 class FileHttpServer {
  public:
   FileHttpServer(Database& db, QString folder);

@@ -63,14 +63,29 @@ TEST_F(FilesTest, AnUploadComesBackByItsPath) {
   EXPECT_EQ(answer["path"].toString(), QUrl(answer["url"].toString()).path());
 }
 
-TEST_F(FilesTest, OnlyMediaTypesAreServedAsThemselves) {
-  const auto [status, body] = Upload("<script></script>", "text/html");
-  ASSERT_EQ(status, 200);
-  const QString url = QJsonDocument::fromJson(body).object()["url"].toString();
-  QNetworkReply* reply = http_.get(QNetworkRequest(QUrl(url)));
-  std::unique_ptr<QNetworkReply> owned(reply);
-  ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
-  EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/octet-stream"));
+TEST_F(FilesTest, OnlyRasterPicturesAreServedAsThemselvesAndNothingIsSniffed) {
+  const struct {
+    const char* uploaded;
+    const char* served;
+  } cases[] = {
+      {"image/png", "image/png"},
+      {"image/jpeg", "image/jpeg"},
+      {"text/html", "application/octet-stream"},
+      {"image/svg+xml", "application/octet-stream"},
+      {"video/mp4", "application/octet-stream"},
+      {"application/javascript", "application/octet-stream"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uploaded);
+    const auto [status, body] = Upload("<script></script>", c.uploaded);
+    ASSERT_EQ(status, 200);
+    const QString url = QJsonDocument::fromJson(body).object()["url"].toString();
+    QNetworkReply* reply = http_.get(QNetworkRequest(QUrl(url)));
+    std::unique_ptr<QNetworkReply> owned(reply);
+    ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString::fromLatin1(c.served));
+    EXPECT_EQ(reply->rawHeader("X-Content-Type-Options"), "nosniff");
+  }
 }
 
 TEST_F(FilesTest, BadUploadsAndUnknownPathsAreRefused) {

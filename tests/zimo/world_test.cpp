@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,27 @@ TEST(World, TheHostsCommandChannelReachesTheServerInTheTestProcess) {
   ASSERT_TRUE(channel);
   auto* concrete = static_cast<zimo::CCsCmdChannel*>(channel.get());
   EXPECT_TRUE(world.RunUntil([&] { return concrete->link().connected(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldFiles, StoresKeysAndTheServerSecretAreTheUsersAlone) {
+  support::TestWorld world;
+  world.StopHost();
+  namespace fs = std::filesystem;
+  std::vector<fs::path> checked;
+  for (const auto& entry : fs::recursive_directory_iterator(world.profile().parent_path())) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() ||
+        (path.extension() != ".db" && path.extension() != ".secret" && path.filename() != "keys.json"))
+      continue;
+    checked.push_back(path);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << path;
+  }
+  // The profile's four stores and key store, and the server's store and secret.
+  EXPECT_GE(checked.size(), 7u);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "zimo/services/profile_db.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -45,8 +48,16 @@ Opened Sound(sqlite3* db) {
   return result;
 }
 
+// A new store is the profile user's alone from the start; SQLite gives its journals the same mode.
+void CreateForOwner(const std::string& path) {
+  if (path == ":memory:") return;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
 Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** out) {
   *out = nullptr;
+  CreateForOwner(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
