@@ -81,6 +81,11 @@ int main(int argc, char** argv) {
     if (!server.Start((std::filesystem::path(bin) / "skrib-server").string(), db, &error)) {
       return Fail(kStartError, error);
     }
+    // The server goes on with a new store; the user hears where the old one is.
+    if (!server.damaged_store_set_aside().empty()) {
+      std::fprintf(stderr, "zimo: the server store %s was damaged; it is kept as %s and the server starts on a new one\n",
+                   db.c_str(), server.damaged_store_set_aside().c_str());
+    }
     cl.host.server = server.address();
     cl.host.server_secret_file = server.secret_file();
     cl.host.file_server = "http://127.0.0.1:" + std::to_string(server.http_port());

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "support/test_world.h"
+#include "support/ui/app.h"
+
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -117,42 +123,66 @@ TEST(CommandLine, TheProgramEndsWithOneLineAndAFailureCode) {
 TEST(CommandLine, AnUnusableProfileEndsTheStartWithOneSentence) {
   const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   const auto root = std::filesystem::temp_directory_path() / ("zimo_unusable_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "damaged" / "server");
-  std::FILE* junk = std::fopen((root / "damaged" / "server" / "skrib.db").c_str(), "wb");
-  ASSERT_TRUE(junk);
-  for (int i = 0; i < 4096; ++i) std::fputc("not a store"[i % 11], junk);
-  std::fclose(junk);
+  std::filesystem::create_directories(root);
   const auto runtime = root / "runtime";
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   std::FILE* file = std::fopen((root / "file").c_str(), "wb");
   ASSERT_TRUE(file);
   std::fclose(file);
-  struct Case {
-    std::filesystem::path profile;
-    std::string says;
-  } cases[] = {
-      {root / "damaged",
-       "zimo: the server store " + (root / "damaged" / "server" / "skrib.db").string() + " cannot be used: "},
-      {root / "file", "zimo: the profile " + (root / "file").string() + " cannot be used: "},
-  };
-  for (const Case& c : cases) {
-    const std::string cmd =
-        // The window system's own warnings are not the host's.
-        "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + (bin / "zimo").string() +
-        " --profile " + c.profile.string() + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string out;
-    std::array<char, 256> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-    const int status = pclose(pipe.release());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-    EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-  }
+  // The window system's own warnings are not the host's.
+  const std::string cmd = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " +
+                          (bin / "zimo").string() + " --profile " + (root / "file").string() + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string out;
+  std::array<char, 256> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  const int status = pclose(pipe.release());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(out.rfind("zimo: the profile " + (root / "file").string() + " cannot be used: ", 0), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   std::filesystem::remove_all(root);
+}
+
+// A damaged server store does not stop the host: its server starts on a new store, and the host says where the old
+// one was put.
+TEST(CommandLine, ADamagedServerStoreIsSetAsideAndTheHostSaysSo) {
+  ui::EnsureApp();
+  support::TempFolder root;
+  const auto store = root.path() / "profile" / "server" / "skrib.db";
+  std::filesystem::create_directories(store.parent_path());
+  std::FILE* junk = std::fopen(store.c_str(), "wb");
+  ASSERT_TRUE(junk);
+  for (int i = 0; i < 4096; ++i) std::fputc("not a store"[i % 11], junk);
+  std::fclose(junk);
+  const auto runtime = root.path() / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+  host.setProcessEnvironment(env);
+  host.setProcessChannelMode(QProcess::MergedChannels);
+  host.start(QString::fromStdString((support::BuildBin() / "zimo").string()),
+             {QStringLiteral("--profile"), QString::fromStdString((root.path() / "profile").string())});
+  ASSERT_TRUE(host.waitForStarted());
+  const std::string says = "zimo: the server store " + store.string() + " was damaged; it is kept as " +
+                           store.string() + ".damaged and the server starts on a new one\n";
+  std::string out;
+  QElapsedTimer waited;
+  waited.start();
+  while (out.find(says) == std::string::npos && host.state() == QProcess::Running && waited.elapsed() < 20000) {
+    if (host.waitForReadyRead(500)) out += host.readAll().toStdString();
+  }
+  EXPECT_NE(out.find(says), std::string::npos) << out;
+  EXPECT_EQ(host.state(), QProcess::Running) << "the host runs on";
+  host.terminate();
+  EXPECT_TRUE(host.waitForFinished(10000));
+  EXPECT_TRUE(std::filesystem::exists(store.string() + ".damaged"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <QTcpSocket>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "support/test_world.h"
 #include "support/ui/app.h"
 
@@ -31,6 +34,26 @@ TEST(ServerProcess, StartsTheServerOnAFreePortAndStopsIt) {
   QTcpSocket again;
   again.connectToHost(QHostAddress::LocalHost, port);
   EXPECT_FALSE(again.waitForConnected(5000));
+}
+
+TEST(ServerProcess, ADamagedStoreIsSetAsideAndTheServerStartsOnANewOne) {
+  ui::EnsureApp();
+  support::TempFolder folder;
+  const std::string db = (folder.path() / "s.db").string();
+  std::FILE* junk = std::fopen(db.c_str(), "wb");
+  ASSERT_TRUE(junk);
+  for (int i = 0; i < 4096; ++i) std::fputc("not a store"[i % 11], junk);
+  std::fclose(junk);
+  zimo::ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start((support::BuildBin() / "skrib-server").string(), db, &error)) << error;
+  EXPECT_EQ(server.damaged_store_set_aside(), db + ".damaged");
+  EXPECT_TRUE(std::filesystem::exists(db + ".damaged"));
+
+  // A sound store is no news.
+  server.Stop();
+  ASSERT_TRUE(server.Start((support::BuildBin() / "skrib-server").string(), db, &error)) << error;
+  EXPECT_EQ(server.damaged_store_set_aside(), "");
 }
 
 TEST(ServerProcess, AProgramThatCannotStartIsAnError) {

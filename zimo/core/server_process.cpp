@@ -13,6 +13,15 @@ constexpr int kStopTimeoutMs = 3000;
 constexpr char kServerPrefix[] = "skrib-server: ";
 constexpr char kStorePrefix[] = "store: ";
 
+// The name a damaged store was set aside under, when the server says it started on a new one.
+std::string SetAsideName(const QString& said) {
+  static const QRegularExpression kSetAside(
+      QStringLiteral("^store: .* is damaged; set aside as (.*), starting on a new store\\s*$"),
+      QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = kSetAside.match(said);
+  return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+}
+
 }  // namespace
 
 std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said) {
@@ -39,6 +48,7 @@ ServerProcess::~ServerProcess() { Stop(); }
 
 bool ServerProcess::Start(const std::string& program, const std::string& db_file, std::string* error,
                           const std::vector<std::string>& extra_args) {
+  set_aside_.clear();
   process_ = std::make_unique<QProcess>();
   // What the server says on standard error reaches ours once it runs; while it starts it is kept, so that a
   // server that cannot start is told in one sentence.
@@ -65,6 +75,7 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
         http_port_ = m.captured(2).toUInt();
         const QByteArray said = process_->readAllStandardError();
         std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
+        set_aside_ = SetAsideName(QString::fromUtf8(said));
         QObject::connect(process_.get(), &QProcess::readyReadStandardError, [process = process_.get()] {
           const QByteArray said = process->readAllStandardError();
           std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);

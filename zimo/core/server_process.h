@@ -32,12 +32,15 @@ class ServerProcess {
   unsigned http_port() const { return http_port_; }
   /// The sign-in secret the server keeps beside its database: "NAME.secret" for "NAME.db".
   const std::string& secret_file() const { return secret_file_; }
+  /// Where the server put its store aside when it found it damaged and started on a new one; empty otherwise.
+  const std::string& damaged_store_set_aside() const { return set_aside_; }
 
  private:
   std::unique_ptr<QProcess> process_;
   unsigned port_ = 0;
   unsigned http_port_ = 0;
   std::string secret_file_;
+  std::string set_aside_;
 };
 
 }  // namespace zimo
