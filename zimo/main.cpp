@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     }
     // The server goes on with a new store; the user hears where the old one is.
     if (!server.damaged_store_set_aside().empty()) {
-      std::fprintf(stderr, "zimo: the server store %s was damaged; it is kept as %s and the server starts on a new one\n",
+      std::fprintf(stderr,
+                   "zimo: the server store %s was damaged; it is kept as %s and the server starts on a new one\n",
                    db.c_str(), server.damaged_store_set_aside().c_str());
     }
     cl.host.server = server.address();
