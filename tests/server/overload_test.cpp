@@ -59,7 +59,7 @@ qint64 SignInTime(ChildServer& program) {
 }
 
 TEST(Overload, ConnectionsThatPipelineAndVanishLeaveANewClientAnsweredAndMemoryBack) {
-  ChildServer program;
+  ChildServer program({}, MeasuredChildEnvironment());
   ASSERT_NE(program.port(), 0);
   ASSERT_GE(SignInTime(program), 0);
   const long before = program.ResidentKb();
@@ -85,11 +85,11 @@ TEST(Overload, ConnectionsThatPipelineAndVanishLeaveANewClientAnsweredAndMemoryB
   long after = program.ResidentKb();
   QElapsedTimer settle;
   settle.start();
-  while (after - before > kMemorySlackKb && settle.elapsed() < kSettleMs) {
+  while (after - before > kMemorySlackKb + kQuarantineKb && settle.elapsed() < kSettleMs) {
     SpinFor(100);
     after = program.ResidentKb();
   }
-  EXPECT_LE(after - before, kMemorySlackKb) << "before " << before << " kB, after " << after << " kB";
+  EXPECT_LE(after - before, kMemorySlackKb + kQuarantineKb) << "before " << before << " kB, after " << after << " kB";
   EXPECT_GE(SignInTime(program), 0) << "the server carries on";
 }
 

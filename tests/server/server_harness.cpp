@@ -143,7 +143,19 @@ std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_comm
   return result;
 }
 
-ChildServer::ChildServer(const QStringList& options) {
+QStringList MeasuredChildEnvironment() {
+  if (kQuarantineKb == 0) return {};
+  return {QStringLiteral("ASAN_OPTIONS=%1:quarantine_size_mb=%2")
+              .arg(qEnvironmentVariable("ASAN_OPTIONS"))
+              .arg(kQuarantineKb / 1024)};
+}
+
+ChildServer::ChildServer(const QStringList& options, const QStringList& environment) {
+  if (!environment.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    program_.setProcessEnvironment(env);
+  }
   program_.start(QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"),
                  QStringList{"--db", db()} + options);
   // The first start seeds the demo world, which takes a while on a busy machine.

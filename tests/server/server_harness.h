@@ -67,10 +67,29 @@ QByteArray RequestHeader(uint16_t sub_command);
 /// The reply body result byte, after checking the reply header echoes `sub_command`.
 std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_command);
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SKRIB_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKRIB_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+/// For tests that measure a child's memory. The address sanitizer holds freed memory back from reuse, up to the size
+/// of its quarantine; a measured child is given a small one, and that much of its memory is not the server's own.
+#ifdef SKRIB_TEST_ADDRESS_SANITIZER
+inline constexpr long kQuarantineKb = 16 * 1024;
+#else
+inline constexpr long kQuarantineKb = 0;
+#endif
+/// The environment entries that give a child that quarantine (none without the sanitizer).
+QStringList MeasuredChildEnvironment();
+
 /// The skrib-server program on free ports and a database of its own, with what it says on standard error kept.
 class ChildServer {
  public:
-  explicit ChildServer(const QStringList& options = {});
+  /// `environment`: "NAME=VALUE" entries added to the test's own.
+  explicit ChildServer(const QStringList& options = {}, const QStringList& environment = {});
   ~ChildServer();
   QString db() const { return dir_.filePath("server.db"); }
   uint16_t port() const { return port_; }
