@@ -69,7 +69,8 @@ QHttpServerResponse Hop(const QHttpServerRequest& request) {
 
 QHttpServerResponse LatestMessages(Database& db) {
   Statement rows = db.Prepare(
-      "SELECT m.id, m.sender_uin, COALESCE(a.nick, ''), m.text FROM messages m LEFT JOIN accounts a "
+      "SELECT m.id, m.sender_uin, COALESCE(a.nick, ''), m.text, COALESCE(a.account_id, '') FROM messages m LEFT JOIN "
+      "accounts a "
       "ON a.uin = m.sender_uin WHERE m.type IN (1, 2) AND m.receiver_uin = 0 ORDER BY m.time DESC, m.id DESC "
       "LIMIT ?1");
   rows.Bind(1, kLatestMessages);
@@ -79,6 +80,7 @@ QHttpServerResponse LatestMessages(Database& db) {
     list.append(QJsonObject{{QStringLiteral("id"), QString::number(rows.ColumnInt(0))},
                             {QStringLiteral("uin"), static_cast<qint64>(rows.ColumnInt(1))},
                             {QStringLiteral("nick"), rows.ColumnText(2)},
+                            {QStringLiteral("account"), rows.ColumnText(4)},
                             {QStringLiteral("text"), rows.ColumnText(3)}});
   }
   return QHttpServerResponse("application/json", QJsonDocument(list).toJson(QJsonDocument::Compact));

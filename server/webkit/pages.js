@@ -10,7 +10,9 @@ var SkribPage = (function () {
     node.textContent = value;
     return node;
   }
-  function showMessages(list, act) {
+  // `act`(id, action, message) runs the message's links; `dress`(message, name element), when given, may
+  // make the sender's name act as well.
+  function showMessages(list, act, dress) {
     var request = new XMLHttpRequest();
     request.open("GET", "/webkit/data/messages.json");
     request.onload = function () {
@@ -18,12 +20,14 @@ var SkribPage = (function () {
       try { messages = JSON.parse(request.responseText); } catch (e) { messages = []; }
       messages.forEach(function (m) {
         var item = document.createElement("li");
-        item.appendChild(text("span", "who", m.nick));
+        var name = text("span", "who", m.nick);
+        if (dress) dress(m, name);
+        item.appendChild(name);
         item.appendChild(text("span", "", m.text));
         var acts = text("div", "acts", "");
         [["rebroad", "Rebroadcast"], ["comment", "Comment"], ["page", "All about it"]].forEach(function (a) {
           var link = text("a", a[0], a[1]);
-          link.onclick = function () { act(m.id, a[0]); };
+          link.onclick = function () { act(m.id, a[0], m); };
           acts.appendChild(link);
         });
         item.appendChild(acts);

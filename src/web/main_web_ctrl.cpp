@@ -15,15 +15,12 @@
 #include "media/api/music_mgr.h"
 #include "media/api/music_player_evt.h"
 #include "platform/com/guid.h"
-#include "platform/corekit/encode.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/events.h"
 #include "platform/lw/api/wrapper.h"
-#include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 #include "platform/services/login_key_service.h"
 #include "platform/services/main_panel.h"
-#include "platform/services/url.h"
 #include "platform/taskline/mv_timer.h"
 #include "social/api/input_logic_mgr.h"
 #include "ui/base/api/layout_loading.h"
@@ -31,6 +28,7 @@
 #include "ui/shell/api/first_loader.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/shell_evt.h"
+#include "web/api/script_args.h"
 #include "web/api/webkit_bridge.h"
 
 namespace {
@@ -57,17 +55,9 @@ std::u16string NarrowKey(IMVLoginKeyService* keys, std::u16string_view name, boo
   return *ok ? std::u16string(bytes.begin(), bytes.end()) : std::u16string();
 }
 
-// A bundle address whose $WebRoot$ is this run's site; the page's own properties only when `props` is set.
-std::u16string Address(const char16_t* key, const CFmtString* props) {
-  CFmtString fmt;
-  if (props) fmt = *props;
-  fmt.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
-  return std::u16string(fmt.DoFormat(std::u16string(LoadPluginString(key).c_str())).c_str());
-}
-
 }  // namespace
 
-class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISkribPageCtrl, ISkribMusicPlayerEvt,
+class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSkribPageIdentity, ISkribMusicPlayerEvt,
                                                           ISkribMainTabEvt, IMVTimerCallback>,
                                 public CSkribWebKitBridge {
  public:
@@ -137,27 +127,6 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISk
     return own ? own->OnFilterEvent(sender, event, handled, result) : S_OK;
   }
 
-  // ISkribPageCtrl
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override { return Out(page_type_, out); }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    page_type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override { return Out(page_key_, out); }
-  HRESULT SetPageKey(UINT64 key) override {
-    page_key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override {
-    if (!out) return E_POINTER;
-    *out = CMVBSTR(title_).Detach();
-    return S_OK;
-  }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? title : u"";
-    return S_OK;
-  }
-
   // ISkribMainTabEvt
   HRESULT OnSkribTabSelected(BOOL selected) override {
     if (selected) {
@@ -197,13 +166,6 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISk
   ~CSkribMainWebCtrl() override = default;
 
  private:
-  template <class T>
-  static HRESULT Out(const T& v, T* out) {
-    if (!out) return E_POINTER;
-    *out = v;
-    return S_OK;
-  }
-
   void StartFirstLoads(IMVData* init) {
     ComPtr<IMVData> scene;
     if (init) scene = init->GetObject<IMVData>(u"pDataScene");
@@ -271,13 +233,8 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISk
             const char16_t* direct_unreg, bool log_first) {
     PrepareWebKit();
     const DWORD uin = Util::Contact::GetSelfUin();
-    CFmtString props;
-    props.PropertyDWord(u"UIN", uin, u"%lu");
-    MVBuffer signature;
+    const CFmtString props = webbridge::PageProperties();
     auto keys = Util::Core::GetService<IMVLoginKeyService>();
-    if (keys) keys->GetKeyBuffer(kLoginKeyValueAdded, &signature);
-    props.PropertyStr(u"KEY", std::u16string(Util::Encode::Encode16(signature.data(), signature.size()).c_str()));
-    props.PropertyDWord(u"LANG", MVI18N::GetLCID(), u"%lu");
     const bool registered = SKUser::API::IsRegSkrib(0) != 0;
     std::u16string address, logged;
     if (keys) {
@@ -285,10 +242,10 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISk
       const std::u16string skey = NarrowKey(keys.get(), kLoginKeyWeb, &have_key);
       if (!have_key) {
         const char16_t* key = registered ? hop_reg : hop_unreg;
-        address = Address(key, &props);
+        address = webbridge::BundleAddress(key, &props);
         logged = std::u16string(LoadPluginString(key).c_str());
       } else {
-        address = Address(registered ? direct_reg : direct_unreg, nullptr);
+        address = webbridge::BundleAddress(registered ? direct_reg : direct_unreg);
         logged = address;
         SetLoginCookies(keys.get(), address, uin, skey);
       }
@@ -322,9 +279,6 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, ISk
     }
   }
 
-  ESKPAGE_TYPE page_type_{};
-  UINT64 page_key_ = 0;
-  std::u16string title_;
   ComPtr<ILWControl> main_panel_, webkit_panel_;
   ComPtr<ILWFrame> music_panel_;
   ComPtr<IUnknown> first_loader_;

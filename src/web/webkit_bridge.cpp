@@ -26,6 +26,7 @@
 #include "media/api/music_mgr.h"
 #include "platform/com/guid.h"
 #include "platform/corekit/encode.h"
+#include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_string.h"
 #include "platform/lw/api/clipboard.h"
 #include "platform/lw/api/file_dialog.h"
@@ -46,6 +47,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/profile/api/tips_mgr.h"
 #include "web/api/js_msg_service.h"
+#include "web/api/script_args.h"
 #include "web/api/webkit_call_evt.h"
 
 namespace webbridge {
@@ -93,33 +95,7 @@ inline constexpr Key<INT> kRetCode{u"iRetCode"};
 inline constexpr Key<std::u16string> kRetUrl{u"strRetUrl"};
 inline constexpr Key<std::u16string> kHeadTipsUrl{u"strHeadTipsURL"};
 
-// The arguments of one call in script order, whatever order the block holds them in.
-class Args {
- public:
-  explicit Args(DISPPARAMS* p) : p_(p) {}
-  bool present() const { return p_ != nullptr; }
-  UINT count() const { return p_ ? p_->cArgs : 0; }
-  /// Script argument `i` (0 = first); the block holds the last one first.
-  const VARIANT* at(UINT i) const { return p_ && i < p_->cArgs ? &p_->rgvarg[p_->cArgs - 1 - i] : nullptr; }
-  bool Text(UINT i, std::u16string* out) const {
-    const VARIANT* v = at(i);
-    if (!v || v->vt != VT_BSTR) return false;
-    *out = v->bstrVal ? std::u16string(v->bstrVal) : std::u16string();
-    return true;
-  }
-  bool IsText(UINT i) const {
-    const VARIANT* v = at(i);
-    return v && v->vt == VT_BSTR;
-  }
-  bool AllText() const {
-    for (UINT i = 0; i < count(); ++i)
-      if (!IsText(i)) return false;
-    return true;
-  }
-
- private:
-  DISPPARAMS* p_;
-};
+using Args = webbridge::ScriptArgs;
 
 // Numbers come as decimal text; a text that is no number of the type reads as 0.
 UINT64 U64(const std::u16string& t) {
@@ -212,6 +188,33 @@ bool IsServiceOrigin(std::u16string_view origin, std::u16string_view start_addre
   std::u16string start_scheme, start_host;
   return SplitSite(start_address, &start_scheme, &start_host) && start_scheme == scheme && start_host == host;
 }
+
+namespace webbridge {
+
+bool SameScriptName(std::u16string_view a, std::u16string_view b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+std::u16string SignedValue() { return KeyText(kLoginKeyValueAdded, true).c_str(); }
+
+CFmtString PageProperties() {
+  CFmtString props;
+  props.PropertyDWord(u"UIN", Util::Contact::GetSelfUin(), u"%lu");
+  props.PropertyStr(u"KEY", SignedValue());
+  props.PropertyDWord(u"LANG", MVI18N::GetLCID(), u"%lu");
+  return props;
+}
+
+std::u16string BundleAddress(const char16_t* key, const CFmtString* props) {
+  CFmtString fmt;
+  if (props) fmt = *props;
+  fmt.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
+  return std::u16string(fmt.DoFormat(std::u16string(LoadPluginString(key).c_str())).c_str());
+}
+
+}  // namespace webbridge
 
 HRESULT CreateWebKitCtrlByXtml(std::u16string_view path, ILWElement* parent, ILWWebKit** out) {
   if (!out) return E_POINTER;
@@ -695,9 +698,8 @@ const BridgeRow* Rows() {
 }  // namespace
 
 HRESULT CSkribWebKitBridge::DispatchScriptCall(std::u16string_view name, DISPPARAMS* params, VARIANT* result) {
-  const std::u16string wanted = Lower(name);
   for (DWORD i = 0; i < webbridge::kScriptNameCount; ++i) {
-    if (Lower(webbridge::kScriptNames[i]) != wanted) continue;
+    if (!webbridge::SameScriptName(name, webbridge::kScriptNames[i])) continue;
     const BridgeRow& row = Rows()[i];
     if (row.bare_log) {
       SKLOG(kLogLevel, row.log_tag, u"%s", webbridge::kScriptNames[i]);

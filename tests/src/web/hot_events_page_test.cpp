@@ -11,6 +11,7 @@
 
 #include "platform/lw/api/webkit.h"
 #include "platform/os/sys_info.h"
+#include "platform/services/contact.h"
 #include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
 #include "support/test_world.h"
@@ -67,20 +68,34 @@ class HotEventsPageTest : public ::testing::Test {
     Web()->InvokeScriptFunction(u"eval", 1, raw);
   }
 
+  // Runs `code` in the page and waits until the page has run it.
+  bool RunInPage(const std::u16string& code, const std::u16string& mark) {
+    CMVBSTR text(code + u"; location.hash = '" + mark + u"'");
+    BSTR raw[] = {text};
+    Web()->InvokeScriptFunction(u"eval", 1, raw);
+    return Wait([&] {
+      std::u16string url;
+      return SUCCEEDED(Web()->GetUrl(&url)) && url.ends_with(u"#" + mark);
+    });
+  }
+  void OpenPage() {
+    panel = support::OpenMicroblogPanel(world);
+    ASSERT_TRUE(panel);
+    ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushControlBits,
+                                             U16(1) + U16(kHotEventsBit) + QByteArray(1, 1)),
+              0);
+    ASSERT_TRUE(Wait([&] { return HotButton() && ui::IsShown(HotButton().get()); }));
+    ASSERT_TRUE(ui::Click(HotButton().get()));
+    ASSERT_TRUE(Web()) << "the hot-events page shows its web page";
+    ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
+  }
+
   support::TestWorld world;
   std::unique_ptr<zimo::MainWindow> panel;
 };
 
 TEST_F(HotEventsPageTest, TheBannerOpensThePageWhichReadsTheVersionAndReloadsOnlyTenSecondsApart) {
-  panel = support::OpenMicroblogPanel(world);
-  ASSERT_TRUE(panel);
-  ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushControlBits,
-                                           U16(1) + U16(kHotEventsBit) + QByteArray(1, 1)),
-            0);
-  ASSERT_TRUE(Wait([&] { return HotButton() && ui::IsShown(HotButton().get()); }));
-  ASSERT_TRUE(ui::Click(HotButton().get()));
-  ASSERT_TRUE(Web()) << "the hot-events page shows its web page";
-  ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
   QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "web_hot_events").isEmpty());
   AskVersionAsTopic();
@@ -102,6 +117,17 @@ TEST_F(HotEventsPageTest, TheBannerOpensThePageWhichReadsTheVersionAndReloadsOnl
   world.Advance(5s);
   ASSERT_TRUE(ui::Click(HotButton().get()));
   EXPECT_TRUE(Wait([&] { return Loads() == 3; }));
+}
+
+TEST_F(HotEventsPageTest, WhileTheUserIsOfflineThePageScriptIsNotServed) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOffline);
+  ASSERT_TRUE(RunInPage(u"lw.OpenTopic('offline ' + lw.GetIMVersion())", u"offline-done"));
+  EXPECT_FALSE(Logged("JS:OpenTopic")) << "no call is served, not even logged";
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
+  ASSERT_TRUE(RunInPage(u"lw.OpenTopic('online ' + lw.GetIMVersion())", u"online-done"));
+  EXPECT_TRUE(Logged("JS:OpenTopic online 228"));
+  EXPECT_FALSE(Logged("JS:OpenTopic offline"));
 }
 
 }  // namespace

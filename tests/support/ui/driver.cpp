@@ -53,6 +53,14 @@ bool Locate(IUnknown* element, QPoint at, Place* out) {
   return true;
 }
 
+// A native child under the point, such as a web page's view, gets the events itself, as the window system sends
+// them there; the window's own elements are drawn on the window.
+Place Receiver(const Place& p) {
+  QWidget* child = p.widget->childAt(p.at.toPoint());
+  if (!child) return p;
+  return Place{child, child->mapFrom(p.widget, p.at)};
+}
+
 void SendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers mods) {
   QMouseEvent e(type, at, w->mapToGlobal(at), button, held, mods);
@@ -118,6 +126,7 @@ bool IsShown(IUnknown* element) {
 bool Click(IUnknown* element, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
   Place p;
   if (!Locate(element, at, &p)) return false;
+  p = Receiver(p);
   QPointer<QWidget> w = p.widget;
   SendMouse(w, QEvent::MouseMove, p.at, Qt::NoButton, Qt::NoButton, mods);
   if (w) SendMouse(w, QEvent::MouseButtonPress, p.at, button, button, mods);

@@ -2,6 +2,8 @@
 // What every page of the microblog tab supplies: its identity and its title. Page
 // classes add their own operations after these.
 
+#include <string>
+
 #include "core/api/page_type.h"
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
@@ -19,4 +21,50 @@ struct ISkribPageCtrl : IUnknown {
 
  protected:
   ~ISkribPageCtrl() = default;
+};
+
+/// The identity half of ISkribPageCtrl, kept and answered as it was set, for the
+/// side list of a UI object:
+///
+///   class CFooPage final : public lw::CLWControlImpl<IFooPage, CSkribPageIdentity> { ... };
+class CSkribPageIdentity : public ISkribPageCtrl {
+ public:
+  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
+    if (!out) return E_POINTER;
+    *out = page_type_;
+    return S_OK;
+  }
+  HRESULT SetPageType(ESKPAGE_TYPE type) override {
+    page_type_ = type;
+    return S_OK;
+  }
+  HRESULT GetPageKey(UINT64* out) override {
+    if (!out) return E_POINTER;
+    *out = page_key_;
+    return S_OK;
+  }
+  HRESULT SetPageKey(UINT64 key) override {
+    page_key_ = key;
+    return S_OK;
+  }
+  HRESULT GetPageTitle(BSTR* out) override {
+    if (!out) return E_POINTER;
+    *out = CMVBSTR(page_title_).Detach();
+    return S_OK;
+  }
+  HRESULT SetPageTitle(LPCWSTR title) override {
+    page_title_ = title ? title : u"";
+    return S_OK;
+  }
+
+ protected:
+  ~CSkribPageIdentity() = default;
+  ESKPAGE_TYPE page_type() const { return page_type_; }
+  UINT64 page_key() const { return page_key_; }
+  const std::u16string& page_title() const { return page_title_; }
+
+ private:
+  ESKPAGE_TYPE page_type_{};
+  UINT64 page_key_ = 0;
+  std::u16string page_title_;
 };

@@ -1,0 +1,67 @@
+#pragma once
+// What every script handler of the web views reads a call with: the arguments in
+// script order, the case-blind name match, and the properties a page address of the
+// service is filled with.
+
+#include <string>
+
+#include "core/api/export.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
+#include "platform/corekit/fmt_string.h"
+
+namespace webbridge {
+
+/// The arguments of one call in script order, whatever order the block holds them in.
+class ScriptArgs {
+ public:
+  explicit ScriptArgs(DISPPARAMS* p) : p_(p) {}
+  bool present() const { return p_ != nullptr; }
+  UINT count() const { return p_ ? p_->cArgs : 0; }
+  /// Script argument `i` (0 = first); the block holds the last one first.
+  const VARIANT* at(UINT i) const { return p_ && i < p_->cArgs ? &p_->rgvarg[p_->cArgs - 1 - i] : nullptr; }
+  bool IsText(UINT i) const {
+    const VARIANT* v = at(i);
+    return v && v->vt == VT_BSTR;
+  }
+  bool Text(UINT i, std::u16string* out) const {
+    if (!IsText(i)) return false;
+    const VARIANT* v = at(i);
+    *out = v->bstrVal ? std::u16string(v->bstrVal) : std::u16string();
+    return true;
+  }
+  bool AllText() const {
+    for (UINT i = 0; i < count(); ++i)
+      if (!IsText(i)) return false;
+    return true;
+  }
+  /// The texts for a log line, in script order; other values show as "?".
+  std::u16string LogText() const {
+    std::u16string out;
+    for (UINT i = 0; i < count(); ++i) {
+      std::u16string t;
+      if (i) out += u", ";
+      out += Text(i, &t) ? t : std::u16string(u"?");
+    }
+    return out;
+  }
+
+ private:
+  DISPPARAMS* p_;
+};
+
+/// Names compared as the pages call them: letter case of A to Z ignored.
+SKRIB_EXPORT bool SameScriptName(std::u16string_view a, std::u16string_view b);
+
+/// The host's signed value of the session, as hexadecimal text; empty without one.
+SKRIB_EXPORT std::u16string SignedValue();
+
+/// "UIN" (own uin), "KEY" (the signed value, fetched anew) and "LANG" (the host's
+/// language id), the properties a page address of the service is filled with.
+SKRIB_EXPORT CFmtString PageProperties();
+
+/// The bundle text of `key` with its $WebRoot$ set to this run's site, formatted
+/// with `props` as well when given.
+SKRIB_EXPORT std::u16string BundleAddress(const char16_t* key, const CFmtString* props = nullptr);
+
+}  // namespace webbridge
