@@ -190,6 +190,11 @@ bool SeedDemoWorld(Database& db) {
       mention.Reset();
     }
   }
+  // The topics of the messages make the hot list, the most talked about first.
+  if (!db.Exec("INSERT INTO topics (text, hot) VALUES ('CityMarathon', 9), ('晚霞', 8), ('Astronomy', 7), "
+               "('读书会', 6), ('Gardening', 5), ('今日天气', 4), ('音乐', 3) "
+               "ON CONFLICT (text) DO UPDATE SET hot = excluded.hot"))
+    return false;
   return transaction.Commit();
 }
 

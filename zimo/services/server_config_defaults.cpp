@@ -90,6 +90,35 @@ constexpr std::string_view kOccupations = R"xml(<?xml version="1.0" encoding="ut
 </OccupationConfig>
 )xml";
 
+// The landing page of users without an account: how often it asks again, and the famous accounts it draws from.
+constexpr std::string_view kLanding = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<AdPageConfig>
+  <UpdateFreq time="900"/>
+  <Famous>
+    <user account="wu_hao"/>
+    <user account="ivan_petrov"/>
+    <user account="zhou_xin"/>
+    <user account="sara_lind"/>
+    <user account="xu_tao"/>
+    <user account="leo_martin"/>
+    <user account="ma_yu"/>
+    <user account="amy_chen"/>
+    <user account="gao_fei"/>
+    <user account="paul_weber"/>
+    <user account="lin_hui"/>
+    <user account="kate_olsen"/>
+    <user account="he_jun"/>
+    <user account="diego_ruiz"/>
+    <user account="luo_qing"/>
+    <user account="hana_sato"/>
+    <user account="song_yi"/>
+    <user account="mark_evans"/>
+    <user account="tang_wei"/>
+    <user account="julia_novak"/>
+  </Famous>
+</AdPageConfig>
+)xml";
+
 constexpr std::string_view kTags = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <TagConfig>
   <type desc="Hobbies">
@@ -139,6 +168,7 @@ std::vector<DefaultServerConfigFile> DefaultServerConfigFiles(std::string_view f
       {1, WithFileServer(kCommon, file_server)},
       {2, std::string(kSchools)},
       {3, std::string(kOccupations)},
+      {4, std::string(kLanding)},
       {5, std::string(kTags)},
       {6, std::string(kSources)},
   };

@@ -23,6 +23,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/account_store.h"
+#include "platform/services/buddy_groups.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/host_notify_hook.h"
@@ -33,6 +34,7 @@
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
+#include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
 namespace zimo {
@@ -75,6 +77,8 @@ class MainWindow::Impl {
   void SetConnected(bool connected);
   void ShowStatusMenu();
   void OpenTagsWindow();
+  void ShowMoreMenu();
+  std::vector<DWORD> BuddyUins() const;
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
@@ -126,6 +130,7 @@ class MainWindow::Impl {
   bool connected_ = true;
   std::u16string self_name_;
   ComPtr<ILWStatic> name_, status_;
+  ComPtr<ILWButton> more_;
   ComPtr<ILWImageStatic> dot_;
   ComPtr<ILWPanel> strip_, list_;
   ComPtr<ILWFrame> pages_frame_;
@@ -142,7 +147,8 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
-  ComPtr<ILWWindow> tags_window_;  // the plug-in's tag panel, offered from the header
+  ComPtr<ILWWindow> tags_window_;                  // the plug-in's tag panel, offered from the header
+  std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu opens
   std::function<void(DWORD)> choose_status_;
   std::function<void()> on_close_;
 };
@@ -294,6 +300,7 @@ bool MainWindow::Impl::Create() {
   }
   ComPtr<ILWButton> tags;
   if (lw::FindChildAs(self, u"TagsBtn", &tags)) Listen(tags.get(), [this] { OpenTagsWindow(); });
+  if (lw::FindChildAs(self, u"MoreBtn", &more_)) Listen(more_.get(), [this] { ShowMoreMenu(); });
   Listen(status_.get(), [this] { ShowStatusMenu(); });
   Select(kBuddyPage, kTabSelectedAtStart);
   if (core_) {
@@ -383,6 +390,53 @@ void MainWindow::Impl::OpenTagsWindow() {
   window->ShowWindow(kShowNormal);
   tags_window_ = window;
   if (auto tags = QueryAs<ISkribTagRecommendCtrl>(panel.get())) tags->ShowFirstPage();
+}
+
+// The plug-in's windows that only the host opens.
+void MainWindow::Impl::ShowMoreMenu() {
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!menu || !more_) return;
+  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople}) {
+    ComPtr<ILWMenuItem> item;
+    if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
+    item->SetName(text);
+    item->SetText(text);
+    menu->AppendItem(item.get());
+  }
+  auto relay = lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) {
+    const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+    if (!plugin_windows_) plugin_windows_ = std::make_unique<PluginWindows>(core_.get());
+    if (chosen == PluginWindows::kLanding) plugin_windows_->OpenLanding(window_.get());
+    if (chosen == PluginWindows::kPeople) plugin_windows_->OpenPeople(window_.get(), BuddyUins());
+    return S_OK;
+  });
+  menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
+  RECT r{};
+  QueryAs<ILWFrame>(more_.get())->GetRect(&r);
+  menu->TrackPopup(window_.get(), r.left, r.bottom, 0, nullptr);
+  lw::ResetRelay(relay.get());
+}
+
+// The signed-in user's host contacts, group by group.
+std::vector<DWORD> MainWindow::Impl::BuddyUins() const {
+  std::vector<DWORD> out;
+  ComPtr<IHostBuddyGroups> groups;
+  ComPtr<IHostBuddyList> buddies;
+  ComPtr<IMVArray> ids;
+  if (!core_ || FAILED(core_->QueryService(IHostBuddyGroups::kIid, groups.PutVoid())) || !groups ||
+      FAILED(core_->QueryService(IHostBuddyList::kIid, buddies.PutVoid())) || !buddies ||
+      FAILED(groups->GetGroupIds(1, ids.Put())) || !ids)
+    return out;
+  for (DWORD i = 0; i < ids->GetCount(); ++i) {
+    BYTE group = 0;
+    ComPtr<IMVArray> uins;
+    if (!ids->GetAt(i, &group) || FAILED(buddies->GetBuddiesOfGroup(group, uins.Put())) || !uins) continue;
+    for (DWORD j = 0; j < uins->GetCount(); ++j) {
+      DWORD uin = 0;
+      if (uins->GetAt(j, &uin) && uin) out.push_back(uin);
+    }
+  }
+  return out;
 }
 
 // The menu's entries are named by the status they choose; the current one is checked.
@@ -641,6 +695,7 @@ void MainWindow::Impl::Close() {
   settings_.reset();
   if (tags_window_) tags_window_->CloseWindow(FALSE);
   tags_window_.Reset();
+  plugin_windows_.reset();
   if (tab_mgr_) {
     static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
     if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());

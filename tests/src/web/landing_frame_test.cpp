@@ -1,0 +1,266 @@
+// The landing frame of a user without an account, through the real host and server:
+// the host's "More" menu opens it; friends first and famous accounts make twelve
+// heads that grow in and fade in; too few people show nothing until the next
+// showing; the ticker runs a pixel per 20 ms, stops under the pointer, and a topic
+// or a head opens its web page; the layout follows the height.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <string>
+
+#include "core/api/events.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/frame.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
+#include "platform/os/sys_info.h"
+#include "platform/services/contact.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "support/report_log.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/base/api/head_ctrl.h"
+#include "ui/shell/api/frames.h"
+#include "web/api/ad_frame.h"
+#include "zimo/windows/main_window.h"
+#include "zimo/windows/plugin_windows.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kNewcomer = 20201;  // a host user without a microblog account
+constexpr DWORD kFriends[] = {10002, 10005, 10006};
+constexpr char16_t kHeadReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
+constexpr char16_t kTopicReport[] = u"F703FC9B-EB6E-4007-8092-BAEBE4245B5D";
+
+support::TestWorld::Options Newcomer() {
+  support::TestWorld::Options options;
+  options.uin = kNewcomer;
+  options.start = false;
+  return options;
+}
+
+class LandingFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    Util::Sys::SeedRandom(7);
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    for (DWORD uin : kFriends)
+      ASSERT_TRUE(world.server().db().Exec(QStringLiteral("INSERT INTO buddies (uin, buddy_uin) VALUES (%1, %2)")
+                                               .arg(kNewcomer)
+                                               .arg(uin)
+                                               .toUtf8()
+                                               .constData()));
+  }
+  void TearDown() override {
+    if (window) window->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  void Start() {
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return Util::Contact::IsOnline(Util::Contact::GetSelfUin()) != 0; }));
+  }
+  // The frame in a window of `height`, told it shows.
+  void Open(LONG height) {
+    window = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(window->Create(nullptr, RECT{40, 40, 600, 40 + height}, kWindowNormal), S_OK);
+    frame = world.Create<ISkribFrame>(CLSID_SkribAdFrame);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->OnCreate(window.get(), nullptr), S_OK);
+    window->ShowWindow(kShowNormal);
+    frame->OnSkribTabSelected(TRUE);
+  }
+  ComPtr<ILWFrame> Child(std::u16string_view name) { return ui::Find(frame.get(), name).As<ILWFrame>(); }
+  BYTE Alpha(std::u16string_view name) {
+    BYTE alpha = 0;
+    Child(name)->GetAlpha(&alpha);
+    return alpha;
+  }
+  LONG Top(std::u16string_view name) {
+    RECT margin{};
+    Child(name)->GetMargin(&margin);
+    return margin.top;
+  }
+  bool Hidden(std::u16string_view name) {
+    BOOL hidden = FALSE;
+    Child(name)->GetHidden(&hidden);
+    return hidden != FALSE;
+  }
+  std::u16string Tip(int head) {
+    std::u16string tip;
+    const std::u16string name = u"ImageCtrl" + QStringLiteral("%1").arg(head, 2, 10, QChar(u'0')).toStdU16String();
+    Child(name)->GetToolTip(&tip);
+    return tip;
+  }
+  int HeadsShown() {
+    int n = 0;
+    for (int i = 1; i <= 12; ++i) n += Tip(i).empty() ? 0 : 1;
+    return n;
+  }
+  // The animations run on the world's clock.
+  bool Animate(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+      world.Advance(50ms);
+      ui::Idle();
+    }
+    return done();
+  }
+  void Resize(LONG height) {
+    window->SetWindowPos(40, 40, 600, 40 + height);
+    ui::Idle();
+  }
+
+  support::TestWorld world{Newcomer()};
+  ComPtr<ILWWindow> window;
+  ComPtr<ISkribFrame> frame;
+};
+
+TEST_F(LandingFrameTest, FriendsAndFamousMakeTwelveHeadsThatGrowAndFadeInAndOpenTheirPages) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_NO_FATAL_FAILURE(Open(440));
+  ASSERT_TRUE(world.RunUntil([&] { return HeadsShown() == 12; }));
+  // Friends first, in the server's order, then the famous accounts drawn.
+  EXPECT_EQ(Tip(1), u"Ben Cole");
+  EXPECT_EQ(Tip(2), u"张伟");
+  EXPECT_EQ(Tip(3), u"陈静");
+  EXPECT_EQ(Alpha(u"ImageCtrl12"), 255);
+  ASSERT_TRUE(Animate([&] {
+    SIZE size{};
+    Child(u"ImageFrame")->GetSize(&size);
+    return size.cy == 130 && Alpha(u"ImagePanel") == 255;
+  })) << "the head area grows to 130 px, then the heads fade in";
+  EXPECT_FALSE(Hidden(u"ImagePanel"));
+  EXPECT_EQ(reports->Count(u"85566391-70AF-4849-B108-03511834E98A"), 1);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "landing_frame").isEmpty());
+
+  // A head opens that user's page on the web, once a report.
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(Child(u"ImageCtrl01").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/u/ben_cole?from=im.Skrib.Adpage"), std::u16string::npos);
+  EXPECT_EQ(reports->Count(kHeadReport), 1);
+
+  // The layout follows the height, with the head area now.
+  struct Row {
+    LONG height;
+    LONG logo;
+    bool desc;
+    bool heads;
+    LONG heads_top;
+    LONG button_top;
+    bool topics;
+  };
+  for (const Row& row : {Row{500, 55, true, true, 27, 27, true}, Row{300, 22, false, true, 8, 15, false},
+                         Row{200, 22, false, false, 0, 8, false}, Row{100, -8, false, false, 0, 8, false}}) {
+    Resize(row.height);
+    SCOPED_TRACE(row.height);
+    EXPECT_EQ(Top(u"LogoPanel"), row.logo);
+    EXPECT_EQ(Hidden(u"DescPanel"), !row.desc);
+    EXPECT_EQ(Hidden(u"ImageFrame"), !row.heads);
+    if (row.heads) {
+      EXPECT_EQ(Top(u"ImageFrame"), row.heads_top);
+    }
+    EXPECT_EQ(Top(u"BtnPanel"), row.button_top);
+    EXPECT_EQ(Hidden(u"TopicPanel"), !row.topics);
+  }
+  Resize(500);
+  EXPECT_EQ(Top(u"DescPanel"), 23);
+}
+
+TEST_F(LandingFrameTest, TheTickerMovesAPixelEveryTwentyMillisecondsStopsUnderThePointerAndOpensATopic) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_NO_FATAL_FAILURE(Open(440));
+  ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(Child(u"Topic2").get()).empty(); }));
+  EXPECT_EQ(ui::ShownText(Child(u"Topic1").get()), u"Hot topics:");
+  auto left = [&](std::u16string_view name) {
+    RECT r{};
+    Child(name)->GetWindowPos(&r);
+    return r.left;
+  };
+  SIZE strip{};
+  Child(u"TopicPanel")->GetSize(&strip);
+  EXPECT_EQ(left(u"Topic1"), strip.cx) << "the ticker starts just beyond the strip's right edge";
+  for (int i = 0; i < 10; ++i) world.Advance(20ms);
+  EXPECT_EQ(left(u"Topic1"), strip.cx - 10);
+  EXPECT_EQ(
+      left(u"Topic2"), left(u"Topic1") + [&] {
+        SIZE s{};
+        Child(u"Topic1")->GetSize(&s);
+        return s.cx;
+      }());
+  // Run it into view, then rest the pointer on a topic: the whole ticker stops; leaving it goes on.
+  ASSERT_TRUE(Animate([&] { return left(u"Topic2") < strip.cx / 2; }));
+  ASSERT_TRUE(ui::Hover(Child(u"Topic2").get()));
+  const LONG stopped = left(u"Topic2");
+  for (int i = 0; i < 10; ++i) world.Advance(20ms);
+  EXPECT_EQ(left(u"Topic2"), stopped);
+  world.ClearOpenedUrls();
+  const std::u16string topic = ui::ShownText(Child(u"Topic2").get());
+  ASSERT_TRUE(ui::Click(Child(u"Topic2").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/topic/"), std::u16string::npos);
+  EXPECT_EQ(world.opened_urls()[0].url.find(u"#"), std::u16string::npos)
+      << QString::fromStdU16String(topic).toStdString();
+  EXPECT_EQ(reports->Count(kTopicReport), 1);
+  ASSERT_TRUE(ui::Leave(Child(u"Topic2").get()));
+  world.Advance(20ms);
+  EXPECT_EQ(left(u"Topic2"), stopped - 1);
+}
+
+TEST_F(LandingFrameTest, FewerThanEightPeopleShowNoHeadsAndTheNextShowingAsksAgain) {
+  // Only two of the famous accounts exist yet: three friends and two make five.
+  ASSERT_TRUE(world.server().db().Exec(
+      "CREATE TABLE held_back AS SELECT * FROM accounts WHERE account_id IN ('ivan_petrov', 'zhou_xin', 'sara_lind', "
+      "'xu_tao', 'leo_martin', 'ma_yu', 'amy_chen', 'gao_fei', 'paul_weber', 'lin_hui', 'kate_olsen', 'he_jun', "
+      "'diego_ruiz', 'luo_qing', 'hana_sato', 'song_yi', 'mark_evans', 'tang_wei')"));
+  ASSERT_TRUE(world.server().db().Exec("DELETE FROM accounts WHERE uin IN (SELECT uin FROM held_back)"));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Open(440));
+  ASSERT_TRUE(world.RunUntil([&] { return world.LogText().find("users to show") != std::string::npos; }));
+  world.Settle();
+  EXPECT_EQ(HeadsShown(), 0);
+  EXPECT_TRUE(Hidden(u"ImageFrame"));
+  EXPECT_EQ(Top(u"BtnPanel"), 15 + (440 - 368) * 39 / 400) << "the layout without the head area";
+
+  ASSERT_TRUE(world.server().db().Exec("INSERT INTO accounts SELECT * FROM held_back"));
+  frame->OnSkribTabSelected(TRUE);
+  EXPECT_TRUE(world.RunUntil([&] { return HeadsShown() == 12; })) << "the next showing asks again at once";
+}
+
+TEST_F(LandingFrameTest, TheHostsMoreMenuOpensTheLandingPage) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  zimo::MainWindow panel(world.core());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  auto more = ui::Find(panel.window(), u"MoreBtn");
+  ASSERT_TRUE(more);
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kLanding); });
+  ASSERT_TRUE(ui::Click(more.get()));
+  ComPtr<ILWWindow> landing = ui::WindowWith(u"RegBtn");
+  ASSERT_TRUE(landing) << "the landing page opens in a window of its own";
+  ASSERT_TRUE(world.RunUntil([&] {
+    auto head = ui::Find(landing.get(), u"ImageCtrl12").As<ILWFrame>();
+    std::u16string tip;
+    return head && SUCCEEDED(head->GetToolTip(&tip)) && !tip.empty();
+  }));
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(landing.get(), u"RegBtn").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/register"), std::u16string::npos);
+  EXPECT_EQ(world.opened_urls()[0].tag, u"SkribReg");
+  panel.Close();
+}
+
+}  // namespace

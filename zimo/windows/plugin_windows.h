@@ -1,0 +1,41 @@
+#pragma once
+// Windows of the plug-in that only the host opens, offered from the main panel's
+// "More" menu: the landing page that a user without a microblog account is shown,
+// and cards that recommend the user's host contacts who have accounts. Each opens
+// once; asked again, the open one comes to the front. UI thread only.
+
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/lw/api/window.h"
+
+struct IMVCore;
+
+namespace zimo {
+
+class PluginWindows {
+ public:
+  /// The menu's entries, in order.
+  static constexpr char16_t kLanding[] = u"Landing page";
+  static constexpr char16_t kPeople[] = u"People to follow";
+
+  explicit PluginWindows(IMVCore* core) : core_(core) {}
+  ~PluginWindows() { CloseAll(); }
+  PluginWindows(const PluginWindows&) = delete;
+  PluginWindows& operator=(const PluginWindows&) = delete;
+
+  /// The landing frame in a window beside `owner`, told it is shown.
+  ILWWindow* OpenLanding(ILWWindow* owner);
+  /// Recommendation cards for the first two of `uins`, the user's host contacts.
+  ILWWindow* OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins);
+  void CloseAll();
+
+ private:
+  ILWWindow* Reuse(ComPtr<ILWWindow>& held);
+  ComPtr<ILWWindow> MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title);
+
+  ComPtr<IMVCore> core_;
+  ComPtr<ILWWindow> landing_, people_;
+};
+
+}  // namespace zimo
