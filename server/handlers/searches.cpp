@@ -11,7 +11,10 @@
 #include "server/transport/byte_writer.h"
 #include "server/transport/sub_header.h"
 
+#include <QRegularExpression>
 #include <QtDebug>
+#include <cstdlib>
+#include <map>
 
 #include <optional>
 #include <vector>
@@ -45,6 +48,9 @@ constexpr int kRelatedSearches = 5;
 constexpr uint32_t kOriginalOnly = 1;
 // Kinds of content a search may ask for: pictures, video, music.
 constexpr uint8_t kContentKinds = 0x1c;
+// A search that finds nothing suggests a word of the searched messages one letter away, from this many of the newest.
+constexpr int kCorrectionScan = 500;
+constexpr qsizetype kShortestCorrected = 3;
 
 struct MessageQuery {
   QString keyword;
@@ -93,6 +99,45 @@ bool ReadItem(uint16_t id, const QByteArray& value, MessageQuery& q) {
     default:
       return false;
   }
+}
+
+// Whether `a` becomes `b` by one letter left out, added, changed or two neighbours swapped (case ignored).
+bool OneEditApart(const QString& a, const QString& b) {
+  const qsizetype n = a.size(), m = b.size();
+  if (std::abs(n - m) > 1 || a.compare(b, Qt::CaseInsensitive) == 0) return false;
+  auto same = [](QChar x, QChar y) { return x.toCaseFolded() == y.toCaseFolded(); };
+  qsizetype i = 0;
+  while (i < n && i < m && same(a[i], b[i])) ++i;
+  auto rest_same = [&](qsizetype ai, qsizetype bi) {
+    for (; ai < n && bi < m; ++ai, ++bi)
+      if (!same(a[ai], b[bi])) return false;
+    return ai == n && bi == m;
+  };
+  if (n == m) {
+    if (rest_same(i + 1, i + 1)) return true;
+    return i + 1 < n && same(a[i], b[i + 1]) && same(a[i + 1], b[i]) && rest_same(i + 2, i + 2);
+  }
+  return n > m ? rest_same(i + 1, i) : rest_same(i, i + 1);
+}
+
+// The word of the messages `texts` that is one edit from `keyword` and stands most often in them; empty for none.
+QString Correction(const QString& keyword, const std::vector<QString>& texts) {
+  const QString word = keyword.trimmed();
+  if (word.size() < kShortestCorrected || word.contains(u' ')) return QString();
+  std::map<QString, int> seen;
+  static const QRegularExpression kNonWord(QStringLiteral("[^\\w]+"));
+  for (const QString& text : texts)
+    for (const QString& candidate : text.split(kNonWord, Qt::SkipEmptyParts))
+      if (OneEditApart(word, candidate)) ++seen[candidate.toLower()];
+  QString best;
+  int most = 0;
+  for (const auto& [candidate, times] : seen) {
+    if (times > most) {
+      best = candidate;
+      most = times;
+    }
+  }
+  return best;
 }
 
 void Refuse(ByteWriter& reply, const QString& text) {
@@ -176,6 +221,15 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
+  std::vector<QString> texts;
+  if (total == 0) {
+    QString scope = QStringLiteral("SELECT m.text FROM messages m WHERE m.type NOT IN (3, 20)");
+    if (q.sender) scope += QStringLiteral(" AND m.sender_uin = ?4");
+    scope += QStringLiteral(" ORDER BY m.time DESC LIMIT %1").arg(kCorrectionScan);
+    Statement recent = request.db.Prepare(scope.toUtf8().constData());
+    if (q.sender) recent.Bind(4, int64_t{*q.sender});
+    while (recent.Step()) texts.push_back(recent.ColumnText(0));
+  }
   reply.WriteU8(kResultOk);
   WriteResultPage(reply, total, q.page, q.per_page, ids);
   const QString words = q.keyword.simplified();
@@ -187,7 +241,9 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
   std::vector<std::pair<uint16_t, QByteArray>> ext;
   if (!words.isEmpty()) ext.emplace_back(kExtParticiple, words.toUtf8());
   if (near.size() > 1) ext.emplace_back(kExtRelated, related.bytes());
-  if (!near.empty()) ext.emplace_back(kExtQc, near.front().toUtf8());
+  // A topic that holds the words, else, when nothing was found, a word of the messages one letter away.
+  const QString meant = !near.empty() ? near.front() : Correction(q.keyword, texts);
+  if (!meant.isEmpty()) ext.emplace_back(kExtQc, meant.toUtf8());
   ext.emplace_back(kExtTotalBeforeDup, before_dup.bytes());
   reply.WriteU16(static_cast<uint16_t>(ext.size()));
   for (const auto& [type, value] : ext) {

@@ -15,6 +15,7 @@
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "platform/services/level_cache.h"
@@ -231,6 +232,32 @@ TEST_F(GuestPageTest, ASearchWithoutResultShowsTheNoResultPromptAndACorrectionOf
   }));
   EXPECT_EQ(Rows(page.get()), 0u);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_no_result").isEmpty());
+  EXPECT_FALSE(ui::IsShown(ui::Find(page.get(), u"QcText").get())) << "nothing near enough to offer";
+
+  // A word of the station's own messages with two letters swapped: the server offers the word.
+  ASSERT_TRUE(world.server().db().Exec(
+      QStringLiteral("INSERT INTO messages (id, type, sender_uin, receiver_uin, time, text) VALUES "
+                     "(990001, 1, %1, 0, 1700000000, 'Saw the comet through the telescope')")
+          .arg(kStation)
+          .toUtf8()
+          .constData()));
+  edit.As<ILWEdit>()->SetText(u"");
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("telecsope")));
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"SearchBtn").get()));
+  ComPtr<ILWElement> qc;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    qc = ui::Find(page.get(), u"QcText");
+    return qc && ui::IsShown(qc.get());
+  }));
+  EXPECT_EQ(ui::ShownText(qc.get()), u"Did you mean telescope?");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_correction").isEmpty());
+  ASSERT_TRUE(ui::ClickNode(qc.get(), u"Correction"));
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows(page.get()) == 1;
+  })) << "the correction searches with its word";
+  EXPECT_EQ(reports->Count(u"0x8002185"), 1);
 }
 
 TEST_F(GuestPageTest, TheOwnHeaderCountsListsAndShowsTheNewFollowersBadgeOverItsCap) {
