@@ -17,7 +17,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/services/contact.h"
 #include "timeline/api/page_msg_search_logic.h"
-#include "ui/base/api/msg_page_ctrl.h"
+#include "ui/base/api/msg_page_on_base.h"
 #include "ui/guest/api/guest_page.h"
 #include "ui/items/api/item_mgr_site.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
@@ -43,12 +43,11 @@ inline constexpr Key<ComPtr<IMVArray>> kMsgList{u"arrMsgList"};
 
 }  // namespace
 
-class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribMsgPageCallback> {
+class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
  public:
   static constexpr CLSID kClsid = CLSID_GuestPageCtrl;
-  using Base = CMsgPageWrapper<ISkribGuestPageCtrl, ISkribMsgPageCallback>;
 
-  CGuestPageCtrl() : Base(kMsgPageBaseKind) { update_sink_->SetHandler(&CGuestPageCtrl::OnPageLogicCallback); }
+  CGuestPageCtrl() { update_sink_->SetHandler(&CGuestPageCtrl::OnPageLogicCallback); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!init || !init->Get(kUin, &uin_)) return E_INVALIDARG;
@@ -64,7 +63,7 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
     rows->SetItemFactory(factory.get());
     rows->SetItemLimit(kItemLimit);
     rows->EnableUserInfoRefresh();
-    ComPtr<ILWElement> container = Container();
+    ComPtr<ILWElement> container = ItemContainer();
     if (!container) return Undo();
     ComPtr<IMVData> item_init = Util::Data::CreateMVData();
     item_init->Set(kUin, uin_);
@@ -107,7 +106,6 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
   }
 
   // ISkribMsgPageCallback
-  using FwdMsgPageCtrl::GetPageType;
   HRESULT GetPageType(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = ESKPAGE_GUEST;
@@ -142,12 +140,10 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
     }
     return hr;
   }
-  HRESULT UpdateFaultMsg(UINT64) override { return E_NOTIMPL; }
   HRESULT OpenMoreWebPage() override {
     Skrib::URL::OpenMoreWebPage(ESKPAGE_GUEST, uin_);
     return S_OK;
   }
-  HRESULT OnFailPromptClick(IMVData*) override { return E_NOTIMPL; }
   HRESULT CheckEmptyState(DWORD) override {
     ComPtr<ILWScrollView> view;
     ComPtr<ILWScrollBar> bar;
@@ -161,16 +157,6 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
     return S_OK;
   }
   HRESULT ManualUpdate(BOOL, BOOL) override { return E_NOTIMPL; }
-  HRESULT UpdatePage(DWORD, IMVArray*, DWORD, DWORD) override { return E_NOTIMPL; }
-  HRESULT MarkReadAndRefresh() override { return E_NOTIMPL; }
-  HRESULT IsAllLoaded(BOOL* out) override {
-    auto rows = Rows();
-    if (!out || !rows) return E_FAIL;
-    BOOL can = FALSE;
-    rows->CanAddItems(&can);
-    *out = can ? FALSE : TRUE;
-    return S_OK;
-  }
   HRESULT GetBusinessAreaInfo(BOOL* show, WORD* area) override {
     if (!show || !area) return E_FAIL;
     *show = TRUE;
@@ -179,28 +165,7 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
   }
 
  private:
-  ISkribMsgPageCtrl* PageBase() { return QueryAs<ISkribMsgPageCtrl>(inner()).get(); }
-  ComPtr<ISkribMsgItemCtrlMgr> Rows() {
-    ComPtr<ISkribMsgItemCtrlMgr> rows;
-    if (auto base = QueryAs<ISkribMsgPageCtrl>(inner())) base->GetMsgItemCtrlMgr(rows.Put());
-    return rows;
-  }
-  ComPtr<ILoadingItemCtrlMgr> Loading() {
-    ComPtr<ILoadingItemCtrlMgr> loading;
-    if (auto base = QueryAs<ISkribMsgPageCtrl>(inner())) base->GetLoadingItemCtrlMgr(loading.Put());
-    return loading;
-  }
-  ComPtr<ILWElement> Container() {
-    auto site = QueryAs<ISkribItemMgrSite>(inner());
-    ComPtr<ILWPanel> container;
-    if (!site || FAILED(site->GetItemContainer(container.Put())) || !container) return nullptr;
-    return QueryAs<ILWElement>(container.get());
-  }
-  bool Empty() {
-    DWORD n = 0;
-    if (auto rows = Rows()) rows->GetItemCount(&n);
-    return n == 0;
-  }
+  bool Empty() { return RowCount() == 0; }
   HRESULT Undo() {
     inner()->Destroy();
     return E_FAIL;
@@ -271,7 +236,7 @@ class CGuestPageCtrl final : public CMsgPageWrapper<ISkribGuestPageCtrl, ISkribM
       return;
     }
     if (!qc_) {
-      ComPtr<ILWElement> container = Container();
+      ComPtr<ILWElement> container = ItemContainer();
       ComPtr<ISkribQcPrompt> prompt;
       if (!container || FAILED(CreateObjectByIid(ISkribQcPrompt::kIid, ISkribQcPrompt::kIid, prompt.PutVoid())) ||
           !prompt || FAILED(prompt->OnCreate(container.get(), nullptr)))
