@@ -17,10 +17,12 @@
 #include "platform/lw/api/window.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/host_notify_hook.h"
+#include "platform/services/relation_service.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -143,6 +145,30 @@ TEST_F(TipsTest, AHoverFetchesTheProfileAndTheHostShowsTheCardAgainAtOnceForTheS
   }
   EXPECT_EQ(answers, (std::vector<HRESULT>{E_FAIL, S_OK, S_OK}));
   EXPECT_FALSE(Tip());
+}
+
+TEST_F(TipsTest, FollowOnTheCardIsReportedAndItsButtonsFollowTheRelationWhereverItChanges) {
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_EQ(Show(kKate), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  ComPtr<ILWWindow> tip = Tip();
+  auto shown = [&](const char16_t* name) { return ui::IsShown(ui::Find(tip.get(), name).get()); };
+  ASSERT_TRUE(shown(u"AddIdol"));
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"AddIdol").get()));
+  EXPECT_EQ(reports->Count(u"0x80022de"), 1);
+  ASSERT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return !shown(u"AddIdol") && shown(u"CancelIdol");
+  })) << "the host's notice of the new follow flips the buttons";
+  EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_head_tip_followed").isEmpty());
+
+  // Unfollowed somewhere else: the notice alone turns the card back.
+  ASSERT_EQ(world_.Service<IHostRelationService>()->Unfollow(kKate, nullptr, nullptr), S_OK);
+  EXPECT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return shown(u"AddIdol") && !shown(u"CancelIdol");
+  }));
+  EXPECT_EQ(reports->Count(u"0x80022de"), 1);
 }
 
 TEST_F(TipsTest, ACardShowsLargeFollowerCountsInTenThousandsAndHidesAnEmptyIntroduction) {
