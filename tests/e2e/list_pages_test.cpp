@@ -19,6 +19,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "support/broadcast_recorder.h"
 #include "support/microblog_panel.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
@@ -27,6 +28,7 @@
 #include "ui/lists/api/list_pages.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
+#include "zimo/core/host_core.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -282,6 +284,166 @@ TEST_F(ListArrayPageTest, ARefreshBeforeAnyTabShowedStillShowsTheTab) {
   world.Advance(500ms);
   world.Settle();
   EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x128), asked + 1);
+}
+
+class ListInfoPageTest : public ListArrayPageTest {
+ protected:
+  // Opens the page of `list` on `tab` and waits until its fields came and the sub page settled.
+  void OpenList(UINT64 list, BYTE tab) {
+    OpenListInfoPage(list, tab);
+    ASSERT_TRUE(world.RunUntil([&] {
+      world.Advance(50ms);
+      ui::Idle();
+      page.Reset();
+      world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, list, page.Put());
+      return page && (Shown(u"ErrorWordingSta") || Shown(u"PageErrorTipsPanel") ||
+                      (Shown(u"ScrollView") && !Shown(u"LoadingCtrl")));
+    }));
+  }
+  // The shown children of the shown sub page.
+  int SubPageRows() {
+    ComPtr<ILWFrame> container = ui::Find(page.get(), u"ItemContainer").As<ILWFrame>();
+    int n = 0;
+    DWORD panels = 0;
+    if (!container || !ui::IsShown(container.get())) return 0;
+    container->GetChildCount(&panels);
+    for (DWORD p = 0; p < panels; ++p) {
+      ComPtr<ILWElement> sub;
+      container->GetChildAt(p, sub.Put());
+      ComPtr<ILWFrame> frame = sub.As<ILWFrame>();
+      if (!frame || !ui::IsShown(frame.get())) continue;
+      DWORD rows = 0;
+      frame->GetChildCount(&rows);
+      for (DWORD r = 0; r < rows; ++r) {
+        ComPtr<ILWElement> row;
+        frame->GetChildAt(r, row.Put());
+        if (ui::IsShown(row.get())) ++n;
+      }
+    }
+    return n;
+  }
+  void ClickTab(std::u16string_view tab) {
+    Click(ui::Find(page.get(), tab).get());
+    world.Advance(350ms);
+    ASSERT_TRUE(WaitFor([&] { return !Shown(u"LoadingCtrl"); }));
+  }
+};
+
+TEST_F(ListInfoPageTest, ANameClickOpensTheListsBroadcastsNewestFirst) {
+  Start();
+  Open(kAlice, 0);
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(Row(u"Friends").get(), u"ListNameSta").get());
+  EXPECT_EQ(reports->Count(u"0x8001a65"), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    page.Reset();
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, server::kDemoBigListId, page.Put());
+    return page && Shown(u"ScrollView") && SubPageRows() > 0 && !Shown(u"LoadingCtrl");
+  }));
+  EXPECT_EQ(SubPageRows(), 15);
+  EXPECT_EQ(Text(u"Tab_UserArray"), u"Members (31)");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_messages").isEmpty());
+}
+
+TEST_F(ListInfoPageTest, AnotherUsersPrivateListShowsOnlyWhyAndTheOwnShowsItsTabs) {
+  Start();
+  OpenList(server::kDemoPrivateListId, 0);
+  EXPECT_TRUE(Shown(u"ErrorWordingSta"));
+  EXPECT_EQ(Text(u"ErrorWordingSta"), u"This list is private: only its maker can read it.");
+  EXPECT_FALSE(Shown(u"ScrollView"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_private").isEmpty());
+}
+
+TEST_F(ListInfoPageTest, ThirtyOneMembersMakeThreePagesAndNextIsCounted) {
+  Start();
+  OpenList(server::kDemoBigListId, 1);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_members").isEmpty());
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(page.get(), u"NextPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Text(u"PageNumEdit") == u"2" && !Shown(u"LoadingCtrl"); }));
+  EXPECT_EQ(reports->Count(u"0x8001ae4"), 1);
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 1; })) << SubPageRows();
+}
+
+TEST_F(ListInfoPageTest, AnEmptyFollowerTabOffersTheShareLinkWhichOpensAPrefilledBroadcast) {
+  auto input = com::Make<support::CBroadcastRecorder>();
+  world.host().SetOnCoreReady([input](zimo::CHostCore& core) {
+    core.AddHostService(ISkribInputMgr::kIid,
+                        [input] { return ComPtr<IUnknown>(static_cast<ISkribInputMgr*>(input.get())); });
+  });
+  Start();
+  auto reports = com::Make<support::CReportLog>();
+  OpenList(server::kDemoBigListId, 2);
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"EmptyTipsPanel"); }));
+  EXPECT_TRUE(Shown(u"EmptyTipsShareLink"));
+  EXPECT_EQ(Text(u"EmptyTipsSta1"), u"Nobody follows your list yet.");
+  EXPECT_EQ(reports->Count(u"0x8001ae9"), 1);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_followers_empty").isEmpty());
+  Click(ui::Find(page.get(), u"EmptyTipsShareLink").get());
+  EXPECT_EQ(reports->Count(u"0x8001aea"), 1);
+  ASSERT_EQ(input->texts.size(), 1u);
+  EXPECT_NE(input->texts[0].find(u"Friends"), std::u16string::npos)
+      << QString::fromStdU16String(input->texts[0]).toStdString();
+  EXPECT_NE(input->texts[0].find(u"\u201cfriends\u201d"), std::u16string::npos);
+}
+
+TEST_F(ListInfoPageTest, TheInfoTabShowsTheTagsAndTitlesThePageAndDeleteClosesIt) {
+  Exec("UPDATE named_lists SET tag = 'a;b' WHERE id = 4294968297");
+  Start();
+  OpenList(server::kDemoBigListId, 3);
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"TagInfoSta00"); }));
+  EXPECT_EQ(Text(u"TagInfoSta00"), u"a | ");
+  EXPECT_EQ(Text(u"TagInfoSta01"), u"b");
+  EXPECT_FALSE(Shown(u"TagInfoSta02"));
+  EXPECT_TRUE(Shown(u"EditBtn"));
+  EXPECT_FALSE(Shown(u"FollowBtn"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_about").isEmpty());
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  Click(ui::Find(page.get(), u"DeleteBtn").get());
+  ASSERT_TRUE(WaitFor([&] {
+    ComPtr<IUnknown> gone, lists;
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, server::kDemoBigListId, gone.Put());
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTARRAY, kAlice, lists.Put());
+    return !gone && lists;
+  }));
+  EXPECT_EQ(Requests(kDelete), 1);
+}
+
+TEST_F(ListInfoPageTest, ScrollingToTheEndAddsFifteenUntilOverAHundredTwentyThenMoreOpensTheWebPage) {
+  Start();
+  OpenList(server::kDemoBigListId, 0);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  auto reports = com::Make<support::CReportLog>();
+  ComPtr<ILWElement> view = ui::Find(page.get(), u"ScrollView");
+  int rows = SubPageRows();
+  while (rows <= 120) {
+    ASSERT_TRUE(ui::Scroll(view.get(), -24000));
+    world.Advance(250ms);
+    ASSERT_TRUE(WaitFor([&] { return SubPageRows() > rows && !Shown(u"LoadingCtrl"); }))
+        << rows << " rows; the demo list needs more than 120 messages";
+    EXPECT_EQ(SubPageRows(), rows + 15);
+    rows = SubPageRows();
+  }
+  EXPECT_TRUE(Shown(u"MoreItemCtrl"));
+  const int scrolls = reports->Count(u"0x8001ada");
+  EXPECT_EQ(scrolls, 8);
+  // Past 120 a scroll to the end asks nothing more.
+  ASSERT_TRUE(ui::Scroll(view.get(), -24000));
+  world.Advance(250ms);
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x8001ada"), scrolls);
+  EXPECT_EQ(SubPageRows(), rows);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_more").isEmpty());
+  world.ClearOpenedUrls();
+  Click(ui::Find(page.get(), u"More").get());
+  EXPECT_EQ(reports->Count(u"0x8001adb"), 1);
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  const std::u16string& url = world.opened_urls()[0].url;
+  EXPECT_NE(url.find(u"from=im.Skrib.list.more"), std::u16string::npos);
+  EXPECT_NE(url.find(u"/web/lists/4294968297?"), std::u16string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/contact.h"
+#include "social/api/lists/list_mgr.h"
 #include "ui/shell/api/page_types.h"
 
 namespace shell {
@@ -15,6 +16,18 @@ namespace {
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<BYTE> kRelationListType{u"cRelationListType"};
 inline constexpr Key<std::u16string> kTopicName{u"TopicName"};
+
+// The name of a list whose fields came already (a row of a lists page showed it); the
+// list's information tab sets the title again once its fields arrive.
+CMVStringW ListName(UINT64 list_id) {
+  ComPtr<ISkribListMgr> lists = GetListMgr();
+  ComPtr<ISkribList> list;
+  CMVBSTR name;
+  if (!lists || FAILED(lists->GetList(list_id, FALSE, list.Put())) || !list || FAILED(list->GetListName(&name)) ||
+      !name.get())
+    return {};
+  return CollapseLineBreaks(CMVStringW(std::u16string(name.get(), SysStringLen(name.get()))));
+}
 
 }  // namespace
 
@@ -53,7 +66,7 @@ CMVStringW PageTitle(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
     fmt.PropertyStr(u"NICK", uin == Util::Contact::GetSelfUin() ? LoadPluginString(u"Skrib_Me") : NickOf(uin));
     return fmt.DoFormat(LoadPluginString(u"Skrib_ListArrayPage_Title"));
   }
-  // A named list's name comes from the list manager, which arrives with the named lists.
+  if (type == ESKPAGE_LISTINFO) return ListName(key);
   return {};
 }
 

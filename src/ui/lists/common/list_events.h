@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/api/events.h"
+#include "platform/com/object.h"
 #include "social/api/lists/list_mgr.h"
 
 namespace lists_ui {
