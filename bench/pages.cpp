@@ -192,19 +192,24 @@ void BM_ScrollHomeFull(benchmark::State& state) { ScrollHome(state, FullRows());
 BENCHMARK(BM_ScrollHomeFew)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollHomeFull)->Unit(benchmark::kMicrosecond);
 
-QPixmap Head(uint32_t uin) { return bench::HeadPicture(uin, kHeadPixels); }
+// Each seeded message with its sender's head, drawn once a sender.
+template <typename Row>
+void EachSeededRow(HomeWorld& world, Row row) {
+  std::map<uint32_t, QPixmap> heads;
+  for (const bench::SeededMessage& m : world.seeded()) {
+    auto [it, added] = heads.try_emplace(m.sender);
+    if (added) it->second = bench::HeadPicture(m.sender, kHeadPixels);
+    row(m, it->second);
+  }
+}
 
 void BM_ScrollListView(benchmark::State& state) {
   HomeWorld& world = World(FullRows());
   if (!world.area().widget) return state.SkipWithError("no home timeline to match");
   QStandardItemModel model;
-  std::map<uint32_t, QPixmap> heads;
-  for (const bench::SeededMessage& m : world.seeded()) {
-    auto [it, added] = heads.try_emplace(m.sender);
-    if (added) it->second = Head(m.sender);
-    auto* item = new QStandardItem(QIcon(it->second), m.nick + QLatin1Char('\n') + m.text);  // the model owns it
-    model.appendRow(item);
-  }
+  EachSeededRow(world, [&](const bench::SeededMessage& m, const QPixmap& head) {
+    model.appendRow(new QStandardItem(QIcon(head), m.nick + QLatin1Char('\n') + m.text));  // the model owns it
+  });
   QListView view;
   view.setModel(&model);
   view.setWordWrap(true);
@@ -241,12 +246,9 @@ void BM_WheelStepListView(benchmark::State& state) {
   HomeWorld& world = World(FullRows());
   if (!world.area().widget) return state.SkipWithError("no home timeline to match");
   QStandardItemModel model;
-  std::map<uint32_t, QPixmap> heads;
-  for (const bench::SeededMessage& m : world.seeded()) {
-    auto [it, added] = heads.try_emplace(m.sender);
-    if (added) it->second = Head(m.sender);
-    bench::AppendRow(model, m.nick, m.text, it->second);
-  }
+  EachSeededRow(world, [&](const bench::SeededMessage& m, const QPixmap& head) {
+    bench::AppendRow(model, m.nick, m.text, head);
+  });
   QListView view;
   bench::KeptLayoutDelegate delegate(view.font(), kHeadPixels);
   view.setItemDelegate(&delegate);
@@ -285,7 +287,10 @@ void TypeAndErase(benchmark::State& state, const Painted& area, QWidget* keys) {
 
 QSize g_edit_size(400, 120);  // the message edit's, once it has been measured
 
-void BM_KeystrokeMsgEdit(benchmark::State& state) {
+// The message edit of a broadcast window holding the full text, its caret at the end, for
+// `type` to type into; the window goes when it returns.
+template <typename Type>
+void InFullMsgEdit(benchmark::State& state, Type type) {
   support::TestWorld& world = (g_world ? *g_world : World(kFewRows)).world();  // any running host
   auto inputs = world.Service<ISkribInputMgr>();
   const std::u16string text = FullText();
@@ -299,9 +304,13 @@ void BM_KeystrokeMsgEdit(benchmark::State& state) {
   ui::Idle();
   const Painted area = PaintedArea(edit.get());
   g_edit_size = area.rect.size();
-  TypeAndErase(state, area, area.widget);
+  type(area);
   inputs->ClearAllInputWin();
   ui::Idle();
+}
+
+void BM_KeystrokeMsgEdit(benchmark::State& state) {
+  InFullMsgEdit(state, [&](const Painted& area) { TypeAndErase(state, area, area.widget); });
 }
 BENCHMARK(BM_KeystrokeMsgEdit)->Unit(benchmark::kMicrosecond);
 
@@ -332,22 +341,7 @@ void TypeAndErasePosted(benchmark::State& state, QWidget* keys) {
 }
 
 void BM_KeyPostedMsgEdit(benchmark::State& state) {
-  support::TestWorld& world = (g_world ? *g_world : World(kFewRows)).world();
-  auto inputs = world.Service<ISkribInputMgr>();
-  const std::u16string text = FullText();
-  if (!inputs || FAILED(inputs->Broadcast(text.c_str(), nullptr, nullptr)))
-    return state.SkipWithError("no broadcast window");
-  auto window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
-  ComPtr<ILWElement> edit = window ? ui::Find(window.get(), u"InputMsgEdit") : nullptr;
-  if (!edit || !ui::Click(edit.get())) return state.SkipWithError("no message edit");
-  ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);
-  world.Advance(1000ms);
-  ui::Idle();
-  const Painted area = PaintedArea(edit.get());
-  g_edit_size = area.rect.size();
-  TypeAndErasePosted(state, area.widget);
-  inputs->ClearAllInputWin();
-  ui::Idle();
+  InFullMsgEdit(state, [&](const Painted& area) { TypeAndErasePosted(state, area.widget); });
 }
 BENCHMARK(BM_KeyPostedMsgEdit)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Texts, marks and patterns that several areas read; each reader's own rules say
+// Texts and marks that several areas read; each reader's own rules say
 // how they are used.
 
 #include <array>
@@ -13,11 +13,8 @@ namespace SkribText {
 inline constexpr std::array<std::u16string_view, 7> kUrlSchemes{u"http://", u"https://", u"news://",  u"nttp://",
                                                                 u"ftp://",  u"file://",  u"telnet://"};
 inline constexpr std::array<std::u16string_view, 2> kMentionMarks{u"@", u"＠"};
-inline constexpr std::u16string_view kAccountPattern = u"([a-zA-Z])([a-zA-Z0-9]|-|_)*";
 inline constexpr std::array<std::u16string_view, 2> kTopicMarksFullWidth{u"#", u"＃"};
 inline constexpr std::array<std::u16string_view, 1> kTopicMarksHalfWidth{u"#"};
-inline constexpr std::u16string_view kTopicBodyPatternFullWidth = u"[^#＃]+#|＃";
-inline constexpr std::u16string_view kTopicBodyPatternHalfWidth = u"[^#]+#";
 inline constexpr std::u16string_view kFaceMark = u"/";
 /// Links of the short-link service start so, lower case; matched on lower-cased text.
 inline constexpr std::u16string_view kShortUrlPrefix = u"http://s.skrib.net/";

@@ -6,7 +6,6 @@
 #include "core/api/core.h"
 #include "core/openers/api/topic_limits.h"
 #include "core/text/text_scan.h"
-#include "platform/os/mv_regex.h"
 #include "platform/services/face_service.h"
 
 namespace SkribText {
@@ -14,43 +13,22 @@ namespace {
 
 using Elements = std::vector<tagTextElement>;
 
-// A URL's body is a host name or an IPv4 address, then an optional port, then an
-// optional path of "/" and path characters. Port and path are greedy and cannot
-// fail, so only the host needs the pattern; the rest is a plain scan.
-constexpr std::u16string_view kUrlHostPattern =
-    u"(([\\-A-Za-z0-9_]+(\\.[\\-A-Za-z0-9_]+)*(\\.[\\-A-Za-z][\\-A-Za-z][\\-A-Za-z]?[\\-A-Za-z]?[\\-A-Za-z]?))|"
-    u"([0-9][0-9]?[0-9]?(\\.[0-9][0-9]?[0-9]?)(\\.[0-9][0-9]?[0-9]?)(\\.[0-9][0-9]?[0-9]?)))";
 constexpr std::u16string_view kEmailEndings[] = {u".com", u".net"};
 // A topic of only these is empty.
 constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
 constexpr size_t kMaxMentionLength = 20;
 constexpr size_t kEmailEndingLength = 4;
 
-// Compiled once; an object that did not compile matches nothing.
-const CMVRegex& UrlHost() {
-  static const CMVRegex re(kUrlHostPattern);
-  return re;
-}
-const CMVRegex& MentionBody() {
-  static const CMVRegex re(kAccountPattern);
-  return re;
-}
-const CMVRegex& TopicBody(bool full_width) {
-  static const CMVRegex half(kTopicBodyPatternHalfWidth);
-  static const CMVRegex full(kTopicBodyPatternFullWidth);
-  return full_width ? full : half;
-}
-
 void Append(Elements& out, const TextScan& scan, ETextElementType type, size_t start, size_t end) {
   out.push_back({type, scan.text().substr(start, end - start), static_cast<int>(start), static_cast<int>(end)});
 }
 
 // A topic no longer than the configured limit whose body holds more than marks and blanks.
-bool MatchTopicBody(const TextScan& scan, const CMVRegex& pattern, size_t at, size_t* out_end) {
+bool MatchTopicBody(const TextScan& scan, bool full_width, size_t at, size_t* out_end) {
   int max_length = SKTopic::API::GetMaxLengthOfTopic();
   if (max_length < 0) return false;
   // The match ends with the closing mark, so looking one unit past the limit decides.
-  size_t n = scan.MatchAt(pattern, at, static_cast<size_t>(max_length) + 1);
+  size_t n = scan.TopicBodyAt(at, static_cast<size_t>(max_length) + 1, full_width);
   if (n == 0 || n - 1 > static_cast<size_t>(max_length)) return false;
   *out_end = at + n;
   std::u16string_view body = std::u16string_view(scan.text()).substr(at, n);
@@ -58,7 +36,7 @@ bool MatchTopicBody(const TextScan& scan, const CMVRegex& pattern, size_t at, si
 }
 
 bool MatchUrlBody(const TextScan& scan, size_t at, size_t* out_end) {
-  size_t n = scan.MatchAt(UrlHost(), at, scan.HostRunLength(at));
+  size_t n = scan.UrlHostAt(at);
   if (n == 0) return false;
   size_t end = at + n;
   if (scan.Lower(end, 1) == u":") end = scan.DigitsEnd(end + 1);
@@ -69,7 +47,7 @@ bool MatchUrlBody(const TextScan& scan, size_t at, size_t* out_end) {
 
 // Mentions are cut at their limit; one followed by a mail domain is an address.
 bool MatchMentionBody(const TextScan& scan, size_t at, size_t* out_end) {
-  size_t n = scan.MatchAt(MentionBody(), at, kMaxMentionLength);
+  size_t n = scan.AccountAt(at, kMaxMentionLength);
   if (n == 0) return false;
   *out_end = at + n;
   std::u16string_view after = scan.Lower(at + n, kEmailEndingLength);
@@ -79,11 +57,10 @@ bool MatchMentionBody(const TextScan& scan, size_t at, size_t* out_end) {
 void FindTopicElements(TextScan& scan, Elements& out, bool full_width) {
   std::span<const std::u16string_view> marks =
       full_width ? std::span<const std::u16string_view>(kTopicMarksFullWidth) : kTopicMarksHalfWidth;
-  const CMVRegex& pattern = TopicBody(full_width);
   size_t start = 0, end = 0, body_end = 0;
   bool found = scan.FindFirstOf(marks, 0, &start, &end);
   while (found) {
-    if (MatchTopicBody(scan, pattern, end, &body_end)) {
+    if (MatchTopicBody(scan, full_width, end, &body_end)) {
       Append(out, scan, kTextTopic, start, body_end);
       found = scan.FindFirstOf(marks, body_end, &start, &end);
     } else {
