@@ -172,9 +172,10 @@ bool SeedDemoWorld(Database& db) {
       m.text = QString::fromUtf16(kComments[dice.Below(std::size(kComments))]);
     } else {
       m.text = QString::fromUtf16(kTexts[dice.Below(std::size(kTexts))]);
-      if (kind >= 8) {  // a mention, of the first account as often as of all the others
-        name.Bind(1, dice.Below(2) == 0 ? kFirstUin : kFirstUin + dice.Below(kLastUin - kFirstUin + 1));
-        if (name.Step()) mentioned = name.ColumnText(0);
+      if (kind >= 8) {  // a mention, of the first account as often as of all the others, never of oneself
+        const uint32_t whom = dice.Below(2) == 0 ? kFirstUin : kFirstUin + dice.Below(kLastUin - kFirstUin + 1);
+        name.Bind(1, whom);
+        if (whom != m.sender_uin && name.Step()) mentioned = name.ColumnText(0);
         name.Reset();
         if (!mentioned.isEmpty()) m.text = QStringLiteral("@") + mentioned + QStringLiteral(" ") + m.text;
       }

@@ -213,12 +213,14 @@ bool StoreMessage(RequestContext& request, Published& p, uint64_t& id) {
       if (!source.Run()) return false;
     }
   }
-  // "@account" in the text mentions that account when the server knows it.
+  // "@account" in the text mentions that account when the server knows it. The sender's own name (a comment
+  // that quotes the sender's own rebroadcast, say) mentions nobody: nobody is told of their own words.
   static const QRegularExpression kMention(QStringLiteral("@([A-Za-z0-9_\\-]+)"));
   for (auto it = kMention.globalMatch(p.message.text); it.hasNext();) {
     Statement insert = request.db.Prepare(
-        "INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2");
-    insert.Bind(1, static_cast<int64_t>(id)).Bind(2, it.next().captured(1));
+        "INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2 "
+        "AND uin != ?3");
+    insert.Bind(1, static_cast<int64_t>(id)).Bind(2, it.next().captured(1)).Bind(3, p.message.sender_uin);
     if (!insert.Run()) return false;
   }
   return tx.Commit();

@@ -219,6 +219,26 @@ TEST_F(MessageModel, AMessageKeepsTheSourceItsClientGaveOrTheClientsName) {
   EXPECT_EQ(left.ColumnInt(0), 0);
 }
 
+TEST_F(MessageModel, AMentionNamesOthersOnlyNeverTheSender) {
+  // A comment on one's own rebroadcast quotes it as "||@own_name: ...": that tells nobody anything new.
+  const uint64_t id = Publish(kAnn, kShare, PublishBody(4, QStringLiteral("again ||@ann: see @bob and @cyd")));
+  ASSERT_NE(id, 0u);
+  server::Statement mentioned = srv().db().Prepare("SELECT uin FROM mentions WHERE message_id = ?1 ORDER BY uin");
+  mentioned.Bind(1, static_cast<int64_t>(id));
+  std::vector<uint32_t> uins;
+  while (mentioned.Step()) uins.push_back(static_cast<uint32_t>(mentioned.ColumnInt(0)));
+  EXPECT_EQ(uins, (std::vector<uint32_t>{kBob, kCyd}));
+  // What waits on the @me pages: one mention for Bob, none for the sender.
+  const auto waiting = [&](uint32_t uin) {
+    server::Statement count =
+        srv().db().Prepare("SELECT COALESCE(SUM(count), 0) FROM unread_counts WHERE uin = ?1 AND kind = 6");
+    count.Bind(1, uin);
+    return count.Step() ? count.ColumnInt(0) : -1;
+  };
+  EXPECT_EQ(waiting(kBob), 1);
+  EXPECT_EQ(waiting(kAnn), 0);
+}
+
 TEST_F(MessageModel, APrivateMessageReachesItsTwoEndsOnly) {
   const uint64_t psst = Publish(kAnn, kPrivate, PublishBody(3, QStringLiteral("psst"), 0, 0, kBob));
   ASSERT_NE(psst, 0u);

@@ -204,19 +204,16 @@ TEST_F(HomeLogicTest, MentionCountsFetchTheShownAtMePage) {
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
 }
 
+// Bob mentions the user: the server counts it and tells the host, the shown @me page fetches it.
 TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
   SKCommon::API::SetSettingDWord(u"nSkribSelectedPage", 3);
   ComPtr<ISkribAtMePageLogic> at_me = world_.Create<ISkribAtMePageLogic>();
-  ComPtr<ISkribMsgMgr> mgr = world_.Service<ISkribMsgMgr>();
-  ASSERT_TRUE(at_me && mgr);
-  ComPtr<IMVData> msg = Util::Data::CreateMVData();
-  msg->Set(MsgRecKey::kType, BYTE{1});
-  msg->Set(MsgRecKey::kContentType, BYTE{0});
-  msg->Set(MsgRecKey::kContent, std::u16string(u"look @me"));
-  ASSERT_EQ(mgr->PublishMsg(msg.get(), Sink().get()), S_OK);
+  ASSERT_TRUE(at_me);
+  const UINT64 id = AddMessage({.sender_uin = kBob, .time = 100, .text = QStringLiteral("look @me")});
+  Exec("INSERT INTO mentions (message_id, uin) VALUES (?1, ?2)", {static_cast<int64_t>(id), kSelf});
+  Exec("INSERT INTO unread_counts (uin, kind, count) VALUES (?1, 6, 1)", {kSelf});
+  PushCounts({{kCountAtMeNew, 1}});
   ASSERT_TRUE(world_.RunUntil([&] { return !page_->news.empty(); }));
-  ASSERT_TRUE(Heard(1));
-  const UINT64 id = log_[0].data->Value(MsgRecKey::kTweetId);
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
   EXPECT_EQ(page_->news[0].ids, std::vector<UINT64>{id});
   // Fetched, the mention is read: the server tells the host, whose count goes back to 0.
