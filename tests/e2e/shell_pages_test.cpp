@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/api/events.h"
@@ -238,6 +239,40 @@ TEST_F(ShellPagesTest, APageThatCannotBeMadeOpensNothingAndTheCurrentPageStays) 
   ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
   Settle();
   EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_HOME, 0})) << "the history holds only the page that opened";
+}
+
+// The banner's square button while its page cannot be made: the banner keeps telling of the page shown.
+TEST_F(ShellPagesTest, ChoosingAPageThatIsNotThereLeavesTheTitleAndTheReturnButtonAsTheyWere) {
+  constexpr GUID kSquarePage = "FDCF2398-510D-40E2-BA7B-3F1C13786783"_guid;
+  world_.host().core()->AddHostClass(kSquarePage, [](REFIID, void** out) {
+    *out = nullptr;
+    return REGDB_E_CLASSNOTREG;
+  });
+  const auto look = [&] {
+    auto back = QueryAs<ILWFrame>(Find(u"SKReturnBtn").get());
+    BOOL enabled = FALSE;
+    back->IsEnabled(&enabled);
+    std::u16string tip;
+    back->GetToolTip(&tip);
+    return std::tuple{ui::ShownText(Find(u"SKTitleSta").get()), enabled, tip};
+  };
+  for (bool at_home : {true, false}) {
+    SCOPED_TRACE(at_home ? "at home" : "on a user's page");
+    if (!at_home) Open(kUserA);
+    const SkribPageKey shown = Current();
+    const auto before = look();
+    if (at_home) {
+      ASSERT_EQ(std::get<0>(before), u"Home");
+    }
+    ASSERT_TRUE(ui::Click(Find(u"SKSquareBtn").get()));
+    Settle();
+    EXPECT_EQ(Current(), shown);
+    EXPECT_EQ(look(), before) << "the title, whether the return button works, and its tooltip";
+    ui::Screenshot(panel_->window(), at_home ? "shell_square_missing_home" : "shell_square_missing_guest");
+  }
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_HOME, 0})) << "the history did not take the square";
 }
 
 TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {

@@ -314,11 +314,21 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     }
   }
 
-  void OpenPage(ESKPAGE_TYPE type, UINT64 key, BOOL add) {
+  // False when no page came of it (one this build does not have, say): the banner then goes back to telling of
+  // the page still shown, its title and its return button as they were.
+  bool OpenPage(ESKPAGE_TYPE type, UINT64 key, BOOL add) {
     UpdateForPage(type, key);
     ComPtr<IMVData> init;
     if (auto found = Find(type, key); found != history_.end()) init = found->data;
     FireNamed(u"UpdateSkribPage", &ISkribPageEvt::UpdateSkribPage, type, key, add, init.get());
+    auto mgr = Util::Core::GetService<ISkribPageMgr>();
+    ComPtr<IUnknown> page;
+    if (!mgr || SUCCEEDED(mgr->GetPage(type, key, page.Put()))) return true;
+    SkribPageKey shown;
+    mgr->GetCurPageKey(&shown);
+    UpdateForPage(shown.type, shown.key);
+    if (history_.empty()) EnableReturn(false);
+    return false;
   }
 
   CMVStringW TitleOf(ESKPAGE_TYPE type, UINT64 key) {
@@ -601,8 +611,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     if (IsSelfOffline()) return;
     FireReport(u"0x80023fb");
     if (current_type_ == ESKPAGE_SQUARE) return;
-    OpenPage(ESKPAGE_SQUARE, 0, TRUE);
-    current_type_ = ESKPAGE_SQUARE;
+    if (OpenPage(ESKPAGE_SQUARE, 0, TRUE)) current_type_ = ESKPAGE_SQUARE;
     const DWORD self = Util::Contact::GetSelfUin();
     if (SKUser::API::GetAspectDWord(self, u"dwShowTips", 0) == 0) {
       ComPtr<IMVArray> notices = Util::Data::CreateMVArray();
@@ -630,7 +639,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
         if (auto hot = QueryAs<ISkribHotEventsPageCtrlEx>(page.get())) hot->RefreshHotEventsPage(1);
       return;
     }
-    OpenPage(ESKPAGE_HOTEVENT, 0, TRUE);
+    if (!OpenPage(ESKPAGE_HOTEVENT, 0, TRUE)) return;
     current_type_ = ESKPAGE_HOTEVENT;
   }
 
