@@ -19,6 +19,7 @@
 #include "zimo/core/server_process.h"
 #include "zimo/windows/host_dialogs.h"
 #include "zimo/windows/main_window.h"
+#include "zimo/windows/window_slot.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
   if (!cl.screenshot.empty()) {
     code = zimo::RunScreenshot(host, cl.screenshot, cl.page);
   } else {
-    panel = zimo::OpenMainPanel(host);
+    const zimo::WindowSlot slot(zimo::WindowSlot::DefaultFolder());
+    panel = zimo::OpenMainPanel(host, slot.index());
     if (!panel) return Fail(kStartError, "no main window");
     host.SetCloseWindows([&panel] { panel->Close(); });
     code = app.exec();

@@ -62,8 +62,8 @@ constexpr QPoint kOwnPicture{110, 302};
 constexpr QPoint kOwnMenu{278, 361};
 // Points of the windows that open over the panel: the tip beside the tab, the rebroadcast window's send
 // button, the row menu's "Delete" and the question's "Yes".
-constexpr QSize kTabTipSize{240, 64};
-constexpr QPoint kTipClose{224, 16};
+constexpr QSize kTabTipSize{212, 42};
+constexpr QPoint kTipClose{200, 12};
 constexpr QPoint kRebroadcastSend{365, 265};
 constexpr QPoint kMenuDelete{52, 58};
 constexpr QPoint kQuestionYes{281, 101};
@@ -147,7 +147,7 @@ class DesktopWalkTest : public ::testing::Test {
     x_.Screenshot(QStringLiteral("walk_opened_%1").arg(host.uin));
     ASSERT_TRUE(came) << "the home timeline's messages came";
     if (first_start) {
-      // The tip for putting the tab first shows on a profile's first start; it covers the banner.
+      // The tip for putting the tab first shows on a profile's first start, beside the tab.
       const QString tip = TabTip(host);
       ASSERT_FALSE(tip.isEmpty()) << "the tip beside the tab";
       ASSERT_TRUE(x_.Click(tip, kTipClose));

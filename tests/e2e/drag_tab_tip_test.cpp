@@ -1,4 +1,4 @@
-// The host's tip under the microblog tab while that tab is not first: its link
+// The host's tip beside the microblog tab while that tab is not first: its link
 // puts the tab first, its close button closes it.
 
 #include <gtest/gtest.h>
@@ -38,7 +38,16 @@ TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
   ASSERT_TRUE(tip) << "the host shows the tip while the tab is not first";
   ASSERT_TRUE(ui::IsShown(ui::Find(tip.get(), u"DragSta").get()));
   ui::Idle();
-  // It lies over the banner, of the same colour as its inside: its edge sets it apart on every side.
+  // Beside the tab inside the strip of tabs: over neither the page (its title and tool bar) nor the header.
+  RECT place{}, tab{}, strip_rect{};
+  tip->GetWindowRect(&place);
+  QueryAs<ILWFrame>(ui::Find(panel->window(), tab_name).get())->GetRect(&tab);
+  strip->GetRect(&strip_rect);
+  EXPECT_GE(place.left, tab.right);
+  EXPECT_GE(place.top, strip_rect.top);
+  EXPECT_LE(place.bottom, strip_rect.bottom);
+  EXPECT_LE(place.right, strip_rect.right);
+  // It lies over the tab strip, of the same colour as its inside: its edge sets it apart on every side.
   const QImage shot(ui::Screenshot(tip.get(), "drag_tab_tip"));
   ASSERT_FALSE(shot.isNull());
   const QColor inside = shot.pixelColor(shot.width() / 2, shot.height() - 3);

@@ -50,6 +50,7 @@ constexpr char16_t kOnlineDot[] = u"sysres:Zimo\\Status_Online.png";
 constexpr char16_t kOfflineDot[] = u"sysres:Zimo\\Status_Offline.png";
 constexpr LONG kTabWidth = 40, kTabHeight = 32;
 constexpr LONG kScreenX = 80, kScreenY = 60;
+constexpr LONG kCascadeStep = 32;  // as far as the title bar is high, so that each title shows
 constexpr LONG kTabTipGap = 4;
 // The microblog plug-in's page, and the tip it has for putting its tab first.
 constexpr GUID kMicroblogPage = "131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A"_guid;
@@ -70,7 +71,7 @@ class MainWindow::Impl {
   explicit Impl(IMVCore* core) : core_(core) {}
   ~Impl() { Close(); }
 
-  bool Create();
+  bool Create(int cascade);
   void SetSelf(std::u16string_view name, bool online);
   /// The server answered the ask for the own record, with `nick` or with nothing (empty).
   void SelfNameAnswered(std::u16string_view nick, bool online);
@@ -257,7 +258,7 @@ void MainWindow::Impl::Listen(IUnknown* control, std::function<void()> fn) {
   relays_.push_back(relay);
 }
 
-bool MainWindow::Impl::Create() {
+bool MainWindow::Impl::Create(int cascade) {
   window_ = Util::LW::Create<ILWWindow>();
   if (!window_) return false;
   ILWElement* target = window_.get();
@@ -279,8 +280,8 @@ bool MainWindow::Impl::Create() {
   }
   SIZE size{};
   window_->GetSize(&size);
-  if (FAILED(window_->Create(nullptr, RECT{kScreenX, kScreenY, kScreenX + size.cx, kScreenY + size.cy}, kWindowNormal)))
-    return false;
+  const LONG x = kScreenX + cascade * kCascadeStep, y = kScreenY + cascade * kCascadeStep;
+  if (FAILED(window_->Create(nullptr, RECT{x, y, x + size.cx, y + size.cy}, kWindowNormal))) return false;
   window_->SetTitle(u"Zimo");
   pointer_left_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) {
     if (e && e->id == FrameEvent::kMouseLeave && sender == QueryAs<ILWElement>(window_.get()).get())
@@ -664,11 +665,17 @@ ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) 
       FAILED(made->OnCreate(nullptr, nullptr))) {
     return nullptr;
   }
-  RECT tab{};
+  // Beside the tab, centred on it, so that it covers neither the page's title and tool bar nor the header; below
+  // the tab when the window leaves no room at its side.
+  RECT tab{}, strip{};
   QueryAs<ILWFrame>(shown->tab.get())->GetRect(&tab);
+  QueryAs<ILWFrame>(strip_.get())->GetRect(&strip);
   SIZE size{};
   made->GetSize(&size);
-  const RECT place{tab.left, tab.bottom + kTabTipGap, tab.left + size.cx, tab.bottom + kTabTipGap + size.cy};
+  RECT place{tab.right + kTabTipGap, (tab.top + tab.bottom - size.cy) / 2, 0, 0};
+  if (place.left + size.cx > strip.right) place = RECT{tab.left, tab.bottom + kTabTipGap, 0, 0};
+  place.right = place.left + size.cx;
+  place.bottom = place.top + size.cy;
   if (FAILED(made->Create(window_.get(), place, kWindowBorderless | kWindowTool | kWindowNoActivate))) return nullptr;
   made->ShowWindow(kShowNA);
   tab_tip_ = made;
@@ -725,7 +732,7 @@ void MainWindow::Impl::Close() {
 MainWindow::MainWindow(IMVCore* core) : impl_(std::make_unique<Impl>(core)) {}
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::Create() { return impl_->Create(); }
+bool MainWindow::Create(int cascade) { return impl_->Create(cascade); }
 void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf(name, online); }
 void MainWindow::SetConnected(bool connected) { impl_->SetConnected(connected); }
 void MainWindow::SetOnClose(std::function<void()> on_close) { impl_->on_close_ = std::move(on_close); }
@@ -788,9 +795,9 @@ void UseOffscreenWithoutDisplay() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host) {
+std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host, int cascade) {
   auto panel = std::make_unique<MainWindow>(host.core());
-  if (!panel->Create()) {
+  if (!panel->Create(cascade)) {
     std::fprintf(stderr, "zimo: the main window cannot be built\n");
     return nullptr;
   }

@@ -41,8 +41,9 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  /// Builds the window from its layout. False (and logged) when the skin lacks it.
-  bool Create();
+  /// Builds the window from its layout, `cascade` steps down and to the right of the first host's
+  /// place. False (and logged) when the skin lacks it.
+  bool Create(int cascade = 0);
   void SetSelf(std::u16string_view name, bool online);
   /// Whether the host is connected to the server: online without it shows as connecting. Connected until told.
   void SetConnected(bool connected);
@@ -94,7 +95,8 @@ class ZimoHost;
 /// Opens and shows the main panel over a started host: the signed-in user and
 /// whether online, the buddies of "buddies.txt" in the user's folder, the
 /// extensions' pages. Null (and a line on standard error) when it cannot be built.
-std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host);
+/// `cascade` steps the window down and to the right of where the first host's opens (WindowSlot).
+std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host, int cascade = 0);
 /// For "zimo --screenshot FILE [--page PAGE]": opens the main panel, brings the tab of
 /// `page` to the front once it is there ("buddies", "microblog" or a page id; empty:
 /// the panel's own), waits until idle, saves the window and closes it. 0 on success,

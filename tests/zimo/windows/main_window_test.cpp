@@ -21,6 +21,7 @@
 #include "zimo/core/demo_buddies.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
+#include "zimo/windows/window_slot.h"
 
 namespace {
 
@@ -214,6 +215,54 @@ TEST_F(MainWindowTest, AHiddenExtensionGetsNoTabAndTheScreenshotIsAPicture) {
   EXPECT_EQ(img.height(), 640);
   panel.Close();
   EXPECT_FALSE(panel.SaveScreenshot(file, &error));
+}
+
+// Two hosts of one user: the second's window opens down and to the right of the first's, never over it, and a
+// slot comes free when its host ends, or died.
+TEST_F(MainWindowTest, ASecondHostsWindowOpensCascadedFromTheFirst) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  auto first = std::make_unique<zimo::WindowSlot>(folder.path());
+  zimo::WindowSlot second(folder.path());
+  EXPECT_EQ(first->index(), 0);
+  EXPECT_EQ(second.index(), 1);
+  first.reset();
+  EXPECT_EQ(zimo::WindowSlot(folder.path()).index(), 0) << "the first host ended";
+  {
+    QFile dead(folder.path() + "/window-0.lock");  // as a host that was killed left it
+    ASSERT_TRUE(dead.open(QIODevice::WriteOnly));
+    dead.write("999999\nzimo\n\n");
+  }
+  EXPECT_EQ(zimo::WindowSlot(folder.path()).index(), 0) << "the first host died";
+
+  std::vector<RECT> places;
+  for (int cascade : {0, second.index()}) {
+    zimo::MainWindow panel(core_.get());
+    ASSERT_TRUE(panel.Create(cascade));
+    panel.Show();
+    RECT r{};
+    panel.window()->GetWindowRect(&r);
+    places.push_back(r);
+    panel.Close();
+  }
+  EXPECT_GT(places[1].left, places[0].left);
+  EXPECT_GT(places[1].top, places[0].top);
+  EXPECT_EQ(places[1].right - places[1].left, places[0].right - places[0].left);
+}
+
+// Below its first width the publishing box's buttons would run into the publish button: the window goes no smaller.
+TEST_F(MainWindowTest, TheWindowKeepsItsMinimumSize) {
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  RECT r{};
+  panel.window()->GetWindowRect(&r);
+  ASSERT_EQ(panel.window()->MoveWindow(RECT{r.left, r.top, r.left + 200, r.top + 300}), S_OK);
+  ui::Idle();
+  panel.window()->GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 320);
+  EXPECT_EQ(r.bottom - r.top, 480);
+  panel.Close();
 }
 
 TEST(BuddyFile, ANewProfileOfTheDemoAccountStartsWithTheDemoWorldsBuddies) {
