@@ -23,6 +23,7 @@ constexpr WORD kBlockSub = 0x0006;
 constexpr WORD kUnblockSub = 0x0007;
 
 // Change masks of the user-info notice.
+constexpr DWORD kFansCountChanged = 0x20;
 constexpr DWORD kIdolCountChanged = 0x40;
 constexpr DWORD kIsIdolChanged = 0x400;
 constexpr DWORD kIsFanChanged = 0x800;
@@ -82,21 +83,26 @@ class CRelationService final : public com::Object<IHostRelationService> {
 
   void Apply(WORD sub, DWORD uin, DWORD self, IMVData* reply) {
     const RelationLists& r = data_.relations;
+    BOOL was_idol = FALSE;
+    r.idols->IsIdol(uin, &was_idol);
     DWORD changed = 0;
     switch (sub) {
       case kFollowSub:
         r.idols->AddIdol(uin, 1);
         changed = kIsIdolChanged;
+        if (!was_idol) changed |= StepFans(uin, +1);
         break;
       case kUnfollowSub:
         r.idols->RemoveIdol(uin, 1);
         changed = kIsIdolChanged;
+        if (was_idol) changed |= StepFans(uin, -1);
         break;
       case kBlockSub:
         r.blocks->AddBlock(uin, 0);
         r.idols->RemoveIdol(uin, 1);
         r.fans->SetFan(uin, FALSE, 0);
         changed = kIsBlockedChanged | kIsIdolChanged | kIsFanChanged;
+        if (was_idol) changed |= StepFans(uin, -1);
         break;
       case kUnblockSub:
         r.blocks->RemoveBlock(uin, 0);
@@ -114,6 +120,16 @@ class CRelationService final : public com::Object<IHostRelationService> {
     }
     const UserInfoChangeMap changes{{uin, changed}, {self, kIdolCountChanged}};
     core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
+  }
+
+  // The user followed or left is one fan more or less, as the server counts now: the views that show the count
+  // follow without asking the server. Nothing when the count was never known.
+  DWORD StepFans(DWORD uin, int step) {
+    DWORD fans = 0;
+    if (FAILED(data_.relations.fan_counts->GetCount(uin, &fans))) return 0;
+    if (step < 0 && fans == 0) return 0;
+    data_.relations.fan_counts->SetCount(uin, step < 0 ? fans - 1 : fans + 1, 0);
+    return kFansCountChanged;
   }
 
   CHostCore* core_;  // outlives the service: the core holds it

@@ -171,6 +171,33 @@ TEST_F(TipsTest, FollowOnTheCardIsReportedAndItsButtonsFollowTheRelationWherever
   EXPECT_EQ(reports->Count(u"0x80022de"), 1);
 }
 
+// Following from the card makes the user one follower more at once, as the server now counts; leaving, one less.
+TEST_F(TipsTest, FollowingAndUnfollowingFromTheCardChangeItsFollowerCountAtOnce) {
+  ASSERT_EQ(Show(kKate), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  ComPtr<ILWWindow> tip = Tip();
+  const auto followers = [&] { return ui::ShownText(ui::Find(Tip().get(), u"FansCount").get()); };
+  ASSERT_EQ(followers(), u"Followers 0");
+  ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"AddIdol").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(kKate) != 0; }));
+  ui::Idle();
+  EXPECT_EQ(followers(), u"Followers 1");
+  // Shown again for the same user, from what the host keeps.
+  ASSERT_EQ(tips_->HideTips(0), S_OK);
+  ASSERT_EQ(Show(kKate), S_OK);
+  ASSERT_TRUE(Tip());
+  EXPECT_EQ(followers(), u"Followers 1");
+
+  ASSERT_TRUE(ui::Click(ui::Find(Tip().get(), u"CancelIdol").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(kKate) == 0; }));
+  ui::Idle();
+  EXPECT_EQ(followers(), u"Followers 0");
+  server::Statement fans = world_.server().db().Prepare("SELECT COUNT(*) FROM follows WHERE idol_uin = ?1");
+  fans.Bind(1, kKate);
+  ASSERT_TRUE(fans.Step());
+  EXPECT_EQ(fans.ColumnInt(0), 0) << "as the server counts";
+}
+
 TEST_F(TipsTest, ACardShowsLargeFollowerCountsInTenThousandsAndHidesAnEmptyIntroduction) {
   auto card = Card();
   struct Case {
