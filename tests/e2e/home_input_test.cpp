@@ -113,10 +113,23 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputNormal");
   ui::Screenshot(panel->window(), "home_input_folded");
 
+  // Where the text starts: after the pen while folded, at the box's own margin once the pen is gone.
+  const auto text_indent = [&] {
+    RECT box{}, text{};
+    QueryAs<ILWFrame>(ui::Find(home.get(), u"MsgPanel").get())->GetRect(&box);
+    QueryAs<ILWFrame>(edit.get())->GetRect(&text);
+    return text.left - box.left;
+  };
+  RECT pen{}, panel_rect{};
+  QueryAs<ILWFrame>(ui::Find(home.get(), u"MsgPen").get())->GetRect(&pen);
+  QueryAs<ILWFrame>(ui::Find(home.get(), u"MsgPanel").get())->GetRect(&panel_rect);
+  EXPECT_GE(text_indent(), pen.right - panel_rect.left);
+
   ASSERT_TRUE(ui::Click(edit.get()));
   ui::Idle();
   EXPECT_EQ(Height(u"InputMsgEdit"), 70);
   EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputHighLight");
+  EXPECT_LE(text_indent(), 4) << "no room left where the pen was";
   EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"TaskPanel").get()));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
   ui::Idle();
@@ -136,6 +149,7 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
   ASSERT_EQ(mine.size(), before + 1);
   EXPECT_EQ(mine.back(), std::make_pair(1, std::u16string(u"hi")));
   EXPECT_EQ(Height(u"InputMsgEdit"), 23) << "folded again";
+  EXPECT_GE(text_indent(), pen.right - panel_rect.left);
   EXPECT_EQ(look(), u"com.mirevo.skrib:SkribEmbed_EditInputNormal");
   // The server tells the sender's host too, and the message comes to the head of the list.
   EXPECT_TRUE(world.RunUntil([&] {

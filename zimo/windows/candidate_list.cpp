@@ -1,7 +1,8 @@
-// The host's drop-down of name candidates: a popup of one row a candidate under
-// the text being typed. The edit offers it its keys; a click or Enter picks a row.
-// Asked for one, the list has a search line of its own above the rows: what is typed
-// there goes to the caller, who shows the list again with the matching candidates.
+// The host's drop-down of name candidates: a framed popup of one row a candidate, a head
+// and the name, under the text being typed, or over it where the screen ends below. The
+// edit offers it its keys; a click, Enter or Tab picks a row. Asked for one, the list has
+// a search line of its own above the rows and takes the keys itself: what is typed there
+// goes to the caller, who shows the list again with the matching candidates.
 
 #include "zimo/windows/candidate_list.h"
 
@@ -12,19 +13,25 @@
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/candidate_list.h"
 
 namespace zimo {
 namespace {
 
-constexpr LONG kRowHeight = 24;
+constexpr LONG kRowHeight = 26;
 constexpr LONG kWidth = 220;
+constexpr LONG kEdge = 1;  // the frame's line, which the rows leave free
 constexpr LONG kPad = 8;
+constexpr LONG kHead = 20;
 constexpr LONG kSearchHeight = 30;
+constexpr char16_t kHeadImage[] = u"sysres:Zimo\\Avatar_Buddy.png";
+constexpr char16_t kRowPadding[] = u"33,0,8,0";  // the text after the head
 constexpr DWORD kWithSearchLine = 1;
 constexpr COLORREF kChosenColor = 0xFFE3ECFB;
 constexpr COLORREF kListColor = 0xFFFFFFFF;
@@ -35,6 +42,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     lw::ResetRelay(clicks_.get());
     lw::ResetRelay(typed_.get());
     lw::ResetRelay(search_keys_.get());
+    lw::ResetRelay(left_.get());
     if (popup_) popup_->CloseWindow(FALSE);
   }
 
@@ -57,7 +65,22 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     chosen_ = 0;
     Mark();
     if (in_search_ && was_shown) return S_OK;  // stays where it is while the user types
-    return popup_->PopupAt(x, y + line_height);
+    const POINT at = Place(x, y, line_height);
+    UINT_PTR made = 0;
+    popup_->GetHWND(&made);
+    if (search_ && !made) {
+      // A window typed into, without a frame of the window system's: a drop-down of the owner's.
+      SIZE size{};
+      popup_->GetSize(&size);
+      const RECT place{at.x, at.y, at.x + size.cx, at.y + size.cy};
+      ComPtr<ILWWindow> window;
+      if (auto frame = QueryAs<ILWFrame>(owner)) frame->GetOwnerWindow(window.Put());
+      if (FAILED(popup_->Create(window.get(), place, kWindowBorderless | kWindowTool | kWindowTopMost))) return E_FAIL;
+    }
+    const HRESULT hr = popup_->PopupAt(at.x, at.y);
+    // The search line takes what is typed, the arrows and Enter.
+    if (SUCCEEDED(hr) && search_ && search_line_) search_line_->SetFocus();
+    return hr;
   }
   HRESULT Hide(DWORD flag) override {
     const bool was_shown = Shown();
@@ -109,34 +132,83 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (popup_) popup_->IsWindowVisible(&visible);
     return visible != FALSE;
   }
-  // One popup for the life of the list; its rows are made again for every showing.
+  // Below the line at (x, y), inside the screen that holds it: over the line when there is no room below.
+  POINT Place(LONG x, LONG y, LONG line_height) const {
+    SIZE size{};
+    popup_->GetSize(&size);
+    const RECT work = Util::LW::GetWorkArea(POINT{x, y});
+    POINT at{x, y + line_height};
+    if (at.y + size.cy > work.bottom && y - size.cy >= work.top) at.y = y - size.cy;
+    at.x = std::max(work.left, std::min(at.x, work.right - size.cx));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - size.cy));
+    return at;
+  }
+  // One popup for the life of the list; its rows are made again for every showing. With a search line it is a
+  // window that takes the focus, so that the line can be typed into; without, the owner's edit keeps it.
   bool Build(IUnknown* owner) {
+    if (popup_ && popup_search_ != search_) Drop();
     if (!popup_) {
-      popup_ = Util::LW::Create<ILWPopupWindow>();
+      if (search_) {
+        popup_ = ComPtr<ILWPopupWindow>(Util::LW::Create<ILWInputWindow>().get());
+      } else {
+        popup_ = Util::LW::Create<ILWPopupWindow>();
+      }
       if (!popup_) return false;
+      popup_search_ = search_;
+      // A click elsewhere takes the activation from it, or tells it so: it hides then, as after a choice.
+      if (auto host = QueryAs<ILWListenerHost>(popup_.get())) host->AddListener(left_.get());
       popup_->SetBackgroundColor(kListColor);
+      QueryAs<ILWElement>(popup_.get())->SetClass(u"Card");
       if (auto frame = QueryAs<ILWFrame>(owner)) {
         ComPtr<ILWWindow> window;
         if (SUCCEEDED(frame->GetOwnerWindow(window.Put())) && window) popup_->SetOwnerWindow(window.get());
       }
     }
     for (auto& row : rows_) row->Destroy();
+    for (auto& head : heads_) head->Destroy();
     rows_.clear();
+    heads_.clear();
     if (!BuildSearchLine()) return false;
-    const LONG first = search_ ? kSearchHeight : 0;
-    const LONG height = first + kRowHeight * static_cast<LONG>(texts_.size());
+    const LONG first = kEdge + (search_ ? kSearchHeight : 0);
+    const LONG height = first + kRowHeight * static_cast<LONG>(texts_.size()) + kEdge;
     popup_->SetSize(kWidth, height);
     for (size_t i = 0; i < texts_.size(); ++i) {
       auto row = Util::LW::Create<ILWStatic>();
-      if (!row) return false;
+      auto head = Util::LW::Create<ILWImageStatic>();
+      if (!row || !head) return false;
       row->SetText(texts_[i]);
       const LONG top = first + kRowHeight * static_cast<LONG>(i);
-      row->SetWindowPos(kPad, top, kWidth - kPad, top + kRowHeight);
+      // The row is the whole line, so that it lights up and takes a click from edge to edge; its text starts
+      // after the head, which lies over it.
+      row->SetWindowPos(kEdge, top, kWidth - kEdge, top + kRowHeight);
+      auto row_element = QueryAs<ILWElement>(row.get());
+      row_element->SetAttribute(u"padding", kRowPadding);
+      row_element->SetAttribute(u"singleline", u"true");
+      row_element->SetAttribute(u"ellipsis", u"true");
+      head->SetImage(kHeadImage);
+      head->SetStretch(TRUE);
+      const LONG head_top = top + (kRowHeight - kHead) / 2;
+      head->SetWindowPos(kPad, head_top, kPad + kHead, head_top + kHead);
       popup_->AddChild(QueryAs<ILWElement>(row.get()).get());
+      popup_->AddChild(QueryAs<ILWElement>(head.get()).get());
       QueryAs<ILWControlEvents>(row.get())->AdviseEvent(ToId(ControlEvent::kClick), clicks_.get());
+      QueryAs<ILWControlEvents>(head.get())->AdviseEvent(ToId(ControlEvent::kClick), clicks_.get());
       rows_.push_back(row);
+      heads_.push_back(head);
     }
     return true;
+  }
+  // The popup of the other kind goes, with what it held.
+  void Drop() {
+    Hide(0);
+    for (auto& row : rows_) row->Destroy();
+    for (auto& head : heads_) head->Destroy();
+    rows_.clear();
+    heads_.clear();
+    search_line_.Reset();
+    if (auto host = QueryAs<ILWListenerHost>(popup_.get())) host->RemoveListener(left_.get());
+    popup_->CloseWindow(FALSE);
+    popup_.Reset();
   }
   bool BuildSearchLine() {
     if (!search_) {
@@ -146,7 +218,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (!search_line_) {
       search_line_ = Util::LW::Create<ILWEdit>();
       if (!search_line_) return false;
-      search_line_->SetWindowPos(kPad, 4, kWidth - kPad, kSearchHeight - 4);
+      search_line_->SetWindowPos(kPad, kEdge + 4, kWidth - kPad, kEdge + kSearchHeight - 4);
       QueryAs<ILWElement>(search_line_.get())->SetName(u"CandidateSearch");
       search_line_->SetDefaultText(u"Search");
       popup_->AddChild(QueryAs<ILWElement>(search_line_.get()).get());
@@ -184,11 +256,14 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     for (size_t i = 0; i < rows_.size(); ++i)
       rows_[i]->SetBackgroundColor(static_cast<int>(i) == chosen_ ? kChosenColor : 0);
   }
+  // A row's head picks the row as its text does.
   HRESULT OnRowClick(ILWElement* sender) {
-    const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const ComPtr<ILWStatic>& row) {
-      return QueryAs<IUnknown>(row.get()) == QueryAs<IUnknown>(sender);
-    });
-    if (at != rows_.end()) Choose(static_cast<int>(at - rows_.begin()));
+    const ComPtr<IUnknown> clicked = QueryAs<IUnknown>(sender);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (QueryAs<IUnknown>(rows_[i].get()) != clicked && QueryAs<IUnknown>(heads_[i].get()) != clicked) continue;
+      Choose(static_cast<int>(i));
+      break;
+    }
     return S_OK;
   }
   void Choose(int index) {
@@ -204,12 +279,14 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
   }
 
   ComPtr<ILWPopupWindow> popup_;
+  bool popup_search_ = false;  // the popup is the kind that takes the focus
   ComPtr<ILWEdit> search_line_;
   bool search_ = false;
   bool in_search_ = false;
   std::u16string search_text_;
   ComPtr<IMVCallbackKey> input_text_;
   std::vector<ComPtr<ILWStatic>> rows_;
+  std::vector<ComPtr<ILWImageStatic>> heads_;
   std::vector<std::u16string> texts_;
   int chosen_ = 0;
   ComPtr<IMVCallbackKey> selected_, hidden_;
@@ -217,6 +294,10 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
       lw::MakeControlEventRelay([this](DWORD, ILWElement* sender, IMVData*) { return OnRowClick(sender); });
   ComPtr<ILWControlEventListener> typed_ =
       lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData*) { return OnSearchTyped(); });
+  ComPtr<ILWFrameListener> left_ = lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+    if (event && event->id == FrameEvent::kWindowDeactivated && Shown()) Hide(1);
+    return S_OK;
+  });
   ComPtr<ILWFrameListener> search_keys_ = lw::MakeFrameRelay(
       [this](ILWElement*, LWEvent* event, BOOL* handled, LRESULT*) { return OnSearchKey(event, handled); });
 };

@@ -26,6 +26,7 @@ constexpr LONG kWidth = 160;
 constexpr LONG kFaceSize = 20;
 constexpr LONG kPad = 6;
 constexpr LONG kTextLeft = kPad * 2 + kFaceSize;
+constexpr LONG kEdge = 1;  // the frame's line, which the rows leave free
 constexpr COLORREF kChosenColor = 0xFFE3ECFB;
 constexpr COLORREF kListColor = 0xFFFFFFFF;
 
@@ -126,6 +127,7 @@ class CFacePopup final : public com::Object<IHostFacePopup> {
       popup_ = Util::LW::Create<ILWPopupWindow>();
       if (!popup_) return false;
       popup_->SetBackgroundColor(kListColor);
+      QueryAs<ILWElement>(popup_.get())->SetClass(u"Card");
       ComPtr<ILWWindow> window;
       if (auto frame = QueryAs<ILWFrame>(edit_.get());
           frame && SUCCEEDED(frame->GetOwnerWindow(window.Put())) && window)
@@ -135,13 +137,13 @@ class CFacePopup final : public com::Object<IHostFacePopup> {
     for (auto& image : images_) image->Destroy();
     rows_.clear();
     images_.clear();
-    popup_->SetSize(kWidth, kRowHeight * static_cast<LONG>(matches_.size()));
+    popup_->SetSize(kWidth, kRowHeight * static_cast<LONG>(matches_.size()) + 2 * kEdge);
     for (size_t i = 0; i < matches_.size(); ++i) {
       auto row = Util::LW::Create<ILWStatic>();
       auto image = Util::LW::Create<ILWImageStatic>();
       if (!row || !image) return false;
-      const LONG top = kRowHeight * static_cast<LONG>(i);
-      row->SetWindowPos(kTextLeft, top, kWidth, top + kRowHeight);
+      const LONG top = kEdge + kRowHeight * static_cast<LONG>(i);
+      row->SetWindowPos(kTextLeft, top, kWidth - kEdge, top + kRowHeight);
       row->SetText(FormOf(matches_[i].get(), kFaceFormCode));
       CMVBSTR path;
       if (SUCCEEDED(matches_[i]->GetImagePath(&path))) image->SetImage(path.Str());

@@ -39,6 +39,8 @@
 namespace {
 
 constexpr LONG kCompactEdit = 23, kExpandedEdit = 70, kPanelExtra = 5;
+// Compact, the text starts after the pen; expanded, where the pen was, at the box's own margin.
+constexpr RECT kCompactEditMargin{24, 2, 4, 0}, kExpandedEditMargin{4, 2, 4, 0};
 constexpr LONG kScrolledOutRoom = 26;  // the box counts as gone once less than this shows
 // The box's frame at rest and while the user writes, from the skin.
 constexpr char16_t kNormalLook[] = u"com.mirevo.skrib:SkribEmbed_EditInputNormal";
@@ -372,6 +374,7 @@ class CHomeEmbedInputCtrl final
       FireReport(u"0x80024f2");
       SKLOG(3, u"Skrib|BroadCast", u"the home page's publishing box was opened");
     }
+    QueryAs<ILWFrame>(edit_.get())->SetMargin(kExpandedEditMargin);
     SetEditHeight(kExpandedEdit);
     first_expansion_ = false;
     ReportAction(kReportExpanded);
@@ -393,6 +396,7 @@ class CHomeEmbedInputCtrl final
     pen_->SetHidden(FALSE);
     count_panel_->SetHidden(TRUE);
     task_panel_->SetHidden(TRUE);
+    QueryAs<ILWFrame>(edit_.get())->SetMargin(kCompactEditMargin);
     SetEditHeight(kCompactEdit);
   }
 

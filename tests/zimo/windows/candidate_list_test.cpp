@@ -1,0 +1,119 @@
+// The host's drop-down of name candidates, driven with real keys: with its search line it takes what is typed and
+// Enter without a click, Escape closes it and says so; it has a frame, and stays inside the screen.
+
+#include "zimo/windows/candidate_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/screens.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/candidate_list.h"
+#include "support/callback_log.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+
+namespace {
+
+class CandidateListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    owner_ = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(owner_->Create(nullptr, RECT{100, 100, 500, 400}, kWindowNormal), S_OK);
+    owner_->ShowWindow(kShowNormal);
+    ASSERT_EQ(zimo::CreateCandidateList(IHostCandidateList::kIid, list_.PutVoid()), S_OK);
+    names_ = Util::Data::CreateMVArray();
+    for (const char16_t* name : {u"Ben Cole(@ben_cole)", u"Marta Silva(@marta_silva)", u"马宇(@ma_yu)"})
+      names_->Append(std::u16string(name));
+  }
+  void TearDown() override {
+    list_.Reset();
+    owner_->CloseWindow(FALSE);
+    ui::Idle();
+    EXPECT_EQ(ui::LiveWindows(), 0);
+  }
+  HRESULT Show(POINT at, DWORD search) {
+    return list_->Show(at.x, at.y, 20, names_.get(), owner_.get(), selected_.get(), search, search ? 1 : 4,
+                       search ? typed_.get() : nullptr, hidden_.get());
+  }
+  ComPtr<ILWWindow> Popup() { return ui::WindowShowing(u"Ben Cole(@ben_cole)"); }
+
+  ComPtr<ILWWindow> owner_;
+  ComPtr<IHostCandidateList> list_;
+  ComPtr<IMVArray> names_;
+  ComPtr<support::CCallbackLog> selected_ = com::Make<support::CCallbackLog>();
+  ComPtr<support::CCallbackLog> typed_ = com::Make<support::CCallbackLog>();
+  ComPtr<support::CCallbackLog> hidden_ = com::Make<support::CCallbackLog>();
+};
+
+TEST_F(CandidateListTest, WithItsSearchLineItTakesTheKeysWithoutAClick) {
+  ASSERT_EQ(Show(POINT{150, 150}, 1), S_OK);
+  ui::Idle();
+  ComPtr<ILWWindow> popup = Popup();
+  ASSERT_TRUE(popup);
+  auto line = ui::Find(popup.get(), u"CandidateSearch");
+  ASSERT_TRUE(line);
+  // Keys go to the window with the focus: the list's, and there its search line.
+  ASSERT_TRUE(ui::Key(line.get(), Qt::Key_M, Qt::NoModifier, QStringLiteral("m")));
+  ASSERT_EQ(typed_->calls.size(), 1u);
+  EXPECT_EQ(typed_->calls[0].data->Value(CandidateKey::kInputText), u"m");
+  ASSERT_TRUE(ui::Key(line.get(), Qt::Key_Down));
+  ASSERT_TRUE(ui::Key(line.get(), Qt::Key_Return));
+  ASSERT_EQ(selected_->calls.size(), 1u);
+  EXPECT_EQ(selected_->calls[0].data->Value(CandidateKey::kSelText), u"Marta Silva(@marta_silva)");
+  BOOL shown = TRUE;
+  list_->IsShown(&shown);
+  EXPECT_FALSE(shown);
+
+  ASSERT_EQ(Show(POINT{150, 150}, 1), S_OK);
+  ui::Idle();
+  hidden_->calls.clear();
+  ASSERT_TRUE(ui::Key(ui::Find(Popup().get(), u"CandidateSearch").get(), Qt::Key_Escape));
+  list_->IsShown(&shown);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(hidden_->calls.size(), 1u) << "the caller hears that it went";
+}
+
+TEST_F(CandidateListTest, ItIsFramedWithAHeadARowAndStaysInsideTheScreen) {
+  Util::LW::ScopedScreens screens({{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}}});
+  for (DWORD search : {0u, 1u}) {
+    SCOPED_TRACE(search ? "with its search line" : "under the edit");
+    // Near the bottom right corner: it opens over the line, and left of the point.
+    ASSERT_EQ(Show(POINT{760, 500}, search), S_OK);
+    ui::Idle();
+    ComPtr<ILWWindow> popup = Popup();
+    ASSERT_TRUE(popup);
+    RECT r{};
+    popup->GetWindowRect(&r);
+    EXPECT_LE(r.right, 800);
+    EXPECT_LE(r.bottom, 500) << "over the line at 500";
+    EXPECT_GE(r.top, 0);
+    const QImage shot(ui::Screenshot(popup.get(), search ? "candidates_search" : "candidates"));
+    ASSERT_FALSE(shot.isNull());
+    const QColor inside = shot.pixelColor(shot.width() / 2, shot.height() - 4);
+    for (const QPoint edge : {QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                              QPoint(shot.width() / 2, 0), QPoint(shot.width() / 2, shot.height() - 1)}) {
+      EXPECT_NE(shot.pixelColor(edge), inside) << "the edge at " << edge.x() << "," << edge.y();
+    }
+    // A head beside each name, which picks the name as the name does.
+    auto name = ui::FindByText(popup.get(), u"马宇(@ma_yu)");
+    ASSERT_TRUE(name);
+    RECT text{};
+    QueryAs<ILWFrame>(name.get())->GetRect(&text);
+    ComPtr<ILWElement> head;
+    const POINT over_head{text.left - r.left + 12, (text.top + text.bottom) / 2 - r.top};
+    ASSERT_EQ(QueryAs<ILWFrame>(popup.get())->HitTest(over_head, head.Put()), S_OK);
+    ASSERT_TRUE(QueryAs<ILWImageStatic>(head.get()));
+    selected_->calls.clear();
+    ASSERT_TRUE(ui::Click(head.get()));
+    ASSERT_EQ(selected_->calls.size(), 1u);
+    EXPECT_EQ(selected_->calls[0].data->Value(CandidateKey::kSelText), u"马宇(@ma_yu)");
+  }
+}
+
+}  // namespace
