@@ -207,9 +207,14 @@ TEST_F(RelationListTest, AFailedPageOffersItsRetryAndALateAnswerIsNotShownAsTheN
   // The last page is slow; the user goes back to the first meanwhile.
   world.server().controls().Add({kMicroblog, kIdolPage, server::ControlAction::kDelay, 3000});
   Click(u"LastPageBtn");
-  ComPtr<ILWElement> box = ui::Find(page.get(), u"PageNumEdit");
-  box.As<ILWEdit>()->SetText(u"1");
-  ASSERT_TRUE(ui::Key(box.get(), Qt::Key_Return));
+  ASSERT_NO_FATAL_FAILURE(EnterPage(QStringLiteral("1")));
+  ComPtr<ILWWindow> bubble;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    bubble = ui::WindowShowing(u"The page is still loading.");
+    return bubble != nullptr;
+  })) << "paging while a page is on its way says so in a bubble over the page number";
+  EXPECT_FALSE(ui::Screenshot(bubble.get(), "relation_list_still_loading").isEmpty());
   Settle();
   ASSERT_TRUE(WaitForCards(15));
   EXPECT_EQ(Text(u"PageNumEdit"), u"1");
