@@ -21,6 +21,8 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/profile/api/user_recommend.h"
+#include "zimo/windows/main_window.h"
+#include "zimo/windows/plugin_windows.h"
 
 namespace {
 
@@ -133,6 +135,49 @@ TEST_F(RecommendCardTest, TheReasonsSayHowManyAndAHostContactIsNamedAsTheUserNam
   QueryAs<ILWCalcSize>(card_.get())->CalcSize(500, 500, &size);
   EXPECT_EQ(size.cx, kRecommendCardWidth);
   EXPECT_EQ(size.cy, kRecommendCardHeight);
+}
+
+TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContactsAndTheirFollowButtonWorks) {
+  ui::EnsureApp();
+  support::TestWorld world{{.start = false}};
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, 10002), (10001, 10005)"));
+  world.StartHost();
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  zimo::MainWindow panel(world.core());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
+  ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
+  ComPtr<ILWWindow> cards = ui::WindowWith(u"RecommendReasonSta");
+  ASSERT_TRUE(cards) << "the cards open in a window of their own";
+  // The demo's first contacts: Ben Cole, followed already, and 张伟, not yet.
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::FindByText(cards.get(), u"Your Zimo buddy 张伟") != nullptr;
+  }));
+  // The second card, 张伟's, offers to follow.
+  auto card = [&](DWORD i) {
+    ComPtr<ILWElement> row, one;
+    QueryAs<ILWFrame>(cards.get())->GetChildAt(0, row.Put());
+    if (row) QueryAs<ILWFrame>(row.get())->GetChildAt(i, one.Put());
+    return one;
+  };
+  ComPtr<ILWElement> follow;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    follow = ui::Find(card(1).get(), u"AddIdol");
+    return follow && ui::IsShown(follow.get());
+  }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(card(0).get(), u"AddIdol").get())) << "Ben is followed already";
+  EXPECT_FALSE(ui::Screenshot(cards.get(), "recommend_cards_from_host").isEmpty());
+  ASSERT_TRUE(ui::Click(follow.get()));
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return SKUser::API::IsMyIdol(10005) != 0;
+  }));
+  panel.Close();
 }
 
 }  // namespace
