@@ -25,6 +25,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/base/api/item_ctrl.h"
 #include "ui/lists/api/list_pages.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
@@ -342,6 +343,20 @@ TEST_F(ListInfoPageTest, ANameClickOpensTheListsBroadcastsNewestFirst) {
   }));
   EXPECT_EQ(SubPageRows(), 15);
   EXPECT_EQ(Text(u"Tab_UserArray"), u"Members (31)");
+  // Newest first: the rows stand by falling sort values, which are the messages' times.
+  ComPtr<ILWFrame> container = ui::Find(page.get(), u"ItemContainer").As<ILWFrame>();
+  ComPtr<ILWElement> messages;
+  container->GetChildAt(0, messages.Put());
+  DWORD n = 0, last = 0xFFFFFFFF;
+  messages.As<ILWFrame>()->GetChildCount(&n);
+  for (DWORD i = 0; i < n; ++i) {
+    ComPtr<ILWElement> row;
+    messages.As<ILWFrame>()->GetChildAt(i, row.Put());
+    if (!ui::IsShown(row.get())) continue;
+    EXPECT_LE(ItemSortKey(row.get()), last) << "row " << i;
+    last = ItemSortKey(row.get());
+  }
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()), u"Friends") << "the title of the row's list";
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_messages").isEmpty());
 }
 
@@ -400,6 +415,7 @@ TEST_F(ListInfoPageTest, TheInfoTabShowsTheTagsAndTitlesThePageAndDeleteClosesIt
   EXPECT_FALSE(Shown(u"TagInfoSta02"));
   EXPECT_TRUE(Shown(u"EditBtn"));
   EXPECT_FALSE(Shown(u"FollowBtn"));
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()), u"Friends");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_about").isEmpty());
   ui::Later([] { ui::AnswerDialog(u"OK"); });
   Click(ui::Find(page.get(), u"DeleteBtn").get());
@@ -444,6 +460,56 @@ TEST_F(ListInfoPageTest, ScrollingToTheEndAddsFifteenUntilOverAHundredTwentyThen
   const std::u16string& url = world.opened_urls()[0].url;
   EXPECT_NE(url.find(u"from=im.Skrib.list.more"), std::u16string::npos);
   EXPECT_NE(url.find(u"/web/lists/4294968297?"), std::u16string::npos);
+}
+
+// Reloaded after a member left, page 3 of 31 used to show the 30 left as an empty list.
+TEST_F(ListInfoPageTest, AMemberGoneFromTheLastPageShowsTheNewLastPage) {
+  Start();
+  OpenList(server::kDemoBigListId, 1);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; }));
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 1; })) << SubPageRows();
+  Exec("DELETE FROM list_members WHERE list_id = 4294968297 AND uin = 10002");
+  ASSERT_EQ(QueryAs<IListInfoPage>(page.get())->Refresh(), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Text(u"PageNumEdit") == u"2" && SubPageRows() == 15; }))
+      << SubPageRows() << " rows on page " << QString::fromStdU16String(Text(u"PageNumEdit")).toStdString();
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/2");
+  EXPECT_FALSE(Shown(u"EmptyTipsPanel"));
+}
+
+TEST_F(ListInfoPageTest, ALongNameTagAndDescriptionWithMarkupShowAsPlainTextCutAtTheEdge) {
+  std::string longest(2000, 'w');
+  const std::string name = "<b>" + longest + "</b>\x01\t&amp;";
+  server::Statement s =
+      world.server().db().Prepare("UPDATE named_lists SET name = ?1, description = ?1, tag = ?2 WHERE id = 4294968297");
+  s.Bind(1, QString::fromStdString(name)).Bind(2, QString::fromStdString("<i>" + longest + "</i>"));
+  ASSERT_TRUE(s.Run());
+  Start();
+  Open(kAlice, 0);
+  ComPtr<ILWElement> row;
+  ForRows([&](ILWElement* r) {
+    if (!row) row = r;
+  });
+  ASSERT_TRUE(row);
+  const std::u16string shown = ui::ShownText(ui::Find(row.get(), u"ListNameSta").get());
+  EXPECT_EQ(shown.substr(0, 3), u"<b>") << "markup shows as it is";
+  RECT row_rect{}, name_rect{};
+  QueryAs<ILWFrame>(row.get())->GetRect(&row_rect);
+  ui::Find(row.get(), u"ListNameSta").As<ILWFrame>()->GetRect(&name_rect);
+  EXPECT_LE(name_rect.right, row_rect.right) << "the name ends inside its row";
+  EXPECT_TRUE(ui::IsShown(ui::Find(row.get(), u"DeleteBtn").get())) << "the buttons keep their room";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_long_name").isEmpty());
+
+  OpenList(server::kDemoBigListId, 3);
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"DescInfoSta"); }));
+  ComPtr<ILWFrame> info = ui::Find(page.get(), u"ListNameSta").As<ILWFrame>();
+  RECT info_rect{}, page_rect{};
+  info->GetRect(&info_rect);
+  QueryAs<ILWFrame>(page.get())->GetRect(&page_rect);
+  EXPECT_LE(info_rect.right, page_rect.right);
+  EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"DeleteBtn").get()));
+  EXPECT_EQ(Text(u"TagInfoSta00").substr(0, 3), u"<i>");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_long_name").isEmpty());
 }
 
 }  // namespace

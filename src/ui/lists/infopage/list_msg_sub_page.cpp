@@ -10,6 +10,7 @@
 #include "core/api/strings.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/fmt_string.h"
+#include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
 #include "social/api/lists/list_keys.h"
@@ -88,6 +89,10 @@ class CListMsgSubPage final : public CListInfoSubPage {
   }
   ~CListMsgSubPage() override {
     link_->Detach();
+    if (panel_notices_) {
+      if (auto host = QueryAs<ILWListenerHost>(panel_.get())) host->RemoveListener(panel_notices_.get());
+      lw::ResetRelay(panel_notices_.get());
+    }
     if (items_) {
       items_->ReleaseAllItems();
       items_->SetItemHost(nullptr);
@@ -98,6 +103,11 @@ class CListMsgSubPage final : public CListInfoSubPage {
     CListInfoSubPage::Init(list_id, panel, view, owner);
     if (ComPtr<ISkribList> list = FindList(list_id, TRUE)) list->GetMsgArray(msgs_.Put());
     if (auto sort = QueryAs<ILWSortContainer>(panel)) sort->SetCompareSink(CreateSortKeyCompareSink().get());
+    if (auto host = QueryAs<ILWListenerHost>(panel)) {
+      panel_notices_ =
+          lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) { return OnPanelNotify(event); });
+      host->AddListener(panel_notices_.get());
+    }
   }
 
   bool UseLoadingItemBg() const override { return true; }
@@ -198,6 +208,21 @@ class CListMsgSubPage final : public CListInfoSubPage {
     } else {
       SetNormal();
     }
+  }
+
+  // While the page is resized the panel keeps its width; afterwards it stretches again.
+  HRESULT OnPanelNotify(LWEvent* event) {
+    if (!event || !panel_) return S_FALSE;
+    if (event->id != FrameEvent::kResizeBegin && event->id != FrameEvent::kResizeEnd) return S_FALSE;
+    panel_->SetAnchor(event->id == FrameEvent::kResizeBegin ? u"TOPLEFT" : u"TOPLEFT, RIGHT");
+    BOOL updating = FALSE;
+    panel_->IsInUpdate(&updating);
+    if (updating) {
+      panel_->EndUpdate();
+      panel_->BeginUpdate();
+    }
+    panel_->Invalidate(FALSE);
+    return S_FALSE;
   }
 
   HRESULT OnMsgIdList(LONG result, IMVData* record) {
@@ -316,6 +341,7 @@ class CListMsgSubPage final : public CListInfoSubPage {
   ComPtr<ISkribMsgItemCtrlMgr> items_;
   ComPtr<ISkribListMsgArray> msgs_;
   ComPtr<IMVArray> pending_;
+  ComPtr<ILWFrameListener> panel_notices_;
   CMVStringW empty_text_;
   CCallbackSinkHolder<ReplySink<CListMsgSubPage>> ids_{this};
   CCallbackSinkHolder<CallbackKeySink<CListMsgSubPage>> bodies_{this};
