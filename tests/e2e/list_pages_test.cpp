@@ -12,6 +12,7 @@
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/frame.h"
+#include "platform/lw/api/menu.h"
 #include "server/demo/demo_lists.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_users.h"
@@ -243,6 +244,37 @@ TEST_F(ListArrayPageTest, DeleteAsksFirstThenHidesTheRow) {
   ASSERT_TRUE(WaitFor([&] { return !ui::IsShown(friends.get()); }));
   EXPECT_EQ(Requests(kDelete), 1);
   EXPECT_EQ(reports->Count(u"0x8001a64"), 2);
+}
+
+TEST_F(ListArrayPageTest, ARowsMenuOffersWhatTheStandingAllowsAndSharesTheList) {
+  auto input = com::Make<support::CBroadcastRecorder>();
+  world.host().SetOnCoreReady([input](zimo::CHostCore& core) {
+    core.AddHostService(ISkribInputMgr::kIid,
+                        [input] { return ComPtr<IUnknown>(static_cast<ISkribInputMgr*>(input.get())); });
+  });
+  Start();
+  Open(kAlice, 0);
+  ComPtr<ILWElement> friends = Row(u"Friends");
+  ASSERT_TRUE(friends);
+  auto reports = com::Make<support::CReportLog>();
+  bool offered = false;
+  ui::Later([&] {
+    ComPtr<ILWMenu> menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+    auto has = [&](std::u16string_view name) {
+      ComPtr<ILWMenuItem> item;
+      return menu && SUCCEEDED(menu->FindItem(name, item.Put())) && item;
+    };
+    offered = has(u"IDM_ReadListDetail") && has(u"IDM_EditList") && has(u"IDM_DelList") && has(u"IDM_ShareList") &&
+              !has(u"IDM_FollowList") && !has(u"IDM_UnFollowList") && !has(u"IDM_ExitList");
+    ui::ChooseMenuItem(u"Share");
+  });
+  ASSERT_TRUE(ui::RightClick(ui::Find(friends.get(), u"ListDecribe").get()));
+  world.Settle();
+  ui::Idle();
+  EXPECT_TRUE(offered) << "an own list: edit and delete, no follow";
+  EXPECT_EQ(reports->Count(u"0x8001a6f"), 1);
+  ASSERT_EQ(input->texts.size(), 1u);
+  EXPECT_NE(input->texts[0].find(u"Friends"), std::u16string::npos);
 }
 
 TEST_F(ListArrayPageTest, OfflineARowsClickOnlyReports) {

@@ -198,6 +198,9 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
   }
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    // The pointer's presses reach the row through whichever of its children lies under the pointer.
+    if (event && event->id == FrameEvent::kRightDown) ShowContextMenu();
+    if (event && event->id == FrameEvent::kDoubleClick) Act(Trigger::kRowDoubleClick);
     if (event && IsSelf(sender)) {
       switch (event->id) {
         case FrameEvent::kMouseEnter:
@@ -205,12 +208,6 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
           break;
         case FrameEvent::kMouseLeave:
           info_panel_->SetClass(kNormalStyle);
-          break;
-        case FrameEvent::kRightDown:
-          ShowContextMenu();
-          break;
-        case FrameEvent::kDoubleClick:
-          Act(Trigger::kRowDoubleClick);
           break;
         case FrameEvent::kSizeChanged:
           AdjustNameWidth();
