@@ -31,6 +31,8 @@ constexpr const char* kSeed[] = {
     "INSERT OR IGNORE INTO messages (id, sender_uin, time, type, content_type, text) "
     "SELECT 7000100000 + i, 61000 + i, 1766000000 + i * 60, 1, 0, "
     "printf('The lighthouse at the bay, evening %d. #garden week %d#', i, i) FROM n",
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+    "INSERT OR IGNORE INTO message_sources (message_id, client, describe) SELECT 7000100000 + i, 1, 'Skrib' FROM n",
 };
 
 // A video item as a publish stores it: a reserved number, then the small picture, the real and the player
