@@ -234,6 +234,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
 
   // Input, from the window.
   virtual bool AcceptsFocus() const { return tab_stop_; }
+  bool tab_stop() const { return tab_stop_; }  // Tab and Shift+Tab stop here (when it accepts the focus)
   virtual void FocusChanged(bool focused) {}
   virtual bool WantsInputMethod() const { return false; }
   virtual void InputMethod(const QString& commit, const QString& preedit) {}

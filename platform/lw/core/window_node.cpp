@@ -810,19 +810,27 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
 }
 
 void WindowNode::MoveFocus(bool forward) {
+  // Tab walks the tab stops in tree order. A node outside that order keeps its place in the walk,
+  // so Tab from an element focused by a click goes on to the stops around it.
   std::vector<Node*> order;
+  size_t at = 0;  // the stops that come before the focus
+  bool focus_is_stop = false;
   std::vector<Node*> stack{this};
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
     if (n->hidden() || !n->EnabledInTree()) continue;
-    if (n != this && n->AcceptsFocus()) order.push_back(n);
+    const bool stop = n != this && n->AcceptsFocus() && n->tab_stop();
+    if (n == focus_) {
+      at = order.size();
+      focus_is_stop = stop;
+    }
+    if (stop) order.push_back(n);
     stack.insert(stack.end(), n->children().rbegin(), n->children().rend());
   }
   if (order.empty()) return;
-  auto it = std::find(order.begin(), order.end(), focus_);
-  size_t i = it == order.end() ? (forward ? order.size() - 1 : 0) : static_cast<size_t>(it - order.begin());
-  size_t next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+  const size_t count = order.size();
+  const size_t next = forward ? (at + (focus_is_stop ? 1 : 0)) % count : (at + count - 1) % count;
   SetFocusNode(order[next]);
 }
 

@@ -63,6 +63,7 @@ class EditNode final : public Kind<ILWMultiLineEdit> {
     hint_color_ = skin::Theme::Get().Color(QStringLiteral("@textMuted"), Qt::gray);
     selection_color_ = skin::Theme::Get().Color(QStringLiteral("@accentSoft"), QColor(0xEB, 0xF0, 0xFD));
     Node::SetCursor(u"ibeam");
+    Node::SetTabStop(TRUE);  // an edit is a tab stop until told otherwise
   }
 
   HRESULT SetText(std::u16string_view text) override {

@@ -45,6 +45,7 @@ Qt::KeyboardModifiers QtMods(DWORD m) {
 class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
  public:
   RichEditNode() {
+    Node::SetTabStop(TRUE);  // an edit is a tab stop until told otherwise
     const auto& theme = skin::Theme::Get();
     engine_.SetFont(theme.Font(QStringLiteral("body")));
     engine_.SetTextColor(theme.Color(QStringLiteral("@text"), Qt::black));

@@ -201,4 +201,58 @@ TEST_F(LwTest, TabWalksTheFocusThroughTheEditsAndButtons) {
   win->CloseWindow(FALSE);
 }
 
+// An element taken out of the tab order is passed over by Tab and Shift+Tab, yet still takes a click,
+// and Tab from it goes on to the stops on either side; a plain control put in the order is visited.
+TEST_F(LwTest, TabPassesOverWhatIsNoTabStopAndGoesOnFromItAfterAClick) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  auto first = Util::LW::Create<ILWEdit>();
+  auto skipped = Util::LW::Create<ILWEdit>();
+  auto plain = Util::LW::Create<ILWControl>();
+  auto last = Util::LW::Create<ILWEdit>();
+  skipped->SetTabStop(FALSE);
+  plain->SetTabStop(TRUE);
+  const std::vector<ILWControl*> all{first.get(), skipped.get(), plain.get(), last.get()};
+  LONG top = 0;
+  for (ILWControl* c : all) {
+    c->SetWindowPos(0, top, 100, top + 20);
+    top += 20;
+    panel->AddChild(c);
+  }
+  auto win = Window(panel.get(), 200, 100);
+  QWidget* w = Widget(win.get());
+  auto focused = [&] {
+    for (ILWControl* c : all) {
+      BOOL has = FALSE;
+      c->HasFocus(&has);
+      if (has) return c;
+    }
+    return static_cast<ILWControl*>(nullptr);
+  };
+  struct Step {
+    ILWControl* from;
+    Qt::KeyboardModifiers mods;
+    ILWControl* to;
+  };
+  const Step steps[] = {
+      {first.get(), {}, plain.get()},
+      {plain.get(), {}, last.get()},
+      {last.get(), {}, first.get()},
+      {plain.get(), Qt::ShiftModifier, first.get()},
+      {first.get(), Qt::ShiftModifier, last.get()},
+  };
+  for (const Step& s : steps) {
+    s.from->SetFocus();
+    Type(w, Qt::Key_Tab, {}, s.mods);
+    EXPECT_EQ(focused(), s.to) << "from element " << (std::find(all.begin(), all.end(), s.from) - all.begin());
+  }
+  Click(win.get(), skipped.get());
+  EXPECT_EQ(focused(), skipped.get());
+  Type(w, Qt::Key_Tab);
+  EXPECT_EQ(focused(), plain.get());
+  Click(win.get(), skipped.get());
+  Type(w, Qt::Key_Tab, {}, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), first.get());
+  win->CloseWindow(FALSE);
+}
+
 }  // namespace
