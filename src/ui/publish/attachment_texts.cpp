@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/api/code_texts.h"
 #include "core/api/strings.h"
 #include "core/text/api/text_parser.h"
 #include "media/api/video_input.h"
@@ -9,29 +10,18 @@
 
 namespace publish {
 
+namespace {
+constexpr CodeText<BYTE> kPictureErrorTexts[] = {
+    {2, u"Skrib_ImageSupport_ImageError_Format"},      {3, u"Skrib_ImageSupport_ImageError_TooBig"},
+    {4, u"Skrib_ImageSupport_ImageError_SizeNull"},    {5, u"Skrib_ImageSupport_ImageError_Quantity"},
+    {6, u"Skrib_ImageSupport_ImageError_Frequency"},   {7, u"Skrib_ImageSupport_ImageError_Repeat"},
+    {8, u"Skrib_ImageSupport_ImageError_Text2More"},   {9, u"Skrib_ImageSupport_ImageError_TimeOut"},
+    {10, u"Skrib_ImageSupport_ImageError_UploadFail"},
+};
+}  // namespace
+
 const char16_t* PictureErrorText(BYTE code) {
-  switch (code) {
-    case 2:
-      return u"Skrib_ImageSupport_ImageError_Format";
-    case 3:
-      return u"Skrib_ImageSupport_ImageError_TooBig";
-    case 4:
-      return u"Skrib_ImageSupport_ImageError_SizeNull";
-    case 5:
-      return u"Skrib_ImageSupport_ImageError_Quantity";
-    case 6:
-      return u"Skrib_ImageSupport_ImageError_Frequency";
-    case 7:
-      return u"Skrib_ImageSupport_ImageError_Repeat";
-    case 8:
-      return u"Skrib_ImageSupport_ImageError_Text2More";
-    case 9:
-      return u"Skrib_ImageSupport_ImageError_TimeOut";
-    case 10:
-      return u"Skrib_ImageSupport_ImageError_UploadFail";
-    default:
-      return u"Skrib_ImageSupport_ImageError_InputFail";
-  }
+  return TextOfCode(kPictureErrorTexts, code, u"Skrib_ImageSupport_ImageError_InputFail");
 }
 
 std::u16string VideoShareText(IMVData* video) {

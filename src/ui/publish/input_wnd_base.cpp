@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/api/code_texts.h"
 #include "core/api/core.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
@@ -81,6 +82,12 @@ inline constexpr Key<std::u16string> kMenuName{lw::menu_event::kName};
 inline constexpr Key<INT> kToggleState{u"nState"};
 constexpr INT kToggleOn = 2;
 inline constexpr Key<BYTE> kResult{u"cResult"};
+// The failure text of a sent message by the server's "cResult".
+constexpr CodeText<BYTE> kSendResultTexts[] = {
+    {0, u"Skrib_SendFailure_NetWork"},        {4, u"Skrib_SendFailure_LawLess"},
+    {6, u"Skrib_PublishFailure_Block"},       {9, u"Skrib_SendFailure_SafeProblem"},
+    {10, u"Skrib_SendFailure_HighFrequency"}, {11, u"Skrib_SendFailure_RootDelete"},
+};
 }  // namespace
 
 std::u16string CSkribInputWndBase::GetSendTip(DWORD mode) {
@@ -92,22 +99,7 @@ const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply
   if (kind == kFailTopics) return u"Skrib_SendFailure_TooMuchTopic";
   const BYTE result = reply ? reply->Value(kResult) : BYTE{0};
   SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{result});
-  switch (result) {
-    case 0:
-      return u"Skrib_SendFailure_NetWork";
-    case 4:
-      return u"Skrib_SendFailure_LawLess";
-    case 6:
-      return u"Skrib_PublishFailure_Block";
-    case 9:
-      return u"Skrib_SendFailure_SafeProblem";
-    case 10:
-      return u"Skrib_SendFailure_HighFrequency";
-    case 11:
-      return u"Skrib_SendFailure_RootDelete";
-    default:
-      return u"Skrib_SendFailure_Other";
-  }
+  return TextOfCode(kSendResultTexts, result, u"Skrib_SendFailure_Other");
 }
 
 void CSkribInputWndBase::OnSend() {

@@ -1,5 +1,6 @@
 #include "ui/publish/publish_failure.h"
 
+#include "core/api/code_texts.h"
 #include "core/api/log.h"
 #include "core/api/strings.h"
 #include "ui/publish/send_mode.h"
@@ -8,6 +9,11 @@ namespace publish {
 namespace {
 inline constexpr Key<BYTE> kResult{u"cResult"};
 constexpr BYTE kFailRefused = 0, kFailTopics = 1;
+constexpr CodeText<BYTE> kResultTexts[] = {
+    {0, u"Skrib_SendFailure_NetWork"},           {4, u"Skrib_PublishFailure_LawLess"},
+    {6, u"Skrib_PublishFailure_Block"},          {9, u"Skrib_SendFailure_SafeProblem"},
+    {10, u"Skrib_PublishFailure_HighFrequency"}, {11, u"Skrib_PublishFailure_RootDelete"},
+};
 }  // namespace
 
 const char16_t* PublishFailureText(BYTE kind, IMVData* reply) {
@@ -19,22 +25,7 @@ const char16_t* PublishFailureText(BYTE kind, IMVData* reply) {
 }
 
 const char16_t* PublishResultText(BYTE result) {
-  switch (result) {
-    case 0:
-      return u"Skrib_SendFailure_NetWork";
-    case 4:
-      return u"Skrib_PublishFailure_LawLess";
-    case 6:
-      return u"Skrib_PublishFailure_Block";
-    case 9:
-      return u"Skrib_SendFailure_SafeProblem";
-    case 10:
-      return u"Skrib_PublishFailure_HighFrequency";
-    case 11:
-      return u"Skrib_PublishFailure_RootDelete";
-    default:
-      return u"Skrib_PublishFailure_Other";
-  }
+  return TextOfCode(kResultTexts, result, u"Skrib_PublishFailure_Other");
 }
 
 std::u16string PublishSendTip(DWORD mode) {

@@ -1,6 +1,7 @@
 // The operations member that shows one promoted message as an ordinary message
 // row; a message the store does not hold is fetched first.
 
+#include "core/api/code_texts.h"
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "data/api/msg_query.h"
@@ -21,26 +22,10 @@ constexpr LONG kItemWidth = 295;
 constexpr RECT kItemMargin{1, 1, 1, 0};
 
 // The usage report of a click on a part of the row, by the part's id.
-const char16_t* PartReport(DWORD part) {
-  switch (part) {
-    case 19:
-      return u"0x800238b";
-    case 21:
-      return u"0x800238c";
-    case 1:
-      return u"0x8002389";
-    case 4:
-      return u"0x800238a";
-    case 20:
-      return u"0x800238f";
-    case 11:
-      return u"0x800238e";
-    case 37:
-      return u"0x800238d";
-    default:
-      return nullptr;
-  }
-}
+constexpr CodeText<DWORD> kPartReports[] = {
+    {19, u"0x800238b"}, {21, u"0x800238c"}, {1, u"0x8002389"},  {4, u"0x800238a"},
+    {20, u"0x800238f"}, {11, u"0x800238e"}, {37, u"0x800238d"},
+};
 
 }  // namespace
 
@@ -164,7 +149,7 @@ class CMVMsgBanerItemCtrl final : public CMemberBase<> {
 
   void OnPartClick(IMVData* record) {
     const DWORD part = record ? record->Value(Key<DWORD>{u"dwID"}) : 0;
-    if (const char16_t* report = PartReport(part)) FireReport(report);
+    if (const char16_t* report = TextOfCode(kPartReports, part)) FireReport(report);
   }
   void OnRowDoubleClick(IMVData*) { FireReport(u"0x8002388"); }
   void OnClose(IMVData* click) { Close(nullptr, click); }

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "core/api/code_texts.h"
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
@@ -15,7 +16,6 @@
 #include "core/openers/api/web_jumps.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_api.h"
-#include "platform/corekit/convert.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_string.h"
 #include "platform/lw/api/animation.h"
@@ -32,6 +32,7 @@
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/page_number_box.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/pages/api/block_list_page.h"
 #include "ui/pages/lists/block_list_loader.h"
@@ -48,36 +49,19 @@ constexpr DWORD kSearchMs = 100, kStartMs = 50;
 constexpr DWORD kTipMs = 5000;
 constexpr DWORD kSlideMs = 200, kSlideSteps = 8;
 constexpr DWORD kVkEnter = 13;
+// After a rewrite the page number's edit puts the caret behind the text.
+constexpr LONG kNumberSelStart = 255, kNumberSelEnd = 256;
 // While the own status is this one, a row's head or nick opens nothing.
 constexpr DWORD kStatusNoGuestPage = 20;
 constexpr RECT kTipMargin{0, 22, 16, 0};
 constexpr BYTE kGenderFemale = 2;
 
-struct PagerButton {
-  const char16_t* name;
-  const char16_t* normal;
-  const char16_t* highlight;
+// What a paging step that went nowhere tells beside the page number.
+constexpr CodeText<DWORD> kPageTipTexts[] = {
+    {kPageBeyond, u"Skrib_RelationList_PageNumBeyond"},
+    {kPageLoading, u"Skrib_RelationList_PageLoading"},
+    {kPageError, u"Skrib_RelationList_PageError"},
 };
-constexpr PagerButton kPagerButtons[] = {
-    {u"FirstPageBtn", u"Skrib\\RelationList\\firstbtn_normal.png", u"Skrib\\RelationList\\firstbtn_highlight.png"},
-    {u"PrevPageBtn", u"Skrib\\RelationList\\prevbtn_normal.png", u"Skrib\\RelationList\\prevbtn_highlight.png"},
-    {u"NextPageBtn", u"Skrib\\RelationList\\nextbtn_normal.png", u"Skrib\\RelationList\\nextbtn_highlight.png"},
-    {u"LastPageBtn", u"Skrib\\RelationList\\lastbtn_normal.png", u"Skrib\\RelationList\\lastbtn_highlight.gft"},
-};
-enum PagerIndex { kFirst = 0, kPrev = 1, kNext = 2, kLast = 3 };
-
-const char16_t* PageTipText(DWORD code) {
-  switch (code) {
-    case kPageBeyond:
-      return u"Skrib_RelationList_PageNumBeyond";
-    case kPageLoading:
-      return u"Skrib_RelationList_PageLoading";
-    case kPageError:
-      return u"Skrib_RelationList_PageError";
-    default:
-      return nullptr;
-  }
-}
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<int> kModule{u"nModule"};
@@ -86,7 +70,7 @@ inline constexpr Key<int> kY{u"nY"};
 
 }  // namespace
 
-class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, ISkribPageCtrl>,
+class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, CSkribPageIdentity>,
                                  public IBlockListLoaderSink {
  public:
   static constexpr CLSID kClsid = CLSID_BlockListPageCtrl;
@@ -102,28 +86,16 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
         !lw::FindChildAs(self, u"ItemContainerFirst", &containers_[0]) ||
         !lw::FindChildAs(self, u"ItemContainerSecond", &containers_[1]) ||
         !lw::FindChildAs(self, u"Loading", &loading_) || !lw::FindChildAs(self, u"DataState", &data_state_) ||
-        !lw::FindChildAs(self, u"TotalPageCountSta", &total_text_) ||
-        !lw::FindChildAs(self, u"PageNumEdit", &page_edit_) || !lw::FindChildAs(self, u"SearchFrame", &search_frame_) ||
+        !lw::FindChildAs(self, u"SearchFrame", &search_frame_) ||
         !lw::FindChildAs(self, u"SearchFrameBorder", &search_border_) ||
         !lw::FindChildAs(self, u"SearchEdit", &search_edit_) || !lw::FindChildAs(self, u"SearchIcon", &search_icon_) ||
         !lw::FindChildAs(self, u"SearchNoResultSta", &search_none_)) {
       return S_OK;
     }
-    for (int i = 0; i < 4; ++i) {
-      if (!lw::FindChildAs(self, kPagerButtons[i].name, &buttons_[i])) return S_OK;
-    }
-    events_.Connect(buttons_[kFirst].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnFirst);
-    events_.Connect(buttons_[kPrev].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnPrev);
-    events_.Connect(buttons_[kNext].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnNext);
-    events_.Connect(buttons_[kLast].get(), ControlEvent::kClick, &CBlockListPageCtrl::OnLast);
+    if (!pager_.Bind(self, {[this](PagerButton which) { OnPaging(which); }, [this](DWORD key) { OnPageKey(key); }}))
+      return S_OK;
     events_.Connect(search_edit_.get(), ControlEvent::kEditChanged, &CBlockListPageCtrl::OnSearchChanged);
     events_.Connect(search_icon_.get(), ControlEvent::kStaticClick, &CBlockListPageCtrl::OnSearchIcon);
-    events_.Connect(page_edit_.get(), ControlEvent::kEditKey, &CBlockListPageCtrl::OnPageKey);
-    for (int i = 0; i < 4; ++i) {
-      pager_msgs_.Attach(buttons_[i].get());
-      pager_msgs_.AddMsgHandlerEx(buttons_[i].get(), FrameEvent::kMouseEnter, &CBlockListPageCtrl::OnPagerEnter);
-      pager_msgs_.AddMsgHandlerEx(buttons_[i].get(), FrameEvent::kMouseLeave, &CBlockListPageCtrl::OnPagerLeave);
-    }
     loader_.SetSink(this);
     loading_->SetHidden(FALSE);
     timer_.SetTimeout(kStartMs, kStartTimer);
@@ -135,7 +107,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
     CloseTip(true);
     timer_.Reset();
     events_.DisconnectAll();
-    pager_msgs_.DetachAll();
+    pager_.Unbind();
     for (auto& rows : rows_) {
       for (auto& [uin, row] : rows) row->Destroy();
       rows.clear();
@@ -143,31 +115,6 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
     loader_.SetSink(nullptr);
     lw::ResetRelay(slide_sink_.get());
     return inner() ? inner()->Destroy() : E_FAIL;
-  }
-
-  // ISkribPageCtrl
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? title : u"";
-    return S_OK;
   }
 
   HRESULT ResetPage() override {
@@ -251,19 +198,11 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
   void UpdatePager() override {
     const DWORD total = loader_.GetTotalPages();
     pager_frame_->SetHidden(total > 1 ? FALSE : TRUE);
-    const int current = loader_.GetCurPage();
-    CFmtString page;
-    page.PropertyDWord(u"N", total == 0 ? 0 : static_cast<DWORD>(current + 1));
-    page_edit_->SetText(page.DoFormat(u"$N$"));
-    page_edit_->SetSel(255, 256);
+    pager_.ShowNumber(total == 0 ? 0 : static_cast<DWORD>(loader_.GetCurPage() + 1), kNumberSelStart, kNumberSelEnd);
     CFmtString pages;
     pages.PropertyDWord(u"PAGES", total);
-    total_text_->SetText(pages.DoFormat(LoadPluginString(u"Skrib_RelationList_TotalPage")));
-    const bool last = loader_.IsLastPage(), first = loader_.IsFirstPage();
-    EnableButton(kNext, !last);
-    EnableButton(kLast, !last);
-    EnableButton(kPrev, !first);
-    EnableButton(kFirst, !first);
+    pager_.ShowTotal(pages.DoFormat(LoadPluginString(u"Skrib_RelationList_TotalPage")));
+    pager_.SetEnds(loader_.IsFirstPage(), loader_.IsLastPage());
   }
   void OnPageError(DWORD code) override {
     loading_->SetHidden(TRUE);
@@ -382,61 +321,40 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
     return S_OK;
   }
 
-  void EnableButton(int index, bool on) {
-    buttons_[index]->Enable(on ? TRUE : FALSE);
-    if (!on) buttons_[index]->SetImage(kLookNormal, GetResPathPrefix() + kPagerButtons[index].normal);
-  }
-
   void ShowPageTip(DWORD code) {
-    const char16_t* id = PageTipText(code);
+    const char16_t* id = TextOfCode(kPageTipTexts, code);
     if (!id) return;
+    ILWEdit* number = pager_.Edit();
+    if (!number) return;
     SIZE edit{};
-    RECT rect{};
-    page_edit_->GetSize(&edit);
-    page_edit_->GetRect(&rect);
-    BubbleTipMgr2::PopupBubbleTip(QueryAs<ILWFrame>(page_edit_.get()).get(), LoadPluginString(id), u"BOTTOMRIGHT",
+    number->GetSize(&edit);
+    BubbleTipMgr2::PopupBubbleTip(QueryAs<ILWFrame>(number).get(), LoadPluginString(id), u"BOTTOMRIGHT",
                                   POINT{edit.cx / 2, 0}, u"sysres:Misc\\Bluebar\\BlueBar006.png", kTipMs);
   }
 
-  void OnFirst(IMVData*) { ShowPageTip(loader_.FirstPage()); }
-  void OnPrev(IMVData*) { ShowPageTip(loader_.PrevPage()); }
-  void OnNext(IMVData*) {
-    CloseTip(false);
-    ShowPageTip(loader_.NextPage());
-  }
-  void OnLast(IMVData*) { ShowPageTip(loader_.LastPage()); }
-
-  void OnPageKey(IMVData* record) {
-    DWORD key = 0;
-    if (!record || !record->Get(Key<DWORD>{u"key"}, &key) || key != kVkEnter) return;
-    std::u16string text;
-    page_edit_->GetText(&text);
-    const DWORD total = loader_.GetTotalPages();
-    DWORD n = 0;
-    DWORD index = 0;
-    if (text.empty() || Util::Convert::StrToUInt32(text, &n)) {
-      if (total > 0 && n >= total) {
-        index = total - 1;
-      } else {
-        index = n == 0 ? 0 : n - 1;
-      }
-      CFmtString fmt;
-      fmt.PropertyDWord(u"N", index + 1);
-      page_edit_->SetText(fmt.DoFormat(u"$N$"));
-      page_edit_->SetSel(255, 256);
+  void OnPaging(PagerButton which) {
+    switch (which) {
+      case PagerButton::kFirst:
+        ShowPageTip(loader_.FirstPage());
+        break;
+      case PagerButton::kPrev:
+        ShowPageTip(loader_.PrevPage());
+        break;
+      case PagerButton::kNext:
+        CloseTip(false);
+        ShowPageTip(loader_.NextPage());
+        break;
+      case PagerButton::kLast:
+        ShowPageTip(loader_.LastPage());
+        break;
     }
-    if (static_cast<int>(index) != loader_.GetCurPage()) ShowPageTip(loader_.GoToPage(index));
   }
 
-  LRESULT OnPagerEnter(ILWElement* sender, LWEvent*, BOOL*) { return SetPagerImage(sender, true); }
-  LRESULT OnPagerLeave(ILWElement* sender, LWEvent*, BOOL*) { return SetPagerImage(sender, false); }
-  LRESULT SetPagerImage(ILWElement* sender, bool highlight) {
-    for (int i = 0; i < 4; ++i) {
-      if (QueryAs<ILWElement>(buttons_[i].get()).get() != sender) continue;
-      buttons_[i]->SetImage(kLookNormal,
-                            GetResPathPrefix() + (highlight ? kPagerButtons[i].highlight : kPagerButtons[i].normal));
-    }
-    return 0;
+  void OnPageKey(DWORD key) {
+    if (key != kVkEnter) return;
+    const TypedPage typed = ParseTypedPage(pager_.TypedText(), loader_.GetTotalPages());
+    if (typed.understood) pager_.ShowNumber(typed.index + 1, kNumberSelStart, kNumberSelEnd);
+    if (static_cast<int>(typed.index) != loader_.GetCurPage()) ShowPageTip(loader_.GoToPage(typed.index));
   }
 
   void OnSearchChanged(IMVData*) {
@@ -569,23 +487,19 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, I
     UpdateLayout();
   }
 
-  ESKPAGE_TYPE type_{};
-  UINT64 key_ = 0;
-  std::u16string title_;
   int current_container_ = 1;
   std::array<ComPtr<ILWPanel>, 2> containers_;
   std::array<std::vector<std::pair<DWORD, ComPtr<IBlockListItemCtrl>>>, 2> rows_;
   std::array<ComPtr<ILWMoveAnimation>, 2> slides_;
-  std::array<ComPtr<ILWButton>, 4> buttons_;
+  CPageNumberBox pager_;
   ComPtr<ILWFrame> item_frame_, pager_frame_, pager_panel_, loading_, data_state_, search_frame_, search_border_, tip_;
   ComPtr<ILWScrollView> scroll_;
-  ComPtr<ILWStatic> total_text_, search_none_;
-  ComPtr<ILWEdit> page_edit_, search_edit_;
+  ComPtr<ILWStatic> search_none_;
+  ComPtr<ILWEdit> search_edit_;
   ComPtr<ILWImageStatic> search_icon_;
   bool search_pending_ = false;
   CBlockListLoader loader_;
   CControlEventSink<CBlockListPageCtrl> events_{this};
-  CControlMsgSink<CBlockListPageCtrl> pager_msgs_{this};
   ComPtr<ILWAnimationSink> slide_sink_ =
       lw::MakeAnimationRelay([this](IUnknown* animation, DWORD state) { return OnSlideState(animation, state); });
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};

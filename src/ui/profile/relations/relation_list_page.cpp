@@ -28,6 +28,7 @@
 #include "platform/services/main_panel_counters.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/page_number_box.h"
 #include "ui/base/api/user_item_mgr_logic.h"
 #include "ui/profile/api/relation_list.h"
 #include "ui/profile/relations/relation_list_logic.h"
@@ -46,11 +47,12 @@ constexpr DWORD kSlideMs = 160;
 constexpr DWORD kBubbleMs = 5000;
 constexpr LONG kKeyScroll = 30;
 constexpr DWORD kVkReturn = 0x0D, kVkUp = 0x26, kVkDown = 0x28;
+// After a rewrite the page number's edit puts the caret behind the text.
+constexpr LONG kNumberSelStart = 255, kNumberSelEnd = 256;
 constexpr COLORREF kGrey = 0xFF808080;
 constexpr WORD kNewFansReminder = 8;
 constexpr DWORD kSeenOnFansList = 13;
 constexpr BYTE kOtherList = 2, kFansItems = 3;
-constexpr char16_t kImages[] = u"Skrib\\RelationList\\";
 constexpr char16_t kJumpFindReport[] = u"6FAC54B2-8BF1-49C5-AC23-9DFCEDD88F52";
 
 inline constexpr Key<BYTE> kListType{u"cRelationListType"};
@@ -59,7 +61,6 @@ inline constexpr Key<BOOL> kRecent{u"bIsShowRecentBrd"};
 inline constexpr Key<BOOL> kExpand{u"bIsExpand"};
 inline constexpr Key<std::u16string> kSearchText{u"bsSearchText"};
 inline constexpr Key<BOOL> kDelay{u"bIsDelaySearch"};
-inline constexpr Key<DWORD> kKey{u"key"};
 
 enum class Paging { kFirst, kPrev, kNext, kLast, kNumber };
 struct PagingReport {
@@ -74,20 +75,6 @@ constexpr PagingReport kPagingReports[] = {
     {u"D41FA8D3-224E-441E-BFC1-2F82061B44C4", u"60DA2EC8-56F4-4873-BBD5-B7FADE4378B6"},
 };
 
-struct ButtonImages {
-  const char16_t* name;
-  const char16_t* normal;
-  const char16_t* highlight;
-};
-constexpr ButtonImages kButtons[] = {
-    {u"FirstPageBtn", u"firstbtn_normal.png", u"firstbtn_highlight.png"},
-    {u"PrevPageBtn", u"prevbtn_normal.png", u"prevbtn_highlight.png"},
-    {u"NextPageBtn", u"nextbtn_normal.png", u"nextbtn_highlight.png"},
-    {u"LastPageBtn", u"lastbtn_normal.png", u"lastbtn_highlight.gft"},
-};
-
-std::u16string Image(const char16_t* name) { return GetResPathPrefix() + kImages + name; }
-
 bool Same(IUnknown* a, IUnknown* b) {
   ComPtr<IUnknown> x = QueryAs<IUnknown>(a), y = QueryAs<IUnknown>(b);
   return x && x.get() == y.get();
@@ -96,11 +83,11 @@ bool Same(IUnknown* a, IUnknown* b) {
 }  // namespace
 
 class CRelationListPageCtrl final
-    : public lw::CLWControlImpl<ISkribRelationListPageCtrl, ISkribPageCtrl, IUserItemMgrOwner, ILWAnimationSink>,
+    : public lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>,
       public IRelationListOwner {
  public:
   static constexpr CLSID kClsid = CLSID_RelationListPageCtrl;
-  using Base = lw::CLWControlImpl<ISkribRelationListPageCtrl, ISkribPageCtrl, IUserItemMgrOwner, ILWAnimationSink>;
+  using Base = lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>;
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!parent || !init) return E_INVALIDARG;
@@ -114,20 +101,17 @@ class CRelationListPageCtrl final
         !lw::FindChildAs(self, u"SlideFrame", &slide_) ||
         !lw::FindChildAs(self, u"ItemContainerFirst", &containers_[0]) ||
         !lw::FindChildAs(self, u"ItemContainerSecond", &containers_[1]) ||
-        !lw::FindChildAs(self, u"TotalPageCountSta", &total_) || !lw::FindChildAs(self, u"PageNumEdit", &number_) ||
         !lw::FindChildAs(self, u"SearchNoResultSta", &no_result_) ||
         !lw::FindChildAs(self, u"JumpFindSta", &jump_find_) ||
         !lw::FindChildAs(self, u"LoadingFailStaExFirst", &failures_[0]) ||
         !lw::FindChildAs(self, u"LoadingFailStaExSecond", &failures_[1]))
       return E_FAIL;
     lw::FindChildAs(self, u"OperatePanel", &operate_panel_);
-    for (size_t i = 0; i < std::size(kButtons); ++i) {
-      if (!lw::FindChildAs(self, kButtons[i].name, &buttons_[i])) return E_FAIL;
-      events_.ConnectEx(buttons_[i].get(), ControlEvent::kClick, &CRelationListPageCtrl::OnPagingClick);
-    }
+    if (!page_box_.Bind(self,
+                        {[this](PagerButton which) { OnPagingClick(which); }, [this](DWORD key) { OnNumberKey(key); }}))
+      return E_FAIL;
     for (auto& f : failures_) events_.Connect(f.get(), ControlEvent::kNodeClick, &CRelationListPageCtrl::OnRetry);
     events_.Connect(jump_find_.get(), ControlEvent::kClick, &CRelationListPageCtrl::OnJumpFind);
-    events_.Connect(number_.get(), ControlEvent::kEditKey, &CRelationListPageCtrl::OnNumberKey);
     const BYTE kind = init_->Value(kListType, BYTE{1});
     for (auto& m : managers_) {
       if (!CreateObjectByIid(CLSID_UserItemMgrLogic, ISkribUserItemMgrLogic::kIid, m.PutVoid()) || !m) return E_FAIL;
@@ -150,34 +134,9 @@ class CRelationListPageCtrl final
       }
     ResetPage();
     events_.DisconnectAll();
-    if (strip_) events_.DisconnectAll();
+    page_box_.Unbind();
     for (auto& m : managers_) m.Reset();
     return Base::Destroy();
-  }
-
-  // ISkribPageCtrl
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? title : u"";
-    return S_OK;
   }
 
   // ISkribRelationListPageCtrl
@@ -251,7 +210,7 @@ class CRelationListPageCtrl final
       Relayout();
     } else if (code == kFaultPending) {
       RECT box{}, page{};
-      number_->GetRect(&box);
+      page_box_.Edit()->GetRect(&box);
       SelfFrame()->GetRect(&page);
       const POINT at{(box.left + box.right) / 2 - page.left, box.top - page.top};
       BubbleTipMgr2::PopupBubbleTip(SelfFrame(), LoadPluginString(u"Skrib_RelationList_PageLoading"), u"BOTTOMRIGHT",
@@ -292,14 +251,7 @@ class CRelationListPageCtrl final
   }
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event) {
-      for (size_t i = 0; i < std::size(kButtons); ++i) {
-        if (!Same(sender, buttons_[i].get())) continue;
-        if (event->id == FrameEvent::kMouseEnter) buttons_[i]->SetImage(0, Image(kButtons[i].highlight));
-        if (event->id == FrameEvent::kMouseLeave) buttons_[i]->SetImage(0, Image(kButtons[i].normal));
-      }
-      if (event->id == FrameEvent::kSizeChanged && Same(sender, Identity())) Relayout();
-    }
+    if (event && event->id == FrameEvent::kSizeChanged && Same(sender, Identity())) Relayout();
     return Base::OnEvent(sender, event, handled, result);
   }
 
@@ -412,24 +364,14 @@ class CRelationListPageCtrl final
   void RefreshPager() {
     const int pages = logic_.PageCount();
     pager_->SetHidden(pages <= 1 ? TRUE : FALSE);
-    CMVStringW number;
-    number.Format(u"%lu", static_cast<DWORD>(pages == 0 ? 0 : logic_.CurrentPage() + 1));
-    number_->SetText(number);
-    number_->Enable(pages >= 1 ? TRUE : FALSE);
+    page_box_.ShowNumber(static_cast<DWORD>(pages == 0 ? 0 : logic_.CurrentPage() + 1), kNumberSelStart, kNumberSelEnd);
+    page_box_.Edit()->Enable(pages >= 1 ? TRUE : FALSE);
     CFmtString fmt;
     CMVStringW count;
     count.Format(u"%lu", static_cast<DWORD>(pages));
     fmt.PropertyStr(u"PAGES", count);
-    total_->SetText(fmt.DoFormat(LoadPluginString(u"Skrib_RelationList_TotalPage")));
-    const bool last = logic_.IsLastPage(), first = logic_.IsFirstPage();
-    auto set = [&](size_t i, bool disabled) {
-      buttons_[i]->Enable(disabled ? FALSE : TRUE);
-      if (disabled) buttons_[i]->SetImage(0, Image(kButtons[i].normal));
-    };
-    set(0, first);
-    set(1, first);
-    set(2, last);
-    set(3, last);
+    page_box_.ShowTotal(fmt.DoFormat(LoadPluginString(u"Skrib_RelationList_TotalPage")));
+    page_box_.SetEnds(logic_.IsFirstPage(), logic_.IsLastPage());
   }
 
   void Relayout() {
@@ -453,10 +395,8 @@ class CRelationListPageCtrl final
     slide_->SetSize(content.cx, std::max<LONG>(items.cy, content.cy - strip.cy));
   }
 
-  void OnPagingClick(DWORD, ILWElement* sender, IMVData*) {
-    Paging which = Paging::kFirst;
-    for (size_t i = 0; i < std::size(kButtons); ++i)
-      if (Same(sender, buttons_[i].get())) which = static_cast<Paging>(i);
+  void OnPagingClick(PagerButton button) {
+    const auto which = static_cast<Paging>(button);
     if (which == Paging::kPrev || which == Paging::kNext) {
       if (GetTickCount() - last_paging_ < kPagingGuardMs) return;
     }
@@ -486,40 +426,17 @@ class CRelationListPageCtrl final
     FireReport(own_idols ? r.own_idols : r.other);
   }
 
-  void OnNumberKey(IMVData* record) {
-    const DWORD key = record ? record->Value(kKey, DWORD{0}) : 0;
+  void OnNumberKey(DWORD key) {
     if (key == kVkUp || key == kVkDown) {
       view_->ScrollBy(0, key == kVkUp ? kKeyScroll : -kKeyScroll);
       return;
     }
     if (key != kVkReturn) return;
-    std::u16string text;
-    number_->GetText(&text);
-    DWORD n = 0;
-    bool number = !text.empty();
-    for (char16_t c : text) {
-      if (c < u'0' || c > u'9' || n > 100000) {
-        number = false;
-        break;
-      }
-      n = n * 10 + (c - u'0');
-    }
-    int index = 0;
-    if (number || text.empty()) {
-      const DWORD pages = static_cast<DWORD>(logic_.PageCount());
-      if (n >= pages) {
-        n = pages;
-      } else if (n == 0) {
-        n = 1;
-      }
-      index = n > 0 ? static_cast<int>(n) - 1 : 0;
-      CMVStringW shown;
-      shown.Format(u"%lu", n);
-      number_->SetText(shown);
-      number_->SetSel(255, 256);
-    }
+    const DWORD pages = static_cast<DWORD>(logic_.PageCount());
+    const TypedPage typed = ParseTypedPage(page_box_.TypedText(), pages);
+    if (typed.understood) page_box_.ShowNumber(pages == 0 ? 0 : typed.index + 1, kNumberSelStart, kNumberSelEnd);
     failures_[current_]->SetHidden(TRUE);
-    logic_.GoToPage(index);
+    logic_.GoToPage(static_cast<int>(typed.index));
     Report(Paging::kNumber);
   }
 
@@ -573,9 +490,6 @@ class CRelationListPageCtrl final
     }
   }
 
-  ESKPAGE_TYPE type_{};
-  UINT64 key_ = 0;
-  std::u16string title_;
   ComPtr<IMVData> init_;
   BOOL expanded_ = FALSE, show_recent_ = FALSE;
   std::u16string search_text_;
@@ -584,9 +498,8 @@ class CRelationListPageCtrl final
   ComPtr<ILWFrame> frame_, pager_, slide_;
   ComPtr<ILWScrollView> view_;
   ComPtr<ILWPanel> containers_[2];
-  ComPtr<ILWButton> buttons_[4];
-  ComPtr<ILWStatic> total_, no_result_, jump_find_;
-  ComPtr<ILWEdit> number_;
+  CPageNumberBox page_box_;
+  ComPtr<ILWStatic> no_result_, jump_find_;
   ComPtr<ILWRichStatic> failures_[2];
   ComPtr<ISkribUserItemMgrLogic> managers_[2];
   int current_ = 1, previous_ = 0;
