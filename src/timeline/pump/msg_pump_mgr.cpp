@@ -132,12 +132,10 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
       if (!came->GetAt(i, &msg) || !msg) continue;
       const UINT64 id = msg->Value(MsgRecKey::kTweetId);
       raw_[id] = msg;
-      for (DWORD k = 0; k < failed->GetCount(); ++k) {
+      // One message may have been asked for twice in the batch; it came for both.
+      for (DWORD k = failed->GetCount(); k-- > 0;) {
         ComPtr<IMVData> want;
-        if (failed->GetAt(k, &want) && want && want->Value(PumpKey::kTweetId) == id) {
-          failed->RemoveAt(k);
-          break;
-        }
+        if (failed->GetAt(k, &want) && want && want->Value(PumpKey::kTweetId) == id) failed->RemoveAt(k);
       }
     }
     FireNamed(u"OnRawMsgListUpdate", &ISkribMsgPumpEvt::OnRawMsgListUpdate, came.get(), failed.get(), scene.get());

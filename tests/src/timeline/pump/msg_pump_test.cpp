@@ -1,5 +1,6 @@
 // The pump against the server: batches of fifteen, raw then ready records with their senders and text items,
-// failures of both stages; and the text rules of the ready stage on small records.
+// failures of both stages (and none for a message asked for twice); and the text rules of the ready stage on small
+// records.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,13 @@ TEST_F(MsgPumpTest, MissingMessagesFailRawAndSendersWithoutAccountFailReady) {
   EXPECT_EQ(pump_events_->ready[0].ids, std::vector<UINT64>{fine});
   EXPECT_EQ(pump_events_->ready[0].failed, std::vector<UINT64>{stranger});
   EXPECT_FALSE(UtilSkrib::Msg::HasThisMsg(stranger));
+
+  // A message asked for twice in one batch comes once, and has not failed.
+  pump_events_->raw.clear();
+  pump_->UpdateMsg(IdRecords({fine, fine}).get(), FALSE, 0, nullptr);
+  ASSERT_TRUE(world_.RunUntil([&] { return !pump_events_->raw.empty(); }));
+  EXPECT_EQ(pump_events_->raw[0].ids, std::vector<UINT64>{fine});
+  EXPECT_TRUE(pump_events_->raw[0].failed.empty());
 }
 
 TEST_F(MsgPumpTest, MentionsOfKnownAccountsCarryTheAccountAndOthersStayText) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/openers/api/page_openers.h"
 #include "data/api/msg_query.h"
 #include "platform/lw/api/button.h"
@@ -55,12 +57,10 @@ class ConversationPageTest : public PagesTest {
     return {};
   }
   // What the page base does each time the list reaches its end, until `n` rows are there.
-  // The first answer is waited for, then the list is started again from the all tab: the
-  // logic's first cycle of a conversation gives up the messages that wait for the root.
+  // The first answer, as the page opens, already holds a whole reply.
   void LoadAll(IUnknown* page, DWORD n) {
     ASSERT_TRUE(Until([&] { return RowCount(page) > 0; }));
-    QueryAs<ISkribTotalAggregateCtrl>(page)->Reload(kAggregateAll);
-    ASSERT_TRUE(Until([&] { return RowCount(page) > 0; }));
+    EXPECT_EQ(RowCount(page), std::min<DWORD>(n, 15)) << "the first answer as the page opens";
     for (int round = 0; round < 10 && RowCount(page) < n; ++round) {
       const DWORD before = RowCount(page);
       QueryAs<ISkribMsgPageCallback>(page)->LoadMoreMsg();
