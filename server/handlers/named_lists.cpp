@@ -454,7 +454,18 @@ void HandleUsers(RequestContext& request, ByteWriter& reply, bool add) {
     uint32_t uin = 0;
     if (in.ReadU32(uin)) uins.push_back(uin);
   }
-  if (Unreadable(request, reply, add ? "add users" : "remove users") || !OwnLiveList(request, reply, id)) return;
+  if (Unreadable(request, reply, add ? "add users" : "remove users")) return;
+  // A member may take himself off another user's list; every other change is the creator's.
+  const bool leaving = !add && uins.size() == 1 && uins[0] == request.uin;
+  if (leaving) {
+    std::optional<ListRow> list = FindList(request.db, id);
+    if (!list || !list->live()) {
+      reply.WriteU8(kResultRefused);
+      return;
+    }
+  } else if (!OwnLiveList(request, reply, id)) {
+    return;
+  }
   const auto list_id = static_cast<int64_t>(id);
   int64_t members = CountOf(request.db, "SELECT COUNT(*) FROM list_members WHERE list_id = ?1", list_id);
   // A full list takes nobody, which the client tells its user in so many words.

@@ -275,6 +275,15 @@ TEST_F(ListArrayPageTest, ARowsMenuOffersWhatTheStandingAllowsAndSharesTheList) 
   EXPECT_EQ(reports->Count(u"0x8001a6f"), 1);
   ASSERT_EQ(input->texts.size(), 1u);
   EXPECT_NE(input->texts[0].find(u"Friends"), std::u16string::npos);
+
+  // A double click on the row reads the list.
+  ASSERT_TRUE(ui::DoubleClick(ui::Find(friends.get(), u"ListDecribe").get()));
+  ASSERT_TRUE(WaitFor([&] {
+    ComPtr<IUnknown> info;
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, server::kDemoBigListId, info.Put());
+    return info != nullptr;
+  }));
+  EXPECT_EQ(reports->Count(u"0x8001a68"), 1);
 }
 
 TEST_F(ListArrayPageTest, OfflineARowsClickOnlyReports) {
@@ -542,6 +551,35 @@ TEST_F(ListInfoPageTest, ALongNameTagAndDescriptionWithMarkupShowAsPlainTextCutA
   EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"DeleteBtn").get()));
   EXPECT_EQ(Text(u"TagInfoSta00").substr(0, 3), u"<i>");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_long_name").isEmpty());
+}
+
+TEST_F(ListInfoPageTest, AnotherUsersListOffersFollowOnceWhileItRunsAndLeaveForAMember) {
+  constexpr UINT64 kCyclists = server::kDemoPrivateListId + 1;
+  Start();
+  OpenList(kCyclists, 3);
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"FollowBtn"); }));
+  EXPECT_FALSE(Shown(u"UnFollowBtn"));
+  EXPECT_FALSE(Shown(u"EditBtn"));
+  EXPECT_FALSE(Shown(u"DeleteBtn"));
+  EXPECT_TRUE(Shown(u"ExitBtn")) << "Alice is one of its members";
+  EXPECT_TRUE(Shown(u"ShareBtn"));
+  EXPECT_EQ(Text(u"CreateUserSta"), u"Ben Cole");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_about_other").isEmpty());
+  auto reports = com::Make<support::CReportLog>();
+  const int before = Requests(kFollow);
+  ComPtr<ILWElement> follow = ui::Find(page.get(), u"FollowBtn");
+  ASSERT_TRUE(ui::Click(follow.get()));
+  ASSERT_TRUE(ui::Click(follow.get()));  // before the answer: only counted
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"UnFollowBtn"); }));
+  EXPECT_FALSE(Shown(u"FollowBtn"));
+  EXPECT_EQ(Requests(kFollow), before + 1);
+  EXPECT_EQ(reports->Count(u"0x8001af6"), 2);
+
+  // Leaving asks first; once the server took it the button goes.
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  Click(ui::Find(page.get(), u"ExitBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return !Shown(u"ExitBtn"); }));
+  EXPECT_EQ(reports->Count(u"0x8001af9"), 1);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     // The pointer's presses reach the row through whichever of its children lies under the pointer.
     if (event && event->id == FrameEvent::kRightDown) ShowContextMenu();
-    if (event && event->id == FrameEvent::kDoubleClick) Act(Trigger::kRowDoubleClick);
+    if (event && event->id == FrameEvent::kDoubleClick && !OnOwnClickControl(sender)) Act(Trigger::kRowDoubleClick);
     if (event && IsSelf(sender)) {
       switch (event->id) {
         case FrameEvent::kMouseEnter:
@@ -225,6 +225,16 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
   bool IsSelf(ILWElement* sender) {
     ComPtr<IUnknown> a = QueryAs<IUnknown>(sender), b = QueryAs<IUnknown>(Identity());
     return a && a.get() == b.get();
+  }
+
+  // A double click on a button or a count is two of its own clicks, not a read of the row.
+  bool OnOwnClickControl(ILWElement* sender) {
+    ComPtr<IUnknown> who = QueryAs<IUnknown>(sender);
+    for (IUnknown* c :
+         std::initializer_list<IUnknown*>{follow_btn_.get(), unfollow_btn_.get(), edit_btn_.get(), delete_btn_.get(),
+                                          name_.get(), members_.get(), followers_.get()})
+      if (who && who.get() == QueryAs<IUnknown>(c).get()) return true;
+    return false;
   }
 
   void HideAndTell() {

@@ -195,6 +195,25 @@ TEST_F(ListObjectTest, AnotherUsersPrivateListKeepsItsMembersToItself) {
   EXPECT_EQ(batch->calls[0].result, CALLBACK_RESULT_FAILED);
 }
 
+TEST_F(ListObjectTest, AMemberLeavesAnotherUsersListButRemovesNobodyElse) {
+  AddList(kList, 10002, "theirs", 0, 2, 20001);
+  Exec("INSERT INTO list_members (list_id, uin, since) VALUES (?1, ?2, 1)", {static_cast<int64_t>(kList), kSelf});
+  ComPtr<ISkribList> list = List(kList);
+  auto other = com::Make<CReplies>();
+  ASSERT_EQ(list->DelUsers(UinList({20001}).get(), other.get()), S_OK);
+  ASSERT_TRUE(Heard(other));
+  EXPECT_EQ(other->calls[0].result, CALLBACK_RESULT_FAILED) << "only the creator removes others";
+  auto both = com::Make<CReplies>();
+  ASSERT_EQ(list->DelUsers(UinList({kSelf, 20002}).get(), both.get()), S_OK);
+  ASSERT_TRUE(Heard(both));
+  EXPECT_EQ(both->calls[0].result, CALLBACK_RESULT_FAILED);
+  auto leave = com::Make<CReplies>();
+  ASSERT_EQ(list->DelUsers(UinList({kSelf}).get(), leave.get()), S_OK);
+  ASSERT_TRUE(Heard(leave));
+  EXPECT_EQ(leave->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM list_members WHERE list_id = ?1", {static_cast<int64_t>(kList)}), 2);
+}
+
 TEST_F(ListObjectTest, TheShareCountRisesAndFallsButNeverBelowZero) {
   AddList(kList, 10002, "shared");
   ComPtr<ISkribList> list = List(kList);
