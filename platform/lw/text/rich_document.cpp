@@ -13,17 +13,44 @@ namespace {
 
 constexpr char16_t kObject = 0xFFFC;
 constexpr char16_t kEllipsis = 0x2026;
+// About what the windows of a session show at once, with room to scroll back.
+constexpr std::size_t kHeldDocuments = 96;
 
 QUrl ImageUrl(int index) { return QUrl(QString("piece:%1").arg(index)); }
 
-}  // namespace
-
-RichDocument::RichDocument() : doc_(std::make_unique<QTextDocument>()) {
-  doc_->setDocumentMargin(0);
-  doc_->setUndoRedoEnabled(false);
+// The documents that hold their laid-out text, the one used last first.
+std::list<RichDocument*>& Held() {
+  static auto* held = new std::list<RichDocument*>;  // never ends: documents may outlive statics
+  return *held;
 }
 
-RichDocument::~RichDocument() = default;
+}  // namespace
+
+RichDocument::RichDocument() = default;
+
+RichDocument::~RichDocument() {
+  if (held_) Held().erase(held_at_);
+}
+
+int RichDocument::HeldCount() { return static_cast<int>(Held().size()); }
+
+void RichDocument::Hold() {
+  std::list<RichDocument*>& held = Held();
+  if (held_) {
+    held.splice(held.begin(), held, held_at_);
+    return;
+  }
+  held.push_front(this);
+  held_at_ = held.begin();
+  held_ = true;
+  while (held.size() > kHeldDocuments) held.back()->LetGo();
+}
+
+void RichDocument::LetGo() {
+  Held().erase(held_at_);
+  held_ = false;
+  doc_.reset();
+}
 
 void RichDocument::Clear() {
   pieces_.clear();
@@ -47,7 +74,13 @@ void RichDocument::SetDefaultFont(const QFont& font) {
 }
 
 void RichDocument::Rebuild() {
-  doc_->clear();
+  if (doc_) {
+    doc_->clear();
+  } else {
+    doc_ = std::make_unique<QTextDocument>();
+    doc_->setDocumentMargin(0);
+    doc_->setUndoRedoEnabled(false);
+  }
   doc_->setDefaultFont(default_font_);
   ranges_.clear();
   QTextCursor c(doc_.get());
@@ -81,8 +114,22 @@ void RichDocument::Rebuild() {
 }
 
 QSizeF RichDocument::Layout(qreal width) {
+  if (!doc_ && !dirty_ && width == width_) return size_;
+  return LayOut(width);
+}
+
+void RichDocument::Ready() {
+  if (!doc_ || dirty_) {
+    LayOut(width_ < -1 ? -1 : width_);
+  } else {
+    Hold();
+  }
+}
+
+QSizeF RichDocument::LayOut(qreal width) {
   // A cut text must be cut again at another width.
-  if (dirty_ || (cut_ && width != width_)) Rebuild();
+  if (!doc_ || dirty_ || (cut_ && width != width_)) Rebuild();
+  Hold();
   if (width != width_) {
     doc_->setTextWidth(width < 0 ? -1 : width);
     width_ = width;
@@ -93,7 +140,8 @@ QSizeF RichDocument::Layout(qreal width) {
   }
   const qreal ideal = std::ceil(doc_->idealWidth());
   const qreal w = width < 0 ? ideal : std::min(ideal, width);
-  return QSizeF(w, std::ceil(VisibleHeight()));
+  size_ = QSizeF(w, std::ceil(VisibleHeight()));
+  return size_;
 }
 
 qreal RichDocument::VisibleHeight() {
@@ -173,7 +221,7 @@ void RichDocument::CutToMaxRows() {
 }
 
 int RichDocument::HitTest(const QPointF& point) {
-  if (dirty_) Layout(width_ < -1 ? -1 : width_);
+  Ready();
   if (point.y() < 0 || point.y() >= VisibleHeight()) return -1;
   for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
     const QRectF box = doc_->documentLayout()->blockBoundingRect(b);
@@ -195,7 +243,7 @@ int RichDocument::HitTest(const QPointF& point) {
 }
 
 void RichDocument::Draw(QPainter* p, const QPointF& origin, const QRectF& clip, int hover) {
-  if (dirty_) Layout(width_ < -1 ? -1 : width_);
+  Ready();
   p->save();
   p->translate(origin);
   const QRectF shown(0, 0, std::max<qreal>(doc_->size().width(), doc_->idealWidth()), VisibleHeight());
@@ -228,7 +276,8 @@ QString RichDocument::PlainText() const {
   return out;
 }
 
-QString RichDocument::ShownText() const {
+QString RichDocument::ShownText() {
+  Ready();
   QString t = doc_->toPlainText();
   t.replace(QChar::ObjectReplacementCharacter, QChar(kObject));
   return t;

@@ -4,6 +4,10 @@
 // Runs are plain text with a colour, a font and a cursor; "link" nodes are runs
 // that answer the pointer; "image" nodes are pictures that stand in the line like
 // one character. Everything is plain text: nothing is read as markup.
+//
+// Only the documents used last hold their laid-out text (a long list shows a few of
+// its rows at a time); the others keep what their last layout answered and lay their
+// text out again when they are drawn or hit, or laid out at another width.
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextDocument>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -39,6 +44,8 @@ class RichDocument {
  public:
   RichDocument();
   ~RichDocument();
+  RichDocument(const RichDocument&) = delete;
+  RichDocument& operator=(const RichDocument&) = delete;
 
   void Clear();
   /// Appends a piece; returns its index.
@@ -71,9 +78,20 @@ class RichDocument {
   QString PlainText() const;
   /// The text as the rows that show it after the last Layout: cut at the row
   /// limit with its ellipsis.
-  QString ShownText() const;
+  QString ShownText();
+
+  /// How many documents hold their laid-out text now.
+  static int HeldCount();
 
  private:
+  /// Layout, with the laid-out text there.
+  QSizeF LayOut(qreal width);
+  /// The laid-out text there, at the last width.
+  void Ready();
+  /// Marks this document the one used last; the one used longest ago beyond the
+  /// limit lets its laid-out text go.
+  void Hold();
+  void LetGo();
   void Rebuild();
   int CountRows() const;
   void CutToMaxRows();
@@ -81,7 +99,10 @@ class RichDocument {
 
   std::vector<RichPiece> pieces_;
   std::vector<std::pair<int, int>> ranges_;  // [start, end) of each piece in the document
-  std::unique_ptr<QTextDocument> doc_;
+  std::unique_ptr<QTextDocument> doc_;       // null while let go
+  std::list<RichDocument*>::iterator held_at_;
+  bool held_ = false;
+  QSizeF size_;  // what the last layout answered
   bool dirty_ = true;
   qreal width_ = -2;
   int max_rows_ = 0;

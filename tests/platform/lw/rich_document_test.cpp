@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
+#include <vector>
+
 #include "platform/lw/skin/theme.h"
 #include "support/ui/app.h"
 
@@ -133,6 +136,51 @@ TEST_F(RichDocumentTest, DrawsTheHoveredLinkInItsHoverColour) {
   EXPECT_GT(count(-1, qRgb(0, 0, 255)), 0);
   EXPECT_EQ(count(-1, qRgb(255, 0, 0)), 0);
   EXPECT_GT(count(link, qRgb(255, 0, 0)), 0);
+}
+
+// A long list lays out every row but shows few: past the limit, the documents used
+// longest ago let their laid-out text go, answer their size from the last layout and
+// draw, hit and cut as before once they are used again.
+TEST_F(RichDocumentTest, DocumentsUsedLongAgoLetTheirTextGoAndComeBackTheSame) {
+  auto fill = [](RichDocument& doc) {
+    doc.SetDefaultFont(lw::skin::Theme::Get().Font("body"));
+    doc.Append(Link(QStringLiteral("@reader"), QStringLiteral("user")));
+    doc.Append(TextRun(QString::fromUtf8(" 一条很长的消息，").repeated(3) + QString("and more words ").repeated(8)));
+    doc.Append(Picture(16));
+    doc.SetMaxRows(2);
+  };
+  auto picture = [](RichDocument& doc, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    doc.Draw(&p, QPointF(0, 0), QRectF(), 0);
+    return img;
+  };
+  const int before = RichDocument::HeldCount();
+  constexpr int kRows = 300;
+  std::vector<std::unique_ptr<RichDocument>> rows;
+  for (int i = 0; i < kRows; ++i) {
+    rows.push_back(std::make_unique<RichDocument>());
+    fill(*rows.back());
+    rows.back()->Layout(180);
+  }
+  EXPECT_LT(RichDocument::HeldCount(), kRows / 2);
+
+  RichDocument fresh;
+  fill(fresh);
+  const QSizeF size = fresh.Layout(180);
+  RichDocument& first = *rows.front();
+  const int held = RichDocument::HeldCount();
+  EXPECT_EQ(first.Layout(180), size);
+  EXPECT_EQ(RichDocument::HeldCount(), held) << "a size asked again is answered from the last layout";
+  EXPECT_TRUE(first.Cut());
+  EXPECT_EQ(first.RowCount(), fresh.RowCount());
+  EXPECT_EQ(picture(first, size.toSize()), picture(fresh, size.toSize()));
+  EXPECT_EQ(first.HitTest(QPointF(3, size.height() / 4)), 0);
+  EXPECT_EQ(first.ShownText(), fresh.ShownText());
+  EXPECT_GT(first.Layout(400).width(), size.width()) << "another width lays the text out again";
+  rows.clear();
+  EXPECT_LE(RichDocument::HeldCount(), before + 1);  // `fresh` at most
 }
 
 }  // namespace
