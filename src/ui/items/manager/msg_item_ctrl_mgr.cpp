@@ -260,8 +260,14 @@ void CMsgItemCtrlMgr::RepaintList() {
   }
 }
 
+// Every row places its parts again; the list is laid out once, after the last row,
+// where each part a row moved would lay out the whole list.
 HRESULT CMsgItemCtrlMgr::RefreshItems() {
+  ComPtr<ILWPanel> list;
+  if (host_) host_->GetItemContainer(list.Put());
+  if (list) list->BeginUpdate();
   for (auto& [id, item] : items_) item->UpdateItem(kUpdateTime);
+  if (list) list->EndUpdate();
   RepaintList();
   return S_OK;
 }

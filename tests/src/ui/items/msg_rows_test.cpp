@@ -15,6 +15,7 @@
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/core/node.h"
 #include "platform/services/contact.h"
 #include "platform/services/msg_count_store.h"
 #include "server/transport/skrib_server.h"
@@ -158,6 +159,34 @@ void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
   count->Set(MsgCountKey::kTransfer, transfers);
   count->Set(MsgCountKey::kComment, comments);
   Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
+}
+
+// A refresh of the rows' times places every part of every row again: the list is laid
+// out once for all of them, and the rows stand where a layout from scratch puts them.
+TEST_F(MsgRowsTest, RefreshingTheRowsLaysTheListOutOnce) {
+  constexpr int kRows = 40;
+  ComPtr<IMVArray> records = Util::Data::CreateMVArray();
+  for (int i = 1; i <= kRows; ++i)
+    records->Append(Msg(i, 100 * i, kOther, u"Nick", {{kRunPlain, u"a row of its own, long enough to wrap once"}}));
+  Load(records.get());
+  auto rects = [&] {
+    std::vector<RECT> out;
+    for (int i = 1; i <= kRows; ++i) {
+      RECT r{};
+      QueryAs<ILWFrame>(Row(100 * i).get())->GetRect(&r);
+      out.push_back(r);
+    }
+    return out;
+  };
+  const std::vector<RECT> before = rects();
+  const long passes = lw::LayoutPassCount();
+  ASSERT_EQ(mgr_->RefreshItems(), S_OK);
+  EXPECT_LE(lw::LayoutPassCount() - passes, 2);
+  const std::vector<RECT> after = rects();
+  for (int i = 0; i < kRows; ++i) {
+    EXPECT_EQ(after[i].top, before[i].top) << i;
+    EXPECT_EQ(after[i].bottom, before[i].bottom) << i;
+  }
 }
 
 TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
