@@ -9,6 +9,20 @@ if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Outside the debug builds the plug-in's and the framework's libraries pack their
+# relative relocations: the loader then reads, and keeps resident, a table a tenth the
+# size (some 6 MB less for the host with a full timeline). mold writes that table
+# without the version mark the C library asks for, so they link with the system linker.
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" SKRIB_PACKED_RELOCATIONS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+function(skrib_pack_relocations target)
+  if(SKRIB_PACKED_RELOCATIONS AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 # Warnings are errors in the gcc builds; clang, for the fuzzers only, warns otherwise.
 set(SKRIB_WERROR -Werror)
 if(SKRIB_FUZZ)
