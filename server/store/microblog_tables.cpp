@@ -59,6 +59,9 @@ const SchemaRegistrar kSchema("microblog", R"sql(
     channel INTEGER NOT NULL DEFAULT 0,
     scenes INTEGER NOT NULL DEFAULT 15);
   CREATE INDEX IF NOT EXISTS messages_by_sender ON messages (sender_uin, time);
+  -- Every message's contents carry its counts of rebroadcasts, comments and praises.
+  CREATE INDEX IF NOT EXISTS messages_by_root ON messages (root_id, type);
+  CREATE INDEX IF NOT EXISTS messages_by_parent ON messages (parent_id, type);
   CREATE TABLE IF NOT EXISTS mentions (
     message_id INTEGER NOT NULL,
     uin INTEGER NOT NULL,
@@ -69,6 +72,7 @@ const SchemaRegistrar kSchema("microblog", R"sql(
     praise_id INTEGER NOT NULL,
     time INTEGER NOT NULL,
     PRIMARY KEY (uin, message_id));
+  CREATE INDEX IF NOT EXISTS praises_by_message ON praises (message_id);
 )sql");
 
 }  // namespace
