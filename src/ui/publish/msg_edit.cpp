@@ -377,8 +377,11 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
       return true;
     }
     const bool ctrl = Util::LW::GetKeyState(kVkControl) < 0;
-    const bool enter_sends = ReadSendMode() == kSendByEnter;
-    const bool sends = enter_sends ? (key == kVkReturn && !ctrl) : (ctrl && (key == kVkReturn || key == 'N'));
+    // Only these keys can send, so only they ask the host how sending is set.
+    const bool may_send = key == kVkReturn || (ctrl && key == 'N');
+    const bool enter_sends = may_send && ReadSendMode() == kSendByEnter;
+    const bool sends =
+        may_send && (enter_sends ? (key == kVkReturn && !ctrl) : (ctrl && (key == kVkReturn || key == 'N')));
     if (sends) {
       HideCandidates();
       *handled = TRUE;
