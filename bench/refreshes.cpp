@@ -2,9 +2,12 @@
 // each time with new messages on the server, so that its rows soon stand at their cap;
 // the resident memory after 1,000 refreshes against that after 100, and the heap in use
 // after 10,000 against that after 1,000 (resident pages hide a slow growth of the heap).
-// The host and the server run in this process on a clock that moves by hand.
+// The host and the server run in this process on a clock that moves by hand; the heap
+// is printed with the part of it that SQLite holds (the server's store and the host's
+// profile, whose page caches fill as the store grows).
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     ComPtr<ILWElement> title = ui::Find(panel->window(), u"SKTitleSta");
     long early_kb = 0, late_kb = 0;
     std::size_t late_heap = 0, last_heap = 0;
+    sqlite3_int64 late_sqlite = 0, last_sqlite = 0;
     for (int i = 1; i <= last && code == 0; ++i) {
       if (!bench::AddHomeMessages(world.server().db(), kNewEachRefresh) || !ui::Click(title.get())) {
         code = Fail("a refresh failed");
@@ -93,14 +97,18 @@ int main(int argc, char** argv) {
       if (i == late) {
         late_kb = bench::ResidentKb();
         late_heap = HeapInUse();
+        late_sqlite = sqlite3_memory_used();
       }
-      if (i == last) last_heap = HeapInUse();
+      if (i == last) {
+        last_heap = HeapInUse();
+        last_sqlite = sqlite3_memory_used();
+      }
     }
     std::printf(
         "resident memory: %ld kB after %d refreshes, %ld kB after %d; heap in use: %zu kB after %d, %zu kB "
-        "after %d; %lu rows\n",
-        early_kb, early, late_kb, late, late_heap / 1024, late, last_heap / 1024, last,
-        static_cast<unsigned long>(count()));
+        "after %d (SQLite's %lld kB and %lld kB of them); %lu rows\n",
+        early_kb, early, late_kb, late, late_heap / 1024, late, last_heap / 1024, last, late_sqlite / 1024,
+        last_sqlite / 1024, static_cast<unsigned long>(count()));
     if (code == 0) {
       bench::PrintRatio("memory_after_1000_refreshes", static_cast<double>(late_kb) / early_kb);
       bench::PrintRatio("heap_after_10000_refreshes", static_cast<double>(last_heap) / static_cast<double>(late_heap));
