@@ -135,7 +135,11 @@ Page Timeline(Database& db, const char* who, const QString& who_value, Position 
   return page;
 }
 
-constexpr char kHomeSenders[] = "(m.sender_uin = ?1 OR m.sender_uin IN (SELECT idol_uin FROM follows WHERE uin = ?1))";
+// The home timeline reads the store newest first and keeps its senders' messages, so a page ends after about as
+// many rows as it holds; the unary plus keeps the sender index out, which would gather every message of every
+// followed user and sort them all.
+constexpr char kHomeSenders[] =
+    "(+m.sender_uin = CAST(?1 AS INTEGER) OR +m.sender_uin IN (SELECT idol_uin FROM follows WHERE uin = ?1))";
 constexpr char kOneSender[] = "m.sender_uin = ?1";
 
 // The home timeline pages by time alone: the request carries no id.

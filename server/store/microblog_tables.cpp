@@ -62,6 +62,7 @@ const SchemaRegistrar kSchema("microblog", R"sql(
   -- Every message's contents carry its counts of rebroadcasts, comments and praises.
   CREATE INDEX IF NOT EXISTS messages_by_root ON messages (root_id, type);
   CREATE INDEX IF NOT EXISTS messages_by_parent ON messages (parent_id, type);
+  CREATE INDEX IF NOT EXISTS messages_by_time ON messages (time, id);
   CREATE TABLE IF NOT EXISTS mentions (
     message_id INTEGER NOT NULL,
     uin INTEGER NOT NULL,
