@@ -9,6 +9,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -122,7 +123,7 @@ void HandleBuddyUpdate(RequestContext& request, ByteWriter& reply) {
   in.ReadU16(flag_bytes);
   in.ReadBytes(flag_bytes, flag_buffer);
   if (in.failed() || !in.AtEnd() || !ReadFlagBuffer(flag_buffer) || self != request.uin) {
-    qWarning("buddy newest: unreadable buddy update from %u", request.uin);
+    LogBadRequest("buddy newest: unreadable buddy update from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     reply.WriteString8(QStringLiteral("Unreadable request."));
     return;
@@ -171,7 +172,7 @@ void HandleNewestIds(RequestContext& request, ByteWriter& reply) {
   in.Skip(kNewestResvBytes);
   in.ReadU16(str_buff);
   if (in.failed() || !in.AtEnd() || tlvs_given) {
-    qWarning("buddy newest: unreadable newest-ids request from %u", request.uin);
+    LogBadRequest("buddy newest: unreadable newest-ids request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     reply.WriteString8(QStringLiteral("Unreadable request."));
     return;

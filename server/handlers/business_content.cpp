@@ -14,6 +14,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -91,7 +92,7 @@ void HandleBusiness(RequestContext& request, ByteWriter& reply) {
   in.ReadU16(ext);
   in.Skip(ext);
   if (in.failed() || !in.AtEnd() || n > kQueriesMax || uin != request.uin) {
-    qWarning("business: unreadable request from %u", request.uin);
+    LogBadRequest("business: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -8,6 +8,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -39,7 +40,7 @@ void HandleRecentContacts(RequestContext& request, ByteWriter& reply) {
   in.Skip(kContactsReserveBytes);
   in.ReadU8(tlvs);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("contacts: unreadable recent-contacts request from %u", request.uin);
+    LogBadRequest("contacts: unreadable recent-contacts request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -76,7 +77,7 @@ void HandlePrivilege(RequestContext& request, ByteWriter& reply) {
   uint8_t result = kResultOk;
   uint8_t flag = kRefused;
   if (in.failed() || !in.AtEnd()) {
-    qWarning("contacts: unreadable privilege request from %u", request.uin);
+    LogBadRequest("contacts: unreadable privilege request from %u", request.uin);
     result = kResultMalformed;
   } else if (!AccountExists(request.db, uin)) {
     result = kResultRefused;
@@ -110,7 +111,7 @@ void HandleUserTexts(RequestContext& request, ByteWriter& reply) {
   std::vector<uint32_t> uins(in.failed() ? 0 : count);
   for (uint32_t& uin : uins) in.ReadU32(uin);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("contacts: unreadable user-text request from %u", request.uin);
+    LogBadRequest("contacts: unreadable user-text request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -6,6 +6,7 @@
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/frame.h"
+#include "server/transport/log_limiter.h"
 #include "server/transport/sub_header.h"
 
 #include <QtDebug>
@@ -46,8 +47,8 @@ QByteArray DispatchPlain(const Frame& request, Database& db, const ServiceConfig
   const std::optional<uint8_t> sub_command = PlainSubCommand(request);
   const Handler handler = sub_command ? FindPlainHandler(request.command, *sub_command) : nullptr;
   if (!handler) {
-    qWarning("server: nothing handles plain command 0x%x with a body of %lld bytes", request.command,
-             static_cast<long long>(request.body.size()));
+    LogBadRequest("server: nothing handles plain command 0x%x with a body of %lld bytes", request.command,
+                  static_cast<long long>(request.body.size()));
     reply.WriteU8(sub_command.value_or(0));
     reply.WriteU8(kResultUnknownCommand);
     return reply.bytes();
@@ -77,8 +78,8 @@ QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& con
   Envelope envelope;
   ByteWriter reply;
   if (!ReadEnvelope(request.command, in, envelope)) {
-    qWarning("server: command 0x%x with a body of %lld bytes has no readable header", request.command,
-             static_cast<long long>(request.body.size()));
+    LogBadRequest("server: command 0x%x with a body of %lld bytes has no readable header", request.command,
+                  static_cast<long long>(request.body.size()));
     WriteReplyHeader(reply, SubHeader{});
     reply.WriteU8(kResultMalformed);
     return reply.bytes();
@@ -86,7 +87,8 @@ QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& con
   WriteReplyHeader(reply, envelope.header);
   const Handler handler = FindHandler(request.command, envelope.header.sub_command);
   if (!handler) {
-    qWarning("server: nothing handles command 0x%x sub-command 0x%x", request.command, envelope.header.sub_command);
+    LogBadRequest("server: nothing handles command 0x%x sub-command 0x%x", request.command,
+                  envelope.header.sub_command);
     reply.WriteU8(kResultUnknownCommand);
     return reply.bytes();
   }

@@ -11,6 +11,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -57,7 +58,7 @@ void HandleFamous(RequestContext& request, ByteWriter& reply) {
   in.ReadU16(start);
   in.ReadU16(count);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("famous: unreadable request from %u", request.uin);
+    LogBadRequest("famous: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

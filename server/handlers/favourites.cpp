@@ -7,6 +7,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 #include "server/transport/sub_header.h"
 
 #include <QDateTime>
@@ -41,8 +42,8 @@ const SchemaRegistrar kSchema("favourites", R"sql(
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("favourites: unreadable %s request from %u at byte %lld", what, request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("favourites: unreadable %s request from %u at byte %lld", what, request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
   return true;
 }

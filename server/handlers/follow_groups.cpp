@@ -11,6 +11,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -57,7 +58,7 @@ constexpr char kFollowedMembers[] =
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("follow groups: unreadable %s request from %u", what, request.uin);
+  LogBadRequest("follow groups: unreadable %s request from %u", what, request.uin);
   reply.WriteU8(kResultMalformed);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -79,8 +80,8 @@ bool ReadSlice(ByteReader& in, Slice& s, bool with_ids) {
 }
 
 void Malformed(RequestContext& request, ByteWriter& reply) {
-  qWarning("fragments: unreadable request from %u at byte %lld", request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("fragments: unreadable request from %u at byte %lld", request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
 }
 

@@ -8,6 +8,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -138,7 +139,7 @@ void HandleHomePages(RequestContext& request, ByteWriter& reply) {
     in.ReadU8(tlvs);
   }
   if (in.failed() || !in.AtEnd()) {
-    qWarning("home pages: unreadable request from %u", request.uin);
+    LogBadRequest("home pages: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

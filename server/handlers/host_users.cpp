@@ -11,6 +11,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -34,8 +35,8 @@ constexpr uint8_t kRelationBlocked = 0x4;
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("host-users: unreadable %s request from %u at byte %lld", what, request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("host-users: unreadable %s request from %u at byte %lld", what, request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -64,7 +65,7 @@ void HandleInvite(RequestContext& request, ByteWriter& reply) {
   }
   in.Skip(kTrailingReserved);
   if (in.failed() || !in.AtEnd() || recipients.size() != n) {
-    qWarning("invitations: unreadable request from %u", request.uin);
+    LogBadRequest("invitations: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -11,6 +11,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 #include "server/transport/sub_header.h"
 
 #include <QCryptographicHash>
@@ -72,8 +73,8 @@ constexpr char kSourceBreak = 0x09, kSourceLinkStart = 0x0A;
 QString ClientName(uint32_t client) { return client == 1 ? QStringLiteral("Zimo") : QString(); }
 
 bool Malformed(RequestContext& request, ByteWriter& reply, const char* what) {
-  qWarning("messages: unreadable %s request from %u at byte %lld", what, request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("messages: unreadable %s request from %u at byte %lld", what, request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
   return true;
 }

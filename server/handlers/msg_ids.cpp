@@ -8,6 +8,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -68,8 +69,8 @@ void WriteIdTimes(ByteWriter& reply, const std::vector<IdTime>& rows) {
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("msg-ids: unreadable %s request from %u at byte %lld", what, request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("msg-ids: unreadable %s request from %u at byte %lld", what, request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
   return true;
 }

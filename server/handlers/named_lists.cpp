@@ -13,6 +13,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -161,8 +162,8 @@ bool IsMember(Database& db, uint64_t list_id, uint32_t uin) {
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("named lists: unreadable %s request from %u at byte %lld", what, request.uin,
-           static_cast<long long>(request.body.position()));
+  LogBadRequest("named lists: unreadable %s request from %u at byte %lld", what, request.uin,
+                static_cast<long long>(request.body.position()));
   reply.WriteU8(kResultMalformed);
   return true;
 }
@@ -789,7 +790,8 @@ void HandleListTimeline(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   const qsizetype lists_bytes = in.remaining() - kTimelineHead - kTimelineTail;
   if (lists_bytes < kTimelineListBlock || lists_bytes % kTimelineListBlock != 0) {
-    qWarning("named lists: list timeline of %lld bytes from %u", static_cast<long long>(in.remaining()), request.uin);
+    LogBadRequest("named lists: list timeline of %lld bytes from %u", static_cast<long long>(in.remaining()),
+                  request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

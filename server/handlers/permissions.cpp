@@ -9,6 +9,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -110,7 +111,7 @@ void HandlePermissionQuery(RequestContext& request, ByteWriter& reply) {
   std::vector<uint32_t> uins;
   ByteReader& in = request.body;
   if (!ReadU16List(in, types) || !ReadU32List(in, uins) || !in.Skip(kPermissionReserved) || !in.AtEnd()) {
-    qWarning("permissions: unreadable query from %u", request.uin);
+    LogBadRequest("permissions: unreadable query from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -162,7 +163,7 @@ void HandlePermissionSet(RequestContext& request, ByteWriter& reply) {
   bool sound = !in.failed() && in.AtEnd();
   for (const BitChange& change : changes) sound = sound && change.index < kBitsPerValue && change.operation <= 1;
   if (!sound) {
-    qWarning("permissions: unreadable set from %u", request.uin);
+    LogBadRequest("permissions: unreadable set from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -254,7 +255,7 @@ void HandleSignSync(RequestContext& request, ByteWriter& reply) {
   }
   const std::optional<uint32_t>& expected = request.config.sign_sync_pass;
   if (service != kSignSyncService || !expected || pass != *expected || uin != request.uin) {
-    qWarning("signature sync: request of %u refused", request.uin);
+    LogBadRequest("signature sync: request of %u refused", request.uin);
     answer(kResultRefused, 0);
     return;
   }

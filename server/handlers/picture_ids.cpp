@@ -6,6 +6,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -47,7 +48,7 @@ bool ReadRequest(ByteReader& in, Request& r) {
 void HandlePictureIds(RequestContext& request, ByteWriter& reply) {
   Request r;
   if (!ReadRequest(request.body, r) || !request.body.AtEnd()) {
-    qWarning("picture-ids: unreadable request from %u", request.uin);
+    LogBadRequest("picture-ids: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

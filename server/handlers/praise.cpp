@@ -7,6 +7,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -94,7 +95,7 @@ void Refuse(ByteWriter& reply, uint8_t result, const QString& text) {
 void HandlePraise(RequestContext& request, ByteWriter& reply) {
   PraiseRequest r;
   if (!ReadPraise(request.body, r, true) || r.uin != request.uin) {
-    qWarning("praise: unreadable praise from %u", request.uin);
+    LogBadRequest("praise: unreadable praise from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -135,7 +136,7 @@ void HandlePraise(RequestContext& request, ByteWriter& reply) {
 void HandleCancel(RequestContext& request, ByteWriter& reply) {
   PraiseRequest r;
   if (!ReadPraise(request.body, r, false) || r.uin != request.uin) {
-    qWarning("praise: unreadable cancel from %u", request.uin);
+    LogBadRequest("praise: unreadable cancel from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -10,6 +10,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -151,7 +152,7 @@ void HandleFetch(RequestContext& request, ByteWriter& reply) {
     return;
   }
   if (in.failed() || !in.AtEnd()) {
-    qWarning("profiles: unreadable fetch from %u", request.uin);
+    LogBadRequest("profiles: unreadable fetch from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -261,7 +262,7 @@ void HandleModify(RequestContext& request, ByteWriter& reply) {
     ReadBuffer16(in, value);
   }
   if (in.failed() || !in.AtEnd()) {
-    qWarning("profiles: unreadable edit from %u", request.uin);
+    LogBadRequest("profiles: unreadable edit from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -7,6 +7,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -139,7 +140,7 @@ bool ReadAsk(RequestContext& request, ByteWriter& reply, bool headed, Ask& ask) 
   }
   ByteReader tlvs(block);
   if (in.failed() || !in.AtEnd() || !ReadTlvs(tlvs, ask) || ask.uin != request.uin) {
-    qWarning("recommend: unreadable request from %u", request.uin);
+    LogBadRequest("recommend: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return false;
   }

@@ -8,6 +8,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -47,7 +48,7 @@ void HandlePage(RequestContext& request, ByteWriter& reply, bool fans) {
   in.ReadU32(start);
   in.ReadU16(count);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("relations: unreadable page request from %u", request.uin);
+    LogBadRequest("relations: unreadable page request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -8,6 +8,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -113,8 +114,8 @@ void HandlePageVisits(RequestContext& request, ByteWriter& reply) {
     ok = in.ReadU16(extensions) && extensions == 0;
   }
   if (!ok || !in.AtEnd()) {
-    qWarning("reports: unreadable page-visit batch from %u at byte %lld", request.uin,
-             static_cast<long long>(in.position()));
+    LogBadRequest("reports: unreadable page-visit batch from %u at byte %lld", request.uin,
+                  static_cast<long long>(in.position()));
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -144,8 +145,8 @@ void HandleUsageReports(RequestContext& request, ByteWriter& reply) {
   in.ReadU32(uin);
   in.ReadU32(client_ip);
   if (in.failed() || !ReadBatch(in, records, ReadUsageRecord) || !in.AtEnd()) {
-    qWarning("reports: unreadable report batch from %u at byte %lld", request.uin,
-             static_cast<long long>(in.position()));
+    LogBadRequest("reports: unreadable report batch from %u at byte %lld", request.uin,
+                  static_cast<long long>(in.position()));
     reply.WriteU8(kResultMalformed);
     return;
   }

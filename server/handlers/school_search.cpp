@@ -8,6 +8,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -43,7 +44,7 @@ void HandleSchoolSearch(RequestContext& request, ByteWriter& reply) {
   in.ReadBytes(kRequestReserveBytes, reserve);
   in.ReadString16(spare);
   if (in.failed() || !in.AtEnd() || reserve.count('\0') != reserve.size()) {
-    qWarning("school search: unreadable request from %u", request.uin);
+    LogBadRequest("school search: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -9,6 +9,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 #include "server/transport/sub_header.h"
 
 #include <QRegularExpression>
@@ -173,7 +174,7 @@ void HandleMessageSearch(RequestContext& request, ByteWriter& reply) {
     items_ok = in.ReadU16(id) && in.ReadU16(length) && in.ReadBytes(length, value) && ReadItem(id, value, q);
   }
   if (!items_ok || in.failed() || !in.AtEnd() || from != request.header.from || reserve.count('\0') != reserve.size()) {
-    qWarning("searches: unreadable message search from %u", request.uin);
+    LogBadRequest("searches: unreadable message search from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

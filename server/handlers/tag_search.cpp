@@ -7,6 +7,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -50,7 +51,7 @@ void HandleTagSearch(RequestContext& request, ByteWriter& reply) {
     items_ok = items_ok && id == kEntranceItem && length == kEntranceBytes;
   }
   if (in.failed() || !in.AtEnd() || !items_ok || reserve.count('\0') != reserve.size()) {
-    qWarning("tag search: unreadable request from %u", request.uin);
+    LogBadRequest("tag search: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

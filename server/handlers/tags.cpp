@@ -8,6 +8,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -78,7 +79,7 @@ int64_t Now() { return QDateTime::currentSecsSinceEpoch(); }
 bool IsZeros(const QByteArray& bytes) { return bytes.count('\0') == bytes.size(); }
 
 void Malformed(const char* what, RequestContext& request, ByteWriter& reply) {
-  qWarning("tags: unreadable %s request from %u", what, request.uin);
+  LogBadRequest("tags: unreadable %s request from %u", what, request.uin);
   reply.WriteU8(kResultMalformed);
 }
 

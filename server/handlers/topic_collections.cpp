@@ -9,6 +9,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -45,7 +46,7 @@ const SchemaRegistrar kSchema("topic_collections", R"sql(
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("topic collections: unreadable %s request from %u", what, request.uin);
+  LogBadRequest("topic collections: unreadable %s request from %u", what, request.uin);
   reply.WriteU8(kResultMalformed);
   return true;
 }

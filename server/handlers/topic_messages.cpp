@@ -7,6 +7,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -50,7 +51,7 @@ void HandleTopicMessages(RequestContext& request, ByteWriter& reply) {
   in.ReadBytes(position_bytes, position);
   in.ReadU16(wanted);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("topic messages: unreadable request from %u", request.uin);
+    LogBadRequest("topic messages: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -8,6 +8,7 @@
 #include "server/store/database.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -43,7 +44,7 @@ void HandleTopicSearch(RequestContext& request, ByteWriter& reply) {
   in.ReadString8(position);
   in.ReadBytes(kRequestReserveBytes, reserve);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("topic search: unreadable request from %u", request.uin);
+    LogBadRequest("topic search: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -83,7 +84,7 @@ void HandleSmartPrompt(RequestContext& request, ByteWriter& reply) {
   in.ReadBytes(kRequestReserveBytes, reserve);
   in.ReadString16(spare);
   if (in.failed() || !in.AtEnd() || reserve.count('\0') != reserve.size()) {
-    qWarning("smart prompt: unreadable request from %u", request.uin);
+    LogBadRequest("smart prompt: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

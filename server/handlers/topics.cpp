@@ -9,6 +9,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -57,7 +58,7 @@ int64_t MessageCount(Database& db, const QString& text) {
 
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
-  qWarning("topics: unreadable %s request from %u", what, request.uin);
+  LogBadRequest("topics: unreadable %s request from %u", what, request.uin);
   reply.WriteU8(kResultMalformed);
   return true;
 }

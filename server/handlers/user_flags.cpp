@@ -7,6 +7,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -77,7 +78,7 @@ void WriteFlagHead(ByteWriter& reply, const FlagQuery& q) {
 void HandleReadFlags(RequestContext& request, ByteWriter& reply) {
   FlagQuery q;
   if (!ReadQuery(request.body, q, false)) {
-    qWarning("flags: unreadable flag query from %u", request.uin);
+    LogBadRequest("flags: unreadable flag query from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -111,7 +112,7 @@ void HandleSetFlag(RequestContext& request, ByteWriter& reply) {
   in.ReadString16(text);
   uint8_t result = kResultOk;
   if (in.failed() || !in.AtEnd()) {
-    qWarning("flags: unreadable flag change from %u", request.uin);
+    LogBadRequest("flags: unreadable flag change from %u", request.uin);
     result = kResultMalformed;
   } else if (to != request.uin || (operation != kOperationSet && operation != kOperationClear)) {
     result = kResultRefused;
@@ -130,7 +131,7 @@ void HandleSetFlag(RequestContext& request, ByteWriter& reply) {
 void HandleFlagsOfList(RequestContext& request, ByteWriter& reply) {
   FlagQuery q;
   if (!ReadQuery(request.body, q, true)) {
-    qWarning("flags: unreadable flag list from %u", request.uin);
+    LogBadRequest("flags: unreadable flag list from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

@@ -7,6 +7,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -63,7 +64,7 @@ bool ReadEnd(RequestContext& request, const Common& c) {
   QString ext;
   if (in.ReadBytes(kEndReserveBytes, reserved) && in.ReadString16(ext) && in.AtEnd() && c.user == request.uin)
     return true;
-  qWarning("user records: unreadable request from %u", request.uin);
+  LogBadRequest("user records: unreadable request from %u", request.uin);
   return false;
 }
 

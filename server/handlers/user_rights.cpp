@@ -7,6 +7,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -40,7 +41,7 @@ void HandleUserRights(RequestContext& request, ByteWriter& reply) {
   in.ReadU32(self);
   in.ReadU8(from);
   if (in.failed() || !in.AtEnd() || self != request.uin) {
-    qWarning("user rights: unreadable request from %u", request.uin);
+    LogBadRequest("user rights: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     reply.WriteString8(QStringLiteral("Unreadable request."));
     return;

@@ -10,6 +10,7 @@
 #include "server/store/schema_registry.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -184,7 +185,7 @@ void HandleUserSearch(RequestContext& request, ByteWriter& reply) {
     ok = in.ReadU16(id) && in.ReadU16(length) && in.ReadBytes(length, value) && ReadItem(id, value, request.uin, q);
   }
   if (!ok || in.failed() || !in.AtEnd() || reserve.count('\0') != reserve.size()) {
-    qWarning("user search: unreadable request from %u", request.uin);
+    LogBadRequest("user search: unreadable request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

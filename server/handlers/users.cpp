@@ -10,6 +10,7 @@
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 
 #include <QtDebug>
 
@@ -118,7 +119,7 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   in.Skip(kProfileExtBytes);
   in.ReadString16(ext);
   if (in.failed() || !in.AtEnd() || self != request.uin) {
-    qWarning("users: unreadable profile request from %u", request.uin);
+    LogBadRequest("users: unreadable profile request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -214,7 +215,7 @@ void HandleFamous(RequestContext& request, ByteWriter& reply) {
   in.ReadU16(offset);
   in.ReadU8(percent);
   if (in.failed() || !in.AtEnd() || tlvs != 1 || length != 4 || uin != request.uin) {
-    qWarning("users: unreadable famous-user request from %u", request.uin);
+    LogBadRequest("users: unreadable famous-user request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }
@@ -255,7 +256,7 @@ void HandleBlockList(RequestContext& request, ByteWriter& reply) {
   in.ReadU32(start);
   in.ReadU16(count);
   if (in.failed() || !in.AtEnd()) {
-    qWarning("users: unreadable block-list request from %u", request.uin);
+    LogBadRequest("users: unreadable block-list request from %u", request.uin);
     reply.WriteU8(kResultMalformed);
     return;
   }

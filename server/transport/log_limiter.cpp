@@ -2,6 +2,9 @@
 
 #include <QtDebug>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace server {
 
 bool LogLimiter::Allow() {
@@ -22,6 +25,18 @@ bool LogLimiter::Allow() {
   ++suppressed_;
   ++suppressed_total_;
   return false;
+}
+
+void LogBadRequest(const char* format, ...) {
+  static LogLimiter limiter;
+  if (!limiter.Allow()) return;
+  constexpr std::size_t kLineBytes = 512;
+  char line[kLineBytes];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  qWarning("%s", line);
 }
 
 }  // namespace server

@@ -24,4 +24,8 @@ class LogLimiter {
   uint64_t suppressed_total_ = 0;
 };
 
+/// Writes a warning about a request that could not be served (printf-style), within one limit shared by the whole
+/// program, so that a peer sending bad requests cannot fill the log.
+void LogBadRequest(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace server

@@ -3,6 +3,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/transport/byte_writer.h"
+#include "server/transport/log_limiter.h"
 #include "server_harness.h"
 
 #include <QElapsedTimer>
@@ -109,6 +110,32 @@ TEST(Overload, AGoodFrameBeforeGarbageIsAnsweredBeforeTheConnectionCloses) {
   EXPECT_EQ(reply->sequence, 5u);
   EXPECT_EQ(ReplyResult(*reply, kLoginDataSub), server::kResultOk);
   EXPECT_TRUE(client.WaitDisconnected());
+}
+
+// Requests the handlers cannot serve, of both kinds the log tells of (no handler, a body that does not read), fill
+// the log with no more than the shared limit allows, and the honest request after them is answered.
+TEST(Overload, BadRequestsWriteAFewLogLinesOnly) {
+  ChildServer program;
+  ASSERT_NE(program.port(), 0);
+  RawClient client(program.port(), program.Secret());
+  constexpr int kBadEach = 100;
+  constexpr uint16_t kNoSuchSub = 0x7ffe;
+  constexpr uint16_t kUserRightsSub = 0xf760;
+  for (int i = 0; i < kBadEach; ++i) {
+    client.Request(server::kHostUserCommand, RequestHeader(kNoSuchSub), kAnn);
+    client.Request(server::kMicroblogCommand, RequestHeader(kUserRightsSub), kAnn);  // without its body
+  }
+  const uint32_t honest = client.Request(server::kHostUserCommand, RequestHeader(kLoginDataSub), kAnn);
+  std::optional<server::Frame> reply;
+  for (int i = 0; i <= 2 * kBadEach && (!reply || reply->sequence != honest); ++i) reply = client.NextFrame();
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->sequence, honest);
+  EXPECT_EQ(ReplyResult(*reply, kLoginDataSub), server::kResultOk);
+  SpinFor(200);
+  const QString log = program.Errors();
+  const qsizetype lines = log.count(QStringLiteral("nothing handles")) + log.count(QStringLiteral("unreadable"));
+  EXPECT_GT(lines, 0) << log.toStdString();
+  EXPECT_LE(lines, server::LogLimiter::kLinesPerWindow) << log.toStdString();
 }
 
 }  // namespace
