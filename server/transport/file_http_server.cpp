@@ -1,9 +1,11 @@
 #include "server/transport/file_http_server.h"
 
 #include "server/handlers/head_pictures.h"
+#include "server/handlers/session_keys.h"
 #include "server/store/database.h"
 #include "server/store/file_addresses.h"
 #include "server/store/schema_registry.h"
+#include "server/transport/http_front.h"
 #include "server/transport/multipart.h"
 #include "server/transport/picture_store.h"
 #include "server/transport/web_pages.h"
@@ -84,25 +86,46 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
     response.setHeader("X-Content-Type-Options", "nosniff");
     return std::move(response);
   });
-  port_ = http_->listen(QHostAddress::LocalHost, port);
-  if (port_ == 0) {
+  auto front = std::make_unique<HttpFront>([this](const RequestHead& head) { return CheckHead(head); });
+  if (!front->listen(QHostAddress::LocalHost, port)) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);
     http_.reset();
     return false;
   }
+  port_ = front->serverPort();
+  http_->bind(front.release());  // the library owns the servers it listens through
   return true;
 }
 
+std::optional<FrontRefusal> FileHttpServer::CheckHead(const RequestHead& head) const {
+  const bool upload = head.method == "POST";
+  if (head.body_bytes > (upload ? kMaxUploadBytes : kMaxPlainBodyBytes)) {
+    return FrontRefusal{413, "Payload Too Large", upload ? "upload too large" : "a body too large"};
+  }
+  if (!upload) return std::nullopt;
+  // A page of another site may not make the user's browser upload in the user's name.
+  const QByteArray origin = head.Field("origin");
+  const QByteArray own = ":" + QByteArray::number(port_);
+  if (!origin.isEmpty() && origin != "http://127.0.0.1" + own && origin != "http://localhost" + own) {
+    return FrontRefusal{403, "Forbidden", "uploads are taken from this server's own pages only"};
+  }
+  if (CheckSessionCookie(db_, head.Field("cookie")) == 0) {
+    return FrontRefusal{403, "Forbidden", "not signed in"};
+  }
+  return std::nullopt;
+}
+
 QHttpServerResponse FileHttpServer::Upload(const QHttpServerRequest& request) {
+  // The front let only signed-in uploads through; the file is the session's user's.
+  const uint32_t uin = CheckSessionCookie(db_, request.value("Cookie"));
+  if (uin == 0) return Failure(QStringLiteral("not signed in"), Status::Forbidden);
   const QByteArray body = request.body();
   if (body.size() > kMaxUploadBytes) return Failure(QStringLiteral("upload too large"), Status::PayloadTooLarge);
   const auto parts = SplitForm(body, FormBoundary(request.value("Content-Type")));
   if (!parts) return Failure(QStringLiteral("not a multipart form"), Status::BadRequest);
   const FormPart* file = nullptr;
-  uint32_t uin = 0;
   for (const FormPart& part : *parts) {
     if (part.file_name && !file) file = &part;
-    if (!part.file_name && part.name == QLatin1String("uin")) uin = QString::fromUtf8(part.data).toUInt();
   }
   if (!file) return Failure(QStringLiteral("no file in the form"), Status::BadRequest);
 

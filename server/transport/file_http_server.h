@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QHttpServer;
 class QHttpServerRequest;
@@ -15,8 +16,12 @@ namespace server {
 
 class Database;
 class PictureStore;
+struct FrontRefusal;
+struct RequestHead;
 
 inline constexpr qsizetype kMaxUploadBytes = 16 * 1024 * 1024;
+/// What a request other than an upload may carry.
+inline constexpr qsizetype kMaxPlainBodyBytes = 64 * 1024;
 
 /// PNG, JPEG, GIF, BMP or WebP: the types the file port serves as pictures.
 bool IsRasterPictureType(const QString& type);
@@ -34,6 +39,9 @@ class FileHttpServer {
   PictureStore& pictures() { return *pictures_; }
 
  private:
+  /// Before the library reads a byte of its body: the body's size, and for uploads (every POST) the session cookie
+  /// and an Origin of this server's own, if any.
+  std::optional<FrontRefusal> CheckHead(const RequestHead& head) const;
   QHttpServerResponse Upload(const QHttpServerRequest& request);
   QHttpServerResponse Download(const QString& id);
 

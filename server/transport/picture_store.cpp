@@ -1,6 +1,7 @@
 #include "server/transport/picture_store.h"
 
 #include "platform/imaging/cx_image.h"
+#include "server/handlers/session_keys.h"
 #include "server/store/database.h"
 #include "server/store/file_addresses.h"
 #include "server/store/schema_registry.h"
@@ -12,7 +13,6 @@
 #include <QHttpServer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -64,12 +64,6 @@ const char* MediaType(DWORD format) {
   }
 }
 
-uint32_t CookieUin(const QByteArray& cookie) {
-  static const QRegularExpression uin(QStringLiteral("clientuin=(\\d+)"));
-  const QRegularExpressionMatch m = uin.match(QString::fromLatin1(cookie));
-  return m.hasMatch() ? m.captured(1).toUInt() : 0;
-}
-
 QHttpServerResponse Reply(int code, const QString& message, uint32_t uin, int cmd, uint32_t seq, QJsonArray urls) {
   return QHttpServerResponse(QJsonObject{{"RetCode", code},
                                          {"RetMsg", message},
@@ -96,7 +90,8 @@ void PictureStore::Route(QHttpServer& http) {
 }
 
 QHttpServerResponse PictureStore::Upload(const QHttpServerRequest& request) {
-  const uint32_t uin = CookieUin(request.value("Cookie"));
+  const uint32_t uin = CheckSessionCookie(db_, request.value("Cookie"));
+  if (uin == 0) return Reply(kRetRefused, QStringLiteral("not signed in"), 0, 0, 0, {});
   const auto parts = SplitForm(request.body(), FormBoundary(request.value("Content-Type")));
   if (!parts) return QHttpServerResponse(Status::BadRequest);
   const FormPart* file = nullptr;

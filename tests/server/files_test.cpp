@@ -29,16 +29,14 @@ class FilesTest : public ServerTest {
 
   std::pair<int, QByteArray> Upload(const QByteArray& data, const QByteArray& type) {
     QHttpMultiPart form(QHttpMultiPart::FormDataType);
-    QHttpPart uin;
-    uin.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"uin\"");
-    uin.setBody("10003");
     QHttpPart file;
     file.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"pic\"; filename=\"头像.png\"");
     file.setHeader(QNetworkRequest::ContentTypeHeader, type);
     file.setBody(data);
-    form.append(uin);
     form.append(file);
-    return Finish(http_.post(QNetworkRequest(Url("/upload")), &form));
+    QNetworkRequest request(Url("/upload"));
+    request.setRawHeader("Cookie", SessionCookie(10003));
+    return Finish(http_.post(request, &form));
   }
 
   QNetworkAccessManager http_;
@@ -91,6 +89,7 @@ TEST_F(FilesTest, OnlyRasterPicturesAreServedAsThemselvesAndNothingIsSniffed) {
 TEST_F(FilesTest, BadUploadsAndUnknownPathsAreRefused) {
   QNetworkRequest plain(Url("/upload"));
   plain.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+  plain.setRawHeader("Cookie", SessionCookie(10003));
   const auto [status, body] = Finish(http_.post(plain, QByteArray("just text")));
   EXPECT_EQ(status, 400);
   EXPECT_EQ(QJsonDocument::fromJson(body).object()["result"].toInt(), 1);

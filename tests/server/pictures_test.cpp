@@ -44,7 +44,7 @@ class PicturesTest : public ServerTest {
     form.append(seq);
     form.append(file);
     QNetworkRequest request(Url("/mblogpic/upload"));
-    request.setRawHeader("Cookie", "clientuin=10002;  clientkey=AB;  skey=cd;");
+    request.setRawHeader("Cookie", SessionCookie(10002));
     const auto [status, body] = Finish(http_.post(request, &form));
     EXPECT_EQ(status, 200);
     return QJsonDocument::fromJson(body).object();

@@ -161,8 +161,9 @@ ChildServer::ChildServer(const QStringList& options, const QStringList& environm
   // The first start seeds the demo world, which takes a while on a busy machine.
   constexpr int kStartMs = 30000;
   SpinUntil([&] { return program_.canReadLine(); }, kStartMs);
-  const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program_.readLine()));
+  const auto match = QRegularExpression(R"(^listening on (\d+) (\d+))").match(QString::fromUtf8(program_.readLine()));
   port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+  http_port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(2).toUInt()) : 0;
 }
 
 ChildServer::~ChildServer() {
@@ -203,6 +204,24 @@ RawClient& ServerTest::Client(uint32_t uin) {
     EXPECT_EQ(client->SignIn(uin, srv().secret()), server::kResultOk) << "the sign-in for " << uin;
   }
   return *client;
+}
+
+QByteArray ServerTest::SessionCookie(uint32_t uin) {
+  constexpr uint16_t kKeysSub = 0x0008;
+  RawClient& client = Client(uin);
+  client.Request(server::kHostUserCommand, RequestHeader(kKeysSub), uin);
+  const std::optional<server::Frame> reply = client.NextFrame();
+  EXPECT_TRUE(reply && ReplyResult(*reply, kKeysSub) == server::kResultOk) << "the session keys of " << uin;
+  if (!reply) return {};
+  server::ByteReader in(reply->body);
+  in.Skip(server::kReplyHeaderBytes + 1);
+  uint16_t length = 0;
+  QByteArray signature, web_key;
+  in.ReadU16(length);
+  in.ReadBytes(length, signature);
+  in.ReadU16(length);
+  in.ReadBytes(length, web_key);
+  return "clientuin=" + QByteArray::number(uin) + ";  clientkey=" + signature.toHex() + ";  skey=" + web_key + ";";
 }
 
 void ServerTest::SetUp() {

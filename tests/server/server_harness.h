@@ -93,6 +93,7 @@ class ChildServer {
   ~ChildServer();
   QString db() const { return dir_.filePath("server.db"); }
   uint16_t port() const { return port_; }
+  uint16_t http_port() const { return http_port_; }
   qint64 pid() const { return program_.processId(); }
   /// The sign-in secret beside its database.
   QByteArray Secret() const;
@@ -105,6 +106,7 @@ class ChildServer {
   QTemporaryDir dir_;
   QProcess program_;
   uint16_t port_ = 0;
+  uint16_t http_port_ = 0;
   QString errors_;
 };
 
@@ -118,6 +120,9 @@ class ServerTest : public ::testing::Test {
   int64_t CountRows(const char* sql);
   /// A connection of its own for `uin`, signed in; the same one on each call.
   RawClient& Client(uint32_t uin);
+  /// The Cookie header of a new session of `uin`, with the keys 0x0F10/8 gave it, as the host sends it to the file
+  /// port.
+  QByteArray SessionCookie(uint32_t uin);
 
   std::unique_ptr<server::SkribServer> server_;
   std::map<uint32_t, std::unique_ptr<RawClient>> clients_;

@@ -1,0 +1,285 @@
+#include "server/transport/http_front.h"
+
+#include "server/transport/log_limiter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace server {
+
+namespace {
+
+// How long a refused peer may still send before its connection is cut; until then what it sends is read and
+// dropped, so that the refusal reaches it and is not lost to a reset.
+constexpr int kLingerMs = 2000;
+// How much the socket reads ahead of what the front has looked at: room for a whole head and a little more, so that a
+// head past its limit is seen; while a request's body comes, room for the rest of the request.
+constexpr qint64 kReadAheadBytes = 2 * HttpFront::kMaxHeadBytes;
+constexpr int kRefusedResult = 1;
+constexpr int kMaxLengthDigits = 15;
+
+FrontRefusal BadRequest(const char* why) { return {400, "Bad Request", why}; }
+FrontRefusal HeadTooLarge(const char* why) { return {431, "Request Header Fields Too Large", why}; }
+FrontRefusal LineTooLong() { return {414, "URI Too Long", "the request line is too long"}; }
+
+// Where the empty line that ends a head ends, searching from `from`; -1 while the head goes on.
+qsizetype HeadEnd(const QByteArray& bytes, qsizetype from) {
+  for (qsizetype i = bytes.indexOf('\n', from); i >= 0; i = bytes.indexOf('\n', i + 1)) {
+    if (i + 1 < bytes.size() && bytes[i + 1] == '\n') return i + 2;
+    if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') return i + 3;
+  }
+  return -1;
+}
+
+bool IsTokenChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool IsToken(const QByteArray& text) { return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
+
+// The limits that hold while a head is still coming in.
+std::optional<FrontRefusal> CheckPartialHead(const QByteArray& head) {
+  const qsizetype line_end = head.indexOf('\n');
+  if ((line_end < 0 ? head.size() : line_end) > HttpFront::kMaxRequestLineBytes) return LineTooLong();
+  if (head.size() > HttpFront::kMaxHeadBytes) return HeadTooLarge("the request head is too large");
+  if (head.count('\n') > HttpFront::kMaxFields + 1) return HeadTooLarge("the request has too many header fields");
+  return std::nullopt;
+}
+
+// Reads a whole head (its final empty line included) into `out`; a refusal when it breaks a limit or the syntax.
+std::optional<FrontRefusal> ParseHead(const QByteArray& bytes, RequestHead& out) {
+  if (auto refusal = CheckPartialHead(bytes)) return refusal;
+  QList<QByteArray> lines = bytes.split('\n');
+  for (QByteArray& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+  }
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (lines.isEmpty()) return BadRequest("no request line");
+  const QList<QByteArray> request_line = lines.first().split(' ');
+  if (request_line.size() != 3 || !IsToken(request_line[0]) || request_line[1].isEmpty()) {
+    return BadRequest("a malformed request line");
+  }
+  out.method = request_line[0];
+  out.target = request_line[1];
+  out.version = request_line[2];
+  if (out.version != "HTTP/1.1" && out.version != "HTTP/1.0") {
+    return FrontRefusal{505, "HTTP Version Not Supported", "only HTTP/1.0 and HTTP/1.1 are spoken here"};
+  }
+  if (lines.size() - 1 > HttpFront::kMaxFields) return HeadTooLarge("the request has too many header fields");
+  std::optional<QByteArray> length;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray& line = lines[i];
+    const qsizetype colon = line.indexOf(':');
+    // A line that continues the one before is no longer HTTP; it would be read two ways.
+    if (colon <= 0 || !IsToken(line.left(colon))) return BadRequest("a malformed header field");
+    const QByteArray name = line.left(colon).toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "transfer-encoding") {
+      return FrontRefusal{411, "Length Required", "a body is taken with its Content-Length only"};
+    }
+    if (name == "content-length") {
+      const bool digits = !value.isEmpty() && value.size() <= kMaxLengthDigits &&
+                          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits || (length && *length != value)) return BadRequest("a bad Content-Length");
+      length = value;
+    }
+    out.fields.append({name, value});
+  }
+  out.body_bytes = length ? length->toLongLong() : 0;
+  return std::nullopt;
+}
+
+bool AsksToClose(const RequestHead& head) {
+  const QList<QByteArray> options = head.Field("connection").toLower().split(',');
+  return std::any_of(options.begin(), options.end(), [](const QByteArray& o) { return o.trimmed() == "close"; });
+}
+
+// One connection as the front reads it. It is connected to the socket's readyRead before the library is, so it
+// sees each new byte first; the library then reads everything that came. A request refused in the same read as an
+// earlier one closes the connection before that one is answered; clients that wait for each answer never meet it.
+class Gate : public QObject {
+ public:
+  Gate(QTcpSocket* socket, HeadCheck check) : QObject(socket), socket_(socket), check_(std::move(check)) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &Gate::OnTimeout);
+    connect(socket_, &QIODevice::readyRead, this, &Gate::OnReadyRead);
+    socket_->setReadBufferSize(kReadAheadBytes);
+    timer_.start(HttpFront::kIdleMs);
+  }
+
+  void Refuse(const FrontRefusal& refusal);
+
+ private:
+  enum class State { kHead, kBody, kRefused };
+
+  void OnReadyRead();
+  qsizetype TakeHead(const QByteArray& fresh, qsizetype at);
+  void Finish();
+  void ShutWhenSent();
+  void Drain() {
+    // The library's unfinished read of this request is given up.
+    if (socket_->isTransactionStarted()) socket_->commitTransaction();
+    socket_->skip(socket_->bytesAvailable());
+  }
+  void OnTimeout();
+
+  QTcpSocket* socket_;
+  HeadCheck check_;
+  QTimer timer_;
+  State state_ = State::kHead;
+  QByteArray head_;
+  qint64 body_left_ = 0;
+  bool close_after_ = false;
+  bool shut_ = false;
+};
+
+void Gate::OnReadyRead() {
+  if (state_ == State::kRefused) return Drain();
+  const QByteArray fresh = socket_->peek(socket_->bytesAvailable());
+  qsizetype at = 0;
+  while (at < fresh.size() && state_ != State::kRefused) {
+    if (state_ == State::kHead) {
+      at = TakeHead(fresh, at);
+      continue;
+    }
+    const qint64 take = std::min<qint64>(body_left_, fresh.size() - at);
+    body_left_ -= take;
+    at += take;
+    if (body_left_ == 0) {
+      Finish();
+    } else {
+      timer_.start(HttpFront::kHeadDeadlineMs);
+    }
+  }
+}
+
+// Takes what belongs to the head being read from `fresh` at `at`; gives where the rest begins.
+qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
+  if (head_.isEmpty()) {
+    // Empty lines before a request line are passed over, as the library does.
+    while (at < fresh.size() && (fresh[at] == '\r' || fresh[at] == '\n')) ++at;
+    if (at == fresh.size()) return at;
+    timer_.start(HttpFront::kHeadDeadlineMs);
+  }
+  const qsizetype before = head_.size();
+  // A little past the limit is kept, to tell a head that ends at it from one that goes on.
+  head_.append(fresh.mid(at, HttpFront::kMaxHeadBytes + 1 - before));
+  const qsizetype end = HeadEnd(head_, std::max<qsizetype>(0, before - 2));
+  if (end < 0) {
+    if (auto refusal = CheckPartialHead(head_)) Refuse(*refusal);
+    return at + (head_.size() - before);
+  }
+  head_.truncate(end);
+  RequestHead head;
+  std::optional<FrontRefusal> refusal = ParseHead(head_, head);
+  if (!refusal && check_) refusal = check_(head);
+  if (refusal) {
+    Refuse(*refusal);
+    return fresh.size();
+  }
+  close_after_ = head.version == "HTTP/1.0" || AsksToClose(head);
+  head_.clear();
+  body_left_ = head.body_bytes;
+  state_ = State::kBody;
+  // The library keeps the request whole until its last byte; the check has bounded how large it may be.
+  socket_->setReadBufferSize(end + body_left_ + kReadAheadBytes);
+  if (body_left_ == 0) Finish();
+  return at + (end - before);
+}
+
+// The request's last byte has gone to the library, which answers it within this same signal.
+void Gate::Finish() {
+  state_ = State::kHead;
+  socket_->setReadBufferSize(kReadAheadBytes);
+  timer_.start(HttpFront::kIdleMs);
+  if (!close_after_) return;
+  QMetaObject::invokeMethod(socket_, &QAbstractSocket::disconnectFromHost, Qt::QueuedConnection);
+}
+
+void Gate::Refuse(const FrontRefusal& refusal) {
+  state_ = State::kRefused;
+  // The library is given nothing more of this connection; what is waiting goes unread.
+  disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
+  connect(socket_, &QIODevice::readyRead, this, &Gate::Drain);
+  Drain();
+  LogBadRequest("files: answering %d to %s: %s", refusal.status, qPrintable(socket_->peerAddress().toString()),
+                refusal.why.constData());
+  const QByteArray body =
+      QJsonDocument(QJsonObject{{"result", kRefusedResult}, {"error", QString::fromUtf8(refusal.why)}})
+          .toJson(QJsonDocument::Compact);
+  socket_->write("HTTP/1.1 " + QByteArray::number(refusal.status) + ' ' + refusal.reason +
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\nX-Content-Type-Options: nosniff\r\n\r\n" + body);
+  connect(socket_, &QIODevice::bytesWritten, this, &Gate::ShutWhenSent);
+  timer_.start(kLingerMs);
+}
+
+// Once the refusal is sent the front says it sends no more, and reads on until the peer closes or the time is up.
+void Gate::ShutWhenSent() {
+  if (shut_ || socket_->bytesToWrite() > 0) return;
+  shut_ = true;
+  ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+}
+
+void Gate::OnTimeout() {
+  switch (state_) {
+    case State::kRefused:
+      socket_->abort();
+      return;
+    case State::kBody:
+      Refuse({408, "Request Timeout", "the request stalled"});
+      return;
+    case State::kHead:
+      if (!head_.isEmpty()) return Refuse({408, "Request Timeout", "the request head did not come whole in time"});
+      socket_->disconnectFromHost();
+      return;
+  }
+}
+
+}  // namespace
+
+QByteArray RequestHead::Field(const QByteArray& name) const {
+  for (const auto& [field, value] : fields) {
+    if (field == name) return value;
+  }
+  return {};
+}
+
+QByteArray RequestHead::path() const {
+  const qsizetype query = target.indexOf('?');
+  return query < 0 ? target : target.left(query);
+}
+
+HttpFront::HttpFront(HeadCheck check, QObject* parent) : QTcpServer(parent), check_(std::move(check)) {}
+
+void HttpFront::incomingConnection(qintptr handle) {
+  auto owned = std::make_unique<QTcpSocket>();
+  if (!owned->setSocketDescriptor(handle)) {
+    ::close(static_cast<int>(handle));
+    return;
+  }
+  // The front owns the socket until the library takes it from the pending connections; the library deletes it once
+  // it closes. The socket owns its gate.
+  QTcpSocket* socket = owned.release();
+  socket->setParent(this);
+  ++open_;
+  connect(socket, &QObject::destroyed, this, [this] { --open_; });
+  Gate* gate = std::make_unique<Gate>(socket, check_).release();
+  if (open_ > kMaxConnections) {
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    gate->Refuse({503, "Service Unavailable", "too many connections are open"});
+    return;
+  }
+  addPendingConnection(socket);
+}
+
+}  // namespace server

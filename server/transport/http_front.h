@@ -1,0 +1,65 @@
+#pragma once
+// The file port's front. The HTTP library keeps a whole request in memory before any of our code sees it, so the
+// front reads each request's head first, on the library's own socket and before the library is given those bytes,
+// and answers at once a request line or head that is too long, a head with too many fields, a body it cannot frame,
+// and whatever its check refuses (a body too large, an upload without a session): the library never sees those.
+// It also ends a connection after a request that asks so (Connection: close, or HTTP/1.0), one that does not finish
+// its head in time or stays idle, and new ones beyond its cap.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QTcpServer>
+
+#include <functional>
+#include <optional>
+
+namespace server {
+
+/// The head of one request as the front read it.
+struct RequestHead {
+  QByteArray method;
+  QByteArray target;                            // as sent: the path and the query
+  QByteArray version;                           // "HTTP/1.1" or "HTTP/1.0"
+  QList<QPair<QByteArray, QByteArray>> fields;  // names in lower case, values trimmed
+  qint64 body_bytes = 0;
+
+  /// The first field of that lower-case name; empty when there is none.
+  QByteArray Field(const QByteArray& name) const;
+  /// The target up to its query.
+  QByteArray path() const;
+};
+
+/// An answer the front gives in place of a request.
+struct FrontRefusal {
+  int status = 0;
+  QByteArray reason;  // the status line's text: "Payload Too Large"
+  QByteArray why;     // said in the JSON body
+};
+
+/// Looks at a whole, well-formed head; a refusal is answered and the connection closed.
+using HeadCheck = std::function<std::optional<FrontRefusal>(const RequestHead&)>;
+
+class HttpFront : public QTcpServer {
+ public:
+  static constexpr qsizetype kMaxRequestLineBytes = 8 * 1024;
+  static constexpr qsizetype kMaxHeadBytes = 32 * 1024;
+  static constexpr int kMaxFields = 100;
+  static constexpr int kMaxConnections = 256;
+  /// A head begun must be whole within this time, and a body must not stall for longer.
+  static constexpr int kHeadDeadlineMs = 10000;
+  /// A connection between requests is closed after this time.
+  static constexpr int kIdleMs = 60000;
+
+  explicit HttpFront(HeadCheck check, QObject* parent = nullptr);
+  int open_connections() const { return open_; }
+
+ protected:
+  void incomingConnection(qintptr handle) override;
+
+ private:
+  HeadCheck check_;
+  int open_ = 0;
+};
+
+}  // namespace server
