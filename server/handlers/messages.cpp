@@ -21,6 +21,8 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
+#include <limits>
+
 #include <optional>
 #include <vector>
 
@@ -180,6 +182,30 @@ bool ReadMessage(ByteReader& in, Published& out) {
   return true;
 }
 
+// Whether the message's answer can carry it whole: each kind of media in one TLV of at most 255 items and 65535 bytes,
+// its picture addresses given whole on any port. A message that could not be given back whole is not kept.
+bool FitsItsAnswer(const Published& p) {
+  constexpr uint16_t kLongestPort = 65535;
+  for (uint16_t kind : {kTlvPictures, kTlvVideos, kTlvMusic}) {
+    qsizetype bytes = 1;  // the count
+    int items = 0;
+    for (const auto& [item_kind, item] : p.media) {
+      if (item_kind != kind) continue;
+      ++items;
+      bytes += item.size();
+      if (kind != kTlvPictures) continue;
+      ByteReader in(item);
+      QString stored;
+      if (!in.ReadString16(stored)) return false;
+      const qsizetype served = ServedAddress(stored, kLongestPort).toUtf8().size();
+      if (served > kMaxTextBytes) return false;
+      bytes += served - stored.toUtf8().size();
+    }
+    if (items > std::numeric_limits<uint8_t>::max() || bytes > kMaxTextBytes) return false;
+  }
+  return true;
+}
+
 // Null when the account need not verify or sent the right answer; else the result to answer with, and the challenge.
 uint8_t VerificationFor(RequestContext& request, bool verified, const QByteArray& answer, QByteArray& challenge) {
   Statement query = request.db.Prepare("SELECT challenge FROM publish_checks WHERE uin = ?1");
@@ -255,6 +281,10 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
   }
   if (p.message.text.isEmpty() && p.media.empty()) {
     v.why = QStringLiteral("An empty message cannot be published.");
+    return v;
+  }
+  if (!FitsItsAnswer(p)) {
+    v.why = QStringLiteral("The message holds more pictures, videos or music than one message can carry.");
     return v;
   }
   if (!StoreMessage(request, p, v.id)) {

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace server_test {
@@ -25,7 +27,14 @@ constexpr uint16_t kContentsSub = 0xf102;
 constexpr uint16_t kTlvPublishHead = 2;
 constexpr uint16_t kTlvText = 20001;
 
-QByteArray Publish(const QByteArray& text) {
+constexpr uint16_t kTlvPictures = 20005;
+
+struct Tlv {
+  uint16_t type;
+  QByteArray value;
+};
+
+QByteArray Publish(const QByteArray& text, const std::vector<Tlv>& more = {}) {
   server::ByteWriter out;
   out.WriteBytes(RequestHeader(kPublishSub));
   out.WriteU8(0);                               // not verified
@@ -33,14 +42,32 @@ QByteArray Publish(const QByteArray& text) {
   out.WriteU32(0);
   out.WriteU16(0);   // no extension
   out.WriteU32(31);  // sequence
-  out.WriteU16(2);
+  out.WriteU16(static_cast<uint16_t>(2 + more.size()));
   out.WriteU16(kTlvPublishHead);
   out.WriteU16(4);
   out.WriteBytes(QByteArray("\x01\x00\x01\x00", 4));
   out.WriteU16(kTlvText);
   out.WriteU16(static_cast<uint16_t>(text.size()));
   out.WriteBytes(text);
+  for (const Tlv& tlv : more) {
+    out.WriteU16(tlv.type);
+    out.WriteU16(static_cast<uint16_t>(tlv.value.size()));
+    out.WriteBytes(tlv.value);
+  }
   return out.bytes();
+}
+
+// A pictures TLV of a publish: `count` pictures with addresses of `address_bytes` bytes elsewhere, no second address.
+Tlv Pictures(int count, int address_bytes) {
+  server::ByteWriter value;
+  value.WriteU8(static_cast<uint8_t>(count));
+  const QByteArray address = "http://pictures.example/" + QByteArray(address_bytes - 24, 'p');
+  for (int i = 0; i < count; ++i) {
+    value.WriteU16(static_cast<uint16_t>(address.size()));
+    value.WriteBytes(address);
+    value.WriteU16(0);
+  }
+  return {kTlvPictures, value.bytes()};
 }
 
 using NothingLostTest = ServerTest;
@@ -70,6 +97,56 @@ TEST_F(NothingLostTest, ATextThatIsNotUtf8IsRefusedAtPublishAndNotStored) {
   server::Statement text = srv().db().Prepare("SELECT text FROM messages ORDER BY id DESC LIMIT 1");
   ASSERT_TRUE(text.Step());
   EXPECT_EQ(text.ColumnText(0).toUtf8(), cases[3].text) << "stored as it came";
+}
+
+// A picture grows by its details in the answer: 255 pictures that fit a publish may not fit one answer, nor may two
+// lists that together pass the 255 an answer counts.
+TEST_F(NothingLostTest, AMessageItsAnswerCouldNotCarryWholeIsRefusedAtPublish) {
+  RawClient& ann = Client(kAnn);
+  const struct {
+    const char* what;
+    std::vector<Tlv> media;
+    uint8_t result;
+  } cases[] = {
+      {"255 pictures whose answer would pass 65535 bytes", {Pictures(255, 252)}, server::kResultRefused},
+      {"two lists of 200 pictures", {Pictures(200, 40), Pictures(200, 40)}, server::kResultRefused},
+      {"255 pictures whose answer fits", {Pictures(255, 200)}, server::kResultOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t stored = CountRows("SELECT COUNT(*) FROM messages");
+    ann.Request(server::kMicroblogCommand, Publish("pictures", c.media), kAnn);
+    std::optional<server::Frame> reply = ann.NextFrame();
+    while (reply && reply->kind == server::FrameKind::kPush) reply = ann.NextFrame();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ReplyResult(*reply, kPublishSub), c.result);
+    EXPECT_EQ(CountRows("SELECT COUNT(*) FROM messages"), stored + (c.result == server::kResultOk ? 1 : 0));
+  }
+
+  // The one kept comes back with every picture.
+  const int64_t id = CountRows("SELECT MAX(id) FROM messages");
+  server::ByteWriter ask;
+  ask.WriteBytes(RequestHeader(kContentsSub));
+  ask.WriteU16(0);
+  ask.WriteU16(1);
+  ask.WriteU64(static_cast<uint64_t>(id));
+  ask.WriteU16(0);
+  ask.WriteU16(1);
+  ask.WriteU16(kTlvPictures);
+  ann.Request(server::kMicroblogCommand, ask.bytes(), kAnn);
+  std::optional<server::Frame> reply = ann.NextFrame();
+  while (reply && reply->kind == server::FrameKind::kPush) reply = ann.NextFrame();
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(ReplyResult(*reply, kContentsSub), server::kResultOk);
+  server::ByteReader in(reply->body);
+  in.Skip(server::kReplyHeaderBytes + 1);
+  uint16_t found = 0, tlvs = 0, type = 0, length = 0;
+  uint8_t pictures = 0;
+  ASSERT_TRUE(in.ReadU16(found) && in.ReadU16(tlvs) && in.ReadU16(type) && in.ReadU16(length) && in.ReadU8(pictures));
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(tlvs, 1);
+  EXPECT_EQ(type, kTlvPictures);
+  EXPECT_EQ(pictures, 255);
 }
 
 TEST_F(NothingLostTest, AContentsAnswerTooBigForAFrameIsRefusedWithItsCode) {

@@ -11,8 +11,10 @@
 #include <random>
 #include <sstream>
 
+#include "platform/corekit/encode.h"
 #include "platform/corekit/mv_log.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/services/login_key_service.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/services/url.h"
 #include "platform/taskline/async_loops.h"
@@ -168,6 +170,19 @@ void TestWorld::Settle() {
 void TestWorld::Advance(std::chrono::milliseconds by) {
   clock_->Advance(static_cast<UINT64>(by.count()));
   Settle();
+}
+
+std::u16string TestWorld::SessionCookie() {
+  ComPtr<IMVLoginKeyService> keys = Service<IMVLoginKeyService>();
+  MVBuffer signature, web_key;
+  if (!keys || FAILED(keys->GetKeyBuffer(kLoginKeyValueAdded, &signature)) ||
+      FAILED(keys->GetKeyBuffer(kLoginKeyWeb, &web_key)) || signature.empty() || web_key.empty()) {
+    return {};
+  }
+  const std::string uin = std::to_string(options_.uin);
+  return u"clientuin=" + std::u16string(uin.begin(), uin.end()) + u";  clientkey=" +
+         Util::Encode::Encode16(signature.data(), signature.size()) + u";  skey=" +
+         std::u16string(web_key.begin(), web_key.end()) + u";";
 }
 
 std::string TestWorld::LogText() const {

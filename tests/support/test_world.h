@@ -105,6 +105,9 @@ class TestWorld {
   const std::vector<OpenedUrl>& opened_urls() const { return opened_urls_; }
   void ClearOpenedUrls() { opened_urls_.clear(); }
 
+  /// The Cookie header the plug-in sends with its uploads, from the session keys the host holds; empty without them.
+  std::u16string SessionCookie();
+
   /// The service registered for `sid` (by default I's own id), or null.
   template <class I>
   ComPtr<I> Service(REFIID sid = I::kIid) {

@@ -7,16 +7,11 @@
 #include <QJsonObject>
 #include <optional>
 
-#include "core/api/core.h"
-#include "platform/corekit/convert.h"
-#include "platform/corekit/encode.h"
 #include "platform/imaging/cx_file.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/popup.h"
 #include "platform/os/http_download.h"
 #include "platform/os/mv_file.h"
-#include "platform/services/contact.h"
-#include "platform/services/login_key_service.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/ui/driver.h"
@@ -60,19 +55,6 @@ std::u16string FileServer(support::TestWorld& world) {
 
 namespace {
 
-// The session cookie the plug-in sends with its uploads, from the keys the host holds.
-std::u16string SessionCookie() {
-  ComPtr<IMVLoginKeyService> keys = Util::Core::GetService<IMVLoginKeyService>();
-  MVBuffer signature, web_key;
-  if (!keys || FAILED(keys->GetKeyBuffer(kLoginKeyValueAdded, &signature)) ||
-      FAILED(keys->GetKeyBuffer(kLoginKeyWeb, &web_key))) {
-    return {};
-  }
-  return u"clientuin=" + Util::Convert::Utf8ToWS(std::to_string(Util::Contact::GetSelfUin())) + u";  clientkey=" +
-         Util::Encode::Encode16(signature.data(), signature.size()) + u";  skey=" +
-         std::u16string(web_key.begin(), web_key.end()) + u";";
-}
-
 QJsonObject Post(support::TestWorld& world, const std::u16string& path, const std::u16string& part,
                  const std::u16string& file) {
   CMVHttpDownload http;
@@ -83,7 +65,7 @@ QJsonObject Post(support::TestWorld& world, const std::u16string& path, const st
   } sink;
   sink.out = &result;
   http.SetUIInterface(&sink);
-  const std::u16string cookie = SessionCookie();
+  const std::u16string cookie = world.SessionCookie();
   EXPECT_FALSE(cookie.empty()) << "the host holds the session keys";
   http.AddInfo(u"Cookie", cookie.c_str());
   EXPECT_TRUE(http.UploadFormData((FileServer(world) + path).c_str(), part.c_str(), file.c_str()));

@@ -71,6 +71,7 @@ std::u16string Publish(support::TestWorld& world, const std::string& content) {
   } sink;
   sink.out = &result;
   http.SetUIInterface(&sink);
+  http.AddInfo(u"Cookie", world.SessionCookie().c_str());
   const std::string base = "http://127.0.0.1:" + std::to_string(world.server().http_port());
   const std::u16string url(base.begin(), base.end());
   EXPECT_TRUE(http.UploadFormData((url + u"/upload").c_str(), u"file", u"GlobalSysTemp:upload.txt"));
