@@ -17,9 +17,11 @@
 #include "platform/lw/api/window.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
+#include "platform/services/server_config_service.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
@@ -28,6 +30,7 @@
 #include "ui/base/api/head_ctrl.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
+#include "web/api/ad_page_logic.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/plugin_windows.h"
 
@@ -176,6 +179,15 @@ TEST_F(LandingFrameTest, FriendsAndFamousMakeTwelveHeadsThatGrowAndFadeInAndOpen
   }
   Resize(500);
   EXPECT_EQ(Top(u"DescPanel"), 23);
+
+  // Shown again within the interval after a delivery: nothing is asked again.
+  const int friends_asked = world.server().commands().RequestCount(0x165, 0xf7b1);
+  const int topics_asked = world.server().commands().RequestCount(0x165, 0xf7ca);
+  frame->OnSkribTabSelected(TRUE);
+  frame->OnSkribTabSelected(TRUE);
+  world.Settle();
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0xf7b1), friends_asked);
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0xf7ca), topics_asked);
 }
 
 TEST_F(LandingFrameTest, TheTickerMovesAPixelEveryTwentyMillisecondsStopsUnderThePointerAndOpensATopic) {
@@ -261,6 +273,28 @@ TEST_F(LandingFrameTest, TheHostsMoreMenuOpensTheLandingPage) {
   EXPECT_NE(world.opened_urls()[0].url.find(u"/web/register"), std::u16string::npos);
   EXPECT_EQ(world.opened_urls()[0].tag, u"SkribReg");
   panel.Close();
+}
+
+TEST(AdPageConfigTest, TheIntervalIsTheFilesSecondsButNeverUnderTenMinutesAndEmptyAccountsAreLeftOut) {
+  support::TestWorld world;
+  auto configs = world.Service<IHostServerConfigService>();
+  ASSERT_TRUE(configs);
+  struct Row {
+    const char* time;
+    DWORD ms;
+  };
+  for (const Row& row : {Row{"300", 600000}, Row{"900", 900000}, Row{"soon", 600000}, Row{"", 600000}}) {
+    // Only the first interval counts; accounts keep their order.
+    const std::string xml = std::string("<AdPageConfig><UpdateFreq time=\"") + row.time +
+                            "\"/><UpdateFreq time=\"7200\"/><Famous><user account=\"amy\"/><user account=\"\"/>"
+                            "<user account=\"Bo\"/></Famous></AdPageConfig>";
+    ASSERT_EQ(configs->ReplaceContent(kServerConfigCommon, 4, reinterpret_cast<const BYTE*>(xml.data()),
+                                      static_cast<DWORD>(xml.size())),
+              S_OK);
+    const AdPageConfig config = ReadAdPageConfig();
+    EXPECT_EQ(config.GetUpdateFreq(), row.ms) << row.time;
+    EXPECT_EQ(config.famous, (std::vector<std::u16string>{u"amy", u"Bo"}));
+  }
 }
 
 }  // namespace
