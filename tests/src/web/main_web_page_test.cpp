@@ -103,8 +103,9 @@ TEST_F(MainWebPageTest, AHiddenTabFreesItsBrowserAndSelectingItLoadsThePageAgain
 }
 
 TEST_F(MainWebPageTest, RebroadcastThenCommentOfAMessageTheStoreLacksOpensTheCommentFirst) {
+  // From someone who is no host buddy, so that the buddies' newest messages do not bring it into the store first.
   const UINT64 id = server::AddMessage(
-      world.server().db(), {.sender_uin = 10002, .time = 4000000000u, .text = QStringLiteral("seen on the web page")});
+      world.server().db(), {.sender_uin = 10004, .time = 4000000000u, .text = QStringLiteral("seen on the web page")});
   panel = support::OpenMicroblogPanel(world);
   ASSERT_TRUE(panel);
   ASSERT_TRUE(Wait([&] { return Count(kShown) == 1; }));
