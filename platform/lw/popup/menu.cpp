@@ -117,7 +117,8 @@ class MenuItemNode final : public Kind<ILWMenuItem> {
   void PaintContent(QPainter& p, const QRect& r) override {
     if (!look) return;
     if (separator_) {
-      p.fillRect(QRect(r.left() + 8, r.center().y(), r.width() - 16, 1), look->separator);
+      // From edge to edge of the items, as far as their highlight reaches.
+      p.fillRect(QRect(r.left(), r.center().y(), r.width(), 1), look->separator);
       return;
     }
     const bool enabled = EnabledInTree();

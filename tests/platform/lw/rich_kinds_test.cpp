@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -335,6 +336,52 @@ TEST_F(RichKindsTest, MenuCommandsRunToTheirEndBeforeTheMenuCloses) {
   LRESULT chosen = 1;
   EXPECT_EQ(menu->TrackPopup(nullptr, 10, 10, 0, &chosen), S_OK);
   EXPECT_EQ(chosen, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A separator is a line across the whole menu, from where the items' highlight starts to where it ends.
+TEST(MenuLookTest, ASeparatorRunsTheMenusWidth) {
+  ui::EnsureApp();
+  auto owner = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(owner->Create(nullptr, RECT{40, 40, 340, 240}, kWindowNormal), S_OK);
+  owner->ShowWindow(kShowNormal);
+  auto menu = Util::LW::Create<ILWMenu>();
+  for (const char16_t* name : {u"Follow", u"Block"}) {
+    ComPtr<ILWMenuItem> item;
+    menu->CreateItem(item.Put());
+    item->SetName(name);
+    item->SetText(name);
+    menu->AppendItem(item.get());
+    if (name == std::u16string(u"Follow")) menu->AppendSeparator();
+  }
+  QImage shot;
+  ui::Later([&] {
+    shot = QImage(ui::Screenshot(ui::TopWindow(ILWMenu::kIid).get(), "menu_separator"));
+    EXPECT_TRUE(ui::ChooseMenuItem(u"Block"));
+  });
+  LRESULT chosen = 0;
+  menu->TrackPopup(QueryAs<ILWFrame>(owner.get()).get(), 60, 60, 0, &chosen);
+  ASSERT_FALSE(shot.isNull());
+  // The separator's row: the middle of the menu has the line's colour there and nowhere above or below it.
+  const int middle = shot.width() / 2;
+  const QColor ground = shot.pixelColor(middle, 2);
+  int line = -1;
+  const auto across = [&](int y) {  // a straight run at the middle, as no glyph of the items' text draws it
+    for (int x = middle - 20; x <= middle + 20; ++x)
+      if (shot.pixelColor(x, y) == ground || shot.pixelColor(x, y) != shot.pixelColor(middle, y)) return false;
+    return true;
+  };
+  for (int y = 1; y + 1 < shot.height() && line < 0; ++y) {
+    if (across(y) && !across(y - 1) && !across(y + 1)) line = y;
+  }
+  ASSERT_GE(line, 0) << "a one-pixel line across the menu";
+  EXPECT_EQ(shot.pixelColor(5, line), shot.pixelColor(middle, line)) << "it starts at the items' edge";
+  EXPECT_EQ(shot.pixelColor(shot.width() - 6, line), shot.pixelColor(middle, line)) << "and ends at the other";
+  owner->CloseWindow(FALSE);
+  ui::Idle();
 }
 
 }  // namespace
