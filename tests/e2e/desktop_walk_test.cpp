@@ -84,7 +84,6 @@ constexpr QRect kListHead{10, 165, 300, 32};
 // The picture viewer's picture, its caption, and its Previous and Next buttons.
 constexpr QRect kViewerPicture{12, 12, 536, 320};
 constexpr QRect kViewerCaption{12, 360, 240, 20};
-constexpr QPoint kViewerPrev{312, 372};
 constexpr QPoint kViewerNext{408, 372};
 // Where the pointer rests over the panel's title, hovering nothing.
 constexpr QPoint kResting{300, 20};
@@ -480,32 +479,15 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
       << "the viewer shows the picture";
   const QImage caption = Part(viewer, kViewerCaption, QStringLiteral("walk_picture"));
   EXPECT_TRUE(Drawn(caption)) << "the caption names whose picture it is";
-  // Next goes on to an older message's picture, Previous comes back to this one.
+  // The viewer stays with this message: on its only picture Next does nothing, and no other message is read.
   const qsizetype before_next = LogSize(alice_);
-  EXPECT_TRUE(ClickUntil(viewer, kViewerNext, [&] {
-    const std::vector<int64_t> read = ReadMessages(alice_, before_next);
-    return std::any_of(read.begin(), read.end(), [&](int64_t id) { return id != published; });
-  })) << "Next shows another message's picture";
-  EXPECT_TRUE(support::WaitUntil(
-      [&] {
-        return !sky_shows(QStringLiteral("walk_picture_next")) &&
-               Drawn(Part(viewer, kViewerPicture, QStringLiteral("walk_picture_next")));
-      },
-      kStepBound))
-      << "the next picture shows";
-  EXPECT_TRUE(Drawn(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next"))));
-  const qsizetype before_prev = LogSize(alice_);
-  EXPECT_TRUE(ClickUntil(viewer, kViewerPrev, [&] {
-    const std::vector<int64_t> read = ReadMessages(alice_, before_prev);
-    return std::find(read.begin(), read.end(), published) != read.end();
-  })) << "Previous comes back to the own picture";
-  EXPECT_TRUE(support::WaitUntil(
-      [&] {
-        return sky_shows(QStringLiteral("walk_picture_back")) &&
-               Part(viewer, kViewerCaption, QStringLiteral("walk_picture_back")) == caption;
-      },
-      kStepBound))
-      << "with its caption";
+  ASSERT_TRUE(x_.Click(viewer, kViewerNext));
+  Settle();
+  const std::vector<int64_t> read = ReadMessages(alice_, before_next);
+  EXPECT_TRUE(std::none_of(read.begin(), read.end(), [&](int64_t id) { return id != published; }))
+      << "Next shows no other message's picture";
+  EXPECT_TRUE(sky_shows(QStringLiteral("walk_picture_next")));
+  EXPECT_EQ(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next")), caption);
   ASSERT_TRUE(x_.Click(viewer, kViewerClose));
   EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(viewer); }, kStepBound))
       << "the viewer closed";

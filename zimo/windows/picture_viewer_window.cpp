@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 #include <QString>
+
+#include <algorithm>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -26,15 +28,12 @@ namespace {
 
 constexpr char16_t kLayout[] = u"sysxtml:Zimo\\PictureViewer.xml|PictureViewer";
 constexpr LONG kLeft = 200, kTop = 120;
-// How many messages the viewer asks for at a time.
-constexpr DWORD kPageMsgs = 10;
 
 inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
 
-class CPictureViewerWindow final
-    : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt> {
+class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, ISkribImageDownloadEvt> {
  public:
   explicit CPictureViewerWindow(IMVCore* core) : core_(core) {}
   ~CPictureViewerWindow() override { Close(); }
@@ -47,42 +46,24 @@ class CPictureViewerWindow final
     shown_path_ = file;
     msg_id_ = 0;
     index_ = 0;
+    count_ = 1;
+    prev_button_->Enable(FALSE);
+    next_button_->Enable(FALSE);
     picture_->SetImage(file);
     caption_->SetText(file.substr(file.find_last_of(u'/') + 1));
     window_->ShowWindow(kShowNormal);
     return S_OK;
   }
 
+  // Previous and Next walk the pictures of the message it was opened on, and stop at its first and its last.
   HRESULT ShowMessage(IMVData* init) override {
     ComPtr<IMVData> what = init ? init->Value(kViewerInit) : nullptr;
     if (!what) return E_INVALIDARG;
     if (!EnsureWindow()) return E_FAIL;
     shown_path_.clear();
-    ShowMsg(what->Value(kViewerMsgId), static_cast<DWORD>(what->Value(kViewerPictureIndex)));
-    // The messages around this one come from the plug-in, page by page.
-    if (!source_) {
-      if (ComPtr<IMVCore> core = Host::Core()) {
-        core->CreateInstance(CLSID_SKImageSourceMgr, ISKImageSourceMgr::kIid, source_.PutVoid());
-      }
-    }
-    if (source_) {
-      source_->ClearMsgPool();
-      source_->SetMsgTime(msg_id_, 0);
-      next_.clear();
-      seen_.clear();
-      source_->GetNextMsg(kPageMsgs, this, msg_id_);
-    }
+    msg_id_ = what->Value(kViewerMsgId);
+    ShowPictureAt(static_cast<DWORD>(std::max<INT>(0, what->Value(kViewerPictureIndex))));
     window_->ShowWindow(kShowNormal);
-    return S_OK;
-  }
-
-  HRESULT OnImageSource(LONG result, IMVData* record) override {
-    ComPtr<IMVArray> ids = record ? record->Value(kSourceMsgIds) : nullptr;
-    for (DWORD i = 0; result == CALLBACK_RESULT_SUCCEED && ids && i < ids->GetCount(); ++i) {
-      UINT64 id = 0;
-      if (ids->GetAt(i, &id)) next_.push_back(id);
-    }
-    if (next_button_) next_button_->Enable(!next_.empty());
     return S_OK;
   }
 
@@ -107,7 +88,6 @@ class CPictureViewerWindow final
     StopWaiting();
     buttons_.DisconnectAll();
     keys_.DisconnectAll();
-    source_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
     picture_.Reset();
     caption_.Reset();
@@ -118,16 +98,17 @@ class CPictureViewerWindow final
   }
 
  private:
-  void ShowMsg(UINT64 id, DWORD index) {
-    msg_id_ = id;
+  void ShowPictureAt(DWORD index) {
     index_ = index;
-    if (prev_button_) prev_button_->Enable(!seen_.empty());
-    LoadMsgPicture();
+    count_ = LoadMsgPicture();
+    prev_button_->Enable(index_ > 0 ? TRUE : FALSE);
+    next_button_->Enable(index_ + 1 < count_ ? TRUE : FALSE);
   }
 
   // The message's picture at the index, from the plug-in's store of messages and
   // its picture cache; a picture that is not cached yet shows once it is downloaded.
-  void LoadMsgPicture() {
+  // How many pictures the message has.
+  DWORD LoadMsgPicture() {
     StopWaiting();
     shown_path_.clear();
     picture_->SetImage(u"");
@@ -138,13 +119,14 @@ class CPictureViewerWindow final
         FAILED(center->QueryData(kStoreMsg, msg_id_, msg.Put())))
       msg.Reset();
     ComPtr<IMVArray> pictures = msg ? msg->Value(kPictures) : nullptr;
-    caption_->SetText(Caption(msg ? msg->Value(kNick) : std::u16string(), pictures ? pictures->GetCount() : 0));
-    if (!msg) return;
+    const DWORD count = pictures ? pictures->GetCount() : 0;
+    caption_->SetText(Caption(msg ? msg->Value(kNick) : std::u16string(), count));
+    if (!msg) return count;
     ComPtr<IMVData> picture;
-    if (!pictures || !pictures->GetAt(index_, &picture) || !picture) return;
+    if (!pictures || !pictures->GetAt(index_, &picture) || !picture) return count;
     const std::u16string url = picture->Value(kPicUrl);
     ComPtr<ISkribImageMgr> images;
-    if (url.empty() || FAILED(core->QueryService(ISkribImageMgr::kIid, images.PutVoid())) || !images) return;
+    if (url.empty() || FAILED(core->QueryService(ISkribImageMgr::kIid, images.PutVoid())) || !images) return count;
     CMVBSTR path;
     BYTE state = 0;
     const HRESULT hr = images->GetImagePath(CMVBSTR(url), SkribImage::DOWNLOAD_SIZE_2000, &path, &state);
@@ -155,6 +137,7 @@ class CPictureViewerWindow final
       listening_core_ = core;
       core->RegisterExtension(ISkribImageDownloadEvt::kIid, GUID_NULL, 0, static_cast<ISkribImageDownloadEvt*>(this));
     }
+    return count;
   }
 
   void ShowPicture(const std::u16string& path) {
@@ -170,25 +153,10 @@ class CPictureViewerWindow final
       core->UnregisterExtension(ISkribImageDownloadEvt::kIid, static_cast<ISkribImageDownloadEvt*>(this));
   }
   void OnNext(IMVData*) {
-    if (next_.empty()) return;
-    seen_.push_back(msg_id_);
-    const UINT64 id = next_.front();
-    next_.erase(next_.begin());
-    ShowMsg(id, 0);
-    if (!source_) return;
-    source_->SetMsgTime(id, 0);
-    if (next_.empty()) {
-      next_button_->Enable(FALSE);
-      source_->GetNextMsg(kPageMsgs, this, id);
-    }
+    if (msg_id_ && index_ + 1 < count_) ShowPictureAt(index_ + 1);
   }
   void OnPrev(IMVData*) {
-    if (seen_.empty()) return;
-    next_.insert(next_.begin(), msg_id_);
-    const UINT64 id = seen_.back();
-    seen_.pop_back();
-    ShowMsg(id, 0);
-    next_button_->Enable(TRUE);
+    if (msg_id_ && index_ > 0) ShowPictureAt(index_ - 1);
   }
 
   void OnClose(IMVData*) { Close(); }
@@ -248,13 +216,12 @@ class CPictureViewerWindow final
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
   ComPtr<ILWButton> prev_button_, next_button_, close_button_;
-  ComPtr<ISKImageSourceMgr> source_;
-  std::vector<UINT64> next_, seen_;
   CControlEventSink<CPictureViewerWindow> buttons_{this};
   CFrameEventSink<CPictureViewerWindow> keys_{this};
   std::u16string shown_path_;
   UINT64 msg_id_ = 0;
   DWORD index_ = 0;
+  DWORD count_ = 0;  // the pictures of the message shown
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The host's picture viewer closes by its own button and by Escape, so that it can be closed without a window
-// manager; closed, it opens again on the next picture.
+// manager; closed, it opens again on the next picture. Opened on a message, it pages through that message's
+// pictures alone.
 
 #include "zimo/windows/picture_viewer_window.h"
 
@@ -10,6 +11,10 @@
 #include <functional>
 
 #include "platform/com/bstr.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/services/picture_viewer.h"
+#include "src/data/api/data_center.h"
+#include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 
@@ -73,6 +78,61 @@ TEST_F(PictureViewerWindowTest, ItsCloseButtonAndEscapeCloseItAndItOpensAgain) {
   ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
   ui::Idle();
   EXPECT_TRUE(Open());
+}
+
+TEST(PictureViewerPagingTest, NextAndPreviousStayWithinTheMessagesPicturesAndStopAtItsEnds) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  constexpr UINT64 kMsg = 777;
+  ComPtr<IMVData> msg = Util::Data::CreateMVData();
+  ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+  for (const char16_t* url : {u"http://127.0.0.1:1/a.jpg", u"http://127.0.0.1:1/b.jpg", u"http://127.0.0.1:1/c.jpg"}) {
+    ComPtr<IMVData> picture = Util::Data::CreateMVData();
+    picture->Set(Key<std::u16string>(u"strPicUrl"), std::u16string(url));
+    pictures->Append(picture);
+  }
+  msg->Set(Key<ComPtr<IMVArray>>(u"arrPicUrl"), pictures);
+  msg->Set(Key<std::u16string>(u"strNick"), std::u16string(u"Ann"));
+  ASSERT_EQ(world.Service<IMVDataCenterMgr>()->SetData(kStoreMsg, kMsg, msg.get()), S_OK);
+
+  ComPtr<IHostPictureViewerWindow> viewer = zimo::MakePictureViewerWindow(world.core());
+  ComPtr<IMVData> what = Util::Data::CreateMVData();
+  what->Set(kViewerMsgId, kMsg);
+  what->Set(kViewerPictureIndex, INT{0});
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->Set(kViewerInit, what);
+  ASSERT_EQ(viewer->ShowMessage(init.get()), S_OK);
+  ui::Idle();
+  ComPtr<ILWWindow> window = ui::WindowWith(u"Picture");
+  ASSERT_TRUE(window);
+  const auto enabled = [&](const char16_t* name) {
+    BOOL on = FALSE;
+    QueryAs<ILWFrame>(ui::Find(window.get(), name).get())->IsEnabled(&on);
+    return on != FALSE;
+  };
+  const auto shown = [&] {
+    UINT64 id = 0;
+    DWORD index = 9;
+    viewer->GetShown(nullptr, &id, &index);
+    return std::pair{id, index};
+  };
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Ann: picture 1 of 3");
+  EXPECT_FALSE(enabled(u"Prev"));
+  for (DWORD i = 1; i < 3; ++i) {
+    ASSERT_TRUE(enabled(u"Next"));
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Next").get()));
+    EXPECT_EQ(shown(), (std::pair{kMsg, i}));
+  }
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Ann: picture 3 of 3");
+  EXPECT_FALSE(enabled(u"Next")) << "the last picture";
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Next").get()));
+  EXPECT_EQ(shown(), (std::pair{kMsg, DWORD{2}})) << "no other message's pictures after it";
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Prev").get()));
+  EXPECT_EQ(shown(), (std::pair{kMsg, DWORD{1}}));
+  EXPECT_TRUE(enabled(u"Next"));
+  ui::Screenshot(window.get(), QStringLiteral("picture_viewer_paging"));
+  viewer->Close();
+  ui::Idle();
 }
 
 }  // namespace
