@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kHeadSide = 120;
 constexpr int kLandscapeWidth = 480, kLandscapeHeight = 320;
-constexpr uint32_t kVariants = 3;
 constexpr int kLandscapeQuality = 88;
 constexpr uint16_t kPicturesTlv = 20005;
 constexpr uint16_t kPictureDetailsSize = 6 * 4 + 2 * 2;
@@ -298,7 +297,8 @@ bool SeedMessagePictures(Database& db, PictureStore& pictures) {
     if (!find.ok()) return false;
     find.Reset();
     for (const auto& [id, sender] : messages) {
-      const uint32_t variant = static_cast<uint32_t>(id % kVariants);
+      // Each message its own picture of the scene.
+      const uint32_t variant = static_cast<uint32_t>(id - static_cast<int64_t>(kDemoFirstMessageId));
       KeptPicture& kept = drawn[{s.scene, variant}];
       if (kept.address.isEmpty()) {
         const QByteArray bytes = DemoLandscape(s.scene, variant, kept.width, kept.height);

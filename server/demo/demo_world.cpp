@@ -93,10 +93,76 @@ constexpr const char16_t* kTexts[] = {
     u"骑车上班第一百天，打卡！",
     u"Museum visit today, the map room was wonderful http://museum.example.org",
     u"学校运动会，孩子们都很开心 /smile",
+    u"Walked along the river after work, the herons were back /smile",
+    u"傍晚的晚霞映在湖面上，像一幅油画",
+    u"Night sky over the hills: the Milky Way, clear as a map #Astronomy#",
+    u"今天带孩子去爬山，他自己走完了全程 /laugh",
+    u"The community garden swap is on Saturday, bring your seedlings #Gardening#",
+    u"阳台上的多肉终于晒成了粉色",
+    u"Cycled along the river to the old mill and back, 30 km /cool",
+    u"第一次去郊外爬山露营，星星特别多",
+    u"Finished a 1000-piece puzzle of a lighthouse. Never again. Maybe.",
+    u"楼下新开了一家书店，可以坐一下午 #读书会#",
+    u"Baked rye bread today, the crust sings when it cools",
+    u"地铁换乘太挤了，明天早点出门",
+    u"Learning to tie sailing knots: bowline done, clove hitch next",
+    u"今天的云特别低，整个城市像在雾里 #今日天气#",
+    u"Two new chess openings this week, both lost me the game :(",
+    u"菜市场的樱桃上市了，买了一大袋 /love",
+    u"Repaired a 1970s radio, it plays the evening news again",
+    u"周五晚上桌游局，狼人杀玩到半夜",
+    u"Morning swim before the office, the pool was all mine",
+    u"练了一个月吉他，终于能弹完一首歌了 #音乐#",
+    u"The library has a new reading room with a view of the park",
+    u"今天学会了包饺子，形状还需要练习 /wink",
+    u"Saw a woodpecker in the schoolyard, the kids went quiet for once",
+    u"给老木头椅子刷了一层清漆，颜色刚刚好",
+    u"Tea tasting at the corner shop: the smoky one wins",
+    u"夜跑五公里，路灯下的人比白天还多",
+    u"Translated a short poem three ways, each one says something else",
+    u"新买的相机镜头到了，周末去公园试拍",
+    u"Night shift done, the city is waking up as I go to sleep",
+    u"邻居送来自己种的番茄，特别甜 /smile",
+    u"Our choir sings in the old church on Sunday, all are welcome",
+    u"今天第一次尝试做陶艺，做了一个歪歪的杯子",
+    u"Watched the boats come in at the harbour, the gulls were loud",
+    u"公司楼下的桂花开了，整条街都是香的",
+    u"Found a first edition of a map book at the flea market http://maps.example.org",
+    u"小区里的流浪猫生了四只小猫 /love",
+    u"Planted garlic for next summer, now the waiting begins #Gardening#",
+    u"周末整理了旧照片，找到了小学毕业照",
+    u"Made dumplings from my grandmother's recipe, almost as good as hers",
+    u"今晚的月亮又大又圆，适合散步",
+    u"Trying to speak only Spanish at home this week. Day two: tired.",
+    u"高铁上看完了一整本小说，时间过得真快",
+    u"The bakery on the corner gave us yesterday's buns for free /laugh",
+    u"骑行到海边，看了一场日落",
+    u"Built a bird box with my daughter, waiting for tenants",
+    u"今天下了第一场雪，孩子们在楼下堆雪人",
+    u"Our team won the Friday five-a-side, first time this season",
+    u"在家做了一次火锅，朋友们都说好吃 /laugh",
 };
 constexpr const char16_t* kComments[] = {
-    u"Looks great!", u"太棒了 /smile",  u"Count me in!", u"同意",           u"Thanks for sharing :)",
-    u"好羡慕 /love", u"Where is this?", u"下次一起去",   u"Nice one /cool", u"哈哈哈 /laugh",
+    u"Looks great!",
+    u"太棒了 /smile",
+    u"Count me in!",
+    u"同意",
+    u"Thanks for sharing :)",
+    u"好羡慕 /love",
+    u"Where is this?",
+    u"下次一起去",
+    u"Nice one /cool",
+    u"哈哈哈 /laugh",
+    u"So true.",
+    u"学到了",
+    u"I want to try that",
+    u"周末约起来",
+    u"Beautiful colours",
+    u"真厉害",
+    u"Same here!",
+    u"求地址",
+    u"Well done!",
+    u"拍得真好",
 };
 
 // A small fixed generator, so that every first start makes the same world.
@@ -111,6 +177,29 @@ class Dice {
  private:
   uint64_t state_ = 20261228;
 };
+
+// The newest message of the world, at the head of a newcomer's timeline: one plain line, no picture; and the
+// newest mention of the first account, with a picture.
+constexpr int kNewestText = 15, kNewestMentionText = 24;
+
+int TakeText(int text, std::vector<bool>& written, size_t& used) {
+  written[static_cast<size_t>(text)] = true;
+  ++used;
+  return text;
+}
+
+// The drawn text, or the next one not written yet after it; -1 when all are.
+int FreeText(uint32_t drawn, std::vector<bool>& written, size_t& used) {
+  for (size_t step = 0; step < written.size(); ++step) {
+    const size_t i = (drawn + step) % written.size();
+    if (written[i] || static_cast<int>(i) == kNewestText || static_cast<int>(i) == kNewestMentionText) continue;
+    return TakeText(static_cast<int>(i), written, used);
+  }
+  return -1;
+}
+
+// Whether the `n`th message may say something new: the texts are spread over the whole span.
+bool OnTime(int n, size_t used) { return used * kDemoMessageCount <= static_cast<size_t>(n) * std::size(kTexts); }
 
 }  // namespace
 
@@ -147,6 +236,11 @@ bool SeedDemoWorld(Database& db) {
 
   // Messages over the last days, oldest first: originals, and rebroadcasts and comments of earlier ones.
   std::vector<uint64_t> originals;
+  Statement idol = db.Prepare("SELECT idol_uin FROM follows WHERE uin = ?1 ORDER BY since DESC, idol_uin LIMIT 1");
+  idol.Bind(1, kFirstUin);
+  const uint32_t newest_sender = idol.Step() ? static_cast<uint32_t>(idol.ColumnInt(0)) : kFirstUin + 1;
+  std::vector<bool> written(std::size(kTexts), false);  // each text is somebody's once
+  size_t used = 0;
   Statement name = db.Prepare("SELECT account_id FROM accounts WHERE uin = ?1");
   Statement mention =
       db.Prepare("INSERT OR IGNORE INTO mentions (message_id, uin) SELECT ?1, uin FROM accounts WHERE account_id = ?2");
@@ -170,8 +264,15 @@ bool SeedDemoWorld(Database& db) {
       m.root_id = originals[dice.Below(static_cast<uint32_t>(originals.size()))];
       m.parent_id = m.root_id;
       m.text = QString::fromUtf16(kComments[dice.Below(std::size(kComments))]);
+    } else if (const int text = OnTime(i, used) ? FreeText(dice.Below(std::size(kTexts)), written, used) : -1;
+               text < 0) {
+      // The texts last the six days, each written once: in between the world answers what is there.
+      m.type = kind % 2 ? kMessageRebroadcast : kMessageComment;
+      m.root_id = originals[dice.Below(static_cast<uint32_t>(originals.size()))];
+      m.parent_id = m.root_id;
+      m.text = QString::fromUtf16(kComments[dice.Below(std::size(kComments))]);
     } else {
-      m.text = QString::fromUtf16(kTexts[dice.Below(std::size(kTexts))]);
+      m.text = QString::fromUtf16(kTexts[text]);
       if (kind >= 8) {  // a mention, of the first account as often as of all the others, never of oneself
         const uint32_t whom = dice.Below(2) == 0 ? kFirstUin : kFirstUin + dice.Below(kLastUin - kFirstUin + 1);
         name.Bind(1, whom);
@@ -179,6 +280,18 @@ bool SeedDemoWorld(Database& db) {
         name.Reset();
         if (!mentioned.isEmpty()) m.text = QStringLiteral("@") + mentioned + QStringLiteral(" ") + m.text;
       }
+    }
+    if (i >= kMessageCount - 2) {  // the heads of the first account's timeline and of its @me page
+      const bool newest = i == kMessageCount - 1;
+      m.type = kMessageOriginal;
+      m.root_id = m.parent_id = 0;
+      m.sender_uin = newest_sender;
+      m.text = QString::fromUtf16(kTexts[TakeText(newest ? kNewestText : kNewestMentionText, written, used)]);
+      mentioned.clear();
+      name.Bind(1, kFirstUin);
+      if (!newest && name.Step()) mentioned = name.ColumnText(0);
+      name.Reset();
+      if (!mentioned.isEmpty()) m.text = QStringLiteral("@") + mentioned + QStringLiteral(" ") + m.text;
     }
     if (!AddMessage(db, m)) return false;
     source.Bind(1, static_cast<qint64>(m.id)).Bind(2, kHostClient).Bind(3, QStringLiteral("Zimo"));
