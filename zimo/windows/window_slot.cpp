@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -10,8 +11,12 @@ namespace zimo {
 
 QString WindowSlot::DefaultFolder() {
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtime.isEmpty()) return runtime + QStringLiteral("/zimo");
-  return QDir::tempPath() + QStringLiteral("/zimo-%1").arg(getuid());
+  const QString user = runtime.isEmpty() ? QDir::tempPath() + QStringLiteral("/zimo-%1").arg(getuid())
+                                         : runtime + QStringLiteral("/zimo");
+  // Hosts on other displays do not stand in each other's way.
+  QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+  display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+  return user + QStringLiteral("/windows") + (display.isEmpty() ? QString() : QStringLiteral("-") + display);
 }
 
 WindowSlot::WindowSlot(const QString& folder) {

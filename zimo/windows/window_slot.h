@@ -20,7 +20,8 @@ class WindowSlot {
   /// How many slots there are; when all are taken the window opens as the first does.
   static constexpr int kSlots = 10;
 
-  /// "$XDG_RUNTIME_DIR/zimo", else a folder of the user's in the temporary folder.
+  /// A folder for the display the host shows on, under "$XDG_RUNTIME_DIR/zimo" or else a folder of the user's in
+  /// the temporary folder.
   static QString DefaultFolder();
 
   /// Takes the lowest free slot in `folder`, creating it; slot 0 when none can be had.
