@@ -83,7 +83,7 @@ constexpr QRect kFirstRowPraiseButton{94, 255, 53, 24};
 constexpr QRect kListHead{10, 165, 300, 32};
 // The picture viewer's picture, its caption, and its Previous and Next buttons.
 constexpr QRect kViewerPicture{12, 12, 536, 320};
-constexpr QRect kViewerCaption{12, 360, 240, 20};
+constexpr QRect kViewerCaption{12, 338, 240, 20};
 constexpr QPoint kViewerNext{408, 372};
 // Where the pointer rests over the panel's title, hovering nothing.
 constexpr QPoint kResting{300, 20};

@@ -34,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 constexpr uint16_t kMicroblog = 0x165;
 constexpr uint16_t kPublishSub = 0xf7a0;
+constexpr uint16_t kPictureMsgsSub = 0x1204;
 constexpr DWORD kTaggedUser = 10002;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
@@ -154,9 +155,10 @@ TEST_F(HostStopUnloadTest, AfterAUsersTagsAndHisFullSizeHeadWereShownThePluginMa
   StopAndExpectUnload();
 }
 
-TEST_F(HostStopUnloadTest, AfterThePictureViewerShowedAMessageThePluginMayUnload) {
+TEST_F(HostStopUnloadTest, AfterThePictureViewerAskedForTheMessagesAroundThePluginMayUnload) {
   ui::EnsureApp();
   ShowImageViewerByMsgId(server::kDemoFirstMessageId, 0);
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kPictureMsgsSub) > 0; }));
   world.Settle();
   ASSERT_TRUE(ui::WindowWith(u"Next")) << "the viewer shows";
   StopAndExpectUnload();

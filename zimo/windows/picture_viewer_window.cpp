@@ -28,12 +28,15 @@ namespace {
 
 constexpr char16_t kLayout[] = u"sysxtml:Zimo\\PictureViewer.xml|PictureViewer";
 constexpr LONG kLeft = 200, kTop = 120;
+// How many messages with pictures the viewer asks for at a time.
+constexpr DWORD kPageMsgs = 10;
 
 inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
 
-class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, ISkribImageDownloadEvt> {
+class CPictureViewerWindow final
+    : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt> {
  public:
   explicit CPictureViewerWindow(IMVCore* core) : core_(core) {}
   ~CPictureViewerWindow() override { Close(); }
@@ -47,23 +50,50 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
     msg_id_ = 0;
     index_ = 0;
     count_ = 1;
+    older_.clear();
+    newer_.clear();
     prev_button_->Enable(FALSE);
     next_button_->Enable(FALSE);
+    older_button_->Enable(FALSE);
+    newer_button_->Enable(FALSE);
     picture_->SetImage(file);
     caption_->SetText(file.substr(file.find_last_of(u'/') + 1));
     window_->ShowWindow(kShowNormal);
     return S_OK;
   }
 
-  // Previous and Next walk the pictures of the message it was opened on, and stop at its first and its last.
+  // Previous and Next walk the pictures of the message shown, and stop at its first and its last; the older and
+  // newer buttons go to the messages with pictures around it, which the plug-in finds page by page.
   HRESULT ShowMessage(IMVData* init) override {
     ComPtr<IMVData> what = init ? init->Value(kViewerInit) : nullptr;
     if (!what) return E_INVALIDARG;
     if (!EnsureWindow()) return E_FAIL;
     shown_path_.clear();
     msg_id_ = what->Value(kViewerMsgId);
+    older_.clear();
+    newer_.clear();
     ShowPictureAt(static_cast<DWORD>(std::max<INT>(0, what->Value(kViewerPictureIndex))));
+    if (!source_) {
+      if (ComPtr<IMVCore> core = Host::Core()) {
+        core->CreateInstance(CLSID_SKImageSourceMgr, ISKImageSourceMgr::kIid, source_.PutVoid());
+      }
+    }
+    if (source_) {
+      source_->ClearMsgPool();
+      source_->SetMsgTime(msg_id_, 0);
+      source_->GetNextMsg(kPageMsgs, this, msg_id_);
+    }
     window_->ShowWindow(kShowNormal);
+    return S_OK;
+  }
+
+  HRESULT OnImageSource(LONG result, IMVData* record) override {
+    ComPtr<IMVArray> ids = record ? record->Value(kSourceMsgIds) : nullptr;
+    for (DWORD i = 0; result == CALLBACK_RESULT_SUCCEED && ids && i < ids->GetCount(); ++i) {
+      UINT64 id = 0;
+      if (ids->GetAt(i, &id)) older_.push_back(id);
+    }
+    if (older_button_) older_button_->Enable(!older_.empty());
     return S_OK;
   }
 
@@ -91,8 +121,11 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
     picture_.Reset();
     caption_.Reset();
+    source_.Reset();
     prev_button_.Reset();
     next_button_.Reset();
+    older_button_.Reset();
+    newer_button_.Reset();
     close_button_.Reset();
     return S_OK;
   }
@@ -103,6 +136,8 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
     count_ = LoadMsgPicture();
     prev_button_->Enable(index_ > 0 ? TRUE : FALSE);
     next_button_->Enable(index_ + 1 < count_ ? TRUE : FALSE);
+    older_button_->Enable(!older_.empty());
+    newer_button_->Enable(!newer_.empty());
   }
 
   // The message's picture at the index, from the plug-in's store of messages and
@@ -158,6 +193,23 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
   void OnPrev(IMVData*) {
     if (msg_id_ && index_ > 0) ShowPictureAt(index_ - 1);
   }
+  void OnOlder(IMVData*) {
+    if (older_.empty()) return;
+    newer_.push_back(msg_id_);
+    msg_id_ = older_.front();
+    older_.erase(older_.begin());
+    ShowPictureAt(0);
+    if (!source_) return;
+    source_->SetMsgTime(msg_id_, 0);
+    if (older_.empty()) source_->GetNextMsg(kPageMsgs, this, msg_id_);
+  }
+  void OnNewer(IMVData*) {
+    if (newer_.empty()) return;
+    older_.insert(older_.begin(), msg_id_);
+    msg_id_ = newer_.back();
+    newer_.pop_back();
+    ShowPictureAt(0);
+  }
 
   void OnClose(IMVData*) { Close(); }
   LRESULT OnKeyDown(LWEvent* event, BOOL* handled) {
@@ -189,16 +241,22 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
         !lw::FindChildAs(window.get(), u"Caption", &caption_) ||
         !lw::FindChildAs(window.get(), u"Prev", &prev_button_) ||
         !lw::FindChildAs(window.get(), u"Next", &next_button_) ||
+        !lw::FindChildAs(window.get(), u"Older", &older_button_) ||
+        !lw::FindChildAs(window.get(), u"Newer", &newer_button_) ||
         !lw::FindChildAs(window.get(), u"Close", &close_button_))
       return false;
     buttons_.Connect(prev_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnPrev);
     buttons_.Connect(next_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNext);
+    buttons_.Connect(older_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnOlder);
+    buttons_.Connect(newer_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNewer);
     buttons_.Connect(close_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnClose);
     // Escape anywhere in the window closes it, as its button does: without a window manager nothing else can.
     keys_.Attach(window.get());
     keys_.Connect(window.get(), FrameEvent::kKeyDown, &CPictureViewerWindow::OnKeyDown);
     prev_button_->Enable(FALSE);
     next_button_->Enable(FALSE);
+    older_button_->Enable(FALSE);
+    newer_button_->Enable(FALSE);
     SIZE size{};
     window->GetSize(&size);
     if (FAILED(window->Create(nullptr, RECT{kLeft, kTop, kLeft + size.cx, kTop + size.cy}, kWindowNormal))) {
@@ -215,7 +273,9 @@ class CPictureViewerWindow final : public com::Object<IHostPictureViewerWindow, 
   ComPtr<IMVCore> listening_core_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
-  ComPtr<ILWButton> prev_button_, next_button_, close_button_;
+  ComPtr<ILWButton> prev_button_, next_button_, older_button_, newer_button_, close_button_;
+  ComPtr<ISKImageSourceMgr> source_;
+  std::vector<UINT64> older_, newer_;  // the messages with pictures around the one shown
   CControlEventSink<CPictureViewerWindow> buttons_{this};
   CFrameEventSink<CPictureViewerWindow> keys_{this};
   std::u16string shown_path_;

@@ -139,7 +139,7 @@ TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
   ShowImageViewerByMsgId(kFirstId + 19, 0);
   auto window = ui::TopWindow(ILWWindow::kIid);
   ASSERT_TRUE(window);
-  auto next = ui::Find(window.get(), u"Next").As<ILWButton>();
+  auto next = ui::Find(window.get(), u"Older").As<ILWButton>();
   ASSERT_TRUE(world.RunUntil([&] {
     BOOL enabled = FALSE;
     next->IsEnabled(&enabled);
@@ -157,7 +157,7 @@ TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
   EXPECT_EQ(shown(), kFirstId + 18);
   ASSERT_TRUE(ui::Click(next.get()));
   EXPECT_EQ(shown(), kFirstId + 17);
-  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Prev").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Newer").get()));
   EXPECT_EQ(shown(), kFirstId + 18);
   // Whose picture, and which of the message's pictures; no message number.
   const std::u16string caption = ui::ShownText(ui::Find(window.get(), u"Caption").get());
