@@ -1,16 +1,13 @@
 #pragma once
-// The pager under a list of pages: first, previous, next and last buttons, the
-// page-number box and the page count, found by their names in a page's layout.
-// It works out the page each control asks for; the page decides what to load
-// and what to report. UI thread only.
+// The pager under the lists pages: the shared paging bar with its panel. It works
+// out the page each control asks for; the page decides what to load and what to
+// report. UI thread only.
 
 #include <functional>
 #include <optional>
 
-#include "platform/lw/api/button.h"
-#include "platform/lw/api/edit.h"
-#include "platform/lw/api/event_sinks.h"
-#include "platform/lw/api/text.h"
+#include "platform/lw/api/frame.h"
+#include "ui/base/api/page_number_box.h"
 
 namespace lists_ui {
 
@@ -27,7 +24,7 @@ class CListPager {
 
   /// Finds "SwitchPagePanel", the four buttons, "PageNumEdit" and "TotalPageCountSta".
   bool Bind(ILWFrame* root);
-  void Unbind() { events_.DisconnectAll(); }
+  void Unbind() { box_.Unbind(); }
 
   /// The pages as the page's content last told them.
   void SetPages(DWORD current, DWORD total) {
@@ -44,16 +41,13 @@ class CListPager {
   void UpdateButtons(bool loading);
 
  private:
-  void OnButton(DWORD, ILWElement* sender, IMVData*);
-  void OnNumberKey(IMVData* record);
+  void OnButton(PagerButton which);
+  void OnNumberKey(DWORD key);
 
   Handler handler_;
   DWORD current_ = 1, total_ = 0;
   ComPtr<ILWFrame> panel_;
-  ComPtr<ILWButton> first_, previous_, next_, last_;
-  ComPtr<ILWEdit> number_;
-  ComPtr<ILWStatic> count_;
-  CControlEventSink<CListPager> events_{this};
+  CPageNumberBox box_;
 };
 
 }  // namespace lists_ui
