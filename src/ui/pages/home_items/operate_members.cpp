@@ -9,6 +9,7 @@ ComPtr<ISkribItemCtrl> MakeTopicBanner();
 ComPtr<ISkribItemCtrl> MakePictureBanner();
 ComPtr<ISkribItemCtrl> MakeMsgBanner();
 ComPtr<ISkribItemCtrl> MakeWebBanner();
+ComPtr<ISkribItemCtrl> MakeRecommendBanner();
 
 }  // namespace operate
 
@@ -24,6 +25,8 @@ ComPtr<ISkribItemCtrl> MakeOperateMember(BYTE kind) {
       return operate::MakeMsgBanner();
     case operate::kKindWebBanner:
       return operate::MakeWebBanner();
+    case operate::kKindRecommend:
+      return operate::MakeRecommendBanner();
     default:
       return {};
   }

@@ -23,6 +23,7 @@
 #include "platform/services/user_record_service.h"
 #include "ui/base/api/head_ctrl.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/lw_class.h"
 #include "ui/profile/api/user_recommend.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/shell/api/data_report.h"
@@ -356,3 +357,4 @@ class CSkribUserRecommendCtrl final
   Subscription listening_;
 };
 SKRIB_OBJECT_ENTRY(CSkribUserRecommendCtrl);
+SKRIB_LW_CLASS(CSkribUserRecommendCtrl, u"SkribUserRecommendCtrl");

@@ -1,17 +1,23 @@
 // The operations content above the home timeline, from the server's reply: two
 // pictures that take turns every five seconds and open a page by their jump id, a
 // topic with its message count that opens its page, a message fetched before it
-// shows, and a close that hides the area for good.
+// shows, two users to follow, and a close that hides the area for good.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <tuple>
+
+#include "media/api/image_logic_helper.h"
 #include "platform/services/control_bits.h"
 #include "server/demo/demo_pictures.h"
+#include "src/media/media_fixture.h"
 #include "src/ui/pages/pages_fixture.h"
+#include "ui/base/api/item_ctrl.h"
 #include "ui/items/api/picture_ctrl.h"
+#include "ui/profile/api/user_recommend.h"
 
 namespace {
 
@@ -38,7 +44,35 @@ class OperateAreaTest : public PagesTest {
     return std::u16string(url.View());
   }
 
-  std::u16string one_, two_;
+  // Waits, without moving the clock, until the picture of `url` is in the cache.
+  bool Downloaded(const std::u16string& url) {
+    return world.RunUntil([&] {
+      ui::Idle();
+      CMVStringW path;
+      return CSkribImageLogicHelper::GetInstance()->QueryThumbnailPath(
+                 url.c_str(), SkribImage::DOWNLOAD_SIZE_2000, SkribImageHelper::EThumbnailLoadFailed, path) == S_OK;
+    });
+  }
+  // An operations reply of one page of pictures, each with its jump id (and the one jump address).
+  static ComPtr<IMVData> BannerReply(const std::vector<std::pair<std::u16string, DWORD>>& pictures,
+                                     const std::u16string& jump_url = {}) {
+    ComPtr<IMVArray> banners = Util::Data::CreateMVArray();
+    for (const auto& [url, jump] : pictures) {
+      ComPtr<IMVData> banner = Util::Data::CreateMVData();
+      banner->Set(Key<std::u16string>{u"strImgUrl"}, url);
+      banner->Set(Key<DWORD>{u"dwJumpPageId"}, jump);
+      banner->Set(Key<std::u16string>{u"strJumpUrl"}, jump_url);
+      banners->Append(banner);
+    }
+    ComPtr<IMVData> page = Util::Data::CreateMVData();
+    page->Set(Key<WORD>{u"wPageType"}, WORD{3});
+    page->SetObject(u"arrBanner", banners.get());
+    ComPtr<IMVArray> pages = Util::Data::CreateMVArray();
+    pages->Append(page);
+    ComPtr<IMVData> reply = Util::Data::CreateMVData();
+    reply->SetObject(u"arrPageInfo", pages.get());
+    return reply;
+  }
 };
 
 TEST_F(OperateAreaTest, ATopicShowsItsMessageCountAndOpensItsPageAndCloseHidesTheAreaForGood) {
@@ -94,6 +128,122 @@ TEST_F(OperateAreaTest, AWebBannerShowsOnlyOnceItsPageSaysItHasLoaded) {
   ASSERT_TRUE(AreaShown()) << "the page's LoadFinish shows it";
   EXPECT_EQ(reports->Count(u"0x80034c5"), 1) << "its exposure";
   Shot("operate_web_banner");
+}
+
+TEST_F(OperateAreaTest, TwoRecommendedUsersShowAndFollowingOneBringsAnother) {
+  // Famous accounts Alice follows none of, so the server recommends them.
+  for (int i = 0; i < 4; ++i) {
+    const int uin = 70001 + i;
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    account.Bind(1, uin).Bind(2, QString("famous%1").arg(i)).Bind(3, QString("Famous %1").arg(i));
+    ASSERT_TRUE(account.Run());
+    server::Statement famous = db().Prepare("INSERT OR REPLACE INTO profiles (uin, famous_class) VALUES (?1, 1)");
+    famous.Bind(1, uin);
+    ASSERT_TRUE(famous.Run());
+  }
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (4, 1)");
+  OpenHome();
+  ASSERT_TRUE(Until([&] { return AreaShown(); }));
+  auto card = [&](const char16_t* name) { return ui::Find(Home().get(), name); };
+  auto uin = [&](const char16_t* name) {
+    auto c = QueryAs<ISkribUserRecommendCtrl>(card(name).get());
+    return c ? c->GetUin() : DWORD{0};
+  };
+  ASSERT_TRUE(
+      Until([&] { return ui::IsShown(card(u"UserRecommend0").get()) && ui::IsShown(card(u"UserRecommend1").get()); }));
+  const DWORD first = uin(u"UserRecommend0"), second = uin(u"UserRecommend1");
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(ui::IsShown(card(u"NoFindStatic").get()));
+  Shot("operate_recommend");
+
+  // Following the second user puts another one in its place; the first stays.
+  ASSERT_TRUE(ui::Click(ui::Find(card(u"UserRecommend1").get(), u"AddIdol").get()));
+  ASSERT_TRUE(Until([&] { return SKUser::API::IsMyIdol(second) != 0; }));
+  ASSERT_TRUE(Until([&] {
+    return ui::IsShown(card(u"UserRecommend1").get()) && uin(u"UserRecommend1") != second &&
+           uin(u"UserRecommend1") != 0;
+  }));
+  EXPECT_EQ(uin(u"UserRecommend0"), first);
+  EXPECT_NE(uin(u"UserRecommend1"), first);
+  EXPECT_EQ(reports->Count(u"0x8002397"), 1);
+}
+
+TEST_F(OperateAreaTest, TwoPicturesTakeTurnsAndEachListClicksItsOwnFirstPicture) {
+  const QByteArray png_a = server::DemoHead(kBen), png_b = server::DemoHead(kLi), png_c = server::DemoHead(kWang);
+  auto bytes = [](const QByteArray& png) { return std::vector<BYTE>(png.begin(), png.end()); };
+  const std::u16string one = media_test::PublishPicture(world, bytes(png_a), u"one.png");
+  const std::u16string two = media_test::PublishPicture(world, bytes(png_b), u"two.png");
+  const std::u16string three = media_test::PublishPicture(world, bytes(png_c), u"three.png");
+  ASSERT_FALSE(one.empty());
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (3, 1)");
+  for (const auto& [position, url, jump] : {std::tuple{1, one, 43}, std::tuple{2, two, 2}}) {
+    server::Statement item = db().Prepare(
+        "INSERT INTO home_page_items (page_type, block_type, position, img_url, jump_page) VALUES (3, 301, ?1, ?2, "
+        "?3)");
+    item.Bind(1, position).Bind(2, QString::fromStdU16String(url)).Bind(3, jump);
+    ASSERT_TRUE(item.Run());
+  }
+  OpenHome();
+  ASSERT_TRUE(Until([&] { return AreaShown(); }));
+  // Each picture is downloaded before the clock moves on: a failed download would close the area.
+  ASSERT_EQ(PictureUrl(), one);
+  ASSERT_TRUE(Downloaded(one));
+  Shot("operate_pictures");
+  world.Advance(5000ms);
+  Settle();
+  EXPECT_EQ(PictureUrl(), two) << "the second picture after five seconds";
+  ASSERT_TRUE(Downloaded(two));
+  world.Advance(5000ms);
+  Settle();
+  EXPECT_EQ(PictureUrl(), one) << "and back to the first";
+
+  ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl").get()));
+  Settle();
+  EXPECT_EQ(Current().type, ESKPAGE_MYTOPIC) << "jump id 43";
+  EXPECT_EQ(reports->Count(u"0x8002394"), 1);
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
+
+  // Turned on to the second picture, the area gets a new list: it shows and clicks the new list's first.
+  world.Advance(5000ms);
+  Settle();
+  ASSERT_EQ(PictureUrl(), two);
+  ComPtr<IMVData> reply = BannerReply({{three, 44}, {one, 43}});
+  QueryAs<ISkribItemCtrl>(ui::Find(Home().get(), u"OperateAreaItemCtrl").get())->SetData(reply.get());
+  Settle();
+  ASSERT_EQ(PictureUrl(), three);
+  ASSERT_TRUE(Downloaded(three));
+  ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl").get()));
+  Settle();
+  EXPECT_EQ(Current().type, ESKPAGE_MYBLOCK) << "the shown picture's jump id 44, not the old index's";
+}
+
+TEST_F(OperateAreaTest, AddressesFromTheServerThatAreNotWebAddressesShowAndOpenNothing) {
+  const QByteArray png = server::DemoHead(kBen);
+  const std::u16string picture =
+      media_test::PublishPicture(world, std::vector<BYTE>(png.begin(), png.end()), u"plain.png");
+  ASSERT_FALSE(picture.empty());
+  OpenHome();
+  ComPtr<ISkribItemCtrl> area = QueryAs<ISkribItemCtrl>(ui::Find(Home().get(), u"OperateAreaItemCtrl").get());
+  ASSERT_TRUE(area);
+  // A picture that is no web address is not shown; a jump address that is none opens nothing.
+  for (const char16_t* bad : {u"file:///etc/passwd", u"javascript:alert(1)", u"\\\\server\\share\\x.png"}) {
+    ComPtr<IMVData> reply = BannerReply({{bad, 0}});
+    area->SetData(reply.get());
+    Settle();
+    EXPECT_FALSE(ui::IsShown(ui::Find(Home().get(), u"SKPictureCtrl").get()))
+        << "picture " << QString::fromStdU16String(bad).toStdString();
+    reply = BannerReply({{picture, 0}}, bad);
+    area->SetData(reply.get());
+    Settle();
+    ASSERT_TRUE(Downloaded(picture));
+    world.ClearOpenedUrls();
+    ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl").get()));
+    Settle();
+    EXPECT_TRUE(world.opened_urls().empty()) << "jump " << QString::fromStdU16String(bad).toStdString();
+  }
 }
 
 }  // namespace
