@@ -149,6 +149,8 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
     }
     rows->SetItemFactory(factory_.get());
     rows->SetItemLimit(kItemLimit);
+    // A sender who changes his nick or head shows it on his rows at once.
+    rows->EnableUserInfoRefresh();
     return S_OK;
   }
   HRESULT Destroy() override {

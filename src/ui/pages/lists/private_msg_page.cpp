@@ -45,6 +45,8 @@ class CPrivateMsgPageCtrl final : public pages::CListMsgPage<ISkribPrivateMsgPag
     if (!rows) return Fail();
     rows->SetItemFactory(factory_.get());
     rows->SetItemLimit(kItemLimit);
+    // A sender who changes his nick or head shows it on his rows at once.
+    rows->EnableUserInfoRefresh();
     host_ = HeadHost();
     if (!host_) return Fail();
     if (!CreateObjectByIid(kPrivateMsgHeadItemCtrlClsid, IPrivateMsgHeadItemCtrl::kIid, head_.PutVoid()) || !head_ ||

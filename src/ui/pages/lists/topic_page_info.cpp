@@ -28,6 +28,9 @@ constexpr DWORD kHeadSortValue = 0xFFFFFFFF;
 constexpr DWORD kTipMs = 5000;
 enum TipKind { kTipFull = 1, kTipFailed = 2 };
 
+constexpr char16_t kFollowNormal[] = u"skrib\\topic\\topic_listen_normal.png";
+constexpr char16_t kFollowHighlight[] = u"skrib\\topic\\topic_listen_highlight.png";
+
 }  // namespace
 
 class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfoCtrl> {
@@ -48,7 +51,12 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
     if (topic_text_) events_.Connect(topic_text_.get(), ControlEvent::kNodeClick, &CMVTopicPageInfoCtrl::OnBroadcast);
     if (broadcast_) events_.Connect(broadcast_.get(), ControlEvent::kClick, &CMVTopicPageInfoCtrl::OnBroadcast);
     if (unfollow_) events_.Connect(unfollow_.get(), ControlEvent::kClick, &CMVTopicPageInfoCtrl::OnUnfollow);
-    if (follow_) events_.Connect(follow_.get(), ControlEvent::kClick, &CMVTopicPageInfoCtrl::OnFollow);
+    if (follow_) {
+      events_.Connect(follow_.get(), ControlEvent::kClick, &CMVTopicPageInfoCtrl::OnFollow);
+      follow_msgs_.Attach(follow_.get());
+      follow_msgs_.AddMsgHandler(follow_.get(), FrameEvent::kMouseEnter, &CMVTopicPageInfoCtrl::OnFollowEnter);
+      follow_msgs_.AddMsgHandler(follow_.get(), FrameEvent::kMouseLeave, &CMVTopicPageInfoCtrl::OnFollowLeave);
+    }
     info_->SetHandler(&CMVTopicPageInfoCtrl::OnTopicInfo);
     state_->SetHandler(&CMVTopicPageInfoCtrl::OnFollowState);
     follow_reply_->SetHandler(&CMVTopicPageInfoCtrl::OnFollowReply);
@@ -65,6 +73,7 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
 
   HRESULT Destroy() override {
     events_.DisconnectAll();
+    follow_msgs_.DetachAll();
     info_.Reset();
     state_.Reset();
     follow_reply_.Reset();
@@ -80,6 +89,13 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
   }
 
  private:
+  LRESULT OnFollowEnter(LWEvent*, BOOL*) { return SetFollowImage(kFollowHighlight); }
+  LRESULT OnFollowLeave(LWEvent*, BOOL*) { return SetFollowImage(kFollowNormal); }
+  LRESULT SetFollowImage(const char16_t* image) {
+    follow_->SetImage(kLookNormal, GetResPathPrefix() + image);
+    return 0;
+  }
+
   static ComPtr<ITopicMsgUpdateLogicMgr> Logic() { return Util::Core::GetService<ITopicMsgUpdateLogicMgr>(); }
 
   void ApplyTopic(IMVData* record) {
@@ -200,6 +216,7 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
   ComPtr<ILWFrame> title_;
   ComPtr<ILWRichStatic> topic_text_, follower_text_;
   ComPtr<ILWButton> follow_, unfollow_, broadcast_;
+  CControlMsgSink<CMVTopicPageInfoCtrl> follow_msgs_{this};
   CControlEventSink<CMVTopicPageInfoCtrl> events_{this};
   CCallbackSinkHolder<CallbackKeySink<CMVTopicPageInfoCtrl>> info_{this}, state_{this}, follow_reply_{this},
       unfollow_reply_{this};

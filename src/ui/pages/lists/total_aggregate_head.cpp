@@ -133,6 +133,12 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
     return S_OK;
   }
 
+  // A size change of the head or of one of its parts lays the row out again first.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kSizeChanged) Relayout();
+    return CSkribItemCtrlImpl::OnEvent(sender, event, handled, result);
+  }
+
  private:
   bool CreateItem() {
     ComPtr<IMVData> record;
@@ -155,8 +161,21 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
       users->FetchUserInfo(none.get(), 0, 0, nullptr);
     }
     RefreshCounts();
+    item_width_ = -1;
+    Relayout();
     item_area_->UpdateLayout();
     return true;
+  }
+
+  // The row takes the stack panel's width, and its height follows from that.
+  void Relayout() {
+    if (!item_ || !stack_) return;
+    SIZE size{};
+    if (FAILED(stack_->GetSize(&size)) || size.cx == item_width_) return;
+    item_width_ = size.cx;
+    item_->SetSize(size.cx, 0);
+    item_->UpdateLayout();
+    item_area_->UpdateLayout();
   }
 
   void UpdateCounters() {
@@ -244,6 +263,7 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
   DWORD rebroadcasts_ = 0, comments_ = 0;
   bool all_chosen_ = true;
   ComPtr<ILWFrame> stack_, item_area_, empty_tip_, tabs_;
+  LONG item_width_ = -1;
   ComPtr<ILWRichStatic> empty_text_;
   ComPtr<ILWButton> all_tab_, comment_tab_, option_, reboard_, comment_;
   ComPtr<ISkribMsgItemCtrl> item_;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/api/settings.h"
+#include "data/api/account_query.h"
 #include "platform/services/main_panel_counters.h"
+#include "platform/services/user_record_service.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
@@ -79,6 +81,51 @@ TEST_F(PrivateBoxesPageTest, ItOpensOnTheReceivedBoxTheEmptySentBoxSaysSoAndBens
   ASSERT_TRUE(Until([&] { return Rows() == 2; })) << Rows();
   EXPECT_EQ(SKCommon::API::GetSettingBool(u"bSendMsgBox", TRUE), FALSE);
   EXPECT_TRUE(ui::FindByText(panel->window(), u"Bring the old maps!"));
+}
+
+TEST_F(PrivateBoxesPageTest, ANewNickOfTheSenderShowsOnHisRowsAtOnce) {
+  Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
+  OpenTab();
+  PushCount(kCountPrivateUnread, 0);
+  PushCount(kCountPrivateUnread, 1);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_TRUE(Until([&] { return Rows() == 1; }));
+  ASSERT_FALSE(ui::FindByText(Page(ESKPAGE_PRIVATEMSG).get(), u"Benjamin the Reader"));
+
+  // Ben renames himself; the host learns the account again and then his profile.
+  server::Statement rename = db().Prepare("UPDATE accounts SET nick = 'Benjamin the Reader' WHERE uin = ?1");
+  rename.Bind(1, static_cast<int>(kBen));
+  ASSERT_TRUE(rename.Run());
+  auto records = world.Service<IUserRecordService>();
+  ASSERT_TRUE(records);
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(kBen);
+  DWORD cookie = 0;
+  ASSERT_TRUE(SUCCEEDED(records->UpdateAccountInfo(uins.get(), nullptr, &cookie, 0)));
+  ASSERT_TRUE(Until([&] {
+    CMVStringW nick;
+    return UtilSkrib::Account::QueryAccountNick(kBen, nick) && nick == u"Benjamin the Reader";
+  }));
+  ASSERT_TRUE(SUCCEEDED(records->FetchUserProfile(0, kBen, 0x1, nullptr, &cookie, 0)));
+  EXPECT_TRUE(Until([&] {
+    return ui::IsShown(ui::FindByText(Page(ESKPAGE_PRIVATEMSG).get(), u"Benjamin the Reader").get());
+  })) << "the row shows the new nick without a reload";
+}
+
+TEST_F(PrivateBoxesPageTest, ALongMessageWithMarkupAndControlCharactersShowsAsPlainText) {
+  QString text = QStringLiteral("<b>bold</b> <a href=\"x\">link</a> &amp; \x01\x07 tail ");
+  while (text.size() < 2000) text += QStringLiteral("word ");
+  text.truncate(2000);
+  Add(kBen, 1700000000, text, server::kMessagePrivate, 0, kAlice);
+  OpenTab();
+  PushCount(kCountPrivateUnread, 0);
+  PushCount(kCountPrivateUnread, 1);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_TRUE(Until([&] { return Rows() == 1; }));
+  const std::u16string shown = ui::ShownText(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"MsgTextCtrl").get());
+  EXPECT_NE(shown.find(u"<b>bold</b> <a href=\"x\">link</a> &amp;"), std::u16string::npos) << "markup stays text";
+  EXPECT_GT(shown.size(), 1900u) << "the whole text is there";
+  Shot("private_long_markup");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/openers/api/page_openers.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/rich_static.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -75,6 +76,22 @@ TEST_F(TopicPageTest, AHashTopicOpensItsMessagesUnderAHeadWithFollowersAndMessag
   EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"FollowBtn").get()));
   Shot("topic_page_full");
   BubbleTipMgr2::HideBubbleTip();
+}
+
+TEST_F(TopicPageTest, ALongTopicNameWithMarkupShowsAsPlainTextInTheHead) {
+  OpenTab();
+  std::u16string name = u"<i>maps</i> & \x01";
+  while (name.size() < 2000) name += u"x";
+  std::u16string text = u"#" + name + u"#";
+  SKPage::API::OpenTopicMsgPage(text.data(), nullptr);
+  Settle();
+  ASSERT_EQ(Current().type, ESKPAGE_TOPICMSG);
+  ComPtr<IUnknown> page = Page(ESKPAGE_TOPICMSG, Current().key);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(Until([&] { return !Shown(page.get(), u"TalkContent").empty(); }));
+  const std::u16string head = Shown(page.get(), u"TalkContent");
+  EXPECT_NE(head.find(u"<i>maps</i> &"), std::u16string::npos) << "markup stays text";
+  Shot("topic_long_markup");
 }
 
 }  // namespace

@@ -96,6 +96,30 @@ TEST_F(ConversationPageTest, ARebroadcastOpensItsRootsWholeConversationAndTheCou
   EXPECT_TRUE(RowOf(page.get(), root_) == nullptr) << "the root is the subject, not a row";
   Shot("conversation_page");
 
+  // A wider window gives the head's row the stack panel's new width.
+  auto width = [&](const char16_t* name) {
+    SIZE size{};
+    if (auto frame = QueryAs<ILWFrame>(ui::Find(page.get(), name).get())) frame->GetSize(&size);
+    return size.cx;
+  };
+  auto row_width = [&] {
+    SIZE size{};
+    auto area = QueryAs<ILWFrame>(ui::Find(page.get(), u"SkribItemArea").get());
+    ComPtr<ILWElement> row;
+    if (area && SUCCEEDED(area->GetChildAt(0, row.Put())) && row) QueryAs<ILWFrame>(row.get())->GetSize(&size);
+    return size.cx;
+  };
+  const LONG before = width(u"TotalAggregateHeadInfoStackPanel");
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(row_width(), before);
+  SIZE window{};
+  panel->window()->GetSize(&window);
+  panel->window()->SetSize(window.cx + 160, window.cy);
+  Settle();
+  const LONG after = width(u"TotalAggregateHeadInfoStackPanel");
+  ASSERT_GT(after, before);
+  EXPECT_EQ(row_width(), after) << "the head's row follows its panel's width";
+
   // Opened for the rebroadcast itself, the page lists the same root's conversation.
   ComPtr<IMVData> relay;
   ASSERT_TRUE(UtilSkrib::Msg::QueryMsgUnAddRef(relay_, 0, relay.Put()) && relay);
