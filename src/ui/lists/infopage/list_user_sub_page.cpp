@@ -60,8 +60,9 @@ class CListUserSubPage final : public CListInfoSubPage {
       cards_->SetItemPageType(members ? kMemberCards : kFollowerCards);
   }
   ~CListUserSubPage() override {
-    link_->Detach();
+    // The cards are found through the link, so they go before it.
     if (cards_) cards_->ClearItems(nullptr);
+    link_->Detach();
   }
 
   void Init(UINT64 list_id, ILWPanel* panel, ILWScrollView* view, CListInfoSubPageMgr* owner) override {

@@ -113,6 +113,9 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
       if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(block_cookie_);
       block_cookie_ = 0;
     }
+    // The relation logic holds this item until it is told to let go.
+    if (relation_bound_) relation_.Detach();
+    relation_bound_ = false;
     return Base::Destroy();
   }
 
