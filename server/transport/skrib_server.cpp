@@ -1,10 +1,12 @@
 #include "server/transport/skrib_server.h"
 
 #include "server/demo/demo_accounts.h"
+#include "server/demo/demo_channels.h"
 #include "server/demo/demo_lists.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_pictures.h"
 #include "server/demo/demo_search.h"
+#include "server/demo/demo_topics.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/handlers/unread_counts.h"
@@ -41,7 +43,8 @@ bool SkribServer::Start(QString& error) {
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
       (options_.demo_world && (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) ||
-                               !SeedDemoSearch(db_) || !SeedDemoPictures(db_, files_->pictures())))) {
+                               !SeedDemoSearch(db_) || !SeedDemoPictures(db_, files_->pictures()) ||
+                               !SeedDemoChannels(db_) || !SeedDemoTopics(db_)))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

@@ -5,12 +5,14 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/services/candidate_list.h"
+#include "platform/services/channel_tab_ctrl.h"
 #include "platform/services/face_picker.h"
 #include "platform/services/face_popup.h"
 #include "platform/services/host_dialogs.h"
 #include "platform/services/screen_capture.h"
 #include "zimo/services/face_service.h"
 #include "zimo/windows/candidate_list.h"
+#include "zimo/windows/channel_tab_ctrl.h"
 #include "zimo/windows/face_picker.h"
 #include "zimo/windows/face_popup.h"
 #include "zimo/windows/picture_viewer_window.h"
@@ -98,6 +100,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (clsid == IHostFacePicker::kIid) return CreateFacePicker(MakeFaceService(), iid, out);
   if (clsid == IHostPictureViewerWindow::kIid) return MakePictureViewerWindow(nullptr)->QueryInterface(iid, out);
   if (clsid == IHostScreenCapture::kIid) return MakeScreenCapture()->QueryInterface(iid, out);
+  if (clsid == IChannelTabCtrl::kIid) return CreateChannelTabCtrl(iid, out);
   return Util::LW::CreateObject(clsid, iid, out);
 }
 

@@ -34,6 +34,8 @@
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
+#include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/hall/api/hall_msg_pages.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -397,7 +399,8 @@ void MainWindow::Impl::OpenTagsWindow() {
 void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
-  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople}) {
+  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople, PluginWindows::kPersonHall,
+                               PluginWindows::kJustLooking, PluginWindows::kAreaService}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -409,6 +412,11 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (!plugin_windows_) plugin_windows_ = std::make_unique<PluginWindows>(core_.get());
     if (chosen == PluginWindows::kLanding) plugin_windows_->OpenLanding(window_.get());
     if (chosen == PluginWindows::kPeople) plugin_windows_->OpenPeople(window_.get(), BuddyUins());
+    if (chosen == PluginWindows::kPersonHall)
+      plugin_windows_->OpenPage(window_.get(), CLSID_SkribPersonHallPageCtrl, PluginWindows::kPersonHall);
+    if (chosen == PluginWindows::kJustLooking)
+      plugin_windows_->OpenPage(window_.get(), CLSID_JustLookingPageCtrl, PluginWindows::kJustLooking);
+    if (chosen == PluginWindows::kAreaService) plugin_windows_->OpenAreaService(window_.get());
     return S_OK;
   });
   menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));

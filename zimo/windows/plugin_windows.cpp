@@ -1,10 +1,17 @@
 #include "zimo/windows/plugin_windows.h"
 
+#include "discover/api/geography_area_service.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/services/mv_core.h"
 #include "ui/profile/api/user_recommend.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
 
@@ -15,6 +22,11 @@ constexpr LONG kGap = 8;
 constexpr LONG kLandingWidth = 560, kLandingHeight = 440;
 constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
+constexpr LONG kPageWidth = 520, kPageHeight = 640;
+constexpr LONG kFormWidth = 360, kFormHeight = 250;
+constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
+const Key<std::u16string> kAreaKeys[] = {Key<std::u16string>{u"strCountry"}, Key<std::u16string>{u"strProvince"},
+                                         Key<std::u16string>{u"strCity"}};
 
 }  // namespace
 
@@ -83,8 +95,76 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
   return people_.get();
 }
 
+ILWWindow* PluginWindows::OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title) {
+  ComPtr<ILWWindow>& held = std::u16string_view(title) == kPersonHall ? person_hall_ : just_looking_;
+  if (ILWWindow* open = Reuse(held)) return open;
+  ComPtr<ILWControl> page;
+  if (!core_ || FAILED(core_->CreateInstance(clsid, ILWControl::kIid, page.PutVoid())) || !page) return nullptr;
+  ComPtr<ILWWindow> window = MakeWindow(owner, kPageWidth, kPageHeight, title);
+  if (!window) return nullptr;
+  if (FAILED(page->OnCreate(window.get(), nullptr))) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  window->ShowWindow(kShowNormal);
+  held = window;
+  return held.get();
+}
+
+ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
+  if (ILWWindow* open = Reuse(area_service_)) return open;
+  ComPtr<IGeographyAreaService> service;
+  if (!core_ || FAILED(core_->CreateInstance(CLSID_MVSkribGeographyAreaService, IGeographyAreaService::kIid,
+                                             service.PutVoid())) ||
+      !service)
+    return nullptr;
+  ComPtr<IGeographyAreaSelectEvt> sink;
+  auto provider = QueryAs<ISkribExtensionProvider>(service.get());
+  if (!provider || FAILED(provider->GetExtension(IGeographyAreaSelectEvt::kIid, GUID_NULL, 0, sink.PutVoid())) || !sink)
+    return nullptr;
+  ComPtr<ILWWindow> window = MakeWindow(owner, kFormWidth, kFormHeight, kAreaService);
+  if (!window) return nullptr;
+  ILWElement* made = nullptr;
+  ComPtr<ILWEdit> fields[3];
+  ComPtr<ILWButton> ask;
+  ComPtr<ILWStatic> shown;
+  ILWFrame* root = window.get();
+  const HRESULT loaded = Util::LW::RawCreateLWElementByXtml(kAreaForm, &made, window.get(), {}, 0);
+  ComPtr<ILWElement> form = ComPtr<ILWElement>::Adopt(made);
+  if (FAILED(loaded) || !lw::FindChildAs(root, u"AreaCountry", &fields[0]) || !lw::FindChildAs(root, u"AreaProvince", &fields[1]) ||
+      !lw::FindChildAs(root, u"AreaCity", &fields[2]) || !lw::FindChildAs(root, u"AreaCodesBtn", &ask) ||
+      !lw::FindChildAs(root, u"AreaCodesText", &shown)) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  // The names typed go to the service as an area picked in the host; its codes come back.
+  auto relay = lw::MakeControlEventRelay([service, sink, fields, shown](DWORD, ILWElement*, IMVData*) {
+    ComPtr<IMVData> area = Util::Data::CreateMVData();
+    for (int i = 0; i < 3; ++i) {
+      std::u16string text;
+      fields[i]->GetText(&text);
+      area->Set(kAreaKeys[i], text);
+    }
+    sink->OnAreaSelected(area.get());
+    ComPtr<IMVData> codes = Util::Data::CreateMVData();
+    service->GetSelectedArea(codes.get());
+    std::u16string line = u"Codes:";
+    for (const auto& key : kAreaKeys) line += u" \u201c" + codes->Value(key) + u"\u201d";
+    shown->SetText(line);
+    return S_OK;
+  });
+  if (auto events = QueryAs<ILWControlEvents>(ask.get())) events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
+  if (area_relay_) lw::ResetRelay(area_relay_.get());
+  area_relay_ = ComPtr<IUnknown>(relay.get());
+  window->ShowWindow(kShowNormal);
+  area_service_ = window;
+  return area_service_.get();
+}
+
 void PluginWindows::CloseAll() {
-  for (ComPtr<ILWWindow>* held : {&landing_, &people_}) {
+  if (area_relay_) lw::ResetRelay(area_relay_.get());
+  area_relay_.Reset();
+  for (ComPtr<ILWWindow>* held : {&landing_, &people_, &person_hall_, &just_looking_, &area_service_}) {
     if (Reuse(*held)) (*held)->CloseWindow(FALSE);
     held->Reset();
   }

@@ -1,8 +1,10 @@
 #pragma once
 // Windows of the plug-in that only the host opens, offered from the main panel's
 // "More" menu: the landing page that a user without a microblog account is shown,
-// and cards that recommend the user's host contacts who have accounts. Each opens
-// once; asked again, the open one comes to the front. UI thread only.
+// cards that recommend the user's host contacts who have accounts, the person hall,
+// the just-looking page, and a form that hands the plug-in's area service an area
+// picked in the host. Each opens once; asked again, the open one comes to the front.
+// UI thread only.
 
 #include <vector>
 
@@ -18,6 +20,9 @@ class PluginWindows {
   /// The menu's entries, in order.
   static constexpr char16_t kLanding[] = u"Landing page";
   static constexpr char16_t kPeople[] = u"People to follow";
+  static constexpr char16_t kPersonHall[] = u"Person hall";
+  static constexpr char16_t kJustLooking[] = u"Just looking";
+  static constexpr char16_t kAreaService[] = u"Area service";
 
   explicit PluginWindows(IMVCore* core) : core_(core) {}
   ~PluginWindows() { CloseAll(); }
@@ -28,6 +33,10 @@ class PluginWindows {
   ILWWindow* OpenLanding(ILWWindow* owner);
   /// Recommendation cards for the first two of `uins`, the user's host contacts.
   ILWWindow* OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins);
+  /// A page of the plug-in made by its class id (the person hall, the just-looking page).
+  ILWWindow* OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title);
+  /// The host's form: names in, the area service's codes shown back.
+  ILWWindow* OpenAreaService(ILWWindow* owner);
   void CloseAll();
 
  private:
@@ -35,7 +44,8 @@ class PluginWindows {
   ComPtr<ILWWindow> MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title);
 
   ComPtr<IMVCore> core_;
-  ComPtr<ILWWindow> landing_, people_;
+  ComPtr<ILWWindow> landing_, people_, person_hall_, just_looking_, area_service_;
+  ComPtr<IUnknown> area_relay_;
 };
 
 }  // namespace zimo

@@ -3,13 +3,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <array>
+#include <vector>
 
-#include "platform/lw/api/button.h"
+#include "platform/lw/api/tab_button.h"
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/kinds.h"
 #include "platform/lw/core/text_block.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/rich/registrar.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
 
@@ -257,6 +259,51 @@ class CheckButtonNode final : public ButtonBase<ILWCheckButton> {
     return S_OK;
   }
 };
+
+class TabButtonNode final : public ButtonBase<ILWTabButton> {
+ public:
+  TabButtonNode() { form_ = kFormToggle; }
+  HRESULT SetPushed(BOOL pushed) override {
+    const bool p = pushed != FALSE;
+    if (p == pushed_) return S_OK;
+    pushed_ = p;
+    Repaint();
+    TellState();
+    return S_OK;
+  }
+  HRESULT Click() override {
+    if (!EnabledInTree()) return S_FALSE;
+    ComPtr<IUnknown> hold(Outer());
+    ReleaseSiblings();
+    pushed_ = true;
+    Repaint();
+    TellState();
+    if (!destroyed()) Raise(ControlEvent::kClick);
+    return S_OK;
+  }
+
+ private:
+  void TellState() {
+    ComPtr<IMVData> rec = Util::Data::CreateMVData();
+    rec->Set(Key<BOOL>{kTabPushedKey}, pushed_ ? TRUE : FALSE);
+    Raise(ControlEvent::kTabState, rec.get());
+  }
+  void ReleaseSiblings() {
+    Node* row = parent();
+    if (!row) return;
+    std::vector<ComPtr<ILWTabButton>> pushed;
+    for (Node* child : row->children()) {
+      auto tab = QueryAs<ILWTabButton>(child->Outer());
+      BOOL on = FALSE;
+      if (tab && tab.get() != static_cast<ILWTabButton*>(this) && SUCCEEDED(tab->GetPushed(&on)) && on)
+        pushed.push_back(tab);
+    }
+    for (auto& tab : pushed) tab->SetPushed(FALSE);
+  }
+};
+
+const KindRegistrar kTabButton{ILWTabButton::kIid, u"tabbutton",
+                               [] { return ComPtr<IUnknown>(com::Make<TabButtonNode>()->SelfIdentity()); }};
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
 
+struct IUserConfigSection;
+
 namespace AreaKey {
 inline constexpr Key<std::u16string> kCountry{u"strCountry"};
 inline constexpr Key<std::u16string> kProvince{u"strProvince"};
@@ -75,5 +77,13 @@ SKRIB_EXPORT void NormalizeAreaIds(DWORD* country, DWORD* province, DWORD* city,
 /// The common (TRUE, at most 14 looked at) or hot (2) areas of the server's common
 /// settings, as names records the table knows. E_FAIL without the settings or the group.
 SKRIB_EXPORT HRESULT GetPresetAreas(BOOL common, IMVArray** out);
+
+/// The section `node` of the host's stored section `store`, both made when missing.
+SKRIB_EXPORT BOOL OpenStoreNode(std::u16string_view store, std::u16string_view node, IUserConfigSection** out);
+/// A copy of the areas picked lately, oldest first (names form). E_INVALIDARG
+/// without out; E_FAIL without the host's store or before the first pick.
+SKRIB_EXPORT HRESULT LoadAreaHistory(IMVArray** out);
+/// Adds an area as the newest pick: five are kept, and an equal earlier pick goes.
+SKRIB_EXPORT void AddAreaToHistory(IMVData* names);
 
 }  // namespace SKLocation::API

@@ -17,7 +17,12 @@ class CSortKeyCompare final : public com::Object<ILWCompareSink> {
 
 DWORD ItemSortKey(IUnknown* row) {
   auto item = QueryAs<ISkribItemCtrl>(row);
-  if (!item) return 0;
+  if (!item) {
+    // A control of its own (a page's head) sorts by the order value it was given.
+    int order = 0;
+    auto frame = QueryAs<ILWFrame>(row);
+    return frame && SUCCEEDED(frame->GetOrderValue(&order)) ? static_cast<DWORD>(order) : 0;
+  }
   ComPtr<ISkribItemData> data;
   if (FAILED(item->GetItemData(data.Put())) || !data) return 0;
   DWORD key = 0;

@@ -40,6 +40,7 @@ class TestHallPage final : public lw::CLWControlImpl<ILWControl, ISkribBroadcast
     if (updates_ && show_loading && force) ++*updates_;
     return S_OK;
   }
+  HRESULT SelectTab(BYTE, DWORD) override { return S_FALSE; }
 
  private:
   const BYTE* tab_;

@@ -24,7 +24,31 @@ struct ISkribBroadcastHallPage : ISkribPageCtrl {
   virtual HRESULT GetCurrentTabPage(ISkribPageCtrl** out) = 0;
   /// A refresh the user asked for, passed on to the message page of the tab shown; S_OK.
   virtual HRESULT ManualUpdate(BOOL show_loading, BOOL force) = 0;
+  /// Shows a tab as a pick of the user would (a channel of 0 keeps the one held);
+  /// S_FALSE for a tab the hall does not show.
+  virtual HRESULT SelectTab(BYTE tab, DWORD channel) = 0;
 
  protected:
   ~ISkribBroadcastHallPage() = default;
 };
+
+inline constexpr CLSID CLSID_SkribBroadcastHallPageCtrl = "BB8598A7-81CC-415E-9A65-14AFD6C1E2F7"_guid;
+
+/// The person hall: the broadcast hall's twin whose tabs hold people (host friends,
+/// people nearby, famous people). No page type makes it; the host creates it by
+/// its class id. Its tab ids are 1 friends, 2 nearby, 3 famous.
+struct ISkribPersonHallPage : ISkribBroadcastHallPage {
+  using Parent = ISkribBroadcastHallPage;
+  static constexpr GUID kIid = "F841534A-BBDF-4BAC-A2D3-1820853EE700"_guid;
+
+ protected:
+  ~ISkribPersonHallPage() = default;
+};
+inline constexpr CLSID CLSID_SkribPersonHallPageCtrl = "8731E7D0-046E-4C7A-8DCE-C5FDB0A53818"_guid;
+
+namespace HallInitKey {
+inline constexpr Key<BYTE> kPageType{u"cPageType"};
+inline constexpr Key<DWORD> kChannelId{u"dwChannelID"};
+/// TRUE: the area keys hold names; else code texts.
+inline constexpr Key<BOOL> kAreaNames{u"bUdexKey"};
+}  // namespace HallInitKey

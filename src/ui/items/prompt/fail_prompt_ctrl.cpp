@@ -13,6 +13,7 @@ namespace {
 constexpr char16_t kLayout[] = u"\\Skrib\\Skrib.xml|FailPromptItem";
 constexpr char16_t kPromptStatic[] = u"PromptStatic";
 constexpr char16_t kRetryLabel[] = u"FailPromptRetry";
+constexpr char16_t kRetryStyle[] = u"com.mirevo.skrib:LinkTextNode";
 constexpr COLORREF kGrey = 0xFF808080;
 }  // namespace
 
@@ -43,6 +44,8 @@ class CFailPromptCtrl final : public CSkribItemCtrlImpl<IFailPromptCtrl> {
       case kPromptOffline:
         prompt_->Clear();
         prompt_->AppendText(LoadPluginString(u"Skrib_SepCtrl_OffLine"), 0, {}, {});
+        // Back online, the user asks for the list again from here.
+        prompt_->AppendClassNode(kRetryStyle, LoadPluginString(u"Skrib_SepCtrl_Retry"), kRetryLabel);
         break;
       case kPromptNoSearchResult:
         prompt_->Clear();

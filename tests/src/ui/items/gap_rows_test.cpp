@@ -220,7 +220,7 @@ TEST_F(GapRowsTest, TheFailPromptShowsOfflineOrNoResultAndRetriesFromItsLink) {
   EXPECT_EQ(retries, 1);
 
   prompt->SetPromptType(kPromptOffline);
-  EXPECT_EQ(ui::ShownText(text.get()), u"You are offline. ");
+  EXPECT_EQ(ui::ShownText(text.get()), u"You are offline. Try again") << "with its retry link";
   prompt->SetPromptType(kPromptNoSearchResult);
   EXPECT_EQ(ui::ShownText(text.get()), u"No messages found.");
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_fail_prompt").isEmpty());

@@ -1,0 +1,109 @@
+#pragma once
+// What the halls' message pages share over the list pages' common part: the
+// online test, the offline prompt, the refresh marks of the manual-update
+// service, emptying the list and adding a batch with or without keeping the rows
+// on screen in place. Each page supplies its own fetching.
+
+#include "core/api/environment.h"
+#include "core/api/log.h"
+#include "timeline/api/paged_page_logic_keys.h"
+#include "ui/hall/api/hall_msg_pages.h"
+#include "ui/pages/lists/list_msg_page.h"
+#include "ui/shell/api/manual_update.h"
+
+namespace hall {
+
+inline constexpr char16_t kPageLogTag[] = u"Skrib|PageBroadcast";
+inline constexpr DWORD kItemLimit = 120;
+inline constexpr BYTE kOfflinePrompt = 0;
+
+/// How a page's rows follow users: option 1 shows the add-idol buttons, option 2
+/// refreshes rows when user information changes.
+enum RowOptions : DWORD { kAddIdolMode = 1, kUserInfoRefresh = 2 };
+
+template <class Own, class... Extra>
+class HallMsgPage : public pages::CListMsgPage<Own, Extra...> {
+ public:
+  using Base = pages::CListMsgPage<Own, Extra...>;
+  using Base::inner;
+  using Base::PageBase;
+  using Base::Rows;
+
+  HRESULT IsAllLoaded(BOOL* out) override {
+    if (!out) return E_INVALIDARG;
+    auto rows = Rows();
+    if (!rows) return E_FAIL;
+    BOOL more = TRUE;
+    rows->CanAddItems(&more);
+    *out = more ? FALSE : TRUE;
+    return S_OK;
+  }
+
+ protected:
+  /// The base made and the rows set up; FALSE (the page closed) when either fails.
+  bool CreateBase(ILWElement* parent, IMVData* init, DWORD options, ISkribMsgItemFactory* factory = nullptr) {
+    if (!inner() || FAILED(inner()->OnCreate(parent, init))) {
+      if (inner()) inner()->Destroy();
+      return false;
+    }
+    auto rows = Rows();
+    if (!rows) {
+      inner()->Destroy();
+      return false;
+    }
+    rows->SetItemLimit(kItemLimit);
+    if (options & kUserInfoRefresh) rows->EnableUserInfoRefresh();
+    if (options & kAddIdolMode) rows->EnableAddIdolMode();
+    if (factory) rows->SetItemFactory(factory);
+    return true;
+  }
+
+  static bool Offline() { return IsSelfOffline() != FALSE; }
+  void ShowOfflinePrompt(bool show) {
+    if (auto base = PageBase()) base->SetFailPrompt(kOfflinePrompt, show ? FALSE : TRUE);
+  }
+  static void MarkRefresh(int id, bool on) {
+    ComPtr<ISkribManualUpdateInfo> info;
+    if (GetManualUpdateInfo(info.Put()) && info) info->MarkPage(id, on ? TRUE : FALSE);
+  }
+  void BeginRows() {
+    if (auto base = PageBase()) base->BeginItemUpdate(0);
+  }
+  void EndRows() {
+    if (auto base = PageBase()) base->EndItemUpdate();
+  }
+  /// Empties the list; with `to_top` the view goes back to its start first.
+  void ClearList(bool to_top) {
+    auto base = PageBase();
+    if (!base) return;
+    base->BeginItemUpdate(0);
+    ComPtr<ILWScrollView> view;
+    if (to_top && SUCCEEDED(base->GetScrollView(view.Put())) && view) view->SetScrollPos(0, 0);
+    if (auto rows = Rows()) rows->ReleaseAllItems();
+    base->EndItemUpdate();
+  }
+  /// Adds the records' rows; the rows on screen stay in place when `keep_view`.
+  void AddMsgItems(IMVArray* msgs, bool keep_view) {
+    auto rows = Rows();
+    if (!rows || !msgs || msgs->GetCount() == 0) return;
+    if (keep_view) {
+      this->AddRows(msgs);
+      return;
+    }
+    int above = 0;
+    rows->LoadMsgs(msgs, &above, nullptr);
+  }
+  DWORD ItemCount() { return this->RowCount(); }
+  static ComPtr<IMVArray> MsgList(IMVData* record) {
+    ComPtr<IMVArray> list;
+    if (record) record->Get(PagedKey::kMsgList, &list);
+    return list;
+  }
+  static ComPtr<IMVData> AsReply(IMVArray* msgs) {
+    ComPtr<IMVData> reply = Util::Data::CreateMVData();
+    reply->Set(PagedKey::kMsgList, ComPtr<IMVArray>(msgs));
+    return reply;
+  }
+};
+
+}  // namespace hall

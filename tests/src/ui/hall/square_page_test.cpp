@@ -1,0 +1,148 @@
+// The square through the host and the server: its column of entries, the
+// recommended topics with their counts, the previews that take turns, the
+// entries' clicks and the search box; driven with real clicks and keys.
+
+#include <gtest/gtest.h>
+
+#include "core/api/page_evt.h"
+#include "discover/api/search_request.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "ui/hall/api/broadcast_hall_page.h"
+
+namespace {
+
+using namespace pages_test;
+using namespace std::chrono_literals;
+
+// The pages the square asks for, with the records they are asked with.
+class PageEars final : public com::Object<ISkribPageEvt> {
+ public:
+  HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64, BOOL, IMVData* init) override {
+    pages.push_back(page);
+    if (page == ESKPAGE_RESULT_SEARCH && init) {
+      init->Get(SearchRequestKey::kReportSource, &source);
+      init->Get(SearchRequestKey::kEntranceId, &entrance);
+    }
+    return S_OK;
+  }
+  std::vector<ESKPAGE_TYPE> pages;
+  std::u16string source;
+  WORD entrance = 0;
+
+ private:
+  Subscription sub_ = Listen<ISkribPageEvt>(this);
+};
+
+class SquarePageTest : public PagesTest {
+ protected:
+  void SeedTopics() {
+    Sql("INSERT INTO topics (text, kind, hot, description, introduction, recommend_rank) VALUES "
+        "('Gardening', 0, 90, 'Gardening', 'Tomatoes and herbs', 1), "
+        "('Astronomy', 0, 80, 'Astronomy', 'Clear nights', 2)");
+    Add(kWang, 1700000000, "Tomatoes at last #Gardening#");
+    Add(kWang, 1700000100, "Basil too #Gardening#");
+    Add(kWang, 1700000200, "Jupiter tonight #Astronomy#");
+  }
+  void OpenSquare() {
+    Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_SQUARE, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+    Settle();
+  }
+  ComPtr<IUnknown> Square() { return Page(ESKPAGE_SQUARE); }
+  LONG Top(std::u16string_view name) {
+    RECT r{};
+    if (auto e = QueryAs<ILWFrame>(ui::Find(Square().get(), name).get())) e->GetRect(&r);
+    return r.top;
+  }
+  BYTE HallTab() {
+    BYTE tab = 0;
+    if (auto hall = QueryAs<ISkribBroadcastHallPage>(Page(ESKPAGE_MSGHALL_FRAME).get())) hall->GetHallPageType(&tab);
+    return tab;
+  }
+};
+
+TEST_F(SquarePageTest, ShowsTheEntriesThenTheTopicsWithTheirCounts) {
+  SeedTopics();
+  OpenTab();
+  OpenSquare();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_SQUARE, 0}));
+  ASSERT_TRUE(Until([&] { return ui::FindByText(Square().get(), u"#Gardening#") != nullptr; }));
+  auto gardening = ui::FindByText(Square().get(), u"#Gardening#");
+  auto astronomy = ui::FindByText(Square().get(), u"#Astronomy#");
+  ASSERT_TRUE(astronomy);
+  EXPECT_TRUE(ui::FindByText(Square().get(), u"(2)")) << "the messages that carry the topic";
+  EXPECT_TRUE(ui::IsShown(ui::Find(Square().get(), u"MoreItemCtrl").get()));
+  // Friends', nearby, the interesting people, then the topics in their order.
+  EXPECT_LT(Top(u"ZimoBroadItem"), Top(u"NearByBroadItem"));
+  RECT g{}, a{}, near{};
+  QueryAs<ILWFrame>(gardening.get())->GetRect(&g);
+  QueryAs<ILWFrame>(astronomy.get())->GetRect(&a);
+  QueryAs<ILWFrame>(ui::Find(Square().get(), u"NearByBroadItem").get())->GetRect(&near);
+  EXPECT_LT(near.top, g.top);
+  EXPECT_LT(g.top, a.top);
+  Shot("square_page");
+
+  ASSERT_TRUE(ui::Click(gardening.get()));
+  Settle();
+  EXPECT_EQ(Current().type, ESKPAGE_TOPICMSG) << "the topic's page";
+}
+
+TEST_F(SquarePageTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {
+  OpenTab();
+  auto ears = com::Make<PageEars>();
+  OpenSquare();
+  ASSERT_TRUE(ui::Click(ui::Find(Square().get(), u"ZimoBroadItem").get()));
+  Settle();
+  EXPECT_EQ(reports->Count(u"0x8002405"), 1);
+  EXPECT_EQ(Current().type, ESKPAGE_MSGHALL_FRAME);
+  EXPECT_EQ(HallTab(), SkribBroadCastHall::kTabFriendsNewest);
+
+  OpenSquare();
+  ASSERT_TRUE(ui::Click(ui::Find(Square().get(), u"NearByBroadItem").get()));
+  Settle();
+  EXPECT_EQ(reports->Count(u"0x8002406"), 1);
+  ASSERT_TRUE(Until([&] { return HallTab() == SkribBroadCastHall::kTabSameCity; }));
+
+  OpenSquare();
+  auto interest = ui::FindByText(Square().get(), u"Interesting people");
+  ASSERT_TRUE(interest);
+  ASSERT_TRUE(ui::Click(interest.get()));
+  Settle();
+  EXPECT_EQ(reports->Count(u"0x8002407"), 1);
+  EXPECT_NE(std::find(ears->pages.begin(), ears->pages.end(), ESKPAGE_INTEREST_PERSON), ears->pages.end());
+}
+
+TEST_F(SquarePageTest, ThePreviewsTakeTurnsEveryFiveSecondsWhileDrawn) {
+  // Alice's host friends broadcast; their newest messages are previewed.
+  for (int i = 0; i < 3; ++i) Add(kBen, 1700000000 + i * 60, QString("Ben's note number %1").arg(i + 1));
+  OpenTab();
+  OpenSquare();
+  auto friends = ui::Find(Square().get(), u"ZimoBroadItem");
+  auto first = ui::Find(friends.get(), u"InfoCtrl");
+  auto second = ui::Find(friends.get(), u"NextInfoCtrl");
+  ASSERT_TRUE(Until([&] { return ui::ShownText(first.get()).find(u"note number") != std::u16string::npos; }));
+  const std::u16string shown = ui::ShownText(first.get());
+  EXPECT_NE(ui::ShownText(second.get()), shown) << "the next message waits in the other line";
+  Shot("square_preview");
+  world.Advance(5000ms);
+  Settle();
+  world.Advance(1000ms);  // the slide
+  Settle();
+  EXPECT_TRUE(ui::IsShown(second.get()));
+  EXPECT_FALSE(ui::IsShown(first.get())) << "the first line went out";
+  EXPECT_NE(ui::ShownText(first.get()), shown) << "and holds the message after next";
+}
+
+TEST_F(SquarePageTest, ASearchFromTheBoxOpensTheResultsFromTheSquare) {
+  OpenTab();
+  auto ears = com::Make<PageEars>();
+  OpenSquare();
+  auto edit = ui::Find(Square().get(), u"SearchEdit");
+  ASSERT_TRUE(edit && ui::IsShown(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("maps")));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  Settle();
+  EXPECT_EQ(ears->source, u"txt.client_home.a");
+  EXPECT_EQ(ears->entrance, 366);
+}
+
+}  // namespace
