@@ -349,16 +349,16 @@ void HandleNewest(RequestContext& request, ByteWriter& reply) {
 // An area code is up to four characters; empty matches every place, one that is no number matches none. Senders'
 // profiles give their places.
 constexpr int64_t kAnyPlace = -1;
-constexpr int64_t kNoPlace = -2;
 
+// A place's code as it travels: its id's bytes as characters, high byte first ("CN" is 0x434E), zero-padded.
 void ReadAreaCode(ByteReader& in, int64_t& code) {
   QByteArray bytes;
   if (!in.ReadBytes(kAreaCodeBytes, bytes)) return;
   const qsizetype end = bytes.indexOf('\0');
   const QByteArray text = end < 0 ? bytes : bytes.left(end);
-  bool ok = false;
-  const int64_t value = text.toLongLong(&ok);
-  code = text.isEmpty() ? kAnyPlace : ok ? value : kNoPlace;
+  int64_t id = 0;
+  for (char c : text) id = (id << 8) | static_cast<uint8_t>(c);
+  code = text.isEmpty() ? kAnyPlace : id;
 }
 
 void HandleArea(RequestContext& request, ByteWriter& reply) {

@@ -10,8 +10,8 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/mv_core.h"
-#include "ui/profile/api/user_recommend.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/profile/api/user_recommend.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
 
@@ -114,8 +114,9 @@ ILWWindow* PluginWindows::OpenPage(ILWWindow* owner, REFCLSID clsid, const char1
 ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   if (ILWWindow* open = Reuse(area_service_)) return open;
   ComPtr<IGeographyAreaService> service;
-  if (!core_ || FAILED(core_->CreateInstance(CLSID_MVSkribGeographyAreaService, IGeographyAreaService::kIid,
-                                             service.PutVoid())) ||
+  if (!core_ ||
+      FAILED(
+          core_->CreateInstance(CLSID_MVSkribGeographyAreaService, IGeographyAreaService::kIid, service.PutVoid())) ||
       !service)
     return nullptr;
   ComPtr<IGeographyAreaSelectEvt> sink;
@@ -131,9 +132,9 @@ ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   ILWFrame* root = window.get();
   const HRESULT loaded = Util::LW::RawCreateLWElementByXtml(kAreaForm, &made, window.get(), {}, 0);
   ComPtr<ILWElement> form = ComPtr<ILWElement>::Adopt(made);
-  if (FAILED(loaded) || !lw::FindChildAs(root, u"AreaCountry", &fields[0]) || !lw::FindChildAs(root, u"AreaProvince", &fields[1]) ||
-      !lw::FindChildAs(root, u"AreaCity", &fields[2]) || !lw::FindChildAs(root, u"AreaCodesBtn", &ask) ||
-      !lw::FindChildAs(root, u"AreaCodesText", &shown)) {
+  if (FAILED(loaded) || !lw::FindChildAs(root, u"AreaCountry", &fields[0]) ||
+      !lw::FindChildAs(root, u"AreaProvince", &fields[1]) || !lw::FindChildAs(root, u"AreaCity", &fields[2]) ||
+      !lw::FindChildAs(root, u"AreaCodesBtn", &ask) || !lw::FindChildAs(root, u"AreaCodesText", &shown)) {
     window->CloseWindow(FALSE);
     return nullptr;
   }

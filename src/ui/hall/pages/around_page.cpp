@@ -30,7 +30,7 @@ class CAroundPageCtrl final : public hall::HallMsgPage<ISkribAroundPageCtrl> {
     return S_OK;
   }
   HRESULT Destroy() override {
-    if (logic_) logic_->RemoveLogic(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city));
+    if (logic_) Forget();
     logic_.Reset();
     reply_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
@@ -110,6 +110,7 @@ class CAroundPageCtrl final : public hall::HallMsgPage<ISkribAroundPageCtrl> {
 
  private:
   static CMVBSTR Bstr(const std::u16string& s) { return CMVBSTR(s); }
+  void Forget() { logic_->RemoveLogic(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city)); }
   HRESULT Fetch(BOOL newest, IMVArray** msgs) {
     return logic_->UpdateMsg(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city), newest, msgs,
                              static_cast<ISkribReplyCallback*>(reply_.get()));

@@ -58,7 +58,7 @@ class CGeographyInfoPageCtrl final : public hall::HallMsgPage<ISkribGeographyInf
   }
   HRESULT Destroy() override {
     page_events_ = Subscription();
-    if (logic_) logic_->RemoveLogic(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city));
+    if (logic_) Forget();
     logic_.Reset();
     if (head_) head_->Destroy();
     head_.Reset();
@@ -154,6 +154,7 @@ class CGeographyInfoPageCtrl final : public hall::HallMsgPage<ISkribGeographyInf
 
  private:
   static CMVBSTR Bstr(const std::u16string& s) { return CMVBSTR(s); }
+  void Forget() { logic_->RemoveLogic(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city)); }
   HRESULT Fetch(BOOL newest, IMVArray** msgs) {
     return logic_->UpdateMsg(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city), newest, msgs,
                              static_cast<ISkribReplyCallback*>(reply_.get()));
@@ -198,7 +199,7 @@ class CGeographyInfoPageCtrl final : public hall::HallMsgPage<ISkribGeographyInf
     SKLOG(3, u"SKMsg", u"%s", u"the same-city list is emptied");
     BeginRows();
     if (auto rows = Rows()) rows->ReleaseAllItems();
-    if (logic_) logic_->RemoveLogic(Bstr(area_.country), Bstr(area_.province), Bstr(area_.city));
+    if (logic_) Forget();
     EndRows();
   }
   void HideNotice() {

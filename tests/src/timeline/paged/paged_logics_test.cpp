@@ -183,8 +183,10 @@ TEST_F(AggregationTest, AFailedIdRequestEndsTheCycleWithAnEmptyAnswer) {
 class AreaTest : public PagedLogicTest {
  protected:
   AreaTest() {
-    Exec("INSERT OR REPLACE INTO profiles (uin, country, province, city) VALUES (?1, 1, 23, 0)", {kBob});
-    Exec("INSERT OR REPLACE INTO profiles (uin, country, province, city) VALUES (?1, 12, 3, 0)", {kCarol});
+    Exec("INSERT OR REPLACE INTO profiles (uin, country, province, city) VALUES (?1, 49, 12851, 0)",
+         {kBob});  // "1", "23"
+    Exec("INSERT OR REPLACE INTO profiles (uin, country, province, city) VALUES (?1, 12594, 51, 0)",
+         {kCarol});  // "12", "3"
   }
   std::function<HRESULT(IMVArray**, IUnknown*)> Update(std::u16string country, std::u16string province,
                                                        BOOL restart = FALSE) {

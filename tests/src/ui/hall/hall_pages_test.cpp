@@ -12,7 +12,9 @@
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/hall/api/hall_msg_pages.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -97,6 +99,58 @@ TEST_F(HallPagesTest, WithoutInitTheHallShowsChannel19AndTheFoodTabLoadsChannel3
   EXPECT_EQ(Rows(), 20u);
   EXPECT_TRUE(ShowsText(QStringLiteral("channel 35 message 1")) || Rows() == 20);
   Shot("hall_micro_channel_food");
+}
+
+TEST_F(HallPagesTest, AChannelPickedWhileTheLastOneLoadsLoadsTheNewOneAlone) {
+  SeedChannel(kConstellation, 20);
+  SeedChannel(kFood, 20, 1700100000);
+  OpenTab();
+  KnowLocation();
+  // The first channel's ids take their time; the user picks Food meanwhile.
+  world.server().controls().Add({0x165, 0x249, server::ControlAction::kDelay, 800, 1});
+  OpenHall();
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_MSGHALL_FRAME).get(), u"ChannelTab8").get()));
+  ASSERT_TRUE(Until([&] { return Rows() == 15; })) << Rows();
+  world.Advance(std::chrono::milliseconds(1500));
+  Settle();
+  EXPECT_EQ(Rows(), 15u);
+  EXPECT_TRUE(ShowsText(QStringLiteral("channel 35 message 20")));
+  EXPECT_FALSE(ShowsText(QStringLiteral("channel 19 message 20"))) << "the old channel's bodies do not come in";
+  auto prompt = ui::Find(TabPage().get(), u"PromptStatic");
+  EXPECT_FALSE(prompt && ui::IsShown(prompt.get()));
+}
+
+// A tab page that cannot be created: the hall shows nothing for it and keeps the cached pages.
+struct ITestHotPage : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = ISkribHotMsgPageCtrl::kIid;
+
+ protected:
+  ~ITestHotPage() = default;
+};
+class BrokenPage final : public lw::CLWControlImpl<ITestHotPage> {
+ public:
+  HRESULT OnCreate(ILWElement*, IMVData*) override { return E_FAIL; }
+};
+
+TEST_F(HallPagesTest, ATabPageThatFailsIsNotShownAndTheCachedPageComesBackOnItsPick) {
+  world.host().core()->AddHostClass(ISkribHotMsgPageCtrl::kIid, [](REFIID iid, void** out) {
+    return com::Make<BrokenPage>()->QueryInterface(iid, out);
+  });
+  OpenTab();
+  KnowLocation();
+  OpenHall();
+  ASSERT_TRUE(Until([&] { return TabPage() != nullptr; }));
+  ComPtr<ISkribMsgPageCtrl> micro = TabPage();
+  ClickTab(u"Hot");
+  EXPECT_EQ(Tab(), SkribBroadCastHall::kTabHotBroadcast);
+  EXPECT_FALSE(TabPage()) << "no page is current";
+  EXPECT_FALSE(ui::IsShown(micro.get()));
+  ClickTab(u"Friends");
+  ASSERT_TRUE(TabPage());
+  ClickTab(u"Channels");
+  EXPECT_EQ(TabPage().get(), micro.get()) << "the cached page was kept";
+  EXPECT_TRUE(ui::IsShown(micro.get()));
 }
 
 TEST_F(HallPagesTest, TheFirstHallWaitsForTheUsersPlaceThenShowsSameCityAndASecondHallDoesNotAsk) {

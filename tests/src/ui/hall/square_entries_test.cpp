@@ -33,7 +33,7 @@ class PageEars final : public com::Object<ISkribPageEvt> {
   Subscription sub_ = Listen<ISkribPageEvt>(this);
 };
 
-class SquarePageTest : public PagesTest {
+class SquareEntriesTest : public PagesTest {
  protected:
   void SeedTopics() {
     Sql("INSERT INTO topics (text, kind, hot, description, introduction, recommend_rank) VALUES "
@@ -60,7 +60,7 @@ class SquarePageTest : public PagesTest {
   }
 };
 
-TEST_F(SquarePageTest, ShowsTheEntriesThenTheTopicsWithTheirCounts) {
+TEST_F(SquareEntriesTest, ShowsTheEntriesThenTheTopicsWithTheirCounts) {
   SeedTopics();
   OpenTab();
   OpenSquare();
@@ -86,7 +86,7 @@ TEST_F(SquarePageTest, ShowsTheEntriesThenTheTopicsWithTheirCounts) {
   EXPECT_EQ(Current().type, ESKPAGE_TOPICMSG) << "the topic's page";
 }
 
-TEST_F(SquarePageTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {
+TEST_F(SquareEntriesTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {
   OpenTab();
   auto ears = com::Make<PageEars>();
   OpenSquare();
@@ -111,7 +111,7 @@ TEST_F(SquarePageTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {
   EXPECT_NE(std::find(ears->pages.begin(), ears->pages.end(), ESKPAGE_INTEREST_PERSON), ears->pages.end());
 }
 
-TEST_F(SquarePageTest, ThePreviewsTakeTurnsEveryFiveSecondsWhileDrawn) {
+TEST_F(SquareEntriesTest, ThePreviewsTakeTurnsEveryFiveSecondsWhileDrawn) {
   // Alice's host friends broadcast; their newest messages are previewed.
   for (int i = 0; i < 3; ++i) Add(kBen, 1700000000 + i * 60, QString("Ben's note number %1").arg(i + 1));
   OpenTab();
@@ -132,7 +132,7 @@ TEST_F(SquarePageTest, ThePreviewsTakeTurnsEveryFiveSecondsWhileDrawn) {
   EXPECT_NE(ui::ShownText(first.get()), shown) << "and holds the message after next";
 }
 
-TEST_F(SquarePageTest, ASearchFromTheBoxOpensTheResultsFromTheSquare) {
+TEST_F(SquareEntriesTest, ASearchFromTheBoxOpensTheResultsFromTheSquare) {
   OpenTab();
   auto ears = com::Make<PageEars>();
   OpenSquare();
