@@ -34,7 +34,7 @@ constexpr char16_t kHotReport[] = u"B3B7A43F-36DF-41FC-9A27-718167DBFF9A";
 constexpr char16_t kCommonReport[] = u"E8F56AE1-77BD-46F6-B16B-48A914CBB067";
 constexpr char16_t kHistoryReport[] = u"7D7690C6-B9D2-4FDA-B7B9-8278F57C007A";
 constexpr char16_t kPickerReport[] = u"CBD4DE69-FBCA-4947-B46E-DDB63F7AD4EB";
-constexpr LONG kButtonWidth = 56, kButtonHeight = 19;
+constexpr LONG kButtonWidth = 84, kButtonHeight = 20;  // room for the longer names of English places
 constexpr LONG kLinkGap = 10;
 constexpr LONG kCaptionExtra = 25;
 constexpr COLORREF kHotColor = 0xFFFF7A00;

@@ -4,6 +4,9 @@
 // service, emptying the list and adding a batch with or without keeping the rows
 // on screen in place. Each page supplies its own fetching.
 
+#include <algorithm>
+#include <vector>
+
 #include "core/api/environment.h"
 #include "core/api/log.h"
 #include "timeline/api/paged_page_logic_keys.h"
@@ -16,6 +19,7 @@ namespace hall {
 inline constexpr char16_t kPageLogTag[] = u"Skrib|PageBroadcast";
 inline constexpr DWORD kItemLimit = 120;
 inline constexpr BYTE kOfflinePrompt = 0;
+inline constexpr Key<DWORD> kMsgTime{u"dwTime"};
 
 /// How a page's rows follow users: option 1 shows the add-idol buttons, option 2
 /// refreshes rows when user information changes.
@@ -98,6 +102,20 @@ class HallMsgPage : public pages::CListMsgPage<Own, Extra...> {
     ComPtr<IMVArray> list;
     if (record) record->Get(PagedKey::kMsgList, &list);
     return list;
+  }
+  /// Newest first, so that rows of one sort key stand as a timeline does.
+  static void SortNewestFirst(IMVArray* msgs) {
+    if (!msgs || msgs->GetCount() < 2) return;
+    std::vector<ComPtr<IMVData>> records;
+    for (DWORD i = 0; i < msgs->GetCount(); ++i) {
+      ComPtr<IMVData> r;
+      if (msgs->GetAt(i, &r) && r) records.push_back(r);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const ComPtr<IMVData>& a, const ComPtr<IMVData>& b) {
+      return a->Value(kMsgTime) > b->Value(kMsgTime);
+    });
+    msgs->Clear();
+    for (auto& r : records) msgs->Append(r);
   }
   static ComPtr<IMVData> AsReply(IMVArray* msgs) {
     ComPtr<IMVData> reply = Util::Data::CreateMVData();

@@ -113,6 +113,7 @@ class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
     ShowBottomLoading(false);
     ComPtr<IMVArray> list = MsgList(record);
     FilterHotMsgList(list.get());
+    SortNewestFirst(list.get());
     AddMsgItems(list.get(), true);
     EndRows();
     MarkRefresh(kRefreshId, false);

@@ -194,6 +194,7 @@ class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelP
       SKLOG(3, u"Skrib|ImageSource", u"microchannel:MsgID：%I64u", msg->Value(kTweetId));
     }
     if (sort_ > 0) --sort_;
+    SortNewestFirst(list.get());
     if (list->GetCount() > 0) AddMsgItems(list.get(), false);
     EndRows();
     if (list->GetCount() == 0 && ItemCount() == 0) ShowOfflinePrompt(true);

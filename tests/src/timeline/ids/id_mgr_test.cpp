@@ -204,8 +204,8 @@ TEST_F(IdMgrTest, AnotherUsersPageOfAllMessagesRecordsTheirPublishedCount) {
 }
 
 TEST_F(IdMgrTest, NewestAndAreaListsPageByPositionUntilOver) {
-  Exec("INSERT INTO profiles (uin, country, province) VALUES (?1, 1, 12)", {kBob});
-  Exec("INSERT INTO profiles (uin, country, province) VALUES (?1, 1, 13)", {kCarol});
+  Exec("INSERT INTO profiles (uin, country, province) VALUES (?1, 49, 12594)", {kBob});    // "1", "12" as codes
+  Exec("INSERT INTO profiles (uin, country, province) VALUES (?1, 49, 12595)", {kCarol});  // "1", "13"
   std::vector<uint64_t> all;
   for (uint32_t i = 0; i < 75; ++i) all.push_back(Post(i % 2 ? kBob : kCarol, 1000 + i));
   ASSERT_EQ(ids_->UpdateTweetIdForNewest(0, 0, 0, Sink().get()), S_OK);
