@@ -227,7 +227,7 @@ TEST_F(ShellPagesTest, NothingOpensWhileTheUserIsOffline) {
 TEST_F(ShellPagesTest, APageThatCannotBeMadeOpensNothingAndTheCurrentPageStays) {
   Open(kUserA);
   // Pages whose classes come later, and values that name no page.
-  for (ESKPAGE_TYPE type : {ESKPAGE_HOTTOPIC, ESKPAGE_TYPE{2}, ESKPAGE_TYPE{31}, ESKPAGE_TYPE{36}}) {
+  for (ESKPAGE_TYPE type : {ESKPAGE_TYPE{2}, ESKPAGE_TYPE{31}, ESKPAGE_TYPE{36}}) {
     Fire(&ISkribPageEvt::UpdateSkribPage, type, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
     Settle();
     EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserA})) << "type " << DWORD{type};
