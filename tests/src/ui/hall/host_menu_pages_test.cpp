@@ -1,0 +1,53 @@
+// What only the host opens, from its main panel's More menu: the person hall, the
+// just-looking page and the form that hands the area service an area.
+
+#include <gtest/gtest.h>
+
+#include "server/store/microblog_tables.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "zimo/windows/plugin_windows.h"
+
+namespace {
+
+using namespace pages_test;
+
+class HostMenuPagesTest : public PagesTest {
+ protected:
+  ComPtr<ILWWindow> Choose(const char16_t* entry, std::u16string_view part) {
+    auto more = Find(u"MoreBtn");
+    if (!more) return nullptr;
+    ui::Later([entry] { ui::ChooseMenuItem(entry); });
+    ui::Click(more.get());
+    Settle();
+    return ui::WindowWith(part);
+  }
+};
+
+TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheAreaService) {
+  for (int i = 0; i < 3; ++i) Add(kWang, 1700000000 + i * 60, QString("Anyone's broadcast %1").arg(i + 1));
+  OpenTab();
+
+  ComPtr<ILWWindow> hall = Choose(zimo::PluginWindows::kPersonHall, u"BroadCastHallTabs");
+  ASSERT_TRUE(hall) << "the person hall in a window of its own";
+  EXPECT_TRUE(ui::FindByText(hall.get(), u"Zimo friends"));
+  EXPECT_TRUE(ui::FindByText(hall.get(), u"People nearby"));
+  Settle();
+  EXPECT_FALSE(ui::Screenshot(hall.get(), "person_hall").isEmpty());
+
+  ComPtr<ILWWindow> looking = Choose(zimo::PluginWindows::kJustLooking, u"MsgPageCtrl");
+  ASSERT_TRUE(looking) << "the just-looking page";
+  ASSERT_TRUE(Until([&] { return ui::FindByText(looking.get(), u"Anyone's broadcast 3") != nullptr; }));
+  EXPECT_FALSE(ui::Screenshot(looking.get(), "just_looking").isEmpty());
+
+  ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kAreaService, u"AreaCodesBtn");
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(ui::Type(ui::Find(form.get(), u"AreaProvince").get(), QString::fromUtf16(u"Guangdong省")));
+  ASSERT_TRUE(ui::Type(ui::Find(form.get(), u"AreaCity").get(), QString::fromUtf16(u"Shenzhen市")));
+  ASSERT_TRUE(ui::Click(ui::Find(form.get(), u"AreaCodesBtn").get()));
+  Settle();
+  EXPECT_EQ(ui::ShownText(ui::Find(form.get(), u"AreaCodesText").get()),
+            u"Codes: \u201cCN\u201d \u201c44\u201d \u201c3\u201d");
+  EXPECT_FALSE(ui::Screenshot(form.get(), "area_service_form").isEmpty());
+}
+
+}  // namespace
