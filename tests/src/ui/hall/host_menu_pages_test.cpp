@@ -33,11 +33,15 @@ TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheA
   EXPECT_TRUE(ui::FindByText(hall.get(), u"People nearby"));
   Settle();
   EXPECT_FALSE(ui::Screenshot(hall.get(), "person_hall").isEmpty());
+  hall->CloseWindow(FALSE);  // its own lists must not be taken for the next window's
+  Settle();
 
   ComPtr<ILWWindow> looking = Choose(zimo::PluginWindows::kJustLooking, u"MsgPageCtrl");
   ASSERT_TRUE(looking) << "the just-looking page";
   ASSERT_TRUE(Until([&] { return ui::FindByText(looking.get(), u"Anyone's broadcast 3") != nullptr; }));
   EXPECT_FALSE(ui::Screenshot(looking.get(), "just_looking").isEmpty());
+  looking->CloseWindow(FALSE);
+  Settle();
 
   ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kAreaService, u"AreaCodesBtn");
   ASSERT_TRUE(form);
