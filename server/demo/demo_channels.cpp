@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+#include "server/demo/demo_pictures.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
@@ -12,8 +13,11 @@ namespace server {
 
 namespace {
 
-constexpr uint8_t kContentPictures = 0x04;
 constexpr uint32_t kSpanSeconds = 6 * 24 * 3600;
+// Every so many channel messages carries a picture; drawing them all would slow every start.
+constexpr int kPictureEvery = 4;
+// Channel pictures vary apart from the world's, which count from zero by message.
+constexpr uint32_t kChannelVariantBase = 100000;
 
 struct DemoChannel {
   uint32_t id;
@@ -33,28 +37,26 @@ constexpr DemoChannel kChannels[] = {
     {35, u"food_lovers", u"Food Lovers", {u"Recipe:", u"Street food:", u"Tasting menu:", u"Sweet tooth:"}},
 };
 
-constexpr const char16_t* kScenes[] = {
-    u"a view worth sharing",  u"what we saw along the river", u"the light this evening", u"a quiet garden corner",
-    u"colours of the season", u"a picture from the hills",    u"night over the roofs",   u"flowers by the road",
+struct ChannelScene {
+  const char16_t* words;
+  DemoScene scene;
+};
+constexpr ChannelScene kScenes[] = {
+    {u"a view worth sharing", DemoScene::kMountains}, {u"what we saw along the river", DemoScene::kRiver},
+    {u"the light this evening", DemoScene::kSunset},  {u"a quiet garden corner", DemoScene::kGarden},
+    {u"colours of the season", DemoScene::kFlowers},  {u"a picture from the hills", DemoScene::kMountains},
+    {u"night over the roofs", DemoScene::kNightSky},  {u"flowers by the road", DemoScene::kFlowers},
 };
 
 }  // namespace
 
-bool SeedDemoChannels(Database& db) {
+bool SeedDemoChannels(Database& db, PictureStore& pictures) {
   Statement seeded = db.Prepare("SELECT 1 FROM messages WHERE channel <> 0 LIMIT 1");
   if (seeded.Step()) return true;
-  // The pictures the world's messages carry, shown again by the channels.
-  std::vector<int64_t> pictured;
-  Statement pictures = db.Prepare("SELECT DISTINCT message_id FROM message_media ORDER BY message_id LIMIT 24");
-  while (pictures.Step()) pictured.push_back(pictures.ColumnInt(0));
-  if (!pictures.ok()) return false;
 
   Transaction transaction(db);
   Statement account = db.Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
   Statement profile = db.Prepare("INSERT OR IGNORE INTO profiles (uin, introduction) VALUES (?1, ?2)");
-  Statement media = db.Prepare(
-      "INSERT INTO message_media (message_id, kind, position, item) SELECT ?1, kind, position, item FROM "
-      "message_media WHERE message_id = ?2");
   const uint32_t now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
   uint32_t uin = kDemoFirstChannelUin;
   for (const DemoChannel& c : kChannels) {
@@ -69,17 +71,14 @@ bool SeedDemoChannels(Database& db) {
       m.channel = c.id;
       m.time =
           now - kSpanSeconds + static_cast<uint32_t>(static_cast<uint64_t>(kSpanSeconds) * i / kDemoMessagesPerChannel);
+      const ChannelScene& scene = kScenes[(i / 4) % std::size(kScenes)];
       m.text = QStringLiteral("%1 %2 (%3)")
-                   .arg(QString::fromUtf16(c.lines[i % 4]), QString::fromUtf16(kScenes[(i / 4) % std::size(kScenes)]))
+                   .arg(QString::fromUtf16(c.lines[i % 4]), QString::fromUtf16(scene.words))
                    .arg(i + 1);
-      m.content_type = pictured.empty() ? 0 : kContentPictures;
       const uint64_t id = AddMessage(db, m);
       if (id == 0) return false;
-      if (!pictured.empty()) {
-        media.Bind(1, static_cast<int64_t>(id)).Bind(2, pictured[static_cast<std::size_t>(i) % pictured.size()]);
-        if (!media.Run()) return false;
-        media.Reset();
-      }
+      const uint32_t variant = kChannelVariantBase + (uin - kDemoFirstChannelUin) * kDemoMessagesPerChannel + i;
+      if (i % kPictureEvery == 0 && !AttachDemoLandscape(db, pictures, id, uin, scene.scene, variant)) return false;
     }
     ++uin;
   }

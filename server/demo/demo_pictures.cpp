@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace server {
@@ -281,13 +280,9 @@ bool SeedHeads(Database& db) {
 }
 
 bool SeedMessagePictures(Database& db, PictureStore& pictures) {
-  std::map<std::pair<DemoScene, uint32_t>, KeptPicture> drawn;
   Statement find = db.Prepare(
       "SELECT m.id, m.sender_uin FROM messages m WHERE m.id BETWEEN ?1 AND ?2 AND m.type = 1 AND instr(m.text, ?3) > 0 "
       "AND NOT EXISTS (SELECT 1 FROM message_media p WHERE p.message_id = m.id)");
-  Statement attach = db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, ?2, 0, ?3)");
-  // The message's kinds of content tell that it carries pictures, as a client's publish does.
-  Statement mark = db.Prepare("UPDATE messages SET content_type = content_type | ?2 WHERE id = ?1");
   for (const SceneOfText& s : kScenes) {
     find.Bind(1, static_cast<int64_t>(kDemoFirstMessageId))
         .Bind(2, static_cast<int64_t>(kDemoFirstMessageId + kDemoMessageCount - 1))
@@ -299,23 +294,7 @@ bool SeedMessagePictures(Database& db, PictureStore& pictures) {
     for (const auto& [id, sender] : messages) {
       // Each message its own picture of the scene.
       const uint32_t variant = static_cast<uint32_t>(id - static_cast<int64_t>(kDemoFirstMessageId));
-      KeptPicture& kept = drawn[{s.scene, variant}];
-      if (kept.address.isEmpty()) {
-        const QByteArray bytes = DemoLandscape(s.scene, variant, kept.width, kept.height);
-        QString why;
-        const QString picture = pictures.Keep(sender, QStringLiteral("demo.jpg"), bytes, 0, 0, why);
-        if (picture.isEmpty()) {
-          qWarning("demo: a drawn picture could not be kept: %s", qPrintable(why));
-          return false;
-        }
-        kept.address = PictureStore::Address(picture);
-        kept.bytes = bytes.size();
-      }
-      attach.Bind(1, id).Bind(2, kPicturesTlv).Bind(3, PictureItem(kept));
-      mark.Bind(1, id).Bind(2, kContentPictures);
-      if (!attach.Run() || !mark.Run()) return false;
-      attach.Reset();
-      mark.Reset();
+      if (!AttachDemoLandscape(db, pictures, static_cast<uint64_t>(id), sender, s.scene, variant)) return false;
     }
   }
   return true;
@@ -372,6 +351,25 @@ QByteArray DemoLandscape(DemoScene scene, uint32_t variant, int& width, int& hei
   width = c.width();
   height = c.height();
   return c.Encode("JPG", kLandscapeQuality);
+}
+
+bool AttachDemoLandscape(Database& db, PictureStore& pictures, uint64_t id, uint32_t sender, DemoScene scene,
+                         uint32_t variant) {
+  KeptPicture kept;
+  const QByteArray bytes = DemoLandscape(scene, variant, kept.width, kept.height);
+  QString why;
+  const QString picture = pictures.Keep(sender, QStringLiteral("demo.jpg"), bytes, 0, 0, why);
+  if (picture.isEmpty()) {
+    qWarning("demo: a drawn picture could not be kept: %s", qPrintable(why));
+    return false;
+  }
+  kept.address = PictureStore::Address(picture);
+  kept.bytes = bytes.size();
+  Statement attach = db.Prepare("INSERT INTO message_media (message_id, kind, position, item) VALUES (?1, ?2, 0, ?3)");
+  Statement mark = db.Prepare("UPDATE messages SET content_type = content_type | ?2 WHERE id = ?1");
+  attach.Bind(1, static_cast<int64_t>(id)).Bind(2, kPicturesTlv).Bind(3, PictureItem(kept));
+  mark.Bind(1, static_cast<int64_t>(id)).Bind(2, kContentPictures);
+  return attach.Run() && mark.Run();
 }
 
 bool SeedDemoPictures(Database& db, PictureStore& pictures) {

@@ -42,9 +42,9 @@ bool SkribServer::Start(QString& error) {
   const QFileInfo db_file(db_path);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
-      (options_.demo_world &&
-       (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) || !SeedDemoSearch(db_) ||
-        !SeedDemoPictures(db_, files_->pictures()) || !SeedDemoChannels(db_) || !SeedDemoTopics(db_)))) {
+      (options_.demo_world && (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) ||
+                               !SeedDemoSearch(db_) || !SeedDemoPictures(db_, files_->pictures()) ||
+                               !SeedDemoChannels(db_, files_->pictures()) || !SeedDemoTopics(db_)))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

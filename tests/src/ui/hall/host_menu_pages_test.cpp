@@ -18,8 +18,9 @@ class HostMenuPagesTest : public PagesTest {
     if (!more) return nullptr;
     ui::Later([entry] { ui::ChooseMenuItem(entry); });
     ui::Click(more.get());
-    Settle();
-    return ui::WindowWith(part);
+    ComPtr<ILWWindow> window;
+    Until([&] { return (window = ui::WindowWith(part)) != nullptr; });
+    return window;
   }
 };
 
@@ -29,9 +30,8 @@ TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheA
 
   ComPtr<ILWWindow> hall = Choose(zimo::PluginWindows::kPersonHall, u"BroadCastHallTabs");
   ASSERT_TRUE(hall) << "the person hall in a window of its own";
-  EXPECT_TRUE(ui::FindByText(hall.get(), u"Zimo friends"));
-  EXPECT_TRUE(ui::FindByText(hall.get(), u"People nearby"));
-  Settle();
+  EXPECT_TRUE(Until(
+      [&] { return ui::FindByText(hall.get(), u"Zimo friends") && ui::FindByText(hall.get(), u"People nearby"); }));
   EXPECT_FALSE(ui::Screenshot(hall.get(), "person_hall").isEmpty());
   hall->CloseWindow(FALSE);  // its own lists must not be taken for the next window's
   Settle();
@@ -48,7 +48,9 @@ TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheA
   ASSERT_TRUE(ui::Type(ui::Find(form.get(), u"AreaProvince").get(), QString::fromUtf16(u"Guangdong省")));
   ASSERT_TRUE(ui::Type(ui::Find(form.get(), u"AreaCity").get(), QString::fromUtf16(u"Shenzhen市")));
   ASSERT_TRUE(ui::Click(ui::Find(form.get(), u"AreaCodesBtn").get()));
-  Settle();
+  auto codes = ui::Find(form.get(), u"AreaCodesText");
+  ASSERT_TRUE(codes);
+  EXPECT_TRUE(Until([&] { return ui::ShownText(codes.get()).starts_with(u"Codes:"); }));
   EXPECT_EQ(ui::ShownText(ui::Find(form.get(), u"AreaCodesText").get()),
             u"Codes: \u201cCN\u201d \u201c44\u201d \u201c3\u201d");
   EXPECT_FALSE(ui::Screenshot(form.get(), "area_service_form").isEmpty());
