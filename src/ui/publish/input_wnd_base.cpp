@@ -242,6 +242,15 @@ LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
   return 0;
 }
 
+// The fade of a window that closed itself holds the window till its end; a window
+// destroyed before (the host closes it, or stops) must not wait for a timer that may
+// never run again.
+HRESULT CSkribInputWndBase::Destroy() {
+  ComPtr<ILWInputWindow> hold(this);
+  animation_.Stop();
+  return CLWInputWindowImpl::Destroy();
+}
+
 void CSkribInputWndBase::SetSending(bool sending) {
   sending_ = sending;
   if (send_) send_->Enable(!sending);

@@ -52,6 +52,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
     }
     return CLWInputWindowImpl::GetWindowRect(out);
   }
+  /// However the window goes, a fade that still runs lets go of it first.
+  HRESULT Destroy() override;
   HRESULT MoveWindow(const RECT& screen) override {
     if (animation_.running() && !animation_.stepping()) {
       animation_.Retarget(screen);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "platform/com/live_objects.h"
 #include "platform/lw/api/popup.h"
 #include "platform/services/host_appearance.h"
 #include "platform/services/window_effects.h"
@@ -136,14 +137,20 @@ TEST_F(WindowLookTest, WithoutAnimationsOrWithoutTheServiceTheWindowStandsAndGoe
 }
 
 TEST_F(WindowLookTest, TheHostsClosingOfAllWindowsDoesNotWaitForAFade) {
+  com::ScopedObjectTracking tracking;
   Open();
   world.Advance(150ms);
   ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
   EXPECT_FALSE(Closed()) << "fading";
   inputs->ClearAllInputWin();
   EXPECT_TRUE(Closed());
+  // A host that stops now runs no more timers: the fade must not be what keeps the window.
+  edit.Reset();
+  ComPtr<ILWInputWindow> closed = std::move(window);
+  closed.Reset();
+  ui::Idle();
+  EXPECT_EQ(com::LiveObjectSummary().find("CBroadcastWnd"), std::string::npos) << com::LiveObjectSummary();
   world.Advance(150ms);  // the fade's end finds nothing to do
-  EXPECT_TRUE(Closed());
 }
 
 TEST_F(WindowLookTest, TheMessagePanelFollowsTheHostsLookAndKeepsItsOwnWithoutTheService) {
