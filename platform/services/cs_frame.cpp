@@ -7,26 +7,32 @@ void PutBig(std::vector<std::uint8_t>* out, std::uint64_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out->push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-std::uint32_t GetBig(const std::uint8_t* p, int bytes) {
-  std::uint32_t v = 0;
+std::uint64_t GetBig(const std::uint8_t* p, int bytes) {
+  std::uint64_t v = 0;
   for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
   return v;
 }
 
 bool KnownKind(std::uint8_t k) {
-  return k >= static_cast<std::uint8_t>(FrameKind::kRequest) && k <= static_cast<std::uint8_t>(FrameKind::kControl);
+  return k >= static_cast<std::uint8_t>(FrameKind::kRequest) && k <= static_cast<std::uint8_t>(FrameKind::kExpired);
 }
 
 }  // namespace
 
+std::uint32_t HeadSize(FrameKind kind) {
+  return kind == FrameKind::kTimedRequest ? kFrameHeadSize + kDeadlineSize : kFrameHeadSize;
+}
+
 bool AppendFrame(const Frame& frame, std::vector<std::uint8_t>* out) {
-  if (frame.body.size() > kMaxFrameBody) return false;
-  out->reserve(out->size() + kFrameLengthSize + kFrameHeadSize + frame.body.size());
-  PutBig(out, kFrameHeadSize + frame.body.size(), 4);
+  const std::uint32_t head = HeadSize(frame.kind);
+  if (frame.body.size() > kMaxFrameLength - head) return false;
+  out->reserve(out->size() + kFrameLengthSize + head + frame.body.size());
+  PutBig(out, head + frame.body.size(), 4);
   PutBig(out, static_cast<std::uint8_t>(frame.kind), 1);
   PutBig(out, frame.command, 2);
   PutBig(out, frame.sequence, 4);
   PutBig(out, frame.uin, 4);
+  if (frame.kind == FrameKind::kTimedRequest) PutBig(out, frame.deadline_ms, 8);
   out->insert(out->end(), frame.body.begin(), frame.body.end());
   return true;
 }
@@ -52,7 +58,7 @@ FrameReader::Result FrameReader::Next(Frame* out) {
   const std::size_t avail = buffer_.size() - start_;
   if (avail < kFrameLengthSize) return Result::kNeedMore;
   const std::uint8_t* p = buffer_.data() + start_;
-  const std::uint32_t length = GetBig(p, 4);
+  const auto length = static_cast<std::uint32_t>(GetBig(p, 4));
   if (length < kFrameHeadSize || length > kMaxFrameLength) {
     garbled_ = true;
     return Result::kGarbled;
@@ -62,13 +68,19 @@ FrameReader::Result FrameReader::Next(Frame* out) {
     garbled_ = true;
     return Result::kGarbled;
   }
+  // A timed request's deadline is part of its head.
+  if (avail > kFrameLengthSize && length < HeadSize(static_cast<FrameKind>(p[kFrameLengthSize]))) {
+    garbled_ = true;
+    return Result::kGarbled;
+  }
   if (avail < kFrameLengthSize + length) return Result::kNeedMore;
   const std::uint8_t* h = p + kFrameLengthSize;
   out->kind = static_cast<FrameKind>(h[0]);
   out->command = static_cast<std::uint16_t>(GetBig(h + 1, 2));
-  out->sequence = GetBig(h + 3, 4);
-  out->uin = GetBig(h + 7, 4);
-  out->body.assign(h + kFrameHeadSize, h + length);
+  out->sequence = static_cast<std::uint32_t>(GetBig(h + 3, 4));
+  out->uin = static_cast<std::uint32_t>(GetBig(h + 7, 4));
+  out->deadline_ms = out->kind == FrameKind::kTimedRequest ? GetBig(h + kFrameHeadSize, 8) : 0;
+  out->body.assign(h + HeadSize(out->kind), h + length);
   start_ += kFrameLengthSize + length;
   if (start_ == buffer_.size()) {
     buffer_.clear();

@@ -6,10 +6,16 @@
 //   u16 command
 //   u32 sequence the request's, echoed by its reply; pushes carry 0
 //   u32 uin      the account
+//   u64 deadline timed requests only: milliseconds since 1970-01-01 UTC
 //   ...          body
 //
 // Everything is big-endian. A frame whose length is out of range, or whose kind
 // is unknown, is garbled: the reader stops and the connection is dropped.
+//
+// A timed request is a request that the server drops unhandled once its deadline
+// has passed, answering it with an expired frame (head only) in place of a reply.
+// A client sends timed requests only to a server that said at the sign-in that it
+// takes them; a plain request is served whenever it comes, as it always was.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +23,25 @@
 
 namespace cs {
 
-enum class FrameKind : std::uint8_t { kRequest = 1, kReply = 2, kPush = 3, kControl = 4 };
+enum class FrameKind : std::uint8_t {
+  kRequest = 1,
+  kReply = 2,
+  kPush = 3,
+  kControl = 4,
+  kTimedRequest = 5,
+  kExpired = 6,
+};
 
 /// Bytes after the length word that every frame carries before its body.
 inline constexpr std::uint32_t kFrameHeadSize = 11;
 /// The largest length word a reader accepts.
 inline constexpr std::uint32_t kMaxFrameLength = 1048576;
+/// The deadline that a timed request carries after the common head.
+inline constexpr std::uint32_t kDeadlineSize = 8;
 /// The largest body that fits in a frame.
 inline constexpr std::uint32_t kMaxFrameBody = kMaxFrameLength - kFrameHeadSize;
+/// The largest body that fits in a timed request.
+inline constexpr std::uint32_t kMaxTimedBody = kMaxFrameBody - kDeadlineSize;
 /// Size of the length word.
 inline constexpr std::uint32_t kFrameLengthSize = 4;
 
@@ -42,9 +59,16 @@ struct Frame {
   std::uint32_t sequence = 0;
   std::uint32_t uin = 0;
   std::vector<std::uint8_t> body;
+  /// Timed requests only; written and read for no other kind.
+  std::uint64_t deadline_ms = 0;
 
   friend bool operator==(const Frame&, const Frame&) = default;
 };
+
+/// Bytes after the length word before the body of a frame of `kind`.
+std::uint32_t HeadSize(FrameKind kind);
+/// Whether `kind` is a request, timed or not.
+inline bool IsRequest(FrameKind kind) { return kind == FrameKind::kRequest || kind == FrameKind::kTimedRequest; }
 
 /// Appends the encoded frame to `out`; false (and `out` untouched) when the body is too large.
 bool AppendFrame(const Frame& frame, std::vector<std::uint8_t>* out);

@@ -9,6 +9,7 @@
 #include "server/transport/sign_in_secret.h"
 #include "server/transport/sub_header.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -232,7 +234,7 @@ void CommandServer::Serve(Connection& connection) {
       case FrameSplitter::Status::kFrame:
         // The work of a connection whose peer has gone is dropped, not answered.
         if (PeerGone(*connection.socket)) return Drop(connection);
-        if (frame.kind == FrameKind::kRequest) {
+        if (cs::IsRequest(frame.kind)) {
           OnRequest(connection, frame);
         } else if (frame.kind == FrameKind::kControl) {
           OnControl(connection, frame);
@@ -286,6 +288,7 @@ void CommandServer::OnSignIn(Connection& connection, const Frame& frame, Frame& 
              SameSecret(given, admission_.secret)) {
     connection.uin = frame.uin;
     out.WriteU8(kResultOk);
+    out.WriteU8(kSignInTakesTimedRequests);
   } else {
     if (bad_requests_.Allow()) {
       qWarning("server: refusing the sign-in for %u from %s", frame.uin,
@@ -299,6 +302,17 @@ void CommandServer::OnSignIn(Connection& connection, const Frame& frame, Frame& 
 void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
   const std::optional<uint16_t> sub_command = PeekSubCommand(frame);
   if (sub_command) ++request_counts_[{frame.command, *sub_command}];
+  // Its sender has given up on it by now: doing it would do what the sender was told had failed.
+  if (frame.kind == FrameKind::kTimedRequest &&
+      QDateTime::currentMSecsSinceEpoch() > static_cast<qint64>(std::min<uint64_t>(frame.deadline_ms, INT64_MAX))) {
+    if (bad_requests_.Allow()) {
+      qWarning("server: dropping command 0x%x sub-command 0x%x for %u: its deadline passed before it was served",
+               frame.command, sub_command.value_or(0), frame.uin);
+    }
+    if (observer_) observer_(frame.command, sub_command, connection.uin);
+    SendReply(connection, EncodeFrame(Frame{FrameKind::kExpired, frame.command, frame.sequence, frame.uin, {}}));
+    return;
+  }
   // The sign-in and the refusals of what a connection may not send are never shaped by the test controls.
   Frame refused{FrameKind::kReply, frame.command, frame.sequence, frame.uin, {}};
   if (frame.command == kHostUserCommand && sub_command == kSignInSub) {

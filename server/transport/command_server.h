@@ -36,6 +36,8 @@ struct Admission {
 
 /// The sign-in: command 0x0F10, sub-command 9, the secret as text16 after the header.
 inline constexpr uint16_t kSignInSub = 0x0009;
+/// What a sign-in's reply says after its result 0 of what this server takes: a byte of flags.
+inline constexpr uint8_t kSignInTakesTimedRequests = 0x01;
 
 class CommandServer {
  public:

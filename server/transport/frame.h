@@ -20,6 +20,8 @@ struct Frame {
   uint32_t sequence = 0;
   uint32_t uin = 0;
   QByteArray body;
+  /// Timed requests only: milliseconds since 1970-01-01 UTC.
+  uint64_t deadline_ms = 0;
 };
 
 /// Empty when the body does not fit in a frame.

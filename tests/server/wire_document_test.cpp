@@ -142,9 +142,10 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   DocClient ann(srv().port(), kAnn);
   constexpr uint16_t kHost = 0x0F10, kBlog = 0x165;
 
-  // Sign-in: the secret as text16; the result byte alone.
+  // Sign-in: the secret as text16; the result byte and what the server takes (timed requests).
   Reader signed_in = ann.Ask(kHost, 9, Writer().Header(9).Text16(srv().secret()).bytes());
   EXPECT_EQ(signed_in.U8(), 0);
+  EXPECT_EQ(signed_in.U8(), 1);
   EXPECT_TRUE(signed_in.whole());
 
   // 1: four uin lists, three counts, the mask words.

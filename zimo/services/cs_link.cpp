@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -15,6 +16,17 @@ namespace zimo {
 namespace {
 
 enum TimerId : DWORD { kTimeoutTimer = 1, kReconnectTimer = 2, kFlushPost = 3, kConnectTimer = 4 };
+
+// A timed request's deadline, as a share of the link's time-out: what the server begins by then has the rest of
+// the time-out to come back in.
+constexpr int kDeadlineShareNum = 4;
+constexpr int kDeadlineShareDen = 5;
+
+// The server reads the system's clock, whatever clock the host's own timers run on.
+std::uint64_t SystemTimeMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 std::string Hex(unsigned v) {
   char text[16];
@@ -38,6 +50,8 @@ class CsLinkImpl final : public CsLink {
     EnsureSocket();
     socket_->abort();  // whatever is left of the last connection
     connecting_ = true;
+    signing_in_ = 0;
+    timed_ = false;
     sink_.Erase(kReconnectTimer);
     reader_.Reset();
     // A connection that neither comes nor fails in a request's time is given up.
@@ -46,15 +60,16 @@ class CsLinkImpl final : public CsLink {
   }
 
   std::uint32_t Send(std::uint16_t command, std::vector<std::uint8_t> body, IUnknown* owner, Answer answer) override {
-    if (closed_ || offline_ || !QCoreApplication::instance() || body.size() > cs::kMaxFrameBody) return 0;
+    if (closed_ || offline_ || !QCoreApplication::instance() || body.size() > cs::kMaxTimedBody) return 0;
     Request r;
     r.sequence = NextSequence();
     r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
+    r.server_deadline =
+        SystemTimeMs() + static_cast<std::uint64_t>(options_.timeout.count()) * kDeadlineShareNum / kDeadlineShareDen;
     r.owner = QueryAs<IUnknown>(owner);
     r.answer = std::move(answer);
-    cs::Frame frame{cs::FrameKind::kRequest, command, r.sequence, options_.uin, std::move(body)};
     r.command = command;
-    r.bytes = cs::EncodeFrame(frame);
+    r.body = std::move(body);
     const std::uint32_t sequence = r.sequence;
     pending_.emplace(sequence, std::move(r));
     if (connected_) {
@@ -159,9 +174,10 @@ class CsLinkImpl final : public CsLink {
   struct Request {
     std::uint32_t sequence = 0;
     std::uint16_t command = 0;
-    UINT64 deadline = 0;
+    UINT64 deadline = 0;                // on the host's clock, when the link gives up
+    std::uint64_t server_deadline = 0;  // on the system's, when the server is to drop it unbegun
     bool written = false;
-    std::vector<std::uint8_t> bytes;  // the whole frame, until written
+    std::vector<std::uint8_t> body;  // until written
     ComPtr<IUnknown> owner;
     Answer answer;
   };
@@ -195,14 +211,21 @@ class CsLinkImpl final : public CsLink {
     if (state_) state_(true);
   }
 
-  // The sign-in goes first on the stream: the server reads frames in order, so nothing queued is taken before it.
+  // The sign-in goes first on the stream; its answer says whether the server takes timed requests. What is
+  // written before that answer goes plain, as to a server that does not.
   void WriteSignIn() {
     if (options_.sign_in_body.empty()) return;
     Request r;
     r.sequence = NextSequence();
     r.command = options_.sign_in_command;
     r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
-    r.answer = options_.on_sign_in;
+    r.answer = [this, sequence = r.sequence](const cs::Frame* reply) {
+      const bool timed = options_.on_sign_in && options_.on_sign_in(reply);
+      if (sequence != signing_in_) return;  // a sign-in of an earlier connection
+      signing_in_ = 0;
+      timed_ = timed;
+    };
+    signing_in_ = r.sequence;
     r.written = true;
     const std::vector<std::uint8_t> bytes = cs::EncodeFrame(
         cs::Frame{cs::FrameKind::kRequest, options_.sign_in_command, r.sequence, options_.uin, options_.sign_in_body});
@@ -214,9 +237,16 @@ class CsLinkImpl final : public CsLink {
   void WriteQueued() {
     for (auto& [sequence, r] : pending_) {
       if (r.written) continue;
-      socket_->write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<qint64>(r.bytes.size()));
+      cs::Frame frame{timed_ ? cs::FrameKind::kTimedRequest : cs::FrameKind::kRequest,
+                      r.command,
+                      r.sequence,
+                      options_.uin,
+                      std::move(r.body),
+                      timed_ ? r.server_deadline : 0};
+      const std::vector<std::uint8_t> bytes = cs::EncodeFrame(frame);
+      socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
       r.written = true;
-      r.bytes = {};
+      r.body = {};
     }
   }
 
@@ -245,11 +275,17 @@ class CsLinkImpl final : public CsLink {
       if (push_) push_(frame);
       return;
     }
-    if (frame.kind != cs::FrameKind::kReply) return;
+    if (frame.kind != cs::FrameKind::kReply && frame.kind != cs::FrameKind::kExpired) return;
     auto it = pending_.find(frame.sequence);
     // A late reply (its request timed out or was cancelled) calls nobody.
     if (it == pending_.end() || !it->second.written || it->second.command != frame.command) return;
-    ready_.push_back({std::move(it->second), std::move(frame)});
+    if (frame.kind == cs::FrameKind::kExpired) {
+      HostLog("cs", "request " + std::to_string(frame.sequence) + " of command " + Hex(frame.command) +
+                        " reached the server after its deadline; the server dropped it");
+      ready_.push_back({std::move(it->second), std::nullopt});
+    } else {
+      ready_.push_back({std::move(it->second), std::move(frame)});
+    }
     pending_.erase(it);
   }
 
@@ -332,6 +368,8 @@ class CsLinkImpl final : public CsLink {
   PushHandler push_;
   StateHandler state_;
   std::uint32_t sequence_ = 0;
+  std::uint32_t signing_in_ = 0;  // the sign-in of this connection while it is not answered
+  bool timed_ = false;            // this connection's server takes timed requests
   bool connected_ = false;
   bool connecting_ = false;
   bool closed_ = false;

@@ -4,8 +4,14 @@
 // and a new connection after a failure. UI thread only.
 //
 // Every request is answered exactly once, later and never inside Send: with its
-// reply frame, or with nothing when no reply came in time, the connection broke
-// under it, or the link shut down. Cancel drops the answers of an owner.
+// reply frame, or with nothing when no reply came in time, the server dropped it
+// past its deadline, the connection broke under it, or the link shut down. Cancel
+// drops the answers of an owner.
+//
+// To a server that takes them, requests go timed: the server drops one that it
+// has not begun by its deadline, set well inside the link's time-out, so that
+// what the link answered with nothing is not done later when a stalled server
+// comes back. What goes before the sign-in is answered goes plain.
 
 #include <chrono>
 #include <cstdint>
@@ -35,8 +41,9 @@ struct CsLinkOptions {
   /// of a connection before it answers for the account. No body: none is sent.
   std::uint16_t sign_in_command = 0;
   std::vector<std::uint8_t> sign_in_body;
-  /// Told the server's answer to each sign-in (null when none came).
-  std::function<void(const cs::Frame* reply)> on_sign_in;
+  /// Told the server's answer to each sign-in (null when none came); true when the answer says that the server
+  /// takes timed requests.
+  std::function<bool(const cs::Frame* reply)> on_sign_in;
 };
 
 class CsLink : public std::enable_shared_from_this<CsLink> {

@@ -10,6 +10,9 @@ namespace {
 // The request header with the sub-command and nothing else: version 1, from 1, the rest zeros.
 constexpr std::size_t kRequestHeaderBytes = 12;
 constexpr std::size_t kReplyResultAt = 12;
+// After result 0 the server may say what it takes, a byte of flags; older servers end the reply there.
+constexpr std::size_t kReplyFlagsAt = kReplyResultAt + 1;
+constexpr std::uint8_t kTakesTimedRequests = 0x01;
 constexpr std::size_t kMaxSecretBytes = 256;
 
 }  // namespace
@@ -36,10 +39,15 @@ void UseSignIn(CsLinkOptions* link, const std::string& secret) {
   link->sign_in_command = kSignInCommand;
   link->sign_in_body = std::move(body);
   link->on_sign_in = [](const cs::Frame* reply) {
-    if (!reply) return HostLog("cs", "the sign-in got no answer");
+    if (!reply) {
+      HostLog("cs", "the sign-in got no answer");
+      return false;
+    }
     if (reply->body.size() <= kReplyResultAt || reply->body[kReplyResultAt] != 0) {
       HostLog("cs", "the server refused the sign-in: its secret is not the one this host was given");
+      return false;
     }
+    return reply->body.size() > kReplyFlagsAt && (reply->body[kReplyFlagsAt] & kTakesTimedRequests) != 0;
   };
 }
 

@@ -24,6 +24,30 @@ TEST(CsFrame, WritesTheLayoutBigEndian) {
   EXPECT_EQ(cs::EncodeFrame(Sample()), expect);
 }
 
+TEST(CsFrame, ATimedRequestCarriesItsDeadlineInItsHeadAndOtherKindsNone) {
+  Frame timed = Sample();
+  timed.kind = FrameKind::kTimedRequest;
+  timed.deadline_ms = 0x0000018D'12345678;
+  const Bytes expect = {0,    0,    0, 22, 5,    0x01, 0x62, 1,    2,    3,    4, 0xA0, 0xB0,
+                        0xC0, 0xD0, 0, 0,  0x01, 0x8D, 0x12, 0x34, 0x56, 0x78, 1, 2,    3};
+  EXPECT_EQ(cs::EncodeFrame(timed), expect);
+  Frame reply = Sample();
+  reply.deadline_ms = 99;  // not a timed request: not written
+  for (const Frame& f : {timed, reply}) {
+    FrameReader reader;
+    reader.Feed(cs::EncodeFrame(f));
+    Frame got;
+    ASSERT_EQ(reader.Next(&got), FrameReader::Result::kFrame);
+    EXPECT_EQ(got.body, f.body);
+    EXPECT_EQ(got.deadline_ms, f.kind == FrameKind::kTimedRequest ? f.deadline_ms : 0u);
+  }
+  // A timed request too short for its deadline is garbled.
+  FrameReader reader;
+  reader.Feed(Bytes{0, 0, 0, 15, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+  Frame f;
+  EXPECT_EQ(reader.Next(&f), FrameReader::Result::kGarbled);
+}
+
 TEST(CsFrame, ReadsFramesFedByteByByteAndInBulk) {
   Bytes stream;
   Frame a = Sample(0);
@@ -62,6 +86,7 @@ TEST(CsFrame, GarbledLengthsAndKindsStopTheReader) {
       {"length over the limit", {0, 0x10, 0, 1}},
       {"all ones", {0xFF, 0xFF, 0xFF, 0xFF}},
       {"unknown kind, known early", {0, 0, 0, 11, 9}},
+      {"the kind after the expired one", {0, 0, 0, 11, 7}},
       {"kind zero", {0, 0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
