@@ -57,7 +57,13 @@ bool LoadSkinImage(skin::SkinImage* slot, const QString& image) {
 
 Node::Node() { OuterMap()[SelfIdentity()] = this; }
 
+namespace {
+// Raised nodes alive in the process: while there are none, no tree is searched for them.
+int g_raised = 0;
+}  // namespace
+
 Node::~Node() {
+  if (raised_) --g_raised;
   auto& map = OuterMap();
   map.erase(SelfIdentity());
   if (outer_) {
@@ -634,7 +640,7 @@ Node* Node::HitTestNode(const QPoint& p) {
   QPoint inner = p - ContentOffset();
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     Node* c = *it;
-    if (c->hidden_) continue;
+    if (c->hidden_ || c->raised_) continue;
     if (Node* hit = c->HitTestNode(inner - c->rect_.topLeft())) return hit;
   }
   return this;
@@ -880,6 +886,12 @@ HRESULT Node::ApplyAttribute(const QString& key, const QString& v) {
   }
   if (key == u"tooltip") return SetToolTip(ToU16(v));
   if (key == u"cursor") return SetCursor(ToU16(v));
+  if (key == u"raised") {
+    bool on = false;
+    if (!ParseBool(v, &on)) return bad();
+    SetRaised(on);
+    return S_OK;
+  }
   if (key == u"ownerdraw") {
     bool on = false;
     if (!ParseBool(v, &on)) return bad();
@@ -954,6 +966,35 @@ QRect Node::ClipToAncestors(QRect r) const {
   return r;
 }
 
+void Node::SetRaised(bool on) {
+  if (raised_ == on) return;
+  Repaint();
+  raised_ = on;
+  g_raised += on ? 1 : -1;
+  Repaint();
+}
+
+QRect Node::RaisedClip() const {
+  WindowNode* w = Window();
+  QRect r = w ? QRect(QPoint(0, 0), w->rect().size()) : QRect();
+  for (const Node* n = parent_; n; n = n->parent_) {
+    if (!n->UnboundedContent()) continue;
+    const QPoint at = n->WindowOrigin();
+    r &= QRect(at, n->rect_.size());
+    r &= n->ClientArea().translated(at);
+  }
+  return r;
+}
+
+void Node::CollectRaised(std::vector<Node*>* out) {
+  if (g_raised == 0 || hidden_) return;
+  for (Node* c : children_) {
+    if (c->hidden_) continue;
+    if (c->raised_) out->push_back(c);
+    c->CollectRaised(out);
+  }
+}
+
 void Node::RepaintCovering(const QRect& area, int dx, int dy) const {
   WindowNode* w = Window();
   if (!w) return;
@@ -989,7 +1030,9 @@ void Node::PaintTree(QPainter& p, const QRect& clip, const QPoint& origin) {
   if (WindowNode* w = Window()) w->NotePainted(this);
   QPoint child_origin = r.topLeft() + ContentOffset();
   QRect child_clip = visible.intersected(ClientArea().translated(r.topLeft()));
-  for (Node* c : children_) c->PaintTree(p, child_clip, child_origin + c->rect_.topLeft());
+  for (Node* c : children_) {
+    if (!c->raised_) c->PaintTree(p, child_clip, child_origin + c->rect_.topLeft());
+  }
   PaintOverlay(p, r, visible);
   p.restore();
 }

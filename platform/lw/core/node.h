@@ -223,6 +223,16 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   /// The part of `r` (window coordinates) that the ancestors let show.
   QRect ClipToAncestors(QRect r) const;
 
+  /// A raised node (attribute "raised") stands over the rest of its window: it is painted after the window's
+  /// tree and hit first, clipped only by the scroll views it lies in and by the window, so that it may reach
+  /// past its parent (a box that opens over what lies below it).
+  bool raised() const { return raised_; }
+  void SetRaised(bool on);
+  /// Where a raised node may show, in window coordinates.
+  QRect RaisedClip() const;
+  /// The shown raised nodes of the tree under this node, in painting order; none at all while no node is raised.
+  void CollectRaised(std::vector<Node*>* out);
+
   // Tree changes from the framework (layouts, kinds).
   HRESULT AttachChild(Node* child, size_t index);
   HRESULT DetachChild(Node* child);
@@ -316,6 +326,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false, cancelled_ = false;
   bool is_part_ = false;
   bool owner_draw_ = false;
+  bool raised_ = false;
   BYTE alpha_ = 255;
   COLORREF background_ = 0;
   std::shared_ptr<skin::SkinImage> background_image_;

@@ -509,7 +509,14 @@ bool WindowNode::ScrollRect(const QRect& r, int dx, int dy) {
   widget_->scroll(dx, dy, r);
   widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
   // What was to be painted there moved along, unpainted.
-  const QRegion moved = unpainted_.intersected(r).translated(dx, dy).intersected(r);
+  QRegion moved = unpainted_.intersected(r).translated(dx, dy).intersected(r);
+  // A raised node does not move with what lies under it: where it stands and where its pixels went are painted.
+  std::vector<Node*> raised;
+  CollectRaised(&raised);
+  for (Node* n : raised) {
+    const QRect at = QRect(n->WindowOrigin(), n->rect().size()) & n->RaisedClip();
+    for (const QRect& place : {at, at.translated(dx, dy), at.translated(-dx, -dy)}) moved += place & r;
+  }
   if (!moved.isEmpty()) {
     widget_->update(moved);
     unpainted_ += moved;
@@ -530,14 +537,17 @@ void WindowNode::Paint(QPaintEvent* e) {
     QPainter p(widget_);
     // A few rectangles (what a scroll uncovered, a bar) are painted each alone, so that
     // the rows between them are not painted for nothing.
+    std::vector<Node*> raised;
+    CollectRaised(&raised);
+    auto paint = [&](const QRect& r) {
+      p.fillRect(r, Qt::white);
+      PaintTree(p, r, QPoint(0, 0));
+      for (Node* n : raised) n->PaintTree(p, r & n->RaisedClip(), n->WindowOrigin());
+    };
     if (region.rectCount() <= kPaintedRects) {
-      for (const QRect& r : region) {
-        p.fillRect(r, Qt::white);
-        PaintTree(p, r, QPoint(0, 0));
-      }
+      for (const QRect& r : region) paint(r);
     } else {
-      p.fillRect(e->rect(), Qt::white);
-      PaintTree(p, e->rect(), QPoint(0, 0));
+      paint(e->rect());
     }
     --in_paint_;
   }
@@ -619,8 +629,15 @@ void WindowNode::ForgetSubtree(Node* n, bool keep_capture) {
 // ---- Input --------------------------------------------------------------------
 
 Node* WindowNode::HitAt(const QPoint& pos) {
-  Node* hit = HitTestNode(pos);
-  return hit;
+  // What is raised stands over the rest, the last painted first.
+  std::vector<Node*> raised;
+  CollectRaised(&raised);
+  for (auto it = raised.rbegin(); it != raised.rend(); ++it) {
+    Node* n = *it;
+    if (!n->RaisedClip().contains(pos)) continue;
+    if (Node* hit = n->HitTestNode(pos - n->WindowOrigin())) return hit;
+  }
+  return HitTestNode(pos);
 }
 
 LWEvent WindowNode::MouseEvent(FrameEvent id, Node* target, const QPoint& pos, DWORD mods) {

@@ -19,6 +19,7 @@ constexpr DWORD kCloseTimer = 2;
 constexpr DWORD kTickMs = 50;
 constexpr LONG kTicks = 4;
 constexpr DWORD kExpandEvent = 0;
+constexpr char16_t kRaised[] = u"raised";
 
 LONG HeightOf(ILWFrame* f) {
   SIZE s{};
@@ -76,9 +77,11 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     if (!content_) return S_OK;
     if (!expand) {
       content_->SetHidden(TRUE);
+      Overlap(0);
     } else {
       content_->SetHidden(FALSE);
       content_->SetMargin(RECT{0, 0, 0, 0});
+      Overlap(HeightOf(content_.get()));
     }
     expand_->SetPushed(expand);
     Relayout();
@@ -111,6 +114,7 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
       step_ = height_ / kTicks;
       offset_ = -height_;
       content_->SetMargin(RECT{0, -height_, 0, 0});
+      SetAttribute(kRaised, u"true");
       id = kOpenTimer;
     } else {
       timer_.Erase(kOpenTimer);
@@ -145,18 +149,27 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     timer_.Erase(kOpenTimer);
     offset_ = 0;
     content_->SetMargin(RECT{0, 0, 0, 0});
+    Overlap(height_);
     Relayout();
   }
   void FinalShut() {
     timer_.Erase(kCloseTimer);
     offset_ = -height_;
     content_->SetMargin(RECT{0, -height_, 0, 0});
+    Overlap(0);
     Relayout();
     content_->SetHidden(TRUE);
   }
   void Step() {
     content_->SetMargin(RECT{0, offset_, 0, 0});
+    Overlap(height_ + offset_);
     Relayout();
+  }
+  // The part of the content that shows lies over what follows the box instead of pushing it down: the box
+  // carries it as a negative bottom margin, and is raised over its window while any of it shows.
+  void Overlap(LONG shown) {
+    SetMargin(RECT{0, 0, 0, -shown});
+    SetAttribute(kRaised, shown > 0 ? u"true" : u"false");
   }
   // The box and what holds it lay out again with the new size.
   void Relayout() {

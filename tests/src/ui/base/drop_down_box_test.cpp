@@ -7,9 +7,14 @@
 
 #include <vector>
 
+#include <QImage>
+
+#include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/events.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
@@ -49,6 +54,7 @@ class DropDownBoxTest : public ::testing::Test {
     auto below = Util::LW::Create<ILWStatic>();
     below->SetText(u"The first message below the box");
     column_->AddChild(below.get());
+    below_ = QueryAs<ILWFrame>(below.get());
     relay_ = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* rec) {
       bool expand = false;
       if (id == 0 && rec) rec->GetAs(kDropDownExpandKey, &expand);
@@ -74,6 +80,7 @@ class DropDownBoxTest : public ::testing::Test {
   ComPtr<ILWPanel> column_;
   ComPtr<IDropDownBox> box_;
   ComPtr<ILWFrame> content_;
+  ComPtr<ILWFrame> below_;
   ComPtr<ILWControlEventListener> relay_;
   std::vector<bool> told_;
 };
@@ -129,6 +136,71 @@ TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
   EXPECT_FALSE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\NoSuch.xml|Node", nullptr,
                                  broken.Put(), FALSE));
   EXPECT_TRUE(broken) << "the box was handed out before its content failed";
+}
+
+class PressEar final : public com::Object<ILWFrameListener> {
+ public:
+  HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+    if (e->id == FrameEvent::kLeftDown) pressed = ComPtr<ILWElement>(sender);
+    return S_OK;
+  }
+  ComPtr<ILWElement> pressed;
+};
+
+bool Within(ILWElement* e, ILWFrame* ancestor) {
+  for (ComPtr<ILWFrame> f = QueryAs<ILWFrame>(e); f;) {
+    if (f.get() == ancestor) return true;
+    ComPtr<ILWFrame> parent;
+    if (FAILED(f->GetParent(parent.Put()))) break;
+    f = parent;
+  }
+  return false;
+}
+
+// What follows the box stays where it is: the content slides open over it, shows there and takes its clicks, and
+// gives it back when it shuts.
+TEST_F(DropDownBoxTest, TheContentOpensOverWhatFollowsTheBoxAndTakesItsClicks) {
+  Make(100, FALSE);
+  auto ear = com::Make<PressEar>();
+  QueryAs<ILWListenerHost>(window_.get())->AddListener(ear.get());
+  RECT place{};
+  below_->GetWindowPos(&place);
+  const QPoint over(20, 5);  // a point of the line below, in its own coordinates
+  auto shown_over = [&] {
+    const QImage shot(ui::Screenshot(window_.get(), "skrib_drop_down_over"));
+    return shot.pixel((QPoint(place.left, place.top) + over) * shot.devicePixelRatio()) & 0xFFFFFF;
+  };
+  auto pressed_over = [&] {
+    ear->pressed.Reset();
+    ui::Click(below_.get(), over);
+    return ear->pressed;
+  };
+  ASSERT_TRUE(Click());
+  for (int i = 0; i < 4; ++i) {
+    world_.Advance(milliseconds(50));
+    RECT margin{};
+    box_->GetMargin(&margin);
+    EXPECT_EQ(margin.bottom, -(100 + Offset())) << "step " << i;
+    RECT now{};
+    below_->GetWindowPos(&now);
+    EXPECT_EQ(now, place) << "step " << i;
+  }
+  ui::Idle();
+  EXPECT_EQ(shown_over(), 0xEBF0FDu);
+  ComPtr<ILWElement> hit = pressed_over();
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(Within(hit.get(), content_.get()));
+
+  ASSERT_TRUE(Click());
+  world_.Advance(milliseconds(200));
+  ui::Idle();
+  RECT margin{};
+  box_->GetMargin(&margin);
+  EXPECT_EQ(margin.bottom, 0);
+  EXPECT_NE(shown_over(), 0xEBF0FDu);
+  hit = pressed_over();
+  ASSERT_TRUE(hit);
+  EXPECT_FALSE(Within(hit.get(), content_.get()));
 }
 
 }  // namespace
