@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "server/handlers/short_links.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 
@@ -293,7 +294,8 @@ bool SeedDemoWorld(Database& db) {
       name.Reset();
       if (!mentioned.isEmpty()) m.text = QStringLiteral("@") + mentioned + QStringLiteral(" ") + m.text;
     }
-    if (!AddMessage(db, m)) return false;
+    // As the service stores what is published: its web addresses as short links.
+    if (!ShortenWebAddresses(db, m.text) || !AddMessage(db, m)) return false;
     source.Bind(1, static_cast<qint64>(m.id)).Bind(2, kHostClient).Bind(3, QStringLiteral("Zimo"));
     if (!source.Run()) return false;
     source.Reset();

@@ -5,6 +5,7 @@
 #include "server/handlers/handler_registry.h"
 #include "server/handlers/publishing.h"
 #include "server/handlers/service_config.h"
+#include "server/handlers/short_links.h"
 #include "server/store/database.h"
 #include "server/store/file_addresses.h"
 #include "server/store/message_tables.h"
@@ -65,11 +66,14 @@ struct Published {
   bool text_unreadable = false;    // the text's bytes are not UTF-8
   std::optional<uint32_t> client;  // the publishing client, when it said
   QString describe;                // what the client calls itself
+  bool describe_too_long = false;  // it would not fit in the source line of the answers
 };
 
 // Bytes of the source value that the server neither reads nor sends back filled.
 constexpr qsizetype kSourceReserved = 12;
 constexpr char kSourceBreak = 0x09, kSourceLinkStart = 0x0A;
+// The source line of an answer is a short string: the description, the break and the link start.
+constexpr qsizetype kMaxDescribeBytes = 255 - 2;
 
 // The names of the clients that publish; what a client says of itself goes first.
 QString ClientName(uint32_t client) { return client == 1 ? QStringLiteral("Zimo") : QString(); }
@@ -167,7 +171,8 @@ bool ReadMessage(ByteReader& in, Published& out) {
             !v.ReadBytes(length, describe))
           return false;
         out.client = client;
-        out.describe = QString::fromUtf8(describe).left(64);
+        out.describe = QString::fromUtf8(describe);
+        out.describe_too_long = describe.size() > kMaxDescribeBytes;
         break;
       }
       case kTlvPictures:
@@ -222,6 +227,7 @@ uint8_t VerificationFor(RequestContext& request, bool verified, const QByteArray
 
 bool StoreMessage(RequestContext& request, Published& p, uint64_t& id) {
   Transaction tx(request.db);
+  if (!ShortenWebAddresses(request.db, p.message.text)) return false;
   id = AddMessage(request.db, p.message);
   if (id == 0) return false;
   int position = 0;
@@ -277,6 +283,10 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
   if (!is_private) p.message.receiver_uin = 0;
   if (p.text_unreadable) {
     v.why = QStringLiteral("The text is not valid UTF-8.");
+    return v;
+  }
+  if (p.describe_too_long) {
+    v.why = QStringLiteral("The source description is longer than 253 bytes.");
     return v;
   }
   if (p.message.text.isEmpty() && p.media.empty()) {
@@ -507,7 +517,7 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
   Statement source = request.db.Prepare("SELECT client, describe FROM message_sources WHERE message_id = ?1");
   source.Bind(1, static_cast<int64_t>(id));
   if (source.Step()) {
-    QByteArray line = source.ColumnText(1).toUtf8().left(250);
+    QByteArray line = source.ColumnText(1).toUtf8().left(kMaxDescribeBytes);
     line.append(kSourceBreak).append(kSourceLinkStart);
     ByteWriter value;
     value.WriteU32(static_cast<uint32_t>(source.ColumnInt(0)));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <optional>
 
 #include <vector>
@@ -217,6 +219,50 @@ TEST_F(MessageModel, AMessageKeepsTheSourceItsClientGaveOrTheClientsName) {
   left.Bind(1, static_cast<int64_t>(named));
   ASSERT_TRUE(left.Step());
   EXPECT_EQ(left.ColumnInt(0), 0);
+}
+
+TEST_F(MessageModel, ASourceDescriptionIsKeptWholeOrTheMessageRefused) {
+  const QByteArray longest(253, 'x');
+  const uint64_t whole = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("a"), 0, 0, 0, longest));
+  EXPECT_EQ(Read(kBob, whole)->source, QByteArray(1, char(255)) + longest + "\t\n");
+  // One byte more would not fit in the answers' source line: refused, nothing stored.
+  const QByteArray answer = Ask(kAnn, kShare, PublishBody(1, QStringLiteral("b"), 0, 0, 0, longest + "x"));
+  server::ByteReader in(answer);
+  uint32_t seq = 0;
+  uint8_t result = 0;
+  in.ReadU32(seq);
+  in.ReadU8(result);
+  EXPECT_EQ(result, server::kResultRefused);
+  EXPECT_EQ(Home(kBob), std::vector<uint64_t>{whole});
+}
+
+TEST_F(MessageModel, WebAddressesArePublishedAsShortLinksOfTheirOwn) {
+  const QString page = QStringLiteral("https://example.org/a/long/path/to/a/page?x=1&y=@cyd");
+  const QString text =
+      QStringLiteral("read %1 and HTTP://www.example.org:8080/b then http://s.skrib.net/s9 or mail@x.cn").arg(page);
+  const uint64_t first = Publish(kAnn, kShare, PublishBody(1, text));
+  const uint64_t again = Publish(kAnn, kShare, PublishBody(1, page));
+  auto long_url = [&](const QString& suffix) {
+    server::Statement q = srv().db().Prepare("SELECT long_url FROM short_links WHERE suffix = ?1");
+    q.Bind(1, suffix);
+    return q.Step() ? q.ColumnText(0) : QString();
+  };
+  static const QRegularExpression kShort(QStringLiteral("http://s\\.skrib\\.net/(\\w+)"));
+  std::vector<QString> suffixes;
+  const QString stored = Read(kBob, first)->text;
+  for (auto it = kShort.globalMatch(stored); it.hasNext();) suffixes.push_back(it.next().captured(1));
+  ASSERT_EQ(suffixes.size(), 3u) << stored.toStdString();
+  EXPECT_EQ(stored, QStringLiteral("read http://s.skrib.net/%1 and http://s.skrib.net/%2 then http://s.skrib.net/s9 "
+                                   "or mail@x.cn")
+                        .arg(suffixes[0], suffixes[1]));
+  EXPECT_EQ(long_url(suffixes[0]), page);
+  EXPECT_EQ(long_url(suffixes[1]), QStringLiteral("HTTP://www.example.org:8080/b"));
+  EXPECT_EQ(Read(kBob, again)->text, QStringLiteral("http://s.skrib.net/") + suffixes[0]) << "the same link again";
+  // The at sign inside the address mentions nobody.
+  server::Statement mentioned = srv().db().Prepare("SELECT COUNT(*) FROM mentions WHERE message_id = ?1");
+  mentioned.Bind(1, static_cast<int64_t>(first));
+  ASSERT_TRUE(mentioned.Step());
+  EXPECT_EQ(mentioned.ColumnInt(0), 0);
 }
 
 TEST_F(MessageModel, AMentionNamesOthersOnlyNeverTheSender) {
