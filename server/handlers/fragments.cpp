@@ -1,6 +1,7 @@
 // Long publishes in slices: the first request starts a transfer (with the verification prefix and the checksum of
 // the whole message), every reply names the offset wanted next, and the reply to the last slice carries the
-// verdict on the message. A transfer is kept per account and sequence id until it ends.
+// verdict on the message. A transfer is kept per account and sequence id until it ends; an account keeps a few under
+// way at most, and starting one more drops its oldest.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -25,6 +26,8 @@ constexpr qsizetype kReservedBytes = 16;
 constexpr uint16_t kSliceMax = 700;
 constexpr uint8_t kResultVerify = 0x68;
 constexpr uint8_t kResultVerifyAgain = 0x69;
+// Transfers under way that one account may hold: each up to 64 kB.
+constexpr int kMaxTransfersPerAccount = 8;
 
 const SchemaRegistrar kSchema("fragments", R"sql(
   CREATE TABLE IF NOT EXISTS publish_fragments (
@@ -174,6 +177,12 @@ void HandleFirst(RequestContext& request, ByteWriter& reply) {
     Refuse(reply, kResultStoreFailed, QStringLiteral("The message could not be kept."));
     return;
   }
+  // The newest transfers stay; a replaced one counts as new.
+  Statement trim = request.db.Prepare(
+      "DELETE FROM publish_fragments WHERE uin = ?1 AND rowid NOT IN "
+      "(SELECT rowid FROM publish_fragments WHERE uin = ?1 ORDER BY rowid DESC LIMIT ?2)");
+  trim.Bind(1, s.uin).Bind(2, kMaxTransfersPerAccount);
+  trim.Run();
   Continue(request, reply, s, QByteArray(), checksum);
 }
 
