@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "platform/imaging/cx_file.h"
+#include "platform/imaging/cx_shape.h"
 #include "platform/imaging/detail/gif_writer.h"
+#include "platform/imaging/detail/shape_painter.h"
 
 namespace {
 
@@ -54,6 +56,22 @@ DWORD CxImageFindFormat(const BYTE* data, std::size_t size) {
   if (StartsWith(data, size, jpeg, sizeof jpeg)) return kCxFormatJpg;
   if (StartsWith(data, size, "BM", 2)) return kCxFormatBmp;
   return kCxFormatUnknown;
+}
+
+bool CxImageFindSize(const BYTE* data, std::size_t size, DWORD* width, DWORD* height) {
+  if (!width || !height) return false;
+  const char* name = QtFormatName(CxImageFindFormat(data, size));
+  if (!name) return false;
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, name);
+  reader.setDecideFormatFromContent(false);
+  const QSize found = reader.size();
+  if (!found.isValid() || found.isEmpty()) return false;
+  *width = static_cast<DWORD>(found.width());
+  *height = static_cast<DWORD>(found.height());
+  return true;
 }
 
 CxImage::CxImage() : pixels_(std::make_unique<Pixels>()) {}
@@ -221,4 +239,38 @@ bool CxImage::SetBits(DWORD width, DWORD height, const std::vector<BYTE>& bits) 
 DWORD CxImage::GetPixelColor(LONG x, LONG y) const {
   if (!IsValid() || !pixels_->image.valid(x, y)) return 0;
   return static_cast<DWORD>(pixels_->image.pixel(x, y));
+}
+
+DWORD CxImage::GetBpp() const {
+  const QImage& image = pixels_->image;
+  if (image.isNull()) return 0;
+  if (image.hasAlphaChannel()) return 32;
+  return image.depth() <= 8 ? 8 : 24;
+}
+
+bool CxImage::ConvertTo24Bpp() {
+  QImage& image = pixels_->image;
+  if (image.isNull()) return false;
+  if (image.format() == QImage::Format_RGB888) return true;
+  if (image.hasAlphaChannel()) {
+    QImage flat(image.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    image = std::move(flat);
+  } else {
+    image = image.convertToFormat(QImage::Format_RGB888);
+  }
+  return !image.isNull();
+}
+
+bool CxImage::DrawShape(const CxShape& shape) {
+  QImage& image = pixels_->image;
+  if (image.isNull() || !CxShapeDrawable(shape)) return false;
+  // Palette and grey pictures cannot be painted on in colour.
+  if (image.depth() <= 8) image = image.convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&image);
+  imaging::PaintShape(painter, shape);
+  return painter.end();
 }

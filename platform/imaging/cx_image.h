@@ -39,6 +39,11 @@ enum CxOverflow : DWORD {
 
 /// The format of the bytes by their signature; kCxFormatUnknown when none of the four.
 DWORD CxImageFindFormat(const BYTE* data, std::size_t size);
+/// The width and height that the head of an encoded picture announces, without
+/// decoding its pixels; false when the bytes are no picture of the four formats.
+bool CxImageFindSize(const BYTE* data, std::size_t size, DWORD* width, DWORD* height);
+
+struct CxShape;
 
 class CxImage {
  public:
@@ -87,6 +92,17 @@ class CxImage {
   bool SetBits(DWORD width, DWORD height, const std::vector<BYTE>& bits);
   /// One pixel as 0xAARRGGBB; 0 outside the picture.
   DWORD GetPixelColor(LONG x, LONG y) const;
+
+  /// Bits a pixel of the picture as it was decoded or made: 8 for palette and grey
+  /// pictures, 24 without and 32 with an alpha channel; 0 when empty.
+  DWORD GetBpp() const;
+  /// Brings the pixels to 24 bits (blue, green, red; an alpha channel goes onto
+  /// white). False for an empty picture.
+  bool ConvertTo24Bpp();
+
+  /// Paints a shape over the pixels, anti-aliased (cx_shape.h); false for an
+  /// empty picture or a shape without enough points.
+  bool DrawShape(const CxShape& shape);
 
  private:
   struct Pixels;

@@ -39,6 +39,7 @@
 #include "zimo/services/download_task_mgr.h"
 #include "zimo/services/exit_service.h"
 #include "zimo/services/face_service.h"
+#include "zimo/services/filter_masks.h"
 #include "zimo/services/folder_registry.h"
 #include "zimo/services/guess_component.h"
 #include "zimo/services/host_counts.h"
@@ -128,6 +129,7 @@ bool ZimoHost::OpenProfile(std::string* error) {
   Util::Log::SetLogFile(Wide((fs::path(options_.profile_dir) / "zimo.log").string()));
   if (!SeedDemoBuddies(user_dir(), options_.uin)) HostLog("store", "the demo buddies could not be written");
   SetRoots();
+  InstallFilterMasks();
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");
   }

@@ -20,6 +20,7 @@
 #include "platform/services/mv_core.h"
 #include "platform/services/picture_viewer.h"
 #include "src/data/api/data_center.h"
+#include "src/media/api/image_editor.h"
 #include "src/media/api/image_mgr.h"
 
 namespace zimo {
@@ -36,7 +37,7 @@ inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
 
 class CPictureViewerWindow final
-    : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt> {
+    : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt, IMVCallbackKey> {
  public:
   explicit CPictureViewerWindow(IMVCore* core) : core_(core) {}
   ~CPictureViewerWindow() override { Close(); }
@@ -57,6 +58,7 @@ class CPictureViewerWindow final
     older_button_->Enable(FALSE);
     newer_button_->Enable(FALSE);
     picture_->SetImage(file);
+    edit_button_->Enable(TRUE);
     caption_->SetText(file.substr(file.find_last_of(u'/') + 1));
     window_->ShowWindow(kShowNormal);
     return S_OK;
@@ -106,6 +108,15 @@ class CPictureViewerWindow final
     return S_OK;
   }
 
+  // The end of an edit opened from the viewer: the edited copy is shown in its place.
+  HRESULT OnCallback(LONG result, UINT_PTR, IMVData* record) override {
+    std::u16string edited;
+    if (result != CALLBACK_RESULT_SUCCEED || !record || !record->Get(kEditImagePath, &edited) || !window_) return S_OK;
+    ShowPicture(edited);
+    caption_->SetText(u"Edited: " + edited.substr(edited.find_last_of(u'/') + 1));
+    return S_OK;
+  }
+
   HRESULT GetShown(BSTR* path, UINT64* msg_id, DWORD* index) override {
     if (!window_) return E_FAIL;
     if (path) *path = SysAllocString(shown_path_.c_str());
@@ -127,6 +138,7 @@ class CPictureViewerWindow final
     older_button_.Reset();
     newer_button_.Reset();
     close_button_.Reset();
+    edit_button_.Reset();
     return S_OK;
   }
 
@@ -147,6 +159,7 @@ class CPictureViewerWindow final
     StopWaiting();
     shown_path_.clear();
     picture_->SetImage(u"");
+    edit_button_->Enable(FALSE);
     ComPtr<IMVCore> core = Host::Core();
     ComPtr<IMVDataCenterMgr> center;
     ComPtr<IMVData> msg;
@@ -179,6 +192,18 @@ class CPictureViewerWindow final
     if (!picture_ || path.empty()) return;
     shown_path_ = path;
     picture_->SetImage(path);
+    edit_button_->Enable(TRUE);
+  }
+
+  // The plug-in's editor opens on the picture shown; the viewer hears how the edit ended.
+  void OnEdit(IMVData*) {
+    ComPtr<IMVCore> core = Host::Core();
+    ComPtr<ISkribImageEditService> editor;
+    if (shown_path_.empty() || !core || FAILED(core->QueryService(ISkribImageEditService::kIid, editor.PutVoid())) ||
+        !editor) {
+      return;
+    }
+    editor->OpenLocalImageForEdit(CMVBSTR(shown_path_), this, 0);
   }
 
   void StopWaiting() {
@@ -243,8 +268,10 @@ class CPictureViewerWindow final
         !lw::FindChildAs(window.get(), u"Next", &next_button_) ||
         !lw::FindChildAs(window.get(), u"Older", &older_button_) ||
         !lw::FindChildAs(window.get(), u"Newer", &newer_button_) ||
-        !lw::FindChildAs(window.get(), u"Close", &close_button_))
+        !lw::FindChildAs(window.get(), u"Close", &close_button_) ||
+        !lw::FindChildAs(window.get(), u"Edit", &edit_button_))
       return false;
+    buttons_.Connect(edit_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnEdit);
     buttons_.Connect(prev_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnPrev);
     buttons_.Connect(next_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNext);
     buttons_.Connect(older_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnOlder);
@@ -257,6 +284,7 @@ class CPictureViewerWindow final
     next_button_->Enable(FALSE);
     older_button_->Enable(FALSE);
     newer_button_->Enable(FALSE);
+    edit_button_->Enable(FALSE);
     SIZE size{};
     window->GetSize(&size);
     if (FAILED(window->Create(nullptr, RECT{kLeft, kTop, kLeft + size.cx, kTop + size.cy}, kWindowNormal))) {
@@ -273,7 +301,7 @@ class CPictureViewerWindow final
   ComPtr<IMVCore> listening_core_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
-  ComPtr<ILWButton> prev_button_, next_button_, older_button_, newer_button_, close_button_;
+  ComPtr<ILWButton> prev_button_, next_button_, older_button_, newer_button_, close_button_, edit_button_;
   ComPtr<ISKImageSourceMgr> source_;
   std::vector<UINT64> older_, newer_;  // the messages with pictures around the one shown
   CControlEventSink<CPictureViewerWindow> buttons_{this};

@@ -161,3 +161,11 @@ enum LWCanvasFilter : DWORD {
   kFilterBlur = 2,
   kFilterOpacity = 3,
 };
+
+struct CxShape;
+
+namespace Util::LW {
+/// Paints a mark (platform/imaging/cx_shape.h) on a canvas in its own pixels, as a
+/// picture would take it; E_INVALIDARG for a canvas that cannot be drawn on now.
+HRESULT DrawShape(ILWCanvas* canvas, const CxShape& shape);
+}  // namespace Util::LW

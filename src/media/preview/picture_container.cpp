@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/api/object_entry.h"
+#include "media/api/image_editor.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_mgr.h"
 #include "media/api/image_preview_container.h"
@@ -31,12 +32,16 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
   using Base = lw::CLWControlImpl<ISkribPicturePreviewContainer>;
   static constexpr CLSID kClsid = CLSID_SkribPicturePreviewContainer;
 
-  CSkribPicturePreviewContainer() { upload_sink_->SetHandler(&CSkribPicturePreviewContainer::OnUploaded); }
+  CSkribPicturePreviewContainer() {
+    upload_sink_->SetHandler(&CSkribPicturePreviewContainer::OnUploaded);
+    edit_sink_->SetHandler(&CSkribPicturePreviewContainer::OnEdited);
+  }
   ~CSkribPicturePreviewContainer() override {
     if (uploading_) {
       if (ComPtr<ISkribImageMgr> images = GetImageMgr()) images->CancelUploadImage(task_);
     }
     upload_sink_.Reset();
+    edit_sink_.Reset();
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
@@ -47,6 +52,7 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
     row_ = preview::MakeAttachmentRow<ISkribImagePreviewContainer>(CLSID_SkribImagePreviewContainer, SelfFrame());
     if (!row_) return E_FAIL;
     events_.Connect(row_.get(), kPreviewRemoved, &CSkribPicturePreviewContainer::OnRemoved);
+    events_.Connect(row_.get(), kPreviewEdit, &CSkribPicturePreviewContainer::OnEdit);
     return S_OK;
   }
 
@@ -163,6 +169,31 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
     TellCount();
   }
 
+  // A click on a picture that can be edited opens the editor on it; a finished edit takes its place.
+  void OnEdit(IMVData* record) {
+    std::u16string path;
+    if (!record || !record->Get(kUnitImagePath, &path) || path.empty() || uploading_) return;
+    editing_ = path;
+    SkribImageHelper::OpenLocalImageForEdit(CMVStringW(path), edit_sink_.get(), 0);
+  }
+
+  HRESULT OnEdited(LONG result, UINT_PTR, IMVData* record) {
+    const std::u16string was = std::exchange(editing_, std::u16string());
+    std::u16string edited;
+    if (result != CALLBACK_RESULT_SUCCEED || !record || !record->Get(kEditImagePath, &edited) || edited.empty()) {
+      return S_OK;
+    }
+    for (DWORD i = 0; row_ && i < Count(); ++i) {
+      CMVBSTR there;
+      if (FAILED(row_->GetUnitImagePath(i, &there)) || there.Str() != was) continue;
+      if (SkribImageHelper::JudgeImage(CMVStringW(edited)) != SkribImageHelper::EUploadOK) return S_OK;
+      row_->SetUnitImagePath(i, CMVBSTR(edited));
+      uploaded_.Reset();
+      return S_OK;
+    }
+    return S_OK;
+  }
+
   HRESULT OnUploaded(LONG, UINT_PTR, IMVData* result) {
     uploading_ = false;
     for (DWORD i = 0; i < Count(); ++i) row_->ShowUnitUploading(i, FALSE);
@@ -195,6 +226,8 @@ class CSkribPicturePreviewContainer final : public lw::CLWControlImpl<ISkribPict
   DWORD task_ = 0;
   CControlEventSink<CSkribPicturePreviewContainer> events_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribPicturePreviewContainer>> upload_sink_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribPicturePreviewContainer>> edit_sink_{this};
+  std::u16string editing_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribPicturePreviewContainer);

@@ -1,0 +1,427 @@
+#include <algorithm>
+#include <cmath>
+
+#include "media/api/cx_host_file.h"
+#include "media/api/image_filters.h"
+#include "platform/imaging/cx_image.h"
+
+namespace {
+
+// The approximation of pi that the recipes were tuned with.
+constexpr double kPi = 3.14159;
+constexpr double kExact = 1e-6;
+constexpr int kChannels = 3;
+constexpr int kLevels = 256;
+
+// Mask cache slots.
+enum MaskSlot : int {
+  kSlotSunCoast0 = 3,
+  kSlotSunCoast1 = 4,
+  kSlotSand = 5,
+  kSlotYellowToGreen = 6,
+  kSlotSunshineAlpha = 7,
+  kSlotLightEffect = 8,
+  kSlotMovieFrame = 9,
+  kSlotCoffee = 17,
+  kSlotFall = 27,
+};
+
+struct MaskUse {
+  int slot;
+  const char16_t* name;
+};
+
+int Clamp(int v) { return std::clamp(v, 0, 255); }
+int Trunc(double v) { return static_cast<int>(v); }
+
+// Mixes the blended value into the pixel's own; exactly 1.0 stores the blend.
+BYTE Mix(int p, double v, double opacity) {
+  if (std::fabs(opacity - 1.0) < kExact) return static_cast<BYTE>(Trunc(v));
+  return static_cast<BYTE>(Trunc(p * (1.0 - opacity) + v * opacity));
+}
+
+float Unit(int v) { return static_cast<float>(v / 255.0); }
+
+FilterBits BitsOf(const CxImage& picture) {
+  return FilterBits{picture.GetWidth(), picture.GetHeight(), picture.GetEffWidth(), picture.GetBits()};
+}
+
+template <class Op>
+void ForEachPixel(FilterBits* bits, Op op) {
+  for (DWORD y = 0; y < bits->height; ++y) {
+    BYTE* row = bits->bytes.data() + static_cast<std::size_t>(y) * bits->stride;
+    for (DWORD x = 0; x < bits->width; ++x)
+      op(row + x * kChannels, static_cast<std::size_t>(y) * bits->stride + x * kChannels);
+  }
+}
+
+// Colour bytes in the pixels' order: blue, green, red.
+std::array<int, kChannels> Bgr(BYTE red, BYTE green, BYTE blue) { return {blue, green, red}; }
+
+using Curve = std::array<BYTE, kLevels>;
+
+void ApplyCurves(FilterBits* bits, const std::array<const Curve*, kChannels>& curves) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
+    for (int c = 0; c < kChannels; ++c) px[c] = (*curves[c])[px[c]];
+  });
+}
+
+double AngleSlope(int amount) {
+  const int degrees = amount < 0 ? 45 + amount * 44 / 100 : 45 + amount * 44 / 240;
+  return std::tan(static_cast<float>(degrees * kPi / 180.0));
+}
+
+struct BalanceTables {
+  std::array<double, kLevels> high_add{}, shadow_sub{}, mid{};
+  BalanceTables() {
+    for (int i = 0; i < kLevels; ++i) {
+      high_add[i] = 1.075 - 1 / (i * 0.0625 + 1);
+      const double d = (i - 127) / 127.0;
+      mid[i] = 0.667 * (1 - d * d);
+    }
+    for (int i = 0; i < kLevels; ++i) shadow_sub[i] = high_add[255 - i];
+  }
+};
+
+}  // namespace
+
+namespace filter_ops {
+
+BYTE MovieLevel(int value) {
+  const int darker = std::max(0, value - 5);
+  return static_cast<BYTE>(Clamp(128 + (125 * darker - 16000) / 100));
+}
+
+void BuildToneTable(int brightness, int contrast, int shift, int saturation, ToneTable* table) {
+  const int offset = brightness * 255 / 100;
+  const float slope = static_cast<float>(AngleSlope(contrast));
+  Curve base{};
+  for (int i = 0; i < kLevels; ++i) {
+    const int x = Clamp(i + offset);
+    base[i] = static_cast<BYTE>(Clamp(Trunc((x - 128) * slope + 128.0)));
+  }
+  table->base = {base, base, base};
+  if (shift != 0) {
+    const int h = -3 * shift / 2;
+    const int p1 = Trunc(std::sin(static_cast<float>(h * kPi / 100)) * -90.0);
+    const int p2 = Trunc(std::sin(static_cast<float>(shift * kPi * 0.5 / 100)) * 110.0);
+    const int q = p2 / -5 - 2 * p1 / 5;
+    Curve& blue = table->base[0];
+    Curve& green = table->base[1];
+    Curve& red = table->base[2];
+    for (int i = 0; i < kLevels; ++i) {
+      red[i] = static_cast<BYTE>(Clamp(red[i] - p1));
+      green[i] = static_cast<BYTE>(Clamp(green[i] - q));
+      blue[i] = static_cast<BYTE>(Clamp(blue[i] - p2));
+    }
+  }
+  if (saturation != 0) {
+    const float slope2 = static_cast<float>(AngleSlope(saturation));
+    for (int g = 0; g < ToneTable::kGroups; ++g) {
+      const int level = 4 * g;
+      for (int c = 0; c < kChannels; ++c) {
+        for (int i = 0; i < kLevels; ++i) {
+          table->saturation[g][c][i] = static_cast<BYTE>(Clamp(Trunc((table->base[c][i] - level) * slope2 + level)));
+        }
+      }
+    }
+  }
+}
+
+void ApplyToneTable(FilterBits* bits, const ToneTable& table, bool saturation) {
+  if (!saturation) {
+    ApplyCurves(bits, {&table.base[0], &table.base[1], &table.base[2]});
+    return;
+  }
+  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
+    const auto& group = table.saturation[(px[0] + px[2] + 2 * px[1]) >> 4];
+    for (int c = 0; c < kChannels; ++c) px[c] = group[c][px[c]];
+  });
+}
+
+void RgbToHsv(float r, float g, float b, float* h, float* s, float* v) {
+  const float max = std::max({r, g, b}), min = std::min({r, g, b});
+  *v = max;
+  if (max == 0) {
+    *s = 0;
+    *h = -1;
+    return;
+  }
+  *s = (max - min) / max;
+  const float d = max - min;
+  if (d == 0) {
+    *h = 0;  // a grey: no hue, and the saturation of 0 makes it count for nothing
+    return;
+  }
+  float hue = r == max ? (g - b) / d : g == max ? 2 + (b - r) / d : 4 + (r - g) / d;
+  hue *= 60;
+  if (hue < 0) hue += 360;
+  *h = hue;
+}
+
+void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
+  if (s == 0) {
+    *r = *g = *b = v;
+    return;
+  }
+  const int i = static_cast<int>(std::floor(h / 60));
+  const float f = h / 60 - i;
+  const float p = (1 - s) * v, q = (1 - s * f) * v, t = (1 - s * (1 - f)) * v;
+  switch (i) {
+    case 0:
+      *r = v, *g = t, *b = p;
+      break;
+    case 1:
+      *r = q, *g = v, *b = p;
+      break;
+    case 2:
+      *r = p, *g = v, *b = t;
+      break;
+    case 3:
+      *r = p, *g = q, *b = v;
+      break;
+    case 4:
+      *r = t, *g = p, *b = v;
+      break;
+    default:
+      *r = v, *g = p, *b = q;
+      break;
+  }
+}
+
+void ExclusionColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
+  const auto colour = Bgr(red, green, blue);
+  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
+    for (int c = 0; c < kChannels; ++c) {
+      const float a = Unit(px[c]), k = Unit(colour[c]);
+      const float x = std::min(1.0f, static_cast<float>(a + k - 2 * k * a));
+      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+    }
+  });
+}
+
+void LightenColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
+  const auto colour = Bgr(red, green, blue);
+  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
+    for (int c = 0; c < kChannels; ++c) px[c] = Mix(px[c], std::max<int>(px[c], colour[c]), opacity);
+  });
+}
+
+void ValueColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
+  float ch = 0, cs = 0, value = 0;
+  RgbToHsv(red, green, blue, &ch, &cs, &value);
+  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
+    float h = 0, s = 0, v = 0, r = 0, g = 0, b = 0;
+    RgbToHsv(px[2], px[1], px[0], &h, &s, &v);
+    HsvToRgb(h, s, value, &r, &g, &b);
+    const std::array<float, kChannels> blended{b, g, r};
+    for (int c = 0; c < kChannels; ++c) px[c] = Mix(px[c], blended[c], opacity);
+  });
+}
+
+void BlendScreen(FilterBits* bits, const FilterBits& mask, double opacity) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    for (int c = 0; c < kChannels; ++c) {
+      const int p = px[c], m = mask.bytes[at + c];
+      const int s = 255 - (((255 - m) * (255 - p)) >> 8);
+      px[c] = static_cast<BYTE>(Clamp(Trunc(s * opacity + p * (1 - opacity))));
+    }
+  });
+}
+
+void BlendOverlay(FilterBits* bits, const FilterBits& mask, double opacity) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    for (int c = 0; c < kChannels; ++c) {
+      const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
+      const float x = a <= 0.5f ? 2 * n * a : 1 - 2 * (1 - n) * (1 - a);
+      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+    }
+  });
+}
+
+void BlendSoftLight(FilterBits* bits, const FilterBits& mask, double opacity) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    for (int c = 0; c < kChannels; ++c) {
+      const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
+      const float t = n <= 0.5f ? a - a * a : std::sqrt(a) - a;
+      const float x = static_cast<float>(t * (2 * n - 1) + a);
+      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+    }
+  });
+}
+
+void BlendInverseMultiply(FilterBits* bits, const FilterBits& mask) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    for (int c = 0; c < kChannels; ++c) px[c] = static_cast<BYTE>(Trunc((1 - mask.bytes[at + c] / 255.0) * px[c]));
+  });
+}
+
+void OverlayColorByMask(FilterBits* bits, BYTE red, BYTE green, BYTE blue, const FilterBits& alpha) {
+  const auto colour = Bgr(red, green, blue);
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    const float w = Unit(alpha.bytes[at + 2]);
+    for (int c = 0; c < kChannels; ++c) {
+      const int p = px[c], k = colour[c];
+      const BYTE o = static_cast<BYTE>(p <= 128 ? (2 * k * p) >> 8 : 255 - ((2 * (255 - k) * (255 - p)) >> 8));
+      px[c] = static_cast<BYTE>(Trunc(o * w + p * (1 - w)));
+    }
+  });
+}
+
+void ColorBalance(FilterBits* bits, int range, int cyan_red, int magenta_green, int yellow_blue) {
+  const std::array<int, kChannels> given{cyan_red, magenta_green, yellow_blue};
+  for (int v : given) {
+    if (v < -100 || v > 100) return;
+  }
+  if (range < 0 || range > 2) return;
+  static const BalanceTables tables;
+  // values[axis][range]
+  std::array<std::array<int, 3>, kChannels> values{};
+  for (int axis = 0; axis < kChannels; ++axis) values[axis][range] = given[axis];
+  std::array<Curve, kChannels> luts{};
+  for (int axis = 0; axis < kChannels; ++axis) {
+    const int shadows = values[axis][0], mids = values[axis][1], highs = values[axis][2];
+    const auto& tsh = shadows > 0 ? tables.mid : tables.shadow_sub;
+    const auto& thi = highs > 0 ? tables.high_add : tables.mid;
+    for (int i = 0; i < kLevels; ++i) {
+      luts[axis][i] = static_cast<BYTE>(Clamp(i + Trunc(mids * tables.mid[i] + shadows * tsh[i] + highs * thi[i])));
+    }
+  }
+  // The axes are cyan-red, magenta-green and yellow-blue; the pixels blue, green, red.
+  ApplyCurves(bits, {&luts[2], &luts[1], &luts[0]});
+}
+
+}  // namespace filter_ops
+
+void To24Bpp(CxImage* picture) {
+  if (picture && picture->IsValid() && picture->GetBpp() != 24) picture->ConvertTo24Bpp();
+}
+
+CSKImageFilterEngine& CSKImageFilterEngine::GetInstance() {
+  static CSKImageFilterEngine engine;
+  return engine;
+}
+
+BOOL CSKImageFilterEngine::LoadMask(int slot, const CMVStringW& path) {
+  if (slot < 0 || slot >= kSlots) return FALSE;
+  if (masks_[slot]) return TRUE;
+  auto mask = std::make_unique<CxImage>();
+  {
+    CxHostFile file(path, CxHostFile::kRead);
+    if (!file.IsOpen() || !mask->Decode(&file, kCxFormatUnknown) || !mask->IsValid()) return FALSE;
+  }
+  To24Bpp(mask.get());
+  masks_[slot] = std::move(mask);
+  return TRUE;
+}
+
+namespace {
+
+// Loads every mask of a recipe, then fits each to the picture, and only then runs
+// the recipe on the picture's rows: a missing mask changes nothing.
+template <std::size_t N, class Recipe>
+BOOL RunRecipe(CSKImageFilterEngine& engine, CxImage* picture, const std::array<MaskUse, N>& uses, Recipe recipe) {
+  if (!picture || !picture->IsValid()) return FALSE;
+  for (const MaskUse& use : uses) {
+    if (!engine.LoadMask(use.slot, CMVStringW(kFilterMaskFolder) + use.name)) return FALSE;
+  }
+  std::array<FilterBits, N> masks;
+  for (std::size_t i = 0; i < N; ++i) {
+    CxImage fitted;
+    CxImage source = *engine.CachedMask(uses[i].slot);
+    if (!source.Resample2(static_cast<LONG>(picture->GetWidth()), static_cast<LONG>(picture->GetHeight()),
+                          kCxInterpolationBilinear, kCxOverflowRepeat, &fitted) ||
+        !fitted.IsValid()) {
+      return FALSE;
+    }
+    masks[i] = BitsOf(fitted);
+  }
+  FilterBits bits = BitsOf(*picture);
+  recipe(&bits, masks);
+  return picture->SetBits(bits.width, bits.height, bits.bytes);
+}
+
+using filter_ops::ApplyToneTable;
+using filter_ops::BuildToneTable;
+
+}  // namespace
+
+const CxImage* CSKImageFilterEngine::CachedMask(int slot) const {
+  return slot >= 0 && slot < kSlots ? masks_[slot].get() : nullptr;
+}
+
+BOOL CSKImageFilterEngine::Apply(LONG id, CxImage* picture) {
+  switch (id) {
+    case ESKFILTER_MOVIE:
+      return ApplyMovie(picture);
+    case ESKFILTER_FALL:
+      return ApplyFall(picture);
+    case ESKFILTER_SUNSHINE:
+      return ApplySunshine(picture);
+    case ESKFILTER_SUNCOAST:
+      return ApplySunCoast(picture);
+    case ESKFILTER_COFFEE:
+      return ApplyCoffee(picture);
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CSKImageFilterEngine::ApplyMovie(CxImage* picture) {
+  static constexpr std::array<MaskUse, 2> kUses{
+      {{kSlotLightEffect, FilterMask::kLightEffect}, {kSlotMovieFrame, FilterMask::kMovieFrame}}};
+  return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 2>& masks) {
+    filter_ops::ExclusionColor(bits, 0, 0, 231, 0.2);
+    Curve levels{};
+    for (int i = 0; i < kLevels; ++i) levels[i] = filter_ops::MovieLevel(i);
+    ApplyCurves(bits, {&levels, &levels, &levels});
+    filter_ops::BlendSoftLight(bits, masks[0], 0.5);
+    filter_ops::BlendInverseMultiply(bits, masks[1]);
+  });
+}
+
+BOOL CSKImageFilterEngine::ApplyFall(CxImage* picture) {
+  static constexpr std::array<MaskUse, 1> kUses{{{kSlotFall, FilterMask::kFall}}};
+  return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 1>& masks) {
+    filter_ops::LightenColor(bits, 78, 46, 86, 0.4);
+    filter_ops::ExclusionColor(bits, 85, 48, 104, 0.2);
+    ToneTable tone;
+    BuildToneTable(5, 20, 0, 0, &tone);
+    ApplyToneTable(bits, tone, false);
+    filter_ops::BlendSoftLight(bits, masks[0], 0.4);
+    BuildToneTable(0, 0, 0, 99, &tone);
+    ApplyToneTable(bits, tone, true);
+  });
+}
+
+BOOL CSKImageFilterEngine::ApplySunshine(CxImage* picture) {
+  static constexpr std::array<MaskUse, 3> kUses{{{kSlotSand, FilterMask::kSand},
+                                                 {kSlotYellowToGreen, FilterMask::kYellowToGreen},
+                                                 {kSlotSunshineAlpha, FilterMask::kSunshineAlpha}}};
+  return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 3>& masks) {
+    filter_ops::BlendOverlay(bits, masks[0], 0.5);
+    filter_ops::BlendOverlay(bits, masks[1], 0.5);
+    filter_ops::OverlayColorByMask(bits, 255, 254, 232, masks[2]);
+  });
+}
+
+BOOL CSKImageFilterEngine::ApplySunCoast(CxImage* picture) {
+  static constexpr std::array<MaskUse, 2> kUses{
+      {{kSlotSunCoast0, FilterMask::kSunCoast0}, {kSlotSunCoast1, FilterMask::kSunCoast1}}};
+  return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 2>& masks) {
+    filter_ops::BlendScreen(bits, masks[0], 1.0);
+    filter_ops::ColorBalance(bits, 0, 20, 20, -50);
+    filter_ops::BlendScreen(bits, masks[1], 1.0);
+  });
+}
+
+BOOL CSKImageFilterEngine::ApplyCoffee(CxImage* picture) {
+  static constexpr std::array<MaskUse, 1> kUses{{{kSlotCoffee, FilterMask::kCoffee}}};
+  return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 1>& masks) {
+    ToneTable tone;
+    BuildToneTable(10, 10, 0, 10, &tone);
+    ApplyToneTable(bits, tone, true);
+    filter_ops::ValueColor(bits, 142, 62, 0, 0.2);
+    filter_ops::BlendScreen(bits, masks[0], 1.0);
+  });
+}
