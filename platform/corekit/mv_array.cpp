@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "platform/com/object.h"
+#include "platform/corekit/mv_arena.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_value_ops.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 using namespace mv::detail;
 
-class CMVArray final : public com::Object<IMVArray> {
+class CMVArray final : public com::Object<IMVArray>, public mv::ArenaPlaced<CMVArray> {
  public:
   DWORD GetCount() override { return static_cast<DWORD>(items_.size()); }
   const MVValue* At(DWORD index) override { return index < items_.size() ? &items_[index] : nullptr; }
@@ -78,7 +79,7 @@ class CMVArray final : public com::Object<IMVArray> {
 
   HRESULT AppendTo(IMVArray* to) override {
     if (!to) return E_INVALIDARG;
-    std::vector<MVValue> snapshot = items_;  // `to` may be this array
+    std::vector<MVValue> snapshot(items_.begin(), items_.end());  // `to` may be this array
     for (auto& v : snapshot) {
       HRESULT hr = to->AppendValue(std::move(v));
       if (FAILED(hr)) return hr;
@@ -96,7 +97,7 @@ class CMVArray final : public com::Object<IMVArray> {
     Reader r(data, size);
     ComPtr<CMVArray> fresh = com::Make<CMVArray>();
     if (!ReadHead(r, SavedKind::kArray) || !ReadArrayBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
-    items_.swap(fresh->items_);
+    items_ = std::move(fresh->items_);  // moved, not swapped: the fresh array may live in another arena
     return S_OK;
   }
 
@@ -113,7 +114,7 @@ class CMVArray final : public com::Object<IMVArray> {
   // Most arrays hold a few pictures, users or ids: one allocation for them.
   static constexpr std::size_t kFirstCapacity = 4;
 
-  std::vector<MVValue> items_;
+  std::vector<MVValue, mv::ArenaAllocator<MVValue>> items_{mv::ArenaAllocator<MVValue>(ArenaOf(this))};
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/com/object.h"
+#include "platform/corekit/mv_arena.h"
 #include "platform/corekit/mv_value_ops.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::uint32_t KeyTag(std::u16string_view key) {
   return static_cast<std::uint32_t>(n) ^ unit(n - 1, 8) ^ unit((n - 1) / 2, 16) ^ unit((n - 1) * 3 / 4, 24);
 }
 
-class CMVData final : public com::Object<IMVData> {
+class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVData> {
  public:
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
 
@@ -192,8 +193,9 @@ class CMVData final : public com::Object<IMVData> {
     Reader r(data, size);
     ComPtr<CMVData> fresh = com::Make<CMVData>();
     if (!ReadHead(r, SavedKind::kRecord) || !ReadRecordBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
-    fields_.swap(fresh->fields_);
-    keys_.swap(fresh->keys_);
+    // Moved, not swapped: the fresh record may live in another arena than this one.
+    fields_ = std::move(fresh->fields_);
+    keys_ = std::move(fresh->keys_);
     index_.swap(fresh->index_);
     tags_ = fresh->tags_;
     marks_ = fresh->marks_;
@@ -222,11 +224,13 @@ class CMVData final : public com::Object<IMVData> {
     MVValue value;
   };
 
+  using Keys = std::basic_string<char16_t, std::char_traits<char16_t>, mv::ArenaAllocator<char16_t>>;
+
   std::u16string_view KeyOf(const Field& f) const { return {keys_.data() + f.key_at, f.key_size}; }
 
   // After a removal: the keys of the fields left, in their order, with no gaps.
   void PackKeys() {
-    std::u16string packed;
+    Keys packed(keys_.get_allocator());
     packed.reserve(keys_.capacity());
     for (Field& f : fields_) {
       const std::u16string_view key = KeyOf(f);
@@ -303,8 +307,8 @@ class CMVData final : public com::Object<IMVData> {
     }
   }
 
-  std::vector<Field> fields_;
-  std::u16string keys_;
+  std::vector<Field, mv::ArenaAllocator<Field>> fields_{mv::ArenaAllocator<Field>(ArenaOf(this))};
+  Keys keys_{mv::ArenaAllocator<char16_t>(ArenaOf(this))};
   std::array<std::uint32_t, kIndexFrom> tags_{};       // of each field while there is no index
   std::array<std::uint64_t, kMarkBits / 64> marks_{};  // of those tags
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/com/object.h"
+#include "platform/corekit/mv_arena.h"
 #include "platform/corekit/mv_value_ops.h"
 
 namespace {
@@ -33,7 +34,7 @@ ComPtr<IMVMsgElement> MakeElement(DWORD kind) {
   return nullptr;
 }
 
-class CMVMsgPack final : public com::Object<IMVMsgPack> {
+class CMVMsgPack final : public com::Object<IMVMsgPack>, public mv::ArenaPlaced<CMVMsgPack> {
  public:
   CMVMsgPack() = default;
   // A decoded message's pack holds its one text, and most are never asked for elements:

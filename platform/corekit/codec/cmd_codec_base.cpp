@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "platform/corekit/mv_arena.h"
 #include "platform/corekit/mv_log.h"
 
 using codec::Field;
@@ -54,17 +55,22 @@ HRESULT CCmdCodecBase::DecodeBuffer(const BYTE* data, std::size_t size, IMVData*
   if (!reply) return E_POINTER;
   *reply = nullptr;
   if (!data && size > 0) return E_POINTER;
-  ComPtr<IMVData> record = Util::Data::CreateMVData();
-  if (!record) return E_OUTOFMEMORY;
-  ResetRun();
-  // The caller's bytes stay as they are until the call returns: read in place.
-  pack_ = CMVCommPack::View(data, size);
-  decode_record_ = record;
-  request_ = request;
-  SetDecodeStruct(request);
-  decode_record_.Reset();
-  request_ = nullptr;
-  pack_.Clear();
+  ComPtr<IMVData> record;
+  {
+    // The reply's records, arrays and texts share a few allocations about its size.
+    MVArena::Scope arena(size);
+    record = Util::Data::CreateMVData();
+    if (!record) return E_OUTOFMEMORY;
+    ResetRun();
+    // The caller's bytes stay as they are until the call returns: read in place.
+    pack_ = CMVCommPack::View(data, size);
+    decode_record_ = record;
+    request_ = request;
+    SetDecodeStruct(request);
+    decode_record_.Reset();
+    request_ = nullptr;
+    pack_.Clear();
+  }
   *reply = record.Detach();
   if (!broken_) return S_OK;
   Util::Log::Write(kLogLevel, kLogTag, u"reply broke off at field \"%s\" of %u bytes", broken_key_.c_str(),

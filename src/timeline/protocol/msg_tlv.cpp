@@ -218,26 +218,22 @@ void ReadLocation(CMVCommPack& in, IMVData* t) {
 void ReadSource(CMVCommPack& in, IMVData* t) {
   t->Set(kPubFrom, in.Read<DWORD>());
   BYTE length = 0;
-  MVBuffer block;
   if (!in.Skip(kSourceSkipped) || !in.GetByte(&length) || length == 0) return;
-  if (!in.GetBuf(&block, std::min<std::size_t>(length, in.Remaining()))) return;
-  const auto find = [&](BYTE b) {
-    for (std::size_t i = 0; i < block.size(); ++i)
-      if (block[i] == b) return i;
-    return block.size();
-  };
-  const std::size_t text_end = find(kSourceBreak);
-  const std::size_t link_start = find(kSourceLinkStart);
+  // Read in place: the packet stays as it is while the value is read.
+  const std::string_view block(reinterpret_cast<const char*>(in.Cursor()),
+                               std::min<std::size_t>(length, in.Remaining()));
+  in.Skip(block.size());
+  const std::size_t text_end = std::min(block.find(static_cast<char>(kSourceBreak)), block.size());
+  const std::size_t link_start = std::min(block.find(static_cast<char>(kSourceLinkStart)), block.size());
   if (link_start != text_end + 1 || text_end + 2 > length || text_end + 2 > block.size()) return;
-  if (!Util::Convert::IsTextUtf8(block.data(), text_end)) return;
-  std::u16string link = Util::Convert::Utf8ToWS(
-      std::string_view(reinterpret_cast<const char*>(block.data()) + text_end + 2, block.size() - text_end - 2));
+  if (!Util::Convert::IsTextUtf8(block.substr(0, text_end))) return;
+  MVText link = Util::Convert::Utf8ToText(block.substr(text_end + 2));
   // A secure link already has its scheme.
-  if (link.size() > kBareLinkMax && link.find(u"http:") == std::u16string::npos && !link.starts_with(u"https://"))
-    link = u"http://" + link;
-  t->Set(kSourceText,
-         Util::Convert::Utf8ToText(std::string_view(reinterpret_cast<const char*>(block.data()), text_end)));
-  t->Set(kSourceUrl, link);
+  if (link.size() > kBareLinkMax && link.view().find(u"http:") == std::u16string_view::npos &&
+      !link.starts_with(u"https://"))
+    link = MVText(u"http://" + std::u16string(link.view()));
+  t->Set(kSourceText, Util::Convert::Utf8ToText(block.substr(0, text_end)));
+  t->Set(kSourceUrl, std::move(link));
 }
 
 void ReadText(const BYTE* value, std::size_t size, IMVData* t) {

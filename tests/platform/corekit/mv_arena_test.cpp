@@ -1,0 +1,122 @@
+#include "platform/corekit/mv_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/corekit/mv_data.h"
+
+namespace {
+
+std::u16string Numbered(const char16_t* stem, int i) {
+  return stem + std::u16string(1, char16_t(u'a' + i % 26)) + std::u16string(static_cast<std::size_t>(i / 26), u'z');
+}
+
+// What a decoder makes of a reply: a reply record holding an array of messages, each
+// with texts and a nested array of picture records.
+ComPtr<IMVData> MakeReply(int messages) {
+  ComPtr<IMVData> reply = Util::Data::CreateMVData();
+  ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+  reply->SetAs(u"arrMsg", list);
+  for (int m = 0; m < messages; ++m) {
+    ComPtr<IMVData> msg = Util::Data::CreateMVData();
+    msg->SetAs(u"ddwTweetID", UINT64(1000 + m));
+    msg->SetAs(u"strText", Numbered(u"text of message ", m));
+    ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+    for (int p = 0; p < 3; ++p) {
+      ComPtr<IMVData> picture = Util::Data::CreateMVData();
+      picture->SetAs(u"strUrl", Numbered(u"http://127.0.0.1/files/", m * 3 + p));
+      pictures->Append(picture);
+    }
+    msg->SetAs(u"arrPic", pictures);
+    list->Append(msg);
+  }
+  return reply;
+}
+
+ComPtr<IMVData> MessageAt(IMVData* reply, DWORD index) {
+  ComPtr<IMVArray> list;
+  ComPtr<IMVData> msg;
+  if (reply->GetAs(u"arrMsg", &list) && list) list->GetAt(index, &msg);
+  return msg;
+}
+
+std::u16string TextOf(IMVDataRead* rec, std::u16string_view key) {
+  std::u16string out;
+  rec->GetAs(key, &out);
+  return out;
+}
+
+// The records and arrays made in a scope are placed in its arena and outlive the scope
+// and each other, in whatever order they go.
+TEST(MVArena, ValuesOutliveTheirScopeAndOneAnother) {
+  ComPtr<IMVData> reply, kept_message;
+  {
+    MVArena::Scope scope(1024);
+    reply = MakeReply(20);
+    EXPECT_TRUE(MVArena::Current()->Owns(reply.get()));
+    EXPECT_TRUE(MVArena::Current()->Owns(MessageAt(reply.get(), 19).get()));
+  }
+  EXPECT_EQ(MVArena::Current(), nullptr);
+  kept_message = MessageAt(reply.get(), 7);
+  reply.Reset();  // the reply, its list and the other messages go
+  ASSERT_TRUE(kept_message);
+  EXPECT_EQ(TextOf(kept_message.get(), u"strText"), Numbered(u"text of message ", 7));
+  ComPtr<IMVArray> pictures;
+  ComPtr<IMVData> picture;
+  ASSERT_TRUE(kept_message->GetAs(u"arrPic", &pictures) && pictures && pictures->GetAt(2, &picture) && picture);
+  EXPECT_EQ(TextOf(picture.get(), u"strUrl"), Numbered(u"http://127.0.0.1/files/", 23));
+  kept_message.Reset();
+}
+
+// A record of an arena that changes after its scope has closed (many new fields, so that
+// its lists move and it builds an index, then removals) and a record or array loaded
+// from a saved form across arenas keep every field.
+TEST(MVArena, RecordsChangedOrLoadedAfterTheirScopeKeepTheirFields) {
+  ComPtr<IMVData> grown, loaded_outside, loaded_inside;
+  ComPtr<IMVArray> array_loaded_inside;
+  MVBuffer saved, saved_array;
+  ComPtr<IMVData> source = MakeReply(3);
+  source->SaveToBuffer(&saved);
+  MessageAt(source.get(), 0)->GetObject<IMVArray>(u"arrPic")->SaveToBuffer(&saved_array);
+  loaded_inside = Util::Data::CreateMVData();  // on the heap, loaded while an arena is open
+  array_loaded_inside = Util::Data::CreateMVArray();
+  {
+    MVArena::Scope scope(64);
+    grown = MakeReply(1);
+    loaded_outside = Util::Data::CreateMVData();  // in the arena, loaded once it has closed
+    ASSERT_EQ(loaded_inside->LoadFromBuffer(saved.data(), saved.size()), S_OK);
+    ASSERT_EQ(array_loaded_inside->LoadFromBuffer(saved_array.data(), saved_array.size()), S_OK);
+    {
+      MVArena::Scope inner(64);  // a record of the outer arena grows in no other arena
+      for (int i = 0; i < 40; ++i) grown->SetAs(Numbered(u"inner", i), DWORD(i));
+    }
+  }
+  for (int i = 0; i < 100; ++i) grown->SetAs(Numbered(u"field", i), std::u16string(Numbered(u"value", i)));
+  for (int i = 0; i < 100; i += 2) grown->Remove(Numbered(u"field", i));
+  ASSERT_EQ(loaded_outside->LoadFromBuffer(saved.data(), saved.size()), S_OK);
+
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(grown->Value(Key<DWORD>(Numbered(u"inner", i).c_str()), 999u), DWORD(i));
+  for (int i = 1; i < 100; i += 2) EXPECT_EQ(TextOf(grown.get(), Numbered(u"field", i)), Numbered(u"value", i));
+  EXPECT_FALSE(grown->HasField(Numbered(u"field", 10)));
+  EXPECT_TRUE(loaded_outside->IsEqual(source.get()));
+  EXPECT_TRUE(loaded_inside->IsEqual(source.get()));
+  EXPECT_TRUE(array_loaded_inside->IsEqual(MessageAt(source.get(), 0)->GetObject<IMVArray>(u"arrPic").get()));
+}
+
+// The last value of an arena may go on another thread than the one that made it.
+TEST(MVArena, TheLastValueMayGoOnAnotherThread) {
+  ComPtr<IMVData> reply;
+  {
+    MVArena::Scope scope(256);
+    reply = MakeReply(5);
+  }
+  std::thread([moved = std::move(reply)]() mutable {
+    EXPECT_EQ(TextOf(MessageAt(moved.get(), 4).get(), u"strText"), Numbered(u"text of message ", 4));
+    moved.Reset();
+  }).join();
+  EXPECT_FALSE(reply);
+}
+
+}  // namespace
