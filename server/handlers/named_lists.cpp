@@ -443,7 +443,8 @@ void HandleInfo(RequestContext& request, ByteWriter& reply) {
   reply.WriteBytes(records.bytes());
 }
 
-// u64 list, u16 count, the uins. The reply names the users that were not added (or not removed).
+// u64 list, u16 count, the uins. The reply names the users that were not added (or not removed);
+// a member already there or a user already gone is done.
 void HandleUsers(RequestContext& request, ByteWriter& reply, bool add) {
   ByteReader& in = request.body;
   uint64_t id = 0;
@@ -479,7 +480,10 @@ void HandleUsers(RequestContext& request, ByteWriter& reply, bool add) {
   const uint32_t now = Now();
   for (uint32_t uin : uins) {
     const bool member = IsMember(request.db, id, uin);
-    const bool allowed = add ? !member && AccountExists(request.db, uin) && members < kMembersPerList : member;
+    // A user who is a member already counts as added, and one who is not as removed, so that
+    // a batch sent again after a lost answer goes through.
+    if (member == add) continue;
+    const bool allowed = !add || (AccountExists(request.db, uin) && members < kMembersPerList);
     Statement change = request.db.Prepare(add ? "INSERT INTO list_members (list_id, uin, since) VALUES (?1, ?2, ?3)"
                                               : "DELETE FROM list_members WHERE list_id = ?1 AND uin = ?2");
     change.Bind(1, list_id).Bind(2, uin);

@@ -330,6 +330,17 @@ ComPtr<ILWWindow> WindowShowing(std::u16string_view text) {
   return found;
 }
 
+std::vector<ComPtr<ILWWindow>> WindowsWith(std::u16string_view name) {
+  std::vector<ComPtr<ILWWindow>> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* host = dynamic_cast<lw::HostWidget*>(w);
+    if (!host || !host->node() || !host->isVisible()) continue;
+    ComPtr<ILWWindow> window = QueryAs<ILWWindow>(host->node()->Outer());
+    if (window && Find(window.get(), name)) found.push_back(window);
+  }
+  return found;
+}
+
 ComPtr<ILWWindow> WindowWith(std::u16string_view name) {
   ComPtr<ILWWindow> found;
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/window.h"
@@ -77,6 +78,8 @@ ComPtr<ILWWindow> TopWindow(REFIID iid);
 ComPtr<ILWWindow> WindowShowing(std::u16string_view text);
 /// The last shown, still open window with an element named `name`.
 ComPtr<ILWWindow> WindowWith(std::u16string_view name);
+/// Every shown window with an element named `name`, in no particular order.
+std::vector<ComPtr<ILWWindow>> WindowsWith(std::u16string_view name);
 /// Clicks the item of the open menu whose name or text is `item`.
 bool ChooseMenuItem(std::u16string_view item);
 /// Clicks the button of the open message box whose text is `button`.

@@ -13,6 +13,8 @@ struct ISkribListWndMgr : ISkribService {
   virtual HRESULT OpenCreateListWnd() = 0;
   /// Brings the list's edit window to the front, or opens one.
   virtual HRESULT OpenEditListWnd(UINT64 list_id) = 0;
+  /// Destroys every open list window.
+  virtual HRESULT CloseAllListWnds() = 0;
 
  protected:
   ~ISkribListWndMgr() = default;

@@ -46,25 +46,30 @@ class ListObjectTest : public ListTest {
   }
 };
 
-TEST_F(ListObjectTest, AddingFiveUsersOfWhichTwoAreRefusedRaisesTheCountByThree) {
+TEST_F(ListObjectTest, AddingFiveUsersOfWhichOneIsRefusedRaisesTheCountByFour) {
   AddList(kList, kSelf, "ten", 0, 10, 20001);
   AddAccounts(30001, 3);
   ASSERT_TRUE(Fetch(kList, ListAttr::kUserCount));
   EXPECT_EQ(Count(&ISkribList::GetUserCount, List(kList).get()), 10u);
   auto heard = com::Make<CListHeard>();
   auto sink = com::Make<CReplies>();
-  // 20001 is a member already and 40001 has no account.
+  // 20001 is a member already, which the server counts as done; 40001 has no account.
   ASSERT_EQ(List(kList)->AddUsers(UinList({30001, 20001, 30002, 40001, 30003}).get(), sink.get()), S_OK);
   ASSERT_TRUE(Heard(sink));
   ASSERT_EQ(sink->calls[0].result, CALLBACK_RESULT_SUCCEED);
-  EXPECT_EQ(DWords(sink->calls[0].data->Value(ListKey::kUins).get()), (std::vector<DWORD>{20001, 40001}));
+  EXPECT_EQ(DWords(sink->calls[0].data->Value(ListKey::kUins).get()), (std::vector<DWORD>{40001}));
   EXPECT_EQ(DWords(sink->calls[0].data->Value(ListKey::kRequestArray).get()).size(), 5u);
-  EXPECT_EQ(Count(&ISkribList::GetUserCount, List(kList).get()), 13u);
+  EXPECT_EQ(Count(&ISkribList::GetUserCount, List(kList).get()), 14u);
   EXPECT_EQ(heard->changed, std::vector<UINT64>{kList});
   ASSERT_EQ(heard->added.size(), 1u);
-  EXPECT_EQ(heard->added[0], (std::vector<DWORD>{30001, 30002, 30003}));
+  EXPECT_EQ(heard->added[0], (std::vector<DWORD>{30001, 20001, 30002, 30003}));
   EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM list_members WHERE list_id = ?1", {static_cast<int64_t>(kList)}), 13);
   EXPECT_EQ(List(kList)->AddUsers(nullptr, sink.get()), E_FAIL);
+  // Nobody refuses the removal of a user who is no member.
+  auto gone = com::Make<CReplies>();
+  ASSERT_EQ(List(kList)->DelUsers(UinList({50001}).get(), gone.get()), S_OK);
+  ASSERT_TRUE(Heard(gone));
+  EXPECT_TRUE(DWords(gone->calls[0].data->Value(ListKey::kUins).get()).empty());
 }
 
 TEST_F(ListObjectTest, ChangesUnderTheLockFireTheirUserEventsAndOneInfoChangeAtTheUnlock) {
