@@ -95,6 +95,7 @@ TestWorld::TestWorld(Options options)
   ho.uin = options_.uin;
   ho.framework_classes = &zimo::CreateWindowObject;
   ho.service_pass = service_pass_;
+  ho.refresh_buddy_newest = options_.refresh_buddy_newest;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle); });
   if (options_.start) StartHost();

@@ -54,6 +54,8 @@ class TestWorld {
     bool with_server = true;  // false: the host points at a port where nobody listens
     bool dlopen = false;      // load bin/libskrib.so as the program does, not the linked plug-in
     bool start = true;        // false: call StartHost yourself
+    /// The host's refresh of the buddies' newest messages at start and once a minute.
+    bool refresh_buddy_newest = false;
   };
 
   TestWorld();

@@ -10,22 +10,22 @@ namespace zimo {
 
 namespace {
 
-// group|name|signature|online, as the buddy panel reads it. The first nine have a microblog account on the
+// group|name|signature|online|uin, as the buddy panel reads it. The first nine have a microblog account on the
 // stand-in server (10002, 10005 to 10009, 10011, 10012, 10015); the last three have none (20201 to 20203).
 constexpr char kDemoBuddies[] =
-    "# group|name|signature|online\n"
-    "Friends|Ben Cole|On air at nine.|1\n"
-    "Friends|张伟||1\n"
-    "Friends|陈静|摄影，咖啡。|0\n"
-    "Friends|Marta Silva|Back from the garden.|1\n"
-    "Colleagues|刘洋|写代码中|0\n"
-    "Colleagues|Tom Becker|Cycling to work.|1\n"
-    "Colleagues|Nina Park|Ink and tea.|1\n"
-    "Colleagues|孙丽|旅行日记|0\n"
-    "Colleagues|Ella Moore|Reading too fast again.|0\n"
-    "Family|Grace Liu|Call me after six.|1\n"
-    "Family|周强||0\n"
-    "Family|Hannah Webb|Away this week.|0\n";
+    "# group|name|signature|online|uin\n"
+    "Friends|Ben Cole|On air at nine.|1|10002\n"
+    "Friends|张伟||1|10005\n"
+    "Friends|陈静|摄影，咖啡。|0|10006\n"
+    "Friends|Marta Silva|Back from the garden.|1|10007\n"
+    "Colleagues|刘洋|写代码中|0|10008\n"
+    "Colleagues|Tom Becker|Cycling to work.|1|10009\n"
+    "Colleagues|Nina Park|Ink and tea.|1|10011\n"
+    "Colleagues|孙丽|旅行日记|0|10012\n"
+    "Colleagues|Ella Moore|Reading too fast again.|0|10015\n"
+    "Family|Grace Liu|Call me after six.|1|20201\n"
+    "Family|周强||0|20202\n"
+    "Family|Hannah Webb|Away this week.|0|20203\n";
 
 }  // namespace
 

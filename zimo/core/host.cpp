@@ -279,9 +279,17 @@ void ZimoHost::InstallServices() {
   });
   core->AddHostService(IHostExitService::kIid, [exit] { return ComPtr<IUnknown>(exit.get()); });
   sign_ins_open_ = std::make_shared<int>(0);
-  fetch_login_data_ = [core, users, login_keys, db, open = sign_ins_open_] {
+  fetch_login_data_ = [this, alive = std::weak_ptr<int>(life_), run = runs_, core, users, login_keys, db,
+                       open = sign_ins_open_] {
     auto answered = [open] { --*open; };
-    if (FetchLoginData(core, users, db, answered)) {
+    // The buddies are known once the sign-in answers: their newest messages are refreshed then.
+    auto signed_in = [this, alive, run, open] {
+      --*open;
+      if (!alive.expired() && run == runs_ && running_ && core_) {
+        newest_.Start(*core_, options_.refresh_buddy_newest);
+      }
+    };
+    if (FetchLoginData(core, users, db, signed_in)) {
       ++*open;
     } else {
       HostLog("users", "cannot ask for the sign-in data");
@@ -359,7 +367,8 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
                       " starts the plug-in for account " + std::to_string(options_.uin));
   hr = entry_->Start(core_.get(), nullptr);
   if (FAILED(hr)) HostLog("plugin", "the entry's Start answered " + Hex(hr));
-  StartBuddyNewest(*core_);
+  // The buddies' refresh waits for the sign-in, which names the buddies.
+  newest_.Start(*core_, false);
   // The roaming options as the servers last had them.
   ApplyRoamingDownload(core_->extensions(), *settings_db_);
   return true;
@@ -389,6 +398,8 @@ void ZimoHost::Stop() {
   if (!running_) return;
   running_ = false;
   if (close_windows_) close_windows_();
+  core_->managers().Stop();
+  newest_.Stop();
   BubbleTipMgr2::HideBubbleTip();  // the one tip shown goes with the windows
   UploadRoamingOptions(core_->extensions(), *settings_db_);
   // The last usage reports go out while every service still works.

@@ -16,6 +16,7 @@
 #include "platform/com/types.h"
 #include "zimo/core/manifest.h"
 #include "zimo/core/plugin_library.h"
+#include "zimo/services/buddy_newest_start.h"
 
 struct IPluginEntry;
 
@@ -57,6 +58,8 @@ struct HostOptions {
   /// The highest level of line written to zimo.log: 1 errors, 2 warnings and the host's own
   /// notes, 3 and above the plug-in's trace and debug lines. Errors go to standard error too.
   int log_level = kLogEverything;
+  /// Whether the host refreshes the buddies' newest messages at start and once a minute.
+  bool refresh_buddy_newest = true;
 };
 
 /// The variable that gives the host and the server they start the service pass.
@@ -125,6 +128,7 @@ class ZimoHost {
   HostOptions options_;
   Manifest manifest_;
   std::unique_ptr<PluginLibrary> library_;
+  BuddyNewestRefresh newest_;
   std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_, server_config_db_;
   std::function<void()> save_user_data_, save_config_;
   std::function<void()> fetch_login_data_;  // the sign-in snapshot of the user's relations, and the session keys

@@ -249,6 +249,7 @@ void CHostCore::ExitServices() {
 }
 
 void CHostCore::Shutdown() {
+  managers_.Stop();
   stopping_ = true;
   for (auto& entry : provided_) entry->Drop();
   provided_.clear();

@@ -8,6 +8,7 @@
 
 #include "platform/com/object.h"
 #include "platform/services/mv_core.h"
+#include "zimo/core/ext_managers.h"
 #include "zimo/core/extension_registry.h"
 #include "zimo/core/manifest.h"
 #include "zimo/core/plugin_library.h"
@@ -36,6 +37,8 @@ class CHostCore final : public com::Object<IMVCore> {
   void AddHostService(REFIID sid, ServiceMaker make, std::function<void()> on_exit = {},
                       ExitOrder order = ExitOrder::kNormal);
   ExtensionRegistry& extensions() { return extensions_; }
+  /// The extension managers of the host's windows.
+  ExtManagers& managers() { return managers_; }
   const Manifest& manifest() const { return manifest_; }
 
   /// The object of a plug-in class that serves as a service or provider: made once,
@@ -92,6 +95,7 @@ class CHostCore final : public com::Object<IMVCore> {
   std::vector<ComPtr<CProvidedEntry>> provided_;
   ComPtr<IPluginInfo> info_;
   ExtensionRegistry extensions_;
+  ExtManagers managers_{this};
 };
 
 }  // namespace zimo

@@ -100,6 +100,11 @@ bool ReadFile(const QString& path, Manifest* m, Seen* seen, std::string* error) 
     if (e.contains(QStringLiteral("filter")) && !r.Guid(e, "filter", &ext.filter)) return false;
     m->extensions.push_back(ext);
   }
+  for (const auto& v : o.value(QStringLiteral("managers")).toArray()) {
+    CLSID clsid{};
+    if (!r.Guid(v.toObject(), "class", &clsid)) return false;
+    m->managers.push_back(clsid);
+  }
   return true;
 }
 

@@ -8,7 +8,8 @@
 //   { "name": "Skrib", "version": "1.0", "library": "libskrib.so",
 //     "entry": "E19839A4-F6C6-460F-B5BA-4B82F5AA8631",
 //     "services": [ { "id": "1FE2FA4F-...", "class": "9935FBB2-...", "exit": "last" } ],
-//     "extensions": [ { "point": "712E2C31-...", "provider": "8F5191F9-...", "class": "A8C84F26-..." } ] }
+//     "extensions": [ { "point": "712E2C31-...", "provider": "8F5191F9-...", "class": "A8C84F26-..." } ],
+//     "managers": [ { "class": "B22057B6-..." } ] }
 //
 // "name", "version", "library" and "entry" may appear in one file only.
 
@@ -39,6 +40,7 @@ struct Manifest {
   CLSID entry{};
   std::vector<ManifestService> services;
   std::vector<ManifestExtension> extensions;  // in file order, then order within a file
+  std::vector<CLSID> managers;                // the host windows' extension managers, in the same order
 };
 
 /// Reads the manifest folder `dir`. False with `*error` naming the file and the

@@ -36,6 +36,8 @@
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
+#include "zimo/services/tip_switch.h"
+#include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -60,6 +62,9 @@ constexpr CLSID kDragTabTip = "92A636F4-21F0-4C3F-AD72-200F9629CAAC"_guid;
 constexpr DWORD kSettleMs = 3000;
 constexpr qint64 kPageWaitMs = 20000;  // a screenshot's page: how long its tab may take to come
 constexpr int kPageStepMs = 50;
+
+/// The More menu's switch of the remind tips.
+constexpr char16_t kRemindTips[] = u"Remind tips";
 
 inline constexpr Key<std::u16string> kTexture{u"texture"};
 inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
@@ -140,6 +145,12 @@ class MainWindow::Impl {
   std::vector<Page> pages_;
   std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
+  bool remind_tips_ = true;
+
+ public:
+  std::unique_ptr<BuddyFlags> flags_;
+
+ private:
   ComPtr<ILWFrameListener> pointer_left_;
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
@@ -400,11 +411,12 @@ void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
   for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople, PluginWindows::kPersonHall,
-                               PluginWindows::kJustLooking, PluginWindows::kAreaService}) {
+                               PluginWindows::kJustLooking, PluginWindows::kAreaService, kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
     item->SetText(text);
+    if (text == kRemindTips) item->SetChecked(remind_tips_ ? TRUE : FALSE);
     menu->AppendItem(item.get());
   }
   auto relay = lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) {
@@ -417,6 +429,10 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (chosen == PluginWindows::kJustLooking)
       plugin_windows_->OpenPage(window_.get(), CLSID_JustLookingPageCtrl, PluginWindows::kJustLooking);
     if (chosen == PluginWindows::kAreaService) plugin_windows_->OpenAreaService(window_.get());
+    if (chosen == kRemindTips) {
+      remind_tips_ = !remind_tips_;
+      if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);
+    }
     return S_OK;
   });
   menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
@@ -481,6 +497,8 @@ void MainWindow::Impl::ShowStatusMenu() {
 void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
   if (!list_) return;
   auto panel = QueryAs<ILWFrame>(list_.get());
+  if (!flags_) flags_ = std::make_unique<BuddyFlags>(dynamic_cast<CHostCore*>(core_.get()));
+  flags_->Clear();
   panel->BeginUpdate();
   DWORD count = 0;
   while (SUCCEEDED(panel->GetChildCount(&count)) && count > 0) {
@@ -515,6 +533,7 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
         if (sign) sign->SetText(b.signature);
         if (dot) dot->SetImage(b.online ? kOnlineDot : kOfflineDot);
         r->SetToolTip(b.name);
+        flags_->Attach(b.uin, r, b.signature);
       }
     }
   }
@@ -718,6 +737,7 @@ void MainWindow::Impl::Close() {
   }
   for (auto& r : relays_) lw::ResetRelay(r.get());
   relays_.clear();
+  flags_.reset();
   if (pointer_left_) {
     if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->RemoveListener(pointer_left_.get());
     lw::ResetRelay(pointer_left_.get());
@@ -763,6 +783,7 @@ bool MainWindow::IsOpen() const {
   return impl_->window_ && SUCCEEDED(impl_->window_->IsClosed(&closed)) && !closed;
 }
 ILWWindow* MainWindow::window() const { return impl_->window_.get(); }
+BuddyFlags* MainWindow::buddy_flags() const { return impl_->flags_.get(); }
 ILWWindow* MainWindow::settings_window() const { return impl_->settings_ ? impl_->settings_->window() : nullptr; }
 
 bool MainWindow::SaveScreenshot(const std::string& file, std::string* error) {
@@ -793,6 +814,7 @@ std::vector<Buddy> ReadBuddyFile(const std::string& path) {
     b.name = Text(parts[1].trimmed());
     b.signature = parts.size() > 2 ? Text(parts[2].trimmed()) : std::u16string();
     b.online = parts.size() > 3 && parts[3].trimmed() == "1";
+    b.uin = parts.size() > 4 ? parts[4].trimmed().toUInt() : 0;
     if (!b.name.empty()) out.push_back(std::move(b));
   }
   return out;

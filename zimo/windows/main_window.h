@@ -23,11 +23,14 @@ struct IHostExtensionItem;
 
 namespace zimo {
 
+class BuddyFlags;
+
 struct Buddy {
   std::u16string group;
   std::u16string name;
   std::u16string signature;
   bool online = false;
+  DWORD uin = 0;  // 0: a buddy the host knows by name only
 };
 
 /// The id of the buddy page, as IActivePageEvt and the tab manager name it.
@@ -75,6 +78,8 @@ class MainWindow {
   bool IsOpen() const;
 
   ILWWindow* window() const;
+  /// The flags behind the buddies' names.
+  BuddyFlags* buddy_flags() const;
   /// The settings window its button opened last, or null.
   ILWWindow* settings_window() const;
 
@@ -87,7 +92,8 @@ class MainWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-/// Reads "group|name|signature|online" lines (online: 1 or 0); blank lines and "#" comments are skipped.
+/// Reads "group|name|signature|online|uin" lines (online: 1 or 0; the uin may be left out); blank lines and "#"
+/// comments are skipped.
 std::vector<Buddy> ReadBuddyFile(const std::string& path);
 
 class ZimoHost;

@@ -260,6 +260,11 @@ HRESULT CCsJob::OnReply(BOOL* done, IMVData* reply, IMVData* request, LONG* resu
       held->CopyField(entry.get(), SubKey::kAccountId.name);
       held->CopyField(entry.get(), SubKey::kNick.name);
       held->CopyField(entry.get(), kReplyFlags.name);
+      // The general place takes the buddy's messages as the server lists them; an empty list keeps the held one.
+      ComPtr<IMVArray> newest;
+      if (entry->Get(SubKey::kMsgIdAndTime, &newest) && newest && newest->GetCount() > 0) {
+        held->Set(SubKey::kMsgIdAndTime, newest);
+      }
     }
   }
   const BYTE reason = request->Value(kReason);

@@ -1,0 +1,65 @@
+#pragma once
+// The extension managers of the host's own windows. The host creates each manager
+// that the plug-in's manifest lists (by class id) once, calls Init, and asks it for
+// the object of an extension point whenever one of its windows needs that point;
+// several managers may answer the same point, and the window then shows what each
+// gives, in manifest order. At shut-down, with the windows, the host calls Uninit
+// and lets the managers go. UI thread only.
+//
+//   ComPtr<IUnknown> object;
+//   if (SUCCEEDED(manager->QueryExtension(kBuddyFlagPoint, 0, 0, object.Put())))
+//     if (auto flag = QueryAs<IHostUIExtension>(object.get())) flag->GetData(0, kind, context, out);
+
+#include "platform/com/bstr.h"
+#include "platform/com/dispatch.h"
+
+struct IMVArray;
+struct IMVData;
+struct ILWFrame;
+
+struct IHostExtMgr : IDispatch {
+  using Parent = IDispatch;
+  static constexpr GUID kIid = "5D206F0D-9BFE-4691-B1CE-1C7659BCAC0D"_guid;
+
+  virtual HRESULT Init() = 0;
+  virtual HRESULT Uninit() = 0;
+  /// The object serving `point` with a reference; E_NOINTERFACE for a point the
+  /// manager does not answer. The two numbers are 0.
+  virtual HRESULT QueryExtension(REFGUID point, DWORD reserved1, DWORD reserved2, IUnknown** out) = 0;
+
+ protected:
+  ~IHostExtMgr() = default;
+};
+
+/// An entry, icon or control that a manager offers at a point. The context record
+/// says for whom ("dwUin", and what the point adds). An operation the object does not
+/// offer answers E_NOTIMPL; once its manager is gone, E_UNEXPECTED.
+struct IHostUIExtension : IDispatch {
+  using Parent = IDispatch;
+  static constexpr GUID kIid = "2B9F6C1E-7A43-4D5C-8E0B-61F3A9D2C754"_guid;
+
+  /// `kind` "timestamp" asks for "dwTimeStamp" (when the entry last changed); any
+  /// other kind for the entry itself ("text", "texture", maybe "enable" and more, by
+  /// point). S_OK with a null *out: nothing to show now.
+  virtual HRESULT GetData(DWORD reserved, BSTR kind, IMVData* context, IMVData** out) = 0;
+  /// A control made under `parent`, with a reference in *out.
+  virtual HRESULT GetControl(DWORD reserved1, DWORD reserved2, IMVData* context, ILWFrame* parent, IUnknown** out) = 0;
+  /// `action` 0 is a click on the entry.
+  virtual HRESULT OnCommand(DWORD reserved1, int action, DWORD reserved2, IMVData* context) = 0;
+
+ protected:
+  ~IHostUIExtension() = default;
+};
+
+/// Points of the host's windows and the consumers that ask again when the plug-in
+/// notifies them (IMVCore::NotifyExtension with the point, the consumer, the kind
+/// and the context record).
+namespace HostExtPoint {
+/// The flag behind a buddy's name in the buddy list.
+inline constexpr GUID kBuddyFlag = "3835105B-FD37-4FF9-B728-99AE643146E1"_guid;
+inline constexpr GUID kBuddyFlagConsumer = "4F1254BC-4363-4566-83B7-8F496C55A5CE"_guid;
+/// Entries of a buddy's (and a group member's) context menu.
+inline constexpr GUID kBuddyMenu = "0E180D0C-BF92-46AA-B8AE-2463F66610F5"_guid;
+/// Entries of the contact list's menu.
+inline constexpr GUID kContactListMenu = "C5B624FE-9778-45FB-9CFE-212FB603BA28"_guid;
+}  // namespace HostExtPoint

@@ -1,0 +1,191 @@
+// The main frame's extension manager: the flag behind a buddy's name in the buddy
+// list while he has a newest message the user has not seen, animated once for each
+// new message, and kept fresh when newest messages are pushed.
+
+#include <chrono>
+
+#include "core/api/events.h"
+#include "core/api/log.h"
+#include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
+#include "core/api/singleton.h"
+#include "core/api/strings.h"
+#include "core/notify/api/host_notify.h"
+#include "host/api/buddy_skrib_info_mgr.h"
+#include "host/api/newest_texts.h"
+#include "host/api/ui_extension.h"
+#include "platform/os/clock.h"
+#include "platform/services/contact.h"
+#include "platform/services/push_notify_evt.h"
+#include "ui/base/api/layout_loading.h"
+#include "ui/shell/api/data_report.h"
+
+namespace host {
+
+namespace {
+
+constexpr char16_t kFlagTag[] = u"CSkribMainFrameExtMgr::GetForwardFlagPropertiesInternal";
+constexpr DWORD kTypeRebroadcast = 2, kTypePraise = 13;
+constexpr DWORD kFlagDataReport = 0x80032B3;
+constexpr char16_t kTimestampKind[] = u"timestamp";
+constexpr char16_t kDefaultKind[] = u"default";
+
+inline constexpr Key<DWORD> kUin{u"dwUin"};
+inline constexpr Key<ComPtr<IMVArray>> kIcons{u"arIcons"};
+inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
+inline constexpr Key<std::u16string> kText{u"text"};
+inline constexpr Key<std::u16string> kTextToolTip{u"textToolTip"};
+inline constexpr Key<std::u16string> kBizReportId{u"bizReportID"};
+inline constexpr Key<bool> kNotice{u"bNotice"};
+inline constexpr Key<bool> kForwardFlag{u"bForwardFlag"};
+inline constexpr Key<DWORD> kTimeStamp{u"dwTimeStamp"};
+
+/// The frames of the flag's animation: up to the sixth picture and back.
+constexpr int kFlashFrames[] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
+
+std::u16string FlashPicture(int n) {
+  return GetResPathPrefix() + u"Skrib\\flash\\flash0" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + u".png";
+}
+
+DWORD ContextUin(IMVData* context, bool* found = nullptr) {
+  DWORD uin = 0;
+  const bool read = context && context->Get(kUin, &uin);
+  if (found) *found = read;
+  return uin == SkribNewest::kSelfPlaceholder ? Util::Contact::GetSelfUin() : uin;
+}
+
+/// Has the host ask the buddy's flag again, both kinds.
+void RefreshFlag(DWORD uin) {
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->Set(kUin, uin);
+  NotifyPluginCoreExtension(&HostExtPoint::kBuddyFlag, &HostExtPoint::kBuddyFlagConsumer, kDefaultKind, record.get());
+  NotifyPluginCoreExtension(&HostExtPoint::kBuddyFlag, &HostExtPoint::kBuddyFlagConsumer, kTimestampKind, record.get());
+}
+
+}  // namespace
+
+class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaults<>> {
+ public:
+  static constexpr CLSID kClsid = "B22057B6-3DFD-4718-A069-66347D488A23"_guid;
+
+  CSkribMainFrameExtMgr() {
+    flag_->Bind({.data = [this](BSTR kind, IMVData* context,
+                                IMVData** out) { return GetForwardFlagProperties(kind, context, out); },
+                 .command = [this](int action, IMVData* context) { return OnBuddyListIconClick(action, context); }});
+    SKLOG(3, u"COUNT_TIME", u"CSkribMainFrameExtMgr created:%lu", GetTickCount());
+  }
+  ~CSkribMainFrameExtMgr() override {
+    pushes_.End();
+    flag_->Unbind();
+  }
+
+  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+    if (point == HostExtPoint::kBuddyFlag) {
+      if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>()) trace->TraceFlagQuery();
+      return Answer(static_cast<IHostUIExtension*>(flag_.get()), out);
+    }
+    return E_NOINTERFACE;
+  }
+
+  HRESULT OnNewestMsgPush(IMVArray* uins) override {
+    if (!uins) return S_OK;
+    SKLOG(3, u"Skrib|notify", u"newest messages pushed for %lu buddies", uins->GetCount());
+    for (DWORD i = 0; i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (!uins->GetAt(i, &uin)) continue;
+      SKLOG(3, u"Skrib|notify", u"buddy %lu", uin);
+      RefreshFlag(uin);
+    }
+    return S_OK;
+  }
+
+ private:
+  HRESULT GetForwardFlagProperties(BSTR kind, IMVData* context, IMVData** out) {
+    if (!context) return E_INVALIDARG;
+    const DWORD uin = ContextUin(context);
+    const std::u16string_view asked = kind ? std::u16string_view(kind, SysStringLen(kind)) : std::u16string_view();
+    const BOOL timestamp = asked == kTimestampKind ? TRUE : FALSE;
+    const HRESULT hr = GetForwardFlagPropertiesInternal(timestamp, uin, out);
+    if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>())
+      trace->TraceFlagResult(uin, timestamp, out ? *out : nullptr);
+    return hr;
+  }
+
+  HRESULT GetForwardFlagPropertiesInternal(BOOL timestamp, DWORD uin, IMVData** out) {
+    if (!out) return E_INVALIDARG;
+    SKLOG(3, kFlagTag, u"begin uin %lu", uin);
+    const DWORD begin = GetTickCount();
+    ComPtr<IBuddySkribInfoMgr> mgr;
+    if (!GetBuddySkribInfoMgr(mgr.Put()) || !mgr) {
+      SKLOG(3, kFlagTag, u"Util::Core::GetService(&pBuddySkribMgr) FAIL UIN DWUIN:%lu", uin);
+      return E_FAIL;
+    }
+    BOOL show = FALSE;
+    mgr->IsShowNewestMsgInBuddyList(uin, &show, TRUE);
+    *out = nullptr;
+    if (!show) return S_OK;
+    CMVStringW tip;
+    SkribNewest::GetNewestMsgTipText(uin, tip, nullptr, NewestPlace::kBuddyList);
+    if (tip.empty()) {
+      SKLOG(3, u"SKMsg|ZimoNewest", u"the newest message of %lu is not held locally", uin);
+      return S_OK;
+    }
+    DWORD type = 0;
+    SkribNewest::GetNewestMsgType(uin, &type, NewestPlace::kBuddyList);
+    if (type == kTypePraise) return E_FAIL;
+
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    DWORD newest = 0;
+    if (FAILED(mgr->GetNewestMsgTime(uin, &newest, NewestPlace::kBuddyList))) newest = 0;
+    if (timestamp) {
+      record->Set(kTimeStamp, newest);
+      SKLOG(3, u"COUNT_TIME_SHOW", u"uin %lu time stamp %lu", uin, newest);
+    } else {
+      DWORD last = 0;
+      if (FAILED(mgr->GetLastShowInBuddyTime(uin, &last))) last = 0;
+      // The flag animates once for each new newest message and stays still afterwards.
+      ComPtr<IMVArray> icons = Util::Data::CreateMVArray();
+      if (last == 0 || newest > last) {
+        for (int frame : kFlashFrames) icons->Append(FlashPicture(frame));
+        mgr->SetLastShowInBuddyTime(uin, newest);
+      } else {
+        icons->Append(FlashPicture(1));
+      }
+      record->Set(kIcons, icons);
+      record->Set(kToolTip, std::u16string(LoadPluginString(u"SkribUpdateTipInfo")));
+      FireReport(u"73055B0C-E00D-4e24-86E7-70857EA48EEE");
+      const char16_t* lead = type == kTypeRebroadcast ? u"Skrib_BuddylistTransshipmentl" : u"Skrib_BuddylistPublic";
+      record->Set(kText, std::u16string(LoadPluginString(lead) + tip));
+      record->Set(kTextToolTip, std::u16string(LoadPluginString(u"SkribUpdateTip_Title") + u"\n" + tip));
+    }
+    ComPtr<IMVArray> icons;
+    if (record->Get(kIcons, &icons) && icons) {
+      record->Set(kBizReportId, std::u16string(u"4005"));
+      record->Set(kNotice, icons->GetCount() >= 2);
+      record->Set(kForwardFlag, true);
+    }
+    *out = record.Detach();
+    SKLOG(3, u"COUNT_TIME_FORTEST", u"flag of %lu took %lu ms", uin, GetTickCount() - begin);
+    return S_OK;
+  }
+
+  HRESULT OnBuddyListIconClick(int action, IMVData* context) {
+    bool found = false;
+    const DWORD uin = ContextUin(context, &found);
+    if (action != 0 || !found) return S_OK;
+    shell::SendRBDataReport(kFlagDataReport, u"4005", 6, 4, 0, 0, 0, 0, 1);
+    FireReport(u"7771F4EF-9709-4ee3-9824-8632822961B8");
+    SkribNewest::OpenUserWebHomePage(uin, SkribNewest::kUserHomePage, u"im.buddylist.icon", TRUE, FALSE,
+                                     NewestPlace::kBuddyList);
+    RefreshFlag(uin);
+    return S_OK;
+  }
+
+  ComPtr<CUIExtension> flag_ = com::Make<CUIExtension>();
+  Subscription pushes_ = Listen<ISkribPushNotifyEvt>(this);
+};
+
+}  // namespace host
+
+using host::CSkribMainFrameExtMgr;
+SKRIB_OBJECT_ENTRY(CSkribMainFrameExtMgr);

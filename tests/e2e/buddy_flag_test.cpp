@@ -1,0 +1,87 @@
+// The flag behind a buddy's name in the host's buddy list, through the real host,
+// plug-in and server: the host's own refresh finds the buddy's newest message, the
+// flag plays its pictures once and rests, and a click on it opens the message's page
+// and takes the flag away.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/services/control_bits.h"
+#include "server/store/database.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/skrib_server.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/windows/buddy_flags.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kBen = 10002;
+
+class BuddyFlagTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    // Ben is one of Alice's host buddies on the server.
+    server::Statement buddy =
+        world.server().db().Prepare("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, ?1)");
+    buddy.Bind(1, kBen);
+    ASSERT_TRUE(buddy.Run());
+    const uint64_t id =
+        server::AddMessage(world.server().db(),
+                           {.sender_uin = kBen, .time = 1800000000, .text = QStringLiteral("On air at nine tonight")});
+    ASSERT_NE(id, 0u);
+    msg_id = id;
+    world.StartHost();
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+  }
+  void TearDown() override {
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+  zimo::BuddyFlags& Flags() { return *panel->buddy_flags(); }
+
+  support::TestWorld world{{.start = false, .refresh_buddy_newest = true}};
+  std::unique_ptr<zimo::MainWindow> panel;
+  uint64_t msg_id = 0;
+};
+
+TEST_F(BuddyFlagTest, TheRefreshedBuddyFlagsOnceAndAClickOpensHisMessage) {
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  EXPECT_EQ(Flags().TimeStampOf(kBen), 1800000000u);
+  auto flag = ui::Find(panel->window(), u"BuddyFlag");
+  ASSERT_TRUE(flag);
+  EXPECT_TRUE(ui::IsShown(flag.get()));
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddySignature").get()), u"Broadcast: On air at nine tonight");
+  for (int i = 0; i < 12; ++i) world.Advance(100ms);
+  EXPECT_NE(Flags().ShownPicture(kBen).find(u"flash01.png"), std::u16string::npos) << "rests on the first picture";
+  ui::Screenshot(panel->window(), "buddy_list_flag");
+
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(flag.get()));
+  ui::Idle();
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  const std::u16string& url = world.opened_urls()[0].url;
+  std::u16string digits;
+  for (char c : std::to_string(msg_id)) digits.push_back(static_cast<char16_t>(c));
+  EXPECT_NE(url.find(u"/web/u/ben_cole?msg=" + digits), std::u16string::npos) << std::string(url.begin(), url.end());
+  EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "seen: the flag is gone";
+  EXPECT_FALSE(ui::IsShown(flag.get()));
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddySignature").get()), u"On air at nine.");
+}
+
+TEST_F(BuddyFlagTest, WithTheServersSwitchOffNoBuddyIsFlagged) {
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  world.Service<IHostControlBits>()->SetBit(120, FALSE);
+  Flags().Refresh(kBen, u"default");
+  EXPECT_TRUE(Flags().PicturesOf(kBen).empty());
+}
+
+}  // namespace

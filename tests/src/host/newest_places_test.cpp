@@ -1,0 +1,233 @@
+// A buddy's newest message in the host's places, over the real refresh from the
+// server: the show rules with their click times, the flag of the buddy list with its
+// animation once per message, and the opener that counts as the click.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/environment.h"
+#include "host/api/buddy_skrib_info_mgr.h"
+#include "host/api/newest_texts.h"
+#include "platform/services/control_bits.h"
+#include "platform/services/host_ext_mgr.h"
+#include "platform/services/push_notify_evt.h"
+#include "src/timeline/pump_fixture.h"
+#include "timeline/api/buddy_newest_evt.h"
+#include "timeline/api/skrib_for_zimo_mgr.h"
+#include "zimo/core/host_core.h"
+
+namespace {
+
+using subcmd_test::kSelf;
+
+constexpr uint32_t kBuddy = 30001;
+constexpr DWORD kBitBuddySkrib = 120;
+constexpr CLSID kMainFrameExtMgr = "B22057B6-3DFD-4718-A069-66347D488A23"_guid;
+
+class CHeard final : public com::Object<ISkribBuddyNewestEvt, SkribPushNotifyDefaults<>> {
+ public:
+  HRESULT OnNewestMsgUpdate(IMVArray*, int) override { return S_OK; }
+  HRESULT OnImagePreviewDownloadComplete(BYTE, BSTR, BSTR) override { return S_OK; }
+  HRESULT OnSkribClicked(DWORD uin, DWORD time) override {
+    clicks.push_back({uin, time});
+    return S_OK;
+  }
+  HRESULT OnGroupMsgUpdate(IMVArray*, int, DWORD) override { return S_OK; }
+  HRESULT OnNewestMsgPush(IMVArray*) override {
+    ++pushes;
+    return S_OK;
+  }
+  std::vector<std::pair<DWORD, DWORD>> clicks;
+  int pushes = 0;
+
+ private:
+  Subscription newest_ = Listen<ISkribBuddyNewestEvt>(this);
+  Subscription pushed_ = Listen<ISkribPushNotifyEvt>(this);
+};
+
+class NewestPlacesTest : public timeline_test::PumpTest {
+ protected:
+  /// A buddy with one message of `text`, refreshed through the manager as the host does.
+  UINT64 RefreshedBuddy(const QString& text = QStringLiteral("Back from the hills")) {
+    AddAccount(kBuddy, QStringLiteral("hill_walker"), QStringLiteral("Hill Walker"));
+    Exec("INSERT INTO buddies (uin, buddy_uin) VALUES (?1, ?2)", {kSelf, kBuddy});
+    // Recent enough for the servers' age limit.
+    time_ = static_cast<DWORD>(GetRegulatedTime()) - 3600;
+    const UINT64 id = AddMessage({.sender_uin = kBuddy, .time = time_, .text = text});
+    world_.Restart();
+    heard_ = com::Make<CHeard>();
+    mgr_ = world_.Service<IBuddySkribInfoMgr>();
+    EXPECT_TRUE(mgr_);
+    EXPECT_EQ(mgr_->UpdateAllNewestMsg(FALSE, nullptr), S_OK);
+    EXPECT_TRUE(world_.RunUntil([&] { return heard_->pushes > 0; }));
+    world_.Settle();
+    return id;
+  }
+  bool Shows(DWORD place) {
+    BOOL show = FALSE;
+    const HRESULT hr = place == NewestPlace::kBuddyList ? mgr_->IsShowNewestMsgInBuddyList(kBuddy, &show, TRUE)
+                                                        : mgr_->IsShowNewestMsgInMiniCard(kBuddy, &show, TRUE);
+    EXPECT_EQ(hr, S_OK);
+    return show != FALSE;
+  }
+  ComPtr<IHostUIExtension> Flag() {
+    ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(kMainFrameExtMgr);
+    EXPECT_TRUE(manager);
+    ComPtr<IUnknown> object;
+    if (manager) manager->QueryExtension(HostExtPoint::kBuddyFlag, 0, 0, object.Put());
+    managers_.push_back(manager);
+    return QueryAs<IHostUIExtension>(object.get());
+  }
+  ComPtr<IMVData> FlagOf(IHostUIExtension* flag, const char16_t* kind, DWORD uin = kBuddy) {
+    ComPtr<IMVData> context = Util::Data::CreateMVData();
+    context->Set(Key<DWORD>{u"dwUin"}, uin);
+    ComPtr<IMVData> out;
+    EXPECT_EQ(flag->GetData(0, CMVBSTR(kind), context.get(), out.Put()), S_OK);
+    return out;
+  }
+  static size_t Icons(IMVData* flag) {
+    ComPtr<IMVArray> icons;
+    return flag && flag->Get(Key<ComPtr<IMVArray>>{u"arIcons"}, &icons) && icons ? icons->GetCount() : 0;
+  }
+
+  DWORD time_ = 0;
+  ComPtr<CHeard> heard_;
+  ComPtr<IBuddySkribInfoMgr> mgr_;
+  std::vector<ComPtr<IHostExtMgr>> managers_;
+};
+
+TEST_F(NewestPlacesTest, EachPlaceShowsTheNewestMessageUntilItsOwnClick) {
+  const UINT64 id = RefreshedBuddy();
+  ASSERT_TRUE(Shows(NewestPlace::kBuddyList));
+  ASSERT_TRUE(Shows(NewestPlace::kMiniCard));
+  ComPtr<IMVData> msg;
+  ASSERT_EQ(mgr_->GetNewestMsg(kBuddy, msg.Put(), NewestPlace::kBuddyList), S_OK);
+  EXPECT_EQ(CSKMsgInfoRead(msg.get()).GetTweetID(), id);
+  DWORD time = 0;
+  ASSERT_EQ(mgr_->GetNewestMsgTime(kBuddy, &time, NewestPlace::kBuddyList), S_OK);
+  EXPECT_EQ(time, time_);
+  DWORD general = 0;
+  ASSERT_EQ(mgr_->GetNewestMsgTime(kBuddy, &general, NewestPlace::kGeneral), S_OK)
+      << "the buddy update fills the general place too";
+  EXPECT_EQ(general, time_);
+
+  // A click in the buddy list hides it there only, and says so.
+  ASSERT_EQ(mgr_->SetLastClickTime(kBuddy, time, NewestPlace::kBuddyList), S_OK);
+  EXPECT_FALSE(Shows(NewestPlace::kBuddyList));
+  EXPECT_TRUE(Shows(NewestPlace::kMiniCard));
+  // A number that is no place writes nothing, and is still told.
+  ASSERT_EQ(mgr_->SetLastClickTime(kBuddy, time, 3), S_OK);
+  EXPECT_TRUE(Shows(NewestPlace::kMiniCard));
+  EXPECT_EQ(heard_->clicks, (std::vector<std::pair<DWORD, DWORD>>{{kBuddy, time}, {kBuddy, time}}));
+  DWORD clicked = 7;
+  EXPECT_EQ(mgr_->GetLastClickTime(kBuddy, &clicked, 3), S_OK);
+  EXPECT_EQ(clicked, 7u) << "nothing read for no place";
+
+  // The server's switch hides every place; a buddy without record shows nowhere.
+  world_.Service<IHostControlBits>()->SetBit(kBitBuddySkrib, FALSE);
+  EXPECT_FALSE(Shows(NewestPlace::kMiniCard));
+  BOOL has = TRUE;
+  EXPECT_EQ(mgr_->HasNewestMsg(kBuddy, &has), S_OK);
+  EXPECT_FALSE(has);
+  world_.Service<IHostControlBits>()->SetBit(kBitBuddySkrib, TRUE);
+  BOOL show = TRUE;
+  EXPECT_EQ(mgr_->IsShowNewestMsgInBuddyList(kBuddy + 1, &show, FALSE), S_OK);
+  EXPECT_FALSE(show);
+  EXPECT_EQ(mgr_->SetLastClickTime(kBuddy + 1, time, NewestPlace::kBuddyList), E_FAIL);
+}
+
+TEST_F(NewestPlacesTest, FlagsNotClearOrAMessageNotStoredShowNothing) {
+  RefreshedBuddy();
+  ComPtr<IMVData> record;
+  ASSERT_EQ(world_.Service<ISkribForZimoMgr>()->GetNewestMsg(kBuddy, record.Put()), S_OK);
+  record->Remove(NewestKey::kReplyFlags.name);  // an absent byte counts as every flag set
+  EXPECT_FALSE(Shows(NewestPlace::kBuddyList));
+  record->Set(NewestKey::kReplyFlags, BYTE{0x08});  // only the low three bits count
+  EXPECT_TRUE(Shows(NewestPlace::kBuddyList));
+
+  // A list entry whose message the store lacks shows only when the caller does not ask for the message.
+  ComPtr<IMVArray> list = record->Value(NewestKey::kForBuddyList);
+  ComPtr<IMVData> first;
+  ASSERT_TRUE(list && list->GetAt(0, &first) && first);
+  first->Set(NewestKey::kTweetId, UINT64{987654321});
+  EXPECT_FALSE(Shows(NewestPlace::kBuddyList));
+  BOOL show = FALSE;
+  mgr_->IsShowNewestMsgInBuddyList(kBuddy, &show, FALSE);
+  EXPECT_TRUE(show);
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{kBuddy});
+  ComPtr<IMVArray> msgs;
+  EXPECT_EQ(mgr_->GetNewestMsgList(uins.get(), msgs.Put(), NewestPlace::kBuddyList), E_FAIL);
+  EXPECT_FALSE(msgs);
+}
+
+TEST_F(NewestPlacesTest, TheFlagAnimatesOncePerMessageAndAClickOpensTheMessageAndClearsIt) {
+  const UINT64 id = RefreshedBuddy();
+  ComPtr<IHostUIExtension> flag = Flag();
+  ASSERT_TRUE(flag);
+
+  ComPtr<IMVData> first = FlagOf(flag.get(), u"default");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Icons(first.get()), 11u);
+  EXPECT_TRUE(first->Value(Key<bool>{u"bNotice"}));
+  EXPECT_EQ(first->Value(Key<std::u16string>{u"text"}), u"Broadcast: Back from the hills");
+  ComPtr<IMVData> again = FlagOf(flag.get(), u"default");
+  EXPECT_EQ(Icons(again.get()), 1u);
+  EXPECT_FALSE(again->Value(Key<bool>{u"bNotice"}, true));
+  ComPtr<IMVData> stamp = FlagOf(flag.get(), u"timestamp");
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->Value(Key<DWORD>{u"dwTimeStamp"}), time_);
+  EXPECT_EQ(Icons(stamp.get()), 0u);
+  EXPECT_EQ(Icons(FlagOf(flag.get(), u"Timestamp").get()), 1u) << "the kind is matched exactly";
+
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(Key<DWORD>{u"dwUin"}, kBuddy);
+  world_.ClearOpenedUrls();
+  EXPECT_EQ(flag->OnCommand(0, 1, 0, context.get()), S_OK);
+  EXPECT_TRUE(world_.opened_urls().empty()) << "only a click acts";
+  EXPECT_EQ(flag->OnCommand(0, 0, 0, context.get()), S_OK);
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  const std::u16string& url = world_.opened_urls()[0].url;
+  std::u16string digits;
+  for (char c : std::to_string(id)) digits.push_back(static_cast<char16_t>(c));
+  EXPECT_NE(url.find(u"/web/u/hill_walker?msg=" + digits), std::u16string::npos) << std::string(url.begin(), url.end());
+  EXPECT_FALSE(FlagOf(flag.get(), u"default")) << "the click was recorded";
+
+  world_.Service<IHostControlBits>()->SetBit(kBitBuddySkrib, FALSE);
+  EXPECT_FALSE(FlagOf(flag.get(), u"default"));
+}
+
+TEST_F(NewestPlacesTest, ARebroadcastTipCutsItsOwnWordsAndQuotesTheOriginal) {
+  RefreshedBuddy(QString(30, QChar('w')));
+  ComPtr<IMVData> msg;
+  ASSERT_EQ(mgr_->GetNewestMsg(kBuddy, msg.Put(), NewestPlace::kBuddyList), S_OK);
+  // The newest message turns into a rebroadcast of a long original.
+  ComPtr<IMVData> origin = Util::Data::CreateMVData();
+  msg->CopyTo(origin.get());
+  msg->Set(Key<BYTE>{u"cType"}, BYTE{2});
+  msg->Set(Key<ComPtr<IMVData>>{u"dataOriginMsgInfo"}, origin);
+  CMVStringW tip;
+  ASSERT_EQ(SkribNewest::GetNewestMsgTipText(kBuddy, tip, nullptr, NewestPlace::kBuddyList), 1);
+  EXPECT_EQ(tip, std::u16string(18, u'w') + u"...\nOriginal: " + std::u16string(30, u'w'));
+  DWORD type = 0;
+  EXPECT_EQ(SkribNewest::GetNewestMsgType(kBuddy, &type, NewestPlace::kBuddyList), 1);
+  EXPECT_EQ(type, 2u);
+}
+
+TEST(NewestTextsTest, CutsCountCharactersAfterLineBreaksAndTabsGo) {
+  struct Case {
+    std::u16string text, digest;
+  };
+  const std::u16string full(140, u'a');
+  const Case cases[] = {
+      {full, full},
+      {full + u"b", full + u"..."},
+      {u"a\r\nb\tc", u"abc"},
+      {u"\n" + full, full},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SkribNewest::MakeDigestText(c.text), c.digest);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "zimo/core/ext_managers.h"
+
+#include "zimo/core/host_core.h"
+#include "zimo/core/host_log.h"
+
+namespace zimo {
+
+const std::vector<ComPtr<IHostExtMgr>>& ExtManagers::Managers() {
+  if (made_ || stopped_ || !core_ || core_->stopping()) return managers_;
+  made_ = true;
+  for (const CLSID& clsid : core_->manifest().managers) {
+    ComPtr<IHostExtMgr> manager;
+    if (FAILED(core_->CreatePluginObject(clsid, IHostExtMgr::kIid, manager.PutVoid())) || !manager) {
+      HostLog("extension", "cannot create an extension manager " +
+                               std::string(com::GuidToString(clsid).begin(), com::GuidToString(clsid).end()));
+      continue;
+    }
+    manager->Init();
+    managers_.push_back(std::move(manager));
+  }
+  return managers_;
+}
+
+void ExtManagers::Stop() {
+  stopped_ = true;
+  std::vector<ComPtr<IHostExtMgr>> managers = std::move(managers_);
+  managers_.clear();
+  for (const ComPtr<IHostExtMgr>& manager : managers) manager->Uninit();
+}
+
+}  // namespace zimo

@@ -1,0 +1,43 @@
+#pragma once
+// The extension managers of the host's own windows (the buddy list, menus, cards,
+// chat and group windows): made from the manifest's list on first use, each once,
+// with Init, and let go with Uninit when the windows close. UI thread only.
+
+#include <functional>
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/services/host_ext_mgr.h"
+
+namespace zimo {
+
+class CHostCore;
+
+class ExtManagers {
+ public:
+  explicit ExtManagers(CHostCore* core) : core_(core) {}
+
+  /// Calls `fn` with the object of every manager that answers `point` and `I`, in
+  /// manifest order.
+  template <class I>
+  void Each(REFGUID point, const std::function<void(I*)>& fn) {
+    for (const ComPtr<IHostExtMgr>& manager : Managers()) {
+      ComPtr<IUnknown> object;
+      if (FAILED(manager->QueryExtension(point, 0, 0, object.Put())) || !object) continue;
+      ComPtr<I> typed;
+      if (SUCCEEDED(object->QueryInterface(I::kIid, typed.PutVoid())) && typed) fn(typed.get());
+    }
+  }
+  /// Uninit on every manager made; later look-ups make none.
+  void Stop();
+
+ private:
+  const std::vector<ComPtr<IHostExtMgr>>& Managers();
+
+  CHostCore* core_;
+  std::vector<ComPtr<IHostExtMgr>> managers_;
+  bool made_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace zimo

@@ -1,0 +1,196 @@
+#include "zimo/windows/buddy_flags.h"
+
+#include "platform/com/object.h"
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/events.h"
+#include "platform/lw/api/frame.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/wrapper.h"
+#include "platform/services/extension_point.h"
+#include "platform/services/host_ext_mgr.h"
+#include "zimo/core/host_core.h"
+
+namespace zimo {
+
+namespace {
+
+constexpr DWORD kFrameMs = 100;
+constexpr DWORD kFrameTimer = 1;
+constexpr char16_t kDefaultKind[] = u"default";
+constexpr char16_t kTimestampKind[] = u"timestamp";
+
+inline constexpr Key<DWORD> kUin{u"dwUin"};
+inline constexpr Key<ComPtr<IMVArray>> kIcons{u"arIcons"};
+inline constexpr Key<std::u16string> kText{u"text"};
+inline constexpr Key<std::u16string> kTextToolTip{u"textToolTip"};
+inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
+inline constexpr Key<DWORD> kTimeStamp{u"dwTimeStamp"};
+
+ComPtr<IMVData> Context(DWORD uin) {
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(kUin, uin);
+  return context;
+}
+
+}  // namespace
+
+struct BuddyFlags::Row {
+  DWORD uin = 0;
+  ComPtr<ILWImageStatic> flag;
+  ComPtr<ILWStatic> signature;
+  std::u16string own_signature;
+  std::vector<std::u16string> pictures;
+  size_t frame = 0;
+  DWORD time_stamp = 0;
+};
+
+/// Hears the plug-in ask for a buddy's flag again.
+class BuddyFlags::Notify final : public com::Object<IHostExtensionNotify> {
+ public:
+  explicit Notify(BuddyFlags* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+
+  HRESULT OnNotify(REFGUID, REFGUID, LPCWSTR name, IMVData* data) override {
+    if (!owner_ || !data) return S_OK;
+    owner_->Refresh(data->Value(kUin), name ? std::u16string_view(name) : std::u16string_view());
+    return S_OK;
+  }
+
+ private:
+  BuddyFlags* owner_;
+};
+
+BuddyFlags::BuddyFlags(CHostCore* core) : core_(core), notify_(com::Make<Notify>(this)) {
+  if (core_) {
+    core_->RegisterExtension(HostExtPoint::kBuddyFlag, HostExtPoint::kBuddyFlagConsumer, 0,
+                             static_cast<IHostExtensionNotify*>(notify_.get()));
+  }
+}
+
+BuddyFlags::~BuddyFlags() {
+  if (core_ && !core_->stopping()) {
+    core_->UnregisterExtension(HostExtPoint::kBuddyFlag, static_cast<IHostExtensionNotify*>(notify_.get()));
+  }
+  notify_->Detach();
+  Clear();
+}
+
+void BuddyFlags::Attach(DWORD uin, ILWFrame* row, std::u16string signature) {
+  if (!uin || !row) return;
+  auto held = std::make_unique<Row>();
+  held->uin = uin;
+  held->own_signature = std::move(signature);
+  lw::FindChildAs(row, u"BuddyFlag", &held->flag);
+  lw::FindChildAs(row, u"BuddySignature", &held->signature);
+  if (!held->flag) return;
+  if (auto events = QueryAs<ILWControlEvents>(held->flag.get())) {
+    auto relay = lw::MakeControlEventRelay([this, uin](DWORD, ILWElement*, IMVData*) {
+      OnClick(uin);
+      return S_OK;
+    });
+    events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
+    relays_.push_back(relay);
+  }
+  rows_[uin] = std::move(held);
+  Refresh(uin, kDefaultKind);
+  Refresh(uin, kTimestampKind);
+}
+
+void BuddyFlags::Clear() {
+  for (const auto& relay : relays_) lw::ResetRelay(relay.get());
+  relays_.clear();
+  rows_.clear();
+  timer_.Erase();
+  ticking_ = false;
+}
+
+void BuddyFlags::Refresh(DWORD uin, std::u16string_view kind) {
+  auto found = rows_.find(uin);
+  if (found == rows_.end() || !core_) return;
+  Row& row = *found->second;
+  const bool timestamp = kind == kTimestampKind;
+  ComPtr<IMVData> context = Context(uin);
+  CMVBSTR asked(timestamp ? kTimestampKind : kDefaultKind);
+  ComPtr<IMVData> flag;
+  core_->managers().Each<IHostUIExtension>(HostExtPoint::kBuddyFlag, [&](IHostUIExtension* point) {
+    ComPtr<IMVData> given;
+    if (!flag && SUCCEEDED(point->GetData(0, asked, context.get(), given.Put())) && given) flag = given;
+  });
+  if (timestamp) {
+    row.time_stamp = flag ? flag->Value(kTimeStamp) : 0;
+    return;
+  }
+  Show(row, flag.get());
+}
+
+void BuddyFlags::Show(Row& row, IMVData* flag) {
+  row.pictures.clear();
+  row.frame = 0;
+  ComPtr<IMVArray> icons;
+  if (flag && flag->Get(kIcons, &icons) && icons) {
+    for (DWORD i = 0; i < icons->GetCount(); ++i) {
+      std::u16string picture;
+      if (icons->GetAt(i, &picture)) row.pictures.push_back(picture);
+    }
+  }
+  auto frame = QueryAs<ILWFrame>(row.flag.get());
+  if (row.pictures.empty()) {
+    frame->SetHidden(TRUE);
+    if (row.signature) {
+      row.signature->SetText(row.own_signature);
+      QueryAs<ILWFrame>(row.signature.get())->SetToolTip(row.own_signature);
+    }
+    return;
+  }
+  row.flag->SetImage(row.pictures.front());
+  frame->SetToolTip(flag->Value(kToolTip));
+  frame->SetHidden(FALSE);
+  if (row.signature) {
+    row.signature->SetText(flag->Value(kText));
+    QueryAs<ILWFrame>(row.signature.get())->SetToolTip(flag->Value(kTextToolTip));
+  }
+  if (row.pictures.size() > 1 && !ticking_) {
+    ticking_ = true;
+    timer_.SetInterval(kFrameMs, kFrameTimer);
+  }
+}
+
+void BuddyFlags::OnTick() {
+  bool more = false;
+  for (auto& [uin, row] : rows_) {
+    if (row->frame + 1 >= row->pictures.size()) continue;
+    ++row->frame;
+    row->flag->SetImage(row->pictures[row->frame]);
+    more = more || row->frame + 1 < row->pictures.size();
+  }
+  if (!more) {
+    timer_.Erase(kFrameTimer);
+    ticking_ = false;
+  }
+}
+
+void BuddyFlags::OnClick(DWORD uin) {
+  if (!core_) return;
+  ComPtr<IMVData> context = Context(uin);
+  core_->managers().Each<IHostUIExtension>(HostExtPoint::kBuddyFlag,
+                                           [&](IHostUIExtension* point) { point->OnCommand(0, 0, 0, context.get()); });
+}
+
+std::vector<std::u16string> BuddyFlags::PicturesOf(DWORD uin) const {
+  auto found = rows_.find(uin);
+  return found == rows_.end() ? std::vector<std::u16string>{} : found->second->pictures;
+}
+
+std::u16string BuddyFlags::ShownPicture(DWORD uin) const {
+  auto found = rows_.find(uin);
+  if (found == rows_.end() || found->second->pictures.empty()) return {};
+  return found->second->pictures[found->second->frame];
+}
+
+DWORD BuddyFlags::TimeStampOf(DWORD uin) const {
+  auto found = rows_.find(uin);
+  return found == rows_.end() ? 0 : found->second->time_stamp;
+}
+
+}  // namespace zimo
