@@ -63,3 +63,32 @@ inline constexpr GUID kBuddyMenu = "0E180D0C-BF92-46AA-B8AE-2463F66610F5"_guid;
 /// Entries of the contact list's menu.
 inline constexpr GUID kContactListMenu = "C5B624FE-9778-45FB-9CFE-212FB603BA28"_guid;
 }  // namespace HostExtPoint
+
+/// The point of the microblog tab of the host's main panel.
+inline constexpr GUID kMainPanelTabPoint = "8F81EB7E-606C-46A5-9EEE-D1F0A33A4F12"_guid;
+
+/// What the main panel's tab tells its extension: a right click on the tab.
+struct IHostTabExtension : IUnknown {
+  static constexpr GUID kIid = "8F81EB7E-606C-46A5-9EEE-D1F0A33A4F12"_guid;
+
+  /// The host does not call these three; they answer E_NOTIMPL.
+  virtual HRESULT OnTabCreated(DWORD reserved1, DWORD reserved2) = 0;
+  virtual HRESULT OnTabSelected(DWORD reserved1, DWORD reserved2) = 0;
+  virtual HRESULT OnTabLeft(DWORD reserved1, DWORD reserved2) = 0;
+  /// The user right-clicked the tab; the arguments are 0.
+  virtual HRESULT OnTabRightClick(DWORD reserved1, DWORD reserved2) = 0;
+
+ protected:
+  ~IHostTabExtension() = default;
+};
+
+/// The host's manager of its panels' pages. Host service; UI thread only.
+struct IHostPanelManager : IUnknown {
+  static constexpr GUID kIid = "43A9D65E-7446-48BE-9778-8CE2FDE6A745"_guid;
+
+  /// Opens the manager at the pages of `kind` ("strKindOther").
+  virtual HRESULT OpenPanelManager(BSTR kind) = 0;
+
+ protected:
+  ~IHostPanelManager() = default;
+};

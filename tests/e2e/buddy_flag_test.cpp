@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/lw/api/menu.h"
 #include "platform/services/control_bits.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
@@ -75,6 +76,30 @@ TEST_F(BuddyFlagTest, TheRefreshedBuddyFlagsOnceAndAClickOpensHisMessage) {
   EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "seen: the flag is gone";
   EXPECT_FALSE(ui::IsShown(flag.get()));
   EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddySignature").get()), u"On air at nine.");
+}
+
+TEST_F(BuddyFlagTest, ABuddysMenuOffersHisMicroblog) {
+  auto row = ui::Find(panel->window(), u"BuddyName");
+  ASSERT_TRUE(row);
+  world.ClearOpenedUrls();
+  std::u16string offered;
+  ui::Later([&] {
+    auto menu = QueryAs<ILWMenu>(ui::TopWindow(ILWMenu::kIid).get());
+    DWORD n = 0;
+    if (menu) menu->GetItemCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWMenuItem> item;
+      std::u16string text;
+      if (SUCCEEDED(menu->GetItemAt(i, item.Put())) && item && SUCCEEDED(item->GetText(&text))) offered += text + u"|";
+    }
+    ui::Screenshot(menu.get(), "buddy_menu");
+    ui::ChooseMenuItem(u"Open his microblog");
+  });
+  ASSERT_TRUE(ui::RightClick(row.get()));
+  ui::Idle();
+  EXPECT_NE(offered.find(u"Open his microblog|"), std::u16string::npos) << std::string(offered.begin(), offered.end());
+  ASSERT_FALSE(world.opened_urls().empty());
+  EXPECT_NE(world.opened_urls().back().url.find(u"ben_cole"), std::u16string::npos);
 }
 
 TEST_F(BuddyFlagTest, WithTheServersSwitchOffNoBuddyIsFlagged) {

@@ -26,6 +26,7 @@
 #include "platform/services/buddy_groups.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
+#include "platform/services/host_ext_mgr.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
@@ -38,6 +39,7 @@
 #include "zimo/services/host_panel_service.h"
 #include "zimo/services/tip_switch.h"
 #include "zimo/windows/buddy_flags.h"
+#include "zimo/windows/buddy_menu.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -129,6 +131,7 @@ class MainWindow::Impl {
   void Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page);
   ComPtr<ILWElement> Load(const char16_t* ref, ILWElement* parent);
   void Listen(IUnknown* control, std::function<void()> fn);
+  void ListenRightClick(ILWFrame* row, DWORD uin);
   void NotifyPointerLeft();
 
   void ShowStatus();
@@ -145,6 +148,7 @@ class MainWindow::Impl {
   std::vector<Page> pages_;
   std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
+  std::vector<ComPtr<ILWFrameListener>> row_relays_, tab_relays_;
   bool remind_tips_ = true;
 
  public:
@@ -258,6 +262,20 @@ ComPtr<ILWElement> MainWindow::Impl::Load(const char16_t* ref, ILWElement* paren
   ILWElement* made = nullptr;
   if (FAILED(Util::LW::RawCreateLWElementByXtml(ref, &made, parent, {}, 0))) return nullptr;
   return ComPtr<ILWElement>::Adopt(made);
+}
+
+// A buddy's row offers the extensions' entries for him on a right click.
+void MainWindow::Impl::ListenRightClick(ILWFrame* row, DWORD uin) {
+  auto host = QueryAs<ILWListenerHost>(row);
+  if (!host) return;
+  auto relay = lw::MakeFrameRelay([this, uin](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+    if (event && event->id == FrameEvent::kRightClick) {
+      ShowBuddyMenu(dynamic_cast<CHostCore*>(core_.get()), window_.get(), uin);
+    }
+    return S_OK;
+  });
+  host->AddListener(relay.get());
+  row_relays_.push_back(relay);
 }
 
 void MainWindow::Impl::Listen(IUnknown* control, std::function<void()> fn) {
@@ -499,6 +517,8 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
   auto panel = QueryAs<ILWFrame>(list_.get());
   if (!flags_) flags_ = std::make_unique<BuddyFlags>(dynamic_cast<CHostCore*>(core_.get()));
   flags_->Clear();
+  for (auto& r : row_relays_) lw::ResetRelay(r.get());
+  row_relays_.clear();
   panel->BeginUpdate();
   DWORD count = 0;
   while (SUCCEEDED(panel->GetChildCount(&count)) && count > 0) {
@@ -534,6 +554,7 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
         if (dot) dot->SetImage(b.online ? kOnlineDot : kOfflineDot);
         r->SetToolTip(b.name);
         flags_->Attach(b.uin, r, b.signature);
+        if (b.uin) ListenRightClick(r, b.uin);
       }
     }
   }
@@ -627,6 +648,18 @@ HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
   QueryAs<ILWFrame>(tab.get())->SetCursor(u"hand");
   pages_.push_back(Page{id, tab, content, item});
   Listen(tab.get(), [this, id] { Select(id, kTabSelected); });
+  // A right click on an extension's tab goes to the managers of the tab point.
+  if (auto host = QueryAs<ILWListenerHost>(tab.get())) {
+    auto relay = lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+      auto* core = dynamic_cast<CHostCore*>(core_.get());
+      if (!event || event->id != FrameEvent::kRightClick || !core) return S_OK;
+      core->managers().Each<IHostTabExtension>(kMainPanelTabPoint,
+                                               [](IHostTabExtension* tab) { tab->OnTabRightClick(0, 0); });
+      return S_OK;
+    });
+    host->AddListener(relay.get());
+    tab_relays_.push_back(relay);
+  }
   Notify(&IActivePageEvt::OnPageAdded, id);
   return S_OK;
 }
@@ -738,6 +771,10 @@ void MainWindow::Impl::Close() {
   for (auto& r : relays_) lw::ResetRelay(r.get());
   relays_.clear();
   flags_.reset();
+  for (auto& r : row_relays_) lw::ResetRelay(r.get());
+  row_relays_.clear();
+  for (auto& r : tab_relays_) lw::ResetRelay(r.get());
+  tab_relays_.clear();
   if (pointer_left_) {
     if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->RemoveListener(pointer_left_.get());
     lw::ResetRelay(pointer_left_.get());

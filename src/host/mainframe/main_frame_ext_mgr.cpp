@@ -11,11 +11,21 @@
 #include "core/api/singleton.h"
 #include "core/api/strings.h"
 #include "core/notify/api/host_notify.h"
+#include "core/openers/api/web_jumps.h"
+#include "core/openers/api/web_openers.h"
+#include "core/users/api/permission_api.h"
+#include "core/users/api/user_api.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/newest_texts.h"
 #include "host/api/ui_extension.h"
+#include "host/mainframe/entry_rules.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/relays.h"
 #include "platform/os/clock.h"
 #include "platform/services/contact.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/push_notify_evt.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/shell/api/data_report.h"
@@ -39,6 +49,10 @@ inline constexpr Key<std::u16string> kBizReportId{u"bizReportID"};
 inline constexpr Key<bool> kNotice{u"bNotice"};
 inline constexpr Key<bool> kForwardFlag{u"bForwardFlag"};
 inline constexpr Key<DWORD> kTimeStamp{u"dwTimeStamp"};
+
+constexpr DWORD kFeatureMicroblogPage = 66;
+constexpr char16_t kHidePage[] = u"strHidePage";
+constexpr char16_t kOpenUIMgr[] = u"strOpenUIMgr";
 
 /// The frames of the flag's animation: up to the sixth picture and back.
 constexpr int kFlashFrames[] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
@@ -72,11 +86,18 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     flag_->Bind({.data = [this](BSTR kind, IMVData* context,
                                 IMVData** out) { return GetForwardFlagProperties(kind, context, out); },
                  .command = [this](int action, IMVData* context) { return OnBuddyListIconClick(action, context); }});
+    for (CUIExtension* entry : {contact_list_.get(), buddy_menu_.get()}) {
+      entry->Bind({.data = [](BSTR, IMVData* context, IMVData** out) { return GetEnterEntry(context, out); },
+                   .command = [](int action, IMVData* context) { return OnEnterEntryClick(action, context); }});
+    }
     SKLOG(3, u"COUNT_TIME", u"CSkribMainFrameExtMgr created:%lu", GetTickCount());
   }
   ~CSkribMainFrameExtMgr() override {
     pushes_.End();
     flag_->Unbind();
+    contact_list_->Unbind();
+    buddy_menu_->Unbind();
+    tab_->Cut();
   }
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
@@ -84,6 +105,10 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
       if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>()) trace->TraceFlagQuery();
       return Answer(static_cast<IHostUIExtension*>(flag_.get()), out);
     }
+    if (point == kMainPanelTabPoint) return Answer(static_cast<IHostTabExtension*>(tab_.get()), out);
+    if (point == HostExtPoint::kContactListMenu)
+      return Answer(static_cast<IHostUIExtension*>(contact_list_.get()), out);
+    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(buddy_menu_.get()), out);
     return E_NOINTERFACE;
   }
 
@@ -181,7 +206,105 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     return S_OK;
   }
 
+  // The entry of a buddy: his microblog, an invitation when he has none, one's own for the user.
+  static bool ShouldShowBuddyEntry(DWORD uin) {
+    if (LimitedForReason1() || !SKPermission::API::IsShowSkribInZimo()) return false;
+    const bool has = SKUser::API::IsRegSkrib(uin) != 0;
+    if (!SKUser::API::IsRegSkrib(0) && !has) return false;
+    BOOL show = TRUE;
+    ComPtr<IBuddySkribInfoMgr> mgr;
+    if (has && GetBuddySkribInfoMgr(mgr.Put()) && mgr) mgr->IsNeedShowSkribInMiniCard(uin, &show);
+    return show != FALSE;
+  }
+  static HRESULT GetEnterEntry(IMVData* context, IMVData** out) {
+    if (!context || !out) return E_FAIL;
+    *out = nullptr;
+    DWORD uin = 0;
+    if (!ReadContextUin(context, &uin) || !ShouldShowBuddyEntry(uin)) return S_OK;
+    const char16_t* key = !SKUser::API::IsRegSkrib(uin)        ? u"Skrib_InviteWin_TitleText"
+                          : uin == Util::Contact::GetSelfUin() ? u"SkribOfficeName"
+                                                               : u"SKRIB_ENTER_SKRIB";
+    *out = MakeEntry(LoadPluginString(key)).Detach();
+    return S_OK;
+  }
+  // A click without a buddy does nothing, as the buddy menu's does.
+  static HRESULT OnEnterEntryClick(int action, IMVData* context) {
+    if (action != 0) return S_OK;
+    DWORD uin = 0;
+    if (!ReadContextUin(context, &uin)) return E_FAIL;
+    if (SKUser::API::IsRegSkrib(uin)) {
+      FireReport(u"0x80022da");
+      SKWeb::API::JumpUserSKHomePageUrl(uin, u"im.Skrib.board.people");
+    } else {
+      FireReport(u"54C4B43A-F6BF-46b9-B47B-ADDD9C01BF65");
+      Skrib::URL::OpenInviteWebPage(u"im.Skrib.board.people");
+    }
+    return S_OK;
+  }
+
+  /// The main panel's tab: its right click opens the tab's menu.
+  class CTab final : public com::Object<IHostTabExtension> {
+   public:
+    explicit CTab(CSkribMainFrameExtMgr* owner) : owner_(owner) {}
+    void Cut() { owner_ = nullptr; }
+    HRESULT OnTabCreated(DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnTabSelected(DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnTabLeft(DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnTabRightClick(DWORD, DWORD) override { return owner_ ? owner_->OnTabRightClick() : E_UNEXPECTED; }
+
+   private:
+    CSkribMainFrameExtMgr* owner_;
+  };
+
+  HRESULT OnTabRightClick() {
+    FireReport(u"0x8001ff1");
+    auto menu = Util::LW::Create<ILWMenu>();
+    if (!menu) return S_OK;
+    struct Item {
+      const char16_t* name;
+      const char16_t* text;
+      std::u16string icon;
+    };
+    const Item items[] = {{kHidePage, u"MainPanel_TabButton_RClick_Menu_HidePage", {}},
+                          {kOpenUIMgr, u"MainPanel_TabButton_RClick_Menu_OpenUIMgr",
+                           GetResPathPrefix() + u"Skrib\\AreaPresentMgr_RBMenu.png"}};
+    for (const Item& i : items) {
+      ComPtr<ILWMenuItem> item;
+      if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
+      item->SetName(i.name);
+      item->SetText(LoadPluginString(i.text));
+      if (!i.icon.empty()) item->SetIcon(i.icon);
+      menu->AppendItem(item.get());
+    }
+    auto relay =
+        lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* event) { return OnTabMenuCommand(event); });
+    menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
+    const POINT at = Util::LW::GetCursorPos();
+    menu->TrackPopup(nullptr, at.x, at.y, 0, nullptr);
+    lw::ResetRelay(relay.get());
+    return S_OK;
+  }
+
+  HRESULT OnTabMenuCommand(IMVData* event) {
+    const std::u16string name = event ? event->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+    if (name == kHidePage) {
+      // Feature 66 is the microblog's page in the host's main panel; 0 hides it.
+      const DWORD off = 0;
+      if (auto features = Util::Core::GetService<IHostValueService>())
+        features->SetValue(kFeatureMicroblogPage, 0, &off);
+      FireReport(u"0x8001ff6");
+      FireReport(u"0x800234d");
+    } else if (name == kOpenUIMgr) {
+      if (auto panels = Util::Core::GetService<IHostPanelManager>()) panels->OpenPanelManager(CMVBSTR(u"strKindOther"));
+      FireReport(u"0x8001ff4");
+    }
+    return S_OK;
+  }
+
   ComPtr<CUIExtension> flag_ = com::Make<CUIExtension>();
+  ComPtr<CTab> tab_ = com::Make<CTab>(this);
+  ComPtr<CUIExtension> contact_list_ = com::Make<CUIExtension>();
+  ComPtr<CUIExtension> buddy_menu_ = com::Make<CUIExtension>();
   Subscription pushes_ = Listen<ISkribPushNotifyEvt>(this);
 };
 

@@ -1,6 +1,7 @@
 // A buddy's newest message in the host's places, over the real refresh from the
 // server: the show rules with their click times, the flag of the buddy list with its
-// animation once per message, and the opener that counts as the click.
+// animation once per message, the opener that counts as the click, and the
+// microblog entries of the host's menus.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,14 @@
 #include "core/api/environment.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/newest_texts.h"
+#include "platform/lw/api/menu.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ext_mgr.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
 #include "timeline/api/buddy_newest_evt.h"
 #include "timeline/api/skrib_for_zimo_mgr.h"
 #include "zimo/core/host_core.h"
@@ -25,6 +30,9 @@ using subcmd_test::kSelf;
 constexpr uint32_t kBuddy = 30001;
 constexpr DWORD kBitBuddySkrib = 120;
 constexpr CLSID kMainFrameExtMgr = "B22057B6-3DFD-4718-A069-66347D488A23"_guid;
+constexpr CLSID kEnterExtMgr = "978CA430-3983-4755-A82D-8DBB39C7B52B"_guid;
+constexpr CLSID kListenExtMgr = "2202385D-2FCA-4A56-9007-EE2857B45D08"_guid;
+constexpr DWORD kSelfPlaceholder = 8888;
 
 class CHeard final : public com::Object<ISkribBuddyNewestEvt, SkribPushNotifyDefaults<>> {
  public:
@@ -72,20 +80,32 @@ class NewestPlacesTest : public timeline_test::PumpTest {
     EXPECT_EQ(hr, S_OK);
     return show != FALSE;
   }
-  ComPtr<IHostUIExtension> Flag() {
-    ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(kMainFrameExtMgr);
+  ComPtr<IHostUIExtension> Point(REFCLSID clsid, REFGUID point) {
+    ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(clsid);
     EXPECT_TRUE(manager);
     ComPtr<IUnknown> object;
-    if (manager) manager->QueryExtension(HostExtPoint::kBuddyFlag, 0, 0, object.Put());
+    if (manager) manager->QueryExtension(point, 0, 0, object.Put());
     managers_.push_back(manager);
     return QueryAs<IHostUIExtension>(object.get());
   }
-  ComPtr<IMVData> FlagOf(IHostUIExtension* flag, const char16_t* kind, DWORD uin = kBuddy) {
+  ComPtr<IHostUIExtension> Flag() { return Point(kMainFrameExtMgr, HostExtPoint::kBuddyFlag); }
+  static ComPtr<IMVData> Context(DWORD uin, bool discuss = false) {
     ComPtr<IMVData> context = Util::Data::CreateMVData();
     context->Set(Key<DWORD>{u"dwUin"}, uin);
+    context->Set(Key<bool>{u"bDiscuss"}, discuss);
+    return context;
+  }
+  ComPtr<IMVData> FlagOf(IHostUIExtension* flag, const char16_t* kind, DWORD uin = kBuddy) {
     ComPtr<IMVData> out;
-    EXPECT_EQ(flag->GetData(0, CMVBSTR(kind), context.get(), out.Put()), S_OK);
+    EXPECT_EQ(flag->GetData(0, CMVBSTR(kind), Context(uin).get(), out.Put()), S_OK);
     return out;
+  }
+  /// The text of an entry, empty when none shows.
+  static std::u16string EntryText(IHostUIExtension* point, DWORD uin, bool discuss = false) {
+    ComPtr<IMVData> out;
+    if (!point || FAILED(point->GetData(0, CMVBSTR(u"default"), Context(uin, discuss).get(), out.Put())) || !out)
+      return {};
+    return out->Value(Key<std::u16string>{u"text"});
   }
   static size_t Icons(IMVData* flag) {
     ComPtr<IMVArray> icons;
@@ -214,6 +234,73 @@ TEST_F(NewestPlacesTest, ARebroadcastTipCutsItsOwnWordsAndQuotesTheOriginal) {
   DWORD type = 0;
   EXPECT_EQ(SkribNewest::GetNewestMsgType(kBuddy, &type, NewestPlace::kBuddyList), 1);
   EXPECT_EQ(type, 2u);
+}
+
+TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
+  RefreshedBuddy();
+  constexpr DWORD kNoAccount = 20009;
+  ComPtr<IHostUIExtension> main_menu = Point(kMainFrameExtMgr, HostExtPoint::kBuddyMenu);
+  ComPtr<IHostUIExtension> enter_menu = Point(kEnterExtMgr, HostExtPoint::kBuddyMenu);
+  ComPtr<IHostUIExtension> enter_list = Point(kEnterExtMgr, HostExtPoint::kContactListMenu);
+  ComPtr<IHostUIExtension> listen = Point(kListenExtMgr, HostExtPoint::kBuddyMenu);
+  ASSERT_TRUE(main_menu && enter_menu && enter_list && listen);
+
+  struct Case {
+    const char* who;
+    IHostUIExtension* point;
+    DWORD uin;
+    bool discuss;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"a buddy with a microblog", main_menu.get(), kBuddy, false, u"Open his microblog"},
+      {"the user himself", main_menu.get(), kSelfPlaceholder, false, u"Skrib"},
+      {"a buddy without one", main_menu.get(), kNoAccount, false, u"Invite to the microblog"},
+      {"the buddy menu's own entry", enter_menu.get(), kBuddy, false, u"Open his microblog"},
+      {"the user's own menu", enter_menu.get(), kSelfPlaceholder, false, u"Open my microblog"},
+      {"a discussion's member", enter_menu.get(), kBuddy, true, u""},
+      {"nothing new of a buddy without one", enter_menu.get(), kNoAccount, false, u""},
+      {"a buddy not followed", listen.get(), kBuddy, false, u"Follow He on the microblog"},
+      {"the user himself", listen.get(), kSelfPlaceholder, false, u""},
+      {"a buddy without one", listen.get(), kNoAccount, false, u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryText(c.point, c.uin, c.discuss), c.text) << c.who;
+
+  // With the microblog's page out of the host's panel only the main frame's entries stay.
+  const DWORD off = 0;
+  world_.Service<IHostValueService>()->SetValue(66, 0, &off);
+  EXPECT_EQ(EntryText(enter_menu.get(), kBuddy), u"");
+  EXPECT_EQ(EntryText(listen.get(), kBuddy), u"");
+  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open his microblog");
+
+  // A command acts on a click with a buddy only.
+  world_.ClearOpenedUrls();
+  EXPECT_EQ(enter_menu->OnCommand(0, 1, 0, Context(kBuddy).get()), S_OK);
+  EXPECT_EQ(enter_list->OnCommand(0, 0, 0, Context(0).get()), E_FAIL);
+  EXPECT_TRUE(world_.opened_urls().empty());
+  EXPECT_EQ(main_menu->OnCommand(0, 0, 0, Context(kNoAccount).get()), S_OK);
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  EXPECT_NE(world_.opened_urls()[0].url.find(u"/web/invite?from=im.Skrib.board.people"), std::u16string::npos);
+}
+
+TEST_F(NewestPlacesTest, TheTabMenuHidesTheMicroblogPage) {
+  ui::EnsureApp();
+  ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(kMainFrameExtMgr);
+  ComPtr<IUnknown> object;
+  ASSERT_EQ(manager->QueryExtension(kMainPanelTabPoint, 0, 0, object.Put()), S_OK);
+  auto tab = QueryAs<IHostTabExtension>(object.get());
+  ASSERT_TRUE(tab);
+  bool chosen = false;
+  ui::Later([&] {
+    ui::Screenshot(ui::TopWindow(ILWMenu::kIid).get(), "microblog_tab_menu");
+    chosen = ui::ChooseMenuItem(u"Hide this page");
+  });
+  EXPECT_EQ(tab->OnTabRightClick(0, 0), S_OK);
+  ui::Idle();
+  EXPECT_TRUE(chosen);
+  DWORD value = 1;
+  ASSERT_EQ(world_.Service<IHostValueService>()->QueryValue(66, 0, &value), S_OK);
+  EXPECT_EQ(value, 0u) << "the page's feature is off";
 }
 
 TEST(NewestTextsTest, CutsCountCharactersAfterLineBreaksAndTabsGo) {

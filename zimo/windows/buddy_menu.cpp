@@ -1,0 +1,70 @@
+#include "zimo/windows/buddy_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/corekit/mv_data.h"
+#include "platform/lw/api/events.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/relays.h"
+#include "platform/services/host_ext_mgr.h"
+#include "zimo/core/host_core.h"
+
+namespace zimo {
+
+namespace {
+
+inline constexpr Key<DWORD> kUin{u"dwUin"};
+inline constexpr Key<bool> kDiscuss{u"bDiscuss"};
+inline constexpr Key<std::u16string> kText{u"text"};
+inline constexpr Key<std::u16string> kTexture{u"texture"};
+
+struct Entry {
+  std::u16string name;
+  ComPtr<IHostUIExtension> object;
+};
+
+}  // namespace
+
+void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
+  auto menu = Util::LW::Create<ILWMenu>();
+  if (!core || !menu || !uin) return;
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(kUin, uin);
+  context->Set(kDiscuss, false);
+  std::vector<Entry> entries;
+  for (const GUID* point : {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu}) {
+    const size_t before = entries.size();
+    core->managers().Each<IHostUIExtension>(*point, [&](IHostUIExtension* object) {
+      ComPtr<IMVData> entry;
+      if (FAILED(object->GetData(0, CMVBSTR(u"default"), context.get(), entry.Put())) || !entry) return;
+      const std::u16string text = entry->Value(kText);
+      if (text.empty()) return;
+      ComPtr<ILWMenuItem> item;
+      if (FAILED(menu->CreateItem(item.Put())) || !item) return;
+      const std::u16string name = u"entry" + std::u16string(1, static_cast<char16_t>(u'a' + entries.size()));
+      if (entries.size() == before && before > 0) menu->AppendSeparator();
+      item->SetName(name);
+      item->SetText(text);
+      item->SetIcon(entry->Value(kTexture));
+      menu->AppendItem(item.get());
+      entries.push_back({name, object});
+    });
+  }
+  if (entries.empty()) return;
+  auto relay = lw::MakeControlEventRelay([entries, context](DWORD, ILWElement*, IMVData* record) {
+    const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+    for (const Entry& e : entries) {
+      if (e.name == chosen) e.object->OnCommand(0, 0, 0, context.get());
+    }
+    return S_OK;
+  });
+  menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
+  const POINT at = Util::LW::GetCursorPos();
+  menu->TrackPopup(QueryAs<ILWFrame>(owner).get(), at.x, at.y, 0, nullptr);
+  lw::ResetRelay(relay.get());
+}
+
+}  // namespace zimo
