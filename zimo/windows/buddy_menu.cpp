@@ -1,5 +1,6 @@
 #include "zimo/windows/buddy_menu.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ inline constexpr Key<std::u16string> kText{u"text"};
 inline constexpr Key<std::u16string> kTexture{u"texture"};
 
 struct Entry {
-  std::u16string name;
+  std::u16string name, text;
   ComPtr<IHostUIExtension> object;
 };
 
@@ -41,7 +42,9 @@ void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
       ComPtr<IMVData> entry;
       if (FAILED(object->GetData(0, CMVBSTR(u"default"), context.get(), entry.Put())) || !entry) return;
       const std::u16string text = entry->Value(kText);
-      if (text.empty()) return;
+      // Managers that give the same entry show it once; the first one answers its click.
+      if (text.empty() || std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; }))
+        return;
       ComPtr<ILWMenuItem> item;
       if (FAILED(menu->CreateItem(item.Put())) || !item) return;
       const std::u16string name = u"entry" + std::u16string(1, static_cast<char16_t>(u'a' + entries.size()));
@@ -50,7 +53,7 @@ void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
       item->SetText(text);
       item->SetIcon(entry->Value(kTexture));
       menu->AppendItem(item.get());
-      entries.push_back({name, object});
+      entries.push_back({name, text, object});
     });
   }
   if (entries.empty()) return;

@@ -1,8 +1,8 @@
 #pragma once
 // The context menu of a buddy in the main panel's buddy list: the entries that the
 // extension managers give for the buddy menu and, after a line, for the contact
-// list, each with its text and icon; choosing one hands the click back to the
-// object that gave it. UI thread only.
+// list, each with its text and icon and each text once; choosing one hands the click
+// back to the object that gave it. UI thread only.
 
 #include "platform/com/types.h"
 
