@@ -42,24 +42,25 @@ constexpr auto kStopBound = 15s;
 constexpr auto kBoxBound = 4s;
 constexpr auto kHomeSwitch = 800ms;
 
-// Points of the panel window.
+// Points of the panel window. The home list starts with its search row; the points in the list stand below it.
+constexpr int kSearchRow = 44;
 constexpr QPoint kMicroblogTab{76, 95};
 constexpr QPoint kHomeButton{149, 139};
 constexpr QPoint kAtMeButton{179, 139};
-constexpr QPoint kFoldedBox{170, 181};
-constexpr QPoint kList{160, 450};
+constexpr QPoint kFoldedBox{170, 181 + kSearchRow};
+constexpr QPoint kList{160, 450 + kSearchRow};
 // The action bar of the first row under the folded box, for a one-line text.
-constexpr QPoint kFirstRowPraise{120, 267};
-constexpr QPoint kFirstRowRebroadcast{172, 267};
+constexpr QPoint kFirstRowPraise{120, 267 + kSearchRow};
+constexpr QPoint kFirstRowRebroadcast{172, 267 + kSearchRow};
 // The open box's picture button, the middle of its first attached thumbnail, and the red dot of the @me button.
-constexpr QPoint kBoxPicture{100, 285};
-constexpr QPoint kBoxFace{22, 285};
-constexpr QPoint kBoxThumbnail{52, 267};
-constexpr QPoint kOpenBoxPublish{243, 285};
+constexpr QPoint kBoxPicture{100, 285 + kSearchRow};
+constexpr QPoint kBoxFace{22, 285 + kSearchRow};
+constexpr QPoint kBoxThumbnail{52, 267 + kSearchRow};
+constexpr QPoint kOpenBoxPublish{243, 285 + kSearchRow};
 constexpr QPoint kAtMeDot{187, 131};
 // The own message with its picture, first under the folded box: the picture and the row's menu button.
-constexpr QPoint kOwnPicture{110, 302};
-constexpr QPoint kOwnMenu{278, 361};
+constexpr QPoint kOwnPicture{110, 302 + kSearchRow};
+constexpr QPoint kOwnMenu{278, 361 + kSearchRow};
 // Points of the windows that open over the panel: the tip beside the tab, the rebroadcast window's send
 // button, the row menu's "Delete" and the question's "Yes".
 constexpr QSize kTabTipSize{212, 42};
@@ -79,8 +80,8 @@ constexpr QPoint kFirstFace{15, 15};
 constexpr auto kSlowPress = 400ms;
 constexpr int kFacesWidth = 150;
 // The praise button of the first row; the head of the list where the folded box stands.
-constexpr QRect kFirstRowPraiseButton{94, 255, 53, 24};
-constexpr QRect kListHead{10, 165, 300, 32};
+constexpr QRect kFirstRowPraiseButton{94, 255 + kSearchRow, 53, 24};
+constexpr QRect kListHead{10, 165 + kSearchRow, 300, 32};
 // The picture viewer's picture, its caption, and its Previous and Next buttons.
 constexpr QRect kViewerPicture{12, 12, 536, 320};
 constexpr QRect kViewerCaption{12, 338, 240, 20};
@@ -88,7 +89,7 @@ constexpr QPoint kViewerNext{408, 372};
 // Where the pointer rests over the panel's title, hovering nothing.
 constexpr QPoint kResting{300, 20};
 // The list's column where a row's thumbnail stands, under the banner, and the least height of a thumbnail.
-constexpr QRect kPictureColumn{52, 230, 120, 410};
+constexpr QRect kPictureColumn{52, 230 + kSearchRow, 120, 410 - kSearchRow};
 constexpr int kPictureLines = 40;
 
 /// One host: its profile and its process, and its panel on the display.

@@ -26,6 +26,7 @@
 #include "server/demo/demo_world.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/search/search_world.h"
 #include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -46,15 +47,6 @@ inline constexpr Key<std::u16string> kPosition{u"cstrPosition"};
 inline constexpr Key<std::u16string> kWords{u"wStrKeyWord"};
 inline constexpr Key<BYTE> kContentType{u"cContentType"};
 
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
-
 // The entrance a request carries in its stamp item.
 WORD EntranceOf(IMVData* request) {
   ComPtr<IMVArray> items = request->Value(SearchItemKey::kItems);
@@ -72,17 +64,7 @@ WORD EntranceOf(IMVData* request) {
 class SearchResultPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::EnsureApp();
-    ComPtr<CRequestLog> hook = log;
-    world.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-      core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-    });
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoSearch(world.server().db()));
-    world.StartHost();
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSearchWorld(world, log));
     panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
   }
@@ -381,6 +363,26 @@ TEST_F(SearchResultPageTest, WordsTypedInTheBoxSearchAndStrangeWordsGoAsTheyStan
   auto results = QueryAs<ISkribSearchResultPageCtrl>(page.get());
   ASSERT_TRUE(results);
   EXPECT_EQ(results->ReSearch(CMVBSTR(u"x").get(), 5, nullptr), E_INVALIDARG);
+}
+
+TEST_F(SearchResultPageTest, ASearchTypedInTheHomeListsRowAndEnteredOpensThePage) {
+  // The row heads the home list, above the publishing box.
+  ComPtr<ILWElement> row;
+  ASSERT_TRUE(WaitFor([&] {
+    row = ui::Find(panel->window(), u"HomeSearchRow");
+    return row && ui::IsShown(row.get());
+  }));
+  ComPtr<ILWElement> edit = ui::Find(row.get(), kSearchBoxEditName);
+  ASSERT_TRUE(edit);
+  ui::Screenshot(panel->window(), "home_search_row");
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("lighthouse")));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  WaitForPage();
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
+  ASSERT_FALSE(Requests(kFullText).empty());
+  EXPECT_EQ(Requests(kFullText).back()->Value(kWords), u"lighthouse");
+  ui::Screenshot(panel->window(), "search_result_from_home");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_jumps.h"
+#include "discover/api/search_request.h"
 #include "discover/api/tag_codec.h"
 #include "discover/api/user_tag_logic_mgr.h"
 #include "net/api/cs_callback_sink.h"
@@ -75,7 +76,6 @@ constexpr DWORD kTipsCheckMs = 300;
 
 constexpr DWORD kTagSearchType = 4;
 inline constexpr Key<std::u16string> kSearchText{u"strSearchText"};
-inline constexpr Key<INT64> kSearchTagId{u"n64TagID"};
 inline constexpr Key<BOOL> kSearchMyTag{u"bMyTag"};
 inline constexpr Key<DWORD> kSearchType{u"enumSearchType"};
 
@@ -593,7 +593,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
     for (DWORD i = 0; i < my_tags->GetCount() && !mine; ++i) mine = TextOf(my_tags, i) == clicked_;
     ComPtr<IMVData> request = Util::Data::CreateMVData();
     request->Set(kSearchText, clicked_);
-    request->Set(kSearchTagId, static_cast<INT64>(clicked_id_));
+    request->Set(SearchRequestKey::kTagId, clicked_id_);
     request->Set(kSearchMyTag, mine);
     request->Set(kSearchType, kTagSearchType);
     ComPtr<ISkribMainFrameMgr> frames = Util::Core::GetService<ISkribMainFrameMgr>();

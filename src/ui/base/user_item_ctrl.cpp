@@ -33,6 +33,7 @@
 #include "ui/base/api/msg_rich_static.h"
 #include "ui/base/api/rich_media_ctrl.h"
 #include "ui/base/api/tag_ctrl.h"
+#include "ui/base/api/user_card_menu.h"
 #include "ui/base/user_item_keys.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "ui/profile/api/user_relation_logic.h"
@@ -76,10 +77,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   using Base = lw::CLWControlImpl<ISkribUserItemCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_UserItemCtrl;
 
-  CUserItemCtrl() {
-    relation_sink_->SetHandler(&CUserItemCtrl::OnRelationEvent);
-    block_sink_->SetHandler(&CUserItemCtrl::OnBlockResult);
-  }
+  CUserItemCtrl() { relation_sink_->SetHandler(&CUserItemCtrl::OnRelationEvent); }
   ~CUserItemCtrl() override {
     frames_.DisconnectAll();
     events_.DisconnectAll();
@@ -111,10 +109,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
 
   HRESULT Destroy() override {
     uin_ = 0;
-    if (block_cookie_) {
-      if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(block_cookie_);
-      block_cookie_ = 0;
-    }
+    blocker_.Cancel();
     relation_.Detach();
     return Base::Destroy();
   }
@@ -456,30 +451,11 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     record->Get(Field::kMenuName, &name);
     const DWORD uin = uin_;
     if (name == u"BlockUser") {
-      auto relations = Util::Core::GetService<IHostRelationService>();
-      if (!relations) return S_OK;
-      if (SKUser::API::IsMyBlock(uin)) {
-        relations->Unblock(uin, nullptr, nullptr);
-      } else {
-        if (block_cookie_) relations->CancelRequest(std::exchange(block_cookie_, 0));
-        if (FAILED(relations->Block(uin, block_sink_.get(), &block_cookie_))) block_cookie_ = 0;
-      }
-    } else if (name == u"EmptyReply") {
-      if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin);
-    } else if (name == u"GuestPage") {
-      SKPage::API::OpenGuestPage(uin);
-    } else if (name == u"PrivateMsg") {
-      SKMsg::API::OpenInputWnd_PrivateMsg(uin, nullptr);
-    } else if (name == u"ViewSrcHead") {
-      SrcHeadViewer::Show(uin, TRUE);
-    } else if (name == u"ViewUserInfo") {
-      SKUser::API::OpenUserInfoPage(uin);
-    } else if (name == u"AddZimoBuddy") {
-      SKMsg::API::AddBuddyPrivateMsg(uin);
-    } else if (name == u"SkribChat") {
-      SKCommon::API::OpenSKChatFrame(uin);
+      blocker_.Toggle(uin);
     } else if (name == u"ADDList") {
       AddToList(uin);
+    } else {
+      OpenFromUserCardMenu(name, uin);
     }
     return S_OK;
   }
@@ -493,11 +469,6 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     CMVBSTR report(list_popup_report_);
     popup->SetReportIds(report.get(), nullptr);
     popup->ShowAt(menu_x_, menu_y_);
-  }
-
-  HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) {
-    block_cookie_ = 0;
-    return S_OK;
   }
 
   HRESULT OnRelationEvent(LONG, UINT_PTR, IMVData* record) {
@@ -540,14 +511,13 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   ComPtr<ILWImageStatic> star_;
   ComPtr<ILWImageStatic> member_;
 
-  DWORD block_cookie_ = 0;
-  CCallbackSinkHolder<CallbackKeySink<CUserItemCtrl>> block_sink_{this};
   CControlEventSink<CUserItemCtrl> events_{this};
   CFrameEventSink<CUserItemCtrl> frames_{this};
   ComPtr<ILWControlEventListener> menu_sink_ = lw::MakeControlEventRelay(
       [this](DWORD id, ILWElement* sender, IMVData* record) { return OnMenuCommand(id, sender, record); });
   BYTE item_page_type_ = 2;
   CUserRelationLogic relation_;
+  CUserCardBlocker blocker_;
   bool relation_started_ = false;
   CCallbackSinkHolder<CallbackKeySink<CUserItemCtrl>> relation_sink_{this};
   BOOL star_flag_ = FALSE, member_flag_ = FALSE;

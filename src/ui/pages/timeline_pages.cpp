@@ -50,6 +50,7 @@
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/pages/api/at_me_page_ctrl.h"
 #include "ui/pages/home_embed_input.h"
+#include "ui/search/api/home_search_row.h"
 #include "ui/shell/api/manual_update.h"
 
 namespace {
@@ -256,6 +257,7 @@ class CTimelinePageCtrl final
     filter_.Reset();
     pending_.clear();
     embed_box_.Reset();
+    search_row_.Reset();
     if (read_tag_) read_tag_->Destroy();
     read_tag_.Reset();
     operate_sink_.Reset();
@@ -727,6 +729,7 @@ class CTimelinePageCtrl final
     auto site = QueryAs<ISkribItemMgrSite>(inner());
     ComPtr<ILWPanel> container;
     if (!site || FAILED(site->GetItemContainer(container.Put())) || !container) return;
+    CreateSearchRow(container.get());
     ComPtr<IMVData> init = Util::Data::CreateMVData();
     ComPtr<ILWControl> made;
     if (!init || !CreateObjectByIid(CLSID_SkribEmbededBroadcastCtrl, ILWControl::kIid, made.PutVoid()) || !made) {
@@ -739,6 +742,20 @@ class CTimelinePageCtrl final
     }
     embed_box_ = QueryAs<ISkribEmbededBroadcastCtrl>(made.get());
     if (auto relayout = QueryAs<ILWFrame>(container.get())) relayout->UpdateLayout();
+  }
+
+  // The search row heads the list, above the publishing row (rows of one sort value keep
+  // the order they came in). Made once; without it the list simply starts with the box.
+  void CreateSearchRow(ILWPanel* container) {
+    if (search_row_tried_) return;
+    search_row_tried_ = true;
+    ComPtr<ILWControl> row;
+    if (!CreateObjectByIid(CLSID_SkribHomeSearchRow, ILWControl::kIid, row.PutVoid()) || !row) return;
+    if (FAILED(row->OnCreate(QueryAs<ILWElement>(container).get(), nullptr))) {
+      row->Destroy();
+      return;
+    }
+    search_row_ = row;
   }
 
   bool EmbedBoxBusy() {
@@ -869,6 +886,8 @@ class CTimelinePageCtrl final
   std::deque<PendingUpdate> pending_;
   bool applying_pending_ = false;
   ComPtr<ISkribEmbededBroadcastCtrl> embed_box_;
+  ComPtr<ILWControl> search_row_;
+  bool search_row_tried_ = false;
   ComPtr<ISkribReadTagCtrl> read_tag_;
   ComPtr<ISkribItemCtrl> operate_area_;
   Cs0x108d::CCsJob operate_job_;

@@ -13,6 +13,7 @@
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 #include "server/transport/skrib_server.h"
+#include "src/web/web_page_fixture.h"
 #include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -23,32 +24,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWaitMs = 30000;
 constexpr DWORD kHotEventsBit = 194;
 
-QByteArray U16(unsigned v) {
-  QByteArray b;
-  b.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
-  return b;
-}
-
-class HotEventsPageTest : public ::testing::Test {
+class HotEventsPageTest : public web_test::WebPageTest {
  protected:
-  void SetUp() override {
-    ui::EnsureApp();
-    Version::SetHostVersion(2, 28);
-  }
-  void TearDown() override { Version::SetHostVersion(20, 28); }
-  bool Wait(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > kWaitMs) return false;
-      world.Settle();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
   // Each load of the page asks once for the user's information.
   int Loads() const {
     const std::string log = world.LogText();
@@ -56,7 +35,6 @@ class HotEventsPageTest : public ::testing::Test {
     for (size_t at = log.find("JS:GetUserInfo"); at != std::string::npos; at = log.find("JS:GetUserInfo", at + 1)) ++n;
     return n;
   }
-  bool Logged(const std::string& text) const { return world.LogText().find(text) != std::string::npos; }
   ComPtr<ILWElement> HotButton() { return ui::Find(panel->window(), u"SKHotEventsBtn"); }
   ComPtr<ILWWebKit> Web() {
     return QueryAs<ILWWebKit>(ui::Find(panel->window(), u"SkribHotEventsMainWebkitCtrl").get());
@@ -81,17 +59,12 @@ class HotEventsPageTest : public ::testing::Test {
   void OpenPage() {
     panel = support::OpenMicroblogPanel(world);
     ASSERT_TRUE(panel);
-    ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushControlBits,
-                                             U16(1) + U16(kHotEventsBit) + QByteArray(1, 1)),
-              0);
+    ASSERT_NO_FATAL_FAILURE(PushBits({{kHotEventsBit, true}}));
     ASSERT_TRUE(Wait([&] { return HotButton() && ui::IsShown(HotButton().get()); }));
     ASSERT_TRUE(ui::Click(HotButton().get()));
     ASSERT_TRUE(Web()) << "the hot-events page shows its web page";
     ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
   }
-
-  support::TestWorld world;
-  std::unique_ptr<zimo::MainWindow> panel;
 };
 
 TEST_F(HotEventsPageTest, TheBannerOpensThePageWhichReadsTheVersionAndReloadsOnlyTenSecondsApart) {

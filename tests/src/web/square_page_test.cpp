@@ -20,6 +20,7 @@
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 #include "server/transport/skrib_server.h"
+#include "src/web/web_page_fixture.h"
 #include "support/microblog_panel.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
@@ -30,16 +31,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
 constexpr ESKPAGE_TYPE kInterestPage{28};
 constexpr DWORD kBitUserSearch = 117, kBitTopicSearch = 118, kBitFullTextSearch = 128, kBitTagSearch = 133,
                 kBitSearch = 148;
-
-QByteArray U16(unsigned v) {
-  QByteArray b;
-  b.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
-  return b;
-}
 
 class PageEars final : public com::Object<ISkribPageEvt> {
  public:
@@ -65,36 +59,14 @@ class PageEars final : public com::Object<ISkribPageEvt> {
   Subscription sub_ = Listen<ISkribPageEvt>(this);
 };
 
-class SquarePageTest : public ::testing::Test {
+class SquarePageTest : public web_test::WebPageTest {
  protected:
-  void SetUp() override {
-    ui::EnsureApp();
-    Version::SetHostVersion(2, 28);
-  }
-  void TearDown() override { Version::SetHostVersion(20, 28); }
-  bool Wait(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > kWaitMs) return false;
-      world.Settle();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
-  bool Logged(const std::string& text) const { return world.LogText().find(text) != std::string::npos; }
   ComPtr<ILWElement> WebElement() { return ui::Find(panel->window(), u"SkribSquareWebkitCtrl"); }
   ComPtr<ILWWebKit> Web() { return QueryAs<ILWWebKit>(WebElement().get()); }
   void Script(const std::u16string& code) {
     CMVBSTR text(code);
     BSTR raw[] = {text};
     Web()->InvokeScriptFunction(u"eval", 1, raw);
-  }
-  void PushBits(std::initializer_list<std::pair<unsigned, bool>> bits) {
-    QByteArray body = U16(static_cast<unsigned>(bits.size()));
-    for (const auto& [bit, on] : bits) body += U16(bit) + QByteArray(1, on ? 1 : 0);
-    ASSERT_GT(world.server().commands().Push(zimo::kDefaultUin, zimo::kPushControlBits, body), 0);
-    world.Settle();
   }
   void OpenPanel() {
     panel = support::OpenMicroblogPanel(world);
@@ -108,9 +80,6 @@ class SquarePageTest : public ::testing::Test {
     ASSERT_TRUE(Web()) << "the square shows the service's page";
     ASSERT_TRUE(Wait([&] { return Logged("square page shown"); }));
   }
-
-  support::TestWorld world;
-  std::unique_ptr<zimo::MainWindow> panel;
 };
 
 TEST_F(SquarePageTest, ThePageIsServedOfflineWritesItsLinesAndOpensTheInterestPageByAClick) {

@@ -17,7 +17,7 @@
 #include "ui/hall/api/square_page.h"
 #include "ui/pages/api/recommend_item.h"
 #include "ui/search/api/box_search.h"
-#include "ui/search/api/smart_list_new_mgr.h"
+#include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_update.h"
 
 namespace {
@@ -35,7 +35,7 @@ inline constexpr Key<std::u16string> kXmlPath{u"XMLPATH"};
 
 }  // namespace
 
-class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, ISkribPageCtrl> {
+class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, CSkribPageIdentity> {
  public:
   static constexpr CLSID kClsid = "C0298250-0717-4633-8BB1-2965201E76B3"_guid;
 
@@ -50,7 +50,7 @@ class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, IS
     FireGuidEvent(kSquareCreatedEvent, 0, 1);
     if (!parent) return E_INVALIDARG;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
-    InitSearchPanel();
+    search_.Attach(SelfFrame());
     ILWFrame* self = SelfFrame();
     if (!lw::FindChildAs(self, u"PageWholeContainer", &column_)) return E_FAIL;
     auto sorted = QueryAs<ILWSortContainer>(column_.get());
@@ -85,38 +85,12 @@ class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, IS
 
   HRESULT Destroy() override {
     events_.DisconnectAll();
-    box_.Reset();
-    if (drop_) drop_->CloseWindow(FALSE);
-    drop_.Reset();
+    search_.Detach();
     more_.Reset();
     list_reply_.Reset();
     text_reply_.Reset();
     info_reply_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
-  }
-
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? std::u16string(title) : std::u16string();
-    return S_OK;
   }
 
  private:
@@ -143,24 +117,6 @@ class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, IS
     panel->SetItemData(shared);
   }
 
-  void InitSearchPanel() {
-    if (!IsBoxSearchOffered()) return;
-    ComPtr<ILWFrame> container;
-    if (!lw::FindChildAs(SelfFrame(), u"SearchPanelContainer", &container) ||
-        !lw::FindChildAs(SelfFrame(), u"SkribSearchCtrl", &box_))
-      return;
-    container->SetHidden(FALSE);
-    box_->SetPromptText(BuildSearchPrompt());
-    events_.Connect(box_.get(), kSearchBoxSearch, &CSquarePageCtrl::OnSearch);
-    auto drop = Util::Core::CreateObject<ISkribSmartListNewMgr>();
-    if (drop && SUCCEEDED(drop->OnCreate(nullptr, nullptr)) && SUCCEEDED(drop->Attach(box_.get()))) drop_ = drop;
-  }
-
-  void OnSearch(IMVData* choice) {
-    BOOL visible = FALSE;
-    IsVisible(&visible);
-    if (visible && box_) SubmitBoxSearch(box_.get(), choice, BoxSearchReports::kSent);
-  }
   void OnMoreTopics(IMVData*) { SKWeb::API::JumpTopicUrl(u"im.Skrib.guangchang"); }
 
   HRESULT OnTopicListReply(LONG, UINT_PTR, IMVData* reply) {
@@ -253,13 +209,9 @@ class CSquarePageCtrl final : public lw::CLWControlImpl<ISkribSquarePageCtrl, IS
     return nullptr;
   }
 
-  ESKPAGE_TYPE type_{};
-  UINT64 key_ = 0;
-  std::u16string title_;
   CControlEventSink<CSquarePageCtrl> events_{this};
   ComPtr<ILWPanel> column_;
-  ComPtr<ILWSearchBox> box_;
-  ComPtr<ISkribSmartListNewMgr> drop_;
+  CPageSearchBox search_;
   Cs0xf744::CCsJob text_job_;
   Cs0xf7ca::CCsJob list_job_;
   Cs0xf743::CCsJob info_job_;

@@ -49,7 +49,7 @@ enum PagerIndex { kFirst = 0, kPrev = 1, kNext = 2, kLast = 3, kNoHighlight = -1
 
 }  // namespace
 
-class CHotTopicListPageCtrl final : public lw::CLWControlImpl<ISkribHotTopicListPage, ISkribPageCtrl> {
+class CHotTopicListPageCtrl final : public lw::CLWControlImpl<ISkribHotTopicListPage, CSkribPageIdentity> {
  public:
   static constexpr CLSID kClsid = CLSID_HotTopicListPageCtrl;
 
@@ -104,30 +104,6 @@ class CHotTopicListPageCtrl final : public lw::CLWControlImpl<ISkribHotTopicList
     offline_->SetHidden(TRUE);
     mgr->UpdateHotTopicPage(0, TRUE, reply_.get());
     loading_->SetHidden(FALSE);
-    return S_OK;
-  }
-
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? title : u"";
     return S_OK;
   }
 
@@ -271,9 +247,6 @@ class CHotTopicListPageCtrl final : public lw::CLWControlImpl<ISkribHotTopicList
     by_id_[id] = row;
   }
 
-  ESKPAGE_TYPE type_{};
-  UINT64 key_ = 0;
-  std::u16string title_;
   ComPtr<ILWFrame> container_, pager_, view_, loading_, no_items_, offline_;
   ComPtr<ILWEdit> page_edit_;
   ComPtr<ILWStatic> total_text_;

@@ -28,7 +28,7 @@
 #include "ui/lists/arraypage/list_tab_mgr.h"
 #include "ui/lists/common/list_actions.h"
 #include "ui/lists/common/list_pager.h"
-#include "ui/lists/common/page_identity.h"
+#include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/page_update.h"
 
@@ -67,10 +67,10 @@ bool Same(IUnknown* a, IUnknown* b) {
 
 }  // namespace
 
-class CUserListArrayPage final : public lw::CLWControlImpl<IUserListArrayPage, PageIdentity> {
+class CUserListArrayPage final : public lw::CLWControlImpl<IUserListArrayPage, CSkribPageIdentity> {
  public:
   static constexpr CLSID kClsid = "3339570E-864E-4D27-8154-A2C80129DC11"_guid;
-  using Base = lw::CLWControlImpl<IUserListArrayPage, PageIdentity>;
+  using Base = lw::CLWControlImpl<IUserListArrayPage, CSkribPageIdentity>;
 
   CUserListArrayPage() {
     followed_->SetHandler(&CUserListArrayPage::OnSelfFollowed);

@@ -28,8 +28,8 @@
 #include "ui/lists/common/list_actions.h"
 #include "ui/lists/common/list_events.h"
 #include "ui/lists/common/list_pager.h"
-#include "ui/lists/common/page_identity.h"
 #include "ui/lists/infopage/list_sub_page.h"
+#include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/page_update.h"
 
@@ -57,10 +57,10 @@ bool Same(IUnknown* a, IUnknown* b) {
 
 }  // namespace
 
-class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, PageIdentity> {
+class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageIdentity> {
  public:
   static constexpr CLSID kClsid = "02AA1947-D3E4-4666-8C7C-53FB52C33A36"_guid;
-  using Base = lw::CLWControlImpl<IListInfoPage, PageIdentity>;
+  using Base = lw::CLWControlImpl<IListInfoPage, CSkribPageIdentity>;
 
   CListInfoPage() {
     info_->SetHandler(&CListInfoPage::OnListInfoAnswer);

@@ -11,6 +11,7 @@
 #include "core/openers/api/web_jumps.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_api.h"
+#include "discover/api/search_request.h"
 #include "platform/corekit/location.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/panel.h"
@@ -48,7 +49,6 @@ constexpr char16_t kLinkStyle[] = u"com.mirevo.skrib:LinkTextNodeBlack";
 constexpr int kSearchByConstellation = 4;
 
 inline constexpr Key<std::u16string> kSearchText{u"strSearchText"};
-inline constexpr Key<INT64> kTagId{u"n64TagID"};
 inline constexpr Key<BOOL> kMyTag{u"bMyTag"};
 inline constexpr Key<int> kSearchType{u"enumSearchType"};
 
@@ -249,7 +249,7 @@ struct CUserBaseInfoLogic::State {
       FireReport(kConstellationReport.Of(uin));
       ComPtr<IMVData> search = Util::Data::CreateMVData();
       search->Set(kSearchText, text);
-      search->Set(kTagId, INT64{0});
+      search->Set(SearchRequestKey::kTagId, UINT64{0});
       search->Set(kMyTag, BOOL{FALSE});
       search->Set(kSearchType, kSearchByConstellation);
       if (Util::Core::GetService<ISkribMainFrameMgr>()) ActivateProductPage();

@@ -6,7 +6,10 @@
 
 #include "core/api/export.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/frame.h"
 #include "platform/lw/api/search_box.h"
+#include "ui/search/api/smart_list_new_mgr.h"
 
 /// Whether searching is on and at least one kind of search is allowed.
 SKRIB_EXPORT bool IsBoxSearchOffered();
@@ -21,3 +24,29 @@ enum class BoxSearchReports { kNone, kSent };
 /// permission switches choose first; a `choice` from the box's drop-down (with its
 /// "enumSearchType") marks the search as the drop-down's and may name the kind.
 SKRIB_EXPORT void SubmitBoxSearch(ILWSearchBox* box, IMVData* choice, BoxSearchReports reports);
+
+/// A page's own search box as its layout holds it: the box "SkribSearchCtrl" inside the
+/// panel "SearchPanelContainer", hidden in the layout. While searching is offered the
+/// panel shows, the box gets its prompt and the drop-down, and a submission searches
+/// while the page shows.
+class CPageSearchBox {
+ public:
+  CPageSearchBox() = default;
+  ~CPageSearchBox() { Detach(); }
+  CPageSearchBox(const CPageSearchBox&) = delete;
+  CPageSearchBox& operator=(const CPageSearchBox&) = delete;
+
+  /// Sets up the box below `page`, which outlives it; false when searching is not
+  /// offered or the layout lacks the box.
+  bool Attach(ILWFrame* page);
+  /// Lets go of the box and closes its drop-down.
+  void Detach();
+
+ private:
+  void OnSearch(IMVData* choice);
+
+  ILWFrame* page_ = nullptr;
+  ComPtr<ILWSearchBox> box_;
+  ComPtr<ISkribSmartListNewMgr> drop_;
+  CControlEventSink<CPageSearchBox> events_{this};
+};

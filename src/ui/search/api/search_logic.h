@@ -18,6 +18,7 @@
 #include "discover/api/search_request.h"
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_string.h"
 #include "platform/lw/api/panel.h"
 
 /// What the result page offers its logics; a plain interface, the logics hold a
@@ -125,6 +126,21 @@ class CSearchLogicBase {
   void ShowQC(IMVArray* suggested);
   /// 0 without a view, so that a detached logic drops its replies.
   INT GetViewSearchType();
+
+  /// Puts the items of a panel's slots back into `panel`, hidden and named by their position.
+  template <class Slots>
+  static void AttachSlotItems(ILWPanel* panel, Slots& held) {
+    panel->BeginUpdate();
+    DWORD position = 0;
+    for (auto& slot : held) {
+      CMVStringW name;
+      name.Format(u"%lu", position++);
+      slot.item->SetName(name);
+      slot.item->SetHidden(TRUE);
+      panel->AddChild(QueryAs<ILWElement>(slot.item.get()).get());
+    }
+    panel->EndUpdate();
+  }
 
  private:
   ISearchResultView* view_ = nullptr;

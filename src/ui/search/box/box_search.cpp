@@ -2,11 +2,13 @@
 
 #include "ui/search/api/box_search.h"
 
+#include "core/api/core.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/permission_api.h"
 #include "discover/api/search_request.h"
+#include "platform/lw/api/wrapper.h"
 #include "ui/search/api/smart_items.h"
 
 namespace {
@@ -72,4 +74,34 @@ void SubmitBoxSearch(ILWSearchBox* box, IMVData* choice, BoxSearchReports report
   }
   SKPage::API::OpenSearchResultPage(request.get());
   if (report) FireReport(kOpenedReport);
+}
+
+bool CPageSearchBox::Attach(ILWFrame* page) {
+  Detach();
+  if (!page || !IsBoxSearchOffered()) return false;
+  ComPtr<ILWFrame> container;
+  if (!lw::FindChildAs(page, u"SearchPanelContainer", &container) || !lw::FindChildAs(page, u"SkribSearchCtrl", &box_))
+    return false;
+  page_ = page;
+  container->SetHidden(FALSE);
+  box_->SetPromptText(BuildSearchPrompt());
+  events_.Connect(box_.get(), kSearchBoxSearch, &CPageSearchBox::OnSearch);
+  auto drop = Util::Core::CreateObject<ISkribSmartListNewMgr>();
+  if (drop && SUCCEEDED(drop->OnCreate(nullptr, nullptr)) && SUCCEEDED(drop->Attach(box_.get()))) drop_ = drop;
+  return true;
+}
+
+void CPageSearchBox::Detach() {
+  events_.DisconnectAll();
+  if (drop_) drop_->CloseWindow(FALSE);
+  drop_.Reset();
+  box_.Reset();
+  page_ = nullptr;
+}
+
+// A search asked for in the box, or chosen in its drop-down ("enumSearchType").
+void CPageSearchBox::OnSearch(IMVData* choice) {
+  BOOL visible = FALSE;
+  if (page_) page_->IsVisible(&visible);
+  if (visible && box_) SubmitBoxSearch(box_.get(), choice, BoxSearchReports::kSent);
 }

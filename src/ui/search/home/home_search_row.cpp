@@ -4,12 +4,11 @@
 
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
-#include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/search_box.h"
+#include "platform/lw/api/wrapper.h"
 #include "ui/base/api/item_ctrl.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/search/api/box_search.h"
-#include "ui/search/api/smart_list_new_mgr.h"
 
 namespace {
 
@@ -35,42 +34,22 @@ class CSkribHomeSearchRow final : public CSkribItemCtrlImpl<ISkribItemCtrl> {
 
   HRESULT Destroy() override {
     ComPtr<IUnknown> hold(Identity());
-    events_.DisconnectAll();
-    if (drop_) drop_->Destroy();
-    drop_.Reset();
-    box_.Reset();
+    search_.Detach();
     return Base::Destroy();
   }
 
  private:
   void InitSearchPanel() {
-    ComPtr<ILWFrame> container;
-    if (!IsBoxSearchOffered()) {
+    if (!search_.Attach(SelfFrame())) {
       SetHidden(TRUE);
       return;
     }
-    if (!lw::FindChildAs(SelfFrame(), u"SearchPanelContainer", &container) ||
-        !lw::FindChildAs(SelfFrame(), u"SkribSearchCtrl", &box_)) {
-      return;
-    }
-    container->SetHidden(FALSE);
-    box_->SetPromptText(BuildSearchPrompt());
-    events_.Connect(box_.get(), kSearchBoxSearch, &CSkribHomeSearchRow::OnSearch);
-    auto drop = Util::Core::CreateObject<ISkribSmartListNewMgr>();
-    if (drop && SUCCEEDED(drop->OnCreate(nullptr, nullptr)) && SUCCEEDED(drop->Attach(box_.get()))) drop_ = drop;
+    // Out of the list's Tab walk: Tab in the publishing box below keeps the focus there.
+    ComPtr<ILWControl> edit;
+    if (lw::FindChildAs(SelfFrame(), kSearchBoxEditName, &edit)) edit->SetTabStop(FALSE);
   }
 
-  // A search asked for in the box, or chosen in its drop-down ("enumSearchType").
-  void OnSearch(IMVData* choice) {
-    BOOL visible = FALSE;
-    IsVisible(&visible);
-    if (!visible || !box_) return;
-    SubmitBoxSearch(box_.get(), choice, BoxSearchReports::kSent);
-  }
-
-  ComPtr<ILWSearchBox> box_;
-  ComPtr<ISkribSmartListNewMgr> drop_;
-  CControlEventSink<CSkribHomeSearchRow> events_{this};
+  CPageSearchBox search_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribHomeSearchRow);

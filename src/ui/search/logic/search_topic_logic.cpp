@@ -387,16 +387,7 @@ class CSearchTopicLogic final : public CSearchLogicBase {
     ILWPanel* panel = panels_[panel_index].get();
     if (!panel) return;
     SKLOG(3, kSearchLogTag, u"the topic rows go back into panel %lu", panel_index);
-    panel->BeginUpdate();
-    DWORD position = 0;
-    for (auto& slot : slots_[panel_index]) {
-      CMVStringW name;
-      name.Format(u"%lu", position++);
-      slot.item->SetName(name);
-      slot.item->SetHidden(TRUE);
-      panel->AddChild(QueryAs<ILWElement>(slot.item.get()).get());
-    }
-    panel->EndUpdate();
+    AttachSlotItems(panel, slots_[panel_index]);
   }
 
   // Frees and hides the slots of `index`, inside `panel`'s bracket.

@@ -33,9 +33,9 @@ inline constexpr Key<BOOL> kPushed{kTabPushedKey};
 }  // namespace lw::tab
 
 class CMVSearchResultPageCtrl final
-    : public lw::CLWControlImpl<ISkribSearchResultPageCtrl, ISkribPageCtrl, ILWAnimationSink>,
+    : public lw::CLWControlImpl<ISkribSearchResultPageCtrl, CSkribPageIdentity, ILWAnimationSink>,
       public ISearchResultView {
-  using Base = lw::CLWControlImpl<ISkribSearchResultPageCtrl, ISkribPageCtrl, ILWAnimationSink>;
+  using Base = lw::CLWControlImpl<ISkribSearchResultPageCtrl, CSkribPageIdentity, ILWAnimationSink>;
 
  public:
   static constexpr CLSID kClsid = CLSID_SearchResultPageCtrl;
@@ -47,31 +47,6 @@ class CMVSearchResultPageCtrl final
   HRESULT Destroy() override;
   HRESULT Show(int command) override;
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
-
-  // ISkribPageCtrl
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = page_type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    page_type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = page_key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    page_key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? title : u"";
-    return S_OK;
-  }
 
   HRESULT ReSearch(BSTR text, INT type, IMVData* request) override;
 
@@ -123,10 +98,6 @@ class CMVSearchResultPageCtrl final
   void Slide();
   void OnPageButton(DWORD id, ILWElement* sender, IMVData*);
   ComPtr<ILWStatic> MakeLink();
-
-  ESKPAGE_TYPE page_type_{};
-  UINT64 page_key_ = 0;
-  std::u16string title_;
 
   INT type_ = 0;
   std::u16string search_key_;

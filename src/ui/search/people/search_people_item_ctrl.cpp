@@ -34,6 +34,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/menu_temp_parent.h"
+#include "ui/base/api/user_card_menu.h"
 #include "ui/base/user_item_keys.h"
 #include "ui/lists/api/list_btn_popup.h"
 #include "ui/profile/api/user_relation_logic.h"
@@ -79,10 +80,7 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
   using Base = lw::CLWControlImpl<ISearchPeopleItemCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_SearchPeopleItemCtrl;
 
-  CMVSearchPeopleItemCtrl() {
-    relation_sink_->SetHandler(&CMVSearchPeopleItemCtrl::OnRelationEvent);
-    block_sink_->SetHandler(&CMVSearchPeopleItemCtrl::OnBlockResult);
-  }
+  CMVSearchPeopleItemCtrl() { relation_sink_->SetHandler(&CMVSearchPeopleItemCtrl::OnRelationEvent); }
   ~CMVSearchPeopleItemCtrl() override {
     relation_.Detach();
     events_.DisconnectAll();
@@ -109,10 +107,7 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
   }
 
   HRESULT Destroy() override {
-    if (block_cookie_) {
-      if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(block_cookie_);
-      block_cookie_ = 0;
-    }
+    blocker_.Cancel();
     // The relation logic holds this item until it is told to let go.
     if (relation_bound_) relation_.Detach();
     relation_bound_ = false;
@@ -303,31 +298,14 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
     const std::u16string name = record->Value(Field::kMenuName);
     const DWORD uin = uin_;
     if (name == u"BlockUser") {
-      auto relations = Util::Core::GetService<IHostRelationService>();
-      if (!relations) return S_OK;
-      if (SKUser::API::IsMyBlock(uin)) {
-        relations->Unblock(uin, nullptr, nullptr);
-      } else {
-        if (block_cookie_) relations->CancelRequest(std::exchange(block_cookie_, 0));
-        if (FAILED(relations->Block(uin, block_sink_.get(), &block_cookie_))) block_cookie_ = 0;
-      }
-    } else if (name == u"EmptyReply") {
-      if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin);
-    } else if (name == u"GuestPage") {
-      SKPage::API::OpenGuestPage(uin);
-    } else if (name == u"PrivateMsg") {
-      SKMsg::API::OpenInputWnd_PrivateMsg(uin, nullptr);
-    } else if (name == u"ViewSrcHead") {
-      SrcHeadViewer::Show(uin, TRUE);
+      blocker_.Toggle(uin);
     } else if (name == u"ViewUserInfo") {
       FireReport(kUserInfoReport);
       SKUser::API::OpenUserInfoPage(uin);
-    } else if (name == u"AddZimoBuddy") {
-      SKMsg::API::AddBuddyPrivateMsg(uin);
-    } else if (name == u"SkribChat") {
-      SKCommon::API::OpenSKChatFrame(uin);
     } else if (name == u"ADDList") {
       AddToList(uin);
+    } else {
+      OpenFromUserCardMenu(name, uin);
     }
     return S_OK;
   }
@@ -341,16 +319,11 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
     popup->ShowAt(menu_at_.x, menu_at_.y);
   }
 
-  HRESULT OnBlockResult(LONG, UINT_PTR, IMVData*) {
-    block_cookie_ = 0;
-    return S_OK;
-  }
   HRESULT OnRelationEvent(LONG, UINT_PTR, IMVData*) { return S_OK; }
 
   DWORD uin_ = 0;
   std::u16string account_, nick_text_, head_path_;
   BOOL vip_flag_ = FALSE, star_flag_ = FALSE, member_flag_ = FALSE;
-  DWORD block_cookie_ = 0;
   POINT menu_at_{};
   bool relation_bound_ = false;
 
@@ -362,8 +335,8 @@ class CMVSearchPeopleItemCtrl final : public lw::CLWControlImpl<ISearchPeopleIte
   ComPtr<ILWButton> menu_btn_;
   ComPtr<ILWImageStatic> vip_, star_, member_;
   CUserRelationLogic relation_;
+  CUserCardBlocker blocker_;
   CCallbackSinkHolder<CallbackKeySink<CMVSearchPeopleItemCtrl>> relation_sink_{this};
-  CCallbackSinkHolder<CallbackKeySink<CMVSearchPeopleItemCtrl>> block_sink_{this};
   ComPtr<ILWControlEventListener> menu_sink_ = lw::MakeControlEventRelay(
       [this](DWORD id, ILWElement* sender, IMVData* record) { return OnPeopleMenuCommand(id, sender, record); });
   CControlEventSink<CMVSearchPeopleItemCtrl> events_{this};

@@ -12,6 +12,7 @@
 #include "core/api/main_panel_evt.h"
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
+#include "discover/api/search_request.h"
 #include "discover/api/tag_codec.h"
 #include "discover/api/user_tag_logic_mgr.h"
 #include "platform/com/dispatch.h"
@@ -200,7 +201,7 @@ TEST_F(TagCtrlTest, AClickSearchesForTheTagAndOfflineItOnlyReports) {
   ASSERT_TRUE(request);
   EXPECT_EQ(request->Value(Key<std::u16string>(u"strSearchText")), u"tea");
   EXPECT_EQ(request->Value(Key<DWORD>(u"enumSearchType")), 4u);
-  EXPECT_EQ(request->Value(Key<INT64>(u"n64TagID")), 1);
+  EXPECT_EQ(request->Value(SearchRequestKey::kTagId), 1u) << "the id goes unsigned, as the search reads it";
   EXPECT_TRUE(request->Value(Key<BOOL>(u"bMyTag")));
 
   ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"EllipsisTag").get()));

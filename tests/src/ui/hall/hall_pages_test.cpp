@@ -239,3 +239,73 @@ TEST_F(HallPagesTest, OfflineARefreshShowsThePromptAndOnlineAClickOnItLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HallPagesTest, ScrollingAddsFifteenATimeAndAHundredTwentyRowsEndInTheMoreBar) {
+  SeedChannel(kConstellation, 130);
+  OpenTab();
+  KnowLocation();
+  OpenHall();
+  ASSERT_TRUE(Until([&] { return Rows() == 15; })) << Rows();
+  for (DWORD want = 30; want <= 120; want += 15) {
+    // As a hand does: a little up, then down to the end.
+    for (int turn = 0; turn < 10 && Rows() < want; ++turn) {
+      ui::Scroll(TabPage().get(), 240);
+      ui::Scroll(TabPage().get(), -24000);
+      Until([&] { return Rows() >= want; });
+    }
+    ASSERT_EQ(Rows(), want) << "fifteen a scroll";
+  }
+  ui::Scroll(TabPage().get(), -24000);
+  Settle();
+  EXPECT_EQ(Rows(), 120u) << "no more past the limit";
+  auto more = ui::FindByText(TabPage().get(), u"See more on the web");
+  ASSERT_TRUE(more && ui::IsShown(more.get())) << "the more bar under a full list";
+  Shot("hall_more_bar");
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(more.get()));
+  Settle();
+  EXPECT_EQ(world.opened_urls().size(), 1u);
+}
+
+TEST_F(HallPagesTest, OpenedAgainTheHallShowsTheTabAndTheChannelAskedFor) {
+  SeedChannel(kConstellation, 16);
+  SeedChannel(kFood, 16, 1700100000);
+  OpenTab();
+  KnowLocation();
+  OpenHall();
+  ASSERT_TRUE(Until([&] { return Tab() == SkribBroadCastHall::kTabMicroChannel && Rows() == 15; })) << Rows();
+  ComPtr<IMVData> hot = Util::Data::CreateMVData();
+  hot->Set(HallInitKey::kPageType, BYTE{SkribBroadCastHall::kTabHotBroadcast});
+  OpenHall(hot.get());
+  EXPECT_EQ(Tab(), SkribBroadCastHall::kTabHotBroadcast);
+  ComPtr<IMVData> food = Util::Data::CreateMVData();
+  food->Set(HallInitKey::kPageType, BYTE{SkribBroadCastHall::kTabMicroChannel});
+  food->Set(HallInitKey::kChannelId, kFood);
+  OpenHall(food.get());
+  EXPECT_EQ(Tab(), SkribBroadCastHall::kTabMicroChannel);
+  ASSERT_TRUE(Until([&] { return ShowsText(QStringLiteral("channel 35 message 16")); }));
+  // An update without a tab leaves the hall as it is.
+  OpenHall(nullptr);
+  EXPECT_EQ(Tab(), SkribBroadCastHall::kTabMicroChannel);
+}
+
+TEST_F(HallPagesTest, AChannelTheServerDoesNotKnowIsAskedForAndShowsTheEmptyPrompt) {
+  SeedChannel(kConstellation, 16);
+  OpenTab();
+  KnowLocation();
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->Set(HallInitKey::kPageType, BYTE{SkribBroadCastHall::kTabMicroChannel});
+  init->Set(HallInitKey::kChannelId, DWORD{4242});
+  OpenHall(init.get());
+  ASSERT_TRUE(Until([&] {
+    auto prompt = TabPage() ? ui::Find(TabPage().get(), u"PromptStatic") : nullptr;
+    return prompt && ui::IsShown(prompt.get());
+  })) << "an unknown channel ends in the prompt, not in a loading row for good";
+  EXPECT_EQ(Rows(), 0u);
+  EXPECT_FALSE(ShowsText(QStringLiteral("channel 19 message 16")));
+  Shot("hall_unknown_channel");
+}
+
+}  // namespace

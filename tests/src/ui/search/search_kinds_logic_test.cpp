@@ -21,6 +21,7 @@
 #include "server/demo/demo_world.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/search/search_world.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr WORD kMicroblog = 0x165;
 constexpr WORD kFullText = 0xf71d, kTopicSearch = 0xf7ad, kFollowedList = 0xf722, kIsFollowed = 0xf723;
-
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
 
 class View final : public ISearchResultView {
  public:
@@ -71,17 +63,7 @@ class View final : public ISearchResultView {
 class SearchKindsLogicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::EnsureApp();
-    ComPtr<CRequestLog> hook = log;
-    world.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-      core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-    });
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoSearch(world.server().db()));
-    world.StartHost();
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSearchWorld(world, log));
     window = Util::LW::Create<ILWWindow>();
     ASSERT_EQ(window->Create(nullptr, RECT{40, 40, 560, 640}, kWindowNormal), S_OK);
     for (auto& p : panels) {

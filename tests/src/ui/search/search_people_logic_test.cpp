@@ -18,6 +18,7 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/search/search_world.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -30,15 +31,6 @@ namespace {
 constexpr WORD kUserSearch = 0xf712;
 inline constexpr Key<std::u16string> kPosition{u"cstrPosition"};
 inline constexpr Key<DWORD> kPage{u"dwPageId"};
-
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
 
 class View final : public ISearchResultView {
  public:
@@ -62,17 +54,7 @@ class View final : public ISearchResultView {
 class SearchPeopleLogicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::EnsureApp();
-    ComPtr<CRequestLog> hook = log;
-    world.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-      core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-    });
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoSearch(world.server().db()));
-    world.StartHost();
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(StartSearchWorld(world, log));
     for (auto& p : panels) {
       p = Util::LW::Create<ILWPanel>();
       ASSERT_TRUE(p);
