@@ -21,7 +21,7 @@ function(skrib_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # What the tests load from the programs' folder at run time, so that building one test program is enough.
-  foreach(needed skin skrib zimo skrib-server skrib-player lw_webengine)
+  foreach(needed skin skrib zimo skrib-server skrib-player skrib-music lw_webengine)
     if(TARGET ${needed})
       add_dependencies(${name} ${needed})
     endif()

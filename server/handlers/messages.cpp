@@ -130,6 +130,22 @@ QByteArray ServedPicture(const QByteArray& item, uint16_t file_port) {
   return out.bytes();
 }
 
+// A stored music item as a reply gives it: the address of a piece on the file port of the run. An item that does
+// not read goes out as it is.
+QByteArray ServedMusic(const QByteArray& item, uint16_t file_port) {
+  ByteReader in(item);
+  uint32_t id = 0, source = 0, reserved = 0;
+  QString url;
+  if (!in.ReadU32(id) || !in.ReadU32(source) || !in.ReadU32(reserved) || !in.ReadString16(url)) return item;
+  ByteWriter out;
+  out.WriteU32(id);
+  out.WriteU32(source);
+  out.WriteU32(reserved);
+  out.WriteString16(ServedAddress(url, file_port));
+  out.WriteBytes(in.ReadRest());
+  return out.bytes();
+}
+
 // The TLVs of a publish body; false when the list is malformed.
 bool ReadMessage(ByteReader& in, Published& out) {
   uint16_t count = 0;
@@ -538,7 +554,9 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
     uint8_t n = 0;
     while (media.Step()) {
       const QByteArray item = media.ColumnBlob(0);
-      items.WriteBytes(kind == kTlvPictures ? ServedPicture(item, request.config.file_port) : item);
+      items.WriteBytes(kind == kTlvPictures ? ServedPicture(item, request.config.file_port)
+                       : kind == kTlvMusic  ? ServedMusic(item, request.config.file_port)
+                                            : item);
       ++n;
     }
     if (n == 0) continue;

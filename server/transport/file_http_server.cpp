@@ -1,4 +1,5 @@
 #include "server/transport/file_http_server.h"
+#include "server/transport/music_files.h"
 
 #include "server/handlers/head_pictures.h"
 #include "server/handlers/session_keys.h"
@@ -81,6 +82,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
                [this](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request, db_); });
   AddHeadRoutes(*http_, db_, &port_);
   AddWebKitRoutes(*http_, db_);
+  AddMusicRoutes(*http_);
   // No browser guesses another type than the one given.
   http_->afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest&) {
     response.setHeader("X-Content-Type-Options", "nosniff");

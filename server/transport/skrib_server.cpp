@@ -3,6 +3,7 @@
 #include "server/demo/demo_accounts.h"
 #include "server/demo/demo_channels.h"
 #include "server/demo/demo_lists.h"
+#include "server/demo/demo_music.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_pictures.h"
 #include "server/demo/demo_search.h"
@@ -42,9 +43,10 @@ bool SkribServer::Start(QString& error) {
   const QFileInfo db_file(db_path);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
   if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
-      (options_.demo_world && (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) ||
-                               !SeedDemoSearch(db_) || !SeedDemoPictures(db_, files_->pictures()) ||
-                               !SeedDemoChannels(db_, files_->pictures()) || !SeedDemoTopics(db_)))) {
+      (options_.demo_world &&
+       (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) || !SeedDemoSearch(db_) ||
+        !SeedDemoPictures(db_, files_->pictures()) || !SeedDemoChannels(db_, files_->pictures()) ||
+        !SeedDemoTopics(db_) || !SeedDemoMusic(db_)))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

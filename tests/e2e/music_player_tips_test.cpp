@@ -92,7 +92,7 @@ TEST_F(MusicPlayerTipsTest, APlayerThatCannotBeMadeOffersItsRepairInTheYellowBar
 }
 
 TEST_F(MusicPlayerTipsTest, MusicAskedToPlayShowsTheMiniPlayerInTheMusicPanel) {
-  // Without the music manager nothing shows and nothing breaks.
+  // Before any music was asked for there is no mini player: nothing shows and nothing breaks.
   FireMusic(&ISkribMusicPlayerEvt::OnNotifyPlayMusic);
   EXPECT_FALSE(ui::Find(panel->window(), u"InfoText")) << "no tip for music";
 

@@ -27,6 +27,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/address_service.h"
+#include "zimo/services/app_center.h"
 #include "zimo/services/buddy_groups.h"
 #include "zimo/services/buddy_info_service.h"
 #include "zimo/services/buddy_newest_start.h"
@@ -51,6 +52,7 @@
 #include "zimo/services/login_key_service.h"
 #include "zimo/services/msg_data_fetch_service.h"
 #include "zimo/services/msg_operation_service.h"
+#include "zimo/services/music_install.h"
 #include "zimo/services/picture_viewer_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/relation_service.h"
@@ -133,6 +135,7 @@ bool ZimoHost::OpenProfile(std::string* error) {
   if (!KeyStore::UseFile(Wide((fs::path(options_.profile_dir) / "keys.json").string()))) {
     HostLog("store", "damaged key store set aside; starting with an empty one");
   }
+  InstallMusicPrograms(fs::absolute(options_.plugin_dir).u16string());
   const fs::path user(user_dir());
   settings_db_ =
       ProfileDb::Open((user / "settings.db").string(), std::string(kSettingsSchema) + kContactCacheSchema, error);
@@ -206,6 +209,8 @@ void ZimoHost::InstallCommandChannel() {
 
 void ZimoHost::InstallServices() {
   CHostCore* core = core_.get();
+  ComPtr<IHostAppCenter> app_center = MakeAppCenter();
+  core->AddHostService(IHostAppCenter::kIid, [app_center] { return ComPtr<IUnknown>(app_center.get()); });
   core->AddHostService(IFaceService::kIid, [] { return ComPtr<IUnknown>(MakeFaceService().get()); });
   ComPtr<IUnknown> buddy_groups = MakeBuddyGroups();
   core->AddHostService(IHostBuddyGroups::kIid, [buddy_groups] { return buddy_groups; });

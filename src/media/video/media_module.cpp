@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/api/core.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
@@ -11,6 +12,7 @@
 #include "media/api/icon_ctrls.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
+#include "media/api/music_mgr.h"
 #include "media/api/thumbnail_ctrl.h"
 #include "media/api/video_thumbnail_ctrl.h"
 #include "net/api/cs_callback_sink.h"
@@ -24,6 +26,9 @@ namespace {
 
 inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<ComPtr<IMVArray>> kVideos{u"arrVideoUrl"};
+inline constexpr Key<ComPtr<IMVArray>> kMusics{u"arrMusicUrl"};
+constexpr char16_t kMusicName[] = u"MediaMusic";
+constexpr LONG kMusicLineHeight = 20;
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<DWORD> kPicWidth{u"dwImgWidth"};
 inline constexpr Key<DWORD> kPicHeight{u"dwImgHigh"};
@@ -113,6 +118,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     for (auto& icon : spare_icons_) icon->Destroy();
     for (auto& icon : video_icons_) icon->Destroy();
     for (auto& icon : spare_video_icons_) icon->Destroy();
+    DropMusic();
   }
 
   DWORD GetModuleId() override { return origin() ? kModOriginMedia : kModMedia; }
@@ -124,6 +130,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       if (video_) video_->SetHidden(TRUE);
       for (auto& icon : icons_) icon->SetHidden(TRUE);
       for (auto& icon : video_icons_) icon->SetHidden(TRUE);
+      for (auto& line : music_) line->SetHidden(TRUE);
     }
     return S_OK;
   }
@@ -140,6 +147,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     thumb_.Reset();
     video_.Reset();
     RecycleIcons();
+    DropMusic();
     rect_ = RECT{};
     laid_out_ = false;
     return S_OK;
@@ -156,6 +164,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     viewer_msg_id_ = GetItemMsgId();
     compact_ = (flags_ & EDataFlag_Style2000) != 0;
     laid_out_ = false;
+    InitMusic(record);
     if (compact_) return InitIcons(record);
     if (count_ > 0) {
       if (!thumb_) {
@@ -209,6 +218,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     } else {
       LayoutMedia(anchor);
     }
+    LayoutMusic(anchor);
     if (!Empty(rect_) && rect_.bottom > io->bottom) io->bottom = rect_.bottom;
     return S_OK;
   }
@@ -224,6 +234,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       for (size_t i = 0; i < icons_.size() && i < icon_at_.size(); ++i) Place(icons_[i].get(), icon_at_[i]);
       for (size_t i = 0; i < video_icons_.size() && icons_.size() + i < icon_at_.size(); ++i)
         Place(video_icons_[i].get(), icon_at_[icons_.size() + i]);
+      for (size_t i = 0; i < music_.size() && i < music_at_.size(); ++i) Place(music_[i].get(), music_at_[i]);
     }
     return S_OK;
   }
@@ -293,6 +304,51 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   }
 
  private:
+  // A music line for each piece of the message, made by the music manager, which keeps it told of the play state.
+  void InitMusic(IMVData* record) {
+    DropMusic();
+    ComPtr<IMVArray> musics = record->Value(kMusics);
+    auto manager = musics && musics->GetCount() ? Util::Core::GetService<ISkribMusicMgr>() : nullptr;
+    for (DWORD i = 0; manager && i < musics->GetCount(); ++i) {
+      ComPtr<IMVData> music = RecordAt(musics.get(), i);
+      ComPtr<ILWControl> line;
+      if (!music || FAILED(manager->CreateMusicItem(msg_id_, music.get(), ItemFrame(), line.Put())) || !line) {
+        continue;
+      }
+      ComPtr<ILWFrame> parent;
+      line->GetParent(parent.Put());
+      if (!parent && ItemFrame()) ItemFrame()->AddChild(line.get());
+      line->SetName(kMusicName);
+      line->SetHidden(FALSE);
+      music_.push_back(line);
+    }
+  }
+
+  void DropMusic() {
+    for (auto& line : music_) line->Destroy();
+    music_.clear();
+    music_at_.clear();
+  }
+
+  /// The music lines go under the pictures and videos, one a line, as wide as they want within the row.
+  void LayoutMusic(RECT anchor) {
+    music_at_.clear();
+    if (music_.empty()) return;
+    const LONG width = anchor.right - anchor.left;
+    LONG top = Empty(rect_) ? anchor.bottom : rect_.bottom;
+    const LONG start = top;
+    for (auto& line : music_) {
+      SIZE s = Measure(line.get(), width);
+      s.cx = std::min(s.cx, width);
+      top += kMediaGap;
+      music_at_.push_back(RECT{anchor.left, top, anchor.left + s.cx, top + kMusicLineHeight});
+      top += kMusicLineHeight;
+    }
+    top += kMediaGap;
+    rect_ = RECT{anchor.left, Empty(rect_) ? start : rect_.top, anchor.right, top};
+    laid_out_ = true;
+  }
+
   UINT64 GetItemMsgId() const {
     UINT64 id = 0;
     if (ComPtr<ISkribMsgItemData> data = ItemData()) data->GetMsgId(&id);
@@ -503,6 +559,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   std::vector<ComPtr<ISkribImageIconCtrl>> icons_, spare_icons_;
   std::vector<ComPtr<ISkribVideoIconCtrl>> video_icons_, spare_video_icons_;
   std::vector<RECT> icon_at_;
+  std::vector<ComPtr<ILWControl>> music_;
+  std::vector<RECT> music_at_;
   std::set<std::u16string> pending_;
   CCallbackSinkHolder<ImageLogicSink<CMediaModuleBase>> image_sink_{this};
   Subscription image_listen_;

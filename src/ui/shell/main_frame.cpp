@@ -18,6 +18,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/relays.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/os/clock.h"
 #include "platform/services/account_store.h"
@@ -48,6 +49,8 @@ constexpr char16_t kLayout[] = u"\\Skrib\\SkribMainFrame.xml|MainFrame";
 constexpr GUID kFrameOpenedEvent = "C5BD2C3A-2DCD-45AB-8A35-7D33A7E12144"_guid;
 constexpr GUID kFindPage = "EDC2940F-6977-4E59-B0F6-66938C2385FC"_guid;
 constexpr DWORD kFrameCreatedDelayMs = 2000;
+// Where the pages start under the banner and its line.
+constexpr LONG kPagesTop = 45;
 constexpr DWORD kFrameCreatedTimer = 1;
 constexpr DWORD kBannerPageClose = 0x10001;
 constexpr BYTE kStartupPermissions = 7;
@@ -285,13 +288,35 @@ class CSkribMainFrame final
     ComPtr<ILWControl> player;
     if (music_panel_ && SUCCEEDED(music->GetMiniPlayer(music_panel_.get(), player.Put())) && player) {
       player->SetHidden(FALSE);
+      ShowMusicPanel(player.get());
     }
     return S_OK;
   }
   HRESULT OnShowRepairMusicdllTips() override { return S_OK; }
 
  private:
-  ~CSkribMainFrame() override { timer_.Reset(); }
+  ~CSkribMainFrame() override {
+    timer_.Reset();
+    lw::ResetRelay(player_gone_.get());
+  }
+
+  // The panel under the pages is as high as the player while one shows, and goes with it.
+  void ShowMusicPanel(ILWControl* player) {
+    SIZE size{};
+    player->GetSize(&size);
+    if (size.cy <= 0) return;
+    music_panel_->SetSize(lw::kNoLimit, size.cy);
+    music_panel_->SetHidden(FALSE);
+    page_panel_->SetMargin(RECT{0, kPagesTop, 0, size.cy});
+    if (!player_gone_) {
+      player_gone_ = lw::MakeDestroyRelay([this](ILWElement*) {
+        if (music_panel_) music_panel_->SetHidden(TRUE);
+        if (page_panel_) page_panel_->SetMargin(RECT{0, kPagesTop, 0, 0});
+        return S_OK;
+      });
+    }
+    player->AddDestroyListener(player_gone_.get());
+  }
 
   void OnBannerPageClose(IMVData* record) {
     if (!record) return;
@@ -308,6 +333,7 @@ class CSkribMainFrame final
   }
 
   ComPtr<ILWFrame> banner_panel_, page_panel_, music_panel_;
+  ComPtr<ILWDestroyListener> player_gone_;
   ComPtr<ISkribBannerCtrl> banner_;
   ComPtr<CSkribFirstLoader> first_loader_ = com::Make<CSkribFirstLoader>();
   shell::CSkribYellowBarMgr yellow_bar_;

@@ -1,0 +1,74 @@
+#include "music_client/client_core.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace music_client {
+
+namespace {
+
+constexpr qint32 kOk = 0;
+constexpr qint32 kInvalidArg = static_cast<qint32>(0x80070057u);
+constexpr qint32 kNotImpl = static_cast<qint32>(0x80004001u);
+constexpr qint32 kAccessDenied = static_cast<qint32>(0x80070005u);
+constexpr char kScheme[] = "skribmusic";
+
+}  // namespace
+
+QJsonObject ClientCore::Handle(const QJsonObject& request) {
+  const QString op = request.value("op").toString();
+  QJsonObject answer;
+  qint32 hr = kOk;
+  if (op == "ping" || op == "attach" || op == "release") {
+    hr = kOk;
+  } else if (op == "get") {
+    if (request.value("name").toString() == "TunoraPlayerProperty_dwZimoNumber") {
+      answer["value"] = static_cast<qint32>(account_);
+    } else {
+      hr = kInvalidArg;
+    }
+  } else if (op == "set") {
+    const QString name = request.value("name").toString();
+    if (name == "TunoraControlProperty_dwZimoUin") {
+      pending_uin_ = request.value("value").toInteger();
+    } else if (name == "TunoraControlProperty_strKey") {
+      pending_key_ = request.value("value").toString();
+    } else {
+      hr = kInvalidArg;
+    }
+  } else if (op == "login") {
+    // An account signs in only with its key.
+    if (pending_uin_ <= 0 || pending_key_.isEmpty()) {
+      hr = kAccessDenied;
+    } else {
+      account_ = pending_uin_;
+      changed_();
+    }
+  } else if (op == "open") {
+    hr = TakeSong(request.value("address").toString());
+  } else if (op == "quit") {
+    quitting_ = true;
+  } else if (op == "songs") {
+    answer["songs"] = songs_;
+  } else {
+    hr = kNotImpl;
+  }
+  answer["hr"] = hr;
+  return answer;
+}
+
+qint32 ClientCore::TakeSong(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String(kScheme) || url.path() != "play") return kInvalidArg;
+  const QUrlQuery query(url);
+  QJsonObject song;
+  for (const char* key : {"uin", "id", "name", "singer", "url"}) {
+    if (query.hasQueryItem(key)) song[key] = query.queryItemValue(key, QUrl::FullyDecoded);
+  }
+  if (!song.contains("id") && !song.contains("url")) return kInvalidArg;
+  songs_.append(song);
+  changed_();
+  return kOk;
+}
+
+}  // namespace music_client

@@ -1,0 +1,53 @@
+#pragma once
+// The music client: a program installed beside the host that plays on what the mini
+// player hands it. One short connection a hand-over: find the client (starting it
+// when it does not run), make sure it is signed in with the host's user (asking
+// before another account is replaced), hand it the song and let go. Without a
+// client the host's application centre offers one. UI thread only.
+//
+//   CTunoraInterface client;
+//   client.OpenWithClient(BuildClientCommand(uin, id, source, name, singer, url));
+//   client.Disconnect(0);
+
+#include <memory>
+#include <string>
+
+#include "platform/com/types.h"
+
+/// Where the installer of the music client leaves its folder.
+inline constexpr char16_t kClientKey[] = u"Software\\Mirevo\\Tunora";
+inline constexpr char16_t kClientInstallValue[] = u"Install";
+inline constexpr char16_t kClientProgram[] = u"skrib-music";
+
+/// The client's address for a song: the service's music by its id, other music by its
+/// name, singer and address. Values from another user's message are percent-encoded
+/// and the template is filled in one pass.
+std::u16string BuildClientCommand(DWORD uin, DWORD music_id, DWORD source_id, const std::u16string& name,
+                                  const std::u16string& singer, const std::u16string& url);
+
+/// Where the installed client listens for this host's user; empty without a client.
+std::u16string MusicClientEndpoint();
+
+class CTunoraInterface {
+ public:
+  CTunoraInterface();
+  ~CTunoraInterface();
+  CTunoraInterface(const CTunoraInterface&) = delete;
+  CTunoraInterface& operator=(const CTunoraInterface&) = delete;
+
+  /// TRUE when the client is there and signed in with the host's user.
+  BOOL ConnectClient();
+  /// Connects, then hands the client `command` as one argument of its program (nothing
+  /// for an empty command). ConnectClient's result.
+  BOOL OpenWithClient(const std::u16string& command);
+  /// Lets go of the client; the value is not read.
+  HRESULT Disconnect(DWORD value);
+
+ private:
+  struct Link;
+  BOOL CreateInstance();
+  void RegisterClient();
+  void Login();
+  void Release(bool tell_client);
+  std::unique_ptr<Link> link_;
+};
