@@ -24,6 +24,7 @@
 #include "platform/services/app_center.h"
 #include "platform/services/contact.h"
 #include "platform/services/key_store.h"
+#include "platform/services/url.h"
 #include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
 #include "support/test_world.h"
@@ -175,7 +176,7 @@ TEST_F(MusicPlayTest, AClickOnASongLineOpensThePlayerWhichTellsTheLineEachState)
   ASSERT_TRUE(Player(u"staticMusicInfo")) << "the mini player shows in the tab";
   ASSERT_EQ(fake.opened, std::vector<std::u16string>{u"http://m.example/a.mp3"});
   EXPECT_EQ(State(first.get()), SkribMusic::EOpening);
-  EXPECT_EQ(Info(), LoadPluginString(u"SkribMusic_Loding"));
+  EXPECT_EQ(Info(), u"Loading the music...");
   ui::Screenshot(panel->window(), "music_player_opening");
 
   Report(SkribMusic::EPlaying);
@@ -247,7 +248,7 @@ TEST_F(MusicPlayTest, APieceThatDoesNotComeEndsInTheTimeOutAndTheSongLineComesBa
   EXPECT_EQ(Info(), LoadPluginString(u"SkribMusic_Loding"));
   world.Advance(1s);
   ui::Idle();
-  EXPECT_EQ(Info(), LoadPluginString(u"Skrib_MusicTimeout"));
+  EXPECT_EQ(Info(), u"The music took too long to come. Try again later.");
   EXPECT_EQ(State(line.get()), SkribMusic::EIdle);
   EXPECT_GE(fake.stops, 1);
   ui::Screenshot(panel->window(), "music_player_timeout");
@@ -282,7 +283,7 @@ TEST_F(MusicPlayTest, WithoutAnInstalledPlayerTheRepairIsOfferedAndTheLineSaysWh
   ComPtr<ISkribMusicItemCtrl> line = Line(41, Music(8, 1, PieceUrl("choir.wav"), u"Hymn", u"D").get(), 4);
   ASSERT_TRUE(ClickIcon(line.get()));
   EXPECT_EQ(repair->repairs, 1);
-  EXPECT_EQ(Info(), LoadPluginString(u"SkribMusic_Abnormal_Error"));
+  EXPECT_EQ(Info(), u"The music player does not work. Repair it, then try again.");
   EXPECT_EQ(State(line.get()), SkribMusic::EIdle);
   ui::Screenshot(panel->window(), "music_player_not_installed");
   // Each try asks again.
@@ -291,12 +292,16 @@ TEST_F(MusicPlayTest, WithoutAnInstalledPlayerTheRepairIsOfferedAndTheLineSaysWh
 }
 
 TEST(MusicNumbers, SeedAddressesAndVersionsKeepTheirRules) {
-  const std::u16string base = LoadPluginString(u"SkribMusic_tpcUrl");
+  support::TestWorld world;
+  CFmtString root;
+  root.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
+  const std::u16string base = root.DoFormat(LoadPluginString(u"SkribMusic_tpcUrl"));
   EXPECT_EQ(BuildSeedUrl(5, u"http://m.example/A.MP3"), base + u"30000005.tpt");
   EXPECT_EQ(BuildSeedUrl(40000000, u"http://m.example/a.wma"), base + u"40000000.tpt");
   // A ".wma" counts before an ".mp3".
   EXPECT_EQ(BuildSeedUrl(1, u"http://m.example/a.mp3.wma"), base + u"12000001.tpt");
   EXPECT_EQ(BuildSeedUrl(1, u"http://m.example/a.wav"), u"");
+  EXPECT_TRUE(base.starts_with(u"http://") && base.ends_with(u"/music/seed/")) << "the configured base";
   const struct {
     const char16_t* a;
     int sign;
@@ -308,6 +313,7 @@ TEST(MusicNumbers, SeedAddressesAndVersionsKeepTheirRules) {
 }
 
 TEST(MusicNumbers, WordsOfAnotherUsersMessageReachTheClientAsOneEncodedValue) {
+  support::TestWorld world;
   const std::u16string name = u"Say \"yes\" & go; rm -rf /";
   const std::u16string command =
       BuildClientCommand(10001, 0, 2, name, u"A & B", u"http://m.example/a b.mp3?x=1&y=\"2\"; rm");

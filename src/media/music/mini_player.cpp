@@ -22,6 +22,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
+#include "platform/services/url.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
@@ -92,7 +93,9 @@ std::u16string BuildSeedUrl(DWORD music_id, const std::u16string& url) {
     return {};
   }
   if (music_id < offset) music_id += offset;
-  const std::u16string seed = LoadPluginString(u"SkribMusic_tpcUrl") + Decimal(music_id) + u".tpt";
+  CFmtString base;
+  base.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
+  const std::u16string seed = base.DoFormat(LoadPluginString(u"SkribMusic_tpcUrl")) + Decimal(music_id) + u".tpt";
   SKLOG(kLogLevel, kTag, u"seed link %s", seed.c_str());
   return seed;
 }

@@ -329,6 +329,7 @@ TEST_F(ImageEditorTest, AFileThatIsNoPictureToEditIsRefusedWithAReasonAndNoWindo
     SkribImageHelper::OpenLocalImageForEdit(path, calls.get(), kCookie);
     ui::Idle();
     EXPECT_EQ(said, c.reason);
+    EXPECT_FALSE(LoadPluginString(c.reason).starts_with(u"Skrib:")) << "the reason is a text of the bundle";
     EXPECT_FALSE(editor());
     ASSERT_EQ(calls->calls.size(), 1u);
     EXPECT_EQ(calls->calls[0].result, CALLBACK_RESULT_FAILED);
