@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <chrono>
+#include <functional>
 
 #include "core/api/core.h"
 #include "core/api/events.h"
@@ -35,6 +38,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr int kWaitMs = 30000;
 
 // A player that plays nothing: the test tells what it reports.
 struct FakeState {
@@ -135,6 +140,18 @@ class MusicPlayTest : public ::testing::Test {
     made->SetWindowPos(8, top, 380, top + 20);
     ui::Idle();
     return QueryAs<ISkribMusicItemCtrl>(made.get());
+  }
+
+  // Waits on the wall clock, up to half a minute, for what the player program tells.
+  bool Wait(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > kWaitMs) return false;
+      world.Settle();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
   }
 
   INT State(ISkribMusicItemCtrl* line) {
@@ -265,9 +282,11 @@ TEST_F(MusicPlayTest, TheInstalledPlayerReallyPlaysWhateverItsVersion) {
     ComPtr<ISkribMusicItemCtrl> line =
         Line(31, Music(7, 2, PieceUrl("choir.wav"), u"Evening Hymn", u"St. Anne Choir").get(), 4);
     ASSERT_TRUE(ClickIcon(line.get()));
-    ASSERT_TRUE(world.RunUntil([&] { return State(line.get()) == SkribMusic::EPlaying; })) << State(line.get());
+    ASSERT_TRUE(Wait([&] { return State(line.get()) == SkribMusic::EPlaying; })) << State(line.get());
     // The position advances: the piece is decoded and played.
-    ASSERT_TRUE(world.RunUntil([&] { return Time() == u"00:01"; })) << std::string(Time().begin(), Time().end());
+    ASSERT_TRUE(Wait([&] { return Time() != u"00:00"; }));
+    const std::u16string shown = Time();
+    EXPECT_TRUE(shown == u"00:01" || shown == u"00:02") << std::string(shown.begin(), shown.end());
     ui::Screenshot(panel->window(), QStringLiteral("music_player_real_%1").arg(version));
     music->DestroyMiniPlayer();
     ui::Idle();

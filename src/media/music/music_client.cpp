@@ -25,8 +25,8 @@ constexpr int kLogLevel = 3;
 // The install value is read as into a buffer of this many characters, its end kept for the terminator.
 constexpr std::size_t kInstallChars = 260;
 constexpr int kConnectMs = 200;
-// How long a started client is waited for.
-constexpr int kStartMs = 1000;
+// How long a started client is waited for: until it listens, a program of its own that starts its window first.
+constexpr int kStartMs = 3000;
 constexpr int kAnswerMs = 2000;
 constexpr char16_t kRegisterArgument[] = u"/RegServer";
 constexpr char16_t kEndpointArgument[] = u"--endpoint";

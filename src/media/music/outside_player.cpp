@@ -16,8 +16,8 @@ namespace {
 
 constexpr char16_t kTag[] = u"Skrib|Music";
 constexpr int kLogLevel = 3;
-// How long a command waits for the player's answer.
-constexpr int kAnswerMs = 3000;
+// How long a command waits for the player's answer; the first one waits for the program's start too.
+constexpr int kAnswerMs = 5000;
 constexpr char16_t kDefaultName[] = u"SkribMusic";
 constexpr char16_t kParamName[] = u"PlayerParam_XmlDocument";
 constexpr LONG kVersionInfo = 4;
