@@ -309,7 +309,6 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
       qWarning("server: dropping command 0x%x sub-command 0x%x for %u: its deadline passed before it was served",
                frame.command, sub_command.value_or(0), frame.uin);
     }
-    if (observer_) observer_(frame.command, sub_command, connection.uin);
     SendReply(connection, EncodeFrame(Frame{FrameKind::kExpired, frame.command, frame.sequence, frame.uin, {}}));
     return;
   }

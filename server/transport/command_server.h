@@ -41,8 +41,8 @@ inline constexpr uint8_t kSignInTakesTimedRequests = 0x01;
 
 class CommandServer {
  public:
-  /// Sees every request after it was dealt with, with the uin of its connection; the sub-command is missing when
-  /// the header could not be read.
+  /// Sees every request after it was dealt with (not one dropped past its deadline), with the uin of its connection;
+  /// the sub-command is missing when the header could not be read.
   using RequestObserver = std::function<void(uint16_t command, std::optional<uint16_t> sub_command, uint32_t uin)>;
 
   CommandServer(Database& db, ServiceConfig config, Admission admission);
