@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <iostream>
 #include <set>
@@ -37,6 +41,7 @@
 #include "platform/taskline/manual_clock.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
+#include "server/store/database.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
@@ -176,6 +181,72 @@ TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
   // Back to the buddies: the tab is left.
   ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"TabBuddies").get()));
   EXPECT_FALSE(SKCommon::API::GetTempBool(u"bSkribTabSelected", TRUE));
+}
+
+TEST_F(ShellTabTest, TheHostOpensOnTheTabTheUserLeft) {
+  auto reopen = [&] {
+    panel_->Close();
+    panel_.reset();
+    ui::Idle();
+    world_.Restart();
+    ASSERT_TRUE(world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    OpenPanel();
+    Settle();
+  };
+  OpenPanel();
+  OpenTab();
+  reopen();
+  EXPECT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return ui::IsShown(ui::Find(panel_->window(), u"SKHomeBtn").get());
+  })) << "the microblog tab is in front again";
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel_->window(), u"BuddyPage").get()));
+  ui::Screenshot(panel_->window(), "shell_reopened_on_the_tab");
+
+  ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"TabBuddies").get()));
+  reopen();
+  world_.Advance(1s);
+  ui::Idle();
+  EXPECT_TRUE(ui::IsShown(ui::Find(panel_->window(), u"BuddyPage").get())) << "and the contacts when they were left";
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel_->window(), u"SKHomeBtn").get()));
+}
+
+TEST_F(ShellTabTest, TheHeaderShowsTheAccountsOwnHeadKeptForTheNextStart) {
+  ASSERT_TRUE(server::SeedDemoUsers(world_.server().db()));
+  QImage drawn(16, 16, QImage::Format_RGB32);
+  drawn.fill(Qt::red);
+  QByteArray png;
+  QBuffer out(&png);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly) && drawn.save(&out, "PNG"));
+  const auto self = static_cast<int64_t>(Util::Contact::GetSelfUin());
+  server::Statement head = world_.server().db().Prepare(
+      "INSERT OR REPLACE INTO head_pictures (uin, content_type, data) VALUES (?1, 'image/png', ?2)");
+  head.Bind(1, self).Bind(2, png);
+  ASSERT_TRUE(head.Run());
+  server::Statement named = world_.server().db().Prepare("UPDATE profiles SET head_url = ?2 WHERE uin = ?1");
+  named.Bind(1, self).Bind(2, QStringLiteral("/head/%1/pic").arg(self));
+  ASSERT_TRUE(named.Run());
+  const std::u16string kept = QString::fromStdString(world_.host().user_dir() + "/own_head").toStdU16String();
+  auto shown = [&] {
+    std::u16string image;
+    auto avatar = QueryAs<ILWImageStatic>(ui::Find(panel_->window(), u"SelfAvatar").get());
+    if (avatar) avatar->GetImage(&image);
+    return image;
+  };
+  OpenPanel();
+  ASSERT_TRUE(world_.RunUntil([&] { return shown() == kept; })) << "the head came from the server";
+  const QImage kept_head(QString::fromStdU16String(kept));
+  EXPECT_EQ(kept_head.pixelColor(8, 8), QColor(Qt::red));
+  ui::Screenshot(panel_->window(), "shell_own_head");
+
+  // Without the server the next start shows the head it kept.
+  panel_->Close();
+  panel_.reset();
+  world_.StopHost();
+  world_.StopServer();
+  world_.StartHost();
+  OpenPanel();
+  EXPECT_EQ(shown(), kept);
 }
 
 TEST_F(ShellTabTest, TheFrameFollowsTheAccountsRights) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/api/main_panel_page.h"
@@ -26,8 +27,10 @@
 #include "platform/services/buddy_groups.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
+#include "platform/services/host_download_service.h"
 #include "platform/services/host_ext_mgr.h"
 #include "platform/services/host_notify_hook.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/user_record_service.h"
@@ -38,6 +41,7 @@
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
 #include "zimo/services/tip_switch.h"
+#include "zimo/services/user_data_codec.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/buddy_menu.h"
 #include "zimo/windows/plugin_windows.h"
@@ -62,6 +66,11 @@ constexpr LONG kTabTipGap = 4;
 constexpr GUID kMicroblogPage = "131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A"_guid;
 constexpr CLSID kDragTabTip = "92A636F4-21F0-4C3F-AD72-200F9629CAAC"_guid;
 constexpr DWORD kSettleMs = 3000;
+// The host's own option that keeps the tab in front across runs: 0 for the contacts, else the first 32 bits of its
+// page's id.
+constexpr DWORD kLastTabOption = 0x10015;
+// A head's address names its picture of one size after it: this one is sharp in the header's 40 pixels.
+constexpr char16_t kHeadSize[] = u"/100";
 constexpr qint64 kPageWaitMs = 20000;  // a screenshot's page: how long its tab may take to come
 constexpr int kPageStepMs = 50;
 
@@ -83,7 +92,13 @@ class MainWindow::Impl {
   bool Create(int cascade);
   void SetSelf(std::u16string_view name, bool online);
   /// The server answered the ask for the own record, with `nick` or with nothing (empty).
-  void SelfNameAnswered(std::u16string_view nick, bool online);
+  void SelfNameAnswered(std::u16string_view nick, std::u16string_view head, bool online);
+  void FetchHead(std::u16string_view url);
+  void ShowHead();
+  void SetHeadFile(std::string path) {
+    head_file_ = std::move(path);
+    ShowHead();
+  }
   void SetConnected(bool connected);
   void ShowStatusMenu();
   void OpenTagsWindow();
@@ -126,6 +141,7 @@ class MainWindow::Impl {
   ComPtr<ILWWindow> tab_tip_;
   std::u16string active_;
   DWORD active_how_ = kTabSelectedAtStart;
+  std::optional<DWORD> kept_tab_;  // the tab that was in front when the last run ended, until its page comes
 
  private:
   void Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page);
@@ -159,6 +175,9 @@ class MainWindow::Impl {
   ComPtr<IUnknown> tab_mgr_;
   ComPtr<IUnknown> page_notify_;
   ComPtr<IUnknown> self_name_sink_;
+  ComPtr<ILWImageStatic> avatar_;
+  std::string head_file_;
+  ComPtr<IUnknown> head_sink_;  // the download of the own head under way
   DWORD self_uin_ = 0;
   bool self_name_open_ = false;  // the server has not answered the last ask for the own record
   bool self_named_ = false;      // the nick above the status is the server's
@@ -239,21 +258,47 @@ class SelfNameSink final : public com::Object<IMVCallbackKey> {
   SelfNameSink(MainWindow::Impl* owner, DWORD uin) : owner_(owner), uin_(uin) {}
   void Cut() { owner_ = nullptr; }
   HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
-    std::u16string nick;
+    std::u16string nick, head;
     ComPtr<IMVArray> accounts = reply ? reply->Value(kUinInfoList) : nullptr;
     for (DWORD i = 0; owner_ && result == CALLBACK_RESULT_SUCCEED && accounts && i < accounts->GetCount(); ++i) {
       ComPtr<IMVData> account;
       if (!accounts->GetAt(i, &account) || !account || account->Value(AccountKey::kUin) != uin_) continue;
       nick = account->Value(AccountKey::kNick);
+      head = account->Value(HostUserKey::kHeadUrl);
       if (!nick.empty()) break;
     }
-    if (owner_) owner_->SelfNameAnswered(nick, Util::Contact::IsOnline(uin_));
+    if (owner_) owner_->SelfNameAnswered(nick, head, Util::Contact::IsOnline(uin_));
     return S_OK;
   }
 
  private:
   MainWindow::Impl* owner_;
   DWORD uin_;
+};
+
+// The download of the own head: it is shown once it is there whole.
+class HeadSink final : public com::Object<IHostDownloadTaskCallback> {
+ public:
+  HeadSink(MainWindow::Impl* owner, std::string fetched, std::string kept)
+      : owner_(owner), fetched_(std::move(fetched)), kept_(std::move(kept)) {}
+  void Cut() { owner_ = nullptr; }
+  HRESULT OnTaskCreated(UINT64) override { return S_OK; }
+  HRESULT OnTaskStarted(UINT64) override { return S_OK; }
+  HRESULT OnTaskProgress(UINT64, UINT64, UINT64) override { return S_OK; }
+  HRESULT OnTaskComplete(UINT64, DWORD error) override {
+    // The kept head is replaced whole, so that a failed download leaves the last one.
+    const bool ok = error == kDownloadOk && QFile::exists(QString::fromStdString(fetched_)) &&
+                    (!QFile::exists(QString::fromStdString(kept_)) || QFile::remove(QString::fromStdString(kept_))) &&
+                    QFile::rename(QString::fromStdString(fetched_), QString::fromStdString(kept_));
+    if (!ok) QFile::remove(QString::fromStdString(fetched_));
+    if (ok && owner_) owner_->ShowHead();
+    return S_OK;
+  }
+  HRESULT OnTaskRemoved(UINT64) override { return S_OK; }
+
+ private:
+  MainWindow::Impl* owner_;
+  std::string fetched_, kept_;
 };
 
 }  // namespace
@@ -299,6 +344,7 @@ bool MainWindow::Impl::Create(int cascade) {
   ComPtr<ILWFrame> buddy_page;
   lw::FindChildAs(self, u"SelfName", &name_);
   lw::FindChildAs(self, u"SelfStatus", &status_);
+  lw::FindChildAs(self, u"SelfAvatar", &avatar_);
   lw::FindChildAs(self, u"SelfStatusDot", &dot_);
   lw::FindChildAs(self, u"TabStrip", &strip_);
   lw::FindChildAs(self, u"BuddyList", &list_);
@@ -335,6 +381,12 @@ bool MainWindow::Impl::Create(int cascade) {
   if (lw::FindChildAs(self, u"MoreBtn", &more_)) Listen(more_.get(), [this] { ShowMoreMenu(); });
   Listen(status_.get(), [this] { ShowStatusMenu(); });
   Select(kBuddyPage, kTabSelectedAtStart);
+  ComPtr<IHostValueService> options;
+  DWORD kept = 0;
+  if (core_ && SUCCEEDED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) && options &&
+      SUCCEEDED(options->QueryValue(kLastTabOption, 0, &kept)) && kept != 0) {
+    kept_tab_ = kept;
+  }
   if (core_) {
     auto mgr = com::Make<TabManager>(this);
     tab_mgr_ = ComPtr<IUnknown>(static_cast<IMainPanelTabMgr*>(mgr.get()));
@@ -368,11 +420,35 @@ void MainWindow::Impl::ShowStatus() {
   dot_->SetImage(online_ && connected_ ? kOnlineDot : kOfflineDot);
 }
 
-void MainWindow::Impl::SelfNameAnswered(std::u16string_view nick, bool online) {
+void MainWindow::Impl::SelfNameAnswered(std::u16string_view nick, std::u16string_view head, bool online) {
   self_name_open_ = false;
+  if (!head.empty()) FetchHead(head);
   if (nick.empty()) return;
   self_named_ = true;
   SetSelf(nick, online);
+}
+
+void MainWindow::Impl::FetchHead(std::u16string_view url) {
+  ComPtr<IHostDownloadService> downloads;
+  if (head_file_.empty() || !core_ || FAILED(core_->QueryService(IHostDownloadService::kIid, downloads.PutVoid())) ||
+      !downloads) {
+    return;
+  }
+  const std::string fetched = head_file_ + ".part";
+  ComPtr<IMVData> params = Util::Data::CreateMVData();
+  params->Set(kDownloadUrl, std::u16string(url) + kHeadSize);
+  params->Set(kDownloadFileName, QString::fromStdString(fetched).toStdU16String());
+  auto sink = com::Make<HeadSink>(this, fetched, head_file_);
+  UINT64 task = 0;
+  if (FAILED(downloads->StartDownloadEx(0, 0, params.get(), sink.get(), &task))) return;
+  if (head_sink_) static_cast<HeadSink*>(static_cast<IHostDownloadTaskCallback*>(head_sink_.get()))->Cut();
+  head_sink_ = ComPtr<IUnknown>(static_cast<IHostDownloadTaskCallback*>(sink.get()));
+}
+
+void MainWindow::Impl::ShowHead() {
+  if (!avatar_ || head_file_.empty() || !QFile::exists(QString::fromStdString(head_file_))) return;
+  avatar_->SetStretch(TRUE);
+  avatar_->SetImage(QString::fromStdString(head_file_).toStdU16String());
 }
 
 void MainWindow::Impl::FetchSelfName(DWORD uin) {
@@ -661,14 +737,33 @@ HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
     tab_relays_.push_back(relay);
   }
   Notify(&IActivePageEvt::OnPageAdded, id);
+  if (kept_tab_ && *kept_tab_ == page.Data1) Select(id, kTabSelectedAtStart);
   return S_OK;
 }
+
+namespace {
+
+// The key under which the tab of `page` is kept across runs.
+DWORD TabKey(std::u16string_view page) {
+  GUID id{};
+  return page != kBuddyPage && com::GuidFromString(page, &id) ? id.Data1 : 0;
+}
+
+}  // namespace
 
 HRESULT MainWindow::Impl::Select(std::u16string_view page, DWORD how) {
   if (!FindPage(page)) return E_INVALIDARG;
   const bool changed = active_ != page;
   active_ = page;
   active_how_ = how;
+  // Chosen now: the kept one is no longer waited for, and this one is kept for the next run.
+  if (how != kTabSelectedAtStart) {
+    kept_tab_.reset();
+    ComPtr<IHostValueService> options;
+    const DWORD key = TabKey(page);
+    if (core_ && SUCCEEDED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) && options)
+      options->SetValue(kLastTabOption, 0, &key);
+  }
   for (const Page& p : pages_) {
     const bool front = p.id == page;
     if (p.content) p.content->SetHidden(!front);
@@ -758,6 +853,10 @@ void MainWindow::Impl::Close() {
     static_cast<SelfNameSink*>(static_cast<IMVCallbackKey*>(self_name_sink_.get()))->Cut();
     self_name_sink_.Reset();
   }
+  if (head_sink_) {
+    static_cast<HeadSink*>(static_cast<IHostDownloadTaskCallback*>(head_sink_.get()))->Cut();
+    head_sink_.Reset();
+  }
   items_.clear();
   settings_.reset();
   if (tags_window_) tags_window_->CloseWindow(FALSE);
@@ -784,6 +883,7 @@ void MainWindow::Impl::Close() {
   name_.Reset();
   status_.Reset();
   dot_.Reset();
+  avatar_.Reset();
   strip_.Reset();
   list_.Reset();
   pages_frame_.Reset();
@@ -802,6 +902,7 @@ void MainWindow::SetSelf(std::u16string_view name, bool online) { impl_->SetSelf
 void MainWindow::SetConnected(bool connected) { impl_->SetConnected(connected); }
 void MainWindow::SetOnClose(std::function<void()> on_close) { impl_->on_close_ = std::move(on_close); }
 void MainWindow::FetchSelfName(DWORD uin) { impl_->FetchSelfName(uin); }
+void MainWindow::SetHeadFile(std::string path) { impl_->SetHeadFile(std::move(path)); }
 void MainWindow::SetStatusChooser(std::function<void(DWORD)> choose) { impl_->choose_status_ = std::move(choose); }
 void MainWindow::SetBuddies(const std::vector<Buddy>& buddies) { impl_->SetBuddies(buddies); }
 void MainWindow::LoadPages() { impl_->LoadPages(); }
@@ -871,6 +972,7 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host, int cascade) {
   const DWORD self = Util::Contact::GetSelfUin() ? Util::Contact::GetSelfUin() : host.options().uin;
   panel->SetSelf(u"User " + QString::number(self).toStdU16String(), Util::Contact::IsOnline(self));
   panel->SetConnected(host.panel()->connected());
+  panel->SetHeadFile(host.user_dir() + "/own_head");
   panel->FetchSelfName(self);
   panel->SetBuddies(ReadBuddyFile(host.user_dir() + "/buddies.txt"));
   panel->SetStatusChooser([&host](DWORD status) { host.SetOwnStatus(status); });

@@ -52,6 +52,9 @@ class MainWindow {
   void SetConnected(bool connected);
   /// Asks the host's user records for the account of `uin`; its nick replaces the name once it comes.
   void FetchSelfName(DWORD uin);
+  /// Where the own head is kept between runs (a plain path); shown at once when a kept one is there, and
+  /// fetched again whenever the own record names its head.
+  void SetHeadFile(std::string path);
   /// Clicking the own status offers Online and Offline; the choice goes to `choose`.
   void SetStatusChooser(std::function<void(DWORD status)> choose);
   void SetBuddies(const std::vector<Buddy>& buddies);
