@@ -92,3 +92,17 @@ struct IHostPanelManager : IUnknown {
  protected:
   ~IHostPanelManager() = default;
 };
+
+/// The point of the host protocol's apply requests.
+inline constexpr GUID kApplyPoint = "DBB0C223-69E5-4807-A5B1-584D080DAE49"_guid;
+
+/// What the host hands an application of its protocol's links to.
+struct IHostApplyExtension : IUnknown {
+  static constexpr GUID kIid = "DBB0C223-69E5-4807-A5B1-584D080DAE49"_guid;
+
+  /// `params` holds the link's query items as texts.
+  virtual HRESULT OnApply(BSTR app, BSTR kind, IMVData* params) = 0;
+
+ protected:
+  ~IHostApplyExtension() = default;
+};

@@ -18,6 +18,7 @@
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/newest_texts.h"
 #include "host/api/ui_extension.h"
+#include "host/mainframe/apply_queue.h"
 #include "host/mainframe/entry_rules.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
@@ -98,6 +99,12 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     contact_list_->Unbind();
     buddy_menu_->Unbind();
     tab_->Cut();
+    apply_->Cut();
+  }
+
+  HRESULT Uninit() override {
+    applies_.Stop();
+    return S_OK;
   }
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
@@ -106,6 +113,7 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
       return Answer(static_cast<IHostUIExtension*>(flag_.get()), out);
     }
     if (point == kMainPanelTabPoint) return Answer(static_cast<IHostTabExtension*>(tab_.get()), out);
+    if (point == kApplyPoint) return Answer(static_cast<IHostApplyExtension*>(apply_.get()), out);
     if (point == HostExtPoint::kContactListMenu)
       return Answer(static_cast<IHostUIExtension*>(contact_list_.get()), out);
     if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(buddy_menu_.get()), out);
@@ -303,6 +311,21 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
 
   ComPtr<CUIExtension> flag_ = com::Make<CUIExtension>();
   ComPtr<CTab> tab_ = com::Make<CTab>(this);
+
+  /// The apply point's object: the protocol's requests go to the queue.
+  class CApply final : public com::Object<IHostApplyExtension> {
+   public:
+    explicit CApply(CApplyQueue* queue) : queue_(queue) {}
+    void Cut() { queue_ = nullptr; }
+    HRESULT OnApply(BSTR app, BSTR kind, IMVData* params) override {
+      return queue_ ? queue_->OnApply(app, kind, params) : E_UNEXPECTED;
+    }
+
+   private:
+    CApplyQueue* queue_;
+  };
+  CApplyQueue applies_;
+  ComPtr<CApply> apply_ = com::Make<CApply>(&applies_);
   ComPtr<CUIExtension> contact_list_ = com::Make<CUIExtension>();
   ComPtr<CUIExtension> buddy_menu_ = com::Make<CUIExtension>();
   Subscription pushes_ = Listen<ISkribPushNotifyEvt>(this);
