@@ -505,7 +505,8 @@ void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
   for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople, PluginWindows::kPersonHall,
-                               PluginWindows::kJustLooking, PluginWindows::kAreaService, kRemindTips}) {
+                               PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists,
+                               kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -523,6 +524,11 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (chosen == PluginWindows::kJustLooking)
       plugin_windows_->OpenPage(window_.get(), CLSID_JustLookingPageCtrl, PluginWindows::kJustLooking);
     if (chosen == PluginWindows::kAreaService) plugin_windows_->OpenAreaService(window_.get());
+    if (chosen == PluginWindows::kLists) {
+      RECT at{};
+      QueryAs<ILWFrame>(more_.get())->GetRect(&at);
+      plugin_windows_->ShowListEntry(at.left, at.bottom);
+    }
     if (chosen == kRemindTips) {
       remind_tips_ = !remind_tips_;
       if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);

@@ -160,15 +160,26 @@ ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   window->ShowWindow(kShowNormal);
   area_service_ = window;
   return area_service_.get();
-}
-
-void PluginWindows::CloseAll() {
-  if (area_relay_) lw::ResetRelay(area_relay_.get());
-  area_relay_.Reset();
-  for (ComPtr<ILWWindow>* held : {&landing_, &people_, &person_hall_, &just_looking_, &area_service_}) {
-    if (Reuse(*held)) (*held)->CloseWindow(FALSE);
-    held->Reset();
+  void PluginWindows::ShowListEntry(LONG x, LONG y) {
+    if (!list_entry_) {
+      ComPtr<IListEntryWnd> entry;
+      if (!core_ || FAILED(core_->CreateInstance(CLSID_ListEntryWnd, IListEntryWnd::kIid, entry.PutVoid())) || !entry ||
+          FAILED(entry->OnCreate(nullptr, nullptr)))
+        return;
+      list_entry_ = entry;
+    }
+    list_entry_->ShowAt(x, y);
   }
-}
+
+  void PluginWindows::CloseAll() {
+    if (area_relay_) lw::ResetRelay(area_relay_.get());
+    area_relay_.Reset();
+    for (ComPtr<ILWWindow>* held : {&landing_, &people_, &person_hall_, &just_looking_, &area_service_}) {
+      if (Reuse(*held)) (*held)->CloseWindow(FALSE);
+      held->Reset();
+    }
+    if (list_entry_) list_entry_->CloseWindow(FALSE);
+    list_entry_.Reset();
+  }
 
 }  // namespace zimo

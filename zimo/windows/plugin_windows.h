@@ -2,14 +2,16 @@
 // Windows of the plug-in that only the host opens, offered from the main panel's
 // "More" menu: the landing page that a user without a microblog account is shown,
 // cards that recommend the user's host contacts who have accounts, the person hall,
-// the just-looking page, and a form that hands the plug-in's area service an area
-// picked in the host. Each opens once; asked again, the open one comes to the front.
+// the just-looking page, a form that hands the plug-in's area service an area picked
+// in the host, and the user's list entry. Each opens once; asked again, the open one
+// comes to the front.
 // UI thread only.
 
 #include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/window.h"
+#include "ui/lists/api/list_entry_wnd.h"
 
 struct IMVCore;
 
@@ -23,6 +25,7 @@ class PluginWindows {
   static constexpr char16_t kPersonHall[] = u"Person hall";
   static constexpr char16_t kJustLooking[] = u"Just looking";
   static constexpr char16_t kAreaService[] = u"Area service";
+  static constexpr char16_t kLists[] = u"My lists";
 
   explicit PluginWindows(IMVCore* core) : core_(core) {}
   ~PluginWindows() { CloseAll(); }
@@ -37,6 +40,8 @@ class PluginWindows {
   ILWWindow* OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title);
   /// The host's form: names in, the area service's codes shown back.
   ILWWindow* OpenAreaService(ILWWindow* owner);
+  /// The user's list entry beside a screen point; made once and kept.
+  void ShowListEntry(LONG x, LONG y);
   void CloseAll();
 
  private:
@@ -46,6 +51,7 @@ class PluginWindows {
   ComPtr<IMVCore> core_;
   ComPtr<ILWWindow> landing_, people_, person_hall_, just_looking_, area_service_;
   ComPtr<IUnknown> area_relay_;
+  ComPtr<IListEntryWnd> list_entry_;
 };
 
 }  // namespace zimo

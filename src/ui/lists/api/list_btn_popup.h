@@ -1,6 +1,6 @@
 #pragma once
 // The popup that adds one user to the signed-in user's named lists, opened from
-// list buttons and user menus, and its manager, which keeps one popup a user.
+// list buttons and user menus, its manager, which keeps one popup a user, and the list button.
 // A service of the plug-in; UI thread only.
 
 #include "core/api/core.h"
@@ -10,6 +10,7 @@
 
 inline constexpr CLSID CLSID_SkribListButtonPopupWnd = "FFAC210C-B76D-4134-A784-586CEB56B460"_guid;
 inline constexpr CLSID CLSID_ListBtnPopupWndMgr = "C43AF8D5-DC05-4843-9AD7-0AE98FD711ED"_guid;
+inline constexpr CLSID CLSID_SkribListButtonCtrl = "10518013-8715-4E73-881E-0377F0EDBAFA"_guid;
 
 struct ISkribListButtonPopupWnd : ILWWindow {
   using Parent = ILWWindow;
@@ -36,6 +37,20 @@ struct IListBtnPopupWndMgr : ISkribService {
 
  protected:
   ~IListBtnPopupWndMgr() = default;
+};
+
+/// The button that opens one user's popup under itself; whoever embeds it makes it by
+/// its class id, creates it and sets the user.
+struct ISkribListButtonCtrl : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "D6EDA0C7-CD06-4884-9B9B-F1F6C1AFE74E"_guid;
+
+  virtual HRESULT SetUin(DWORD uin) = 0;
+  /// The reports of the popup's opening, of a check and of its create button (any may be null).
+  virtual HRESULT SetReportIds(BSTR popup_report, BSTR check_report, BSTR create_report) = 0;
+
+ protected:
+  ~ISkribListButtonCtrl() = default;
 };
 
 /// The popup manager, or null.
