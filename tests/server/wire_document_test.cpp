@@ -6,6 +6,9 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace server_test {
@@ -329,6 +332,153 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   EXPECT_EQ(answer.U8(), 0);
   EXPECT_EQ(answer.U32(), 1u);
   EXPECT_TRUE(answer.whole());
+}
+
+// A page head of the searches: total, position "0", page, more or last, 16 reserved, count.
+uint16_t SearchHead(Reader& in, uint32_t page) {
+  in.U32();
+  EXPECT_EQ(in.Text8(), "0");
+  EXPECT_EQ(in.U32(), page);
+  const uint8_t last = in.U8();
+  EXPECT_TRUE(last == 1 || last == 2);
+  in.Bytes(16);
+  return in.U16();
+}
+
+TEST_F(WireDocumentTest, TheSearchesListsAndTheRestDecodeAsTheDocumentSays) {
+  DocClient ann(srv().port(), kAnn);
+  constexpr uint16_t kHost = 0x0F10, kBlog = 0x165;
+  Reader signed_in = ann.Ask(kHost, 9, Writer().Header(9).Text16(srv().secret()).bytes());
+  ASSERT_EQ(signed_in.U8(), 0);
+
+  // Ben's nick, to look him up by a part of it.
+  Reader accounts = ann.Ask(kHost, 2, Writer().Header(2).U16(1).U32(kBen).U16(0).bytes());
+  ASSERT_EQ(accounts.U8(), 0);
+  ASSERT_EQ(accounts.U16(), 1);
+  accounts.U32();
+  accounts.Text16();
+  const QByteArray nick = accounts.Text16();
+  ASSERT_GE(nick.size(), 3);
+
+  // 0xf712 with one condition (the entrance, which narrows nothing): the uins, then the split keyword.
+  Writer users = Writer().Header(0xf712).Text16(nick.left(3)).U32(10).U32(1).U16(0).U8(0).U16(0).U16(0);
+  users.U8(0).Raw(QByteArray(30, '\0')).U16(1).U16(16).U16(8).U64(7);
+  Reader found = ann.Ask(kBlog, 0xf712, users.bytes());
+  ASSERT_EQ(found.U8(), 0);
+  std::vector<uint32_t> uins(SearchHead(found, 1));
+  for (uint32_t& uin : uins) uin = found.U32();
+  EXPECT_NE(std::find(uins.begin(), uins.end(), kBen), uins.end());
+  ASSERT_EQ(found.U16(), 1);
+  EXPECT_EQ(found.U16(), 1);
+  EXPECT_EQ(found.Text16(), nick.left(3));
+  EXPECT_TRUE(found.whole());
+
+  // 0xf7ad: topic ids and no extension item; a count of 0 is refused with a text8.
+  Writer topics = Writer().Header(0xf7ad).Text16("a").U32(5).U32(1).U16(0).U8(0).U32(0).U32(0).U8(0);
+  topics.Raw(QByteArray(32, '\0'));
+  Reader topic_page = ann.Ask(kBlog, 0xf7ad, topics.bytes());
+  ASSERT_EQ(topic_page.U8(), 0);
+  topic_page.Bytes(8 * SearchHead(topic_page, 1));
+  EXPECT_EQ(topic_page.U16(), 0);
+  EXPECT_TRUE(topic_page.whole());
+  Writer no_count = Writer().Header(0xf7ad).Text16("a").U32(0).U32(1).U16(0).U8(0).U32(0).U32(0).U8(0);
+  no_count.Raw(QByteArray(32, '\0'));
+  Reader refused = ann.Ask(kBlog, 0xf7ad, no_count.bytes());
+  EXPECT_EQ(refused.U8(), 1);
+  EXPECT_FALSE(refused.Text8().isEmpty());
+  EXPECT_TRUE(refused.whole());
+
+  // 0xf7ef: prompts.
+  Writer schools = Writer().Header(0xf7ef).Text16("Uni").U16(5).U32(1).U32(0).U8(0).Raw(QByteArray(32, '\0'));
+  schools.U16(0);
+  Reader prompts = ann.Ask(kBlog, 0xf7ef, schools.bytes());
+  ASSERT_EQ(prompts.U8(), 0);
+  EXPECT_EQ(prompts.Text8(), "0");
+  prompts.Bytes(16);
+  for (uint16_t n = prompts.U16(); n > 0; --n) prompts.Text8();
+  EXPECT_TRUE(prompts.whole());
+
+  // 0x11c, 0x11f, 0x120, 0x122: a list made, its attributes, a member and the members' page.
+  Writer create = Writer().Header(0x11c).U32(0).U8(2).U16(25001).Text16("Doc list").U16(15007).Text16("0");
+  Reader made = ann.Ask(kBlog, 0x11c, create.bytes());
+  ASSERT_EQ(made.U8(), 0);
+  const uint64_t list = made.U64();
+  EXPECT_GT(list, uint64_t{1} << 32);
+  EXPECT_TRUE(made.whole());
+  Reader added = ann.Ask(kBlog, 0x120, Writer().Header(0x120).U64(list).U16(1).U32(kBen).bytes());
+  ASSERT_EQ(added.U8(), 0);
+  EXPECT_EQ(added.U16(), 0) << "nobody left out";
+  EXPECT_TRUE(added.whole());
+  Writer info = Writer().Header(0x11f).U8(1).U64(list).U64(0).U8(2).U16(25001).U16(15003);
+  Reader attributes = ann.Ask(kBlog, 0x11f, info.bytes());
+  ASSERT_EQ(attributes.U8(), 0);
+  EXPECT_EQ(attributes.U8(), 0);
+  ASSERT_EQ(attributes.U8(), 1);
+  EXPECT_EQ(attributes.U64(), list);
+  attributes.Bytes(8);
+  ASSERT_EQ(attributes.U8(), 2);
+  EXPECT_EQ(attributes.U16(), 25001);
+  EXPECT_EQ(attributes.Text16(), "Doc list");
+  EXPECT_EQ(attributes.U16(), 15003);
+  EXPECT_EQ(attributes.Text16(), "1");
+  EXPECT_TRUE(attributes.whole());
+  Reader members = ann.Ask(kBlog, 0x122, Writer().Header(0x122).U64(list).U32(0).U16(10).U32(0).bytes());
+  ASSERT_EQ(members.U8(), 0);
+  EXPECT_EQ(members.U64(), list);
+  EXPECT_EQ(members.U16(), 1);
+  ASSERT_EQ(members.U16(), 1);
+  EXPECT_EQ(members.U32(), kBen);
+  members.U32();
+  EXPECT_TRUE(members.whole());
+
+  // 0x108d without pages asked: every page the server keeps (none here), then u8 0.
+  Reader pages = ann.Ask(kBlog, 0x108d, Writer().Header(0x108d).U32(kAnn).bytes());
+  ASSERT_EQ(pages.U8(), 0);
+  EXPECT_EQ(pages.U16(), 0);
+  EXPECT_EQ(pages.U8(), 0);
+  EXPECT_TRUE(pages.whole());
+
+  // 0x11ef: one record; the result byte alone.
+  Writer report = Writer().Header(0x11ef).U32(1).U16(1).U32(kAnn).U32(0x7F000001).U16(1);
+  report.Text16("skrib://home").U32(1700000000).U8(1).U32(0x8002386).Text16("1");
+  Reader reported = ann.Ask(kBlog, 0x11ef, report.bytes());
+  EXPECT_EQ(reported.U8(), 0);
+  EXPECT_TRUE(reported.whole());
+
+  // 0x1d2: the TLVs after their length; the records after theirs.
+  Writer ask;
+  ask.U8(1).U16(4).U32(kAnn).U8(3).U16(2).U16(5);
+  Reader friends = ann.Ask(
+      kBlog, 0x1d2, Writer().Header(0x1d2).U16(static_cast<uint16_t>(ask.bytes().size())).Raw(ask.bytes()).bytes());
+  ASSERT_EQ(friends.U8(), 0);
+  EXPECT_EQ(friends.U32(), kAnn);
+  EXPECT_EQ(friends.U16(), 5);
+  const uint16_t count = friends.U16();
+  Reader records(friends.Text16());
+  for (uint16_t n = 0; n < count; ++n) {
+    records.U32();
+    EXPECT_EQ(records.U16(), 1);
+    records.Bytes(2);
+    EXPECT_EQ(records.U8(), 1);
+    Reader via(records.Text8());
+    const uint16_t idols = via.U16();
+    EXPECT_EQ(via.U8(), idols);
+    via.Bytes(4 * idols);
+    EXPECT_TRUE(via.whole());
+  }
+  EXPECT_TRUE(records.whole());
+  EXPECT_TRUE(friends.whole());
+
+  // 0x17f: an address nobody listed lies where the asker's profile says, or is refused with 1 alone.
+  Reader place = ann.Ask(kBlog, 0x17f, Writer().Header(0x17f).U32(0x0A000001).Raw(QByteArray(64, '\0')).bytes());
+  const uint8_t located = place.U8();
+  if (located == 0) {
+    EXPECT_EQ(place.U32(), 0x0A000001u);
+    place.Bytes(12 + 64);
+  } else {
+    EXPECT_EQ(located, 1);
+  }
+  EXPECT_TRUE(place.whole());
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ TestWorld::TestWorld(Options options)
   ho.framework_classes = &zimo::CreateWindowObject;
   ho.service_pass = service_pass_;
   ho.refresh_buddy_newest = options_.refresh_buddy_newest;
+  ho.stand_in_ad = options_.stand_in_ad;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
   host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle); });
   if (options_.start) StartHost();

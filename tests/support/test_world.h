@@ -56,6 +56,7 @@ class TestWorld {
     bool start = true;        // false: call StartHost yourself
     /// The host's refresh of the buddies' newest messages at start and once a minute.
     bool refresh_buddy_newest = false;
+    bool stand_in_ad = false;  // the host shows its own advertisement (--stand-in-ad on)
   };
 
   TestWorld();

@@ -40,6 +40,10 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(cl.host.uin, zimo::kDefaultUin);
   EXPECT_TRUE(cl.host.server.empty());
   EXPECT_FALSE(cl.host.profile_dir.empty());
+  EXPECT_FALSE(cl.host.stand_in_ad) << "the server's banners show unless asked";
+  ASSERT_TRUE(zimo::ParseCommandLine({"--stand-in-ad=on"}, &cl, &error)) << error;
+  EXPECT_TRUE(cl.host.stand_in_ad);
+  EXPECT_FALSE(zimo::ParseCommandLine({"--stand-in-ad", "yes"}, &cl, &error));
 
   // The log keeps the host's notes; the trace comes when asked for, by the option over the environment.
   EXPECT_EQ(cl.host.log_level, zimo::kReleaseLogLevel);

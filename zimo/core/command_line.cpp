@@ -46,6 +46,8 @@ const char* UsageText() {
          "                           (buddies, microblog or a page id such as {131ACFD0-...})\n"
          "  --log-level N            what zimo.log keeps: 1 errors, 2 also warnings and the host's notes\n"
          "                           (default, or $ZIMO_LOG_LEVEL), 3 to 9 also the plug-in's trace and debug\n"
+         "  --stand-in-ad on|off     show the stand-in's own advertisement above the home timeline\n"
+         "                           (default off: the server's banners show there)\n"
          "  --help                   show this and quit\n";
 }
 
@@ -79,8 +81,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       cl.help = true;
       continue;
     }
-    static const std::set<std::string> kOptions = {"--profile", "--server",     "--file-server", "--server-secret",
-                                                   "--user",    "--screenshot", "--page",        "--log-level"};
+    static const std::set<std::string> kOptions = {"--profile",       "--server",    "--file-server",
+                                                   "--server-secret", "--user",      "--screenshot",
+                                                   "--page",          "--log-level", "--stand-in-ad"};
     if (!kOptions.count(name)) {
       *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
@@ -130,6 +133,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.page = value;
+    } else if (name == "--stand-in-ad") {
+      if (value != "on" && value != "off") {
+        *error = "--stand-in-ad needs on or off, not " + Quote(value);
+        return false;
+      }
+      cl.host.stand_in_ad = value == "on";
     } else if (name == "--log-level") {
       if (!ParseLogLevel(value, &cl.host.log_level)) {
         *error = "--log-level needs a number from 1 to " + std::to_string(kLogEverything) + ", not " + Quote(value);

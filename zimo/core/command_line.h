@@ -1,7 +1,7 @@
 #pragma once
 // The host's command line:
 //   zimo [--profile DIR] [--server HOST:PORT --server-secret FILE [--file-server HOST:PORT]] [--user UIN]
-//        [--screenshot FILE [--page PAGE]] [--log-level N] [--help]
+//        [--screenshot FILE [--page PAGE]] [--log-level N] [--stand-in-ad on|off] [--help]
 
 #include <string>
 #include <vector>

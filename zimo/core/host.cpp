@@ -26,6 +26,7 @@
 #include "zimo/core/demo_buddies.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
+#include "zimo/services/ad_frame.h"
 #include "zimo/services/address_service.h"
 #include "zimo/services/app_center.h"
 #include "zimo/services/buddy_groups.h"
@@ -240,6 +241,7 @@ void ZimoHost::InstallServices() {
 
   std::shared_ptr<ProfileDb> db = settings_db_;
   ExtensionRegistry* listeners = &core->extensions();
+  InstallAdFrame(*core, listeners, options_.stand_in_ad);
   ComPtr<IHostValueService> options = MakeHostValueService(db, listeners);
   core->AddHostService(IHostValueService::kIid, [options] { return ComPtr<IUnknown>(options.get()); });
   core->AddHostService(IHostChatSettings::kIid,

@@ -60,6 +60,9 @@ struct HostOptions {
   int log_level = kLogEverything;
   /// Whether the host refreshes the buddies' newest messages at start and once a minute.
   bool refresh_buddy_newest = true;
+  /// Shows the stand-in's own advertisement in the plug-in's advertisement frames
+  /// (off: the host has none, and the plug-in shows the server's content instead).
+  bool stand_in_ad = false;
 };
 
 /// The variable that gives the host and the server they start the service pass.

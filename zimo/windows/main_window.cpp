@@ -504,8 +504,9 @@ void MainWindow::Impl::OpenTagsWindow() {
 void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
-  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kPeople, PluginWindows::kPersonHall,
-                               PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists,
+  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople,
+                               PluginWindows::kPersonHall, PluginWindows::kJustLooking, PluginWindows::kAreaService,
+                               PluginWindows::kLists,
                                kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
@@ -518,6 +519,7 @@ void MainWindow::Impl::ShowMoreMenu() {
     const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
     if (!plugin_windows_) plugin_windows_ = std::make_unique<PluginWindows>(core_.get());
     if (chosen == PluginWindows::kLanding) plugin_windows_->OpenLanding(window_.get());
+    if (chosen == PluginWindows::kLandingMessages) plugin_windows_->OpenLandingMessages(window_.get());
     if (chosen == PluginWindows::kPeople) plugin_windows_->OpenPeople(window_.get(), BuddyUins());
     if (chosen == PluginWindows::kPersonHall)
       plugin_windows_->OpenPage(window_.get(), CLSID_SkribPersonHallPageCtrl, PluginWindows::kPersonHall);

@@ -52,11 +52,20 @@ ComPtr<ILWWindow> PluginWindows::MakeWindow(ILWWindow* owner, LONG width, LONG h
 }
 
 ILWWindow* PluginWindows::OpenLanding(ILWWindow* owner) {
-  if (ILWWindow* open = Reuse(landing_)) return open;
+  return OpenFrame(owner, CLSID_SkribAdFrame, kLanding, landing_);
+}
+
+ILWWindow* PluginWindows::OpenLandingMessages(ILWWindow* owner) {
+  return OpenFrame(owner, CLSID_SkribAdFrame2, kLandingMessages, landing_messages_);
+}
+
+ILWWindow* PluginWindows::OpenFrame(ILWWindow* owner, REFCLSID frame_class, const char16_t* title,
+                                    ComPtr<ILWWindow>& held) {
+  if (ILWWindow* open = Reuse(held)) return open;
   ComPtr<ISkribFrame> frame;
-  if (!core_ || FAILED(core_->CreateInstance(CLSID_SkribAdFrame, ISkribFrame::kIid, frame.PutVoid())) || !frame)
+  if (!core_ || FAILED(core_->CreateInstance(frame_class, ISkribFrame::kIid, frame.PutVoid())) || !frame)
     return nullptr;
-  ComPtr<ILWWindow> window = MakeWindow(owner, kLandingWidth, kLandingHeight, kLanding);
+  ComPtr<ILWWindow> window = MakeWindow(owner, kLandingWidth, kLandingHeight, title);
   if (!window) return nullptr;
   if (FAILED(frame->OnCreate(window.get(), nullptr))) {
     window->CloseWindow(FALSE);
@@ -64,8 +73,8 @@ ILWWindow* PluginWindows::OpenLanding(ILWWindow* owner) {
   }
   window->ShowWindow(kShowNormal);
   frame->OnSkribTabSelected(TRUE);
-  landing_ = window;
-  return landing_.get();
+  held = window;
+  return held.get();
 }
 
 ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins) {
@@ -160,26 +169,29 @@ ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   window->ShowWindow(kShowNormal);
   area_service_ = window;
   return area_service_.get();
-  void PluginWindows::ShowListEntry(LONG x, LONG y) {
-    if (!list_entry_) {
-      ComPtr<IListEntryWnd> entry;
-      if (!core_ || FAILED(core_->CreateInstance(CLSID_ListEntryWnd, IListEntryWnd::kIid, entry.PutVoid())) || !entry ||
-          FAILED(entry->OnCreate(nullptr, nullptr)))
-        return;
-      list_entry_ = entry;
-    }
-    list_entry_->ShowAt(x, y);
-  }
+}
 
-  void PluginWindows::CloseAll() {
-    if (area_relay_) lw::ResetRelay(area_relay_.get());
-    area_relay_.Reset();
-    for (ComPtr<ILWWindow>* held : {&landing_, &people_, &person_hall_, &just_looking_, &area_service_}) {
-      if (Reuse(*held)) (*held)->CloseWindow(FALSE);
-      held->Reset();
-    }
-    if (list_entry_) list_entry_->CloseWindow(FALSE);
-    list_entry_.Reset();
+void PluginWindows::ShowListEntry(LONG x, LONG y) {
+  if (!list_entry_) {
+    ComPtr<IListEntryWnd> entry;
+    if (!core_ || FAILED(core_->CreateInstance(CLSID_ListEntryWnd, IListEntryWnd::kIid, entry.PutVoid())) || !entry ||
+        FAILED(entry->OnCreate(nullptr, nullptr)))
+      return;
+    list_entry_ = entry;
   }
+  list_entry_->ShowAt(x, y);
+}
+
+void PluginWindows::CloseAll() {
+  if (area_relay_) lw::ResetRelay(area_relay_.get());
+  area_relay_.Reset();
+  for (ComPtr<ILWWindow>* held :
+       {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_, &area_service_}) {
+    if (Reuse(*held)) (*held)->CloseWindow(FALSE);
+    held->Reset();
+  }
+  if (list_entry_) list_entry_->CloseWindow(FALSE);
+  list_entry_.Reset();
+}
 
 }  // namespace zimo

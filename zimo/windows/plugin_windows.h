@@ -1,6 +1,6 @@
 #pragma once
 // Windows of the plug-in that only the host opens, offered from the main panel's
-// "More" menu: the landing page that a user without a microblog account is shown,
+// "More" menu: the two landing pages that a user without a microblog account is shown,
 // cards that recommend the user's host contacts who have accounts, the person hall,
 // the just-looking page, a form that hands the plug-in's area service an area picked
 // in the host, and the user's list entry. Each opens once; asked again, the open one
@@ -21,6 +21,7 @@ class PluginWindows {
  public:
   /// The menu's entries, in order.
   static constexpr char16_t kLanding[] = u"Landing page";
+  static constexpr char16_t kLandingMessages[] = u"Landing page with messages";
   static constexpr char16_t kPeople[] = u"People to follow";
   static constexpr char16_t kPersonHall[] = u"Person hall";
   static constexpr char16_t kJustLooking[] = u"Just looking";
@@ -34,6 +35,8 @@ class PluginWindows {
 
   /// The landing frame in a window beside `owner`, told it is shown.
   ILWWindow* OpenLanding(ILWWindow* owner);
+  /// The second landing frame, with famous users and recent messages, the same way.
+  ILWWindow* OpenLandingMessages(ILWWindow* owner);
   /// Recommendation cards for the first two of `uins`, the user's host contacts.
   ILWWindow* OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins);
   /// A page of the plug-in made by its class id (the person hall, the just-looking page).
@@ -47,9 +50,10 @@ class PluginWindows {
  private:
   ILWWindow* Reuse(ComPtr<ILWWindow>& held);
   ComPtr<ILWWindow> MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title);
+  ILWWindow* OpenFrame(ILWWindow* owner, REFCLSID frame_class, const char16_t* title, ComPtr<ILWWindow>& held);
 
   ComPtr<IMVCore> core_;
-  ComPtr<ILWWindow> landing_, people_, person_hall_, just_looking_, area_service_;
+  ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, area_service_;
   ComPtr<IUnknown> area_relay_;
   ComPtr<IListEntryWnd> list_entry_;
 };

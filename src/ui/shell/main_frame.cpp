@@ -113,6 +113,8 @@ class CSkribFirstLoader final : public com::Object<ISkribReplyCallback, IMVCallb
       records->FetchAccountInfoByIds(uins.get(), ids.get(), nullptr, nullptr, scene);
     }
     if (auto permissions = Util::Core::GetService<ISkribPermissionMgr>()) {
+      // A limit on the login's rights switches the tab to the safe frame once it is known.
+      permissions->FetchLoginPermission(scene);
       permissions->FetchSelfPermission(kStartupPermissions, nullptr, scene);
     }
     if (auto manual = Util::Core::GetService<ISkribManualUpdateInfo>()) manual->AttachMainFrame();

@@ -27,6 +27,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_page_logic.h"
+#include "web/landing/landing_links.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ constexpr DWORD kHeadSize = 2;
 constexpr DWORD kHeadClick = 0x10001;
 constexpr DWORD kOpenInIM = 15;
 constexpr char16_t kShownReport[] = u"85566391-70AF-4849-B108-03511834E98A";
-constexpr char16_t kHeadReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
 constexpr char16_t kTopicReport[] = u"F703FC9B-EB6E-4007-8092-BAEBE4245B5D";
 
 // The first showing in the process fades the heads in once more.
@@ -356,23 +356,12 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
     return fmt;
   }
 
-  void OnRegister(IMVData*) {
-    const CFmtString fmt = SignedProps();
-    Util::URL::OpenUrlInIM(fmt.DoFormat(std::u16string(LoadPluginString(u"Skrib_URL_Reg").c_str())).c_str(), kOpenInIM,
-                           u"SkribReg");
-  }
+  void OnRegister(IMVData*) { landing::OpenRegistration(); }
 
   void OnHead(DWORD, ILWElement* sender, IMVData*) {
     DWORD uin = 0;
     if (auto head = QueryAs<ISkribHeadCtrl>(sender)) head->GetInfo(&uin, nullptr);
-    CMVBSTR account;
-    if (!uin || !SKUser::API::QuerySkribAccountByUin(uin, account) || account.Length() == 0) return;
-    CFmtString fmt = SignedProps();
-    fmt.PropertyStr(u"TargetAccount", account.View());
-    fmt.PropertyStr(u"FROM", u"im.Skrib.Adpage");
-    Util::URL::OpenUrlInIM(fmt.DoFormat(std::u16string(LoadPluginString(u"Skrib_GuestPage").c_str())).c_str(),
-                           kOpenInIM, u"Skrib_GuestPage");
-    FireReport(kHeadReport);
+    landing::OpenGuestPageOf(uin);
   }
 
   void OnTopic(DWORD, ILWElement* sender, IMVData*) {

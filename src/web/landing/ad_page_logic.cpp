@@ -2,6 +2,8 @@
 
 #include "web/api/ad_page_logic.h"
 
+#include "web/landing/famous_pick.h"
+
 #include <algorithm>
 
 #include "core/api/core.h"
@@ -14,7 +16,6 @@
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/convert.h"
 #include "platform/os/clock.h"
-#include "platform/os/sys_info.h"
 #include "platform/services/user_record_service.h"
 #include "social/api/relation_mgr.h"
 
@@ -41,12 +42,6 @@ ComPtr<IMVData> FirstOf(IMVData* record, const Key<ComPtr<IMVArray>>& key) {
   ComPtr<IMVData> first;
   if (!record || !record->Get(key, &list) || !list || list->GetCount() == 0 || !list->GetAt(0, &first)) return nullptr;
   return first;
-}
-
-bool SameAccount(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
 }  // namespace
@@ -181,7 +176,7 @@ class CAdPageLogic final : public com::Object<IAdPageLogic> {
     selected_.clear();
     const size_t wanted = kShownUsers - std::min(friend_ids.size(), kMostFriends);
     while (selected_.size() < wanted) {
-      const std::u16string* pick = Pick(friend_ids);
+      const std::u16string* pick = landing::PickFamous(config_.famous, {&friend_ids, &selected_});
       if (!pick) break;
       selected_.push_back(*pick);
     }
@@ -197,24 +192,6 @@ class CAdPageLogic final : public com::Object<IAdPageLogic> {
                                         no_uins.get(), missing.get(), accounts_key_.get(), &famous_cookie_, nullptr))) {
       DeliverUsers();
     }
-  }
-
-  // One famous account: from a random place on, the first acceptable one forward, else backward.
-  const std::u16string* Pick(const std::vector<std::u16string>& friend_ids) const {
-    const std::vector<std::u16string>& all = config_.famous;
-    if (all.empty()) return nullptr;
-    auto acceptable = [&](const std::u16string& id) {
-      if (id.empty()) return false;
-      auto same = [&](const std::u16string& other) { return !other.empty() && SameAccount(id, other); };
-      return std::none_of(friend_ids.begin(), friend_ids.end(), same) &&
-             std::none_of(selected_.begin(), selected_.end(), same);
-    };
-    const size_t start = static_cast<size_t>(std::abs(Util::Sys::Random())) % all.size();
-    for (size_t i = start; i < all.size(); ++i)
-      if (acceptable(all[i])) return &all[i];
-    for (size_t i = start; i-- > 0;)
-      if (acceptable(all[i])) return &all[i];
-    return nullptr;
   }
 
   // Step 4: at most four friends, then the famous accounts; fewer than eight in all is no delivery.

@@ -116,3 +116,7 @@ struct IMsgItemModule : IUnknown {
  protected:
   ~IMsgItemModule() = default;
 };
+
+/// The message row's own module of `id` (head, title, text, ...), new, for rows of
+/// other kinds that show part of a message; null for an id the row does not know.
+ComPtr<IMsgItemModule> MakeMsgItemModule(DWORD id);

@@ -62,3 +62,5 @@ ComPtr<IMsgItemModule> MakeBarChild(DWORD id) {
       return {};
   }
 }
+
+ComPtr<IMsgItemModule> MakeMsgItemModule(DWORD id) { return MakeRowModule(id); }

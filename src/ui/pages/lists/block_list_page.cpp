@@ -422,9 +422,10 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       if (gender == kGenderFemale) wording = u"Skrib_UnBlockTipWording_Female";
     }
     if (!tip_) {
+      // Over the page, at its top right: inside the scroll view it would be stacked below the rows, out of sight.
       ComPtr<ILWElement> made;
       if (FAILED(CreateLWElementByXtml(GetXtmlPathPrefix() + kTipLayout, made.Put(),
-                                       QueryAs<ILWElement>(scroll_.get()).get(), {}, 0)) ||
+                                       QueryAs<ILWElement>(SelfFrame()).get(), {}, 0)) ||
           !made) {
         return;
       }

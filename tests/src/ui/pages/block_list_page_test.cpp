@@ -79,6 +79,14 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   ASSERT_TRUE(Until([&] { return RowsShown() == 15; }));
   ASSERT_TRUE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get()));
   EXPECT_TRUE(SKCommon::API::GetSettingBool(u"cBlockPageEduTipFlage", FALSE)) << "shown once is shown";
+  // The tip stands over the page, inside what shows of it, and its close button closes it.
+  RECT tip{}, page{};
+  ui::Find(BlockPage().get(), u"UserTip").As<ILWFrame>()->GetRect(&tip);
+  QueryAs<ILWFrame>(BlockPage().get())->GetRect(&page);
+  EXPECT_TRUE(tip.top >= page.top && tip.bottom <= page.bottom && tip.right <= page.right);
+  ASSERT_TRUE(ui::Click(ui::Find(BlockPage().get(), u"UserTipCloseButton").get()));
+  Settle();
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "its close button closes it";
   ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
   Settle();
 

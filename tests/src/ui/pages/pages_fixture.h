@@ -44,6 +44,8 @@ class CReports final : public com::Object<ILWReportEvt> {
 
 class PagesTest : public ::testing::Test {
  protected:
+  PagesTest() = default;
+  explicit PagesTest(support::TestWorld::Options options) : world(options) {}
   void SetUp() override {
     ui::EnsureApp();
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));

@@ -1,7 +1,7 @@
 // A user whose microblog rights the server limits for reason 4 sees the safe frame in
 // the tab: the server's text one label a line, empty lines left out, or the default
-// explanation when the server gives none. The test asks for the login's limits itself
-// before the panel opens.
+// explanation when the server gives none. The tab's first load asks for the login's
+// limits; their answer switches the tab from the main frame to the safe frame.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "core/users/api/permission_api.h"
 #include "core/users/api/user_api.h"
-#include "data/permission/api/permission_mgr.h"
 #include "platform/lw/api/frame.h"
 #include "server/demo/demo_users.h"
 #include "server/store/database.h"
@@ -55,11 +54,10 @@ TEST(SafeFrameTest, ReasonFourShowsALabelForEachLineOfTheServersTextOrTheDefault
     ASSERT_TRUE(world.server().db().Exec(sql.c_str()));
     world.StartHost();
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    // The login's limits, as the sign-in asks for them before the tab shows.
-    ASSERT_TRUE(SUCCEEDED(world.Service<ISkribPermissionMgr>()->FetchLoginPermission(nullptr)));
-    ASSERT_TRUE(world.RunUntil([] { return SKPermission::API::IsLimitUserRight(nullptr, nullptr, 0) != 0; }));
+    EXPECT_FALSE(SKPermission::API::IsLimitUserRight(nullptr, nullptr, 0)) << "nobody asked yet";
     std::unique_ptr<zimo::MainWindow> panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel && support::ClickMicroblogTab(*panel));
+    ASSERT_TRUE(world.RunUntil([] { return SKPermission::API::IsLimitUserRight(nullptr, nullptr, 0) != 0; }));
     ASSERT_TRUE(world.RunUntil([&] {
       ui::Idle();
       return !TipLines(panel->window()).empty();

@@ -7,11 +7,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 
 #include <tuple>
 
 #include "media/api/image_logic_helper.h"
+#include "platform/lw/api/webkit.h"
 #include "platform/services/control_bits.h"
+#include "platform/services/host_ad.h"
 #include "server/demo/demo_pictures.h"
 #include "src/media/media_fixture.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -28,6 +33,8 @@ constexpr DWORD kBitOperateArea = 190;
 
 class OperateAreaTest : public PagesTest {
  protected:
+  OperateAreaTest() = default;
+  explicit OperateAreaTest(support::TestWorld::Options options) : PagesTest(options) {}
   void OpenHome() {
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
     world.Service<IHostControlBits>()->SetBit(kBitOperateArea, TRUE);
@@ -128,6 +135,45 @@ TEST_F(OperateAreaTest, AWebBannerShowsOnlyOnceItsPageSaysItHasLoaded) {
   ASSERT_TRUE(AreaShown()) << "the page's LoadFinish shows it";
   EXPECT_EQ(reports->Count(u"0x80034c5"), 1) << "its exposure";
   Shot("operate_web_banner");
+}
+
+TEST_F(OperateAreaTest, AWebBannerLedToAnotherSiteGivesThatPageNoUserInfo) {
+  // Another site on the same machine: its page asks for the user's identity and the version, and goes to
+  // its own address with what it got.
+  QHttpServer other;
+  QString info, version;
+  other.route("/page", [] {
+    return QHttpServerResponse("text/html",
+                               "<script>var i = lw.GetUserInfo(); var v = lw.GetIMVersion();"
+                               "location = '/seen?info=' + (i === undefined ? 'none' : encodeURIComponent(i)) +"
+                               "'&v=' + v;</script>");
+  });
+  other.route("/seen", [&](const QHttpServerRequest& request) {
+    info = request.query().queryItemValue(QStringLiteral("info"));
+    version = request.query().queryItemValue(QStringLiteral("v"));
+    return QHttpServerResponse("text/html", "seen");
+  });
+  const quint16 port = other.listen(QHostAddress(QStringLiteral("127.0.0.2")));
+  ASSERT_NE(port, 0);
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (5, 1)");
+  OpenHome();
+  QElapsedTimer waited;
+  waited.start();
+  while (!AreaShown() && waited.elapsed() < 30000) {
+    Settle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_TRUE(AreaShown());
+  auto web = QueryAs<ILWWebKit>(ui::Find(Home().get(), u"SkribBannerWebkitCtrl").get());
+  ASSERT_TRUE(web);
+  web->Navigate(QStringLiteral("http://127.0.0.2:%1/page").arg(port).toStdU16String());
+  waited.restart();
+  while (version.isEmpty() && waited.elapsed() < 30000) {
+    Settle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(version.isEmpty() || version == QStringLiteral("undefined")) << "the version is no key";
+  EXPECT_EQ(info, QStringLiteral("none")) << info.toStdString();
 }
 
 TEST_F(OperateAreaTest, TwoRecommendedUsersShowAndFollowingOneBringsAnother) {
@@ -244,6 +290,40 @@ TEST_F(OperateAreaTest, AddressesFromTheServerThatAreNotWebAddressesShowAndOpenN
     Settle();
     EXPECT_TRUE(world.opened_urls().empty()) << "jump " << QString::fromStdU16String(bad).toStdString();
   }
+}
+
+// A host started with its own advertisement on (every server control bit is on for a new client, 246 too).
+class OperateAreaAdTest : public OperateAreaTest {
+ protected:
+  OperateAreaAdTest() : OperateAreaTest(support::TestWorld::Options{.stand_in_ad = true}) {}
+};
+
+TEST_F(OperateAreaAdTest, TheHostsAdvertisementHidesTheBannerAndItsCloseEndsTheAreaForGood) {
+  ASSERT_TRUE(Util::Misc::IsServerControlBitOn(kCtrlBitAds));
+  Sql("INSERT INTO topics (id, text, followers, description) VALUES (77, 'abc', 5, 'All about abc')");
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (2, 1)");
+  Sql("INSERT INTO home_page_items (page_type, block_type, position, topic_id) VALUES (2, 201, 1, 77)");
+  OpenHome();
+  ASSERT_TRUE(Until([&] { return ui::IsShown(ui::Find(Home().get(), u"StandInAdText").get()); }));
+  EXPECT_TRUE(AreaShown());
+  EXPECT_FALSE(ui::IsShown(ui::Find(Home().get(), u"TopicBanerItem").get())) << "the banner waits behind the ad";
+  EXPECT_EQ(reports->Count(u"0x800313d"), 1) << "the ad was shown";
+  EXPECT_EQ(reports->Count(u"0x800313f"), 1) << "its exposure";
+  Shot("operate_ad");
+
+  ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"ADItemCtrl.BtnClose").get()));
+  Settle();
+  EXPECT_FALSE(AreaShown());
+  EXPECT_EQ(reports->Count(u"0x800313e"), 1);
+  EXPECT_EQ(reports->Count(u"0x8002387"), 1);
+  // New content does not bring the area back.
+  ComPtr<ISkribItemCtrl> area = QueryAs<ISkribItemCtrl>(ui::Find(Home().get(), u"OperateAreaItemCtrl").get());
+  ASSERT_TRUE(area);
+  area->SetData(BannerReply({{u"http://127.0.0.1/none.png", 0}}).get());
+  Settle();
+  world.Advance(1000ms);
+  Settle();
+  EXPECT_FALSE(AreaShown());
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+// The second landing frame through the real host and server: four famous users
+// fade in; the latest messages of the famous accounts come newest first, fourteen
+// at the first record and fourteen more a scroll, under one line; scrolls closer
+// than 800 ms add nothing; the register button and the heads open their pages.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/frame.h"
+#include "platform/lw/api/scroll.h"
+#include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
+#include "platform/os/sys_info.h"
+#include "platform/services/contact.h"
+#include "platform/services/server_config_service.h"
+#include "platform/services/user_record_service.h"
+#include "server/demo/demo_users.h"
+#include "server/demo/demo_world.h"
+#include "server/store/database.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
+#include "support/callback_log.h"
+#include "support/report_log.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/reader/api/msg_info_read.h"
+#include "ui/shell/api/frames.h"
+#include "web/api/ad_frame.h"
+#include "web/api/ad_page_logic2.h"
+#include "zimo/windows/main_window.h"
+#include "zimo/windows/plugin_windows.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kNewcomer = 20201;  // a host user without a microblog account
+constexpr int kFamous = 40;
+constexpr char16_t kEntryRegisterReport[] = u"0x8002334";
+
+support::TestWorld::Options Newcomer() {
+  support::TestWorld::Options options;
+  options.uin = kNewcomer;
+  options.start = false;
+  return options;
+}
+
+class LandingFrame2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    Util::Sys::SeedRandom(11);
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  }
+  void TearDown() override {
+    frame.Reset();
+    if (window) window->CloseWindow(FALSE);
+    ui::Idle();
+  }
+  // Signs in, then makes the landing configuration name the accounts that wrote most.
+  void Start(int famous) {
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return Util::Contact::IsOnline(Util::Contact::GetSelfUin()) != 0; }));
+    auto query = world.server().db().Prepare(
+        "SELECT a.account_id FROM accounts a JOIN messages m ON m.sender_uin = a.uin AND m.type NOT IN (3, 20) GROUP "
+        "BY a.uin ORDER BY a.uin");
+    std::string xml = "<AdPageConfig><UpdateFreq time=\"900\"/><Famous>";
+    while (query.Step() && static_cast<int>(accounts.size()) < famous) {
+      accounts.push_back(query.ColumnText(0).toStdU16String());
+      xml += "<user account=\"" + query.ColumnText(0).toStdString() + "\"/>";
+    }
+    xml += "</Famous></AdPageConfig>";
+    ASSERT_EQ(static_cast<int>(accounts.size()), famous) << "the demo world has that many writers";
+    ASSERT_EQ(world.Service<IHostServerConfigService>()->ReplaceContent(
+                  kServerConfigCommon, 4, reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size())),
+              S_OK);
+  }
+  void Open(IMVData* init = nullptr) {
+    window = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(window->Create(nullptr, RECT{40, 40, 600, 520}, kWindowNormal), S_OK);
+    frame = world.Create<ISkribFrame>(CLSID_SkribAdFrame2);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->OnCreate(window.get(), init), S_OK);
+    window->ShowWindow(kShowNormal);
+    frame->OnSkribTabSelected(TRUE);
+  }
+  ComPtr<ILWFrame> Child(std::u16string_view name) { return ui::Find(frame.get(), name).As<ILWFrame>(); }
+  bool Hidden(std::u16string_view name) {
+    BOOL hidden = FALSE;
+    Child(name)->GetHidden(&hidden);
+    return hidden != FALSE;
+  }
+  // The message rows of the list, in their order, and the lines among them.
+  std::vector<DWORD> RowTimes(int* lines = nullptr) {
+    std::vector<DWORD> times;
+    if (lines) *lines = 0;
+    ComPtr<ILWFrame> list = Child(u"SimpleMsgPanel");
+    DWORD n = 0;
+    list->GetChildCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWElement> child;
+      list->GetChildAt(i, child.Put());
+      if (!child || !ui::IsShown(child.get())) continue;
+      if (ui::Find(child.get(), u"CutLine")) {
+        if (lines) ++*lines;
+        EXPECT_TRUE(times.empty()) << "the line stands above every message";
+        continue;
+      }
+      ComPtr<ISkribMsgItemData> data;
+      auto row = QueryAs<ISkribMsgItemCtrl>(child.get());
+      if (row && SUCCEEDED(row->GetMsgItemData(data.Put())) && data) {
+        DWORD t = 0;
+        data->GetTime(&t);
+        times.push_back(t);
+      }
+    }
+    return times;
+  }
+  int Shown() { return static_cast<int>(RowTimes().size()); }
+  void ScrollDown() {
+    ASSERT_TRUE(ui::Scroll(Child(u"ScrollView").get(), -120));
+    ui::Idle();
+  }
+
+  support::TestWorld world{Newcomer()};
+  std::vector<std::u16string> accounts;
+  ComPtr<ILWWindow> window;
+  ComPtr<ISkribFrame> frame;
+};
+
+TEST_F(LandingFrame2Test, FourFamousUsersFadeInAndFortyMessagesComeFourteenAScrollUnderOneLine) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFamous));
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_TRUE(ui::Find(frame.get(), u"LoadingCtrl")) << "the loading row waits for the messages";
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() > 0; }));
+  world.Settle();
+
+  // Four users, each with head and nick, fading in.
+  for (int i = 1; i <= 4; ++i) {
+    const std::u16string n = u"0" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Hidden(u"FamousUserPanel" + n));
+    EXPECT_FALSE(ui::ShownText(Child(u"NickNameSta" + n).get()).empty());
+  }
+  for (int i = 0; i < 40; ++i) world.Advance(50ms);
+  BYTE alpha = 0;
+  Child(u"FamousUserPanel")->GetAlpha(&alpha);
+  EXPECT_EQ(alpha, 255);
+  EXPECT_FALSE(Hidden(u"FamousUserPanel"));
+  EXPECT_EQ(reports->Count(u"85566391-70AF-4849-B108-03511834E98A"), 1);
+
+  // Fourteen, newest first, under one line; the loading row has gone.
+  int lines = 0;
+  std::vector<DWORD> times = RowTimes(&lines);
+  EXPECT_EQ(times.size(), 14u);
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend())) << "newest first";
+  EXPECT_FALSE(ui::IsShown(ui::Find(frame.get(), u"LoadingCtrl").get()));
+
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "landing_frame2").isEmpty());
+
+  world.Advance(1s);
+  ASSERT_NO_FATAL_FAILURE(ScrollDown());
+  EXPECT_EQ(Shown(), 28);
+  ASSERT_NO_FATAL_FAILURE(ScrollDown());
+  EXPECT_EQ(Shown(), 28) << "a scroll within 800 ms of the last batch adds nothing";
+  world.Advance(900ms);
+  ASSERT_NO_FATAL_FAILURE(ScrollDown());
+  times = RowTimes(&lines);
+  EXPECT_EQ(times.size(), 40u);
+  EXPECT_EQ(lines, 1) << "one line, however many batches";
+  EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));
+  world.Advance(900ms);
+  ASSERT_NO_FATAL_FAILURE(ScrollDown());
+  EXPECT_EQ(Shown(), 40) << "the queue is empty";
+  EXPECT_FALSE(Hidden(u"BottomRegBtn")) << "a long list ends with a second register button";
+
+  // Shown again: the messages are not gathered again.
+  const int asked = world.server().commands().RequestCount(0x165, 0xf102);
+  frame->OnSkribTabSelected(TRUE);
+  world.Settle();
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0xf102), asked);
+}
+
+TEST_F(LandingFrame2Test, ARegisterClickFromTheHostsEntryIsReportedAndAHeadOpensItsUsersPage) {
+  ASSERT_NO_FATAL_FAILURE(Start(8));
+  // Every famous account is known before the frame opens: their messages still come.
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray(), none = Util::Data::CreateMVArray();
+  for (const auto& id : accounts) ids->Append(id);
+  auto done = com::Make<support::CCallbackLog>();
+  ASSERT_TRUE(SUCCEEDED(
+      world.Service<IUserRecordService>()->FetchAccountInfoByIds(none.get(), ids.get(), done.get(), nullptr, nullptr)));
+  ASSERT_TRUE(world.RunUntil([&] { return !done->calls.empty(); }));
+
+  auto reports = com::Make<support::CReportLog>();
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->SetAs(u"PAGE_ENTRY", INT{0x10001});
+  ASSERT_NO_FATAL_FAILURE(Open(init.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() == 8; })) << "the known famous accounts' messages";
+
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(Child(u"RegBtn").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/register"), std::u16string::npos);
+  EXPECT_EQ(reports->Count(kEntryRegisterReport), 1);
+
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(Child(u"NickNameSta01").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"from=im.Skrib.Adpage"), std::u16string::npos);
+}
+
+TEST_F(LandingFrame2Test, TheHostsMoreMenuOpensTheSecondLandingPage) {
+  ASSERT_NO_FATAL_FAILURE(Start(20));
+  zimo::MainWindow panel(world.core());
+  ASSERT_TRUE(panel.Create());
+  panel.Show();
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kLandingMessages); });
+  ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
+  ComPtr<ILWWindow> landing = ui::WindowWith(u"SimpleMsgPanel");
+  ASSERT_TRUE(landing) << "the second landing page opens in a window of its own";
+  ASSERT_TRUE(world.RunUntil([&] {
+    auto nick = ui::Find(landing.get(), u"NickNameSta04");
+    return nick && !ui::ShownText(nick.get()).empty();
+  }));
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(landing.get(), u"RegBtn").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_EQ(world.opened_urls()[0].tag, u"SkribReg");
+  panel.Close();
+}
+
+}  // namespace
