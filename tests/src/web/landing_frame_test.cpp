@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "support/callback_log.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -249,6 +251,100 @@ TEST_F(LandingFrameTest, FewerThanEightPeopleShowNoHeadsAndTheNextShowingAsksAga
   ASSERT_TRUE(world.server().db().Exec("INSERT INTO accounts SELECT * FROM held_back"));
   frame->OnSkribTabSelected(TRUE);
   EXPECT_TRUE(world.RunUntil([&] { return HeadsShown() == 12; })) << "the next showing asks again at once";
+}
+
+TEST_F(LandingFrameTest, SixFriendsGiveTheFirstFourThenEightFamousAndNoFriendComesBackInAnotherLetterCase) {
+  for (DWORD uin : {10007, 10008, 10009})
+    ASSERT_TRUE(world.server().db().Exec(QStringLiteral("INSERT INTO buddies (uin, buddy_uin) VALUES (%1, %2)")
+                                             .arg(kNewcomer)
+                                             .arg(uin)
+                                             .toUtf8()
+                                             .constData()));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Ten candidates for eight places: two are friends' accounts in capitals and must be passed over.
+  std::string xml = "<AdPageConfig><Famous><user account=\"BEN_COLE\"/><user account=\"Liu_Yang\"/>";
+  std::vector<std::u16string> others;
+  auto query = world.server().db().Prepare("SELECT account_id FROM accounts WHERE uin BETWEEN 10020 AND 10027");
+  while (query.Step()) {
+    others.push_back(query.ColumnText(0).toStdU16String());
+    xml += "<user account=\"" + query.ColumnText(0).toStdString() + "\"/>";
+  }
+  xml += "</Famous></AdPageConfig>";
+  ASSERT_EQ(others.size(), 8u);
+  ASSERT_EQ(world.Service<IHostServerConfigService>()->ReplaceContent(
+                kServerConfigCommon, 4, reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size())),
+            S_OK);
+  auto sink = com::Make<support::CCallbackLog>();
+  auto logic = world.Create<IAdPageLogic>(CLSID_AdPageLogic);
+  ASSERT_TRUE(logic);
+  ASSERT_EQ(logic->Init(sink.get()), S_OK);
+  ComPtr<IMVArray> users;
+  ASSERT_TRUE(world.RunUntil([&] {
+    for (const auto& call : sink->calls)
+      if (call.data && call.data->Value(AdPageKey::kFlag) == AdPageKey::kUsers)
+        users = call.data->Value(AdPageKey::kUserList);
+    return users != nullptr;
+  }));
+  ASSERT_EQ(users->GetCount(), 12u);
+  std::vector<DWORD> uins;
+  std::vector<std::u16string> famous;
+  for (DWORD i = 0; i < users->GetCount(); ++i) {
+    ComPtr<IMVData> user;
+    ASSERT_TRUE(users->GetAt(i, &user));
+    uins.push_back(user->Value(AdPageKey::kUin));
+    if (i >= 4) famous.push_back(user->Value(AdPageKey::kAccountId));
+  }
+  EXPECT_EQ(std::vector<DWORD>(uins.begin(), uins.begin() + 4), (std::vector<DWORD>{10002, 10005, 10006, 10007}))
+      << "the first four friends, in the server's order";
+  std::sort(famous.begin(), famous.end());
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(famous, others) << "the eight that are no friend's";
+}
+
+TEST_F(LandingFrameTest, AHeadThatShowsNobodyOpensNothing) {
+  // Seven famous accounts: three friends and seven make ten heads, the last two empty.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string xml =
+      "<AdPageConfig><Famous><user account=\"wu_hao\"/><user account=\"ivan_petrov\"/><user account=\"zhou_xin\"/>"
+      "<user account=\"sara_lind\"/><user account=\"xu_tao\"/><user account=\"leo_martin\"/>"
+      "<user account=\"ma_yu\"/></Famous></AdPageConfig>";
+  ASSERT_EQ(world.Service<IHostServerConfigService>()->ReplaceContent(
+                kServerConfigCommon, 4, reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size())),
+            S_OK);
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_NO_FATAL_FAILURE(Open(440));
+  ASSERT_TRUE(world.RunUntil([&] { return HeadsShown() == 10; })) << HeadsShown();
+  ASSERT_TRUE(Animate([&] { return !Hidden(u"ImagePanel") && Alpha(u"ImagePanel") == 255; }));
+  EXPECT_TRUE(Tip(12).empty());
+  world.ClearOpenedUrls();
+  // The empty head is see-through: the pointer presses on its place in the row.
+  RECT head{}, row{};
+  Child(u"ImageCtrl12")->GetRect(&head);
+  Child(u"HeadRow2")->GetRect(&row);
+  ASSERT_TRUE(ui::Click(Child(u"HeadRow2").get(),
+                        QPoint((head.left + head.right) / 2 - row.left, (head.top + head.bottom) / 2 - row.top)));
+  EXPECT_TRUE(world.opened_urls().empty());
+  EXPECT_EQ(reports->Count(u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96"), 0);
+  ASSERT_TRUE(ui::Click(Child(u"ImageCtrl01").get()));
+  EXPECT_EQ(world.opened_urls().size(), 1u) << "a head that shows somebody opens his page";
+}
+
+TEST_F(LandingFrameTest, TheTickerTakesTheFirstFifteenOfTwentyTopics) {
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(world.server().db().Exec(QStringLiteral("INSERT INTO topics (text, hot) VALUES ('Hot%1', %2)")
+                                             .arg(i + 1)
+                                             .arg(100 - i)
+                                             .toUtf8()
+                                             .constData()));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Open(440));
+  ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(Child(u"Topic16").get()).empty(); }));
+  for (int i = 2; i <= 16; ++i) {
+    const std::u16string label = u"Topic" + QString::number(i).toStdU16String();
+    EXPECT_EQ(ui::ShownText(Child(label).get()), u"Hot" + QString::number(i - 1).toStdU16String()) << i;
+  }
+  for (int i = 16; i <= 20; ++i)
+    EXPECT_FALSE(ui::FindByText(frame.get(), u"Hot" + QString::number(i).toStdU16String())) << "topic " << i;
 }
 
 TEST_F(LandingFrameTest, TheHostsMoreMenuOpensTheLandingPage) {

@@ -26,6 +26,8 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/hall/api/square_page.h"
+#include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/services/host_pushes.h"
 
@@ -81,6 +83,25 @@ class SquarePageTest : public web_test::WebPageTest {
     ASSERT_TRUE(Wait([&] { return Logged("square page shown"); }));
   }
 };
+
+TEST_F(SquarePageTest, WithoutBSquareTheButtonOpensTheNativeSquareUnderItsTitle) {
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  SKCommon::API::SetSettingBool(u"bSquare", 0);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKSquareBtn").get()));
+  world.Settle();
+  ui::Idle();
+  SkribPageKey current;
+  auto pages = world.Service<ISkribPageMgr>();
+  ASSERT_TRUE(pages);
+  pages->GetCurPageKey(&current);
+  EXPECT_EQ(current.type, ESKPAGE_SQUARE);
+  ComPtr<IUnknown> page;
+  ASSERT_EQ(pages->GetPage(ESKPAGE_SQUARE, 0, page.Put()), S_OK);
+  EXPECT_TRUE(QueryAs<ISkribSquarePageCtrl>(page.get())) << "the client's own square, not the web page";
+  EXPECT_FALSE(WebElement());
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()), u"Square");
+}
 
 TEST_F(SquarePageTest, ThePageIsServedOfflineWritesItsLinesAndOpensTheInterestPageByAClick) {
   auto pages = com::Make<PageEars>();
