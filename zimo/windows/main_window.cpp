@@ -504,10 +504,9 @@ void MainWindow::Impl::OpenTagsWindow() {
 void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
-  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople,
-                               PluginWindows::kPersonHall, PluginWindows::kJustLooking, PluginWindows::kAreaService,
-                               PluginWindows::kLists,
-                               kRemindTips}) {
+  for (const char16_t* text :
+       {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
+        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
