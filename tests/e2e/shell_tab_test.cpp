@@ -219,13 +219,16 @@ TEST_F(ShellTabTest, TheHeaderShowsTheAccountsOwnHeadKeptForTheNextStart) {
   QBuffer out(&png);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly) && drawn.save(&out, "PNG"));
   const auto self = static_cast<int64_t>(Util::Contact::GetSelfUin());
-  server::Statement head = world_.server().db().Prepare(
-      "INSERT OR REPLACE INTO head_pictures (uin, content_type, data) VALUES (?1, 'image/png', ?2)");
-  head.Bind(1, self).Bind(2, png);
-  ASSERT_TRUE(head.Run());
-  server::Statement named = world_.server().db().Prepare("UPDATE profiles SET head_url = ?2 WHERE uin = ?1");
-  named.Bind(1, self).Bind(2, QStringLiteral("/head/%1/pic").arg(self));
-  ASSERT_TRUE(named.Run());
+  {
+    // Finished before the server stops, so that its store can close.
+    server::Statement head = world_.server().db().Prepare(
+        "INSERT OR REPLACE INTO head_pictures (uin, content_type, data) VALUES (?1, 'image/png', ?2)");
+    head.Bind(1, self).Bind(2, png);
+    ASSERT_TRUE(head.Run());
+    server::Statement named = world_.server().db().Prepare("UPDATE profiles SET head_url = ?2 WHERE uin = ?1");
+    named.Bind(1, self).Bind(2, QStringLiteral("/head/%1/pic").arg(self));
+    ASSERT_TRUE(named.Run());
+  }
   const std::u16string kept = QString::fromStdString(world_.host().user_dir() + "/own_head").toStdU16String();
   auto shown = [&] {
     std::u16string image;
