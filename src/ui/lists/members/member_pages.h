@@ -1,0 +1,102 @@
+#pragma once
+// The pages of the member windows, each shown in a page frame: the users the
+// signed-in user follows, filtered by the typed text; the people search; and the
+// members of a list, loaded from the server or given by the window's creator.
+// Rows are shown fifteen at a time, each batch once its account records are in.
+// UI thread only.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/com/object.h"
+#include "ui/base/api/sk_frame.h"
+#include "ui/lists/members/account_items.h"
+
+namespace lists_ui {
+
+/// The frame's init record, where the pages read what they show.
+namespace MemberPageKey {
+inline constexpr Key<std::u16string> kSearchText{u"key"};
+inline constexpr Key<UINT64> kListId{u"ddwListId"};
+inline constexpr Key<ComPtr<IMVArray>> kUins{u"arrUin"};
+}  // namespace MemberPageKey
+
+class CMemberSubPage : public com::Object<ISKFramePage, ISKFramePager> {
+ public:
+  CMemberSubPage();
+  ~CMemberSubPage() override;
+
+  void SetDataLogic(AccountDataLogic* logic) { data_ = logic; }
+  void SetContainer(AccountItemContainer* container) { container_ = container; }
+  AccountItemContainer* GetContainer() const { return container_; }
+  /// The members of a right page (DWORD uins), changed by the right panel; null on the left.
+  virtual IMVArray* GetMemberArray() { return nullptr; }
+  DWORD State() const { return state_; }
+
+  // ISKFramePage
+  HRESULT Attach(ISKFrame* frame) override;
+  HRESULT Detach() override;
+  HRESULT Show(BOOL show) override;
+  HRESULT GetState(DWORD* out) override;
+  HRESULT GetErrorText(BSTR* out) override;
+  HRESULT GetEmptyText(BSTR* out) override;
+  HRESULT Reserved() override { return E_NOTIMPL; }
+  HRESULT SetState(DWORD state) override;
+  HRESULT Reload(BOOL reset) override { return Refresh(reset); }
+  HRESULT OnActivate() override { return S_OK; }
+
+  // ISKFramePager: only the left pages page.
+  HRESULT GoToPage(DWORD index) override;
+  HRESULT FirstPage() override;
+  HRESULT PrevPage() override;
+  HRESULT NextPage() override;
+  HRESULT LastPage() override;
+  HRESULT GetPagerInfo(SKPagerInfo* out) override;
+
+ protected:
+  struct PagerReports {
+    const char16_t *first, *prev, *next, *last, *go;
+  };
+
+  virtual HRESULT Refresh(BOOL reset) = 0;
+  virtual std::u16string EmptyText() { return {}; }
+  virtual void OnAttached() {}
+  /// After a batch: TRUE when its rows were shown.
+  virtual void ShowNext(bool shown, IMVArray* batch) {}
+  virtual const PagerReports* Reports() const { return nullptr; }
+  virtual bool Paged() const { return false; }
+
+  ComPtr<IMVData> InitData() const;
+  /// Shows the uins of `batch` (DWORD), once the host holds their accounts.
+  void ShowBatch(IMVArray* batch);
+  void Notify();
+  void EmptyContainer() {
+    if (container_) container_->RemoveAll();
+  }
+  bool ContainerEmpty() const { return !container_ || container_->GetCount() == 0; }
+
+  ComPtr<ISKFrame> frame_;
+  AccountDataLogic* data_ = nullptr;
+  AccountItemContainer* container_ = nullptr;
+  bool busy_ = false;
+  DWORD page_index_ = 0, page_count_ = 0;
+
+ private:
+  void AddRows(IMVArray* batch);
+  void OnAccountsReady(LONG result, DWORD cookie);
+
+  DWORD state_ = kPageNone;
+  DWORD cookie_ = 0;
+  ComPtr<IMVArray> batch_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+ComPtr<CMemberSubPage> MakeRelationSubPage();
+ComPtr<CMemberSubPage> MakeSearchSubPage();
+/// The members of the init record's list, from the server.
+ComPtr<CMemberSubPage> MakeRightSubPage();
+/// The members the init record's "arrUin" gives.
+ComPtr<CMemberSubPage> MakeListWndRightSubPage();
+
+}  // namespace lists_ui

@@ -1,0 +1,301 @@
+#include "ui/lists/members/member_panels.h"
+
+#include <algorithm>
+
+#include "core/api/report_evt.h"
+#include "platform/lw/api/factory.h"
+#include "social/api/lists/list_keys.h"
+
+namespace lists_ui {
+
+namespace {
+
+constexpr RECT kFrameMargin{2, 2, 2, 2};
+constexpr int kRelationPage = 0, kSearchPage = 1, kRightPage = 0;
+constexpr char16_t kLeftTipsReport[] = u"0x8001b0c";
+constexpr char16_t kRightTipsReport[] = u"0x8001b0d";
+
+DWORD Low(UINT64 key) { return static_cast<DWORD>(key); }
+
+}  // namespace
+
+ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init) {
+  ComPtr<ISKFrame> frame;
+  if (FAILED(Util::LW::CreateObject(CLSID_SKFrame, ISKFrame::kIid, frame.PutVoid())) || !frame) return nullptr;
+  if (FAILED(frame->OnCreate(parent, init))) {
+    frame->Destroy();
+    return nullptr;
+  }
+  ComPtr<ILWFrame> has_parent;
+  frame->GetParent(has_parent.Put());
+  if (!has_parent) {
+    if (auto host = QueryAs<ILWFrame>(parent)) host->AddChild(QueryAs<ILWElement>(frame.get()).get());
+  }
+  frame->SetAnchor(u"FILL");
+  frame->SetMargin(kFrameMargin);
+  return frame;
+}
+
+// Gives a family its rows' panel, container and factory, and hands them to its page.
+static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPage> page, IMVData* row_init) {
+  family.page = std::move(page);
+  family.panel = MakeDefaultLayout();
+  if (!family.page || !family.panel) return false;
+  family.factory.SetInitData(row_init);
+  family.container.Init(frame, &family.factory, family.panel.get());
+  family.page->Attach(frame);
+  family.page->SetDataLogic(&family.data);
+  family.page->SetContainer(&family.container);
+  return true;
+}
+
+// ---- left ---------------------------------------------------------------------
+
+bool MemberLeftPanel::CreateFrame(ILWElement* parent) {
+  frame_ = MakeMemberFrame(parent, nullptr);
+  if (!frame_) return false;
+  events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberLeftPanel::OnFrameEvent);
+  ComPtr<IMVData> rows = Util::Data::CreateMVData();
+  if (!rows) return false;
+  rows->Set(AccountItemKey::kHeadTipsReportId, std::u16string(kLeftTipsReport));
+  if (!Equip(relation_, frame_.get(), MakeRelationSubPage(), rows.get()) ||
+      !Equip(search_, frame_.get(), MakeSearchSubPage(), rows.get())) {
+    return false;
+  }
+  for (MemberPageFamily* family : {&relation_, &search_}) {
+    for (DWORD id : {AccountEvent::kChanged, AccountEvent::kDoubleClick, AccountEvent::kEnter}) {
+      events_.ConnectEx(family->panel.get(), id, &MemberLeftPanel::OnPanelEvent);
+    }
+  }
+  frame_->AddPage(kRelationPage, relation_.page.get());
+  frame_->AddPage(kSearchPage, search_.page.get());
+  frame_->SwitchPage(kRelationPage, 0);
+  frame_->Refresh();
+  return true;
+}
+
+void MemberLeftPanel::ShowRelationPage() {
+  if (!frame_) return;
+  frame_->SwitchPage(kRelationPage, 0);
+  RefreshPage();
+}
+void MemberLeftPanel::ShowSearchPage() {
+  if (!frame_) return;
+  frame_->SwitchPage(kSearchPage, 0);
+  RefreshPage();
+}
+void MemberLeftPanel::RefreshPage() {
+  if (frame_) frame_->Refresh();
+}
+
+bool MemberLeftPanel::IsRelationPageShown() {
+  ComPtr<ISKFramePage> page;
+  return frame_ && SUCCEEDED(frame_->GetCurrentPage(page.Put())) && page &&
+         page.get() == static_cast<ISKFramePage*>(relation_.page.get());
+}
+
+void MemberLeftPanel::SetSearchKey(const std::u16string& text) {
+  ComPtr<IMVData> init;
+  if (frame_ && SUCCEEDED(frame_->GetInitData(init.Put())) && init) init->Set(MemberPageKey::kSearchText, text);
+}
+
+MemberPageFamily* MemberLeftPanel::Shown() {
+  if (!frame_) return nullptr;
+  ComPtr<ISKFramePage> page;
+  if (FAILED(frame_->GetCurrentPage(page.Put())) || !page) return nullptr;
+  for (MemberPageFamily* family : {&relation_, &search_}) {
+    if (page.get() == static_cast<ISKFramePage*>(family->page.get())) return family;
+  }
+  return nullptr;
+}
+
+std::vector<DWORD> MemberLeftPanel::GetSelectedUinList() {
+  std::vector<DWORD> out;
+  MemberPageFamily* family = Shown();
+  ComPtr<IMVArray> keys;
+  if (!family || !family->panel || FAILED(family->panel->GetSelectedKeys(keys.Put())) || !keys) return out;
+  for (UINT64 key : ReadKeys(keys.get(), static_cast<DWORD>(KeyKind::k64))) out.push_back(Low(key));
+  return out;
+}
+
+UinSet MemberLeftPanel::GetSelectedUinSet() {
+  const std::vector<DWORD> list = GetSelectedUinList();
+  return UinSet(list.begin(), list.end());
+}
+
+void MemberLeftPanel::DestroyFrame() {
+  if (!frame_) return;
+  ComPtr<ISKFrame> frame = std::move(frame_);
+  events_.DisconnectAll();
+  frame->Destroy();
+  relation_.page.Reset();
+  search_.page.Reset();
+}
+
+void MemberLeftPanel::OnPanelEvent(DWORD id, ILWElement* sender, IMVData*) {
+  if (id == AccountEvent::kChanged) {
+    owner_->OnPanelChanged();
+    return;
+  }
+  const bool relation = QueryAs<IUnknown>(sender) == QueryAs<IUnknown>(relation_.panel.get());
+  if (owner_->AddLeftSelection()) FireReport(relation ? u"0x8001aff" : u"0x8001b08");
+}
+
+void MemberLeftPanel::OnFrameEvent(IMVData*) { owner_->OnFrameChanged(); }
+
+// ---- right --------------------------------------------------------------------
+
+bool MemberRightPanel::CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray* given, bool given_variant) {
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  ComPtr<IMVData> rows = Util::Data::CreateMVData();
+  if (!init || !rows) return false;
+  init->Set(MemberPageKey::kListId, list_id);
+  if (given_variant) {
+    ComPtr<IMVArray> uins = given ? ComPtr<IMVArray>(given) : Util::Data::CreateMVArray();
+    init->Set(MemberPageKey::kUins, uins);
+  } else {
+    rows->Set(AccountItemKey::kHeadTipsReportId, std::u16string(kRightTipsReport));
+  }
+  rows->Set(AccountItemKey::kShowModifyFlag, BOOL{TRUE});
+  frame_ = MakeMemberFrame(parent, init.get());
+  if (!frame_) return false;
+  events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberRightPanel::OnFrameEvent);
+  if (!Equip(family_, frame_.get(), given_variant ? MakeListWndRightSubPage() : MakeRightSubPage(), rows.get())) {
+    return false;
+  }
+  events_.ConnectEx(family_.panel.get(), AccountEvent::kChanged, &MemberRightPanel::OnPanelEvent);
+  events_.ConnectEx(family_.panel.get(), AccountEvent::kDoubleClick, &MemberRightPanel::OnPanelEvent);
+  frame_->AddPage(kRightPage, family_.page.get());
+  frame_->SwitchPage(kRightPage, 0);
+  frame_->Refresh();
+  return true;
+}
+
+bool MemberRightPanel::IsRightPageLoaded() const {
+  if (!family_.page) return false;
+  const DWORD state = family_.page->State();
+  return state == kPageEmpty || state == kPageContent;
+}
+
+DWORD MemberRightPanel::GetMemberCount() const {
+  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  return members ? members->GetCount() : 0;
+}
+
+bool MemberRightPanel::HasSelection() const {
+  ComPtr<IMVArray> keys;
+  return family_.panel && SUCCEEDED(family_.panel->GetSelectedKeys(keys.Put())) && keys && keys->GetCount() > 0;
+}
+
+void MemberRightPanel::DestroyFrame() {
+  if (!frame_) return;
+  ComPtr<ISKFrame> frame = std::move(frame_);
+  events_.DisconnectAll();
+  frame->Destroy();
+  family_.page.Reset();
+}
+
+void MemberRightPanel::MarkModified(const UinSet& uins, bool clear) {
+  for (DWORD uin : uins) {
+    if (auto row = family_.container.GetItem(uin)) row->SetBoolProperty(u"ModifyFlag", clear ? FALSE : TRUE);
+  }
+}
+
+void MemberRightPanel::GetChanges(UinSet& added, UinSet& removed) {
+  for (auto it = added_.begin(); it != added_.end();) {
+    if (removed_.erase(*it)) {
+      it = added_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  added = added_;
+  removed = removed_;
+}
+
+bool MemberRightPanel::RemoveSelected() {
+  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  ComPtr<IMVArray> keys;
+  if (!members || !family_.panel || FAILED(family_.panel->GetSelectedKeys(keys.Put())) || !keys) return false;
+  if (FAILED(family_.container.RemoveItems(keys.get(), static_cast<DWORD>(KeyKind::k64)))) return false;
+  UinSet gone;
+  for (UINT64 key : ReadKeys(keys.get(), static_cast<DWORD>(KeyKind::k64))) {
+    const DWORD uin = Low(key);
+    gone.insert(uin);
+    // Removed, added back and removed again: no longer an addition either.
+    if (removed_.count(uin)) added_.erase(uin);
+    removed_.insert(uin);
+  }
+  for (DWORD i = members->GetCount(); i-- > 0;) {
+    DWORD uin = 0;
+    if (members->GetAt(i, &uin) && gone.count(uin)) members->RemoveAt(i);
+  }
+  return true;
+}
+
+bool MemberRightPanel::ContainsAll(const UinSet& uins) const {
+  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  UinSet have;
+  if (members) {
+    for (DWORD i = 0; i < members->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (members->GetAt(i, &uin)) have.insert(uin);
+    }
+  }
+  return std::all_of(uins.begin(), uins.end(), [&](DWORD uin) { return have.count(uin) > 0; });
+}
+
+void MemberRightPanel::ResetChanges(const UinSet& added, const UinSet& removed) {
+  MarkModified(added_, true);
+  added_ = added;
+  MarkModified(added_, false);
+  removed_ = removed;
+}
+
+ComPtr<IMVArray> MemberRightPanel::FilterUins(const std::vector<DWORD>& uins, bool new_ones) const {
+  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
+  if (!out) return nullptr;
+  for (DWORD uin : uins) {
+    if (ContainsAll(UinSet{uin}) != new_ones) out->Append(uin);
+  }
+  return out->GetCount() > 0 ? out : nullptr;
+}
+
+bool MemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
+  ComPtr<IMVArray> fresh = FilterUins(uins, true);
+  if (!fresh) return false;
+  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  if (!members) return false;
+  if (FAILED(family_.container.AddItems(fresh.get(), static_cast<DWORD>(KeyKind::k32), FALSE))) return false;
+  for (DWORD i = 0; i < fresh->GetCount(); ++i) {
+    DWORD uin = 0;
+    if (!fresh->GetAt(i, &uin)) continue;
+    // Added, removed and now added again: no longer a removal either.
+    if (added_.count(uin)) removed_.erase(uin);
+    added_.insert(uin);
+    members->Append(uin);
+  }
+  MarkModified(added_, false);
+  family_.page->SetState(kPageContent);
+  return true;
+}
+
+void MemberRightPanel::OnPanelEvent(DWORD id, ILWElement*, IMVData*) {
+  if (id == AccountEvent::kDoubleClick) {
+    OnPanelDoubleClick();
+    return;
+  }
+  owner_->OnPanelChanged();
+}
+
+void MemberRightPanel::OnPanelDoubleClick() {
+  // While the list loads or a save runs, the members stay as they are.
+  if (!IsRightPageLoaded() || locked_) return;
+  FireReport(u"0x8001b0f");
+  RemoveSelected();
+  owner_->OnPanelChanged();
+}
+
+void MemberRightPanel::OnFrameEvent(IMVData*) { owner_->OnFrameChanged(); }
+
+}  // namespace lists_ui
