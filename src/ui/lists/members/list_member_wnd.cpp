@@ -130,7 +130,11 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
     created_ = true;
     UpdateButtons();
     SetRightTitle(kGiven ? (given_ ? given_->GetCount() : 0) : ListMemberCount());
-    if (!kGiven) list_->QueryListInfo(ListAttr::kUserCount, nullptr);
+    // A list whose name is not known yet gets it asked for with the count; the title follows.
+    DWORD missing = 0;
+    const bool no_name = list_ && SUCCEEDED(list_->GetMissingInfoFlag(&missing)) && (missing & ListAttr::kName) != 0;
+    const DWORD ask = (kGiven ? 0 : ListAttr::kUserCount) | (no_name ? ListAttr::kName : 0);
+    if (list_ && ask != 0) list_->QueryListInfo(ask, nullptr);
     return S_OK;
   }
 
@@ -212,7 +216,10 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
 
   void OnListInfoChanged(UINT64 id) {
     if (id != list_id_ || closed_) return;
-    if (!kGiven || mode_ == kExisting) SetRightTitle(ListMemberCount());
+    if (!kGiven || mode_ == kExisting) {
+      SetRightTitle(ListMemberCount());
+      SetWindowTitle();
+    }
   }
 
   void OnDeleteList(UINT64 id) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,17 @@
 #include "support/ui/driver.h"
 #include "ui/lists/api/list_info_member_wnd.h"
 #include "ui/lists/api/list_member_wnd_mgr.h"
+#include "ui/lists/common/list_events.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr DWORD kSelf = zimo::kDefaultUin;
-constexpr uint16_t kMicroblog = 0x165, kAddUsers = 0x120, kDelUsers = 0x121;
+constexpr uint16_t kMicroblog = 0x165, kAddUsers = 0x120, kDelUsers = 0x121, kMemberPage = 0x122;
+constexpr uint16_t kHostCommand = 0x0F10, kUserRecords = 2;
 constexpr UINT64 kList = (UINT64{1} << 32) + 7;
 constexpr DWORD kMember = 20001, kIdol = 30001, kHiker = 40001;
 
@@ -182,9 +186,22 @@ TEST_F(MemberWndTest, MembersShowOnTheRightFollowedUsersOnTheLeftOneWindowAListA
   ASSERT_EQ(right.size(), 40u) << "three batches of 15, 15 and 10";
   EXPECT_EQ(right.front(), u"Member(@m" + QString::number(kMember + 39).toStdU16String() + u")");
   EXPECT_EQ(Text(window.get(), u"RightTitleSta"), u"Members (40)");
+  // The list was never shown before: its name is asked for and the title follows.
+  EXPECT_TRUE(world_.RunUntil([&] { return Text(window.get(), u"TitleText") == u"Members of Walks"; }));
   WaitLeft(window.get());
   EXPECT_EQ(Rows(window.get(), u"LeftFrame"), (std::vector<std::u16string>{u"Ann(@ann_walker)"}));
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_member_wnd").isEmpty());
+
+  // The pointer resting 200 ms on a followed user opens his head tips, reported as a left-hand row's.
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_TRUE(ui::Hover(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
+  world_.Advance(199ms);
+  EXPECT_FALSE(zimo::ShownTipsWindow(*world_.host().core()));
+  world_.Advance(1ms);
+  ASSERT_TRUE(world_.RunUntil([&] { return zimo::ShownTipsWindow(*world_.host().core()) != nullptr; }));
+  EXPECT_EQ(reports->Count(u"0x8001b0c"), 1);
+  ASSERT_TRUE(ui::Leave(window.get()));
+  world_.Settle();
 
   EXPECT_FALSE(Open()) << "the same list brings its window to the front";
   std::vector<ComPtr<ILWWindow>> more;
@@ -231,7 +248,17 @@ TEST_F(MemberWndTest, TypingFiltersTheFollowedUsersAccountsFirstAndTheSearchTabS
   ASSERT_TRUE(ui::Key(ui::Find(window.get(), u"SearchEdit").get(), Qt::Key_Return));
   ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 15; }));
   EXPECT_EQ(Text(ui::Find(window.get(), u"LeftFrame").get(), u"TotalPageCountSta"), u"/2");
+  // The pager follows the rows: scrolled to the end, it shows with the second page's button.
+  ASSERT_TRUE(ui::Scroll(RowElements(window.get(), u"LeftFrame").front().get(), -2400));
+  world_.Settle();
+  auto left = ui::Find(window.get(), u"LeftFrame");
+  EXPECT_TRUE(ui::IsShown(ui::Find(left.get(), u"SwitchPagePanel").get()));
+  auto next = ui::Find(left.get(), u"EasyNextBtn");
+  ASSERT_TRUE(ui::IsShown(next.get())) << "a search pages with Previous and Next";
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_member_wnd_search").isEmpty());
+  ASSERT_TRUE(ui::Click(next.get()));
+  EXPECT_EQ(reports->Count(u"0x8001b09"), 1);
+  ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 1; })) << "the sixteenth";
 }
 
 TEST_F(MemberWndTest, SelectedUsersMoveRightMarkedAndOkSavesRemovalsFirstInBatchesOfFour) {
@@ -277,10 +304,16 @@ TEST_F(MemberWndTest, SelectedUsersMoveRightMarkedAndOkSavesRemovalsFirstInBatch
   EXPECT_EQ(Rows(window.get(), u"RightFrame").size(), 10u);
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_member_wnd_changed").isEmpty());
 
+  // The list tells of its new members once, when the whole save is over.
+  int info_changes = 0;
+  lists_ui::ListEventsHolder list_events;
+  list_events->on_info_changed = [&](UINT64 id) { info_changes += id == kList ? 1 : 0; };
+  list_events->Start();
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"OKBtn").get()));
   ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
   EXPECT_EQ(Requests(kDelUsers), 1);
   EXPECT_EQ(Requests(kAddUsers), 3) << "4, 4 and 1";
+  EXPECT_EQ(info_changes, 1) << "not once a batch";
   for (DWORD i = 0; i < 9; ++i) EXPECT_TRUE(IsMember(kIdol + i));
   EXPECT_FALSE(IsMember(kMember) || IsMember(kMember + 1));
   EXPECT_TRUE(IsMember(kMember + 2));
@@ -320,11 +353,63 @@ TEST_F(MemberWndTest, ATimeOutKeepsTheMarksTooManyMembersWarnAndClosingWithChang
   EXPECT_TRUE(Enabled(window.get(), u"OKBtn")) << "OK tries the rest again";
   // Closing with the unsaved addition asks; No drops it.
   std::u16string asked;
+  auto reports = com::Make<support::CReportLog>();
   AnswerWhenAsked(u"No", &asked);
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"CancelBtn").get()));
   EXPECT_EQ(asked, std::u16string(LoadPluginString(u"Skrib_SettingCenter_CloseSavePrompt")));
   EXPECT_TRUE(Closed(window.get()));
+  EXPECT_EQ(reports->ids, (std::vector<std::u16string>{u"0x8001b11", u"0x8001b13"})) << "Cancel, then No";
   EXPECT_FALSE(IsMember(kIdol));
+}
+
+TEST_F(MemberWndTest, AFailedMemberPageEndsTheLoadARetryStartsAfreshAndEditingWaitsForTheWholeList) {
+  Members(kMember, 200);
+  Idol(kIdol, u"ann_walker", u"Ann");
+  Start();
+  auto& controls = world_.server().commands().controls();
+  // The first page of members comes late, the second is refused.
+  controls.Add({kMicroblog, kMemberPage, server::ControlAction::kDelay, 300});
+  controls.Add({kMicroblog, kMemberPage, server::ControlAction::kRefuse, 1});
+  OpenListMemberWnd(kList);
+  auto window = ui::WindowWith(u"RightTitleSta");
+  ASSERT_TRUE(window);
+  auto right = ui::Find(window.get(), u"RightFrame");
+  ASSERT_TRUE(world_.RunUntil([&] { return ui::IsShown(ui::Find(right.get(), u"ErrorRetrySta").get()); }));
+  EXPECT_TRUE(Rows(window.get(), u"RightFrame").empty()) << "the first page's members are not shown";
+  WaitLeft(window.get());
+  ASSERT_TRUE(ui::Click(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
+  EXPECT_FALSE(Enabled(window.get(), u"AddBtn") || Enabled(window.get(), u"OKBtn"));
+  EXPECT_TRUE(Enabled(window.get(), u"CancelBtn"));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_member_wnd_failed").isEmpty());
+
+  // The retry loads from the first page again. The second batch's accounts come late: the first
+  // fifteen show under the loading mark, and nothing can be edited before the whole list is in.
+  controls.Add({kHostCommand, kUserRecords, server::ControlAction::kDelay, 0});
+  controls.Add({kHostCommand, kUserRecords, server::ControlAction::kDelay, 1500});
+  ASSERT_TRUE(ui::Click(ui::Find(right.get(), u"ErrorRetrySta").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"RightFrame").size() == 15; }));
+  EXPECT_TRUE(Loading(window.get(), u"RightFrame"));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_member_wnd_pending").isEmpty());
+  ASSERT_TRUE(ui::Click(RowElements(window.get(), u"RightFrame").front().get()));
+  EXPECT_FALSE(Enabled(window.get(), u"DelBtn") || Enabled(window.get(), u"AddBtn"));
+  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
+  EXPECT_FALSE(Row(window.get(), u"RightFrame", u"Ann(@ann_walker)")) << "not while members are pending";
+  ASSERT_TRUE(world_.RunUntil([&] { return RightLoaded(window.get()); }));
+  const auto rows = Rows(window.get(), u"RightFrame");
+  EXPECT_EQ(rows.size(), 200u);
+  EXPECT_EQ(std::set<std::u16string>(rows.begin(), rows.end()).size(), 200u) << "each member once";
+
+  // 200 members, one out and Ann in: still 200, so OK saves without the warning.
+  ASSERT_TRUE(ui::Click(RowElements(window.get(), u"RightFrame").front().get()));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DelBtn").get()));
+  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Ann(@ann_walker)") != nullptr; }));
+  bool warned = false;
+  ui::Later([&warned] { warned = ui::AnswerDialog(u"OK"); });
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"OKBtn").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  EXPECT_FALSE(warned);
+  EXPECT_TRUE(IsMember(kIdol));
 }
 
 TEST_F(MemberWndTest, AUserAddedRemovedAndAddedAgainIsAMemberAfterwards) {
