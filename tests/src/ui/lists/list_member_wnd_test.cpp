@@ -261,6 +261,19 @@ TEST_F(MemberWndTest, TypingFiltersTheFollowedUsersAccountsFirstAndTheSearchTabS
   ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 1; })) << "the sixteenth";
 }
 
+TEST_F(MemberWndTest, FollowedUsersWhoseAccountsCannotBeHadShowTheFailureAndItsRetryAsksAgain) {
+  Idol(kIdol, u"ann_walker", u"Ann");
+  Start();
+  world_.server().commands().controls().Add({kHostCommand, kUserRecords, server::ControlAction::kRefuse, 1});
+  auto window = Open();
+  ASSERT_TRUE(window);
+  auto left = ui::Find(window.get(), u"LeftFrame");
+  ASSERT_TRUE(world_.RunUntil([&] { return ui::IsShown(ui::Find(left.get(), u"ErrorRetrySta").get()); }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(left.get(), u"EmptyTipsSta").get())) << "not \"you follow nobody\"";
+  ASSERT_TRUE(ui::Click(ui::Find(left.get(), u"ErrorRetrySta").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 1; }));
+}
+
 TEST_F(MemberWndTest, SelectedUsersMoveRightMarkedAndOkSavesRemovalsFirstInBatchesOfFour) {
   Members(kMember, 3);
   for (DWORD i = 0; i < 9; ++i) Idol(kIdol + i, u"idol" + QString::number(i).toStdU16String(), u"Idol");
