@@ -11,6 +11,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/mv_core.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/lists/api/list_btn_popup.h"
 #include "ui/profile/api/user_recommend.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
@@ -22,6 +23,7 @@ constexpr LONG kGap = 8;
 constexpr LONG kLandingWidth = 560, kLandingHeight = 440;
 constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
+constexpr LONG kListButtonSize = 24;
 constexpr LONG kPageWidth = 520, kPageHeight = 640;
 constexpr LONG kFormWidth = 360, kFormHeight = 250;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
@@ -80,8 +82,8 @@ ILWWindow* PluginWindows::OpenFrame(ILWWindow* owner, REFCLSID frame_class, cons
 ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins) {
   if (ILWWindow* open = Reuse(people_)) return open;
   if (!core_ || uins.empty()) return nullptr;
-  ComPtr<ILWWindow> window =
-      MakeWindow(owner, kCards * kRecommendCardWidth + (kCards + 1) * kGap, kRecommendCardHeight + 2 * kGap, kPeople);
+  ComPtr<ILWWindow> window = MakeWindow(owner, kCards * kRecommendCardWidth + (kCards + 1) * kGap,
+                                        kRecommendCardHeight + kListButtonSize + 3 * kGap, kPeople);
   if (!window) return nullptr;
   auto row = Util::LW::Create<ILWPanel>();
   row->SetAnchor(u"FILL");
@@ -90,14 +92,24 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
   row->SetSpacing(kGap);
   window->AddChild(row.get());
   for (size_t i = 0; i < kCards && i < uins.size(); ++i) {
+    // Each contact's card, with the plug-in's list button under it.
+    auto column = Util::LW::Create<ILWPanel>();
+    column->SetFlow(kFlowColumn);
+    column->SetSpacing(kGap);
+    row->AddChild(column.get());
     ComPtr<ISkribUserRecommendCtrl> card;
     if (FAILED(core_->CreateInstance(CLSID_SkribUserRecommendCtrl, ISkribUserRecommendCtrl::kIid, card.PutVoid())) ||
-        !card || FAILED(card->OnCreate(row.get(), nullptr)))
+        !card || FAILED(card->OnCreate(column.get(), nullptr)))
       continue;
     ComPtr<IMVData> recommend = Util::Data::CreateMVData();
     recommend->SetAs(u"dwUin", uins[i]);
     recommend->SetAs(u"wReason", kReasonHostContact);
     card->SetRecommendData(recommend.get());
+    ComPtr<ISkribListButtonCtrl> lists;
+    if (SUCCEEDED(core_->CreateInstance(CLSID_SkribListButtonCtrl, ISkribListButtonCtrl::kIid, lists.PutVoid())) &&
+        lists && SUCCEEDED(lists->OnCreate(column.get(), nullptr))) {
+      lists->SetUin(uins[i]);
+    }
   }
   window->ShowWindow(kShowNormal);
   people_ = window;

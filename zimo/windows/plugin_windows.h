@@ -1,7 +1,8 @@
 #pragma once
 // Windows of the plug-in that only the host opens, offered from the main panel's
 // "More" menu: the two landing pages that a user without a microblog account is shown,
-// cards that recommend the user's host contacts who have accounts, the person hall,
+// cards that recommend the user's host contacts who have accounts, each with the
+// plug-in's list button under it, the person hall,
 // the just-looking page, a form that hands the plug-in's area service an area picked
 // in the host, and the user's list entry. Each opens once; asked again, the open one
 // comes to the front.
