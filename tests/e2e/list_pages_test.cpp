@@ -13,6 +13,9 @@
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/scroll.h"
+#include "platform/services/control_bits.h"
+#include "platform/services/msg_data_fetch.h"
 #include "server/demo/demo_lists.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_users.h"
@@ -38,7 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr DWORD kAlice = 10001, kBen = 10002;
-constexpr WORD kMicroblog = 0x165, kFollow = 0x123, kDelete = 0x11d;
+constexpr WORD kMicroblog = 0x165, kFollow = 0x123, kDelete = 0x11d, kListMessages = 0x151;
 
 class ListArrayPageTest : public ::testing::Test {
  protected:
@@ -244,6 +247,51 @@ TEST_F(ListArrayPageTest, DeleteAsksFirstThenHidesTheRow) {
   ASSERT_TRUE(WaitFor([&] { return !ui::IsShown(friends.get()); }));
   EXPECT_EQ(Requests(kDelete), 1);
   EXPECT_EQ(reports->Count(u"0x8001a64"), 2);
+}
+
+// The only list of the last page deleted, the page before it shows instead of an empty tab.
+TEST_F(ListArrayPageTest, DeletingTheOnlyListOfTheLastPageShowsThePageBefore) {
+  Exec("DELETE FROM list_followers WHERE uin = 10001");
+  Start();
+  Open(kAlice, 0);
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 1; })) << Rows();
+  ComPtr<ILWElement> last;
+  ForRows([&](ILWElement* row) { last = row; });
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  Click(ui::Find(last.get(), u"DeleteBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Text(u"PageNumEdit") == u"2" && Rows() == 15; }))
+      << Rows() << " rows on page " << QString::fromStdU16String(Text(u"PageNumEdit")).toStdString();
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/2");
+  EXPECT_FALSE(Shown(u"EmptyTipsPanel"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_after_last_deleted").isEmpty());
+}
+
+// Home and End go to the ends of the rows, Up and Down move by a step.
+TEST_F(ListArrayPageTest, TheKeysScrollTheRows) {
+  Exec("DELETE FROM list_followers WHERE uin = 10001");
+  Start();
+  Open(kAlice, 0);
+  auto view = ui::Find(page.get(), u"ScrollView").As<ILWScrollView>();
+  ASSERT_TRUE(view);
+  const auto at = [&] {
+    POINT p{};
+    view->GetScrollPos(&p);
+    return p.y;
+  };
+  SIZE content{}, shown{};
+  view->GetContentSize(&content);
+  view->GetViewSize(&shown);
+  ASSERT_GT(content.cy, shown.cy + 40) << "fifteen rows overflow the view";
+  ASSERT_TRUE(ui::Click(Row(u"Friends").get(), QPoint(2, 2)));
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_End));
+  EXPECT_EQ(at(), content.cy - shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Up));
+  EXPECT_EQ(at(), content.cy - shown.cy - 20);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Home));
+  EXPECT_EQ(at(), 0);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Down));
+  EXPECT_EQ(at(), 20);
 }
 
 TEST_F(ListArrayPageTest, ARowsMenuOffersWhatTheStandingAllowsAndSharesTheList) {
@@ -501,6 +549,84 @@ TEST_F(ListInfoPageTest, ScrollingToTheEndAddsFifteenUntilOverAHundredTwentyThen
   const std::u16string& url = world.opened_urls()[0].url;
   EXPECT_NE(url.find(u"from=im.Skrib.list.more"), std::u16string::npos);
   EXPECT_NE(url.find(u"/web/lists/4294968297?"), std::u16string::npos);
+}
+
+// A host that fetches message contents for the pump and refuses every fetch.
+class CRefusingMsgFetch final : public com::Object<IHostMsgDataFetch> {
+ public:
+  HRESULT FetchMsg(IMVArray*, IMVCallbackKey*, int, IMVData*) override {
+    ++refused;
+    return E_FAIL;
+  }
+  HRESULT RefreshMsgs(IMVArray*, IMVData*) override { return S_OK; }
+  int refused = 0;
+};
+
+// Bodies the pump refuses stay asked for: the next scroll to the end asks for them again, not for
+// the next page of ids.
+TEST_F(ListInfoPageTest, MessagesWhoseContentsWereRefusedAreAskedForAgainAtTheNextScroll) {
+  auto refusing = com::Make<CRefusingMsgFetch>();
+  world.host().SetOnCoreReady([refusing](zimo::CHostCore& core) {
+    core.AddHostService(IHostMsgDataFetch::kIid, [refusing] { return ComPtr<IUnknown>(refusing.get()); });
+  });
+  Start();
+  OpenList(server::kDemoBigListId, 0);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  ComPtr<ILWElement> view = ui::Find(page.get(), u"ScrollView");
+  // The contents go through the host's fetcher, which refuses.
+  world.Service<IHostControlBits>()->SetBit(kCtrlBitHostMsgFetch, TRUE);
+  const int ids_before = Requests(kListMessages);
+  ASSERT_TRUE(ui::Scroll(view.get(), -24000));
+  world.Advance(250ms);
+  ASSERT_TRUE(WaitFor([&] { return refusing->refused > 0 && !Shown(u"LoadingCtrl"); }));
+  EXPECT_EQ(Requests(kListMessages), ids_before + 1);
+  // What the store held of the next fifteen shows; the rest waits.
+  EXPECT_GE(SubPageRows(), 15);
+  EXPECT_LT(SubPageRows(), 30);
+  EXPECT_FALSE(Shown(u"ErrorPanel")) << "the rows shown stay";
+  // Back on the plug-in's own road, the same fifteen are asked for and come.
+  world.Service<IHostControlBits>()->SetBit(kCtrlBitHostMsgFetch, FALSE);
+  ASSERT_TRUE(ui::Scroll(view.get(), 24000));
+  ASSERT_TRUE(ui::Scroll(view.get(), -24000));
+  world.Advance(250ms);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 30 && !Shown(u"LoadingCtrl"); })) << SubPageRows();
+  EXPECT_EQ(Requests(kListMessages), ids_before + 1) << "no new page of ids";
+}
+
+// Page Up and Down move by the view's height, Home and End to the ends, Up and Down by a step.
+TEST_F(ListInfoPageTest, TheKeysScrollTheMessages) {
+  Start();
+  OpenList(server::kDemoBigListId, 0);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  auto view = ui::Find(page.get(), u"ScrollView").As<ILWScrollView>();
+  ASSERT_TRUE(view);
+  const auto at = [&] {
+    POINT p{};
+    view->GetScrollPos(&p);
+    return p.y;
+  };
+  SIZE content{}, shown{};
+  view->GetContentSize(&content);
+  view->GetViewSize(&shown);
+  ASSERT_GT(content.cy, 3 * shown.cy) << "fifteen messages fill several views";
+  ASSERT_TRUE(ui::Click(view.get(), QPoint(4, 4)));
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageDown));
+  EXPECT_EQ(at(), shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageDown));
+  EXPECT_EQ(at(), 2 * shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageUp));
+  EXPECT_EQ(at(), shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Up));
+  EXPECT_EQ(at(), shown.cy - 20);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Down));
+  EXPECT_EQ(at(), shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Home));
+  EXPECT_EQ(at(), 0);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageUp));
+  EXPECT_EQ(at(), 0) << "not past the top";
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_End));
+  EXPECT_EQ(at(), content.cy - shown.cy);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_scrolled_by_keys").isEmpty());
 }
 
 // Reloaded after a member left, page 3 of 31 used to show the 30 left as an empty list.

@@ -85,6 +85,8 @@ class CUserListArrayPage final : public lw::CLWControlImpl<IUserListArrayPage, C
     sub_type_ = sub_type == 1 ? 1 : 0;
     uin_ = uin;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
+    // A click in the page gives it the keys that scroll it.
+    if (auto control = QueryAs<ILWControl>(Identity())) control->SetTabStop(TRUE);
     ILWFrame* self = SelfFrame();
     if (!lw::FindChildAs(self, u"ScrollView", &view_) || !lw::FindChildAs(self, u"SwitchPagePanel", &pager_panel_) ||
         !lw::FindChildAs(self, u"HeaderTabCtrl", &tab_bar_) || !lw::FindChildAs(self, u"Tab_UserList", &tabs_[0]) ||

@@ -206,7 +206,13 @@ void CUserListTabData::SetCurPage(DWORD page) {
 }
 
 void CUserListTabData::OnItemRemoved(IMVData*) {
-  if (logic_ && logic_->GetCount() <= kListPageSize && AllItemsHidden()) Set(State::kEmpty);
+  if (!AllItemsHidden()) return;
+  // A later page that lost its last list gives way to the page before it, reloaded from the count.
+  if (current_page_ > 1) {
+    SetCurPage(current_page_ - 1);
+    return;
+  }
+  if (logic_ && logic_->GetCount() <= kListPageSize) Set(State::kEmpty);
 }
 
 CMVStringW CUserListTabData::GetEmptyText() const {

@@ -79,6 +79,8 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
     list_id_ = id;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return S_OK;
     if (!FindChildren()) return S_OK;
+    // A click in the page gives it the keys that scroll it.
+    if (auto control = QueryAs<ILWControl>(Identity())) control->SetTabStop(TRUE);
     LoadListInfo();
     ComPtr<ILWScrollBar> bar;
     if (SUCCEEDED(view_->GetScrollBar(kScrollVertical, bar.Put())) && bar)
