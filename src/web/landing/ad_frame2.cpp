@@ -116,6 +116,8 @@ class CSkribAdFrame2 final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCall
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, static_cast<DWORD>(ESKPAGE_UNREGISTED));
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
+    // A click in the frame gives it the keys that scroll the messages.
+    if (auto control = QueryAs<ILWControl>(Identity())) control->SetTabStop(TRUE);
     if (!FindChildren()) {
       SKLOG(3, kTag, u"%ls", u"the layout lacks a child");
       return S_OK;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <chrono>
 #include <functional>
 
@@ -15,6 +16,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/web/web_page_fixture.h"
 #include "support/microblog_panel.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -101,6 +103,26 @@ TEST_F(HotEventsPageTest, WhileTheUserIsOfflineThePageScriptIsNotServed) {
   ASSERT_TRUE(RunInPage(u"lw.OpenTopic('online ' + lw.GetIMVersion())", u"online-done"));
   EXPECT_TRUE(Logged("JS:OpenTopic online 228"));
   EXPECT_FALSE(Logged("JS:OpenTopic offline"));
+}
+
+// Every argument a call reads must be a text: anything else does nothing, without a report.
+TEST_F(HotEventsPageTest, CallsWithANumberWhereATextBelongsDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  auto reports = com::Make<support::CReportLog>();
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(
+      RunInPage(u"lw.OpenVideo('t', 5, 'http://play.example/a'); lw.OpenLive('t', 'http://live.example/', 7);"
+                u"lw.OpenGuess(1, 'http://guess.example/', '3'); lw.ReBroad(12); lw.Comment(12);"
+                u"lw.OpenImage(3); lw.OpenMsgPage(12)",
+                u"typed"));
+  world.Settle();
+  EXPECT_TRUE(reports->ids.empty()) << QString::fromStdU16String(reports->ids.front()).toStdString();
+  EXPECT_TRUE(world.opened_urls().empty());
+  // The same call with texts goes through.
+  ASSERT_TRUE(RunInPage(u"lw.OpenLive('t', 'http://live.example/', 'http://play.example/b')", u"texts"));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x800236e"), 1);
+  EXPECT_EQ(world.opened_urls().size(), 1u) << "the live event's page";
 }
 
 }  // namespace

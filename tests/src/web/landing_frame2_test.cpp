@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -190,6 +191,114 @@ TEST_F(LandingFrame2Test, FourFamousUsersFadeInAndFortyMessagesComeFourteenAScro
   frame->OnSkribTabSelected(TRUE);
   world.Settle();
   EXPECT_EQ(world.server().commands().RequestCount(0x165, 0xf102), asked);
+}
+
+// Each row is as high as its modules plus seven pixels, and its line fills the last two of them.
+TEST_F(LandingFrame2Test, EveryRowIsItsModulesPlusSevenPixelsWithItsLineInTheLastTwo) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFamous));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() == 14; }));
+  world.Settle();
+  ComPtr<ILWFrame> list = Child(u"SimpleMsgPanel");
+  DWORD n = 0, rows = 0;
+  list->GetChildCount(&n);
+  for (DWORD i = 0; i < n; ++i) {
+    ComPtr<ILWElement> child;
+    list->GetChildAt(i, child.Put());
+    auto row = QueryAs<ILWFrame>(child.get());
+    if (!row || !ui::IsShown(row.get()) || !QueryAs<ISkribMsgItemCtrl>(child.get())) continue;
+    SCOPED_TRACE(i);
+    ++rows;
+    RECT at{};
+    row->GetRect(&at);
+    // The modules' band ends where the lowest of the row's other children ends.
+    LONG band = at.top;
+    RECT line{};
+    bool has_line = false;
+    DWORD parts = 0;
+    row->GetChildCount(&parts);
+    for (DWORD k = 0; k < parts; ++k) {
+      ComPtr<ILWElement> part;
+      row->GetChildAt(k, part.Put());
+      auto frame = QueryAs<ILWFrame>(part.get());
+      if (!frame || !ui::IsShown(frame.get())) continue;
+      RECT r{};
+      frame->GetRect(&r);
+      std::u16string name;
+      frame->GetName(&name);
+      if (name == u"MsgCutLine") {
+        line = r;
+        has_line = true;
+      } else {
+        band = std::max(band, r.bottom);
+      }
+    }
+    ASSERT_TRUE(has_line);
+    EXPECT_EQ(at.bottom - band, 7) << "modules plus seven";
+    EXPECT_EQ(line.top, at.bottom - 2);
+    EXPECT_EQ(line.bottom, at.bottom);
+    EXPECT_EQ(line.right - line.left, at.right - at.left) << "across the row";
+  }
+  EXPECT_EQ(rows, 14u);
+}
+
+// Page Up and Down move the messages by the view's height from where they stand, never past an end.
+TEST_F(LandingFrame2Test, PageUpAndDownMoveByTheViewsHeightFromWhereTheMessagesStand) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFamous));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() == 14; }));
+  world.Advance(1s);
+  ASSERT_NO_FATAL_FAILURE(ScrollDown());
+  ASSERT_EQ(Shown(), 28);
+  world.Settle();
+  auto view = Child(u"ScrollView").As<ILWScrollView>();
+  const auto at = [&] {
+    POINT p{};
+    view->GetScrollPos(&p);
+    return p.y;
+  };
+  SIZE content{}, shown{};
+  view->GetContentSize(&content);
+  view->GetViewSize(&shown);
+  ASSERT_GT(content.cy, 2 * shown.cy);
+  ASSERT_TRUE(ui::Click(Child(u"SimpleMsgPanel").get(), QPoint(4, 4)));
+  view->SetScrollPos(0, 0);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageDown));
+  EXPECT_EQ(at(), shown.cy);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_Down));
+  EXPECT_EQ(at(), shown.cy + 30);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageUp));
+  EXPECT_EQ(at(), 30) << "relative to where the view stood";
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageUp));
+  EXPECT_EQ(at(), 0) << "not past the top";
+  view->GetContentSize(&content);
+  view->SetScrollPos(0, content.cy - shown.cy - 10);
+  ASSERT_TRUE(ui::Key(view.get(), Qt::Key_PageDown));
+  view->GetContentSize(&content);
+  EXPECT_LE(at(), content.cy - shown.cy) << "not past the bottom";
+}
+
+// Shown again after the configured interval, the famous users are drawn anew; before it they stay.
+TEST_F(LandingFrame2Test, TheFamousUsersAreDrawnAgainOnlyAfterTheirInterval) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFamous));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() > 0 && !ui::ShownText(Child(u"NickNameSta04").get()).empty(); }));
+  const auto nicks = [&] {
+    std::vector<std::u16string> out;
+    for (const char16_t* name : {u"NickNameSta01", u"NickNameSta02", u"NickNameSta03", u"NickNameSta04"}) {
+      out.push_back(ui::ShownText(Child(name).get()));
+    }
+    return out;
+  };
+  const auto first = nicks();
+  world.Advance(899s);
+  frame->OnSkribTabSelected(TRUE);
+  world.Settle();
+  EXPECT_EQ(nicks(), first) << "the 900 seconds of the configuration have not passed";
+  world.Advance(2s);
+  frame->OnSkribTabSelected(TRUE);
+  ASSERT_TRUE(world.RunUntil([&] { return nicks() != first; })) << "drawn again";
+  for (const auto& nick : nicks()) EXPECT_FALSE(nick.empty());
 }
 
 TEST_F(LandingFrame2Test, ARegisterClickFromTheHostsEntryIsReportedAndAHeadOpensItsUsersPage) {

@@ -233,6 +233,24 @@ TEST_F(LandingFrameTest, TheTickerMovesAPixelEveryTwentyMillisecondsStopsUnderTh
   EXPECT_EQ(left(u"Topic2"), stopped - 1);
 }
 
+// A landing frame opened after another one has closed runs a ticker of its own.
+TEST_F(LandingFrameTest, ALaterFrameRunsItsOwnTicker) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (window) window->CloseWindow(FALSE);
+    frame.Reset();
+    ui::Idle();
+    ASSERT_NO_FATAL_FAILURE(Open(440));
+    ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(Child(u"Topic2").get()).empty(); }));
+    RECT before{}, after{};
+    Child(u"Topic1")->GetWindowPos(&before);
+    for (int i = 0; i < 10; ++i) world.Advance(20ms);
+    Child(u"Topic1")->GetWindowPos(&after);
+    EXPECT_EQ(after.left, before.left - 10) << "the ticker moves";
+  }
+}
+
 TEST_F(LandingFrameTest, FewerThanEightPeopleShowNoHeadsAndTheNextShowingAsksAgain) {
   // Only two of the famous accounts exist yet: three friends and two make five.
   ASSERT_TRUE(world.server().db().Exec(

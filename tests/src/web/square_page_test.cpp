@@ -178,4 +178,23 @@ TEST_F(SquarePageTest, WithOnlyTagSearchTheBoxAsksForTagsAndSearchesWithoutRepor
   EXPECT_FALSE(ui::Screenshot(panel->window(), "web_square_search").isEmpty());
 }
 
+// The square's live and video calls go to the message service like the other pages' and leave the page
+// as it is; arguments that are not texts do nothing.
+TEST_F(SquarePageTest, LiveAndVideoCallsNeedTextsAndLeaveThePageWorking) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ASSERT_NO_FATAL_FAILURE(OpenSquare());
+  world.ClearOpenedUrls();
+  Script(
+      u"lw.OpenLive('t', 5, 'http://play.example/a'); lw.OpenVideo(1, 'http://v.example/', 'http://play.example/b');"
+      u"lw.OpenGuess('t', 'http://guess.example/', 4); lw.LogDev('typed ' + lw.hr, 'Square|Test')");
+  ASSERT_TRUE(Wait([&] { return Logged("typed 0"); }));
+  EXPECT_TRUE(world.opened_urls().empty());
+  Script(
+      u"lw.OpenLive('t', 'http://live.example/', 'http://play.example/one');"
+      u"lw.OpenLive('t', 'http://live.example/', 'http://play.example/two'); lw.LogDev('lived', 'Square|Test')");
+  ASSERT_TRUE(Wait([&] { return Logged("lived"); })) << "the page still answers after a live call";
+  EXPECT_EQ(world.opened_urls().size(), 2u) << "each live event's page";
+  EXPECT_TRUE(WebElement());
+}
+
 }  // namespace
