@@ -570,6 +570,7 @@ TEST_F(ListInfoPageTest, MessagesWhoseContentsWereRefusedAreAskedForAgainAtTheNe
     core.AddHostService(IHostMsgDataFetch::kIid, [refusing] { return ComPtr<IUnknown>(refusing.get()); });
   });
   Start();
+  world.Settle();  // the home page has fetched what it shows
   OpenList(server::kDemoBigListId, 0);
   ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
   ComPtr<ILWElement> view = ui::Find(page.get(), u"ScrollView");
@@ -582,7 +583,7 @@ TEST_F(ListInfoPageTest, MessagesWhoseContentsWereRefusedAreAskedForAgainAtTheNe
   EXPECT_EQ(Requests(kListMessages), ids_before + 1);
   // What the store held of the next fifteen shows; the rest waits.
   EXPECT_GE(SubPageRows(), 15);
-  EXPECT_LT(SubPageRows(), 30);
+  ASSERT_LT(SubPageRows(), 30) << "the store held only some of them";
   EXPECT_FALSE(Shown(u"ErrorPanel")) << "the rows shown stay";
   // Back on the plug-in's own road, the same fifteen are asked for and come.
   world.Service<IHostControlBits>()->SetBit(kCtrlBitHostMsgFetch, FALSE);
