@@ -10,7 +10,6 @@
 #include "core/api/settings.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
-#include "net/api/cmd_data_hook.h"
 #include "net/api/request_keys.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/edit.h"
@@ -24,6 +23,7 @@
 #include "server/transport/skrib_server.h"
 #include "social/api/relation_mgr.h"
 #include "support/microblog_panel.h"
+#include "support/request_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -40,23 +40,13 @@ constexpr DWORD kStation = server::kDemoStationUin;
 constexpr DWORD kReader = 60001;  // follows 31 of the station's listeners
 constexpr WORD kMicroblog = 0x165, kIdolPage = 0xf707, kFansPage = 0xf708;
 
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
+using support::CRequestLog;
 
 class RelationListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::EnsureApp();
-    ComPtr<CRequestLog> hook = log;
-    world.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-      core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-    });
+    world.host().SetOnCoreReady([hook = log](zimo::CHostCore& core) { support::AddRequestHook(core, hook); });
     ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
     ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
     ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));

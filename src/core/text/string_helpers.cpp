@@ -124,3 +124,10 @@ DWORD HashTopicText(const char16_t* text) {
   }
   return hash;
 }
+
+bool IsWholeNumberAt(std::u16string_view text, size_t at, size_t length) {
+  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  if (at > text.size() || length > text.size() - at) return false;
+  const size_t end = at + length;
+  return (at == 0 || !digit(text[at - 1])) && (end == text.size() || !digit(text[end]));
+}

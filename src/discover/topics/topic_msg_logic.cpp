@@ -70,9 +70,7 @@ HRESULT CTopicMsgUpdateLogic::StartUpdate(IMVArray** msgs, IMVCallbackKey* key) 
   update_key_ = key;
   const HRESULT hr = NextBatch();
   if (hr != S_FALSE) {
-    ComPtr<IMVArray> ready = FillMsgArray();
-    MarkUpdatedNodesLoaded();
-    ClearUpdateState();
+    ComPtr<IMVArray> ready = TakeReadyMsgs();
     update_key_.Reset();
     busy_ = false;
     PrefetchSenderHeads(ready.get(), nullptr);
@@ -156,9 +154,7 @@ HRESULT CTopicMsgUpdateLogic::OnFetchTweetIds(LONG result, UINT_PTR, IMVData* da
 
 void CTopicMsgUpdateLogic::NotifyMsgList(IMVData*) {
   KillUpdateTimer();
-  ComPtr<IMVArray> ready = FillMsgArray();
-  MarkUpdatedNodesLoaded();
-  ClearUpdateState();
+  ComPtr<IMVArray> ready = TakeReadyMsgs();
   busy_ = false;
   PrefetchSenderHeads(ready.get(), nullptr);
   if (update_key_ && ready) {

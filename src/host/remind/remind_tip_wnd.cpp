@@ -100,11 +100,8 @@ bool HasItems(IMVData* record, const Key<ComPtr<IMVArray>>& key) {
 /// The digits of `number` stand in `text` with no digit right before or after them.
 bool HasWholeNumber(std::u16string_view text, std::u16string_view number) {
   if (number.empty()) return false;
-  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   for (size_t at = text.find(number); at != std::u16string_view::npos; at = text.find(number, at + 1)) {
-    const bool before = at > 0 && digit(text[at - 1]);
-    const bool after = at + number.size() < text.size() && digit(text[at + number.size()]);
-    if (!before && !after) return true;
+    if (IsWholeNumberAt(text, at, number.size())) return true;
   }
   return false;
 }

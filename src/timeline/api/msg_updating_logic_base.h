@@ -6,9 +6,9 @@
 // ends an update whose events never come. UI thread only.
 //
 // A derived logic refuses a request while IsUpdating, calls ClearUpdateState, then
-// DoUpdateMsg: on S_OK it hands out FillMsgArray at once; on S_FALSE it arms the
-// watchdog (ResetUpdateTimer) and ends in NotifyMsgList with KillUpdateTimer,
-// FillMsgArray, MarkUpdatedNodesLoaded and ClearUpdateState.
+// DoUpdateMsg: on S_OK it hands out TakeReadyMsgs at once; on S_FALSE it arms the
+// watchdog (ResetUpdateTimer) and ends in NotifyMsgList with KillUpdateTimer and
+// TakeReadyMsgs.
 
 #include <map>
 #include <vector>
@@ -45,6 +45,9 @@ class SKRIB_EXPORT CMsgUpdatingLogicBase {
   HRESULT DoUpdateMsg(TweetNodeList& nodes, int pump_flag, IMVData* scene);
   /// A new array of the ready records, in the order they became ready.
   ComPtr<IMVArray> FillMsgArray() const;
+  /// FillMsgArray at the end of an update: its nodes count as loaded and the update
+  /// state is cleared.
+  ComPtr<IMVArray> TakeReadyMsgs();
   void MarkUpdatedNodesLoaded();
   void ClearUpdateState();
   void ResetUpdateTimer();

@@ -51,9 +51,7 @@ HRESULT CFavorMsgUpdatingLogic::GetFavorMsg(BOOL refresh, IMVArray** msgs, ISkri
   const HRESULT hr = FetchNextFavorMsgs();
   if (hr != S_FALSE) {
     SKLOG(3, kTag, u"(hr != S_FALSE");
-    ComPtr<IMVArray> out = FillMsgArray();
-    MarkUpdatedNodesLoaded();
-    ClearUpdateState();
+    ComPtr<IMVArray> out = TakeReadyMsgs();
     bUpdating_ = false;
     PrefetchSenderHeads(out.get(), nullptr);
     *msgs = out.get();

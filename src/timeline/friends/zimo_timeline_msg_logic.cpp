@@ -33,9 +33,7 @@ HRESULT CZimoTimelineMsgLogic::FetchTimeline(IMVArray** msgs, ISkribReplyCallbac
     ResetUpdateTimer();
     return hr;
   }
-  ComPtr<IMVArray> out = FillMsgArray();
-  MarkUpdatedNodesLoaded();
-  ClearUpdateState();
+  ComPtr<IMVArray> out = TakeReadyMsgs();
   updating_ = false;
   callback_.Reset();
   CollectMsgSenderUins(out.get(), nullptr);

@@ -294,6 +294,13 @@ ComPtr<IMVArray> CMsgUpdatingLogicBase::FillMsgArray() const {
   return out;
 }
 
+ComPtr<IMVArray> CMsgUpdatingLogicBase::TakeReadyMsgs() {
+  ComPtr<IMVArray> msgs = FillMsgArray();
+  MarkUpdatedNodesLoaded();
+  ClearUpdateState();
+  return msgs;
+}
+
 void CMsgUpdatingLogicBase::MarkUpdatedNodesLoaded() {
   for (const TweetNodePtr& node : m_UpdatingNodeList) node->eTweetState = ETweetState_Finish;
 }

@@ -31,9 +31,7 @@ HRESULT CUserNewestMsgLogic::UpdateMsg(IMVArray* uins, DWORD flag, IMVArray** ms
   pCallback_ = callback;
   const HRESULT hr = DoNext();
   if (hr != S_FALSE) {
-    ComPtr<IMVArray> ready = FillMsgArray();
-    MarkUpdatedNodesLoaded();
-    ClearUpdateState();
+    ComPtr<IMVArray> ready = TakeReadyMsgs();
     pCallback_.Reset();
     bUpdating_ = false;
     PrefetchSenderHeads(ready.get(), nullptr);
@@ -95,9 +93,7 @@ HRESULT CUserNewestMsgLogic::OnCallback_UpdateId(LONG, UINT_PTR, IMVData* reply)
 
 void CUserNewestMsgLogic::NotifyMsgList(IMVData*) {
   KillUpdateTimer();
-  ComPtr<IMVArray> ready = FillMsgArray();
-  MarkUpdatedNodesLoaded();
-  ClearUpdateState();
+  ComPtr<IMVArray> ready = TakeReadyMsgs();
   bUpdating_ = false;
   if (ComPtr<ISkribReplyCallback> callback = pCallback_) {
     ComPtr<IMVData> answer = Util::Data::CreateMVData();

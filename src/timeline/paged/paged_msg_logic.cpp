@@ -88,9 +88,7 @@ HRESULT CPagedMsgLogic::OnIdReply(LONG, UINT_PTR, IMVData* reply) {
 }
 
 ComPtr<IMVArray> CPagedMsgLogic::EndCycle() {
-  ComPtr<IMVArray> msgs = FillMsgArray();
-  MarkUpdatedNodesLoaded();
-  ClearUpdateState();
+  ComPtr<IMVArray> msgs = TakeReadyMsgs();
   updating_ = false;
   PrefetchSenderHeads(msgs.get(), nullptr);
   return msgs;

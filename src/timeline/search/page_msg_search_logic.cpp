@@ -110,9 +110,7 @@ class CMVSkribPageMsgSearchLogic final : public com::Object<ISkribPageMsgSearchL
   }
 
   void NotifyMsgList(IMVData*) override {
-    ComPtr<IMVArray> msgs = FillMsgArray();
-    MarkUpdatedNodesLoaded();
-    ClearUpdateState();
+    ComPtr<IMVArray> msgs = TakeReadyMsgs();
     updating_ = false;
     // The callback stays for the later answers of the same search.
     if (ComPtr<ISkribReplyCallback> callback = callback_) {

@@ -23,6 +23,7 @@
 #include "platform/services/face_service.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/url.h"
+#include "ui/base/api/face_image.h"
 #include "ui/base/api/link_click_report.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/rich_static_wrapper.h"
@@ -177,17 +178,7 @@ class CSkribMsgRichStatic final : public CRichStaticWrapper<ISkribMsgRichStatic>
   }
 
   void AppendFace(IFaceService* faces, const std::u16string& code) {
-    ComPtr<IFaceInfo> face;
-    CMVBSTR image;
-    CMVBSTR text(code);
-    if (faces && SUCCEEDED(faces->GetFaceByText(text, face.Put())) && face && SUCCEEDED(face->GetImagePath(&image)) &&
-        !image.IsNull()) {
-      ComPtr<IMVData> node = Util::Data::CreateMVData();
-      node->SetAs(lw::node::kLabel, std::u16string(kFaceLabel));
-      node->SetAs(lw::node::kTexture, image.Str());
-      if (SUCCEEDED(Rich()->AppendNode(u"image", node.get()))) return;
-    }
-    AppendRun(Rich(), code, kTextArgb);
+    if (!AppendFaceImage(Rich(), faces, code)) AppendRun(Rich(), code, kTextArgb);
   }
 
   void OnNodeClick(IMVData* record) {

@@ -27,14 +27,17 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_page_logic.h"
+#include "web/landing/fade_in.h"
 #include "web/landing/landing_links.h"
 
 namespace {
 
+using landing::kOpaque;
+using landing::NextFadeAlpha;
+
 constexpr char16_t kLayout[] = u"\\Skrib\\AdPage.xml|AdFrame";
 constexpr LONG kMaxWidth = 762;
 constexpr LONG kHeadAreaHeight = 130, kGrowStep = 10;
-constexpr BYTE kOpaque = 255, kFadeStep = 10, kFadeLast = 245;
 constexpr DWORD kGrowTimer = 1, kFadeTimer = 2, kTickerTimer = 3;
 constexpr DWORD kAnimationMs = 50, kTickerMs = 20;
 constexpr size_t kHeads = 12, kLabels = 16, kMostTopics = 15;
@@ -271,17 +274,9 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
 
   void Fade() {
     BYTE alpha = 0;
-    image_panel_->GetAlpha(&alpha);
-    if (alpha == kOpaque) {
-      MVTimer::EraseTimerCallback(this, kFadeTimer);
-      return;
-    }
-    if (alpha < kFadeLast) {
-      alpha = static_cast<BYTE>(alpha + kFadeStep);
-    } else {
-      alpha = kOpaque;
-      MVTimer::EraseTimerCallback(this, kFadeTimer);
-    }
+    const bool fading = NextFadeAlpha(image_panel_.get(), &alpha);
+    if (!fading || alpha == kOpaque) MVTimer::EraseTimerCallback(this, kFadeTimer);
+    if (!fading) return;
     BOOL visible = FALSE;
     SelfFrame()->IsVisible(&visible);
     if (visible) image_panel_->SetHidden(FALSE);

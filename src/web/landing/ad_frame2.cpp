@@ -30,16 +30,19 @@
 #include "web/api/ad_frame.h"
 #include "web/api/ad_frame_items.h"
 #include "web/api/ad_page_logic2.h"
+#include "web/landing/fade_in.h"
 #include "web/landing/landing_links.h"
 
 namespace {
+
+using landing::kOpaque;
+using landing::NextFadeAlpha;
 
 constexpr char16_t kLayout[] = u"\\Skrib\\AdPage2.xml|AdFrame";
 constexpr char16_t kTag[] = u"CSkribAdFrame2|Skrib";
 constexpr size_t kUsers = 4;
 constexpr DWORD kHeadSize = 2;
 constexpr DWORD kHeadClick = 0x10001;
-constexpr BYTE kOpaque = 255, kFadeStep = 10, kFadeLast = 245;
 constexpr DWORD kClockTimer = 1, kFadeTimer = 2;
 constexpr DWORD kClockMs = 60000, kFadeMs = 50;
 constexpr DWORD kScrollBatchGapMs = 800;
@@ -291,17 +294,9 @@ class CSkribAdFrame2 final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCall
 
   void Fade() {
     BYTE alpha = 0;
-    famous_->GetAlpha(&alpha);
-    if (alpha == kOpaque) {
-      MVTimer::EraseTimerCallback(this, kFadeTimer);
-      return;
-    }
-    if (alpha < kFadeLast) {
-      alpha = static_cast<BYTE>(alpha + kFadeStep);
-    } else {
-      alpha = kOpaque;
-      MVTimer::EraseTimerCallback(this, kFadeTimer);
-    }
+    const bool fading = NextFadeAlpha(famous_.get(), &alpha);
+    if (!fading || alpha == kOpaque) MVTimer::EraseTimerCallback(this, kFadeTimer);
+    if (!fading) return;
     BOOL visible = FALSE;
     SelfFrame()->IsVisible(&visible);
     famous_->SetHidden(visible ? FALSE : TRUE);

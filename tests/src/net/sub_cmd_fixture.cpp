@@ -1,6 +1,5 @@
 #include "sub_cmd_fixture.h"
 
-#include "net/api/cmd_data_hook.h"
 #include "net/api/request_keys.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
@@ -8,20 +7,8 @@
 
 namespace subcmd_test {
 
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
-
 SubCmdTest::SubCmdTest() : requests_(com::Make<CRequestLog>()) {
-  ComPtr<CRequestLog> hook = requests_;
-  world_.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-    core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-  });
+  world_.host().SetOnCoreReady([hook = requests_](zimo::CHostCore& core) { support::AddRequestHook(core, hook); });
   world_.StartHost();
 }
 

@@ -14,11 +14,12 @@
 #include "echo_pair.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
+#include "support/request_log.h"
 #include "support/test_world.h"
 
 namespace subcmd_test {
 
-class CRequestLog;
+using support::CRequestLog;
 
 class SubCmdTest : public ::testing::Test {
  protected:

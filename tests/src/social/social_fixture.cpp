@@ -1,24 +1,13 @@
 #include "social_fixture.h"
 
-#include "net/api/cmd_data_hook.h"
 #include "net/api/request_keys.h"
 #include "zimo/core/host_core.h"
 
 namespace social_test {
 
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
-
 SocialTest::SocialTest(CoreSetup setup) : requests_(com::Make<CRequestLog>()) {
-  ComPtr<CRequestLog> hook = requests_;
-  world.host().SetOnCoreReady([hook, setup](zimo::CHostCore& core) {
-    core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
+  world.host().SetOnCoreReady([hook = requests_, setup](zimo::CHostCore& core) {
+    support::AddRequestHook(core, hook);
     if (setup) setup(core);
   });
   AddAccounts(kSelf, 1);

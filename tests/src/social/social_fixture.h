@@ -17,6 +17,7 @@
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/callback_log.h"
+#include "support/request_log.h"
 #include "support/test_world.h"
 #include "zimo/core/host_core.h"
 
@@ -41,7 +42,7 @@ class CReplies final : public com::Object<ISkribReplyCallback> {
   std::function<void()> then;
 };
 
-class CRequestLog;
+using support::CRequestLog;
 
 /// More host classes or services for a test, set up before the host starts.
 using CoreSetup = std::function<void(zimo::CHostCore&)>;

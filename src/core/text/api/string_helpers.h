@@ -2,6 +2,7 @@
 // Small text functions that pages, items and input windows share. Widths count
 // half-width units: a UTF-16 unit below U+0080 is one, any other two.
 
+#include <string_view>
 #include <vector>
 
 #include "core/api/export.h"
@@ -37,5 +38,8 @@ SKRIB_EXPORT int NormalizeListTags(CMVStringW text, CMVStringW& out);
 SKRIB_EXPORT DWORD PackChars(const CMVStringW& text);
 /// The characters of a packed value back, from its highest non-zero byte down.
 SKRIB_EXPORT void FormatPackedChars(CMVStringW& out, DWORD packed);
+/// The `length` units at `at` stand with no digit right before or right after them,
+/// so that a number found there is a whole one and not a piece of a longer one.
+SKRIB_EXPORT bool IsWholeNumberAt(std::u16string_view text, size_t at, size_t length);
 /// The key of a topic's page: each unit added after rotating right by 13 bits.
 SKRIB_EXPORT DWORD HashTopicText(const char16_t* text);

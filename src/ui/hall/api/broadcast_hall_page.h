@@ -52,3 +52,9 @@ inline constexpr Key<DWORD> kChannelId{u"dwChannelID"};
 /// TRUE: the area keys hold names; else code texts.
 inline constexpr Key<BOOL> kAreaNames{u"bUdexKey"};
 }  // namespace HallInitKey
+
+namespace hall {
+/// Makes the record's area the one the pages show, whether its keys hold names
+/// (HallInitKey::kAreaNames) or code texts; without all three keys nothing changes.
+void TakeArea(IMVData* record);
+}  // namespace hall

@@ -7,15 +7,9 @@
 #include "platform/corekit/callback_key.h"
 #include "platform/lw/api/window.h"
 #include "ui/base/api/item_ctrl.h"
+#include "ui/hall/api/hall_msg_pages.h"
 
-struct ISkribGeographyInfoPageCtrl : ILWControl {
-  using Parent = ILWControl;
-  static constexpr GUID kIid = "175D2A99-1EE5-4A00-BA52-01073155E831"_guid;
-  virtual HRESULT ManualUpdate(BOOL do_update, BOOL force) = 0;
-
- protected:
-  ~ISkribGeographyInfoPageCtrl() = default;
-};
+using ISkribGeographyInfoPageCtrl = ISkribHallMsgPageCtrl<"175D2A99-1EE5-4A00-BA52-01073155E831"_guid>;
 
 struct IGeographyPageHeadCtrl : ISkribItemCtrl {
   using Parent = ISkribItemCtrl;

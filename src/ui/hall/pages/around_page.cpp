@@ -72,35 +72,16 @@ class CAroundPageCtrl final : public hall::HallMsgPage<ISkribAroundPageCtrl> {
       return S_OK;
     }
     ComPtr<IMVArray> msgs;
-    const HRESULT hr = Fetch(FALSE, msgs.Put());
-    if (hr == S_OK) {
-      BeginRows();
-      AddMsgItems(msgs.get(), true);
-      EndRows();
-    } else if (hr == S_FALSE) {
-      ShowBottomLoading(true);
-    }
-    return hr;
+    return ShowOlder(Fetch(FALSE, msgs.Put()), msgs.get());
   }
 
-  HRESULT OnFailPromptClick(IMVData*) override {
-    if (Offline()) return S_OK;
-    ShowOfflinePrompt(false);
-    return Refresh();
-  }
   HRESULT OpenMoreWebPage() override {
     hall::OpenAreaWebPage();
     return S_OK;
   }
 
   HRESULT ManualUpdate(BOOL do_update, BOOL) override {
-    if (!do_update) return S_OK;
-    ClearList(true);
-    if (Offline()) {
-      ShowOfflinePrompt(true);
-      return S_OK;
-    }
-    ShowOfflinePrompt(false);
+    if (!do_update || !ClearForReload()) return S_OK;
     Refresh();
     MarkRefresh(kRefreshId, true);
     return S_OK;

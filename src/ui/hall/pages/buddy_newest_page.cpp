@@ -69,21 +69,9 @@ class CSkribBuddyNewstMsgPageCtrl final : public hall::HallMsgPage<ISkribBuddyNe
   HRESULT LoadMoreMsg() override {
     if (logic_.IsUpdating()) return S_OK;
     ComPtr<IMVArray> msgs;
-    const HRESULT hr = logic_.FetchTimeline(msgs.Put(), reply_.get());
-    if (hr == S_OK) {
-      OnMsgListCallback(CALLBACK_RESULT_SUCCEED, AsReply(msgs.get()).get());
-    } else if (hr == S_FALSE) {
-      ShowBottomLoading(true);
-      MarkRefresh(kRefreshId, true);
-    }
-    return hr;
+    return ShowOlderAsReply(logic_.FetchTimeline(msgs.Put(), reply_.get()), msgs.get(), kRefreshId);
   }
 
-  HRESULT OnFailPromptClick(IMVData*) override {
-    if (Offline()) return S_OK;
-    ShowOfflinePrompt(false);
-    return Refresh();
-  }
   HRESULT OpenMoreWebPage() override {
     Skrib::URL::OpenMoreWebPage(ESKPAGE_TYPE{kPageKind}, 0);
     FireReport(kMoreOpenedReport);

@@ -108,15 +108,7 @@ class CGeographyInfoPageCtrl final : public hall::HallMsgPage<ISkribGeographyInf
       return S_OK;
     }
     ComPtr<IMVArray> msgs;
-    const HRESULT hr = Fetch(FALSE, msgs.Put());
-    if (hr == S_OK) {
-      BeginRows();
-      AddMsgItems(msgs.get(), true);
-      EndRows();
-    } else if (hr == S_FALSE) {
-      ShowBottomLoading(true);
-    }
-    return hr;
+    return ShowOlder(Fetch(FALSE, msgs.Put()), msgs.get());
   }
 
   HRESULT OpenMoreWebPage() override {
@@ -127,12 +119,7 @@ class CGeographyInfoPageCtrl final : public hall::HallMsgPage<ISkribGeographyInf
   HRESULT ManualUpdate(BOOL do_update, BOOL) override {
     if (!do_update) return S_OK;
     FireReport(kManualUpdateReport);
-    ClearList(true);
-    if (Offline()) {
-      ShowOfflinePrompt(true);
-      return S_OK;
-    }
-    ShowOfflinePrompt(false);
+    if (!ClearForReload()) return S_OK;
     ComPtr<IMVData> same = Util::Data::CreateMVData();
     RestartAreaFetch(same.get());
     MarkRefresh(kRefreshId, true);

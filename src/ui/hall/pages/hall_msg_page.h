@@ -42,6 +42,12 @@ class HallMsgPage : public pages::CListMsgPage<Own, Extra...> {
     *out = more ? FALSE : TRUE;
     return S_OK;
   }
+  /// Online again, a click on the offline prompt loads the page anew.
+  HRESULT OnFailPromptClick(IMVData*) override {
+    if (Offline()) return S_OK;
+    ShowOfflinePrompt(false);
+    return this->Refresh();
+  }
 
  protected:
   /// The base made and the rows set up; FALSE (the page closed) when either fails.
@@ -86,6 +92,17 @@ class HallMsgPage : public pages::CListMsgPage<Own, Extra...> {
     if (auto rows = Rows()) rows->ReleaseAllItems();
     base->EndItemUpdate();
   }
+  /// The start of a refresh the user asked for: the list empties and goes to its
+  /// top; false while offline, when the offline prompt shows instead.
+  bool ClearForReload() {
+    ClearList(true);
+    if (Offline()) {
+      ShowOfflinePrompt(true);
+      return false;
+    }
+    ShowOfflinePrompt(false);
+    return true;
+  }
   /// Adds the records' rows; the rows on screen stay in place when `keep_view`.
   void AddMsgItems(IMVArray* msgs, bool keep_view) {
     auto rows = Rows();
@@ -96,6 +113,29 @@ class HallMsgPage : public pages::CListMsgPage<Own, Extra...> {
     }
     int above = 0;
     rows->LoadMsgs(msgs, &above, nullptr);
+  }
+  /// What asking for older messages gave: their rows at once (S_OK), or the bottom
+  /// loading row until the reply (S_FALSE). Returns `hr`.
+  HRESULT ShowOlder(HRESULT hr, IMVArray* msgs) {
+    if (hr == S_OK) {
+      BeginRows();
+      AddMsgItems(msgs, true);
+      EndRows();
+    } else if (hr == S_FALSE) {
+      this->ShowBottomLoading(true);
+    }
+    return hr;
+  }
+  /// The same for a page whose batches all go through its reply handler; the
+  /// refresh mark `refresh_id` is on while the reply is awaited.
+  HRESULT ShowOlderAsReply(HRESULT hr, IMVArray* msgs, int refresh_id) {
+    if (hr == S_OK) {
+      this->OnReply(CALLBACK_RESULT_SUCCEED, AsReply(msgs).get());
+    } else if (hr == S_FALSE) {
+      this->ShowBottomLoading(true);
+      MarkRefresh(refresh_id, true);
+    }
+    return hr;
   }
   DWORD ItemCount() { return this->RowCount(); }
   static ComPtr<IMVArray> MsgList(IMVData* record) {

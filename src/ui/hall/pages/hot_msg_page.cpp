@@ -67,35 +67,17 @@ class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
     if (!logic_) return E_FAIL;
     ComPtr<IMVArray> msgs;
     const HRESULT hr = logic_->GetHotMsg(kHotList, FALSE, msgs.Put(), reply_.get());
-    if (hr == S_OK) {
-      BeginRows();
-      FilterHotMsgList(msgs.get());
-      AddMsgItems(msgs.get(), true);
-      EndRows();
-    } else if (hr == S_FALSE) {
-      ShowBottomLoading(true);
-    }
-    return hr;
+    if (hr == S_OK) FilterHotMsgList(msgs.get());
+    return ShowOlder(hr, msgs.get());
   }
 
-  HRESULT OnFailPromptClick(IMVData*) override {
-    if (Offline()) return S_OK;
-    ShowOfflinePrompt(false);
-    return Refresh();
-  }
   HRESULT OpenMoreWebPage() override {
     Skrib::URL::OpenMoreWebPage(ESKPAGE_TYPE{kPageKind}, Util::Contact::GetSelfUin());
     return S_OK;
   }
 
   HRESULT ManualUpdate(BOOL do_update, BOOL) override {
-    if (!do_update) return S_OK;
-    ClearList(true);
-    if (Offline()) {
-      ShowOfflinePrompt(true);
-      return S_OK;
-    }
-    ShowOfflinePrompt(false);
+    if (!do_update || !ClearForReload()) return S_OK;
     FireReport(kManualUpdateReport);
     Refresh();
     MarkRefresh(kRefreshId, true);

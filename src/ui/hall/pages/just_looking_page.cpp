@@ -72,14 +72,10 @@ class CJustLookingPageCtrl final : public hall::HallMsgPage<ISkribJustLookingPag
       SKLOG(3, hall::kPageLogTag, u"%s", u"GetNormalMsg could not start");
     } else if (hr == S_OK) {
       SKLOG(3, hall::kPageLogTag, u"%s", u"GetNormalMsg answered at once");
-      BeginRows();
-      AddMsgItems(msgs.get(), true);
-      EndRows();
     } else {
       SKLOG(3, hall::kPageLogTag, u"%s", u"GetNormalMsg started");
-      ShowBottomLoading(true);
     }
-    return hr;
+    return ShowOlder(hr, msgs.get());
   }
 
   HRESULT OnFailPromptClick(IMVData*) override {
@@ -94,13 +90,7 @@ class CJustLookingPageCtrl final : public hall::HallMsgPage<ISkribJustLookingPag
   }
 
   HRESULT ManualUpdate(BOOL do_update, BOOL) override {
-    if (!do_update) return S_OK;
-    ClearList(true);
-    if (Offline()) {
-      ShowOfflinePrompt(true);
-      return S_OK;
-    }
-    ShowOfflinePrompt(false);
+    if (!do_update || !ClearForReload()) return S_OK;
     if (logic_) logic_->RemoveLogic();
     Refresh();
     MarkRefresh(kRefreshId, true);

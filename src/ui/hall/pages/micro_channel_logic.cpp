@@ -64,9 +64,7 @@ HRESULT MicroChannelLogic::UpdateMsg(IMVArray** msgs, ISkribReplyCallback* callb
     ResetUpdateTimer();
     return hr;
   }
-  ComPtr<IMVArray> out = FillMsgArray();
-  MarkUpdatedNodesLoaded();
-  ClearUpdateState();
+  ComPtr<IMVArray> out = TakeReadyMsgs();
   pending_ = false;
   bodies_requested_ = false;
   callback_.Reset();

@@ -130,21 +130,9 @@ class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelP
     if (logic_.IsWorking()) return S_OK;
     SKLOG(3, kTag, u"micro channel %u: older messages asked for", channel_);
     ComPtr<IMVArray> msgs;
-    const HRESULT hr = logic_.UpdateMsg(msgs.Put(), reply_.get());
-    if (hr == S_OK) {
-      OnMsgListCallback(CALLBACK_RESULT_SUCCEED, AsReply(msgs.get()).get());
-    } else if (hr == S_FALSE) {
-      ShowBottomLoading(true);
-      MarkRefresh(kFetchRefreshId, true);
-    }
-    return hr;
+    return ShowOlderAsReply(logic_.UpdateMsg(msgs.Put(), reply_.get()), msgs.get(), kFetchRefreshId);
   }
 
-  HRESULT OnFailPromptClick(IMVData*) override {
-    if (Offline()) return S_OK;
-    ShowOfflinePrompt(false);
-    return Refresh();
-  }
   HRESULT OpenMoreWebPage() override {
     Skrib::URL::OpenMoreWebPage(ESKPAGE_TYPE{kPageKind}, 0);
     return S_OK;
@@ -160,13 +148,7 @@ class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelP
   }
 
   HRESULT ManualUpdate(BOOL do_update, BOOL) override {
-    if (!do_update) return S_OK;
-    ClearList(true);
-    if (Offline()) {
-      ShowOfflinePrompt(true);
-      return S_OK;
-    }
-    ShowOfflinePrompt(false);
+    if (!do_update || !ClearForReload()) return S_OK;
     Refresh();
     MarkRefresh(kManualRefreshId, true);
     return S_OK;

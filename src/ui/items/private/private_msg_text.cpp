@@ -8,6 +8,7 @@
 #include "platform/corekit/mv_printf.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/face_service.h"
+#include "ui/base/api/face_image.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr char16_t kFont[] = u"body";
 constexpr char16_t kLinkConfig[] = u"com.mirevo.skrib:LinkTextNode";
 constexpr Key<DWORD> kMentionUin{u"dwUin"};
 constexpr Key<std::u16string> kMentionNick{u"strNick"};
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 void AddText(ILWRichStatic* text, std::u16string_view run) {
   if (run.empty()) return;
@@ -35,28 +34,12 @@ void AddLink(ILWRichStatic* text, std::u16string_view label, std::u16string_view
   text->AppendNode(u"link", node.get());
 }
 
-bool AddFace(ILWRichStatic* text, IFaceService* faces, const std::u16string& code) {
-  ComPtr<IFaceInfo> face;
-  CMVBSTR path;
-  if (!faces || FAILED(faces->GetFaceByText(CMVBSTR(code), face.Put())) || !face || FAILED(face->GetImagePath(&path)) ||
-      path.Length() == 0) {
-    return false;
-  }
-  ComPtr<IMVData> node = Util::Data::CreateMVData();
-  node->SetAs(lw::node::kLabel, std::u16string(u"Face"));
-  node->SetAs(lw::node::kTexture, std::u16string(path.Str()));
-  return SUCCEEDED(text->AppendNode(u"image", node.get()));
-}
-
 }  // namespace
 
 bool ContainsWholeNumber(std::u16string_view text, std::u16string_view number) {
   if (number.empty()) return false;
   const size_t at = text.find(number);
-  if (at == std::u16string_view::npos) return false;
-  if (at > 0 && IsDigit(text[at - 1])) return false;
-  const size_t end = at + number.size();
-  return end == text.size() || !IsDigit(text[end]);
+  return at != std::u16string_view::npos && IsWholeNumberAt(text, at, number.size());
 }
 
 bool BuildPrivateMsgContent(ILWRichStatic* text, IMVData* record, DWORD sender, MentionMap* mentions) {
@@ -98,7 +81,7 @@ bool BuildPrivateMsgContent(ILWRichStatic* text, IMVData* record, DWORD sender, 
         AddLink(text, u"Talk", run_text);
         break;
       case kRunFace:
-        if (!AddFace(text, faces.get(), run_text)) AddText(text, run_text);
+        if (!AppendFaceImage(text, faces.get(), run_text)) AddText(text, run_text);
         break;
       default:
         break;

@@ -28,6 +28,7 @@
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_logic_helper.h"
 #include "social/api/lists/list_mgr.h"
+#include "ui/base/api/frame_measure.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/api/list_entry_wnd.h"
 #include "ui/lists/api/list_wnd_mgr.h"
@@ -45,26 +46,9 @@ constexpr std::size_t kMeasuredItems = 8;
 constexpr LONG kRoomRight = 146, kRoomBelow = 223;
 constexpr int kAutoHideReason = 1;
 
-LONG VerticalMargins(ILWFrame* frame) {
-  RECT m{};
-  if (frame) frame->GetMargin(&m);
-  return m.top + m.bottom;
-}
-
-LONG HeightWithMargins(ILWFrame* frame, LONG width) {
-  if (!frame) return 0;
-  SIZE size{};
-  if (auto calc = QueryAs<ILWCalcSize>(frame); !calc || FAILED(calc->CalcSize(width, lw::kNoLimit, &size))) {
-    frame->GetSize(&size);
-  }
-  return size.cy + VerticalMargins(frame);
-}
-
-bool IsHidden(ILWFrame* frame) {
-  BOOL hidden = TRUE;
-  if (frame) frame->GetHidden(&hidden);
-  return hidden != FALSE;
-}
+using ui::HeightWithMargins;
+using ui::IsHidden;
+using ui::VerticalMargins;
 
 }  // namespace
 

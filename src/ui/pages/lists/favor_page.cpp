@@ -14,7 +14,7 @@
 #include "timeline/api/favor_msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
-#include "ui/items/api/msg_item_data.h"
+#include "ui/items/api/msg_item_data_over.h"
 #include "ui/pages/lists/list_msg_page.h"
 #include "ui/shell/api/page_types.h"
 
@@ -30,40 +30,21 @@ constexpr DWORD kStateRetryEvent = 0x10001;
 constexpr COLORREF kGrey = 0xFF808080;
 
 /// A message row's data that dates the row by when the message became a favourite.
-class CFavorMsgItemData final : public com::Object<ISkribMsgItemData> {
+class CFavorMsgItemData final : public MsgItemDataOver {
  public:
   HRESULT Init(IMVData* record) override {
-    if (FAILED(CreateMsgItemData(record, EDataFlag_ShowAnyStatus, msg_.Put())) || !msg_) return E_FAIL;
+    if (FAILED(InitOver(record, EDataFlag_ShowAnyStatus))) return E_FAIL;
     favor_time_ = record->Value(kFavorAddTime);
     return S_OK;
   }
-  HRESULT GetKind(DWORD* out) override { return msg_->GetKind(out); }
   HRESULT GetSortValue(DWORD* out) override { return GetTime(out); }
-  HRESULT CalcSize(int width, int height, SIZE* out) override { return msg_->CalcSize(width, height, out); }
-  HRESULT GetType(DWORD* out) override { return msg_->GetType(out); }
-  HRESULT GetMsgId(UINT64* out) override { return msg_->GetMsgId(out); }
-  HRESULT GetSenderUin(DWORD* out) override { return msg_->GetSenderUin(out); }
   HRESULT GetTime(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = favor_time_;
     return S_OK;
   }
-  HRESULT GetMsgRecord(IMVData** out) override { return msg_->GetMsgRecord(out); }
-  HRESULT GetFlags(DWORD* out) override { return msg_->GetFlags(out); }
-  HRESULT ModifyFlags(DWORD remove, DWORD add) override { return msg_->ModifyFlags(remove, add); }
-  HRESULT GetOriginData(ISkribMsgItemData** out) override { return msg_->GetOriginData(out); }
-  HRESULT AddMsgRef() override { return msg_->AddMsgRef(); }
-  HRESULT ReleaseMsg() override { return msg_->ReleaseMsg(); }
-  HRESULT SetItemCtrl(ISkribMsgItemCtrl* row) override { return msg_->SetItemCtrl(row); }
-  HRESULT NotifyUserInfoChanged(DWORD uin) override { return msg_->NotifyUserInfoChanged(uin); }
-  HRESULT NotifyUpdate(DWORD mask) override { return msg_->NotifyUpdate(mask); }
-  HRESULT FillRichStatic(ILWRichStatic* text) override { return msg_->FillRichStatic(text); }
-  HRESULT GetMentionUin(std::u16string_view label, DWORD* out) override { return msg_->GetMentionUin(label, out); }
-  HRESULT ModifyFlags2(DWORD remove, DWORD add) override { return msg_->ModifyFlags2(remove, add); }
-  HRESULT GetFlags2(DWORD* out) override { return msg_->GetFlags2(out); }
 
  private:
-  ComPtr<ISkribMsgItemData> msg_;
   DWORD favor_time_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/screens.h"
+#include "ui/base/api/frame_measure.h"
 #include "ui/search/api/smart_list_mgr.h"
 #include "ui/search/api/smart_list_new_mgr.h"
 #include "ui/search/page/search_result_page.h"
@@ -30,10 +31,7 @@ constexpr DWORD kSlideSteps = 10;
 // Guards the related links' layout against the size changes it causes itself.
 bool related_busy = false;
 
-bool IsHidden(ILWFrame* frame) {
-  BOOL hidden = TRUE;
-  return !frame || FAILED(frame->GetHidden(&hidden)) || hidden;
-}
+using ui::IsHidden;
 
 bool Same(IUnknown* a, IUnknown* b) {
   ComPtr<IUnknown> x = QueryAs<IUnknown>(a), y = QueryAs<IUnknown>(b);

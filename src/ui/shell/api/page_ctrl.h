@@ -24,10 +24,12 @@ struct ISkribPageCtrl : IUnknown {
 };
 
 /// The identity half of ISkribPageCtrl, kept and answered as it was set, for the
-/// side list of a UI object:
+/// side list of a UI object; a page interface derived from ISkribPageCtrl gets it
+/// through CSkribPageIdentityOf<IThatPage>:
 ///
 ///   class CFooPage final : public lw::CLWControlImpl<IFooPage, CSkribPageIdentity> { ... };
-class CSkribPageIdentity : public ISkribPageCtrl {
+template <class I = ISkribPageCtrl>
+class CSkribPageIdentityOf : public I {
  public:
   HRESULT GetPageType(ESKPAGE_TYPE* out) override {
     if (!out) return E_POINTER;
@@ -58,7 +60,7 @@ class CSkribPageIdentity : public ISkribPageCtrl {
   }
 
  protected:
-  ~CSkribPageIdentity() = default;
+  ~CSkribPageIdentityOf() = default;
   ESKPAGE_TYPE page_type() const { return page_type_; }
   UINT64 page_key() const { return page_key_; }
   const std::u16string& page_title() const { return page_title_; }
@@ -68,3 +70,5 @@ class CSkribPageIdentity : public ISkribPageCtrl {
   UINT64 page_key_ = 0;
   std::u16string page_title_;
 };
+
+using CSkribPageIdentity = CSkribPageIdentityOf<>;

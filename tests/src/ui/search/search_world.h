@@ -12,33 +12,23 @@
 #include <vector>
 
 #include "core/users/api/user_api.h"
-#include "net/api/cmd_data_hook.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_search.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
+#include "support/request_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "zimo/core/host_core.h"
 
-class CRequestLog final : public com::Object<ICmdDataHook> {
- public:
-  HRESULT OnCmdData(IMVData* request) override {
-    seen.emplace_back(request);
-    return S_OK;
-  }
-  std::vector<ComPtr<IMVData>> seen;
-};
+using support::CRequestLog;
 
 /// Hooks `log` into the host of `world`, which has not started, seeds the searches'
 /// demo world, starts the host and waits for the sign-in.
 inline void StartSearchWorld(support::TestWorld& world, const ComPtr<CRequestLog>& log) {
   ui::EnsureApp();
-  ComPtr<CRequestLog> hook = log;
-  world.host().SetOnCoreReady([hook](zimo::CHostCore& core) {
-    core.AddHostClass(ICmdDataHook::kIid, [hook](REFIID iid, void** out) { return hook->QueryInterface(iid, out); });
-  });
+  world.host().SetOnCoreReady([log](zimo::CHostCore& core) { support::AddRequestHook(core, log); });
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
   ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
   ASSERT_TRUE(server::SeedDemoPeople(world.server().db()));
