@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/api/main_panel_page.h"
+#include "core/api/page_evt.h"
 #include "platform/com/guid.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -37,6 +38,7 @@
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/hall_msg_pages.h"
 #include "ui/search/api/tag_recommend_ctrl.h"
+#include "ui/shell/api/page_types.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
@@ -76,6 +78,8 @@ constexpr int kPageStepMs = 50;
 
 /// The More menu's switch of the remind tips.
 constexpr char16_t kRemindTips[] = u"Remind tips";
+/// The More menu's entry that shows the plug-in's hot topic list in its tab.
+constexpr char16_t kHotTopics[] = u"Hot topics";
 
 inline constexpr Key<std::u16string> kTexture{u"texture"};
 inline constexpr Key<std::u16string> kToolTip{u"toolTip"};
@@ -103,6 +107,7 @@ class MainWindow::Impl {
   void ShowStatusMenu();
   void OpenTagsWindow();
   void ShowMoreMenu();
+  void OpenHotTopics();
   std::vector<DWORD> BuddyUins() const;
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
@@ -506,7 +511,7 @@ void MainWindow::Impl::ShowMoreMenu() {
   if (!menu || !more_) return;
   for (const char16_t* text :
        {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
-        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, kRemindTips}) {
+        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, kHotTopics, kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -530,6 +535,7 @@ void MainWindow::Impl::ShowMoreMenu() {
       QueryAs<ILWFrame>(more_.get())->GetRect(&at);
       plugin_windows_->ShowListEntry(at.left, at.bottom);
     }
+    if (chosen == kHotTopics) OpenHotTopics();
     if (chosen == kRemindTips) {
       remind_tips_ = !remind_tips_;
       if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);
@@ -541,6 +547,14 @@ void MainWindow::Impl::ShowMoreMenu() {
   QueryAs<ILWFrame>(more_.get())->GetRect(&r);
   menu->TrackPopup(window_.get(), r.left, r.bottom, 0, nullptr);
   lw::ResetRelay(relay.get());
+}
+
+// The plug-in's tab in front, and its page event asks for the hot topic list there.
+void MainWindow::Impl::OpenHotTopics() {
+  auto* core = dynamic_cast<CHostCore*>(core_.get());
+  if (!core || FAILED(Select(com::GuidToString(kMicroblogPage), kTabSelectedByCode))) return;
+  core->extensions().Fire<ISkribPageEvt>(
+      [](ISkribPageEvt* pages) { pages->UpdateSkribPage(ESKPAGE_HOTTOPIC, 0, TRUE, nullptr); });
 }
 
 // The signed-in user's host contacts, group by group.

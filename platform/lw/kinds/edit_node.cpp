@@ -298,7 +298,8 @@ class EditNode final : public Kind<ILWMultiLineEdit> {
     if (text_.isEmpty() && preedit_.isEmpty()) {
       p.setFont(font_);
       p.setPen(hint_color_);
-      p.drawText(QPoint(area.left(), baseline), hint_);
+      // A prompt wider than the field ends in an ellipsis rather than cut off at the field's end.
+      p.drawText(QPoint(area.left(), baseline), fm.elidedText(hint_, Qt::ElideRight, area.width()));
     } else {
       qsizetype a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
       if (a != b) {

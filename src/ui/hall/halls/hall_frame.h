@@ -22,6 +22,7 @@
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
+#include "core/api/settings.h"
 #include "core/api/strings.h"
 #include "discover/api/location.h"
 #include "net/api/cs_callback_sink.h"
@@ -52,17 +53,22 @@ inline constexpr char16_t kTabBarStyle[] = u"com.mirevo.skrib:tabctrl_BroadCastH
 inline constexpr char16_t kTabButtonStyle[] = u"com.mirevo.skrib:BroadCastHallTabBtn";
 inline constexpr HRESULT kIpAnswered = S_FALSE;
 
-/// The first hall of each class in the run asks where the user is.
+inline constexpr char16_t kPlaceAskedKey[] = u"bSkribHallPlaceAsked|";
+
+/// True for the first hall of its class while the host runs, which asks where the
+/// user is. The mark is one of the host's temporary values, so it ends with the host.
 template <class Traits>
-bool& FirstCreation() {
-  static bool first = true;
-  return first;
+bool TakeFirstCreation() {
+  const std::u16string key = std::u16string(kPlaceAskedKey) + Traits::kLayout;
+  if (SKCommon::API::GetTempBool(key.c_str(), FALSE)) return false;
+  SKCommon::API::SetTempBool(key.c_str(), TRUE);
+  return true;
 }
 
 template <class Own, class Traits>
-class HallFrame : public lw::CLWControlImpl<ILWControl, Own> {
+class HallFrame : public lw::CLWControlImpl<ILWControl, CSkribPageIdentityOf<Own>> {
  public:
-  using Base = lw::CLWControlImpl<ILWControl, Own>;
+  using Base = lw::CLWControlImpl<ILWControl, CSkribPageIdentityOf<Own>>;
 
   HallFrame() { location_->SetHandler(&HallFrame::OnIPLocationResult); }
   ~HallFrame() override {
@@ -86,38 +92,12 @@ class HallFrame : public lw::CLWControlImpl<ILWControl, Own> {
       if (IsTabShown(wanted)) current_ = wanted;
       channel_ = init->Value(HallInitKey::kChannelId);
     }
-    if (FirstCreation<Traits>()) {
-      FirstCreation<Traits>() = false;
-      LookUpLocation(&area);
-    }
-    ApplyArea(area.get());
+    if (TakeFirstCreation<Traits>()) LookUpLocation(&area);
+    TakeArea(area.get());
     BuildTabBar();
     return S_OK;
   }
 
-  HRESULT GetPageType(ESKPAGE_TYPE* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = type_;
-    return S_OK;
-  }
-  HRESULT SetPageType(ESKPAGE_TYPE type) override {
-    type_ = type;
-    return S_OK;
-  }
-  HRESULT GetPageKey(UINT64* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = key_;
-    return S_OK;
-  }
-  HRESULT SetPageKey(UINT64 key) override {
-    key_ = key;
-    return S_OK;
-  }
-  HRESULT GetPageTitle(BSTR* out) override { return CMVBSTR(title_).CopyTo(out); }
-  HRESULT SetPageTitle(LPCWSTR title) override {
-    title_ = title ? std::u16string(title) : std::u16string();
-    return S_OK;
-  }
   HRESULT GetHallPageType(BYTE* out) override {
     if (!out) return E_INVALIDARG;
     *out = current_;
@@ -197,29 +177,12 @@ class HallFrame : public lw::CLWControlImpl<ILWControl, Own> {
     ComPtr<IUnknown> hold(this->Identity());
     if (result == CALLBACK_RESULT_SUCCEED) {
       ComPtr<IMVData> names = LocationNames(Util::Core::GetService<ISkribIPToCountryMgr>().get());
-      ApplyArea(names.get());
+      TakeArea(names.get());
     }
     waiting_ = false;
     if (loading_) loading_->SetHidden(TRUE);
     ShowTab(Traits::kLocationTab);
     return S_OK;
-  }
-
-  static void ApplyArea(IMVData* record) {
-    std::u16string c, p, t;
-    if (!record || !record->Get(AreaKey::kCountry, &c) || !record->Get(AreaKey::kProvince, &p) ||
-        !record->Get(AreaKey::kCity, &t))
-      return;
-    if (record->Value(HallInitKey::kAreaNames, FALSE)) {
-      SKLocation::API::ReadGeographyNames(record);
-      return;
-    }
-    ComPtr<IMVData> codes = Util::Data::CreateMVData(), names = Util::Data::CreateMVData();
-    codes->Set(AreaKey::kCountry, c);
-    codes->Set(AreaKey::kProvince, p);
-    codes->Set(AreaKey::kCity, t);
-    SKLocation::API::AreaCodesToNames(codes.get(), names.get());
-    SKLocation::API::ReadGeographyNames(names.get());
   }
 
   void BuildTabBar() {
@@ -299,9 +262,6 @@ class HallFrame : public lw::CLWControlImpl<ILWControl, Own> {
     if (page) page->Destroy();
   }
 
-  ESKPAGE_TYPE type_{};
-  UINT64 key_ = 0;
-  std::u16string title_;
   ComPtr<ILWFrame> bar_, whole_, container_, loading_;
   ComPtr<ILWControl> page_;
   BYTE current_ = Traits::kFirstTab;

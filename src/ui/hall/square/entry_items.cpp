@@ -21,11 +21,13 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/face_service.h"
 #include "platform/taskline/callback_sink.h"
 #include "social/api/ip_location_mgr.h"
 #include "timeline/api/area_page_logic.h"
 #include "timeline/api/paged_page_logic_keys.h"
 #include "timeline/api/zimo_timeline_msg_logic.h"
+#include "ui/base/api/face_image.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/square_page.h"
@@ -298,22 +300,9 @@ class CMVBroadCastItemCtrl final : public SquareEntryBase<CMVBroadCastItemCtrl> 
     if (result != CALLBACK_RESULT_SUCCEED) return S_OK;
     ComPtr<IMVData> located;
     LocateAndFetch(located.Put());
-    StoreLocation(located.get());
+    hall::TakeArea(located.get());
     FetchAreaMessages();
     return S_OK;
-  }
-  static void StoreLocation(IMVData* record) {
-    std::u16string c, p, t;
-    if (!record || !record->Get(AreaKey::kCountry, &c) || !record->Get(AreaKey::kProvince, &p) ||
-        !record->Get(AreaKey::kCity, &t))
-      return;
-    if (record->Value(HallInitKey::kAreaNames, FALSE)) {
-      SKLocation::API::ReadGeographyNames(record);
-      return;
-    }
-    ComPtr<IMVData> names = Util::Data::CreateMVData();
-    SKLocation::API::AreaCodesToNames(record, names.get());
-    SKLocation::API::ReadGeographyNames(names.get());
   }
   void FetchAreaMessages() {
     ComPtr<IMVData> names, codes = Util::Data::CreateMVData();
@@ -370,7 +359,11 @@ class CMVBroadCastItemCtrl final : public SquareEntryBase<CMVBroadCastItemCtrl> 
     std::vector<MsgTextPiece> pieces;
     const CSKMsgInfoRead msg(record);
     if (!msg.GetTextPieces(pieces, msg.GetType(), FALSE)) return;
-    for (const MsgTextPiece& p : pieces) Append(line, p.text);
+    // A face shows as its picture; one the host does not know keeps its text code.
+    ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();
+    for (const MsgTextPiece& p : pieces) {
+      if (p.kind != MsgTextPiece::kFace || !AppendFaceImage(line, faces.get(), p.text)) Append(line, p.text);
+    }
   }
   static bool HasPieces(IMVData* record) {
     std::vector<MsgTextPiece> pieces;

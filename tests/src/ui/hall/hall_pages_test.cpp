@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/api/page_evt.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
@@ -13,7 +16,9 @@
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/hall_msg_pages.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_data.h"
 #include "zimo/core/host_core.h"
 
 namespace {
@@ -216,6 +221,59 @@ TEST_F(HallPagesTest, HotTabHidesWithoutItsBitAndFriendsTabShowsTheLimitText) {
   ClickTab(u"Friends");
   ASSERT_TRUE(Until([&] { return ShowsText(QStringLiteral("This list is not available at the moment.")); }));
   Shot("hall_friends_limit");
+}
+
+TEST_F(HallPagesTest, HotMessagesStandByTheirHotValueAndNotByTheirTime) {
+  // The oldest is commented on most, the newest next: the hot list ranks them so, and the rows keep that order.
+  const struct {
+    const char* text;
+    int comments;
+  } seeds[] = {{"hot oldest", 3}, {"hot middle", 1}, {"hot newest", 2}};
+  std::vector<UINT64> roots;
+  uint32_t time = 1700000000;
+  for (const auto& seed : seeds) {
+    server::NewMessage m;
+    m.sender_uin = kWang;
+    m.time = time += 600;
+    m.text = QString::fromLatin1(seed.text);
+    roots.push_back(server::AddMessage(db(), m));
+    ASSERT_NE(roots.back(), 0u);
+    for (int i = 0; i < seed.comments; ++i) {
+      server::NewMessage c;
+      c.sender_uin = kWang;
+      c.time = time + 1 + static_cast<uint32_t>(i);
+      c.type = server::kMessageComment;
+      c.text = QStringLiteral("a comment");
+      c.root_id = c.parent_id = roots.back();
+      ASSERT_NE(server::AddMessage(db(), c), 0u);
+    }
+  }
+  OpenTab();
+  KnowLocation();
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->Set(HallInitKey::kPageType, BYTE{SkribBroadCastHall::kTabHotBroadcast});
+  OpenHall(init.get());
+  ASSERT_EQ(Tab(), SkribBroadCastHall::kTabHotBroadcast);
+  // The seeded messages in the order their rows stand.
+  auto shown = [&] {
+    std::vector<UINT64> order;
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    std::vector<ComPtr<ISkribMsgItemCtrl>> items;
+    if (auto page = TabPage();
+        !page || FAILED(page->GetMsgItemCtrlMgr(rows.Put())) || !rows || FAILED(rows->GetSortedItems(&items)))
+      return order;
+    for (const auto& item : items) {
+      ComPtr<ISkribMsgItemData> data;
+      UINT64 id = 0;
+      if (item && SUCCEEDED(item->GetMsgItemData(data.Put())) && data && SUCCEEDED(data->GetMsgId(&id)) &&
+          std::find(roots.begin(), roots.end(), id) != roots.end())
+        order.push_back(id);
+    }
+    return order;
+  };
+  ASSERT_TRUE(Until([&] { return shown().size() == 3; })) << shown().size();
+  EXPECT_EQ(shown(), (std::vector<UINT64>{roots[0], roots[2], roots[1]})) << "three comments, two, one";
+  Shot("hall_hot");
 }
 
 TEST_F(HallPagesTest, OfflineARefreshShowsThePromptAndOnlineAClickOnItLoads) {
