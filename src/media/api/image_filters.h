@@ -54,7 +54,17 @@ struct ToneTable {
 
 class CSKImageFilterEngine {
  public:
+  /// The editor's engine, over the host's mask folder; its masks are kept for the run.
   static CSKImageFilterEngine& GetInstance();
+
+  /// An engine of its own that reads its masks from `mask_folder` (ending in a
+  /// separator), with an empty cache.
+  explicit CSKImageFilterEngine(CMVStringW mask_folder = kFilterMaskFolder);
+  ~CSKImageFilterEngine();
+  CSKImageFilterEngine(const CSKImageFilterEngine&) = delete;
+  CSKImageFilterEngine& operator=(const CSKImageFilterEngine&) = delete;
+
+  const CMVStringW& MaskFolder() const { return mask_folder_; }
 
   /// Runs filter `id` on the picture in place; FALSE for an unknown id or a missing mask.
   BOOL Apply(LONG id, CxImage* picture);
@@ -71,6 +81,7 @@ class CSKImageFilterEngine {
 
  private:
   static constexpr int kSlots = 30;
+  CMVStringW mask_folder_;
   std::array<std::unique_ptr<CxImage>, kSlots> masks_;
 };
 

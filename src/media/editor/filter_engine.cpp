@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "media/api/cx_host_file.h"
 #include "media/api/image_filters.h"
@@ -297,6 +298,9 @@ void To24Bpp(CxImage* picture) {
   if (picture && picture->IsValid() && picture->GetBpp() != 24) picture->ConvertTo24Bpp();
 }
 
+CSKImageFilterEngine::CSKImageFilterEngine(CMVStringW mask_folder) : mask_folder_(std::move(mask_folder)) {}
+CSKImageFilterEngine::~CSKImageFilterEngine() = default;
+
 CSKImageFilterEngine& CSKImageFilterEngine::GetInstance() {
   static CSKImageFilterEngine engine;
   return engine;
@@ -323,7 +327,7 @@ template <std::size_t N, class Recipe>
 BOOL RunRecipe(CSKImageFilterEngine& engine, CxImage* picture, const std::array<MaskUse, N>& uses, Recipe recipe) {
   if (!picture || !picture->IsValid()) return FALSE;
   for (const MaskUse& use : uses) {
-    if (!engine.LoadMask(use.slot, CMVStringW(kFilterMaskFolder) + use.name)) return FALSE;
+    if (!engine.LoadMask(use.slot, engine.MaskFolder() + use.name)) return FALSE;
   }
   std::array<FilterBits, N> masks;
   for (std::size_t i = 0; i < N; ++i) {

@@ -254,16 +254,23 @@ TEST_F(ImageEditorTest, TheFilterTriedStaysWhenAnotherToolIsChosenAndAnUnfiltere
 }
 
 TEST_F(ImageEditorTest, WithoutMasksAFilterChangesNothing) {
-  if (CSKImageFilterEngine::GetInstance().CachedMask(27)) GTEST_SKIP() << "the masks were read by another test";
-  FS::DeleteFileW((std::u16string(kFilterMaskFolder) + FilterMask::kFall).c_str());
+  // An engine over a folder of its own starts with an empty cache, whatever other tests have read.
+  constexpr char16_t kMasks[] = u"GlobalSysTemp:\\FilterMasksOfTheTest\\";
+  CSKImageFilterEngine engine(kMasks);
   CxImage picture;
   ASSERT_TRUE(picture.Create(40, 30, kBlueGrey));
-  EXPECT_FALSE(CSKImageFilterEngine::GetInstance().ApplyFall(&picture));
-  EXPECT_EQ(Rgb(picture, 20, 15), kBlueGrey);
-  // Once the host has the mask again, the next pick works: a failed load is tried again.
+  for (LONG id = ESKFILTER_MOVIE; id <= ESKFILTER_COFFEE; ++id) {
+    EXPECT_FALSE(engine.Apply(id, &picture)) << "filter " << id;
+    EXPECT_EQ(Rgb(picture, 20, 15), kBlueGrey) << "filter " << id;
+  }
+  // Once the mask is there, the next pick works: a failed load is tried again.
   zimo::InstallFilterMasks();
-  EXPECT_TRUE(CSKImageFilterEngine::GetInstance().ApplyFall(&picture));
+  const std::u16string fall = std::u16string(kMasks) + FilterMask::kFall;
+  ASSERT_TRUE(FS::CopyFileW((std::u16string(kFilterMaskFolder) + FilterMask::kFall).c_str(), fall.c_str(), FALSE));
+  EXPECT_TRUE(engine.ApplyFall(&picture));
   EXPECT_NE(Rgb(picture, 20, 15), kBlueGrey);
+  EXPECT_FALSE(engine.ApplyCoffee(&picture)) << "the coffee mask is still missing";
+  FS::DeleteFileW(fall.c_str());
 }
 
 TEST_F(ImageEditorTest, TheWheelZoomsOnlyWithoutATool) {
