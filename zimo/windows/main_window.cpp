@@ -46,6 +46,7 @@
 #include "zimo/services/user_data_codec.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/buddy_menu.h"
+#include "zimo/windows/music_place.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -191,6 +192,7 @@ class MainWindow::Impl {
   std::unique_ptr<SettingsWindow> settings_;
   ComPtr<ILWWindow> tags_window_;                  // the plug-in's tag panel, offered from the header
   std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu opens
+  std::unique_ptr<MusicPlace> music_;              // the mini player when no page shows it
   std::function<void(DWORD)> choose_status_;
   std::function<void()> on_close_;
 };
@@ -399,6 +401,7 @@ bool MainWindow::Impl::Create(int cascade) {
     auto notify = com::Make<PageNotify>(this);
     page_notify_ = ComPtr<IUnknown>(static_cast<IHostExtensionNotify*>(notify.get()));
     core_->RegisterExtension(kMainPanelPagePoint, GUID_NULL, 0, page_notify_.get());
+    music_ = std::make_unique<MusicPlace>(core_.get(), window_.get());
   }
   return true;
 }
@@ -883,6 +886,7 @@ void MainWindow::Impl::Close() {
   if (tags_window_) tags_window_->CloseWindow(FALSE);
   tags_window_.Reset();
   plugin_windows_.reset();
+  music_.reset();
   if (tab_mgr_) {
     static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
     if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());

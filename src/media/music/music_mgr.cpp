@@ -1,6 +1,7 @@
 // Which music of which message is current and in which state: the manager makes the
 // music lines and the mini player, tells every line of the current music its state,
-// and asks for a mini player when music is to play and none shows.
+// and asks for a mini player when music is to play and none shows: its own
+// listeners first, then the host, which may ask for the player as its control.
 
 #include "media/api/music_mgr.h"
 
@@ -10,10 +11,14 @@
 #include "core/api/events.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
+#include "core/notify/api/host_notify.h"
 #include "media/api/music_items.h"
 #include "media/api/music_player_evt.h"
+#include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/relays.h"
+#include "platform/services/host_control_extension.h"
+#include "platform/services/skrib_extension_provider.h"
 
 namespace SkribMusic {
 
@@ -24,14 +29,20 @@ std::u16string MakeMusicKey(UINT64 msg_id, DWORD music_id, DWORD source_id) {
 
 }  // namespace SkribMusic
 
-class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
+class CMVSkribMusicMgr final : public Service<ISkribMusicMgr, com::Dispatch<ISkribExtensionProvider>> {
  public:
   static constexpr CLSID kClsid = "46CBD7EA-D787-4152-8634-9E0A85E14003"_guid;
+
+  HRESULT OnInit() override {
+    control_sink_->SetHandler(&CMVSkribMusicMgr::CreateExtensionControl);
+    return S_OK;
+  }
 
   CMVSkribMusicMgr() {
     destroyed_ = lw::MakeDestroyRelay([this](ILWElement* control) { return OnMusicCtrlDestroyed(control); });
   }
   ~CMVSkribMusicMgr() override {
+    control_sink_.Reset();
     lw::ResetRelay(destroyed_.get());
     lines_.clear();
     player_.Reset();
@@ -39,6 +50,13 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
 
   HRESULT OnExit() override {
     DestroyMiniPlayer();
+    return S_OK;
+  }
+
+  // The host reaches the player's control through this sink.
+  HRESULT GetExtension(REFIID iid, REFCLSID, DWORD_PTR, void** out) override {
+    if (iid != kPluginControlPoint || !out || !control_sink_.get()) return E_NOINTERFACE;
+    *out = ComPtr<IHostControlExtension>(control_sink_.get()).Detach();
     return S_OK;
   }
 
@@ -76,6 +94,8 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
     }
     // A mini player made from now on starts with the current music.
     Fire(&ISkribMusicPlayerEvt::OnNotifyPlayMusic);
+    ComPtr<IMVData> nothing = Util::Data::CreateMVData();
+    NotifyPluginCoreExtension(&kPluginControlPoint, &kMusicPlaceConsumer, kMusicPlayerControl, nothing.get());
     return S_OK;
   }
 
@@ -100,6 +120,45 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
 
   HRESULT GetMiniPlayer(ILWFrame* parent, ILWControl** out) override {
     if (!parent || !out) return E_INVALIDARG;
+    return HandOutPlayer(parent, out);
+  }
+
+  HRESULT DestroyMiniPlayer() override {
+    if (ComPtr<ISkribMusicPlayerUICtrl> player = std::move(player_)) {
+      player->RemoveDestroyListener(destroyed_.get());
+      player->Close();
+      SetPlayState(SkribMusic::EStopped);
+    }
+    return S_OK;
+  }
+
+ private:
+  // The sink of the host's control point; only the player's control is made there.
+  class ControlSink final : public com::Object<com::Dispatch<IHostControlExtension>, com::NoClassInfo>,
+                            public detail::OwnerLink<CMVSkribMusicMgr> {
+   public:
+    using Handler = HRESULT (CMVSkribMusicMgr::*)(BSTR name, ILWFrame* parent, ILWControl** out);
+    explicit ControlSink(CMVSkribMusicMgr* owner) : OwnerLink(owner) {}
+    void SetHandler(Handler handler) { create_ = handler; }
+
+    HRESULT GetControlData(DWORD, BSTR, IMVData*, IMVData**) override { return attached() ? E_NOTIMPL : E_UNEXPECTED; }
+    HRESULT CreateExtensionControl(DWORD, BSTR name, DWORD, ILWFrame* parent, ILWControl** out) override {
+      return Forward(create_, name, parent, out);
+    }
+    HRESULT OnControlNotify(DWORD, BSTR, DWORD, IMVData*) override { return attached() ? S_OK : E_UNEXPECTED; }
+
+   private:
+    Handler create_ = nullptr;
+  };
+
+  // The host's request for the player's control. The player made here is heard
+  // going too, so that a closed one is not asked to play again.
+  HRESULT CreateExtensionControl(BSTR name, ILWFrame* parent, ILWControl** out) {
+    if (!out || CMVBSTR(name).Str() != kMusicPlayerControl) return E_INVALIDARG;
+    return HandOutPlayer(parent, out);
+  }
+
+  HRESULT HandOutPlayer(ILWFrame* parent, ILWControl** out) {
     if (!player_) {
       ComPtr<ISkribMusicPlayerUICtrl> player = Util::LW::Create<ISkribMusicPlayerUICtrl>(CLSID_SkribMusicPlayerUICtrl);
       if (!player) return E_FAIL;
@@ -116,16 +175,6 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
     return S_OK;
   }
 
-  HRESULT DestroyMiniPlayer() override {
-    if (ComPtr<ISkribMusicPlayerUICtrl> player = std::move(player_)) {
-      player->RemoveDestroyListener(destroyed_.get());
-      player->Close();
-      SetPlayState(SkribMusic::EStopped);
-    }
-    return S_OK;
-  }
-
- private:
   HRESULT OnMusicCtrlDestroyed(ILWElement* control) {
     if (!control) return E_INVALIDARG;
     ComPtr<ILWElement> who = QueryAs<ILWElement>(control);
@@ -155,6 +204,7 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr> {
   DWORD music_id_ = 0, source_id_ = 0;
   INT state_ = SkribMusic::EIdle;
   ComPtr<ILWDestroyListener> destroyed_;
+  CCallbackSinkHolder<ControlSink> control_sink_{this};
 };
 
 SKRIB_OBJECT_ENTRY(CMVSkribMusicMgr);
