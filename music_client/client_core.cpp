@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QUrlQuery>
+#include <utility>
 
 namespace music_client {
 
@@ -12,6 +13,12 @@ constexpr qint32 kInvalidArg = static_cast<qint32>(0x80070057u);
 constexpr qint32 kNotImpl = static_cast<qint32>(0x80004001u);
 constexpr qint32 kAccessDenied = static_cast<qint32>(0x80070005u);
 constexpr char kScheme[] = "skribmusic";
+
+enum Event : int {
+  kSignedIn = 1005,
+  kSignedOut = 1006,
+  kClosing = 1007,
+};
 
 }  // namespace
 
@@ -41,13 +48,20 @@ QJsonObject ClientCore::Handle(const QJsonObject& request) {
     if (pending_uin_ <= 0 || pending_key_.isEmpty()) {
       hr = kAccessDenied;
     } else {
+      if (account_ != 0 && account_ != pending_uin_) Tell(kSignedOut, account_, pending_uin_);
       account_ = pending_uin_;
+      Tell(kSignedIn, account_, 1);
+      changed_();
+    }
+  } else if (op == "logout") {
+    if (account_ != 0) {
+      Tell(kSignedOut, std::exchange(account_, 0), 0);
       changed_();
     }
   } else if (op == "open") {
     hr = TakeSong(request.value("address").toString());
   } else if (op == "quit") {
-    quitting_ = true;
+    Quit();
   } else if (op == "songs") {
     answer["songs"] = songs_;
   } else {
@@ -55,6 +69,15 @@ QJsonObject ClientCore::Handle(const QJsonObject& request) {
   }
   answer["hr"] = hr;
   return answer;
+}
+
+void ClientCore::Quit() {
+  if (std::exchange(quitting_, true)) return;
+  Tell(kClosing, 0, 0);
+}
+
+void ClientCore::Tell(int code, qint64 uin, qint64 value) {
+  if (events_) events_({{"ev", code}, {"uin", uin}, {"value", value}});
 }
 
 qint32 ClientCore::TakeSong(const QString& address) {

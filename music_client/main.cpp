@@ -9,8 +9,11 @@
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <vector>
 
 #include "music_client/client_core.h"
 
@@ -35,27 +38,47 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("Skrib music"));
   auto* account = new QLabel(&window);
   auto* songs = new QListWidget(&window);
+  auto* sign_out = new QPushButton(QStringLiteral("Sign out"), &window);
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(account);
   layout->addWidget(songs);
+  layout->addWidget(sign_out);
   window.resize(360, 240);
   app.setQuitOnLastWindowClosed(false);
-  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
-  music_client::ClientCore* core_ptr = nullptr;
-  music_client::ClientCore core([&] {
-    account->setText(core_ptr->account() ? QStringLiteral("Signed in as %1").arg(core_ptr->account())
-                                         : QStringLiteral("Not signed in"));
-    songs->clear();
-    for (const auto& value : core_ptr->songs()) {
-      const QJsonObject song = value.toObject();
-      songs->addItem(song.contains("name")
-                         ? QStringLiteral("%1 - %2").arg(song.value("name").toString(), song.value("singer").toString())
-                         : QStringLiteral("Song %1 of the music service").arg(song.value("id").toString()));
+  // The connections that attached hear the client's events.
+  std::vector<QPointer<QLocalSocket>> attached;
+  auto tell = [&attached](const QJsonObject& event) {
+    const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n';
+    for (const auto& socket : attached) {
+      if (socket) socket->write(line);
     }
-    if (!core_ptr->songs().isEmpty()) window.show();
-  });
+  };
+  music_client::ClientCore* core_ptr = nullptr;
+  music_client::ClientCore core(
+      [&] {
+        account->setText(core_ptr->account() ? QStringLiteral("Signed in as %1").arg(core_ptr->account())
+                                             : QStringLiteral("Not signed in"));
+        songs->clear();
+        for (const auto& value : core_ptr->songs()) {
+          const QJsonObject song = value.toObject();
+          songs->addItem(
+              song.contains("name")
+                  ? QStringLiteral("%1 - %2").arg(song.value("name").toString(), song.value("singer").toString())
+                  : QStringLiteral("Song %1 of the music service").arg(song.value("id").toString()));
+        }
+        if (!core_ptr->songs().isEmpty()) window.show();
+      },
+      tell);
   core_ptr = &core;
+  QObject::connect(sign_out, &QPushButton::clicked, [&core] { core.Handle({{"op", "logout"}}); });
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, [&] {
+    core.Quit();
+    for (const auto& socket : attached) {
+      if (socket) socket->flush();
+    }
+    QApplication::quit();
+  });
   account->setText(QStringLiteral("Not signed in"));
 
   QLocalServer::removeServer(endpoint);
@@ -65,14 +88,23 @@ int main(int argc, char** argv) {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
       auto buffer = std::make_shared<QByteArray>();
       QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      QObject::connect(socket, &QLocalSocket::readyRead, [socket, buffer, &core] {
+      QObject::connect(socket, &QLocalSocket::readyRead, [socket, buffer, &core, &attached] {
         buffer->append(socket->readAll());
         for (qsizetype at = buffer->indexOf('\n'); at >= 0; at = buffer->indexOf('\n')) {
           const QJsonDocument request = QJsonDocument::fromJson(buffer->left(at));
           buffer->remove(0, at + 1);
+          const QString op = request.object().value("op").toString();
+          // A connection is attached from its "attach" until its "release".
+          if (op == "attach" || op == "release") {
+            std::erase_if(attached, [socket](const QPointer<QLocalSocket>& s) { return !s || s == socket; });
+          }
+          if (op == "attach") attached.emplace_back(socket);
           const QJsonObject answer = core.Handle(request.object());
           socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
           if (core.quitting()) {
+            for (const auto& other : attached) {
+              if (other) other->flush();
+            }
             socket->flush();
             QApplication::quit();
           }

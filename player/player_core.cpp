@@ -1,6 +1,7 @@
 #include "player/player_core.h"
 
 #include <QJsonDocument>
+#include <QMediaMetaData>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -40,7 +41,10 @@ bool ValidParameters(const QString& text) {
 
 }  // namespace
 
-PlayerCore::PlayerCore(QString version, Writer write) : version_(std::move(version)), write_(std::move(write)) {
+PlayerCore::PlayerCore(QString version, Writer write, QString source_folder)
+    : version_(std::move(version)), write_(std::move(write)), source_(std::move(source_folder), [this] {
+        Event("source", {{"value", 1}, {"name", name_}});
+      }) {
   media_.setAudioOutput(&output_);
   output_.setVolume(volume_ / static_cast<float>(kMaxVolume));
   progress_.setInterval(kProgressMs);
@@ -48,6 +52,13 @@ PlayerCore::PlayerCore(QString version, Writer write) : version_(std::move(versi
   connect(&media_, &QMediaPlayer::mediaStatusChanged, this, [this](auto s) { OnMediaStatus(s); });
   connect(&media_, &QMediaPlayer::playbackStateChanged, this, [this](auto s) { OnPlaybackState(s); });
   connect(&media_, &QMediaPlayer::errorOccurred, this, [this](auto e, const QString&) { OnError(e); });
+  connect(&media_, &QMediaPlayer::durationChanged, this, [this](qint64) {
+    if (state_ == kPlaying || state_ == kBuffering) ReportMedia();
+  });
+  connect(&media_, &QMediaPlayer::bufferProgressChanged, this, [this](float filled) {
+    if (state_ == kOpening || state_ == kBuffering)
+      Event("buffer", {{"percent", static_cast<int>(filled * kMaxVolume)}, {"value", 0}});
+  });
 }
 
 void PlayerCore::Handle(const QByteArray& line) {
@@ -98,13 +109,17 @@ qint32 PlayerCore::Run(const QString& op, const QJsonObject& c, QJsonObject* rep
     const QUrl url(c.value("url").toString());
     if (!url.isValid() || url.isEmpty()) return kInvalidArg;
     media_.stop();
+    music_id_ = c.value("id").toInt();
+    media_told_ = false;
     ReportState(kOpening);
+    source_.Claim();
     media_.setSource(url);
     media_.play();
     return kOk;
   }
   if (op == "play") {
     if (media_.source().isEmpty()) return kFail;
+    source_.Claim();
     media_.play();
     return kOk;
   }
@@ -125,6 +140,7 @@ qint32 PlayerCore::Run(const QString& op, const QJsonObject& c, QJsonObject* rep
     if (v < 0 || v > kMaxVolume) return kInvalidArg;
     volume_ = v;
     output_.setVolume(v / static_cast<float>(kMaxVolume));
+    Event("volume", {{"volume", v}, {"muted", v == 0 ? 1 : 0}});
     return kOk;
   }
   // The second property is the position in whole seconds; setting it moves there.
@@ -167,6 +183,7 @@ void PlayerCore::OnMediaStatus(QMediaPlayer::MediaStatus status) {
       break;
     case QMediaPlayer::BufferedMedia:
       if (media_.playbackState() == QMediaPlayer::PlayingState) ReportState(kPlaying);
+      ReportMedia();
       break;
     case QMediaPlayer::EndOfMedia:
       progress_.stop();
@@ -210,6 +227,20 @@ void PlayerCore::OnError(QMediaPlayer::Error error) {
 void PlayerCore::ReportProgress() {
   Event("progress", {{"seconds", static_cast<int>(media_.position() / 1000)},
                      {"value", static_cast<int>(media_.duration() / 1000)}});
+}
+
+// Once a piece, when it plays and its length is known.
+void PlayerCore::ReportMedia() {
+  if (media_told_ || media_.duration() <= 0) return;
+  media_told_ = true;
+  const QMediaMetaData meta = media_.metaData();
+  const int bits = meta.value(QMediaMetaData::AudioBitRate).toInt();
+  Event("media", {{"id", music_id_},
+                  {"length", static_cast<int>(media_.duration() / 1000)},
+                  {"bitrate", bits / 1000},
+                  {"seekable", media_.isSeekable() ? 1 : 0},
+                  {"audio", media_.hasAudio() ? 1 : 0},
+                  {"video", media_.hasVideo() ? 1 : 0}});
 }
 
 }  // namespace player

@@ -199,6 +199,12 @@ bool LocalLineClient::Request(const std::string& line, int ms, std::string* answ
   QLocalSocket& s = *impl_->socket;
   s.write(QByteArray::fromStdString(line) + '\n');
   if (!s.waitForBytesWritten(ms)) return false;
+  return ReadLine(ms, answer);
+}
+
+bool LocalLineClient::ReadLine(int ms, std::string* line) {
+  if (!impl_->socket) return false;
+  QLocalSocket& s = *impl_->socket;
   QElapsedTimer clock;
   clock.start();
   while (impl_->pending.indexOf('\n') < 0) {
@@ -207,7 +213,7 @@ bool LocalLineClient::Request(const std::string& line, int ms, std::string* answ
     impl_->pending += s.readAll();
   }
   const qsizetype at = impl_->pending.indexOf('\n');
-  if (answer) *answer = impl_->pending.left(at).toStdString();
+  if (line) *line = impl_->pending.left(at).toStdString();
   impl_->pending.remove(0, at + 1);
   return true;
 }

@@ -67,6 +67,8 @@ class LocalLineClient {
   bool IsConnected() const;
   /// Sends one line and waits up to `ms` for the answer; false when the link broke.
   bool Request(const std::string& line, int ms, std::string* answer);
+  /// Waits up to `ms` for the next line the other side writes; false when none came or the link broke.
+  bool ReadLine(int ms, std::string* line);
   void Close();
 
  private:

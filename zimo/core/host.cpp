@@ -54,6 +54,7 @@
 #include "zimo/services/msg_data_fetch_service.h"
 #include "zimo/services/msg_operation_service.h"
 #include "zimo/services/music_install.h"
+#include "zimo/services/notice_service.h"
 #include "zimo/services/picture_viewer_service.h"
 #include "zimo/services/profile_db.h"
 #include "zimo/services/relation_service.h"
@@ -212,6 +213,8 @@ void ZimoHost::InstallServices() {
   CHostCore* core = core_.get();
   ComPtr<IHostAppCenter> app_center = MakeAppCenter();
   core->AddHostService(IHostAppCenter::kIid, [app_center] { return ComPtr<IUnknown>(app_center.get()); });
+  ComPtr<IHostNoticeService> notices = MakeNoticeService();
+  core->AddHostService(IHostNoticeService::kIid, [notices] { return ComPtr<IUnknown>(notices.get()); });
   core->AddHostService(IFaceService::kIid, [] { return ComPtr<IUnknown>(MakeFaceService().get()); });
   ComPtr<IUnknown> buddy_groups = MakeBuddyGroups();
   core->AddHostService(IHostBuddyGroups::kIid, [buddy_groups] { return buddy_groups; });

@@ -111,6 +111,10 @@ class CPlayerEars final : public com::Object<ITunoraPlayerCallback> {
   HRESULT OnPlayProgress(LONG seconds, LONG value) override;
   HRESULT OnPlayError(LONG code, LONG value) override;
   HRESULT OnPlaySourceChanged(LONG value, std::u16string_view name) override;
+  // The buffer's fill is heard and not shown; the volume and the loaded piece are not heard.
+  HRESULT OnPlayerEvent6(LONG, LONG) override { return owner_ ? S_OK : E_UNEXPECTED; }
+  HRESULT OnPlayerEvent7(LONG, LONG) override { return owner_ ? E_NOTIMPL : E_UNEXPECTED; }
+  HRESULT OnPlayerEvent9(LONG, LONG, LONG, LONG, LONG, LONG) override { return owner_ ? E_NOTIMPL : E_UNEXPECTED; }
 
  private:
   CSkribMusicPlayerUICtrl* owner_;

@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <vector>
+
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/strings.h"
@@ -16,6 +18,7 @@
 #include "platform/os/file_roots.h"
 #include "platform/services/app_center.h"
 #include "platform/services/contact.h"
+#include "platform/services/host_notice_service.h"
 #include "platform/services/key_store.h"
 
 namespace {
@@ -31,6 +34,14 @@ constexpr int kAnswerMs = 2000;
 constexpr char16_t kRegisterArgument[] = u"/RegServer";
 constexpr char16_t kEndpointArgument[] = u"--endpoint";
 constexpr char16_t kClientName[] = u"Tunora";
+constexpr char kEventField[] = "ev";
+
+// What the client tells while connected: "ev" the event, "uin" and "value" its values.
+enum ClientEvent : int {
+  kEventSignedIn = 1005,   // an account signed in to the client
+  kEventSignedOut = 1006,  // an account was signed out of it
+  kEventClosing = 1007,    // the client ends
+};
 
 namespace ClientProperty {
 constexpr char kUser[] = "TunoraPlayerProperty_dwZimoNumber";
@@ -80,17 +91,28 @@ bool Parse(const std::string& text, Json::Value* out) {
 }  // namespace
 
 struct CTunoraInterface::Link {
+  explicit Link(CTunoraInterface* owner) : owner(owner) {}
+
+  CTunoraInterface* owner;
   os::LocalLineClient line;
   std::u16string folder;
 
-  // One request; its result, E_FAIL when the client does not answer.
+  // One request; its result, E_FAIL when the client does not answer. The client's
+  // events come before the answer they go with and are heard once it is in.
   HRESULT Ask(const char* op, Json::Value request = Json::Value(Json::objectValue), Json::Value* answer = nullptr) {
     request["op"] = op;
     std::string text;
     Json::Value reply;
-    if (!line.Request(Line(request), kAnswerMs, &text) || !Parse(text, &reply)) return E_FAIL;
-    if (answer) *answer = reply;
-    return static_cast<HRESULT>(reply["hr"].asInt());
+    std::vector<Json::Value> events;
+    bool answered = line.Request(Line(request), kAnswerMs, &text);
+    while (answered && Parse(text, &reply) && reply.isMember(kEventField)) {
+      events.push_back(reply);
+      answered = line.ReadLine(kAnswerMs, &text);
+    }
+    const HRESULT hr = answered && Parse(text, &reply) ? static_cast<HRESULT>(reply["hr"].asInt()) : E_FAIL;
+    if (answer && SUCCEEDED(hr)) *answer = reply;
+    for (const Json::Value& event : events) owner->OnClientEvent(event);
+    return hr;
   }
 };
 
@@ -114,7 +136,7 @@ std::u16string BuildClientCommand(DWORD uin, DWORD music_id, DWORD source_id, co
   return fmt.DoFormat(LoadPluginString(u"MirevoStringForInternetMusic"));
 }
 
-CTunoraInterface::CTunoraInterface() : link_(std::make_unique<Link>()) {}
+CTunoraInterface::CTunoraInterface() : link_(std::make_unique<Link>(this)) {}
 CTunoraInterface::~CTunoraInterface() { Release(false); }
 
 BOOL CTunoraInterface::CreateInstance() {
@@ -136,7 +158,8 @@ void CTunoraInterface::RegisterClient() {
 
 BOOL CTunoraInterface::ConnectClient() {
   bool anew = false;
-  if (!link_->line.IsConnected() || FAILED(link_->Ask("ping"))) {
+  // The probe's events may end the connection too.
+  if (!link_->line.IsConnected() || FAILED(link_->Ask("ping")) || !link_->line.IsConnected()) {
     Release(false);
     anew = true;
     if (!CreateInstance()) {
@@ -211,6 +234,33 @@ BOOL CTunoraInterface::OpenWithClient(const std::u16string& command) {
 HRESULT CTunoraInterface::Disconnect(DWORD) {
   Release(true);
   return S_OK;
+}
+
+void CTunoraInterface::OnClientEvent(const Json::Value& event) {
+  const DWORD user = event["uin"].asUInt();
+  const DWORD value = event["value"].asUInt();
+  switch (event[kEventField].asInt()) {
+    case kEventSignedIn:
+      OnClientNotify1005(user, value);
+      break;
+    case kEventSignedOut:
+      OnClientNotify1006(user, value);
+      break;
+    case kEventClosing:
+      Disconnect(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void CTunoraInterface::OnClientNotify1005(DWORD, DWORD) {}
+
+// The host's user was signed out of the client: this connection is of no use, and the host hears of it.
+void CTunoraInterface::OnClientNotify1006(DWORD user, DWORD) {
+  if (user != Util::Contact::GetSelfUin()) return;
+  Release(false);
+  if (auto notices = Util::Core::GetService<IHostNoticeService>()) notices->Notice(kNoticeMusicClientSignedOut, 0);
 }
 
 void CTunoraInterface::Release(bool tell_client) {

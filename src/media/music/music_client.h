@@ -14,6 +14,10 @@
 
 #include "platform/com/types.h"
 
+namespace Json {
+class Value;
+}
+
 /// Where the installer of the music client leaves its folder.
 inline constexpr char16_t kClientKey[] = u"Software\\Mirevo\\Tunora";
 inline constexpr char16_t kClientInstallValue[] = u"Install";
@@ -49,5 +53,8 @@ class CTunoraInterface {
   void RegisterClient();
   void Login();
   void Release(bool tell_client);
+  void OnClientEvent(const Json::Value& event);
+  void OnClientNotify1005(DWORD user, DWORD value);
+  void OnClientNotify1006(DWORD user, DWORD value);
   std::unique_ptr<Link> link_;
 };

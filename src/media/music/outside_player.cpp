@@ -9,6 +9,7 @@
 #include "platform/corekit/convert.h"
 #include "platform/corekit/encode.h"
 #include "platform/os/child_process.h"
+#include "platform/os/file_roots.h"
 #include "platform/services/key_store.h"
 #include "platform/services/login_key_service.h"
 
@@ -115,7 +116,11 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
 
   HRESULT CreateControl() override {
     if (process_.IsRunning()) return S_OK;
-    return process_.Start(program_, {}) ? S_OK : E_FAIL;
+    // The players of one user share where they tell who plays now.
+    std::vector<std::u16string> args;
+    const std::u16string shared = FS::ConvertToPureFile(kPlaySourceFolder);
+    if (!shared.empty()) args = {u"--source-folder", shared};
+    return process_.Start(program_, args) ? S_OK : E_FAIL;
   }
   HRESULT DestroyControl() override {
     process_.Stop();
@@ -181,8 +186,15 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
       callback->OnPlayProgress(older_ ? read : seconds, ev["value"].asInt());
     } else if (name == "error") {
       callback->OnPlayError(ev["code"].asInt(), ev["value"].asInt());
+    } else if (name == "buffer") {
+      callback->OnPlayerEvent6(ev["percent"].asInt(), ev["value"].asInt());
+    } else if (name == "volume") {
+      callback->OnPlayerEvent7(ev["volume"].asInt(), ev["muted"].asInt());
     } else if (name == "source") {
       callback->OnPlaySourceChanged(ev["value"].asInt(), Util::Convert::Utf8ToWS(ev["name"].asString()));
+    } else if (name == "media") {
+      callback->OnPlayerEvent9(ev["id"].asInt(), ev["length"].asInt(), ev["bitrate"].asInt(), ev["seekable"].asInt(),
+                               ev["audio"].asInt(), ev["video"].asInt());
     }
   }
 

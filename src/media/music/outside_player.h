@@ -17,6 +17,8 @@
 inline constexpr char16_t kPlayerKey[] = u"Software\\Mirevo\\Tunora\\Player";
 inline constexpr char16_t kPlayerInstallValue[] = u"Install";
 inline constexpr char16_t kPlayerProgram[] = u"skrib-player";
+/// Where the user's players tell each other who plays now.
+inline constexpr char16_t kPlaySourceFolder[] = u"UserDataRoot:PlaySource";
 
 /// What the player tells; results are ignored.
 struct ITunoraPlayerCallback : IUnknown {
@@ -26,8 +28,15 @@ struct ITunoraPlayerCallback : IUnknown {
   /// The position in seconds, and the piece's length.
   virtual HRESULT OnPlayProgress(LONG seconds, LONG value) = 0;
   virtual HRESULT OnPlayError(LONG code, LONG value) = 0;
+  /// How full the buffer is, in percent, while a piece loads; and 0.
+  virtual HRESULT OnPlayerEvent6(LONG percent, LONG value) = 0;
+  /// The volume set, and 1 when that mutes.
+  virtual HRESULT OnPlayerEvent7(LONG volume, LONG muted) = 0;
   /// `name` names the player whose piece another one took over.
   virtual HRESULT OnPlaySourceChanged(LONG value, std::u16string_view name) = 0;
+  /// The piece opened plays and its length is known: its id, length in seconds, bit rate in kbit/s (0 unknown), and 1
+  /// or 0 for seekable, with sound, with pictures.
+  virtual HRESULT OnPlayerEvent9(LONG id, LONG length, LONG bitrate, LONG seekable, LONG audio, LONG video) = 0;
 
  protected:
   ~ITunoraPlayerCallback() = default;
