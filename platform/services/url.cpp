@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
 #include <mutex>
 
 #include "platform/com/com_ptr.h"
@@ -46,6 +47,8 @@ QByteArray WebKey() {
   return QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()));
 }
 
+int DefaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
+
 bool Launch(std::u16string_view url) { return QProcess::startDetached(kDesktopOpener, {Q(url)}); }
 
 }  // namespace
@@ -61,6 +64,29 @@ BOOL GetSignFmt(CFmtString& fmt) {
   fmt.PropertyStr(u"SignTime", W(QString::number(now)));
   fmt.PropertyStr(u"Sign", W(QString::fromLatin1(sign)));
   return TRUE;
+}
+
+std::u16string AdjustUrl(std::u16string_view url, DWORD modify_level, std::u16string_view tag) {
+  const std::u16string as_given(url);
+  if (modify_level == kModifyNone) return as_given;
+  QUrl parsed(Q(url), QUrl::StrictMode);
+  const QUrl root(Q(GetWebRoot()), QUrl::StrictMode);
+  // The sign goes to the service's own pages only.
+  if (!parsed.isValid() || (parsed.scheme() != "http" && parsed.scheme() != "https") ||
+      parsed.scheme() != root.scheme() || parsed.host().compare(root.host(), Qt::CaseInsensitive) != 0 ||
+      parsed.port(DefaultPort(parsed)) != root.port(DefaultPort(root))) {
+    return as_given;
+  }
+  CFmtString sign;
+  if (!GetSignFmt(sign)) return as_given;
+  QUrlQuery query(parsed);
+  query.addQueryItem(QStringLiteral("uin"), Q(sign.DoFormat(u"$SignUin$")));
+  query.addQueryItem(QStringLiteral("time"), Q(sign.DoFormat(u"$SignTime$")));
+  query.addQueryItem(QStringLiteral("sign"), Q(sign.DoFormat(u"$Sign$")));
+  // Reserved characters of the tag stay inside its value.
+  query.addQueryItem(QStringLiteral("from"), QString::fromLatin1(QUrl::toPercentEncoding(Q(tag))));
+  parsed.setQuery(query);
+  return W(parsed.toString(QUrl::FullyEncoded));
 }
 
 BOOL OpenUrlInIM(LPCWSTR url, DWORD modify_level, LPCWSTR tag) {

@@ -25,6 +25,12 @@ enum EModifyLevel : DWORD { kModifyNone = 0, kModifyAll = 15 };
 /// of both made with the session's web key, so that the key itself never travels.
 /// Without a signed-in user only "WebRoot" is set. FALSE then.
 BOOL GetSignFmt(CFmtString& fmt);
+/// The address as the host hands it to one of its pages: at a level other than
+/// kModifyNone, an http or https address of the service's own site (the web root's
+/// scheme, host and port) gets the signed-in user, the time and their sign as the
+/// query values "uin", "time" and "sign", and the caller's `tag` as "from". Any other
+/// address, and every address without a signed-in user, comes back as it is.
+std::u16string AdjustUrl(std::u16string_view url, DWORD modify_level, std::u16string_view tag);
 /// Hands `url` to the desktop's opener as one argument. Only http and https
 /// addresses are opened; FALSE for any other, and when the opener cannot start.
 BOOL OpenUrlInIM(LPCWSTR url, DWORD modify_level, LPCWSTR tag);

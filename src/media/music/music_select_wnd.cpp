@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr char16_t kAdjustTag[] = u"SkribMusic";
+
 constexpr char16_t kMusicTag[] = u"Skrib|Music";
 constexpr char16_t kWebTag[] = u"CloseWebkit";
 constexpr int kLogLevel = 3;
@@ -189,7 +191,8 @@ class CMusicSelectWnd final : public IMusicSelectWnd {
   void OpenUrl() {
     CFmtString fmt;
     fmt.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
-    const std::u16string address = fmt.DoFormat(LoadPluginString(kind_.url_key));
+    const std::u16string address =
+        Util::URL::AdjustUrl(fmt.DoFormat(LoadPluginString(kind_.url_key)), Util::URL::kModifyAll, kAdjustTag);
     SKLOG(kLogLevel, u"Skrib|ManualUpdate", kind_.open_log, address.c_str());
     if (web_) web_->Navigate(address);
   }

@@ -15,6 +15,8 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/webkit.h"
+#include "platform/services/contact.h"
+#include "platform/services/url.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
 #include "support/report_log.h"
@@ -26,6 +28,11 @@ namespace {
 
 constexpr DWORD kInput = 7;
 constexpr int kWaitMs = 30000;
+
+std::u16string Number(DWORD v) {
+  const std::string text = std::to_string(v);
+  return {text.begin(), text.end()};
+}
 
 class CMusicEars final : public com::Object<ISkribMusicSelectEvt> {
  public:
@@ -81,6 +88,22 @@ class MusicShareTest : public ::testing::Test {
   ComPtr<ILWWindow> select;
 };
 
+TEST_F(MusicShareTest, AnAdjustedAddressCarriesTheHostsSignOnlyToTheServicesOwnSite) {
+  const std::u16string root = Util::URL::GetWebRoot();
+  const std::u16string own = root + u"/webkit/music.html?home=1";
+  const std::u16string adjusted = Util::URL::AdjustUrl(own, Util::URL::kModifyAll, u"a&b c");
+  EXPECT_EQ(adjusted.rfind(own + u"&uin=" + Number(Util::Contact::GetSelfUin()) + u"&time=", 0), 0u)
+      << std::string(adjusted.begin(), adjusted.end());
+  EXPECT_NE(adjusted.find(u"&sign="), std::u16string::npos);
+  EXPECT_TRUE(adjusted.ends_with(u"&from=a%26b%20c")) << "the tag stays one value";
+  // Level 0, another site, another port, another scheme: as given.
+  for (const std::u16string& as_given : {own, std::u16string(u"http://pages.example/webkit/music.html"), root + u"0/x",
+                                         std::u16string(u"file:///etc/passwd")}) {
+    const DWORD level = as_given == own ? Util::URL::kModifyNone : Util::URL::kModifyAll;
+    EXPECT_EQ(Util::URL::AdjustUrl(as_given, level, u"SkribMusic"), as_given);
+  }
+}
+
 TEST_F(MusicShareTest, APieceChosenInThePageBecomesARowItemWithItsShortLinkAndShareText) {
   auto reports = com::Make<support::CReportLog>();
   // Hiding a window that never showed makes none; another kind is nothing.
@@ -97,6 +120,11 @@ TEST_F(MusicShareTest, APieceChosenInThePageBecomesARowItemWithItsShortLinkAndSh
   EXPECT_EQ(at.top, 218) << "under the anchor, over it by two pixels";
   ASSERT_TRUE(Wait([&] { return PageLoaded() && reports->Count(u"69BF796A-893C-4796-AD11-2906D44E525A") == 1; }));
   ui::Screenshot(select.get(), "music_select_window");
+  std::u16string loaded;
+  Web()->GetUrl(&loaded);
+  EXPECT_NE(loaded.find(u"uin=" + Number(Util::Contact::GetSelfUin())), std::u16string::npos);
+  EXPECT_NE(loaded.find(u"&sign="), std::u16string::npos);
+  EXPECT_NE(loaded.find(u"&from=SkribMusic"), std::u16string::npos) << "the page's address is the host's adjusted one";
 
   RunInPage(u"document.getElementById('share-Evening-Hymn').click()");
   ASSERT_TRUE(Wait([&] { return !ears->chosen.empty(); }));
