@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <functional>
 
@@ -26,7 +27,10 @@
 #include "platform/os/child_process.h"
 #include "platform/services/app_center.h"
 #include "platform/services/contact.h"
+#include "platform/services/host_control_extension.h"
+#include "platform/services/host_notice_service.h"
 #include "platform/services/key_store.h"
+#include "platform/services/skrib_extension_provider.h"
 #include "platform/services/url.h"
 #include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
@@ -34,6 +38,8 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "zimo/services/app_center.h"
+#include "zimo/services/notice_service.h"
+#include "zimo/windows/music_place.h"
 
 namespace {
 
@@ -240,6 +246,62 @@ TEST_F(MusicPlayTest, AClickOnASongLineOpensThePlayerWhichTellsTheLineEachState)
   EXPECT_FALSE(Player(u"staticMusicInfo"));
 }
 
+// A host whose microblog tab was never opened: nothing of the plug-in's shows a player.
+class MusicBarTest : public MusicPlayTest {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    music = Util::Core::GetService<ISkribMusicMgr>();
+    ASSERT_TRUE(music);
+    lines = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(lines->Create(nullptr, RECT{40, 600, 440, 680}, kWindowNormal), S_OK);
+    lines->ShowWindow(kShowNormal);
+  }
+};
+
+TEST_F(MusicBarTest, WithoutTheMicroblogTabTheHostsMusicBarHoldsThePlayer) {
+  UseFakePlayer();
+  zimo::MusicPlace place(world.core(), lines.get());
+  ComPtr<ISkribMusicItemCtrl> line = Line(31, Music(7, 1, u"http://m.example/c.mp3", u"Harbour", u"Di").get(), 4);
+  ASSERT_TRUE(line);
+
+  // Nobody shows the player, so the host is asked for a place and the player opens the piece there.
+  ASSERT_TRUE(ClickIcon(line.get()));
+  ASSERT_TRUE(place.bar()) << "the host's bar holds the player";
+  EXPECT_EQ(fake.opened, std::vector<std::u16string>{u"http://m.example/c.mp3"});
+  EXPECT_EQ(State(line.get()), SkribMusic::EOpening);
+  Report(SkribMusic::EPlaying);
+  EXPECT_EQ(State(line.get()), SkribMusic::EPlaying);
+  ui::Screenshot(place.bar(), "music_bar_playing");
+
+  // Its close button closes the bar too; the next song asks for the place again and plays in a new player.
+  ASSERT_TRUE(ui::Click(ui::Find(place.bar(), u"btnClose").get()));
+  ui::Idle();
+  EXPECT_FALSE(place.bar());
+  EXPECT_EQ(State(line.get()), SkribMusic::EStopped);
+  ASSERT_TRUE(ClickIcon(line.get()));
+  ASSERT_TRUE(place.bar());
+  EXPECT_EQ(fake.opened.size(), 2u);
+  EXPECT_EQ(State(line.get()), SkribMusic::EOpening);
+
+  // The manager's sink makes the player only, and only for its own point.
+  auto provider = QueryAs<ISkribExtensionProvider>(music.get());
+  ASSERT_TRUE(provider);
+  ComPtr<IHostControlExtension> sink;
+  EXPECT_EQ(provider->GetExtension(ISkribMusicPlayerEvt::kIid, GUID_NULL, 0, sink.PutVoid()), E_NOINTERFACE);
+  ASSERT_EQ(provider->GetExtension(kPluginControlPoint, GUID_NULL, 0, sink.PutVoid()), S_OK);
+  ComPtr<ILWControl> control;
+  EXPECT_EQ(sink->CreateExtensionControl(0, CMVBSTR(u"Other").get(), 0, lines.get(), control.Put()), E_INVALIDARG);
+  EXPECT_EQ(sink->CreateExtensionControl(0, CMVBSTR(kMusicPlayerControl).get(), 0, lines.get(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(sink->GetControlData(0, nullptr, nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(sink->OnControlNotify(0, nullptr, 0, nullptr), S_OK);
+  // The player that exists stays in the bar.
+  ASSERT_EQ(sink->CreateExtensionControl(0, CMVBSTR(kMusicPlayerControl).get(), 0, lines.get(), control.Put()), S_OK);
+  ComPtr<ILWWindow> owner;
+  QueryAs<ILWFrame>(control.get())->GetOwnerWindow(owner.Put());
+  EXPECT_EQ(owner.get(), place.bar());
+}
+
 TEST_F(MusicPlayTest, PiecesOfTwoMessagesNeverShareTheirLines) {
   UseFakePlayer();
   // Message 1 with music 23 and message 12 with music 3 would read the same without separators.
@@ -294,6 +356,54 @@ TEST_F(MusicPlayTest, TheInstalledPlayerReallyPlaysWhateverItsVersion) {
     line->Destroy();
   }
   qunsetenv("SKRIB_PLAYER_VERSION");
+}
+
+// What a second player of the same user reports.
+class CPlayerLog final : public com::Object<ITunoraPlayerCallback> {
+ public:
+  HRESULT OnPlayStateChanged(LONG) override { return S_OK; }
+  HRESULT OnPlayProgress(LONG, LONG) override { return S_OK; }
+  HRESULT OnPlayError(LONG, LONG) override { return S_OK; }
+  HRESULT OnPlayerEvent6(LONG, LONG) override { return S_OK; }
+  HRESULT OnPlayerEvent7(LONG v, LONG muted) override { return volumes.push_back({v, muted}), S_OK; }
+  HRESULT OnPlaySourceChanged(LONG, std::u16string_view name) override { return taken.emplace_back(name), S_OK; }
+  HRESULT OnPlayerEvent9(LONG id, LONG length, LONG, LONG, LONG audio, LONG video) override {
+    return loaded.push_back({id, length, audio, video}), S_OK;
+  }
+  std::vector<std::pair<LONG, LONG>> volumes;
+  std::vector<std::u16string> taken;
+  std::vector<std::array<LONG, 4>> loaded;
+};
+
+TEST_F(MusicPlayTest, AnotherPlayerOfTheUserTakesTheSoundOverAndTheMiniPlayerPauses) {
+  ComPtr<ISkribMusicItemCtrl> line = Line(51, Music(7, 2, PieceUrl("choir.wav"), u"Evening Hymn", u"Anne").get(), 4);
+  ASSERT_TRUE(ClickIcon(line.get()));
+  ASSERT_TRUE(Wait([&] { return State(line.get()) == SkribMusic::EPlaying; })) << State(line.get());
+
+  // A second player of the same user opens a piece: the mini player hears that its sound was taken and pauses.
+  std::unique_ptr<ITunoraPlayer> second = CreateTunoraPlayer();
+  ASSERT_TRUE(second);
+  auto log = com::Make<CPlayerLog>();
+  ASSERT_EQ(second->Attach(log.get()), S_OK);
+  second->SetPlayerName(u"second");
+  ASSERT_EQ(second->SetVolume(0), S_OK);
+  ASSERT_EQ(second->OpenMusic(9, PieceUrl("night.wav"), u""), S_OK);
+  ASSERT_TRUE(Wait([&] { return State(line.get()) == SkribMusic::EPaused; })) << State(line.get());
+  EXPECT_TRUE(ui::IsShown(Player(u"btnPlay").get()));
+  ASSERT_TRUE(Wait([&] { return !log->loaded.empty(); }));
+  EXPECT_EQ(log->loaded[0][0], 9) << "the loaded piece names its id";
+  EXPECT_GT(log->loaded[0][1], 0) << "and its length";
+  EXPECT_EQ(log->loaded[0][2], 1);
+  EXPECT_EQ(log->loaded[0][3], 0);
+  ASSERT_TRUE(Wait([&] { return !log->volumes.empty(); }));
+  EXPECT_EQ(log->volumes[0], std::make_pair(LONG{0}, LONG{1}));
+
+  // Play on the mini player takes the sound back; now the second one hears it, by its own name.
+  ASSERT_TRUE(ui::Click(Player(u"btnPlay").get()));
+  ASSERT_TRUE(Wait([&] { return !log->taken.empty(); }));
+  EXPECT_EQ(log->taken[0], u"second");
+  ASSERT_TRUE(Wait([&] { return State(line.get()) == SkribMusic::EPlaying; })) << State(line.get());
+  second->Detach();
 }
 
 TEST_F(MusicPlayTest, WithoutAnInstalledPlayerTheRepairIsOfferedAndTheLineSaysWhy) {
@@ -423,6 +533,30 @@ TEST_F(MusicClientTest, AClientOfAnotherUserAsksBeforeItIsSignedInAndThenTakesTh
   ASSERT_EQ(songs.size(), 1u);
   EXPECT_EQ(songs[0]["name"].asString(), "Say \"yes\" & go; rm");
   EXPECT_EQ(songs[0]["url"].asString(), "http://m.example/a b.mp3");
+}
+
+TEST_F(MusicClientTest, TheHostHearsWhenTheClientSignsItsUserOutAndAClientThatEndsIsLetGo) {
+  CTunoraInterface client;
+  ASSERT_TRUE(client.ConnectClient());
+  // Another account signs in while the host's connection is open: the client tells it so, and the host hears it
+  // with the next exchange, here the letting go.
+  AskClient(R"({"op":"set","name":"TunoraControlProperty_dwZimoUin","value":777})");
+  AskClient(R"({"op":"set","name":"TunoraControlProperty_strKey","value":"k"})");
+  ASSERT_EQ(AskClient(R"({"op":"login"})")["hr"].asInt(), 0);
+  auto notices = Util::Core::GetService<IHostNoticeService>();
+  ASSERT_TRUE(notices);
+  EXPECT_TRUE(zimo::HostNotices(notices.get()).empty());
+  client.Disconnect(0);
+  using Notices = std::vector<std::pair<DWORD, DWORD>>;
+  EXPECT_EQ(zimo::HostNotices(notices.get()), (Notices{{kNoticeMusicClientSignedOut, 0}}));
+
+  // A client that ends tells so; the connection lets go of it, and the host hears nothing more.
+  ASSERT_EQ(AskClient(R"({"op":"logout"})")["hr"].asInt(), 0);
+  CTunoraInterface again;
+  ASSERT_TRUE(again.ConnectClient());
+  AskClient(R"({"op":"quit"})");
+  again.Disconnect(0);
+  EXPECT_EQ(zimo::HostNotices(notices.get()).size(), 1u);
 }
 
 }  // namespace
