@@ -9,6 +9,7 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/taskline/callback_sink.h"
+#include "social/api/lists/list_logic_helper.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/api/list_btn_popup.h"
 
@@ -45,6 +46,10 @@ class CSkribListButtonCtrl final : public lw::CLWControlImpl<ISkribListButtonCtr
       if (uin != 0) popups->AddPopupRef(uin);
     }
     uin_ = uin;
+    // The popup shows the lists held already: a button set up for a user has them loaded.
+    if (uin != 0) {
+      if (auto lists = GetListLogicHelper()) lists->UpdateMyListNames(nullptr);
+    }
     return S_OK;
   }
 

@@ -150,9 +150,13 @@ TEST_F(ListButtonTest, ButtonsOfOneUserShareAPopupUntilTheLastGoesAndNobodysButt
   nobody->Destroy();
 }
 
-TEST_F(ListButtonTest, TheHostsContactCardsCarryAListButtonThatOpensTheContactsPopup) {
+TEST_F(ListButtonTest, TheHostsContactCardsCarryAListButtonThatOpensTheContactsPopupWithTheUsersLists) {
   ASSERT_TRUE(world_.server().db().Exec(
       "INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, 10002), (10001, 10005)"));
+  // Lists of the user that nothing in this run has loaded yet.
+  ASSERT_TRUE(
+      world_.server().db().Exec("INSERT INTO named_lists (id, creator_uin, name) VALUES "
+                                "(4294970001, 10001, 'Walks'), (4294970002, 10001, 'Books')"));
   zimo::MainWindow panel(world_.core());
   ASSERT_TRUE(panel.Create());
   panel.Show();
@@ -167,9 +171,14 @@ TEST_F(ListButtonTest, TheHostsContactCardsCarryAListButtonThatOpensTheContactsP
     return ui::FindByText(cards.get(), u"Your Zimo buddy 张伟") != nullptr && ui::IsShown(button.get());
   }));
   EXPECT_FALSE(ui::Screenshot(cards.get(), "skrib_list_button_on_cards").isEmpty());
+  world_.Settle();
   ASSERT_TRUE(ui::Click(button.get()));
   world_.Settle();
-  EXPECT_TRUE(ShownPopup());
+  auto popup = ShownPopup();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(ui::FindByText(popup.get(), u"Walks") && ui::FindByText(popup.get(), u"Books"))
+      << "the button had the user's lists loaded";
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_from_card").isEmpty());
   panel.Close();
 }
 
