@@ -1,7 +1,10 @@
 #pragma once
 // The chat groups the user is in, from "groups.txt" in the user's folder: one group a
-// line, "id|uin,uin,..."; blank lines and "#" comments are skipped. The file is read
-// at each question, so a group joined during the run is known at once.
+// line, "id|uin,uin,...|code" (the code, which users see, may be left out: it is the
+// id then); a member written "~uin" is silenced in the group; blank lines and "#"
+// comments are skipped. The file is read at each question, so a group joined during
+// the run is known at once. Beside it, the host's group usage reports, written to
+// the host's log.
 
 #include <string>
 
@@ -10,5 +13,6 @@
 namespace zimo {
 
 ComPtr<IHostGroups> MakeHostGroups(std::string file);
+ComPtr<IHostGroupReports> MakeHostGroupReports();
 
 }  // namespace zimo

@@ -1,6 +1,7 @@
 #include "zimo/windows/buddy_menu.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<bool> kDiscuss{u"bDiscuss"};
+inline constexpr Key<DWORD> kGroupId{u"dwGroupId"};
 inline constexpr Key<std::u16string> kText{u"text"};
 inline constexpr Key<std::u16string> kTexture{u"texture"};
 
@@ -27,20 +29,15 @@ struct Entry {
   ComPtr<IHostUIExtension> object;
 };
 
-}  // namespace
-
-void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
+void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initializer_list<const GUID*> points) {
   auto menu = Util::LW::Create<ILWMenu>();
-  if (!core || !menu || !uin) return;
-  ComPtr<IMVData> context = Util::Data::CreateMVData();
-  context->Set(kUin, uin);
-  context->Set(kDiscuss, false);
+  if (!core || !menu) return;
   std::vector<Entry> entries;
-  for (const GUID* point : {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu}) {
+  for (const GUID* point : points) {
     const size_t before = entries.size();
     core->managers().Each<IHostUIExtension>(*point, [&](IHostUIExtension* object) {
       ComPtr<IMVData> entry;
-      if (FAILED(object->GetData(0, CMVBSTR(u"default"), context.get(), entry.Put())) || !entry) return;
+      if (FAILED(object->GetData(0, CMVBSTR(u"default"), context, entry.Put())) || !entry) return;
       const std::u16string text = entry->Value(kText);
       // Managers that give the same entry show it once; the first one answers its click.
       if (text.empty() || std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; }))
@@ -57,17 +54,37 @@ void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
     });
   }
   if (entries.empty()) return;
-  auto relay = lw::MakeControlEventRelay([entries, context](DWORD, ILWElement*, IMVData* record) {
-    const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
-    for (const Entry& e : entries) {
-      if (e.name == chosen) e.object->OnCommand(0, 0, 0, context.get());
-    }
-    return S_OK;
-  });
+  auto relay =
+      lw::MakeControlEventRelay([entries, context = ComPtr<IMVData>(context)](DWORD, ILWElement*, IMVData* record) {
+        const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+        for (const Entry& e : entries) {
+          if (e.name == chosen) e.object->OnCommand(0, 0, 0, context.get());
+        }
+        return S_OK;
+      });
   menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
   const POINT at = Util::LW::GetCursorPos();
   menu->TrackPopup(QueryAs<ILWFrame>(owner).get(), at.x, at.y, 0, nullptr);
   lw::ResetRelay(relay.get());
+}
+
+}  // namespace
+
+void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
+  if (!uin) return;
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(kUin, uin);
+  context->Set(kDiscuss, false);
+  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu});
+}
+
+void ShowGroupMemberMenu(CHostCore* core, ILWWindow* owner, DWORD uin, DWORD group_id) {
+  if (!uin || !group_id) return;
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(kUin, uin);
+  context->Set(kGroupId, group_id);
+  context->Set(kDiscuss, false);
+  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu});
 }
 
 }  // namespace zimo

@@ -16,6 +16,7 @@
 #include "timeline/api/buddy_newest_evt.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "timeline/api/skrib_for_group_mgr.h"
+#include "timeline/api/skrib_for_zimo_mgr.h"
 #include "timeline/newest/newest_section.h"
 #include "timeline/newest/zimo_newest_msg_logic.h"
 
@@ -33,6 +34,16 @@ inline constexpr Key<DWORD> kGroupId{u"dwGroupId"};
 
 DWORD Held(IMVDataRead*) { return 1; }
 bool AnyRecord(IMVDataRead*) { return true; }
+
+// A member's group messages show by the flags the buddies' manager holds for him; the
+// server sent them for the group, so a member who is no buddy has none set.
+BYTE BuddyReplyFlags(DWORD uin) {
+  ComPtr<ISkribForZimoMgr> buddies;
+  ComPtr<IMVData> record;
+  if (!QuerySkribForZimoMgr(buddies.Put()) || !buddies || FAILED(buddies->GetNewestMsg(uin, record.Put())) || !record)
+    return 0;
+  return record->Value(NewestKey::kReplyFlags, BYTE{0});
+}
 
 }  // namespace
 
@@ -185,7 +196,10 @@ HRESULT CMVSkribForGroupMgr::OnCallBack_FetchNewestMsg(LONG, UINT_PTR, IMVData* 
       }
       result->Append(NewestEntry(uin, id, NewestKey::kTweetId, time));
     }
-    if (group->GetCount()) record->Set(NewestKey::kMsgIdAndTime, group);
+    if (group->GetCount()) {
+      record->Set(NewestKey::kMsgIdAndTime, group);
+      record->Set(NewestKey::kReplyFlags, BuddyReplyFlags(uin));
+    }
   }
   if (result->GetCount() == 0) {
     SKLOG(3, kTag, u"收到最新消息!----消息为空");

@@ -271,7 +271,10 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
     if (buddy_list->GetCount()) record->Set(NewestKey::kForBuddyList, buddy_list);
     if (mini_card->GetCount()) record->Set(NewestKey::kForMiniCard, mini_card);
     if (chat->GetCount()) record->Set(NewestKey::kForChat, chat);
-    if (group->GetCount()) group_record->Set(NewestKey::kMsgIdAndTime, group);
+    if (group->GetCount()) {
+      group_record->Set(NewestKey::kMsgIdAndTime, group);
+      group_record->Set(NewestKey::kReplyFlags, record->Value(NewestKey::kReplyFlags, BYTE{0}));
+    }
   }
   if (result->GetCount() == 0) {
     SKLOG(3, kNotify, u"收到最新消息推送!----推送消息为空");
