@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
@@ -12,6 +13,7 @@ struct Presence {
   std::map<DWORD, DWORD> status;
   std::map<DWORD, DWORD> relation;
   std::map<std::pair<DWORD, DWORD>, DWORD> masks;  // (uin, type) -> word
+  std::map<DWORD, std::u16string> names;
 };
 
 Presence& ThePresence() {
@@ -89,10 +91,26 @@ void SetMaskWord(DWORD uin, DWORD type, DWORD word) {
   ThePresence().masks[{uin, type}] = word;
 }
 
+std::u16string GetPublicName(DWORD uin) {
+  {
+    std::lock_guard lock(ThePresence().mu);
+    auto& names = ThePresence().names;
+    if (auto it = names.find(uin); it != names.end() && !it->second.empty()) return it->second;
+  }
+  const std::string digits = std::to_string(uin);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+void SetPublicName(DWORD uin, std::u16string name) {
+  std::lock_guard lock(ThePresence().mu);
+  ThePresence().names[uin] = std::move(name);
+}
+
 void ForgetContacts() {
   std::lock_guard lock(ThePresence().mu);
   ThePresence().relation.clear();
   ThePresence().masks.clear();
+  ThePresence().names.clear();
 }
 
 }  // namespace Util::Contact

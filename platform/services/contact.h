@@ -3,6 +3,7 @@
 // sets the own uin when it signs in and each status as it learns it; a uin it has
 // said nothing of is offline.
 
+#include <string>
 #include <vector>
 
 #include "platform/com/types.h"
@@ -36,9 +37,14 @@ std::vector<DWORD> UinsOfRType(DWORD type);
 /// user; E_INVALIDARG for a bit past 31 or a null value.
 HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value);
 
+/// The name the host shows for `uin` (a contact's own or the one the user gave him);
+/// the uin's digits when the host knows none.
+std::u16string GetPublicName(DWORD uin);
+
 /// The host's side: what it learnt at sign-in. ForgetContacts drops all of it.
 void SetRType(DWORD uin, DWORD type);
 void SetMaskWord(DWORD uin, DWORD type, DWORD word);
+void SetPublicName(DWORD uin, std::u16string name);
 void ForgetContacts();
 
 }  // namespace Util::Contact

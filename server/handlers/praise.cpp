@@ -1,8 +1,10 @@
 // Praise: a praise is a message of its own, kept beside the row that says who praised what. Praising twice, or
-// taking back a praise that is not there, is refused with a reason.
+// taking back a praise that is not there, is refused with a reason; an account that must verify is asked to before
+// its praise counts.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
+#include "server/handlers/publishing.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
@@ -19,10 +21,10 @@ namespace {
 constexpr uint16_t kPraiseSub = 0x11b4;
 constexpr uint16_t kCancelSub = 0x11b3;
 
-// Refusals whose text has a two-byte length; the rest carry a one-byte one.
-constexpr uint8_t kAlreadyPraised = 0x68;
-constexpr uint8_t kNoSuchMessage = 0x69;
+// Refusals carry a one-byte text; the verification results (0x68, 0x69) the challenge with a two-byte length.
+constexpr uint8_t kAlreadyPraised = 1;
 constexpr uint8_t kNotPraised = 3;
+constexpr uint8_t kNoSuchMessage = 4;
 
 constexpr qsizetype kReservedBytes = 32;
 constexpr uint16_t kVerifyTlvId = 1;
@@ -38,11 +40,13 @@ struct PraiseRequest {
   uint8_t from = 0;
   uint32_t pub_from = 0;
   QString ext;
+  bool verified = false;
+  QByteArray answer;
 };
 
 // The tail is either a reserve text or a verification block; both are a two-byte length and that many bytes. A
 // block must agree with its own lengths.
-bool ReadTail(ByteReader& in) {
+bool ReadTail(ByteReader& in, PraiseRequest& r) {
   uint16_t length = 0;
   QByteArray tail;
   if (!in.ReadU16(length) || !in.ReadBytes(length, tail)) return false;
@@ -64,7 +68,10 @@ bool ReadTail(ByteReader& in) {
   block.ReadU32(reserved);
   block.ReadU16(n);
   block.ReadBytes(n, ext);
-  return !block.failed() && block.AtEnd();
+  if (block.failed() || !block.AtEnd()) return false;
+  r.verified = verified != 0;
+  r.answer = data;
+  return true;
 }
 
 bool ReadPraise(ByteReader& in, PraiseRequest& r, bool praise) {
@@ -80,16 +87,12 @@ bool ReadPraise(ByteReader& in, PraiseRequest& r, bool praise) {
     in.ReadString16(r.ext);
   }
   in.Skip(kReservedBytes);
-  return !in.failed() && ReadTail(in) && in.AtEnd();
+  return !in.failed() && ReadTail(in, r) && in.AtEnd();
 }
 
 void Refuse(ByteWriter& reply, uint8_t result, const QString& text) {
   reply.WriteU8(result);
-  if (result == kAlreadyPraised || result == kNoSuchMessage) {
-    reply.WriteString16(text);
-  } else {
-    reply.WriteString8(text);
-  }
+  reply.WriteString8(text);
 }
 
 void HandlePraise(RequestContext& request, ByteWriter& reply) {
@@ -97,6 +100,12 @@ void HandlePraise(RequestContext& request, ByteWriter& reply) {
   if (!ReadPraise(request.body, r, true) || r.uin != request.uin) {
     LogBadRequest("praise: unreadable praise from %u", request.uin);
     reply.WriteU8(kResultMalformed);
+    return;
+  }
+  QByteArray challenge;
+  if (const uint8_t check = CheckVerification(request, r.verified, r.answer, challenge)) {
+    reply.WriteU8(check);
+    reply.WriteString16(QString::fromUtf8(challenge));
     return;
   }
   // A message the user may not see is answered as one that is not there.

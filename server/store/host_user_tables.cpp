@@ -44,7 +44,8 @@ std::vector<ContactFlag> ContactFlags(Database& db, uint32_t uin, bool* ok) {
     out.push_back(flag);
   }
   *ok = *ok && query.ok();
-  if (!microblog_given && AccountExists(db, uin)) out.push_back({uin, kMicroblogMaskType, kMicroblogMaskBit});
+  if (!microblog_given && AccountExists(db, uin))
+    out.push_back({uin, kMicroblogMaskType, kMicroblogMaskBit | kMicroblogShownBit});
   return out;
 }
 

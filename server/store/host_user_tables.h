@@ -4,7 +4,8 @@
 //   profile_details  uin, email, home_page, private_flags, constellation
 //   work_entries     uin, position, company, department, company_id, enter_year, left_year
 //   contact_flags    uin, type, word: the host's mask words of a contact; without a row of type 2 the word has
-//                    bit 18 set for every account the server knows (the user has opened the microblog)
+//                    bits 18 and 30 set for every account the server knows (the user has opened the microblog,
+//                    and his cards show it)
 
 #include <QString>
 
@@ -26,9 +27,10 @@ struct WorkEntry {
   uint16_t id = 0, enter_year = 0, left_year = 0;
 };
 
-/// The mask type and bit of "has opened the microblog".
+/// The mask type and bits of "has opened the microblog" and "his contact cards show the microblog".
 inline constexpr uint8_t kMicroblogMaskType = 2;
 inline constexpr uint32_t kMicroblogMaskBit = 1u << 18;
+inline constexpr uint32_t kMicroblogShownBit = 1u << 30;
 
 /// The user's mask words; `*ok` turns false when the store fails.
 std::vector<ContactFlag> ContactFlags(Database& db, uint32_t uin, bool* ok);

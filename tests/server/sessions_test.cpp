@@ -18,7 +18,7 @@ constexpr uint32_t kBen = 10002;
 constexpr uint32_t kCyd = 10003;
 constexpr uint16_t kKeysSub = 0x0008;
 constexpr uint16_t kPraiseSub = 0x11b4;
-constexpr uint8_t kNoSuchMessage = 0x69;
+constexpr uint8_t kNoSuchMessage = 4;
 
 struct Keys {
   QByteArray signature;

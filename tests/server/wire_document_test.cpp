@@ -301,8 +301,8 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   praised.U32();
   EXPECT_TRUE(praised.whole());
   Reader again = ann.Ask(kBlog, 0x11b4, praise.bytes());
-  EXPECT_EQ(again.U8(), 0x68);
-  EXPECT_FALSE(again.Text16().isEmpty());
+  EXPECT_EQ(again.U8(), 1);
+  EXPECT_FALSE(again.Text8().isEmpty());
   EXPECT_TRUE(again.whole());
   auto cancel = Writer().Header(0x11b3).U32(kAnn).U64(praise_id).U32(kAnn).U64(id).U32(kAnn).U64(id).U8(1);
   cancel.Raw(QByteArray(32, '\0')).U16(0);

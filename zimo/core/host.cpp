@@ -17,6 +17,7 @@
 #include "platform/services/data_report_evt.h"
 #include "platform/services/host_link.h"
 #include "platform/services/key_store.h"
+#include "platform/services/pic_thumbnail.h"
 #include "platform/services/plugin_entry.h"
 #include "platform/services/screen_capture.h"
 #include "platform/services/url.h"
@@ -72,6 +73,7 @@
 #include "zimo/services/user_record_service.h"
 #include "zimo/services/video_player.h"
 #include "zimo/services/window_look.h"
+#include "zimo/windows/pic_thumbnail.h"
 #include "zimo/windows/screen_capture.h"
 
 namespace zimo {
@@ -221,6 +223,10 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostBuddyList::kIid, [buddy_groups] { return buddy_groups; });
   core->AddHostService(IHostGroups::kIid,
                        [file = user_dir() + "/groups.txt"] { return ComPtr<IUnknown>(MakeHostGroups(file).get()); });
+  core->AddHostService(IHostGroupReports::kIid, [] { return ComPtr<IUnknown>(MakeHostGroupReports().get()); });
+  core->AddHostClass(IHostPicThumbnail::kIid, [core, dir = user_dir() + "/thumbnails"](REFIID iid, void** out) {
+    return CreatePicThumbnail(core, dir, iid, out);
+  });
   ComPtr<ISkribSettingStore> settings = MakeSettingStore(settings_db_);
   core->AddHostClass(ISkribSettingStore::kIid,
                      [settings](REFIID iid, void** out) { return settings->QueryInterface(iid, out); });

@@ -46,6 +46,9 @@
 #include "zimo/services/user_data_codec.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/buddy_menu.h"
+#include "zimo/windows/contact_card.h"
+#include "zimo/windows/group_window.h"
+#include "zimo/windows/mini_card.h"
 #include "zimo/windows/music_place.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
@@ -110,6 +113,10 @@ class MainWindow::Impl {
   void ShowMoreMenu();
   void OpenHotTopics();
   std::vector<DWORD> BuddyUins() const;
+  GroupWindows* Groups() {
+    if (!group_windows_) group_windows_ = std::make_unique<GroupWindows>(dynamic_cast<CHostCore*>(core_.get()));
+    return group_windows_.get();
+  }
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
@@ -154,6 +161,7 @@ class MainWindow::Impl {
   ComPtr<ILWElement> Load(const char16_t* ref, ILWElement* parent);
   void Listen(IUnknown* control, std::function<void()> fn);
   void ListenRightClick(ILWFrame* row, DWORD uin);
+  void ListenCard(ILWFrame* row, const Buddy& buddy);
   void NotifyPointerLeft();
 
   void ShowStatus();
@@ -193,6 +201,9 @@ class MainWindow::Impl {
   ComPtr<ILWWindow> tags_window_;                  // the plug-in's tag panel, offered from the header
   std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu opens
   std::unique_ptr<MusicPlace> music_;              // the mini player when no page shows it
+  std::unique_ptr<GroupWindows> group_windows_;    // the groups' windows, from the same menu
+  std::unique_ptr<MiniCard> mini_card_;            // over the buddy the pointer rests on
+  std::unique_ptr<ContactCard> contact_card_;      // opened from a mini card's name
   std::function<void(DWORD)> choose_status_;
   std::function<void()> on_close_;
 };
@@ -323,6 +334,34 @@ void MainWindow::Impl::ListenRightClick(ILWFrame* row, DWORD uin) {
   auto relay = lw::MakeFrameRelay([this, uin](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
     if (event && event->id == FrameEvent::kRightClick) {
       ShowBuddyMenu(dynamic_cast<CHostCore*>(core_.get()), window_.get(), uin);
+    }
+    return S_OK;
+  });
+  host->AddListener(relay.get());
+  row_relays_.push_back(relay);
+}
+
+// Resting on a buddy's row opens his mini card beside the panel; leaving it lets the card go.
+void MainWindow::Impl::ListenCard(ILWFrame* row, const Buddy& buddy) {
+  auto host = QueryAs<ILWListenerHost>(row);
+  if (!host) return;
+  auto relay = lw::MakeFrameRelay([this, row, buddy](ILWElement* sender, LWEvent* event, BOOL*, LRESULT*) {
+    if (!event) return S_OK;
+    if (event->id == FrameEvent::kPointerRest) {
+      RECT at{}, panel{};
+      row->GetWindowPos(&at);
+      window_->GetWindowRect(&panel);
+      if (!mini_card_) {
+        auto* core = dynamic_cast<CHostCore*>(core_.get());
+        mini_card_ = std::make_unique<MiniCard>(
+            core, [this, core](DWORD uin, const std::u16string& name, const std::u16string& signature) {
+              if (!contact_card_) contact_card_ = std::make_unique<ContactCard>(core);
+              contact_card_->Open(uin, name, signature);
+            });
+      }
+      mini_card_->Open(buddy.uin, buddy.name, buddy.signature, POINT{panel.right + 4, panel.top + at.top});
+    } else if (event->id == FrameEvent::kMouseLeave && mini_card_ && sender == QueryAs<ILWElement>(row).get()) {
+      mini_card_->RowLeft();
     }
     return S_OK;
   });
@@ -522,8 +561,10 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (text == kRemindTips) item->SetChecked(remind_tips_ ? TRUE : FALSE);
     menu->AppendItem(item.get());
   }
+  Groups()->AppendMenuItems(menu.get());
   auto relay = lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) {
     const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+    if (group_windows_ && group_windows_->Choose(chosen, window_.get())) return S_OK;
     if (!plugin_windows_) plugin_windows_ = std::make_unique<PluginWindows>(core_.get());
     if (chosen == PluginWindows::kLanding) plugin_windows_->OpenLanding(window_.get());
     if (chosen == PluginWindows::kLandingMessages) plugin_windows_->OpenLandingMessages(window_.get());
@@ -653,8 +694,10 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
         if (sign) sign->SetText(b.signature);
         if (dot) dot->SetImage(b.online ? kOnlineDot : kOfflineDot);
         r->SetToolTip(b.name);
+        if (b.uin) Util::Contact::SetPublicName(b.uin, b.name);
         flags_->Attach(b.uin, r, b.signature);
         if (b.uin) ListenRightClick(r, b.uin);
+        if (b.uin) ListenCard(r, b);
       }
     }
   }
@@ -887,6 +930,9 @@ void MainWindow::Impl::Close() {
   tags_window_.Reset();
   plugin_windows_.reset();
   music_.reset();
+  group_windows_.reset();
+  mini_card_.reset();
+  contact_card_.reset();
   if (tab_mgr_) {
     static_cast<TabManager*>(static_cast<IMainPanelTabMgr*>(tab_mgr_.get()))->Cut();
     if (core_) core_->UnregisterExtension(IMainPanelTabMgr::kIid, tab_mgr_.get());
@@ -947,6 +993,9 @@ bool MainWindow::IsOpen() const {
 }
 ILWWindow* MainWindow::window() const { return impl_->window_.get(); }
 BuddyFlags* MainWindow::buddy_flags() const { return impl_->flags_.get(); }
+GroupWindows* MainWindow::group_windows() { return impl_->Groups(); }
+MiniCard* MainWindow::mini_card() const { return impl_->mini_card_.get(); }
+ContactCard* MainWindow::contact_card() const { return impl_->contact_card_.get(); }
 ILWWindow* MainWindow::settings_window() const { return impl_->settings_ ? impl_->settings_->window() : nullptr; }
 
 bool MainWindow::SaveScreenshot(const std::string& file, std::string* error) {

@@ -24,6 +24,9 @@ struct IHostExtensionItem;
 namespace zimo {
 
 class BuddyFlags;
+class GroupWindows;
+class MiniCard;
+class ContactCard;
 
 struct Buddy {
   std::u16string group;
@@ -83,6 +86,12 @@ class MainWindow {
   ILWWindow* window() const;
   /// The flags behind the buddies' names.
   BuddyFlags* buddy_flags() const;
+  /// The group windows of the "More" menu.
+  GroupWindows* group_windows();
+  /// The mini card of the buddy the pointer rested on last, or null.
+  MiniCard* mini_card() const;
+  /// The personal card a mini card's name opened last, or null.
+  ContactCard* contact_card() const;
   /// The settings window its button opened last, or null.
   ILWWindow* settings_window() const;
 

@@ -76,8 +76,8 @@ void CPraiseCodec::DecodeBody(IMVData*) {
     case 0:
       if (praise_) Decode(kPraised);
       break;
-    case kResultAlready:
-    case kResultNoMessage:
+    case kResultVerify:
+    case kResultVerifyAgain:
       Decode(kLongError);
       break;
     default:

@@ -16,9 +16,10 @@ inline constexpr Key<DWORD> kRootSenderUin{u"dwRootSenderUin"};
 inline constexpr Key<UINT64> kRootId{u"ddwRootID"};
 /// The server's reason, on a refusal.
 inline constexpr Key<std::u16string> kErrorCode{u"cstErrorCode"};
-/// "cResult" values whose text has a two-byte length; other refusals use one byte.
-inline constexpr BYTE kResultAlready = 0x68;
-inline constexpr BYTE kResultNoMessage = 0x69;
+/// "cResult" values whose text has a two-byte length (the server asks the user to verify,
+/// or to verify again); other refusals use one byte.
+inline constexpr BYTE kResultVerify = 0x68;
+inline constexpr BYTE kResultVerifyAgain = 0x69;
 
 /// The message that a praise is about.
 struct Target {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "net/api/praise/cs_praise.h"
+#include "server/store/database.h"
+#include "server/store/message_tables.h"
 #include "src/net/sub_cmd_fixture.h"
 
 namespace subcmd_test {
@@ -18,7 +20,14 @@ class CFixedVerifier final : public com::Object<ISkribPraiseVerifier> {
   }
 };
 
-using PraiseTest = SubCmdTest;
+class PraiseTest : public SubCmdTest {
+ protected:
+  int CountPraises() {
+    server::Statement count = world_.server().db().Prepare("SELECT COUNT(*) FROM praises WHERE uin = ?1");
+    count.Bind(1, kSelf);
+    return count.Step() ? static_cast<int>(count.ColumnInt(0)) : -1;
+  }
+};
 
 TEST_F(PraiseTest, APraiseReturnsItsOwnMessageIdAndRefusalsCarryTheirText) {
   const uint64_t liked = AddMessage({.sender_uin = 10002, .time = 100});
@@ -45,8 +54,8 @@ TEST_F(PraiseTest, APraiseReturnsItsOwnMessageIdAndRefusalsCarryTheirText) {
     const char16_t* text;
   };
   const Case cases[] = {
-      {"twice", true, liked, CsPraise::kResultAlready, u"You praised this message already."},
-      {"no message", true, liked + 100, CsPraise::kResultNoMessage, u"The message does not exist."},
+      {"twice", true, liked, 1, u"You praised this message already."},
+      {"no message", true, liked + 100, 4, u"The message does not exist."},
       {"taken back", false, liked, 0, nullptr},
       {"taken back again", false, liked, 3, u"Not praised."},
   };
@@ -65,6 +74,25 @@ TEST_F(PraiseTest, APraiseReturnsItsOwnMessageIdAndRefusalsCarryTheirText) {
     }
   }
   EXPECT_EQ(world_.server().commands().RequestCount(0x165, Cs0x11b4::kSubCmd), 3);
+}
+
+TEST_F(PraiseTest, AnAccountThatMustVerifyIsAskedFirstAndItsAnswerLetsThePraiseThrough) {
+  const uint64_t liked = AddMessage({.sender_uin = 10002, .time = 100});
+  ASSERT_TRUE(server::RequireVerification(world_.server().db(), kSelf, QByteArray(6, '\xCD')));
+  Cs0x11b4::CCsJob praise;
+  auto key = Sink();
+  ASSERT_EQ(praise.SendSubCmd0x11b4(10002, liked, 10002, liked, u"", nullptr, key.get(), nullptr), S_OK);
+  ASSERT_TRUE(Heard(1));
+  EXPECT_EQ(log_[0].data->Value(CmdKey::kResult), CsPraise::kResultVerify);
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_TRUE(log_[0].data->HasField(CsPraise::kErrorCode.name, MVT_STRING)) << "the challenge comes along";
+  EXPECT_EQ(CountPraises(), 0);
+
+  auto verifier = com::Make<CFixedVerifier>();
+  ASSERT_EQ(praise.SendSubCmd0x11b4(10002, liked, 10002, liked, u"", verifier.get(), key.get(), nullptr), S_OK);
+  ASSERT_TRUE(Heard(2));
+  EXPECT_EQ(log_[1].data->Value(CmdKey::kResult), 0);
+  EXPECT_EQ(CountPraises(), 1);
 }
 
 TEST_F(PraiseTest, WithoutAVerifierTheBodyEndsInAReserveTextWithOneInItsBlock) {

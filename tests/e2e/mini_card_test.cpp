@@ -1,0 +1,195 @@
+// The microblog on the host's mini card, through the real host, plug-in and server:
+// resting on a buddy's row opens his card with the banner line, his newest message
+// and counts; the praise link praises the message, and when the server wants the
+// user to verify first, the verification window asks and the praise goes again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/com/object.h"
+#include "platform/lw/api/message_box.h"
+#include "server/store/database.h"
+#include "server/store/message_tables.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/controls.h"
+#include "server/transport/skrib_server.h"
+#include "support/report_log.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/windows/buddy_flags.h"
+#include "zimo/windows/contact_card.h"
+#include "zimo/windows/main_window.h"
+#include "zimo/windows/mini_card.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kAlice = 10001;
+constexpr DWORD kBen = 10002;
+
+class MiniCardTest : public ::testing::Test {
+ protected:
+  void Start(const QString& text, const QString& nick = {}) {
+    ui::EnsureApp();
+    auto& db = world.server().db();
+    server::Statement buddy = db.Prepare("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (?1, ?2)");
+    buddy.Bind(1, kAlice).Bind(2, kBen);
+    ASSERT_TRUE(buddy.Run());
+    if (!nick.isEmpty()) {
+      server::Statement rename = db.Prepare("UPDATE accounts SET nick = ?1 WHERE uin = ?2");
+      rename.Bind(1, nick).Bind(2, kBen);
+      ASSERT_TRUE(rename.Run());
+    }
+    msg_id = server::AddMessage(db, {.sender_uin = kBen, .time = 1800000000, .text = text});
+    ASSERT_NE(msg_id, 0u);
+    world.StartHost();
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    // The host's refresh has brought Ben's newest message when his flag shows.
+    ASSERT_TRUE(world.RunUntil([&] { return !panel->buddy_flags()->PicturesOf(kBen).empty(); }));
+  }
+  void TearDown() override {
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+
+  // Rests the pointer on Ben's row until his card is open.
+  ILWWindow* OpenBensCard() {
+    auto row = ui::FindByText(panel->window(), u"Ben Cole");
+    if (!row || !ui::Rest(row.get())) return nullptr;
+    ui::Idle();
+    zimo::MiniCard* card = panel->mini_card();
+    return card && card->IsOpen() && card->uin() == kBen ? card->window() : nullptr;
+  }
+  int Praises() {
+    server::Statement count = world.server().db().Prepare("SELECT COUNT(*) FROM praises WHERE uin = ?1");
+    count.Bind(1, kAlice);
+    return count.Step() ? static_cast<int>(count.ColumnInt(0)) : -1;
+  }
+
+  support::TestWorld world{{.start = false, .refresh_buddy_newest = true}};
+  std::unique_ptr<zimo::MainWindow> panel;
+  uint64_t msg_id = 0;
+};
+
+TEST_F(MiniCardTest, TheCardShowsTheMessageAndCountsAndAPraiseAfterVerificationGoesAgain) {
+  Start(QStringLiteral("On air at nine tonight"));
+  auto reports = com::Make<support::CReportLog>();
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(ui::ShownText(ui::Find(card, u"BannerText").get()), u"Ben Cole on the microblog");
+  EXPECT_TRUE(ui::IsShown(ui::Find(card, u"CardIcon").get())) << "Ben has a microblog";
+  auto summary = ui::Find(card, u"SkribInfoSummary");
+  ASSERT_TRUE(summary);
+  EXPECT_TRUE(ui::IsShown(summary.get()));
+  EXPECT_EQ(ui::ShownText(summary.get()), u"On air at nine tonight");
+  auto broadcasts = ui::Find(card, u"SkribTipBroadcastNum");
+  ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(broadcasts.get()).empty(); }));
+  EXPECT_FALSE(ui::ShownText(ui::Find(card, u"SkribTipListnerNum").get()).empty());
+  EXPECT_FALSE(ui::ShownText(ui::Find(card, u"SkribTipTime").get()).empty());
+  EXPECT_EQ(reports->Count(u"0x80024c5"), 1) << "the banner's report";
+  EXPECT_EQ(reports->Count(u"0x80024ce"), 1) << "the icon's report";
+  auto praise = ui::Find(card, u"PraiseMsgLink");
+  EXPECT_EQ(ui::ShownText(praise.get()), u"Praise");
+  ui::Screenshot(card, "mini_card_block");
+
+  // The server wants Alice to verify: the window asks, and the confirmed praise goes again.
+  ASSERT_TRUE(server::RequireVerification(world.server().db(), kAlice, QByteArray("yes")));
+  bool asked = false;
+  std::function<void()> answer = [&] {
+    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+    if (!box) return ui::Later(answer);
+    asked = true;
+    ui::AnswerDialog(u"Yes");
+  };
+  ui::Later(answer);
+  ASSERT_TRUE(ui::Click(praise.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(praise.get()) == u"You praised this"; }));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0x11b4), 2);
+  EXPECT_EQ(Praises(), 1);
+  EXPECT_EQ(reports->Count(u"0X80039B3"), 2);
+
+  // Again: the praise is taken back.
+  ASSERT_TRUE(ui::Click(praise.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(praise.get()) == u"Praise"; }));
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0x11b3), 1);
+  EXPECT_EQ(Praises(), 0);
+  EXPECT_EQ(reports->Count(u"0X80039B4"), 1);
+}
+
+TEST_F(MiniCardTest, ASummaryClickOpensTheMessageAndTheCardClosesWhenThePointerHasLeft) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(card, u"SkribInfoSummary").get()));
+  ui::Idle();
+  ASSERT_FALSE(world.opened_urls().empty());
+  const std::string digits = std::to_string(msg_id);
+  EXPECT_NE(world.opened_urls().back().url.find(std::u16string(digits.begin(), digits.end())), std::u16string::npos);
+  panel->buddy_flags()->Refresh(kBen, u"default");
+  EXPECT_TRUE(panel->buddy_flags()->PicturesOf(kBen).empty()) << "the click counts for the buddy list too";
+
+  panel->mini_card()->RowLeft();
+  world.Advance(std::chrono::milliseconds(zimo::MiniCard::kCloseDelayMs));
+  ui::Idle();
+  EXPECT_FALSE(panel->mini_card()->IsOpen());
+}
+
+TEST_F(MiniCardTest, AMessageAndNickOfMarkupAndControlCharactersShowAsPlainText) {
+  const QString nasty = QStringLiteral("<b>x</b>&amp;\x01\x07") + QString(2000, QChar('w'));
+  Start(nasty, QStringLiteral("<i>Ben</i>\x02") + QString(2000, QChar('n')));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  const std::u16string summary = ui::ShownText(ui::Find(card, u"SkribInfoSummary").get());
+  EXPECT_EQ(summary.rfind(u"<b>x</b>&amp;", 0), 0u) << "markup stays text";
+  EXPECT_EQ(summary.find(u'\x07'), std::u16string::npos);
+  const std::u16string banner = ui::ShownText(ui::Find(card, u"BannerText").get());
+  EXPECT_EQ(banner.rfind(u"<i>Ben</i>", 0), 0u);
+  ui::Screenshot(card, "mini_card_bad_input");
+}
+
+TEST_F(MiniCardTest, APraiseTheServerCallsRepeatedMarksTheLinkAndAReasonlessRefusalLeavesIt) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  auto praise = ui::Find(card, u"PraiseMsgLink");
+  world.server().controls().Add({0x165, 0x11b4, server::ControlAction::kRefuse, 1});
+  ASSERT_TRUE(ui::Click(praise.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(praise.get()) == u"You praised this"; }));
+  EXPECT_EQ(Praises(), 0) << "the server refused it";
+
+  world.server().controls().Add({0x165, 0x11b3, server::ControlAction::kRefuse, 2});
+  ASSERT_TRUE(ui::Click(praise.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(0x165, 0x11b3) == 1; }));
+  world.Settle();
+  EXPECT_EQ(ui::ShownText(praise.get()), u"You praised this") << "a refusal changes nothing";
+}
+
+TEST_F(MiniCardTest, TheNameOpensThePersonalCardWhoseIconOpensHisPageAndReports) {
+  Start(QStringLiteral("On air at nine tonight"));
+  auto reports = com::Make<support::CReportLog>();
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(ui::Click(ui::Find(card, u"CardName").get()));
+  ui::Idle();
+  zimo::ContactCard* profile = panel->contact_card();
+  ASSERT_TRUE(profile && profile->IsOpen());
+  EXPECT_TRUE(ui::IsShown(ui::Find(profile->window(), u"ProfileNewest").get())) << "Ben has a newest message";
+  auto icon = ui::Find(profile->window(), u"ProfileIcon");
+  ASSERT_TRUE(ui::IsShown(icon.get()));
+  EXPECT_EQ(reports->Count(u"457D8D05-FD2A-46d3-AE94-21DAE8CD8429"), 1) << "another's personal card";
+  ui::Screenshot(profile->window(), "contact_card");
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(icon.get()));
+  ui::Idle();
+  ASSERT_FALSE(world.opened_urls().empty());
+  EXPECT_NE(world.opened_urls().back().url.find(u"from=im.perinfo.icon"), std::u16string::npos);
+}
+
+}  // namespace
