@@ -25,9 +25,9 @@ constexpr uint16_t kKindMentions = 6;
 constexpr uint16_t kKindMentionsWithWords = 14;
 constexpr uint16_t kKindPrivate = 7;
 constexpr uint16_t kHomeListSub = 0xf107;
-constexpr uint16_t kMentionListSub = 0xf106;
 constexpr uint16_t kPrivateListSub = 0x22b;
 constexpr uint16_t kCountsSub = 0x0011;
+constexpr uint16_t kCountsReadSub = 0x0013;
 constexpr int64_t kPrivateType = 3;
 const std::set<uint16_t> kPublishSubs = {0xf7a0, 0x229, 0x10c4, 0x13d};
 
@@ -89,7 +89,11 @@ class Counter {
   Counter(CommandServer& commands, Database& db) : commands_(commands), db_(db) {}
 
   void OnRequest(uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
-    if (command != kMicroblogCommand || !sub || uin == 0) return;
+    if (!sub || uin == 0) return;
+    // The user saw what some counts counted: every host of the account hears the counts as they now stand.
+    if (command == kHostUserCommand && *sub == kCountsReadSub)
+      commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
+    if (command != kMicroblogCommand) return;
     // A read list is told to the user's hosts, so that their marks of it go out.
     std::vector<uint16_t> read;
     const auto reset = [&](uint16_t kind) {
@@ -99,10 +103,8 @@ class Counter {
       reset(kKindHome);
       reset(kKindOwnSent);
     }
-    if (*sub == kMentionListSub) {
-      reset(kKindMentions);
-      reset(kKindMentionsWithWords);
-    }
+    // Mentions are not read by being fetched: the @me list loads while the page waits hidden. They wait until the
+    // host reports them read (kCountsReadSub).
     if (*sub == kPrivateListSub) reset(kKindPrivate);
     if (!read.empty()) commands_.Push(uin, kPushUnreadCounts, ZeroCounts(read));
     if (kPublishSubs.count(*sub)) OnPublished(uin);
@@ -182,7 +184,33 @@ void HandleCounts(RequestContext& request, ByteWriter& reply) {
   }
 }
 
+// u16 count, u16 kinds: the kinds the user has seen go back to 0. The reply is the result alone.
+void HandleCountsRead(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint16_t n = 0;
+  std::vector<uint16_t> kinds;
+  if (in.ReadU16(n) && n <= in.remaining() / 2) {
+    kinds.resize(n);
+    for (uint16_t& kind : kinds) in.ReadU16(kind);
+  }
+  if (in.failed() || !in.AtEnd() || kinds.size() != n) {
+    reply.WriteU8(kResultMalformed);
+    return;
+  }
+  Statement reset = request.db.Prepare("UPDATE unread_counts SET count = 0 WHERE uin = ?1 AND kind = ?2");
+  for (uint16_t kind : kinds) {
+    reset.Bind(1, request.uin).Bind(2, kind);
+    if (!reset.Run()) {
+      reply.WriteU8(kResultStoreFailed);
+      return;
+    }
+    reset.Reset();
+  }
+  reply.WriteU8(kResultOk);
+}
+
 const HandlerRegistrar kCounts(kHostUserCommand, kCountsSub, HandleCounts);
+const HandlerRegistrar kCountsRead(kHostUserCommand, kCountsReadSub, HandleCountsRead);
 
 }  // namespace
 

@@ -111,6 +111,13 @@ class AtMePageTest : public ::testing::Test {
   }
   bool DotShown() { return ui::IsShown(ui::Find(panel->window(), u"SKAtMeBtnRecvMsgFrame").get()); }
   int Fetched() { return world.server().commands().RequestCount(kMicroblog, kMentionList); }
+  // What the server still counts unread of `kind` for the user.
+  std::int64_t Waiting(std::int64_t kind) {
+    server::Statement count =
+        world.server().db().Prepare("SELECT COALESCE(SUM(count), 0) FROM unread_counts WHERE uin = ?1 AND kind = ?2");
+    count.Bind(1, static_cast<std::int64_t>(Util::Contact::GetSelfUin())).Bind(2, kind);
+    return count.Step() ? count.ColumnInt(0) : -1;
+  }
   // The address the first picture of `page` shows, or empty while it shows none.
   static std::u16string ShownPicture(IUnknown* page) {
     ComPtr<ILWElement> picture = ui::Find(page, u"MediaPicture");
@@ -149,6 +156,37 @@ TEST_F(AtMePageTest, OpeningItReadsTheMentionsTheDotGoesAndNoLoadingRowStays) {
   EXPECT_FALSE(Loading()) << "the loading rows went with the reply or their time";
   EXPECT_FALSE(ui::IsShown(ui::FindByText(page.get(), u"Loading…").get()));
   ui::Screenshot(panel->window(), "atme_opened");
+}
+
+// The list loads while the page waits hidden, which is no reading: what the server counted at a stop marks the
+// button again at the next start, until the user opens the page.
+TEST_F(AtMePageTest, MentionsLeftUnreadMarkTheButtonAgainAfterARestartUntilThePageShowsThem) {
+  NewMentions(2);
+  OpenTab();
+  EXPECT_TRUE(world.RunUntil([&] { return Fetched() > 0; })) << "loaded while hidden";
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Waiting(6), 2);
+  EXPECT_TRUE(DotShown());
+
+  page.Reset();
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  world.Restart();
+  OpenTab();
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return DotShown();
+  })) << "the host asked the server what still waits";
+  ui::Screenshot(panel->window(), "atme_mark_after_restart");
+  EXPECT_EQ(Waiting(6), 2);
+
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAtMeBtn").get()));
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return !DotShown() && Waiting(6) == 0 && Waiting(14) == 0;
+  })) << "seen, the mentions are read at the server too";
 }
 
 TEST_F(AtMePageTest, TheListIsAtTheTopUntilItsScrolledDown) {

@@ -298,11 +298,15 @@ void ZimoHost::InstallServices() {
   fetch_login_data_ = [this, alive = std::weak_ptr<int>(life_), run = runs_, core, users, login_keys, db,
                        open = sign_ins_open_] {
     auto answered = [open] { --*open; };
-    // The buddies are known once the sign-in answers: their newest messages are refreshed then.
+    // The buddies are known once the sign-in answers: their newest messages are refreshed then, and what the server
+    // still counts unread (from before this start, say) is asked for.
     auto signed_in = [this, alive, run, open] {
       --*open;
       if (!alive.expired() && run == runs_ && running_ && core_) {
         newest_.Start(*core_, options_.refresh_buddy_newest);
+        ComPtr<IHostMainPanelService> counts;
+        core_->QueryService(IHostMainPanelService::kIid, counts.PutVoid());
+        if (!FetchKeptCounts(counts.get(), &core_->extensions())) HostLog("counts", "cannot ask for the unread counts");
       }
     };
     if (FetchLoginData(core, users, db, signed_in)) {

@@ -37,10 +37,13 @@ class CHostAdFrame final : public lw::CLWFrameImpl<IHostAdFrame> {
     if (has_ad) {
       SetAnchor(u"TOPLEFT,RIGHT");
       SetSize(lw::kNoLimit, kAdHeight);
+      // The text fills the band and stands in its middle, not at the top of a column.
+      if (auto panel = QueryAs<ILWPanel>(inner())) panel->SetFlow(kFlowAnchor);
       auto text = Util::LW::Create<ILWStatic>();
       if (text) {
         text->SetName(u"StandInAdText");
-        text->SetAnchor(u"CENTER");
+        text->SetAnchor(u"FILL");
+        text->SetTextFlags(kTextCenter | kTextVCenter | kTextSingleLine);
         text->SetText(kAdText);
         SelfFrame()->AddChild(text.get());
       }

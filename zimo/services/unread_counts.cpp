@@ -18,6 +18,10 @@ namespace {
 // The counts request of the host's command: u16 count of kinds, u16 kinds; the
 // reply lists u16 kind, u32 count.
 constexpr WORD kCountsSub = 0x0011;
+// The kinds that the user has seen: u16 count of kinds, u16 kinds; the reply is the result alone.
+constexpr WORD kCountsReadSub = 0x0013;
+// What the host asks for when it has signed in: the counts the server keeps for the account.
+constexpr WORD kKeptKinds[] = {2, 5, 6, 7, 14};
 inline constexpr Key<ComPtr<IMVArray>> kKinds{u"arrCountType"};
 inline constexpr Key<ComPtr<IMVArray>> kCounts{u"arrCount"};
 constexpr codec::Field kCountEntry[] = {codec::Num(CountKey::kType), codec::Num(CountKey::kCount)};
@@ -67,24 +71,38 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
     }
     return S_OK;
   }
-  HRESULT ClearCounts(IMVArray* kinds, DWORD) override { return ResetCounts(kinds); }
+  // A page showed what the counts counted: the server forgets them too, or the next start (or the account's other
+  // hosts) would count them again.
+  HRESULT ClearCounts(IMVArray* kinds, DWORD) override {
+    const HRESULT hr = ResetCounts(kinds);
+    if (FAILED(hr)) return hr;
+    if (kinds->GetCount() > 0 && FAILED(Send(kCountsReadSub, kinds, codec::Fields(), [](LONG, IMVData*) {}))) {
+      HostLog("counts", "cannot tell the server which counts were read");
+    }
+    return S_OK;
+  }
 
   HRESULT RequestCounts(IMVArray* kinds, IMVCallbackKey* callback) override {
     if (!kinds) return E_INVALIDARG;
+    ComPtr<IMVCallbackKey> answer(callback);
+    return Send(kCountsSub, kinds, kCountsReply,
+                [keep = ComPtr<CUnreadCounts>(this), answer](LONG result, IMVData* reply) {
+                  if (result == CALLBACK_RESULT_SUCCEED) keep->Take(reply);
+                  if (answer) answer->OnCallback(result, 0, reply);
+                });
+  }
+
+ private:
+  HRESULT Send(WORD sub, IMVArray* kinds, codec::Fields reply_fields, CHostReplySink::Done done) {
     ComPtr<ICsCmdService> channel;
     if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return E_FAIL;
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kKinds, ComPtr<IMVArray>(kinds));
-    ComPtr<IMVCallbackKey> answer(callback);
-    auto sink = com::Make<CHostReplySink>([keep = ComPtr<CUnreadCounts>(this), answer](LONG result, IMVData* reply) {
-      if (result == CALLBACK_RESULT_SUCCEED) keep->Take(reply);
-      if (answer) answer->OnCallback(result, 0, reply);
-    });
-    const ComPtr<ICmdCodec> codec = MakeHostCommandCodec(kCountsSub, kCountsRequest, kCountsReply);
+    auto sink = com::Make<CHostReplySink>(std::move(done));
+    const ComPtr<ICmdCodec> codec = MakeHostCommandCodec(sub, kCountsRequest, reply_fields);
     return FAILED(channel->SendCmd(request.get(), codec.get(), sink.get())) ? E_FAIL : S_OK;
   }
 
- private:
   void Take(IMVData* reply) {
     ComPtr<IMVArray> counts;
     reply->Get(kCounts, &counts);
@@ -99,6 +117,23 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
   std::map<DWORD, DWORD> counts_, values_;
 };
 
+// Tells the listeners the counts of a reply, as a push would.
+class CKeptCountsAnswer final : public com::Object<IMVCallbackKey> {
+ public:
+  explicit CKeptCountsAnswer(ExtensionRegistry* listeners) : listeners_(listeners) {}
+  HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
+    if (result != CALLBACK_RESULT_SUCCEED || !reply || !listeners_) return S_OK;
+    ComPtr<IMVArray> counts;
+    if (!reply->Get(kCounts, &counts) || !counts) return S_OK;
+    listeners_->Fire<ISkribCountNotifyEvt>(
+        [&](ISkribCountNotifyEvt* sink) { sink->OnCountNotify(counts.get(), nullptr); });
+    return S_OK;
+  }
+
+ private:
+  ExtensionRegistry* listeners_;  // the core's, which outlives its channel's answers
+};
+
 bool ReadBe(const std::vector<std::uint8_t>& body, std::size_t& at, std::size_t width, std::uint32_t* out) {
   if (body.size() - at < width) return false;
   std::uint32_t v = 0;
@@ -111,6 +146,13 @@ bool ReadBe(const std::vector<std::uint8_t>& body, std::size_t& at, std::size_t 
 
 ComPtr<IHostMainPanelService> MakeUnreadCounts(CHostCore* core, ExtensionRegistry* listeners) {
   return com::Make<CUnreadCounts>(core, listeners);
+}
+
+bool FetchKeptCounts(IHostMainPanelService* counts, ExtensionRegistry* listeners) {
+  if (!counts) return false;
+  ComPtr<IMVArray> kinds = Util::Data::CreateMVArray();
+  for (WORD kind : kKeptKinds) kinds->Append(kind);
+  return SUCCEEDED(counts->RequestCounts(kinds.get(), com::Make<CKeptCountsAnswer>(listeners).get()));
 }
 
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push) {

@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kPushUnreadCounts = 0x0C03;
 /// Changed values are told to the listeners of ISkribCountNotifyEvt as elapses.
 /// Fresh counts are asked of the server through the core's command channel.
 ComPtr<IHostMainPanelService> MakeUnreadCounts(CHostCore* core, ExtensionRegistry* listeners);
+/// Asks the server for the counts it keeps for the account (what waited unread when the host last stopped, say)
+/// and tells the listeners of ISkribCountNotifyEvt as a push would. False when it cannot be asked.
+bool FetchKeptCounts(IHostMainPanelService* counts, ExtensionRegistry* listeners);
 /// Takes a push of new counts; a body that does not read is dropped with a log line.
 void OnUnreadCountsPush(IHostMainPanelService* counts, ExtensionRegistry* listeners, const cs::Frame& push);
 

@@ -308,6 +308,8 @@ class CHomeEmbedInputCtrl final
     active_ = false;
     if (HasContent()) return;
     Fold();
+    // What was typed and taken back no longer counts as a change of the empty edit.
+    edit_->ResetChanged();
     FireReport(u"0x80024f3");
     first_expansion_ = true;
   }

@@ -98,11 +98,11 @@ class CMVADItemCtrl final : public CMemberBase<> {
   };
 
   LRESULT OnParentSize(LWEvent*, BOOL*) {
-    SIZE parent{}, panel{};
+    SIZE parent{};
     if (!parent_ || FAILED(QueryAs<ILWFrame>(parent_.get())->GetSize(&parent))) return 0;
-    top_->GetSize(&panel);
     top_->SetAutoWidth(FALSE);
-    top_->SetSize(std::min(parent.cx, kMaxWidth), panel.cy);
+    // The width only: the height follows the host's frame, which may come after the parent's first size.
+    top_->SetSize(std::min(parent.cx, kMaxWidth), lw::kNoLimit);
     return 0;
   }
   void OnClose(IMVData* click) { Close(u"0x800313e", click); }

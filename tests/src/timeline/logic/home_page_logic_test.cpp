@@ -204,8 +204,10 @@ TEST_F(HomeLogicTest, MentionCountsFetchTheShownAtMePage) {
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
 }
 
-// Bob mentions the user: the server counts it and tells the host, the shown @me page fetches it.
-TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
+// Bob mentions the user: the server counts it and tells the host, the shown @me page fetches it. Fetching is not
+// reading (the page also loads while it waits hidden): the count waits for the user's refresh, which the host
+// reports to the server.
+TEST_F(HomeLogicTest, AMentionIsCountedPushedFetchedByTheShownAtMePageAndReadByARefresh) {
   SKCommon::API::SetSettingDWord(u"nSkribSelectedPage", 3);
   ComPtr<ISkribAtMePageLogic> at_me = world_.Create<ISkribAtMePageLogic>();
   ASSERT_TRUE(at_me);
@@ -216,8 +218,19 @@ TEST_F(HomeLogicTest, AMentionIsCountedPushedAndFetchedByTheShownAtMePage) {
   ASSERT_TRUE(world_.RunUntil([&] { return !page_->news.empty(); }));
   EXPECT_EQ(page_->news[0].page, ESKPAGE_ATME);
   EXPECT_EQ(page_->news[0].ids, std::vector<UINT64>{id});
-  // Fetched, the mention is read: the server tells the host, whose count goes back to 0.
   world_.Settle();
+  const auto waiting = [&] {
+    server::Statement count =
+        world_.server().db().Prepare("SELECT count FROM unread_counts WHERE uin = ?1 AND kind = 6");
+    count.Bind(1, kSelf);
+    return count.Step() ? count.ColumnInt(0) : -1;
+  };
+  EXPECT_EQ(waiting(), 1) << "fetched, not yet read";
+  EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
+
+  ASSERT_EQ(at_me->RefreshMsg(reply_.get(), 4), S_FALSE);
+  Answer(*reply_);
+  EXPECT_EQ(waiting(), 0) << "the refresh reported the mention read";
   DWORD count = 9;
   world_.Service<IHostMainPanelService>()->GetCount(kCountAtMeNew, &count);
   EXPECT_EQ(count, 0u);

@@ -10,7 +10,10 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QImage>
+#include <QRect>
 
+#include <cstdlib>
 #include <tuple>
 
 #include "media/api/image_logic_helper.h"
@@ -309,6 +312,23 @@ TEST_F(OperateAreaAdTest, TheHostsAdvertisementHidesTheBannerAndItsCloseEndsTheA
   EXPECT_FALSE(ui::IsShown(ui::Find(Home().get(), u"TopicBanerItem").get())) << "the banner waits behind the ad";
   EXPECT_EQ(reports->Count(u"0x800313d"), 1) << "the ad was shown";
   EXPECT_EQ(reports->Count(u"0x800313f"), 1) << "its exposure";
+  // The text is drawn in the middle of its band: the dark pixels lie as far from each edge as from the other.
+  ComPtr<ILWFrame> text = QueryAs<ILWFrame>(ui::Find(Home().get(), u"StandInAdText").get()), band;
+  ASSERT_TRUE(text && SUCCEEDED(text->GetParent(band.Put())) && band);
+  RECT at{};
+  band->GetRect(&at);
+  const QPoint origin = ui::NativeGeometry(panel->window()).topLeft();
+  const QImage shot(ui::Screenshot(panel->window(), "operate_ad"));
+  QRect ink;
+  for (LONG y = at.top; y < at.bottom; ++y) {
+    for (LONG x = at.left; x < at.right - 24; ++x) {  // the close mark stands at the right
+      if (qGray(shot.pixel(x - origin.x(), y - origin.y())) < 128) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(ink.isEmpty()) << "the text is drawn";
+  EXPECT_LE(std::abs((ink.top() - at.top) - (at.bottom - 1 - ink.bottom())), 3);
+  EXPECT_GT(ink.top() - at.top, 10) << "not at the top of its band";
+  EXPECT_LE(std::abs((ink.left() - at.left) - (at.right - 1 - ink.right())), 24);
   Shot("operate_ad");
 
   ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"ADItemCtrl.BtnClose").get()));
