@@ -14,8 +14,12 @@
 #include "core/api/singleton.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
+#include "core/users/api/user_info_evt.h"
+#include "core/users/api/user_singletons.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/edit.h"
+#include "platform/lw/api/geometry.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "platform/services/level_cache.h"
@@ -152,6 +156,37 @@ TEST_F(GuestPageTest, ASendersNickInTheHomeTimelineOpensTheSendersPageWithHeader
   EXPECT_EQ(Title(page.get()), sender_nick);
   EXPECT_GE(reports->Count(u"0x800220d"), 1) << "the guest header reports that it shows";
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_of_sender").isEmpty());
+}
+
+// The header first shows what the host knew (0 here), then the server's count: the grown count shows whole.
+TEST_F(GuestPageTest, ACountThatGrowsOnceTheServerAnswersShowsWhole) {
+  server::Statement busiest = world.server().db().Prepare(
+      "SELECT sender_uin, COUNT(*) AS n FROM messages WHERE type NOT IN (3, 20) AND sender_uin <> ?1 "
+      "GROUP BY sender_uin ORDER BY n DESC LIMIT 1");
+  busiest.Bind(1, static_cast<std::int64_t>(Util::Contact::GetSelfUin()));
+  ASSERT_TRUE(busiest.Step());
+  const auto uin = static_cast<DWORD>(busiest.ColumnInt(0));
+  ASSERT_GE(busiest.ColumnInt(1), 10) << "two digits at least";
+  const std::u16string count = QString::number(busiest.ColumnInt(1)).toStdU16String();
+  ComPtr<ISkribUserCountStore> counts;
+  ASSERT_TRUE(GetPublishCountObj(counts.Put()) && counts);
+  counts->SetCount(uin, 0, 1);
+
+  ComPtr<IUnknown> page = OpenAndWait(uin);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"BroadCastNumSta") == count;
+  }));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_grown_count").isEmpty());
+  for (const char16_t* name : {u"BroadCastNumSta", u"CareHeNumSta", u"HeCareNumSta"}) {
+    ComPtr<ILWElement> shown = ui::Find(page.get(), name);
+    SIZE wanted{}, has{};
+    QueryAs<ILWFrame>(shown.get())->GetSize(&has);
+    QueryAs<ILWFrame>(shown.get())->SetAutoWidth(TRUE);  // what the text itself takes
+    ASSERT_EQ(QueryAs<ILWCalcSize>(shown.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &wanted), S_OK);
+    EXPECT_GE(has.cx, wanted.cx) << QString::fromStdU16String(name).toStdString() << " is cut";
+  }
 }
 
 TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle) {

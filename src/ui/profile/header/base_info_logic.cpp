@@ -403,30 +403,36 @@ void CUserBaseInfoLogic::Layout() {
       --rest;
     }
   };
-  auto place = [&](ILWFrame* f, LONG x, LONG height) { f->MoveTo(x, (frame.cy - height) / 2); };
+  // Each part gets its measured size with its place: a move alone would keep the size of an earlier text.
+  auto place = [&](ILWFrame* f, LONG x, SIZE size) {
+    const LONG y = (frame.cy - size.cy) / 2;
+    f->SetWindowPos(x, y, x + size.cx, y + size.cy);
+  };
+  auto line = [&](ILWFrame* f, LONG x) {
+    SIZE size = SizeOf(f);
+    size.cy = kSeparatorHeight;
+    place(f, x, size);
+  };
   LONG x = gap;
   use_one(x);
-  place(parts[0], x, sizes[0].cy);
+  place(parts[0], x, sizes[0]);
   x += sizes[0].cx + kCountLabelGap;
-  place(parts[1], x, sizes[1].cy);
+  place(parts[1], x, sizes[1]);
   x += sizes[1].cx + gap;
   use_one(x);
-  place(s.line0.get(), x, kSeparatorHeight);
+  line(s.line0.get(), x);
   x += gap + kSeparatorGap;
   use_one(x);
-  place(parts[2], x, sizes[2].cy);
+  place(parts[2], x, sizes[2]);
   x += sizes[2].cx + kCountLabelGap;
-  place(parts[3], x, sizes[3].cy);
+  place(parts[3], x, sizes[3]);
   x += sizes[3].cx + gap;
   use_one(x);
-  place(s.line1.get(), x, kSeparatorHeight);
+  line(s.line1.get(), x);
   x += gap + kSeparatorGap;
   use_one(x);
-  place(parts[4], x, sizes[4].cy);
+  place(parts[4], x, sizes[4]);
   x += sizes[4].cx + kCountLabelGap;
-  if (total > frame.cx) {
-    parts[5]->SetAutoWidth(FALSE);
-    parts[5]->SetSize(std::max<LONG>(sizes[5].cx, 0), sizes[5].cy);
-  }
-  place(parts[5], x, sizes[5].cy);
+  sizes[5].cx = std::max<LONG>(sizes[5].cx, 0);
+  place(parts[5], x, sizes[5]);
 }

@@ -8,6 +8,7 @@
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/frame.h"
+#include "platform/lw/api/geometry.h"
 #include "platform/lw/api/listeners.h"
 
 namespace profile_text {
@@ -27,12 +28,18 @@ inline std::u16string Format(const char16_t* key, const char16_t* name, std::u16
 
 inline std::u16string Text(const char16_t* key) { return std::u16string(LoadPluginString(key)); }
 
-/// The size a control takes for its content with no limit; it is left sizing itself.
+/// The size a control takes for its content with no limit; it is left sizing itself. The content is measured, since
+/// the laid-out size may still be that of an earlier text (a count that grew from "0" to "10").
 inline SIZE IdealSize(ILWFrame* control) {
   SIZE s{};
   if (!control) return s;
   control->SetAutoWidth(TRUE);
   control->GetSize(&s);
+  SIZE measured{};
+  if (auto calc = QueryAs<ILWCalcSize>(control);
+      calc && SUCCEEDED(calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &measured))) {
+    s = measured;
+  }
   return s;
 }
 
