@@ -1,8 +1,10 @@
 // The host's drop-down of name candidates: a framed popup of one row a candidate, a head
-// and the name, under the text being typed, or over it where the screen ends below. The
-// edit offers it its keys; a click, Enter or Tab picks a row. Asked for one, the list has
-// a search line of its own above the rows and takes the keys itself: what is typed there
-// goes to the caller, who shows the list again with the matching candidates.
+// and the name. The edits' list stands over the line being typed, where it hides none of
+// the buttons under the edit, and shows six rows at most, the choice scrolling through the
+// rest; under the line where the screen ends above. The edit offers it its keys; a click,
+// Enter or Tab picks a row. Asked for one, the list has a search line of its own above the
+// rows, opens under the line and takes the keys itself: what is typed there goes to the
+// caller, who shows the list again with the matching candidates.
 
 #include "zimo/windows/candidate_list.h"
 
@@ -33,6 +35,7 @@ constexpr LONG kSearchHeight = 30;
 constexpr char16_t kHeadImage[] = u"sysres:Zimo\\Avatar_Buddy.png";
 constexpr char16_t kRowPadding[] = u"33,0,8,0";  // the text after the head
 constexpr DWORD kWithSearchLine = 1;
+constexpr size_t kMostRowsShown = 6;
 constexpr COLORREF kChosenColor = 0xFFE3ECFB;
 constexpr COLORREF kListColor = 0xFFFFFFFF;
 
@@ -63,6 +66,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (texts_.empty() && !search_) return Hide(0);
     if (!Build(owner)) return E_FAIL;
     chosen_ = 0;
+    top_ = 0;
     Mark();
     if (in_search_ && was_shown) return S_OK;  // stays where it is while the user types
     const POINT at = Place(x, y, line_height);
@@ -132,13 +136,16 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (popup_) popup_->IsWindowVisible(&visible);
     return visible != FALSE;
   }
-  // Below the line at (x, y), inside the screen that holds it: over the line when there is no room below.
+  // Inside the screen that holds the line at (x, y): the edits' list over the line (under it when there is no room
+  // above), the one with a search line under it (over it when there is no room below).
   POINT Place(LONG x, LONG y, LONG line_height) const {
     SIZE size{};
     popup_->GetSize(&size);
     const RECT work = Util::LW::GetWorkArea(POINT{x, y});
-    POINT at{x, y + line_height};
-    if (at.y + size.cy > work.bottom && y - size.cy >= work.top) at.y = y - size.cy;
+    const POINT under{x, y + line_height}, over{x, y - size.cy};
+    POINT at = search_ ? under : over;
+    if (search_ && at.y + size.cy > work.bottom && over.y >= work.top) at = over;
+    if (!search_ && over.y < work.top && under.y + size.cy <= work.bottom) at = under;
     at.x = std::max(work.left, std::min(at.x, work.right - size.cx));
     at.y = std::max(work.top, std::min(at.y, work.bottom - size.cy));
     return at;
@@ -170,13 +177,13 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     heads_.clear();
     if (!BuildSearchLine()) return false;
     const LONG first = kEdge + (search_ ? kSearchHeight : 0);
-    const LONG height = first + kRowHeight * static_cast<LONG>(texts_.size()) + kEdge;
+    const size_t shown = search_ ? texts_.size() : std::min(texts_.size(), kMostRowsShown);
+    const LONG height = first + kRowHeight * static_cast<LONG>(shown) + kEdge;
     popup_->SetSize(kWidth, height);
-    for (size_t i = 0; i < texts_.size(); ++i) {
+    for (size_t i = 0; i < shown; ++i) {
       auto row = Util::LW::Create<ILWStatic>();
       auto head = Util::LW::Create<ILWImageStatic>();
       if (!row || !head) return false;
-      row->SetText(texts_[i]);
       const LONG top = first + kRowHeight * static_cast<LONG>(i);
       // The row is the whole line, so that it lights up and takes a click from edge to edge; its text starts
       // after the head, which lies over it.
@@ -252,16 +259,23 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (OnKey(key) && handled) *handled = TRUE;
     return S_OK;
   }
+  // The rows show the candidates from `top_` on, scrolled so that the choice is among them, and mark it.
   void Mark() {
-    for (size_t i = 0; i < rows_.size(); ++i)
-      rows_[i]->SetBackgroundColor(static_cast<int>(i) == chosen_ ? kChosenColor : 0);
+    const int shown = static_cast<int>(rows_.size());
+    if (shown == 0) return;
+    if (chosen_ < top_) top_ = chosen_;
+    if (chosen_ >= top_ + shown) top_ = chosen_ - shown + 1;
+    for (int i = 0; i < shown; ++i) {
+      rows_[i]->SetText(texts_[top_ + i]);
+      rows_[i]->SetBackgroundColor(top_ + i == chosen_ ? kChosenColor : 0);
+    }
   }
   // A row's head picks the row as its text does.
   HRESULT OnRowClick(ILWElement* sender) {
     const ComPtr<IUnknown> clicked = QueryAs<IUnknown>(sender);
     for (size_t i = 0; i < rows_.size(); ++i) {
       if (QueryAs<IUnknown>(rows_[i].get()) != clicked && QueryAs<IUnknown>(heads_[i].get()) != clicked) continue;
-      Choose(static_cast<int>(i));
+      Choose(top_ + static_cast<int>(i));
       break;
     }
     return S_OK;
@@ -289,6 +303,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
   std::vector<ComPtr<ILWImageStatic>> heads_;
   std::vector<std::u16string> texts_;
   int chosen_ = 0;
+  int top_ = 0;  // the candidate in the first row
   ComPtr<IMVCallbackKey> selected_, hidden_;
   ComPtr<ILWControlEventListener> clicks_ =
       lw::MakeControlEventRelay([this](DWORD, ILWElement* sender, IMVData*) { return OnRowClick(sender); });

@@ -10,6 +10,7 @@
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/candidate_list.h"
@@ -114,6 +115,38 @@ TEST_F(CandidateListTest, ItIsFramedWithAHeadARowAndStaysInsideTheScreen) {
     ASSERT_EQ(selected_->calls.size(), 1u);
     EXPECT_EQ(selected_->calls[0].data->Value(CandidateKey::kSelText), u"马宇(@ma_yu)");
   }
+}
+
+// The edits' list stands over the line, so that the buttons under the edit stay free, and shows six names at a time;
+// the choice scrolls through the rest and a click picks the name shown.
+TEST_F(CandidateListTest, ManyNamesOpenOverTheLineSixAtATimeAndTheChoiceScrollsThroughThem) {
+  Util::LW::ScopedScreens screens({{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}}});
+  names_ = Util::Data::CreateMVArray();
+  for (int i = 0; i < 12; ++i) names_->Append(u"Name " + QString::number(i).toStdU16String());
+  ASSERT_EQ(list_->Show(150, 300, 20, names_.get(), owner_.get(), selected_.get(), 0, 4, nullptr, hidden_.get()), S_OK);
+  ui::Idle();
+  ComPtr<ILWWindow> popup = ui::WindowShowing(u"Name 0");
+  ASSERT_TRUE(popup);
+  RECT r{};
+  popup->GetWindowRect(&r);
+  EXPECT_EQ(r.bottom, 300) << "over the line at 300";
+  EXPECT_LE(r.bottom - r.top, 6 * 26 + 2);
+  EXPECT_FALSE(ui::FindByText(popup.get(), u"Name 6")) << "six rows";
+  ui::Screenshot(popup.get(), "candidates_many");
+
+  for (int i = 0; i < 7; ++i) list_->OnKey(kVkDown);
+  ui::Idle();
+  EXPECT_TRUE(ui::FindByText(popup.get(), u"Name 7")) << "the choice scrolled into the rows";
+  EXPECT_FALSE(ui::FindByText(popup.get(), u"Name 1"));
+  ASSERT_TRUE(ui::Click(ui::FindByText(popup.get(), u"Name 5").get()));
+  ASSERT_EQ(selected_->calls.size(), 1u);
+  EXPECT_EQ(selected_->calls[0].data->Value(CandidateKey::kSelText), u"Name 5");
+
+  // No room over a line at the top of the screen: under it.
+  ASSERT_EQ(list_->Show(150, 40, 20, names_.get(), owner_.get(), selected_.get(), 0, 4, nullptr, hidden_.get()), S_OK);
+  ui::Idle();
+  ui::WindowShowing(u"Name 0")->GetWindowRect(&r);
+  EXPECT_EQ(r.top, 60);
 }
 
 }  // namespace
