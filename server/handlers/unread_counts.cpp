@@ -83,6 +83,13 @@ QByteArray ZeroCounts(const std::vector<uint16_t>& kinds) {
   return body.bytes();
 }
 
+// The kinds that a read report set back to 0, by account: its handler notes them and the request observer tells
+// the account's hosts, one right after the other for the same request.
+std::map<uint32_t, std::vector<uint16_t>>& JustRead() {
+  static std::map<uint32_t, std::vector<uint16_t>> read;
+  return read;
+}
+
 // Counts each new message of a user once: a refused publish leaves the newest message as it was.
 class Counter {
  public:
@@ -90,9 +97,11 @@ class Counter {
 
   void OnRequest(uint16_t command, std::optional<uint16_t> sub, uint32_t uin) {
     if (!sub || uin == 0) return;
-    // The user saw what some counts counted: every host of the account hears the counts as they now stand.
-    if (command == kHostUserCommand && *sub == kCountsReadSub)
-      commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
+    // The user saw what some counts counted: the account's hosts hear that those are back at 0.
+    if (command == kHostUserCommand && *sub == kCountsReadSub) {
+      if (auto read = JustRead().extract(uin); read && !read.mapped().empty())
+        commands_.Push(uin, kPushUnreadCounts, ZeroCounts(read.mapped()));
+    }
     if (command != kMicroblogCommand) return;
     // A read list is told to the user's hosts, so that their marks of it go out.
     std::vector<uint16_t> read;
@@ -197,14 +206,10 @@ void HandleCountsRead(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultMalformed);
     return;
   }
-  Statement reset = request.db.Prepare("UPDATE unread_counts SET count = 0 WHERE uin = ?1 AND kind = ?2");
+  std::vector<uint16_t>& read = JustRead()[request.uin];
+  read.clear();
   for (uint16_t kind : kinds) {
-    reset.Bind(1, request.uin).Bind(2, kind);
-    if (!reset.Run()) {
-      reply.WriteU8(kResultStoreFailed);
-      return;
-    }
-    reset.Reset();
+    if (Reset(request.db, request.uin, kind)) read.push_back(kind);
   }
   reply.WriteU8(kResultOk);
 }

@@ -176,6 +176,27 @@ TEST_F(RelationListTest, ThirtyOneIdolsMakeThreePagesTheLastAsksForOneAndABigNum
   EXPECT_FALSE(ui::Screenshot(panel->window(), "relation_list_idols").isEmpty());
 }
 
+// The page manager's update of a list that waits behind another page, with another user's record: the list starts
+// over with that user's first page.
+TEST_F(RelationListTest, AnUpdateOfAWaitingListWithAnotherUserStartsOverAtThatUsersFirstPage) {
+  Open(kReader, 0);
+  EnterPage(QStringLiteral("999"));
+  ASSERT_TRUE(WaitForCards(1));
+  SKPage::API::OpenGuestPage(kReader);
+  Settle();
+  const size_t asked = PageRequests(kIdolPage).size();
+  ComPtr<IMVData> other = Util::Data::CreateMVData();
+  other->Set(Key<DWORD>{u"dwUin"}, DWORD{10001});
+  other->Set(Key<BYTE>{u"cRelationListType"}, BYTE{0});
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->UpdatePage(ESKPAGE_IDOL, kReader, other.get(), TRUE, FALSE), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] {
+    world.Advance(60ms);
+    return PageRequests(kIdolPage).size() > asked;
+  })) << "the step asked again";
+  EXPECT_EQ(PageRequests(kIdolPage).back(), (std::pair<DWORD, WORD>{0, 15}));
+  EXPECT_EQ(Text(u"PageNumEdit"), u"1");
+}
+
 TEST_F(RelationListTest, AFailedPageOffersItsRetryAndALateAnswerIsNotShownAsTheNewPage) {
   Open(kReader, 0);
   world.server().controls().Add({kMicroblog, kIdolPage, server::ControlAction::kRefuse, 1});

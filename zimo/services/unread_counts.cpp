@@ -117,16 +117,22 @@ class CUnreadCounts final : public com::Object<IHostMainPanelService> {
   std::map<DWORD, DWORD> counts_, values_;
 };
 
-// Tells the listeners the counts of a reply, as a push would.
+// Tells the listeners what waits unread, as a push would.
 class CKeptCountsAnswer final : public com::Object<IMVCallbackKey> {
  public:
   explicit CKeptCountsAnswer(ExtensionRegistry* listeners) : listeners_(listeners) {}
   HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
     if (result != CALLBACK_RESULT_SUCCEED || !reply || !listeners_) return S_OK;
-    ComPtr<IMVArray> counts;
+    ComPtr<IMVArray> counts, waiting = Util::Data::CreateMVArray();
     if (!reply->Get(kCounts, &counts) || !counts) return S_OK;
+    for (DWORD i = 0; i < counts->GetCount(); ++i) {
+      ComPtr<IMVData> count;
+      if (counts->GetAt(i, &count) && count && count->Value(CountKey::kCount) != 0) waiting->Append(count);
+    }
+    // With nothing waiting there is nothing to tell.
+    if (waiting->GetCount() == 0) return S_OK;
     listeners_->Fire<ISkribCountNotifyEvt>(
-        [&](ISkribCountNotifyEvt* sink) { sink->OnCountNotify(counts.get(), nullptr); });
+        [&](ISkribCountNotifyEvt* sink) { sink->OnCountNotify(waiting.get(), nullptr); });
     return S_OK;
   }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace lw {
@@ -15,7 +16,13 @@ struct Line {
   int width = 0;
 };
 
-std::vector<Line> BreakLines(const QString& text, const QFont& font, int width, const TextOptions& o) {
+bool Unprintable(char16_t c) {
+  if (c < 0x20) return c != u'\n' && c != u'\r' && c != u'\t';
+  return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::vector<Line> BreakLines(const QString& raw, const QFont& font, int width, const TextOptions& o) {
+  const QString text = PrintableText(raw);
   std::vector<Line> out;
   QFontMetrics fm(font);
   if (o.single_line) {
@@ -61,6 +68,16 @@ std::vector<Line> BreakLines(const QString& text, const QFont& font, int width, 
 }
 
 }  // namespace
+
+QString PrintableText(const QString& text) {
+  const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return Unprintable(c.unicode()); });
+  if (first == text.end()) return text;
+  QString out = text;
+  for (qsizetype i = first - text.begin(); i < out.size(); ++i) {
+    if (Unprintable(out[i].unicode())) out[i] = QChar::ReplacementCharacter;
+  }
+  return out;
+}
 
 QSize MeasureText(const QString& text, const QFont& font, int width, const TextOptions& o, int* lines) {
   if (!QGuiApplication::instance()) return {};

@@ -1,5 +1,7 @@
 #include "platform/lw/text/rich_document.h"
 
+#include "platform/lw/core/text_block.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -101,8 +103,8 @@ void RichDocument::Rebuild() {
       img.setVerticalAlignment(QTextCharFormat::AlignMiddle);
       c.insertImage(img);
     } else {
-      // Line breaks start new rows; other control characters show as nothing.
-      QString text = piece.text;
+      // Line breaks start new rows; other control characters show as the replacement mark.
+      QString text = PrintableText(piece.text);
       text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
       c.insertText(text, f);
     }

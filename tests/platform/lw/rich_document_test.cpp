@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/lw/core/text_block.h"
 #include "platform/lw/skin/theme.h"
 #include "support/ui/app.h"
 
@@ -181,6 +182,34 @@ TEST_F(RichDocumentTest, DocumentsUsedLongAgoLetTheirTextGoAndComeBackTheSame) {
   EXPECT_GT(first.Layout(400).width(), size.width()) << "another width lays the text out again";
   rows.clear();
   EXPECT_LE(RichDocument::HeldCount(), before + 1);  // `fresh` at most
+}
+
+// Text from others never steers its drawing: control characters and direction overrides show as the replacement
+// mark, one for one, in plain and in rich text; line breaks, tabs and everything printable stay as they are.
+TEST_F(RichDocumentTest, ControlCharactersAndDirectionOverridesShowAsTheReplacementMark) {
+  const QChar mark = QChar::ReplacementCharacter;
+  const struct {
+    QString in, shown;
+  } cases[] = {
+      {QStringLiteral("plain <b>中文</b> & more"), QStringLiteral("plain <b>中文</b> & more")},
+      {QStringLiteral("a") + QChar(0x07) + "b" + QChar(0x1b) + "[31m",
+       QStringLiteral("a") + mark + "b" + mark + "[31m"},
+      {QStringLiteral("x") + QChar(0x202E) + "y" + QChar(0x2066) + "z" + QChar(0x202C),
+       QStringLiteral("x") + mark + "y" + mark + "z" + mark},
+      {QString(QChar(0x7F)) + QChar(0x85) + QChar(0) + "end", QString(mark) + mark + mark + "end"},
+      {QStringLiteral("tab\tcr\rlf\nend"), QStringLiteral("tab\tcr\rlf\nend")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in.toStdString());
+    EXPECT_EQ(lw::PrintableText(c.in), c.shown);
+  }
+  const QFont font = lw::skin::Theme::Get().Font("body");
+  EXPECT_EQ(lw::MeasureText(QStringLiteral("a") + QChar(0x07) + "b", font, -1, {}),
+            lw::MeasureText(QStringLiteral("a") + mark + "b", font, -1, {}));
+  doc_.Append(TextRun(QStringLiteral("bell") + QChar(0x07) + " "));
+  doc_.Append(Link(QString(QChar(0x202E)) + "knil", QStringLiteral("l")));
+  doc_.Layout(400);
+  EXPECT_EQ(doc_.ShownText(), QStringLiteral("bell") + mark + " " + mark + "knil");
 }
 
 }  // namespace

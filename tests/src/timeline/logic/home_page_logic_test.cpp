@@ -196,6 +196,7 @@ TEST_F(HomeLogicTest, MentionCountsFetchTheShownAtMePage) {
   ComPtr<ISkribAtMePageLogic> at_me = world_.Create<ISkribAtMePageLogic>();
   ASSERT_TRUE(at_me);
   PushCounts({{kCountAtMeNew, 2}});
+  ASSERT_TRUE(world_.RunUntil([&] { return !page_->recv_states.empty() && !Requests(kAtMeIds).empty(); }));
   EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
   ASSERT_EQ(Requests(kAtMeIds).size(), 1u);
   EXPECT_EQ(Requests(kAtMeIds)[0]->Value(Key<DWORD>(u"dwType")), DWORD{4219});
