@@ -332,6 +332,33 @@ TEST_F(HomeInputTest, TheCountersMenuIsTheEditsAndTheWheelWithCtrlLeavesTheEditA
   EXPECT_GT(after.y, before.y);
 }
 
+// An attached picture shows its delete mark under the pointer; a click on it takes the picture out again.
+TEST_F(HomeInputTest, AnAttachedPictureIsTakenOutByItsDeleteMark) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("pier.png");
+  QImage picture(48, 32, QImage::Format_RGB32);
+  picture.fill(QColor(60, 90, 160));
+  ASSERT_TRUE(picture.save(path));
+  std::function<void()> answer = [&] {
+    if (!ui::AnswerFileDialog(path)) ui::Later(answer);
+  };
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ui::Later(answer);
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
+  ui::Idle();
+  ComPtr<ILWElement> unit = ui::Find(home.get(), u"ImagePreviewUnitFrame");
+  ASSERT_TRUE(unit && ui::IsShown(unit.get()));
+  ASSERT_TRUE(ui::Hover(unit.get()));
+  ComPtr<ILWElement> mark = ui::Find(home.get(), u"DeleteIcon");
+  ASSERT_TRUE(ui::IsShown(mark.get())) << "the delete mark shows under the pointer";
+  ui::Screenshot(panel->window(), "home_input_picture_delete_mark");
+  ASSERT_TRUE(ui::Click(mark.get()));
+  ui::Idle();
+  EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"RichInfoPanel").get())) << "the strip went with its picture";
+  EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"ImagePreviewUnitFrame").get()));
+}
+
 TEST_F(HomeInputTest, APictureUploadsFirstGoesOutWithTheMessageAndIsRefusedTwice) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
