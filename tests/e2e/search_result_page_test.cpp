@@ -191,6 +191,14 @@ TEST_F(SearchResultPageTest, ThreeTabsWithinThePauseSendOneTagSearch) {
   EXPECT_EQ(Requests(kTagSearch)[0]->Value(kPosition), u"sizer.client_lista.g");
   EXPECT_EQ(EntranceOf(Requests(kTagSearch)[0].get()), 360);
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
+  // The cards show their users' tags, the searched one first, also when the tags were known before the cards
+  // had their width.
+  ComPtr<ILWElement> cards;
+  for (const char16_t* name : {u"ItemContainerFirst", u"ItemContainerSecond"})
+    if (auto c = Find(name); c && ui::IsShown(c.get())) cards = c;
+  ASSERT_TRUE(cards);
+  auto tag = ui::FindByText(cards.get(), u"hiking");
+  EXPECT_TRUE(tag && ui::IsShown(tag.get()));
   ui::Screenshot(panel->window(), "search_result_tags");
 }
 

@@ -289,7 +289,13 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (event && panel_) {
       if (event->id == FrameEvent::kSizeChanged && Is(sender, panel_.get())) {
-        if (fit_ == 0) UpdateLayout();
+        if (fit_ == 0) {
+          UpdateLayout();
+        } else if (awaiting_width_ && tags_) {
+          // Tags that came before the strip had its width are fitted once it has one.
+          ClearTagItems();
+          LayoutTags();
+        }
       } else if (event->id == FrameEvent::kMouseEnter && hover_tips_ == 1) {
         if (ComPtr<ILWFrame> item = ItemOf(sender)) {
           std::u16string name;
@@ -395,7 +401,8 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
     SIZE size{};
     panel_->GetSize(&size);
     LONG remaining = size.cx;
-    if (remaining < 1) return;
+    awaiting_width_ = remaining < 1;
+    if (awaiting_width_) return;
     if (!priority_.empty()) {
       SKLOG(3, kLogTag, u"a tag shown first: %s", CMVStringW(priority_.c_str()));
       if (!AddPriorityTagItem(remaining)) {
@@ -724,6 +731,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   }
 
   DWORD fit_ = kDefaultFit;
+  bool awaiting_width_ = false;  // the last fitting found no room at all
   DWORD hover_tips_ = 0;
   DWORD link_style_ = kDefaultLinkStyle;
   LONG spacing_ = kDefaultSpacing;
