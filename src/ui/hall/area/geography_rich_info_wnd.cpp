@@ -243,6 +243,7 @@ class CGeographyRichInfoWnd final
       auto link = Util::LW::Create<ILWStatic>();
       if (!link || FAILED(history_->AddChild(QueryAs<ILWElement>(link.get()).get()))) continue;
       link->SetText(DisplayName(entry.get()));
+      link->SetTextFlags(kTextSingleLine | kTextNoPrefix);
       link->SetMargin(RECT{kLinkGap, 0, 0, 0});
       link->SetCursor(u"hand");
       link->SetClass(kLinkStyle);
