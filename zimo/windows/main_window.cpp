@@ -471,6 +471,7 @@ void MainWindow::Impl::SelfNameAnswered(std::u16string_view nick, std::u16string
   self_name_open_ = false;
   if (!head.empty()) FetchHead(head);
   if (nick.empty()) return;
+  Util::Contact::SetPublicName(Util::Contact::GetSelfUin(), std::u16string(nick));
   self_named_ = true;
   SetSelf(nick, online);
 }
