@@ -1,6 +1,10 @@
 #include "core/text/api/text_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
 
 #include "core/api/constants.h"
 #include "core/api/core.h"
@@ -13,15 +17,24 @@ namespace {
 
 using Elements = std::vector<tagTextElement>;
 
+// An element found, before its text is copied: only those kept get one.
+struct Span {
+  Span(ETextElementType t, size_t from, size_t to)
+      : type(t), start(static_cast<uint32_t>(from)), end(static_cast<uint32_t>(to)) {}
+  ETextElementType type;
+  uint32_t start, end;  // texts count their units in an int
+};
+using Spans = std::pmr::vector<Span>;
+
 constexpr std::u16string_view kEmailEndings[] = {u".com", u".net"};
 // A topic of only these is empty.
 constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
 constexpr size_t kMaxMentionLength = 20;
 constexpr size_t kEmailEndingLength = 4;
-
-void Append(Elements& out, const TextScan& scan, ETextElementType type, size_t start, size_t end) {
-  out.push_back({type, scan.text().substr(start, end - start), static_cast<int>(start), static_cast<int>(end)});
-}
+// What a parse needs besides its elements comes from the stack for a text of a few
+// messages' length, and from the heap for a longer one, where grown blocks go back.
+constexpr size_t kScratchBytes = 16 * 1024;
+constexpr size_t kScratchUnits = 1200;
 
 // A topic no longer than the configured limit whose body holds more than marks and blanks.
 bool MatchTopicBody(const TextScan& scan, bool full_width, size_t at, size_t* out_end) {
@@ -54,29 +67,31 @@ bool MatchMentionBody(const TextScan& scan, size_t at, size_t* out_end) {
   return std::find(std::begin(kEmailEndings), std::end(kEmailEndings), after) == std::end(kEmailEndings);
 }
 
-void FindTopicElements(TextScan& scan, Elements& out, bool full_width) {
+void FindTopicElements(const TextScan& scan, Spans& out, bool full_width) {
   std::span<const std::u16string_view> marks =
       full_width ? std::span<const std::u16string_view>(kTopicMarksFullWidth) : kTopicMarksHalfWidth;
-  size_t start = 0, end = 0, body_end = 0;
-  bool found = scan.FindFirstOf(marks, 0, &start, &end);
-  while (found) {
-    if (MatchTopicBody(scan, full_width, end, &body_end)) {
-      Append(out, scan, kTextTopic, start, body_end);
-      found = scan.FindFirstOf(marks, body_end, &start, &end);
+  TextScan::Cursor cursor;
+  size_t body_end = 0;
+  for (size_t at = scan.FindMark(marks, 0, cursor); at != std::u16string::npos;) {
+    if (MatchTopicBody(scan, full_width, at + 1, &body_end)) {
+      out.emplace_back(kTextTopic, at, body_end);
+      at = scan.FindMark(marks, body_end, cursor);
     } else {
-      found = scan.FindFirstOf(marks, end, &start, &end);
+      at = scan.FindMark(marks, at + 1, cursor);
     }
   }
 }
 
 // With `short_only` the search ends where no short link follows any more.
-void FindUrlElements(TextScan& scan, Elements& out, bool short_only) {
-  size_t from = 0, start = 0, end = 0, body_end = 0;
-  while (true) {
-    if (short_only && !scan.FindFrom(kShortUrlPrefix, from, &start, &end)) return;
-    if (!scan.FindFirstOf(kUrlSchemes, from, &start, &end)) return;
+void FindUrlElements(const TextScan& scan, Spans& out, bool short_only) {
+  const size_t last = short_only ? scan.FindLast(kShortUrlPrefix) : scan.size();
+  TextScan::Cursor cursor;
+  size_t from = 0, end = 0, body_end = 0;
+  while (last != std::u16string::npos && from <= last) {
+    const size_t start = scan.FindScheme(kUrlSchemes, from, cursor, &end);
+    if (start == std::u16string::npos) return;
     if (MatchUrlBody(scan, end, &body_end)) {
-      Append(out, scan, kTextUrl, start, body_end);
+      out.emplace_back(kTextUrl, start, body_end);
       from = body_end + 1;
     } else {
       from = end + 1;
@@ -84,63 +99,72 @@ void FindUrlElements(TextScan& scan, Elements& out, bool short_only) {
   }
 }
 
-void FindMentionElements(TextScan& scan, Elements& out) {
-  size_t start = 0, end = 0, body_end = 0;
-  bool found = scan.FindFirstOf(kMentionMarks, 0, &start, &end);
-  while (found) {
-    if (MatchMentionBody(scan, end, &body_end)) {
-      Append(out, scan, kTextMention, start, body_end);
-      found = scan.FindFirstOf(kMentionMarks, body_end, &start, &end);
+void FindMentionElements(const TextScan& scan, Spans& out) {
+  TextScan::Cursor cursor;
+  size_t body_end = 0;
+  for (size_t at = scan.FindMark(kMentionMarks, 0, cursor); at != std::u16string::npos;) {
+    if (MatchMentionBody(scan, at + 1, &body_end)) {
+      out.emplace_back(kTextMention, at, body_end);
+      at = scan.FindMark(kMentionMarks, body_end, cursor);
     } else {
-      found = scan.FindFirstOf(kMentionMarks, end, &start, &end);
+      at = scan.FindMark(kMentionMarks, at + 1, cursor);
     }
   }
 }
 
-void FindFaceElements(TextScan& scan, Elements& out) {
+void FindFaceElements(const TextScan& scan, Spans& out) {
   ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();
-  size_t start = 0, end = 0;
-  bool found = scan.FindFrom(kFaceMark, 0, &start, &end);
-  while (found) {
+  if (!faces) return;
+  const std::span<const std::u16string_view> mark(&kFaceMark, 1);
+  TextScan::Cursor cursor;
+  for (size_t at = scan.FindMark(mark, 0, cursor); at != std::u16string::npos;) {
     INT face_end = 0;
+    const auto start = static_cast<INT>(at);
     // A service that answers an end outside the text is not believed.
-    if (faces &&
-        SUCCEEDED(faces->MatchFaceCode(scan.text(), static_cast<INT>(start), static_cast<INT>(end), &face_end)) &&
-        face_end > static_cast<INT>(start) && static_cast<size_t>(face_end) <= scan.size()) {
-      Append(out, scan, kTextFace, start, static_cast<size_t>(face_end));
-      found = scan.FindFrom(kFaceMark, static_cast<size_t>(face_end), &start, &end);
+    if (SUCCEEDED(faces->MatchFaceCode(scan.text(), start, start + 1, &face_end)) && face_end > start &&
+        static_cast<size_t>(face_end) <= scan.size()) {
+      out.emplace_back(kTextFace, at, static_cast<size_t>(face_end));
+      at = scan.FindMark(mark, static_cast<size_t>(face_end), cursor);
     } else {
-      found = scan.FindFrom(kFaceMark, end, &start, &end);
+      at = scan.FindMark(mark, at + 1, cursor);
     }
   }
 }
 
 // The elements of one kind come in order and apart from each other; one that overlaps
 // an element kept before it goes, so the kind found first wins. `kept` stays in order.
-void KeepApart(Elements& kept, Elements& kind, Elements& merged) {
+void KeepApart(Spans& kept, Spans& kind, Spans& merged) {
   merged.clear();
-  merged.reserve(kept.size() + kind.size());
   size_t next = 0;  // the first kept element that ends after the one looked at starts
-  for (tagTextElement& e : kind) {
-    while (next < kept.size() && kept[next].end <= e.start) merged.push_back(std::move(kept[next++]));
+  for (const Span& e : kind) {
+    while (next < kept.size() && kept[next].end <= e.start) merged.push_back(kept[next++]);
     if (next < kept.size() && kept[next].start < e.end) continue;
-    merged.push_back(std::move(e));
+    merged.push_back(e);
   }
-  for (; next < kept.size(); ++next) merged.push_back(std::move(kept[next]));
+  merged.insert(merged.end(), kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end());
   kept.swap(merged);
   kind.clear();
 }
 
-void FillPlainTextElements(const TextScan& scan, Elements& kept, Elements& out) {
-  out.clear();
-  out.reserve(2 * kept.size() + 1);
-  size_t cursor = 0;
-  for (tagTextElement& e : kept) {
-    if (static_cast<size_t>(e.start) > cursor) Append(out, scan, kTextPlain, cursor, static_cast<size_t>(e.start));
-    cursor = static_cast<size_t>(e.end);
-    out.push_back(std::move(e));
+// The kept elements with the plain stretches between them, each with its text.
+void FillElements(const std::u16string& text, const Spans& kept, Elements& out) {
+  size_t count = 0, cursor = 0;
+  for (const Span& e : kept) {
+    count += e.start > cursor ? 2 : 1;
+    cursor = e.end;
   }
-  if (cursor != scan.size()) Append(out, scan, kTextPlain, cursor, scan.size());
+  out.clear();
+  out.reserve(count + (cursor != text.size() ? 1 : 0));
+  auto append = [&](ETextElementType type, size_t start, size_t end) {
+    out.push_back({type, text.substr(start, end - start), static_cast<int>(start), static_cast<int>(end)});
+  };
+  cursor = 0;
+  for (const Span& e : kept) {
+    if (e.start > cursor) append(kTextPlain, cursor, e.start);
+    append(e.type, e.start, e.end);
+    cursor = e.end;
+  }
+  if (cursor != text.size()) append(kTextPlain, cursor, text.size());
 }
 
 }  // namespace
@@ -152,8 +176,12 @@ int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextEle
                    int short_url) {
   using namespace SkribText;
   if (text.empty()) return 0;
-  TextScan scan(text);
-  Elements kept, found, merged;
+  std::array<std::byte, kScratchBytes> scratch;
+  std::pmr::monotonic_buffer_resource stack(scratch.data(), scratch.size());
+  std::pmr::memory_resource* memory = text.size() <= kScratchUnits ? &stack : std::pmr::new_delete_resource();
+  const TextScan scan(text, memory);
+  Spans kept(memory), found(memory), merged(memory);
+  for (Spans* spans : {&kept, &found, &merged}) spans->reserve(scan.MarkCount());
   FindTopicElements(scan, kept, full_width_topic != 0);
   FindUrlElements(scan, found, short_url != 0);
   KeepApart(kept, found, merged);
@@ -161,7 +189,7 @@ int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextEle
   KeepApart(kept, found, merged);
   FindFaceElements(scan, found);
   KeepApart(kept, found, merged);
-  FillPlainTextElements(scan, kept, elements);
+  FillElements(text, kept, elements);
   return 1;
 }
 

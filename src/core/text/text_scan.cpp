@@ -7,9 +7,24 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 constexpr char16_t kKelvinSign = u'\u212A';
-// Every mark holds one of these (IsMarkChar): the topic, mention and face marks, and
-// the slashes of link schemes.
-constexpr std::u16string_view kMarkChars = u"#@/\uFF03\uFF20";
+constexpr std::u16string_view kSchemeEnd = u"://";
+// About how often a message text holds a mark's unit, to size their places once.
+constexpr size_t kUnitsPerMark = 4;
+
+// Every mark starts with one of these, or holds it where a link's scheme ends.
+bool IsMarkChar(char16_t c) {
+  switch (c) {
+    case u'#':
+    case u'@':
+    case u'/':
+    case u':':
+    case u'\uFF03':
+    case u'\uFF20':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
@@ -62,19 +77,6 @@ bool IsUrlChar(char16_t c) {
   return c < 0x80 && std::u16string_view(u"-_.:/$+!*(),;@&=?~#%'").find(c) != std::u16string_view::npos;
 }
 
-bool IsMarkChar(char16_t c) {
-  switch (c) {
-    case u'#':
-    case u'@':
-    case u'/':
-    case u'\uFF03':
-    case u'\uFF20':
-      return true;
-    default:
-      return false;
-  }
-}
-
 char16_t Matched(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + (u'a' - u'A'));
   if (c == kKelvinSign) return u'k';
@@ -83,58 +85,46 @@ char16_t Matched(char16_t c) {
 
 }  // namespace
 
-TextScan::TextScan(const std::u16string& text) : text_(text), lower_(text.size(), u'\0') {
-  for (size_t i = 0; i < text.size(); ++i) {
-    lower_[i] = Matched(text[i]);
-    if (IsMarkChar(lower_[i])) mark_chars_.push_back(i);
+TextScan::TextScan(const std::u16string& text, std::pmr::memory_resource* memory)
+    : text_(text), lower_(text.size(), u'\0', memory), marks_(memory) {
+  marks_.reserve(text.size() / kUnitsPerMark);
+  for (size_t at = 0; at < text.size(); ++at) {
+    lower_[at] = Matched(text[at]);
+    if (IsMarkChar(lower_[at])) marks_.push_back(static_cast<uint32_t>(at));
   }
 }
 
-// Looks only where the first of the mark's units that marks hold stands.
-size_t TextScan::Search(std::u16string_view mark, size_t from) const {
-  if (from > lower_.size()) return std::u16string::npos;
-  const size_t key = mark.find_first_of(kMarkChars);
-  if (key == std::u16string_view::npos) return lower_.find(mark, from);
-  for (auto it = std::lower_bound(mark_chars_.begin(), mark_chars_.end(), from + key); it != mark_chars_.end(); ++it) {
-    const size_t start = *it - key;
-    if (lower_[*it] == mark[key] && lower_.compare(start, mark.size(), mark) == 0) return start;
+std::span<const uint32_t> TextScan::MarksFrom(size_t from, Cursor& cursor) const {
+  while (cursor.next < marks_.size() && marks_[cursor.next] < from) ++cursor.next;
+  return std::span<const uint32_t>(marks_).subspan(cursor.next);
+}
+
+size_t TextScan::FindMark(std::span<const std::u16string_view> marks, size_t from, Cursor& cursor) const {
+  for (size_t at : MarksFrom(from, cursor)) {
+    for (std::u16string_view mark : marks) {
+      if (lower_[at] == mark[0]) return at;
+    }
   }
   return std::u16string::npos;
 }
 
-size_t TextScan::Next(std::u16string_view mark, size_t from) {
-  auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) {
-    return (s.mark.data() == mark.data() && s.mark.size() == mark.size()) || s.mark == mark;
-  });
-  if (it != seen_.end() && it->from <= from && (it->found == std::u16string::npos || it->found >= from)) {
-    return it->found;
-  }
-  size_t found = Search(mark, from);
-  if (it == seen_.end()) {
-    seen_.push_back({mark, from, found});
-  } else {
-    it->from = from;
-    it->found = found;
-  }
-  return found;
-}
-
-bool TextScan::FindFirstOf(std::span<const std::u16string_view> marks, size_t from, size_t* start, size_t* end) {
-  bool any = false;
-  *start = *end = lower_.size();
-  for (std::u16string_view mark : marks) {
-    size_t at = Next(mark, from);
-    if (at != std::u16string::npos && at < *start) {
-      *start = at;
-      *end = at + mark.size();
-      any = true;
+// Schemes that share a "://" cannot start at different places, so the first one whose
+// start is not before `from` is the earliest.
+size_t TextScan::FindScheme(std::span<const std::u16string_view> schemes, size_t from, Cursor& cursor,
+                            size_t* end) const {
+  for (size_t colon : MarksFrom(from, cursor)) {
+    if (lower_.compare(colon, kSchemeEnd.size(), kSchemeEnd) != 0) continue;
+    for (std::u16string_view scheme : schemes) {
+      const size_t name = scheme.size() - kSchemeEnd.size();
+      if (colon < from + name) continue;
+      const size_t start = colon - name;
+      if (lower_.compare(start, name, scheme, 0, name) == 0) {
+        *end = colon + kSchemeEnd.size();
+        return start;
+      }
     }
   }
-  return any;
-}
-
-bool TextScan::FindFrom(std::u16string_view mark, size_t from, size_t* start, size_t* end) {
-  return FindFirstOf(std::span<const std::u16string_view>(&mark, 1), from, start, end);
+  return std::u16string::npos;
 }
 
 size_t TextScan::TopicBodyAt(size_t at, size_t limit, bool full_width) const {

@@ -1,13 +1,15 @@
 #pragma once
 // The parser's view of one text: the text itself, the copy that marks and bodies are
-// matched on (its ASCII letters lower-cased), where each character that a mark holds
-// stands, and searches that remember where each mark was seen last, so that a text
-// full of marks is read in time that grows with its length (a link's path is read
-// once, after its host).
+// matched on (its ASCII letters lower-cased) and where the characters that marks
+// start with stand. Each kind of mark is looked for from where its last search
+// ended, so every kind reads those places once, and a link's path is read once,
+// after its host: a parse takes time in step with the text's length.
 // The bodies of topics, mentions and link hosts are read by hand, each as the first
 // match of its grammar (written beside each) that starts at the given place.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,15 +19,27 @@ namespace SkribText {
 
 class TextScan {
  public:
-  explicit TextScan(const std::u16string& text);
+  /// The copy and the places come from `memory`, which outlives the scan.
+  TextScan(const std::u16string& text, std::pmr::memory_resource* memory);
 
   const std::u16string& text() const { return text_; }
   size_t size() const { return text_.size(); }
+  /// How many places a mark can start at: no text holds more elements of one kind.
+  size_t MarkCount() const { return marks_.size(); }
 
-  /// The earliest of `marks` at or after `from` in the matched copy; at equal
-  /// positions the mark listed first. False when none occurs.
-  bool FindFirstOf(std::span<const std::u16string_view> marks, size_t from, size_t* start, size_t* end);
-  bool FindFrom(std::u16string_view mark, size_t from, size_t* start, size_t* end);
+  /// How far one kind of mark has been looked for: its searches go forward only.
+  struct Cursor {
+    size_t next = 0;  // the first place of a mark's unit not yet passed
+  };
+  /// Where the first of `marks`, each one unit long, stands at or after `from` in the
+  /// matched copy; npos when none does. `from` never moves back for one `cursor`.
+  size_t FindMark(std::span<const std::u16string_view> marks, size_t from, Cursor& cursor) const;
+  /// Where the earliest of `schemes` (each a name and "://") starts at or after
+  /// `from`, with `*end` past it; npos when none does. No name ends another, so at
+  /// most one of them ends at each "://".
+  size_t FindScheme(std::span<const std::u16string_view> schemes, size_t from, Cursor& cursor, size_t* end) const;
+  /// Where `mark` starts last in the matched copy; npos when nowhere.
+  size_t FindLast(std::u16string_view mark) const { return lower_.rfind(mark); }
 
   /// The length of a topic's body and closing mark at `at`, within `limit` units; 0
   /// when there is none. Half width: `[^#]+#`; full width: `[^#＃]+#|＃`.
@@ -47,22 +61,15 @@ class TextScan {
   std::u16string_view Lower(size_t at, size_t n) const;
 
  private:
-  struct Seen {
-    std::u16string_view mark;
-    size_t from;   // the search that found it
-    size_t found;  // first position at or after `from`, or npos
-  };
-
-  size_t Next(std::u16string_view mark, size_t from);
-  size_t Search(std::u16string_view mark, size_t from) const;
+  // The places of `marks_` at or after `from`, which is not before those passed.
+  std::span<const uint32_t> MarksFrom(size_t from, Cursor& cursor) const;
 
   const std::u16string& text_;
   // Case matters only to ASCII here: every mark and body is ASCII or has no case. So
   // only ASCII letters (and the Kelvin sign, whose small form is one) are lower-cased;
   // surrogates read as U+FFFD.
-  std::u16string lower_;
-  std::vector<size_t> mark_chars_;  // ascending: where each unit that a mark holds stands
-  std::vector<Seen> seen_;          // one a mark; the parser asks for a handful
+  std::pmr::u16string lower_;
+  std::pmr::vector<uint32_t> marks_;  // ascending: where each unit that a mark starts with stands
 };
 
 }  // namespace SkribText
