@@ -1,6 +1,9 @@
 #include "zimo/services/msg_count_store.h"
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/com/object.h"
 
@@ -14,25 +17,29 @@ struct Counts {
   DWORD comments = 0;
   DWORD praises = 0;
   DWORD reads = 0;
+  UINT64 used = 0;  // when the counts were last stored or read
 };
+
+// The store prunes itself once it holds a quarter more than it keeps.
+constexpr std::size_t kPruneShare = 4;
 
 class CMsgCountStore final : public com::Object<IMsgCountStore> {
  public:
   HRESULT GetTransferAndCommentCount(UINT64 id, DWORD* transfers, DWORD* comments) override {
-    const Counts* c = Find(id);
+    const Counts* c = Use(id);
     if (!c) return E_FAIL;
     if (transfers) *transfers = c->transfers;
     if (comments) *comments = c->comments;
     return S_OK;
   }
   HRESULT GetReadCount(UINT64 id, DWORD* reads) override {
-    const Counts* c = Find(id);
+    const Counts* c = Use(id);
     if (!c) return E_FAIL;
     if (reads) *reads = c->reads;
     return S_OK;
   }
   HRESULT GetAllCount(UINT64 id, DWORD* transfers, DWORD* comments, DWORD* reads) override {
-    const Counts* c = Find(id);
+    const Counts* c = Use(id);
     if (!c) return E_FAIL;
     if (transfers) *transfers = c->transfers;
     if (comments) *comments = c->comments;
@@ -40,7 +47,7 @@ class CMsgCountStore final : public com::Object<IMsgCountStore> {
     return S_OK;
   }
   HRESULT GetPraiseCount(UINT64 id, DWORD* praises) override {
-    const Counts* c = Find(id);
+    const Counts* c = Use(id);
     if (!c) return E_FAIL;
     if (praises) *praises = c->praises;
     return S_OK;
@@ -52,21 +59,36 @@ class CMsgCountStore final : public com::Object<IMsgCountStore> {
       UINT64 id = 0;
       if (!msgs->GetAt(i, &msg) || !msg || !msg->Get(kTweetId, &id) || !id) continue;
       Counts& c = counts_[id];
+      c.used = ++uses_;
       msg->Get(MsgCountKey::kTransfer, &c.transfers);
       msg->Get(MsgCountKey::kComment, &c.comments);
       msg->Get(MsgCountKey::kPraise, &c.praises);
       msg->Get(MsgCountKey::kRead, &c.reads);
     }
+    if (counts_.size() > kMsgCountCapacity + kMsgCountCapacity / kPruneShare) Prune();
     return S_OK;
   }
 
  private:
-  const Counts* Find(UINT64 id) const {
+  const Counts* Use(UINT64 id) {
     auto it = counts_.find(id);
-    return it == counts_.end() ? nullptr : &it->second;
+    if (it == counts_.end()) return nullptr;
+    it->second.used = ++uses_;
+    return &it->second;
   }
 
-  std::map<UINT64, Counts> counts_;
+  // Keeps the counts used last, as many as the capacity.
+  void Prune() {
+    std::vector<UINT64> used;
+    used.reserve(counts_.size());
+    for (const auto& [id, c] : counts_) used.push_back(c.used);
+    const auto cut = used.end() - static_cast<std::ptrdiff_t>(kMsgCountCapacity);
+    std::nth_element(used.begin(), cut, used.end());
+    std::erase_if(counts_, [oldest_kept = *cut](const auto& entry) { return entry.second.used < oldest_kept; });
+  }
+
+  std::unordered_map<UINT64, Counts> counts_;
+  UINT64 uses_ = 0;
 };
 
 }  // namespace
