@@ -552,9 +552,9 @@ void MainWindow::Impl::OpenTagsWindow() {
 void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
-  for (const char16_t* text :
-       {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
-        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, kHotTopics, kRemindTips}) {
+  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople,
+                               PluginWindows::kPersonHall, PluginWindows::kJustLooking, PluginWindows::kAreaService,
+                               PluginWindows::kLists, PluginWindows::kListMembers, kHotTopics, kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -580,6 +580,7 @@ void MainWindow::Impl::ShowMoreMenu() {
       QueryAs<ILWFrame>(more_.get())->GetRect(&at);
       plugin_windows_->ShowListEntry(at.left, at.bottom);
     }
+    if (chosen == PluginWindows::kListMembers) plugin_windows_->OpenListMembers(window_.get());
     if (chosen == kHotTopics) OpenHotTopics();
     if (chosen == kRemindTips) {
       remind_tips_ = !remind_tips_;

@@ -26,6 +26,7 @@ constexpr WORD kReasonHostContact = 1;
 constexpr LONG kListButtonSize = 24;
 constexpr LONG kPageWidth = 520, kPageHeight = 640;
 constexpr LONG kFormWidth = 360, kFormHeight = 250;
+constexpr LONG kMembersFormHeight = 170;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
 const Key<std::u16string> kAreaKeys[] = {Key<std::u16string>{u"strCountry"}, Key<std::u16string>{u"strProvince"},
                                          Key<std::u16string>{u"strCity"}};
@@ -194,11 +195,28 @@ void PluginWindows::ShowListEntry(LONG x, LONG y) {
   list_entry_->ShowAt(x, y);
 }
 
+ILWWindow* PluginWindows::OpenListMembers(ILWWindow* owner) {
+  if (ILWWindow* open = Reuse(list_members_window_)) return open;
+  if (list_members_) list_members_->Close();
+  list_members_ = std::make_unique<ListMembersForm>(core_.get());
+  ComPtr<ILWWindow> window = MakeWindow(owner, kFormWidth, kMembersFormHeight, kListMembers);
+  if (!window) return nullptr;
+  if (!list_members_->Fill(window.get())) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  window->ShowWindow(kShowNormal);
+  list_members_window_ = window;
+  return list_members_window_.get();
+}
+
 void PluginWindows::CloseAll() {
+  if (list_members_) list_members_->Close();
+  list_members_.reset();
   if (area_relay_) lw::ResetRelay(area_relay_.get());
   area_relay_.Reset();
-  for (ComPtr<ILWWindow>* held :
-       {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_, &area_service_}) {
+  for (ComPtr<ILWWindow>* held : {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_,
+                                  &area_service_, &list_members_window_}) {
     if (Reuse(*held)) (*held)->CloseWindow(FALSE);
     held->Reset();
   }

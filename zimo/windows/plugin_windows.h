@@ -4,7 +4,8 @@
 // cards that recommend the user's host contacts who have accounts, each with the
 // plug-in's list button under it, the person hall,
 // the just-looking page, a form that hands the plug-in's area service an area picked
-// in the host, and the user's list entry. Each opens once; asked again, the open one
+// in the host, the user's list entry, and the form that opens the member windows of
+// the user's lists. Each opens once; asked again, the open one
 // comes to the front.
 // UI thread only.
 
@@ -13,6 +14,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/window.h"
 #include "ui/lists/api/list_entry_wnd.h"
+#include "zimo/windows/list_members_form.h"
 
 struct IMVCore;
 
@@ -28,6 +30,7 @@ class PluginWindows {
   static constexpr char16_t kJustLooking[] = u"Just looking";
   static constexpr char16_t kAreaService[] = u"Area service";
   static constexpr char16_t kLists[] = u"My lists";
+  static constexpr const char16_t* kListMembers = ListMembersForm::kTitle;
 
   explicit PluginWindows(IMVCore* core) : core_(core) {}
   ~PluginWindows() { CloseAll(); }
@@ -46,6 +49,8 @@ class PluginWindows {
   ILWWindow* OpenAreaService(ILWWindow* owner);
   /// The user's list entry beside a screen point; made once and kept.
   void ShowListEntry(LONG x, LONG y);
+  /// The form that opens the plug-in's member windows for the user's own lists.
+  ILWWindow* OpenListMembers(ILWWindow* owner);
   void CloseAll();
 
  private:
@@ -57,6 +62,8 @@ class PluginWindows {
   ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, area_service_;
   ComPtr<IUnknown> area_relay_;
   ComPtr<IListEntryWnd> list_entry_;
+  ComPtr<ILWWindow> list_members_window_;
+  std::unique_ptr<ListMembersForm> list_members_;
 };
 
 }  // namespace zimo

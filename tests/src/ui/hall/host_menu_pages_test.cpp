@@ -1,12 +1,16 @@
 // What only the host opens, from its main panel's More menu: the person hall, the
-// just-looking page and the form that hands the area service an area.
+// just-looking page, the form that hands the area service an area, and the form
+// that opens the member windows of the user's own lists.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "platform/lw/api/combo_box.h"
+#include "platform/lw/api/scroll.h"
 #include "server/store/microblog_tables.h"
 #include "src/ui/pages/pages_fixture.h"
+#include "ui/lists/api/list_info_member_wnd.h"
 #include "zimo/windows/plugin_windows.h"
 
 namespace {
@@ -66,6 +70,63 @@ TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheA
   EXPECT_EQ(ui::ShownText(ui::Find(form.get(), u"AreaCodesText").get()),
             u"Codes: \u201cCN\u201d \u201c44\u201d \u201c3\u201d");
   EXPECT_FALSE(ui::Screenshot(form.get(), "area_service_form").isEmpty());
+}
+
+TEST_F(HostMenuPagesTest, TheListMembersFormOpensTheMemberWindowOfAChosenListAndTheOneOverGivenMembers) {
+  constexpr UINT64 kWalks = (UINT64{1} << 32) + 901, kReads = (UINT64{1} << 32) + 902;
+  server::Statement add = db().Prepare("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, ?3)");
+  for (auto [id, name] : {std::pair{kWalks, "Long walks"}, std::pair{kReads, "Good; reads"}}) {
+    add.Reset();
+    add.Bind(1, static_cast<int64_t>(id)).Bind(2, static_cast<int64_t>(kAlice)).Bind(3, QString(name));
+    ASSERT_TRUE(add.Run());
+  }
+  OpenTab();
+  ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kListMembers, With(u"MemberListPick"));
+  ASSERT_TRUE(form);
+  auto pick = QueryAs<ILWComboBox>(ui::Find(form.get(), u"MemberListPick").get());
+  ASSERT_TRUE(pick);
+  auto has = [&](std::u16string_view text) {
+    DWORD n = 0;
+    pick->GetItemCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      std::u16string item;
+      if (SUCCEEDED(pick->GetItemText(i, &item)) && item == text) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(Until([&] { return has(u"Long walks"); })) << "the user's own lists fill the drop-down";
+  EXPECT_TRUE(has(u"Good, reads")) << "a semicolon in a name does not split it";
+  EXPECT_FALSE(ui::Screenshot(form.get(), "host_list_members_form").isEmpty());
+
+  // The list is chosen as a user does, and its member window opens titled by it.
+  ASSERT_TRUE(ui::Click(ui::Find(pick.get(), u"ComboBtn").get()));
+  ComPtr<ILWWindow> popup = ui::WindowWith(u"ComboItems");
+  ASSERT_TRUE(popup);
+  ComPtr<ILWElement> item = ui::FindByText(ui::Find(popup.get(), u"ComboItems").get(), u"Long walks");
+  ASSERT_TRUE(item);
+  QueryAs<ILWScrollView>(ui::Find(popup.get(), u"ComboView").get())->ScrollIntoView(item.get());
+  ui::Idle();
+  ASSERT_TRUE(ui::Click(item.get()));
+  ui::Idle();
+  ASSERT_TRUE(ui::Click(ui::Find(form.get(), u"ManageMembersBtn").get()));
+  ComPtr<ILWWindow> members;
+  ASSERT_TRUE(Until([&] {
+    members = ui::WindowWith(u"RightFrame");
+    std::u16string title;
+    if (members) members->GetTitle(&title);
+    return members && title.find(u"Long walks") != std::u16string::npos;
+  })) << "the member window of the chosen list";
+  members->CloseWindow(FALSE);
+  Settle();
+
+  // The window over given members sends nothing; the form shows how it ended.
+  ASSERT_TRUE(ui::Click(ui::Find(form.get(), u"PickMembersBtn").get()));
+  ComPtr<ILWWindow> picking;
+  ASSERT_TRUE(Until([&] { return (picking = ui::WindowWith(u"RightFrame")) != nullptr; }));
+  ASSERT_TRUE(QueryAs<IListInfoMemberWnd>(picking.get()));
+  ASSERT_TRUE(ui::Click(ui::Find(picking.get(), u"CancelBtn").get()));
+  auto said = ui::Find(form.get(), u"MemberFormText");
+  EXPECT_TRUE(Until([&] { return ui::ShownText(said.get()) == u"The member choice was cancelled."; }));
 }
 
 }  // namespace
