@@ -5,6 +5,7 @@
 // Raises, to the listeners advised on it:
 //   kChannelTabChosen  {"strContent": the tab's text} when the user picks a tab
 //   kChannelTabFolded  {"bHiddenClassify": TRUE folded, FALSE open} on the fold button
+//   kChannelTabListenAll  (no record) on the listen-all button, which shows only when asked for
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/control.h"
@@ -16,6 +17,9 @@ struct IChannelTabCtrl : ILWControl {
   /// One tab a text of `texts` (strings), `selected` pushed; raises nothing.
   /// E_INVALIDARG without texts.
   virtual HRESULT SetItems(IMVArray* texts, DWORD selected) = 0;
+  /// Hides (TRUE, the start) or shows the listen-all button at the row's end.
+  virtual HRESULT SetListenAllHidden(BOOL hidden) = 0;
+  virtual HRESULT EnableListenAll(BOOL enable) = 0;
   /// The text of the pushed tab; empty when none is.
   virtual HRESULT GetSelectedText(std::u16string* out) = 0;
 
@@ -25,5 +29,6 @@ struct IChannelTabCtrl : ILWControl {
 
 inline constexpr DWORD kChannelTabChosen = 0x10001;
 inline constexpr DWORD kChannelTabFolded = 0x10002;
+inline constexpr DWORD kChannelTabListenAll = 0x10003;
 inline constexpr Key<std::u16string> kChannelTabContent{u"strContent"};
 inline constexpr Key<BOOL> kChannelTabHidden{u"bHiddenClassify"};

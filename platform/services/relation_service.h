@@ -22,6 +22,9 @@ struct IHostRelationService : IUnknown {
   /// Blocking also ends the follows between the two users.
   virtual HRESULT Block(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
   virtual HRESULT Unblock(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
+  /// Follows each uin of `uins` (DWORDs); the callback hears once, after the last
+  /// answer, failed when one failed. E_FAIL when none was sent.
+  virtual HRESULT FollowSet(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) = 0;
   /// The callback of the request `cookie` is not called; the change itself still
   /// happens when the server answers. S_FALSE when no such request is waiting.
   virtual HRESULT CancelRequest(DWORD cookie) = 0;

@@ -210,7 +210,8 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   const uint32_t idol_count = Count(request.db, kIdolCountSql, uin, &ok);
   const uint32_t tweets = Count(request.db, kTweetCountSql, uin, &ok);
   const std::vector<WorkEntry> work = WorkEntries(request.db, uin, &ok);
-  ok = ok && follows.ok() && blocked.ok() && work.size() <= kMaxWorkEntries;
+  const std::vector<SchoolEntry> schools = SchoolEntries(request.db, uin, &ok);
+  ok = ok && follows.ok() && blocked.ok() && work.size() <= kMaxWorkEntries && schools.size() <= kMaxWorkEntries;
 
   ByteWriter body;
   body.WriteU32(uin);
@@ -233,6 +234,11 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
     body.WriteU16(entry.id);
     body.WriteU16(entry.enter_year);
     body.WriteU16(entry.left_year);
+  }
+  body.WriteU8(static_cast<uint8_t>(schools.size()));
+  for (const SchoolEntry& entry : schools) {
+    body.WriteU32(entry.school_id);
+    body.WriteU32(entry.college_id);
   }
   if (!ok) {
     reply.WriteU8(kResultStoreFailed);

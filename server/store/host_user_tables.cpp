@@ -24,6 +24,12 @@ const SchemaRegistrar kSchema("host_users", R"sql(
     enter_year INTEGER NOT NULL DEFAULT 0,
     left_year INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (uin, position));
+  CREATE TABLE IF NOT EXISTS school_entries (
+    uin INTEGER NOT NULL,
+    position INTEGER NOT NULL,
+    school_id INTEGER NOT NULL,
+    college_id INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (uin, position));
   CREATE TABLE IF NOT EXISTS contact_flags (
     uin INTEGER NOT NULL,
     type INTEGER NOT NULL,
@@ -58,6 +64,17 @@ std::vector<WorkEntry> WorkEntries(Database& db, uint32_t uin, bool* ok) {
   while (query.Step()) {
     out.push_back({query.ColumnText(0), query.ColumnText(1), static_cast<uint16_t>(query.ColumnInt(2)),
                    static_cast<uint16_t>(query.ColumnInt(3)), static_cast<uint16_t>(query.ColumnInt(4))});
+  }
+  *ok = *ok && query.ok();
+  return out;
+}
+
+std::vector<SchoolEntry> SchoolEntries(Database& db, uint32_t uin, bool* ok) {
+  std::vector<SchoolEntry> out;
+  Statement query = db.Prepare("SELECT school_id, college_id FROM school_entries WHERE uin = ?1 ORDER BY position");
+  query.Bind(1, uin);
+  while (query.Step()) {
+    out.push_back({static_cast<uint32_t>(query.ColumnInt(0)), static_cast<uint32_t>(query.ColumnInt(1))});
   }
   *ok = *ok && query.ok();
   return out;

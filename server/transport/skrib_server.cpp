@@ -2,6 +2,7 @@
 
 #include "server/demo/demo_accounts.h"
 #include "server/demo/demo_channels.h"
+#include "server/demo/demo_finding.h"
 #include "server/demo/demo_lists.h"
 #include "server/demo/demo_music.h"
 #include "server/demo/demo_people.h"
@@ -46,7 +47,8 @@ bool SkribServer::Start(QString& error) {
       (options_.demo_world &&
        (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) || !SeedDemoSearch(db_) ||
         !SeedDemoPictures(db_, files_->pictures()) || !SeedDemoChannels(db_, files_->pictures()) ||
-        !SeedDemoTopics(db_) || !SeedDemoMusic(db_)))) {
+        !SeedDemoTopics(db_) || !SeedDemoMusic(db_) ||
+        !SeedDemoFinding(db_)))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

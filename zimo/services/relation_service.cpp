@@ -52,33 +52,72 @@ class CRelationService final : public com::Object<IHostRelationService> {
   HRESULT Unblock(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) override {
     return Send(kUnblockSub, uin, callback, cookie);
   }
+  HRESULT FollowSet(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) override {
+    if (!uins) return E_INVALIDARG;
+    const DWORD mine = ++last_cookie_;
+    // One answer for the set: after the last follow, failed when any failed.
+    struct SetState {
+      DWORD left = 0;
+      LONG result = CALLBACK_RESULT_SUCCEED;
+    };
+    auto state = std::make_shared<SetState>();
+    waiting_[mine] = ComPtr<IMVCallbackKey>(callback);
+    for (DWORD i = 0; i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      uins->GetAt(i, &uin);
+      if (FAILED(SendOne(kFollowSub, uin, [this, mine, state](LONG result, IMVData* reply) {
+            if (result != CALLBACK_RESULT_SUCCEED) state->result = result;
+            if (--state->left == 0) Answer(mine, state->result, reply);
+          })))
+        continue;
+      ++state->left;
+    }
+    if (state->left == 0) {
+      waiting_.erase(mine);
+      return E_FAIL;
+    }
+    if (cookie) *cookie = mine;
+    return S_OK;
+  }
   HRESULT CancelRequest(DWORD cookie) override { return waiting_.erase(cookie) ? S_OK : S_FALSE; }
 
  private:
   HRESULT Send(WORD sub, DWORD uin, IMVCallbackKey* callback, DWORD* cookie) {
+    const DWORD mine = ++last_cookie_;
+    waiting_[mine] = ComPtr<IMVCallbackKey>(callback);
+    const HRESULT hr = SendOne(sub, uin, [this, mine](LONG result, IMVData* reply) { Answer(mine, result, reply); });
+    if (FAILED(hr)) {
+      waiting_.erase(mine);
+      return hr;
+    }
+    if (cookie) *cookie = mine;
+    return S_OK;
+  }
+
+  // One request to the server; `done` hears its result after the host applied it.
+  HRESULT SendOne(WORD sub, DWORD uin, std::function<void(LONG, IMVData*)> done) {
     const DWORD self = Util::Contact::GetSelfUin();
     if (uin == 0 || uin == self) return E_INVALIDARG;
     ComPtr<ICsCmdService> channel;
     if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return E_FAIL;
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kUin, uin);
-    const DWORD mine = ++last_cookie_;
-    auto sink = com::Make<CHostReplySink>(
-        [this, keep = ComPtr<CRelationService>(this), sub, uin, self, mine](LONG result, IMVData* reply) {
-          if (result == CALLBACK_RESULT_SUCCEED) Apply(sub, uin, self, reply);
-          auto it = waiting_.find(mine);
-          if (it == waiting_.end()) return;
-          ComPtr<IMVCallbackKey> answer = std::move(it->second);
-          waiting_.erase(it);
-          if (answer) answer->OnCallback(result, mine, reply);
-        });
-    waiting_[mine] = ComPtr<IMVCallbackKey>(callback);
-    if (FAILED(channel->SendCmd(request.get(), MakeHostCommandCodec(sub, kRequest, kReply).get(), sink.get()))) {
-      waiting_.erase(mine);
-      return E_FAIL;
-    }
-    if (cookie) *cookie = mine;
-    return S_OK;
+    auto sink = com::Make<CHostReplySink>([this, keep = ComPtr<CRelationService>(this), sub, uin, self,
+                                           done = std::move(done)](LONG result, IMVData* reply) {
+      if (result == CALLBACK_RESULT_SUCCEED) Apply(sub, uin, self, reply);
+      done(result, reply);
+    });
+    return FAILED(channel->SendCmd(request.get(), MakeHostCommandCodec(sub, kRequest, kReply).get(), sink.get()))
+               ? E_FAIL
+               : S_OK;
+  }
+
+  void Answer(DWORD cookie, LONG result, IMVData* reply) {
+    auto it = waiting_.find(cookie);
+    if (it == waiting_.end()) return;
+    ComPtr<IMVCallbackKey> answer = std::move(it->second);
+    waiting_.erase(it);
+    if (answer) answer->OnCallback(result, cookie, reply);
   }
 
   void Apply(WORD sub, DWORD uin, DWORD self, IMVData* reply) {

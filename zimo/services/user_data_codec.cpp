@@ -30,6 +30,10 @@ constexpr codec::Field kWorkEntry[] = {
     codec::Num(u"wEnterCompanyYear", MVT_WORD),
     codec::Num(u"wLeftCompanyYear", MVT_WORD),
 };
+constexpr codec::Field kSchoolEntry[] = {
+    codec::Num(u"dwSchoolId", MVT_DWORD),
+    codec::Num(u"dwCollegeID", MVT_DWORD),
+};
 constexpr codec::Field kProfileReply[] = {
     codec::Num(u"dwUin", MVT_DWORD),
     codec::Str(u"strPersonalIntroduction", Head::kWord),
@@ -51,6 +55,7 @@ constexpr codec::Field kProfileReply[] = {
     codec::Num(u"dwTweetTotalNum", MVT_DWORD),
     codec::Num(u"cRelation", MVT_BYTE),
     codec::Records(u"arrWorkInfo", Head::kByte, kWorkEntry),
+    codec::Records(u"arrSchoolInfo", Head::kByte, kSchoolEntry),
 };
 
 constexpr codec::Field kMaskWordEntry[] = {

@@ -52,6 +52,7 @@ const MaskedFields kProfileFields[] = {
     {0x8, {u"cGender"}},
     {0x10, {u"dwCountry", u"dwProvince", u"dwCity", u"dwZone"}},
     {0x100, {u"strIdentification"}},
+    {0x4000, {u"arrSchoolInfo"}},
     {0x8000, {u"arrWorkInfo"}},
     {0x10000, {u"strEmail"}},
     {0x20000, {u"strHomePage"}},
@@ -210,7 +211,9 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
                           reply->Set(HostUserKey::kUin, uin);
                           reply->Set(kUserInfoFlags, mask);
                         }
-                        if (answer) answer->OnCallback(result, mine, reply);
+                        // A failed fetch answers without a record.
+                        if (answer)
+                          answer->OnCallback(result, mine, result == CALLBACK_RESULT_SUCCEED ? reply : nullptr);
                       });
     if (FAILED(hr)) waiting_->erase(mine);
     if (SUCCEEDED(hr) && cookie) *cookie = mine;

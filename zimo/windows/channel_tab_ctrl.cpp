@@ -18,6 +18,7 @@ constexpr char16_t kLayout[] = u"sysxtml:Zimo\\ChannelTab.xml|ChannelTabCtrl";
 constexpr char16_t kTabStyle[] = u"ChannelTab";
 constexpr char16_t kFoldText[] = u"Hide channels";
 constexpr char16_t kUnfoldText[] = u"Show channels";
+constexpr char16_t kListenAllText[] = u"Follow all";
 
 class ChannelTabCtrl final : public lw::CLWControlImpl<IChannelTabCtrl> {
  public:
@@ -29,6 +30,10 @@ class ChannelTabCtrl final : public lw::CLWControlImpl<IChannelTabCtrl> {
       return E_FAIL;
     fold_->SetText(kFoldText);
     events_.Connect(fold_.get(), ControlEvent::kClick, &ChannelTabCtrl::OnFold);
+    if (lw::FindChildAs(SelfFrame(), u"ListenAllButton", &listen_all_)) {
+      listen_all_->SetText(kListenAllText);
+      events_.Connect(listen_all_.get(), ControlEvent::kClick, &ChannelTabCtrl::OnListenAll);
+    }
     return S_OK;
   }
 
@@ -54,6 +59,14 @@ class ChannelTabCtrl final : public lw::CLWControlImpl<IChannelTabCtrl> {
     return S_OK;
   }
 
+  HRESULT SetListenAllHidden(BOOL hidden) override {
+    if (!listen_all_) return E_FAIL;
+    listen_all_->SetHidden(hidden);
+    SelfFrame()->UpdateLayout();
+    return S_OK;
+  }
+  HRESULT EnableListenAll(BOOL enable) override { return listen_all_ ? listen_all_->Enable(enable) : E_FAIL; }
+
   HRESULT GetSelectedText(std::u16string* out) override {
     if (!out) return E_POINTER;
     out->clear();
@@ -75,6 +88,8 @@ class ChannelTabCtrl final : public lw::CLWControlImpl<IChannelTabCtrl> {
     RaiseEvent(kChannelTabChosen, record.get());
   }
 
+  void OnListenAll(IMVData*) { RaiseEvent(kChannelTabListenAll, nullptr); }
+
   void OnFold(IMVData*) {
     folded_ = !folded_;
     row_->SetHidden(folded_ ? TRUE : FALSE);
@@ -86,7 +101,7 @@ class ChannelTabCtrl final : public lw::CLWControlImpl<IChannelTabCtrl> {
   }
 
   ComPtr<ILWFrame> row_;
-  ComPtr<ILWButton> fold_;
+  ComPtr<ILWButton> fold_, listen_all_;
   std::vector<ComPtr<ILWTabButton>> tabs_;
   bool folded_ = false;
   CControlEventSink<ChannelTabCtrl> events_{this};

@@ -305,6 +305,20 @@ void Idle() {
   }
 }
 
+std::vector<ComPtr<ILWWindow>> TopWindows(REFIID iid) {
+  std::vector<ComPtr<ILWWindow>> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* host = dynamic_cast<lw::HostWidget*>(w);
+    if (!host || !host->node() || !host->isVisible()) continue;
+    ComPtr<IUnknown> outer(host->node()->Outer());
+    void* typed = nullptr;
+    if (FAILED(outer->QueryInterface(iid, &typed)) || !typed) continue;
+    static_cast<IUnknown*>(typed)->Release();
+    found.push_back(QueryAs<ILWWindow>(outer.get()));
+  }
+  return found;
+}
+
 ComPtr<ILWWindow> TopWindow(REFIID iid) {
   ComPtr<ILWWindow> found;
   for (QWidget* w : QApplication::topLevelWidgets()) {

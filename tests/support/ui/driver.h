@@ -74,6 +74,8 @@ void Idle();
 
 /// The last shown, still open window that answers `iid` (a menu, a message box ...).
 ComPtr<ILWWindow> TopWindow(REFIID iid);
+/// Every visible top-level window that answers `iid`.
+std::vector<ComPtr<ILWWindow>> TopWindows(REFIID iid);
 /// The last shown, still open window with an element whose text is `text`.
 ComPtr<ILWWindow> WindowShowing(std::u16string_view text);
 /// The last shown, still open window with an element named `name`.

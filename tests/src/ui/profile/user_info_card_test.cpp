@@ -1,0 +1,143 @@
+// The user information card through the host and the server: a card that loads
+// and shows what the profile holds, the cascade and the limit of ten, the error
+// panel and its retry, the head's large picture, and texts that show as typed.
+
+#include <gtest/gtest.h>
+
+#include "core/roaming/api/roaming_items.h"
+#include "core/users/api/user_api.h"
+#include "platform/lw/api/screens.h"
+#include "platform/services/host_value_service.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "ui/profile/api/user_info_card.h"
+#include "ui/profile/api/user_info_mgr.h"
+
+namespace {
+
+using namespace pages_test;
+
+constexpr uint16_t kHostUsers = 0x0F10, kProfile = 0x0003;
+
+class UserInfoCardTest : public PagesTest {
+ protected:
+  ComPtr<ISkribUserInfoWnd> Open(DWORD uin) {
+    SKUser::API::ShowUserInfoWnd(uin);
+    Settle();
+    ComPtr<ISkribUserInfoWnd> card;
+    Until([&] {
+      for (const auto& window : ui::TopWindows(ISkribUserInfoWnd::kIid)) {
+        auto c = QueryAs<ISkribUserInfoWnd>(window.get());
+        DWORD u = 0;
+        if (c && SUCCEEDED(c->GetUin(&u)) && u == uin) card = c;
+      }
+      return card != nullptr;
+    });
+    if (card) cards_.push_back(card);
+    return card;
+  }
+  static RECT Rect(ISkribUserInfoWnd* card) {
+    RECT r{};
+    card->GetWindowRect(&r);
+    return r;
+  }
+  static bool Shows(ISkribUserInfoWnd* card, const char16_t* name) { return ui::IsShown(ui::Find(card, name).get()); }
+  static std::u16string Text(ISkribUserInfoWnd* card, const char16_t* name) {
+    return ui::ShownText(ui::Find(card, name).get());
+  }
+  std::vector<ComPtr<ISkribUserInfoWnd>> cards_;
+};
+
+TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAndFiveLatestJobs) {
+  Sql("UPDATE profiles SET flag1 = 32769 WHERE uin = 10002");  // famous and a member: one mark, famous
+  for (int year = 1990; year <= 1996; ++year) {
+    server::Statement job = db().Prepare(
+        "INSERT OR REPLACE INTO work_entries (uin, position, company, department, enter_year, left_year) "
+        "VALUES (10002, ?1, ?2, 'Desk', ?3, ?4)");
+    job.Bind(1, year - 1990).Bind(2, QString("Station %1").arg(year)).Bind(3, year).Bind(4, year + 1);
+    ASSERT_TRUE(job.Run());
+  }
+  OpenTab();
+  ComPtr<ISkribUserInfoWnd> card = Open(kBen);
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); })) << "profile and tags arrived";
+  EXPECT_FALSE(Shows(card.get(), u"LoadingPanel"));
+  EXPECT_EQ(Text(card.get(), u"Nick"), u"Ben Cole");
+  EXPECT_TRUE(Shows(card.get(), u"VipFlag"));
+  EXPECT_FALSE(Shows(card.get(), u"ImgStaticMember")) << "one mark: famous before member";
+  EXPECT_EQ(Text(card.get(), u"FansNum"), u"2") << "Alice and Zhang follow Ben";
+  EXPECT_TRUE(Shows(card.get(), u"TagPanel"));
+  EXPECT_NE(Text(card.get(), u"WorkDesc1").find(u"1992-1993"), std::u16string::npos);
+  EXPECT_NE(Text(card.get(), u"WorkDesc5").find(u"Station 1996"), std::u16string::npos);
+  const RECT r = Rect(card.get());
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  EXPECT_NEAR((r.left + r.right) / 2, screen / 2, 40) << "the first card is centred";
+  EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card").isEmpty());
+}
+
+TEST_F(UserInfoCardTest, CardsCascadeTheEleventhIsRefusedAndSwitchingTheTabOffClosesThemAll) {
+  DWORD uins[10];
+  for (int i = 0; i < 10; ++i) {
+    uins[i] = 30100 + i;
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    account.Bind(1, uins[i]).Bind(2, QString("card_%1").arg(i)).Bind(3, QString("Card %1").arg(i));
+    ASSERT_TRUE(account.Run());
+  }
+  OpenTab();
+  ComPtr<ISkribUserInfoWnd> first = Open(uins[0]);
+  ASSERT_TRUE(first);
+  ComPtr<ISkribUserInfoWnd> second = Open(uins[1]);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Rect(second.get()).left, Rect(first.get()).left + 30);
+  EXPECT_EQ(Rect(second.get()).top, Rect(first.get()).top + 30);
+  for (int i = 2; i < 10; ++i) ASSERT_TRUE(Open(uins[i])) << uins[i];
+  auto cards = world.Service<ISkribUserInfoMgr>();
+  ASSERT_TRUE(cards);
+  EXPECT_EQ(cards->ShowUserInfo(kBen), E_FAIL) << "ten are open";
+  EXPECT_EQ(cards->ShowUserInfo(uins[3]), S_OK) << "an open one only comes forward";
+  EXPECT_EQ(reports->Count(u"F9AC7B67-E577-413c-9CD6-5313D9C98E4C"), 12);
+
+  auto options = world.Service<IHostValueService>();
+  ASSERT_TRUE(options);
+  DWORD off = FALSE;
+  ASSERT_EQ(options->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &off), S_OK);
+  Settle();
+  for (auto& card : cards_) {
+    BOOL closed = FALSE;
+    card->IsClosed(&closed);
+    EXPECT_TRUE(closed);
+  }
+  DWORD on = TRUE;
+  options->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &on);
+  EXPECT_EQ(cards->ShowUserInfo(kBen), S_OK) << "all closed: a new one opens";
+}
+
+TEST_F(UserInfoCardTest, AFailedFetchShowsTheErrorPanelAndRetryRecovers) {
+  OpenTab();
+  Settle();
+  world.server().controls().Add({kHostUsers, kProfile, server::ControlAction::kRefuse, 1, 0});
+  ComPtr<ISkribUserInfoWnd> card = Open(kBen);
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ErrorPanel"); }));
+  EXPECT_FALSE(Shows(card.get(), u"LoadingPanel"));
+  EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_error").isEmpty());
+  world.server().controls().Clear();
+  ASSERT_TRUE(ui::Click(ui::Find(card.get(), u"UpdateBtn").get()));
+  EXPECT_EQ(reports->Count(u"500FB74B-EF0B-470e-9EAB-4F205AB1ED5A"), 1);
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
+  EXPECT_FALSE(Shows(card.get(), u"ErrorPanel"));
+}
+
+TEST_F(UserInfoCardTest, ALongNickWithMarkupShowsAsPlainText) {
+  const QString nick = QString("<b>Loud</b>\x07") + QString(2000, QChar('x'));
+  server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (30500, 'loud', ?1)");
+  account.Bind(1, nick);
+  ASSERT_TRUE(account.Run());
+  OpenTab();
+  ComPtr<ISkribUserInfoWnd> card = Open(30500);
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
+  EXPECT_EQ(Text(card.get(), u"Nick").substr(0, 11), u"<b>Loud</b>") << "markup is text";
+  EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_long_nick").isEmpty());
+}
+
+}  // namespace
