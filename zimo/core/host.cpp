@@ -218,7 +218,8 @@ void ZimoHost::InstallServices() {
   ComPtr<IHostNoticeService> notices = MakeNoticeService();
   core->AddHostService(IHostNoticeService::kIid, [notices] { return ComPtr<IUnknown>(notices.get()); });
   core->AddHostService(IFaceService::kIid, [] { return ComPtr<IUnknown>(MakeFaceService().get()); });
-  ComPtr<IUnknown> buddy_groups = MakeBuddyGroups();
+  buddy_file_ = std::make_shared<BuddyFile>(user_dir() + "/buddies.txt");
+  ComPtr<IUnknown> buddy_groups = MakeBuddyGroups(buddy_file_);
   core->AddHostService(IHostBuddyGroups::kIid, [buddy_groups] { return buddy_groups; });
   core->AddHostService(IHostBuddyList::kIid, [buddy_groups] { return buddy_groups; });
   core->AddHostService(IHostGroups::kIid,
@@ -331,7 +332,7 @@ void ZimoHost::InstallServices() {
   InstallGuessComponent(*core);
   InstallMsgOperationService(*core);
   InstallBuddyServices(*core);
-  InstallBuddyInfoService(*core, users.accounts);
+  InstallBuddyInfoService(*core, users.accounts, buddy_file_);
   InstallMsgDataFetchService(*core);
   InstallCommandChannel();
 }

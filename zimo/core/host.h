@@ -14,6 +14,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/types.h"
+#include "zimo/core/buddy_file.h"
 #include "zimo/core/manifest.h"
 #include "zimo/core/plugin_library.h"
 #include "zimo/services/buddy_newest_start.h"
@@ -133,6 +134,7 @@ class ZimoHost {
   std::unique_ptr<PluginLibrary> library_;
   BuddyNewestRefresh newest_;
   std::shared_ptr<ProfileDb> settings_db_, user_data_db_, config_db_, server_config_db_;
+  std::shared_ptr<BuddyFile> buddy_file_;  // the buddy folders and their contacts
   std::function<void()> save_user_data_, save_config_;
   std::function<void()> fetch_login_data_;  // the sign-in snapshot of the user's relations, and the session keys
   std::shared_ptr<int> sign_ins_open_;      // its requests not answered yet

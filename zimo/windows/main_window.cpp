@@ -117,6 +117,8 @@ class MainWindow::Impl {
     if (!group_windows_) group_windows_ = std::make_unique<GroupWindows>(dynamic_cast<CHostCore*>(core_.get()));
     return group_windows_.get();
   }
+  /// The first buddy with (or without) a microblog account; 0 when there is none.
+  DWORD BuddyUin(bool with_account) const;
   void SetBuddies(const std::vector<Buddy>& buddies);
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
@@ -552,9 +554,10 @@ void MainWindow::Impl::OpenTagsWindow() {
 void MainWindow::Impl::ShowMoreMenu() {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !more_) return;
-  for (const char16_t* text : {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople,
-                               PluginWindows::kPersonHall, PluginWindows::kJustLooking, PluginWindows::kAreaService,
-                               PluginWindows::kLists, PluginWindows::kListMembers, kHotTopics, kRemindTips}) {
+  for (const char16_t* text :
+       {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
+        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, PluginWindows::kListMembers,
+        kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -586,6 +589,8 @@ void MainWindow::Impl::ShowMoreMenu() {
       remind_tips_ = !remind_tips_;
       if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);
     }
+    if (chosen == PluginWindows::kInviteFrame) plugin_windows_->OpenInviteFrame(window_.get(), BuddyUin(false));
+    if (chosen == PluginWindows::kFoundUser) plugin_windows_->OpenFoundUser(window_.get(), BuddyUin(true));
     return S_OK;
   });
   menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));
@@ -604,6 +609,18 @@ void MainWindow::Impl::OpenHotTopics() {
 }
 
 // The signed-in user's host contacts, group by group.
+// The mask word and bit of a contact who has opened the microblog.
+constexpr DWORD kHostMicroblogMaskType = 2, kHostMicroblogMaskBit = 18;
+
+DWORD MainWindow::Impl::BuddyUin(bool with_account) const {
+  for (DWORD uin : Util::Contact::UinsOfRType(Util::Contact::kRelationBuddy)) {
+    int on = 0;
+    Util::Contact::IsMaskFlagValid(uin, kHostMicroblogMaskType, kHostMicroblogMaskBit, &on);
+    if ((on != 0) == with_account) return uin;
+  }
+  return 0;
+}
+
 std::vector<DWORD> MainWindow::Impl::BuddyUins() const {
   std::vector<DWORD> out;
   ComPtr<IHostBuddyGroups> groups;

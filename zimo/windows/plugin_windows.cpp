@@ -11,7 +11,9 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/mv_core.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/hall/api/people_pages.h"
 #include "ui/lists/api/list_btn_popup.h"
+#include "ui/profile/api/invite_win.h"
 #include "ui/profile/api/user_recommend.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
@@ -25,6 +27,7 @@ constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
 constexpr LONG kListButtonSize = 24;
 constexpr LONG kPageWidth = 520, kPageHeight = 640;
+constexpr LONG kFrameWidth = 360, kFrameHeight = 80, kFoundUserHeight = 110;
 constexpr LONG kFormWidth = 360, kFormHeight = 250;
 constexpr LONG kMembersFormHeight = 170;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
@@ -133,6 +136,44 @@ ILWWindow* PluginWindows::OpenPage(ILWWindow* owner, REFCLSID clsid, const char1
   return held.get();
 }
 
+ILWWindow* PluginWindows::OpenInviteFrame(ILWWindow* owner, DWORD uin) {
+  if (ILWWindow* open = Reuse(invite_frame_)) return open;
+  ComPtr<ILWControl> frame;
+  if (!core_ || FAILED(core_->CreateInstance(CLSID_InvitePageFrame, ILWControl::kIid, frame.PutVoid())) || !frame)
+    return nullptr;
+  ComPtr<ILWWindow> window = MakeWindow(owner, kFrameWidth, kFrameHeight, kInviteFrame);
+  if (!window) return nullptr;
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  init->SetAs(u"dwParamUin", uin);
+  if (FAILED(frame->OnCreate(window.get(), init.get()))) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  window->ShowWindow(kShowNormal);
+  invite_frame_ = window;
+  return invite_frame_.get();
+}
+
+ILWWindow* PluginWindows::OpenFoundUser(ILWWindow* owner, DWORD uin) {
+  if (ILWWindow* open = Reuse(found_user_)) return open;
+  ComPtr<ISkribFoundUserItem> item;
+  if (!core_ || FAILED(core_->CreateInstance(CLSID_FoundUserItem, ISkribFoundUserItem::kIid, item.PutVoid())) || !item)
+    return nullptr;
+  ComPtr<ILWWindow> window = MakeWindow(owner, kFrameWidth, kFoundUserHeight, kFoundUser);
+  if (!window) return nullptr;
+  if (FAILED(item->OnCreate(window.get(), nullptr))) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->SetAs(u"dwUin", uin);
+  record->SetAs(u"strFrom", std::u16string(u"Your Zimo buddy"));
+  item->SetData(record.get());
+  window->ShowWindow(kShowNormal);
+  found_user_ = window;
+  return found_user_.get();
+}
+
 ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   if (ILWWindow* open = Reuse(area_service_)) return open;
   ComPtr<IGeographyAreaService> service;
@@ -216,7 +257,7 @@ void PluginWindows::CloseAll() {
   if (area_relay_) lw::ResetRelay(area_relay_.get());
   area_relay_.Reset();
   for (ComPtr<ILWWindow>* held : {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_,
-                                  &area_service_, &list_members_window_}) {
+                                  &area_service_, &list_members_window_, &invite_frame_, &found_user_}) {
     if (Reuse(*held)) (*held)->CloseWindow(FALSE);
     held->Reset();
   }

@@ -31,6 +31,8 @@ class PluginWindows {
   static constexpr char16_t kAreaService[] = u"Area service";
   static constexpr char16_t kLists[] = u"My lists";
   static constexpr const char16_t* kListMembers = ListMembersForm::kTitle;
+  static constexpr char16_t kInviteFrame[] = u"Invite a contact";
+  static constexpr char16_t kFoundUser[] = u"Found user";
 
   explicit PluginWindows(IMVCore* core) : core_(core) {}
   ~PluginWindows() { CloseAll(); }
@@ -51,6 +53,10 @@ class PluginWindows {
   void ShowListEntry(LONG x, LONG y);
   /// The form that opens the plug-in's member windows for the user's own lists.
   ILWWindow* OpenListMembers(ILWWindow* owner);
+  /// The one-contact invitation frame for `uin`, a contact without a microblog account.
+  ILWWindow* OpenInviteFrame(ILWWindow* owner, DWORD uin);
+  /// A found-user item showing `uin`, a contact with an account.
+  ILWWindow* OpenFoundUser(ILWWindow* owner, DWORD uin);
   void CloseAll();
 
  private:
@@ -59,7 +65,8 @@ class PluginWindows {
   ILWWindow* OpenFrame(ILWWindow* owner, REFCLSID frame_class, const char16_t* title, ComPtr<ILWWindow>& held);
 
   ComPtr<IMVCore> core_;
-  ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, area_service_;
+  ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, area_service_, invite_frame_,
+      found_user_;
   ComPtr<IUnknown> area_relay_;
   ComPtr<IListEntryWnd> list_entry_;
   ComPtr<ILWWindow> list_members_window_;

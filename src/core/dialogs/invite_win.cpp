@@ -2,11 +2,13 @@
 #include "core/api/core.h"
 #include "core/dialogs/api/host_dialogs.h"
 #include "platform/lw/api/frame.h"
+#include "platform/taskline/dead_queue.h"
 
 namespace {
 
 constexpr DWORD kOrdinaryPicker = 0;
 constexpr DWORD kOpenFillsSlot = 0;
+constexpr DWORD kCleanupPriority = 102;
 
 // The one invitation window that this opener made, while it is open.
 InviteWinSlot& Slot() {
@@ -29,6 +31,14 @@ void ShowInviteWin(ILWFrame* parent, SkribSelectBuddyWin::SkribSelectBuddyWinTyp
   if (!window) return;
   window->SetInstanceSlot(&slot);
   window->Open(parent, kOpenFillsSlot, data);
+  // The slot lets go of the window when the plug-in stops, whatever became of it.
+  if (slot.window)
+    Util::Misc::AddToDeadQueue(
+        [] {
+          Slot().window.Reset();
+          Slot().second.Reset();
+        },
+        kCleanupPriority);
 }
 
 }  // namespace SKCommon::API

@@ -104,12 +104,9 @@ class CLists final : public Service<ISkribListMgr> {
   HRESULT ClearUserListCount(DWORD, DWORD) override { return E_NOTIMPL; }
 };
 
-// An invitation window: a popup that fills the opener's slot while it is open.
+// An invitation window that fills the opener's slot while it is open.
 class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
-  CInviteWin() : lw::CLWWindowImpl<ISkribInviteWin>(ILWPopupWindow::kIid) {}
-  HRESULT PopupAt(LONG x, LONG y) override { return Popup() ? Popup()->PopupAt(x, y) : E_FAIL; }
-  HRESULT SetAutoHide(BOOL on) override { return Popup() ? Popup()->SetAutoHide(on) : E_FAIL; }
   HRESULT SetInstanceSlot(InviteWinSlot* slot) override {
     if (slot) slot_ = slot;
     return S_OK;
@@ -137,7 +134,6 @@ class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
    private:
     CInviteWin* owner_;
   };
-  ComPtr<ILWPopupWindow> Popup() { return QueryAs<ILWPopupWindow>(inner()); }
   InviteWinSlot* slot_ = nullptr;
   ComPtr<Gone> gone_ = com::Make<Gone>(this);
 };

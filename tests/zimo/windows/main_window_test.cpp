@@ -270,10 +270,10 @@ TEST(BuddyFile, ANewProfileOfTheDemoAccountStartsWithTheDemoWorldsBuddies) {
   const std::string user = dir.path().toStdString();
   ASSERT_TRUE(zimo::SeedDemoBuddies(user, zimo::kDefaultUin));
   const auto buddies = zimo::ReadBuddyFile(user + "/buddies.txt");
-  ASSERT_EQ(buddies.size(), 12u);
+  ASSERT_EQ(buddies.size(), 15u);
   EXPECT_EQ(buddies.front().name, u"Ben Cole");
   EXPECT_EQ(buddies.back().name, u"Hannah Webb");
-  EXPECT_EQ(std::count_if(buddies.begin(), buddies.end(), [](const zimo::Buddy& b) { return b.online; }), 6);
+  EXPECT_EQ(std::count_if(buddies.begin(), buddies.end(), [](const zimo::Buddy& b) { return b.online; }), 8);
 
   // The user's own list stays as it is.
   QFile own(QString::fromStdString(user + "/buddies.txt"));

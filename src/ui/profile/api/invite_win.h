@@ -3,7 +3,8 @@
 // open at a time and its opener finds it through the slot.
 
 #include "platform/com/com_ptr.h"
-#include "platform/lw/api/popup.h"
+#include "platform/lw/api/control.h"
+#include "platform/lw/api/window.h"
 
 struct IMVData;
 
@@ -15,8 +16,8 @@ struct InviteWinSlot {
   ComPtr<IUnknown> second;
 };
 
-struct ISkribInviteWin : ILWPopupWindow {
-  using Parent = ILWPopupWindow;
+struct ISkribInviteWin : ILWWindow {
+  using Parent = ILWWindow;
   static constexpr GUID kIid = "5421983D-AA0F-4D54-9409-B45DAFD1B716"_guid;
 
   /// Remembers where the opener keeps the open window; null changes nothing.
@@ -28,3 +29,15 @@ struct ISkribInviteWin : ILWPopupWindow {
  protected:
   ~ISkribInviteWin() = default;
 };
+
+/// The frame that invites one contact; the host makes it by its class id with
+/// {"dwParamUin": the contact} and embeds it.
+struct ISkribInvitePageFrame : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "F4B46733-B8AE-4DFE-81BA-43F2C2E3DB88"_guid;
+
+ protected:
+  ~ISkribInvitePageFrame() = default;
+};
+
+inline constexpr CLSID CLSID_InvitePageFrame = "F4D18B90-AA2E-4D2F-8C59-6CBF9123CF3D"_guid;

@@ -43,9 +43,6 @@ class CPages final : public com::Object<ISkribPageEvt> {
 // The invitation window, which the host provides: it counts how often it was opened.
 class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
-  CInviteWin() : lw::CLWWindowImpl<ISkribInviteWin>(ILWPopupWindow::kIid) {}
-  HRESULT PopupAt(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT SetAutoHide(BOOL) override { return E_NOTIMPL; }
   HRESULT SetInstanceSlot(InviteWinSlot*) override { return S_OK; }
   HRESULT Open(ILWFrame*, DWORD, IMVData*) override {
     ++opened;

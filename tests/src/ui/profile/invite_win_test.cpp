@@ -1,0 +1,149 @@
+// The invitation window through the host and the server: the buddy folders without
+// the contacts who use the microblog, the search by number, name and spell code,
+// many picks sent in batches, and what closing with picks asks.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/api/settings.h"
+#include "core/dialogs/api/host_dialogs.h"
+#include "platform/lw/api/combo_box.h"
+#include "platform/lw/api/edit.h"
+#include "platform/lw/api/item_rows.h"
+#include "platform/services/contact.h"
+#include "src/ui/pages/pages_fixture.h"
+#include "ui/profile/api/invite_win.h"
+#include "zimo/core/host.h"
+
+namespace {
+
+using namespace pages_test;
+
+constexpr uint16_t kInviteCommand = 0x163, kInviteSub = 0xf7ec;
+
+class InviteWinTest : public PagesTest {
+ protected:
+  // The user's buddy file: `strangers` contacts without an account in "Friends", after two who use the microblog.
+  void WriteBuddies(int strangers) {
+    QString text = "Friends|Ben Cole||1|10002\nFriends|张伟||1|10005\n";
+    for (int i = 1; i <= strangers; ++i)
+      text += QString("Friends|%1||%2|%3\n")
+                  .arg(i == 1 ? QString::fromUtf16(u"张三丰") : QString("Stranger %1").arg(i))
+                  .arg(i % 2)
+                  .arg(40000 + i);
+    text += "Family|Grace Liu||1|20201\n";
+    QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+  }
+  // The host learns which buddies use the microblog when the user signs in: after the demo users are in.
+  void SignInAgain() { world.Restart(); }
+  ComPtr<ILWWindow> OpenInvite() {
+    SKCommon::API::ShowInviteWin(nullptr, SkribSelectBuddyWin::SkribSelectBuddyWinType{0}, nullptr);
+    Settle();
+    return ui::TopWindow(ISkribInviteWin::kIid);
+  }
+  template <class I>
+  static ComPtr<I> Child(ILWWindow* w, const char16_t* name) {
+    return QueryAs<I>(ui::Find(w, name).get());
+  }
+  static DWORD Rows(ILWWindow* w, const char16_t* list) {
+    DWORD n = 0;
+    if (auto l = Child<ILWListCtrl>(w, list)) l->GetRowCount(&n);
+    return n;
+  }
+  int Requests() { return world.server().commands().RequestCount(kInviteCommand, kInviteSub); }
+};
+
+TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberNameAndSpellCode) {
+  SignInAgain();
+  OpenTab();
+  WriteBuddies(12);
+  ComPtr<ILWWindow> w = OpenInvite();
+  ASSERT_TRUE(w);
+  auto combo = Child<ILWComboBox>(w.get(), u"comboGroup");
+  ASSERT_TRUE(combo);
+  std::u16string first;
+  combo->GetItemText(1, &first);
+  EXPECT_EQ(first, u"Friends(12)") << "the two who use the microblog are not counted";
+  EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window").isEmpty());
+
+  auto edit = ui::Find(w.get(), u"edtKey");
+  for (const auto& [typed, found] :
+       {std::pair{"40005", u"Stranger 5(40005)"}, std::pair{"stranger 1", u"Stranger 10(40010)"},
+        std::pair{"zhangsan", u"张三丰(40001)"}}) {
+    Child<ILWEdit>(w.get(), u"edtKey")->SetText(u"");
+    Settle();
+    ASSERT_TRUE(ui::Type(edit.get(), typed));
+    world.Advance(std::chrono::milliseconds(5));
+    Settle();
+    bool shown = false;
+    auto list = Child<ILWListCtrl>(w.get(), u"LeftList");
+    for (DWORD i = 0; i < Rows(w.get(), u"LeftList"); ++i) {
+      std::u16string text;
+      list->GetRowText(i, &text);
+      shown = shown || text == found;
+    }
+    EXPECT_TRUE(shown) << typed;
+  }
+  EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window_search").isEmpty());
+  w->CloseWindow(FALSE);
+  Settle();
+}
+
+TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatches) {
+  SignInAgain();
+  OpenTab();
+  WriteBuddies(200);
+  ComPtr<ILWWindow> w = OpenInvite();
+  ASSERT_TRUE(w);
+  // A click on the folder selects it and fills it; Add takes all of its contacts.
+  ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"tree").get(), QPoint(60, 14)));
+  Settle();
+  ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"btnAdd").get()));
+  Settle();
+  ASSERT_EQ(Rows(w.get(), u"RightList"), 200u);
+  EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window_picked").isEmpty());
+  const int before = Requests();
+  SKCommon::API::SetSettingBool(u"cInviteResultTipFlag", TRUE);  // the host's result dialog is tried elsewhere
+  ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"btnOK").get()));
+  ASSERT_TRUE(Until([&] { return Requests() == before + 3; })) << Requests() - before;
+  server::Statement sent = db().Prepare("SELECT COUNT(*), MIN(kind), MAX(kind) FROM invitations WHERE uin = 10001");
+  ASSERT_TRUE(sent.Step());
+  EXPECT_EQ(sent.ColumnInt(0), 200);
+  EXPECT_EQ(sent.ColumnInt(1), 3);
+  EXPECT_EQ(sent.ColumnInt(2), 3);
+}
+
+TEST_F(InviteWinTest, ClosingWithPicksAsksAndOfflineTheInvitationWarnsAndStays) {
+  SignInAgain();
+  OpenTab();
+  WriteBuddies(3);
+  ComPtr<ILWWindow> w = OpenInvite();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(ui::Type(ui::Find(w.get(), u"edtKey").get(), "Stranger 2"));
+  world.Advance(std::chrono::milliseconds(5));
+  Settle();
+  ASSERT_TRUE(ui::Key(ui::Find(w.get(), u"edtKey").get(), Qt::Key_Return));
+  Settle();
+  ASSERT_EQ(Rows(w.get(), u"RightList"), 1u);
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOffline);
+  const int before = Requests();
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"btnOK").get()));
+  Settle();
+  EXPECT_EQ(Requests(), before) << "offline nothing is sent";
+  BOOL closed = TRUE;
+  w->IsClosed(&closed);
+  EXPECT_FALSE(closed) << "the window stays";
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
+  ui::Later([] { ui::AnswerDialog(u"No"); });
+  w->CloseWindow(FALSE);
+  Settle();
+  w->IsClosed(&closed);
+  EXPECT_TRUE(closed) << "No closes without inviting";
+  EXPECT_EQ(Requests(), before);
+}
+
+}  // namespace
