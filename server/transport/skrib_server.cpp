@@ -47,8 +47,7 @@ bool SkribServer::Start(QString& error) {
       (options_.demo_world &&
        (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) || !SeedDemoSearch(db_) ||
         !SeedDemoPictures(db_, files_->pictures()) || !SeedDemoChannels(db_, files_->pictures()) ||
-        !SeedDemoTopics(db_) || !SeedDemoMusic(db_) ||
-        !SeedDemoFinding(db_)))) {
+        !SeedDemoTopics(db_) || !SeedDemoMusic(db_) || !SeedDemoFinding(db_)))) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

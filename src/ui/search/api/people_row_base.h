@@ -82,8 +82,6 @@ inline bool Same(IUnknown* a, IUnknown* b) {
   return x && x.get() == y.get();
 }
 
-
-
 template <class Own, class I>
 class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
  public:
