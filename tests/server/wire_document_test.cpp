@@ -188,6 +188,7 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
     profile.Text16();
     profile.Bytes(6);
   }
+  for (uint8_t schools = profile.U8(); schools > 0; --schools) profile.Bytes(4 + 4);
   EXPECT_TRUE(profile.whole());
 
   // 4 and 5: follow and unfollow, each answered with the idols and blocked users afterwards.

@@ -1,6 +1,7 @@
 #include "zimo/services/buddy_groups.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,15 @@ namespace zimo {
 
 namespace {
 
-constexpr BYTE kOnlyGroup = 0;
+constexpr char16_t kRestGroup[] = u"My buddies";
 constexpr DWORD kStatusAway = 40;
 inline constexpr Key<BYTE> kGroupId{u"cGroupId"};
 inline constexpr Key<std::u16string> kName{u"strName"};
 inline constexpr Key<std::u16string> kFolderName{u"strFolderName"};
 
-// The groups of the buddy file, in the order they first appear, when the file names
-// its buddies' uins; otherwise one group of every buddy the host learnt at sign-in.
+// The groups of the buddy file, then one group of the buddies learnt at sign-in that
+// the file does not place. Read afresh on every call, so that an edited file or a new
+// sign-in shows at once.
 class CBuddyGroups final : public com::Object<IHostBuddyGroups, IHostBuddyList> {
  public:
   explicit CBuddyGroups(std::shared_ptr<BuddyFile> file) : file_(std::move(file)) {}
@@ -26,7 +28,7 @@ class CBuddyGroups final : public com::Object<IHostBuddyGroups, IHostBuddyList> 
   HRESULT GetGroupIds(DWORD, IMVArray** ids) override {
     if (!ids) return E_POINTER;
     ComPtr<IMVArray> out = Util::Data::CreateMVArray();
-    const std::vector<std::u16string> groups = Groups();
+    const std::vector<Group> groups = Groups();
     for (size_t i = 0; i < groups.size(); ++i) out->Append(static_cast<BYTE>(i));
     *ids = out.Detach();
     return S_OK;
@@ -34,27 +36,21 @@ class CBuddyGroups final : public com::Object<IHostBuddyGroups, IHostBuddyList> 
   HRESULT GetGroup(BYTE id, IMVData** group) override {
     if (!group) return E_POINTER;
     *group = nullptr;
-    const std::vector<std::u16string> groups = Groups();
+    const std::vector<Group> groups = Groups();
     if (id >= groups.size()) return E_FAIL;
     ComPtr<IMVData> out = Util::Data::CreateMVData();
     out->Set(kGroupId, id);
-    out->Set(kName, groups[id]);
-    out->Set(kFolderName, groups[id]);
+    out->Set(kName, groups[id].name);
+    out->Set(kFolderName, groups[id].name);
     *group = out.Detach();
     return S_OK;
   }
   HRESULT GetBuddiesOfGroup(BYTE group, IMVArray** uins) override {
     if (!uins) return E_POINTER;
     *uins = nullptr;
-    const std::vector<std::u16string> groups = Groups();
+    std::vector<Group> groups = Groups();
     if (group >= groups.size()) return E_FAIL;
-    std::vector<DWORD> found;
-    if (FromFile()) {
-      for (const BuddyLine& line : file_->Lines())
-        if (line.uin && line.group == groups[group]) found.push_back(line.uin);
-    } else {
-      found = Util::Contact::UinsOfRType(Util::Contact::kRelationBuddy);
-    }
+    std::vector<DWORD>& found = groups[group].uins;
     std::sort(found.begin(), found.end());
     ComPtr<IMVArray> out = Util::Data::CreateMVArray();
     for (DWORD uin : found) out->Append(uin);
@@ -63,22 +59,30 @@ class CBuddyGroups final : public com::Object<IHostBuddyGroups, IHostBuddyList> 
   }
 
  private:
-  bool FromFile() {
-    if (!file_) return false;
-    const auto& lines = file_->Lines();
-    return std::any_of(lines.begin(), lines.end(), [](const BuddyLine& l) { return l.uin != 0; });
-  }
+  struct Group {
+    std::u16string name;
+    std::vector<DWORD> uins;
+  };
 
-  // The buddies of the file are the host's buddies, present as the file says.
-  std::vector<std::u16string> Groups() {
-    if (!FromFile()) return {u"My buddies"};
-    std::vector<std::u16string> groups;
-    for (const BuddyLine& line : file_->Lines()) {
-      if (!line.uin) continue;
-      if (std::find(groups.begin(), groups.end(), line.group) == groups.end()) groups.push_back(line.group);
-      if (!Util::Contact::IsBuddy(line.uin)) Util::Contact::SetRType(line.uin, Util::Contact::kRelationBuddy);
-      Util::Contact::SetStatus(line.uin, line.online ? Util::Contact::kStatusOnline : kStatusAway);
+  // The file's buddies become the host's, present as the file says; a group the file
+  // names only buddies without a uin for is no group of the host.
+  std::vector<Group> Groups() {
+    std::vector<Group> groups;
+    std::set<DWORD> placed;
+    if (file_) {
+      for (const BuddyLine& line : file_->Lines()) {
+        if (!line.uin || !placed.insert(line.uin).second) continue;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == line.group; });
+        if (it == groups.end()) it = groups.insert(groups.end(), Group{line.group, {}});
+        it->uins.push_back(line.uin);
+        if (!Util::Contact::IsBuddy(line.uin)) Util::Contact::SetRType(line.uin, Util::Contact::kRelationBuddy);
+        Util::Contact::SetStatus(line.uin, line.online ? Util::Contact::kStatusOnline : kStatusAway);
+      }
     }
+    Group rest{kRestGroup, {}};
+    for (DWORD uin : Util::Contact::UinsOfRType(Util::Contact::kRelationBuddy))
+      if (!placed.count(uin)) rest.uins.push_back(uin);
+    if (groups.empty() || !rest.uins.empty()) groups.push_back(std::move(rest));
     return groups;
   }
 

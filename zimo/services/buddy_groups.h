@@ -1,7 +1,8 @@
 #pragma once
-// The buddy list's groups: those of the buddy file (zimo/core/buddy_file.h) when it
-// names its buddies' uins; otherwise every buddy the host learnt at sign-in stands in
-// one group, id 0, "My buddies".
+// The buddy list's groups. The host's buddies are those it learnt at sign-in together
+// with those the buddy file (zimo/core/buddy_file.h) names by uin: the file's groups
+// come first, in the order the file first names them, and the buddies the file does not
+// place stand in one more group, "My buddies" (the only one when the file names no uin).
 
 #include <memory>
 

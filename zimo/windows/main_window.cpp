@@ -608,7 +608,6 @@ void MainWindow::Impl::OpenHotTopics() {
       [](ISkribPageEvt* pages) { pages->UpdateSkribPage(ESKPAGE_HOTTOPIC, 0, TRUE, nullptr); });
 }
 
-// The signed-in user's host contacts, group by group.
 // The mask word and bit of a contact who has opened the microblog.
 constexpr DWORD kHostMicroblogMaskType = 2, kHostMicroblogMaskBit = 18;
 
@@ -621,6 +620,7 @@ DWORD MainWindow::Impl::BuddyUin(bool with_account) const {
   return 0;
 }
 
+// The signed-in user's host contacts, group by group.
 std::vector<DWORD> MainWindow::Impl::BuddyUins() const {
   std::vector<DWORD> out;
   ComPtr<IHostBuddyGroups> groups;

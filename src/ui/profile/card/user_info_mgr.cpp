@@ -46,8 +46,10 @@ class CSkribUserInfoMgr final : public Service<ISkribUserInfoMgr> {
     AdvConfig::API::RegisterExtension(GUID_NULL, items, 1, config_.get());
     return S_OK;
   }
+  // The cards are the plug-in's windows: none outlives it.
   HRESULT OnExit() override {
     AdvConfig::API::RemoveExtension(config_.get());
+    CloseAll();
     return S_OK;
   }
 
@@ -104,16 +106,21 @@ class CSkribUserInfoMgr final : public Service<ISkribUserInfoMgr> {
     return S_OK;
   }
 
-  // Switched off: every card closes, the smallest uin first.
+  // Switched off: every card closes.
   HRESULT OnConfigChanged(WORD id, const void* value) {
     if (id != kShowPanelItem || !value || *static_cast<const BOOL*>(value) != FALSE) return S_OK;
+    CloseAll();
+    return S_OK;
+  }
+
+  // The smallest uin first.
+  void CloseAll() {
     while (!cards_.empty()) {
       const size_t before = cards_.size();
       ComPtr<ISkribUserInfoCardObject> card = cards_.begin()->second;
       card->Close();
       if (cards_.size() == before) cards_.erase(cards_.begin());  // a card that told nothing goes all the same
     }
-    return S_OK;
   }
 
   std::map<DWORD, ComPtr<ISkribUserInfoCardObject>> cards_;

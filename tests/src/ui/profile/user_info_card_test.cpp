@@ -109,6 +109,14 @@ TEST_F(UserInfoCardTest, CardsCascadeTheEleventhIsRefusedAndSwitchingTheTabOffCl
   DWORD on = TRUE;
   options->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &on);
   EXPECT_EQ(cards->ShowUserInfo(kBen), S_OK) << "all closed: a new one opens";
+  ComPtr<ISkribUserInfoWnd> left = Open(kBen);
+  ASSERT_TRUE(left);
+  panel.reset();
+  world.StopHost();
+  ui::Idle();
+  BOOL closed = FALSE;
+  left->IsClosed(&closed);
+  EXPECT_TRUE(closed) << "no card outlives the plug-in";
 }
 
 TEST_F(UserInfoCardTest, AFailedFetchShowsTheErrorPanelAndRetryRecovers) {
