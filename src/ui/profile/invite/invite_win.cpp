@@ -281,12 +281,20 @@ class CSkribInviteWin final
     Rebuild();
   }
 
-  bool Matches(DWORD uin, const std::u16string& key) {
+  // What a key is looked for in: the number, the name and its spell code, upper case. Made once a
+  // contact and window, as the logic's names are.
+  const std::vector<std::u16string>& SearchTexts(DWORD uin) {
+    auto found = search_texts_.find(uin);
+    if (found != search_texts_.end()) return found->second;
     std::u16string name;
     logic_->GetContactName(uin, &name);
     const std::u16string spell = Upper(
         Util::Convert::GBKToUnicode(Util::Py::MakeSpellCode(Util::Convert::UnicodeToGBK(name), Util::Py::kSpellFull)));
-    for (const std::u16string& candidate : {Decimal(uin), Upper(name), spell})
+    return search_texts_.emplace(uin, std::vector<std::u16string>{Decimal(uin), Upper(name), spell}).first->second;
+  }
+
+  bool Matches(DWORD uin, const std::u16string& key) {
+    for (const std::u16string& candidate : SearchTexts(uin))
       if (candidate.find(key) != std::u16string::npos) return true;
     return false;
   }
@@ -608,6 +616,7 @@ class CSkribInviteWin final
     timer_.Erase();
     events_.DisconnectAll();
     logic_.Reset();
+    search_texts_.clear();
     if (slot_) {
       slot_->window.Reset();
       slot_->second.Reset();
@@ -651,6 +660,7 @@ class CSkribInviteWin final
 
   InviteWinSlot* slot_ = nullptr;
   ComPtr<ISkribInviteWinLogicMgr> logic_;
+  std::map<DWORD, std::vector<std::u16string>> search_texts_;
   ComPtr<IMVData> init_;
   DWORD type_ = kInviteWindow;
   bool confirmed_ = false, refilling_ = false, filling_combo_ = false;
