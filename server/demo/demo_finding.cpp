@@ -51,8 +51,7 @@ bool SeedSchool(Database& db, uint32_t school, uint32_t base, int mates, const c
 
 bool SeedDemoFinding(Database& db) {
   Transaction transaction(db);
-  if (!SeedFamous(db) ||
-      !SeedSchool(db, kDemoFirstSchool, kDemoFirstSchoolBase, kDemoFirstSchoolMates, "Riverside Classmate") ||
+  if (!SeedFamous(db) || !SeedSchool(db, kDemoFirstSchool, kDemoFirstSchoolBase, kDemoFirstSchoolMates, "Classmate") ||
       !SeedSchool(db, kDemoSecondSchool, kDemoSecondSchoolBase, kDemoSecondSchoolMates, "Campus Friend"))
     return false;
   const QString own =

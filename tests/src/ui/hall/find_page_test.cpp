@@ -106,12 +106,12 @@ TEST_F(FindPageTest, ASchoolOfFortyFiveGivesThreePagesThenTheNextSchoolFollows) 
   ASSERT_TRUE(Until([&] { return FailText().find(u"not named your school") != std::u16string::npos; }));
   ASSERT_TRUE(Pushed(u"ZimoFriendTabButton"));
   ASSERT_TRUE(Pushed(u"SameSchoolTabButton"));
-  ASSERT_TRUE(Until([&] { return Shown("Riverside Classmate", 45) == 15; }));
+  ASSERT_TRUE(Until([&] { return Shown("Classmate", 45) == 15; }));
   for (int page = 2; page <= 3; ++page) {
     ASSERT_TRUE(Next(u"PageNavigationSameshcool"));
     ASSERT_TRUE(Until([&] {
       return ui::IsShown(
-          ui::FindByText(FindPage().get(), QString("Riverside Classmate %1").arg(page * 15).toStdU16String()).get());
+          ui::FindByText(FindPage().get(), QString("Classmate %1").arg(page * 15).toStdU16String()).get());
     })) << "page "
         << page;
   }
@@ -119,7 +119,7 @@ TEST_F(FindPageTest, ASchoolOfFortyFiveGivesThreePagesThenTheNextSchoolFollows) 
   Shot("find_page_school");
   ASSERT_TRUE(Next(u"PageNavigationSameshcool"));
   ASSERT_TRUE(Until([&] { return Shown("Campus Friend", 46) == 15; })) << "the second school follows on page 4";
-  EXPECT_EQ(Shown("Riverside Classmate", 45), 0);
+  EXPECT_EQ(Shown("Classmate", 45), 0);
 }
 
 TEST_F(FindPageTest, WithoutASchoolTheTabSaysSoWithItsLink) {

@@ -6,10 +6,13 @@
 
 #include "core/api/page_evt.h"
 #include "core/api/settings.h"
+#include "core/users/api/user_api.h"
 #include "platform/lw/api/button.h"
+#include "platform/services/picture_viewer.h"
 #include "server/demo/demo_finding.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/people_pages.h"
+#include "ui/profile/api/user_info_card.h"
 
 namespace {
 
@@ -38,6 +41,30 @@ class PeoplePageTest : public PagesTest {
     for (int i = 1; i <= upto; ++i)
       if (Showing(QString("%1 %2").arg(prefix).arg(i))) ++n;
     return n;
+  }
+  // Chooses `entry` of the menu a right click on the row of `nick` opens.
+  void ChooseInRowMenu(const char16_t* nick, const char16_t* entry) {
+    auto row = ui::FindByText(PeoplePage().get(), nick);
+    ASSERT_TRUE(row) << "the row shows";
+    ui::Later([entry] { EXPECT_TRUE(ui::ChooseMenuItem(entry)) << "the menu offers it"; });
+    ASSERT_TRUE(ui::RightClick(row.get()));
+    Settle();
+  }
+  // The picture the host's viewer shows now.
+  std::u16string Viewed() {
+    auto viewer = world.Service<IHostPictureViewer>();
+    ComPtr<IHostPictureViewerWindow> window;
+    if (!viewer || FAILED(viewer->GetWindow(window.Put())) || !window) return {};
+    CMVBSTR path;
+    UINT64 msg = 0;
+    DWORD index = 0;
+    window->GetShown(&path, &msg, &index);
+    return path.get() ? std::u16string(path.get()) : std::u16string();
+  }
+  bool Blocked(DWORD uin) {
+    server::Statement block = db().Prepare("SELECT COUNT(*) FROM blocks WHERE uin = 10001 AND blocked_uin = ?1");
+    block.Bind(1, uin);
+    return block.Step() && block.ColumnInt(0) == 1;
   }
   bool Enabled(const char16_t* name) {
     auto frame = QueryAs<ILWFrame>(ui::Find(PeoplePage().get(), name).get());
@@ -98,6 +125,28 @@ TEST_F(PeoplePageTest, TheCheckBoxShowsTheNewestBroadcastsAndIsKept) {
   ASSERT_TRUE(Until([&] { return Showing("Ben's newest broadcast on air"); }));
   EXPECT_TRUE(SKCommon::API::GetSettingBool(u"bZimoFriendCheck", FALSE));
   Shot("people_page_newest");
+}
+
+TEST_F(PeoplePageTest, ARowsMenuBlocksAndUnblocksAndOpensTheCardAndTheLargeHead) {
+  OpenTab();
+  OpenPeoplePage();
+  ASSERT_TRUE(Until([&] { return Showing("Ben Cole"); }));
+  ChooseInRowMenu(u"Ben Cole", u"BlockUser");
+  ASSERT_TRUE(Until([&] { return Blocked(kBen); })) << "the server holds the block";
+  EXPECT_TRUE(SKUser::API::IsMyBlock(kBen));
+  ChooseInRowMenu(u"Ben Cole", u"BlockUser");
+  ASSERT_TRUE(Until([&] { return !Blocked(kBen); })) << "a blocked user's entry unblocks";
+
+  ChooseInRowMenu(u"Ben Cole", u"ViewUserInfo");
+  ComPtr<ILWWindow> card;
+  ASSERT_TRUE(Until([&] { return (card = ui::TopWindow(ISkribUserInfoWnd::kIid)) != nullptr; })) << "the card opened";
+  EXPECT_EQ(reports->Count(u"1F0C7A37-56D8-48b7-B1DD-0943953C9BC0"), 1);
+  card->CloseWindow(FALSE);
+  Settle();
+
+  ChooseInRowMenu(u"Ben Cole", u"ViewSrcHead");
+  ASSERT_TRUE(Until([&] { return !Viewed().empty(); })) << "the large head opened";
+  EXPECT_NE(Viewed().find(u"SkribHead"), std::u16string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/profile/api/invite_win.h"
 #include "zimo/core/host.h"
+#include "zimo/windows/plugin_windows.h"
 
 namespace {
 
@@ -25,13 +26,15 @@ constexpr uint16_t kInviteCommand = 0x163, kInviteSub = 0xf7ec;
 class InviteWinTest : public PagesTest {
  protected:
   // The user's buddy file: `strangers` contacts without an account in "Friends", after two who use the microblog.
-  void WriteBuddies(int strangers) {
+  void WriteBuddies(int strangers, bool last_first = false) {
     QString text = "Friends|Ben Cole||1|10002\nFriends|张伟||1|10005\n";
-    for (int i = 1; i <= strangers; ++i)
+    for (int n = 1; n <= strangers; ++n) {
+      const int i = last_first ? strangers + 1 - n : n;
       text += QString("Friends|%1||%2|%3\n")
                   .arg(i == 1 ? QString::fromUtf16(u"张三丰") : QString("Stranger %1").arg(i))
                   .arg(i % 2)
                   .arg(40000 + i);
+    }
     text += "Family|Grace Liu||1|20201\n";
     QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -54,6 +57,21 @@ class InviteWinTest : public PagesTest {
     return n;
   }
   int Requests() { return world.server().commands().RequestCount(kInviteCommand, kInviteSub); }
+  // Chooses `entry` of the host's More menu and waits for a window with a child `part`.
+  ComPtr<ILWWindow> FromMoreMenu(const char16_t* entry, std::u16string_view part) {
+    auto more = Find(u"MoreBtn");
+    if (!more) return nullptr;
+    ui::Later([entry] { ui::ChooseMenuItem(entry); });
+    ui::Click(more.get());
+    ComPtr<ILWWindow> window;
+    return Until([&] { return (window = ui::WindowWith(part)) != nullptr; }) ? window : nullptr;
+  }
+  // How many invitations the server holds, and the largest uin among them.
+  std::pair<int, int> Sent() {
+    server::Statement sent = db().Prepare("SELECT COUNT(*), MAX(recipient_uin) FROM invitations WHERE uin = 10001");
+    if (!sent.Step()) return {-1, -1};
+    return {static_cast<int>(sent.ColumnInt(0)), static_cast<int>(sent.ColumnInt(1))};
+  }
 };
 
 TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberNameAndSpellCode) {
@@ -92,10 +110,10 @@ TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberN
   Settle();
 }
 
-TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatches) {
+TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatchesInAscendingOrder) {
   SignInAgain();
   OpenTab();
-  WriteBuddies(200);
+  WriteBuddies(200, true);
   ComPtr<ILWWindow> w = OpenInvite();
   ASSERT_TRUE(w);
   // A click on the folder selects it and fills it; Add takes all of its contacts.
@@ -107,13 +125,43 @@ TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatches) {
   EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window_picked").isEmpty());
   const int before = Requests();
   SKCommon::API::SetSettingBool(u"cInviteResultTipFlag", TRUE);  // the host's result dialog is tried elsewhere
+  // The first answer waits, so that the first batch can be seen alone.
+  world.server().controls().Add({kInviteCommand, kInviteSub, server::ControlAction::kDelay, 1500, 1});
   ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"btnOK").get()));
+  ASSERT_TRUE(Until([&] { return Requests() == before + 1; }));
+  EXPECT_EQ(Sent(), (std::pair{80, 40080})) << "the 80 smallest uins first, though the file lists them last";
   ASSERT_TRUE(Until([&] { return Requests() == before + 3; })) << Requests() - before;
-  server::Statement sent = db().Prepare("SELECT COUNT(*), MIN(kind), MAX(kind) FROM invitations WHERE uin = 10001");
+  EXPECT_EQ(Sent(), (std::pair{200, 40200}));
+  server::Statement sent = db().Prepare(
+      "SELECT COUNT(*) FROM invitations a WHERE uin = 10001 AND EXISTS "
+      "(SELECT 1 FROM invitations b WHERE b.uin = 10001 AND b.rowid > a.rowid AND b.recipient_uin < a.recipient_uin)");
   ASSERT_TRUE(sent.Step());
-  EXPECT_EQ(sent.ColumnInt(0), 200);
+  EXPECT_EQ(sent.ColumnInt(0), 0) << "none stored after a larger uin";
+  server::Statement flags = db().Prepare("SELECT MIN(kind), MAX(kind) FROM invitations WHERE uin = 10001");
+  ASSERT_TRUE(flags.Step());
+  EXPECT_EQ(flags.ColumnInt(0), 3);
+  EXPECT_EQ(flags.ColumnInt(1), 3);
+}
+
+TEST_F(InviteWinTest, TheHostsInvitationFrameInvitesTheContactItIsGiven) {
+  SignInAgain();
+  OpenTab();
+  ComPtr<ILWWindow> frame = FromMoreMenu(zimo::PluginWindows::kInviteFrame, u"InviteButton");
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(ui::Screenshot(frame.get(), "invite_frame").isEmpty());
+  SKCommon::API::SetSettingBool(u"cInviteResultTipFlag", TRUE);
+  ASSERT_TRUE(ui::Click(ui::Find(frame.get(), u"InviteButton").get()));
+  ASSERT_TRUE(Until([&] { return Requests() == 1; }));
+  Settle();
+  server::Statement sent = db().Prepare("SELECT recipient_uin, kind FROM invitations WHERE uin = 10001");
+  ASSERT_TRUE(sent.Step());
+  int flag = 0;
+  Util::Contact::IsMaskFlagValid(static_cast<DWORD>(sent.ColumnInt(0)), 2, 18, &flag);
+  EXPECT_EQ(flag, 0) << "the host's buddy without the microblog's mark, the frame's dwParamUin";
   EXPECT_EQ(sent.ColumnInt(1), 3);
-  EXPECT_EQ(sent.ColumnInt(2), 3);
+  EXPECT_FALSE(sent.Step()) << "one contact only";
+  frame->CloseWindow(FALSE);
+  Settle();
 }
 
 TEST_F(InviteWinTest, ClosingWithPicksAsksAndOfflineTheInvitationWarnsAndStays) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "core/roaming/api/roaming_items.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/screens.h"
 #include "platform/services/host_value_service.h"
+#include "server/handlers/head_pictures.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/profile/api/user_info_card.h"
 #include "ui/profile/api/user_info_mgr.h"
@@ -146,6 +149,30 @@ TEST_F(UserInfoCardTest, ALongNickWithMarkupShowsAsPlainText) {
   ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
   EXPECT_EQ(Text(card.get(), u"Nick").substr(0, 11), u"<b>Loud</b>") << "markup is text";
   EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_long_nick").isEmpty());
+}
+
+TEST_F(UserInfoCardTest, AHeadPictureThatIsNoPictureShowsTheDefaultHead) {
+  for (DWORD uin : {30600u, 30601u}) {
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, 'Same')");
+    account.Bind(1, uin).Bind(2, QString("same_%1").arg(uin));
+    ASSERT_TRUE(account.Run());
+  }
+  ASSERT_TRUE(server::StoreHeadPicture(db(), 30601, QByteArray("these bytes are no picture at all"), "image/png"));
+  OpenTab();
+  ComPtr<ISkribUserInfoWnd> plain_card = Open(30600), broken_card = Open(30601);
+  ASSERT_TRUE(plain_card && broken_card);
+  ASSERT_TRUE(
+      Until([&] { return Shows(plain_card.get(), u"ScrollPanel") && Shows(broken_card.get(), u"ScrollPanel"); }));
+  world.Advance(std::chrono::seconds(2));  // the picture's download has ended
+  Settle();
+  // The head of a card, as drawn: where the layout puts it.
+  auto head = [](ISkribUserInfoWnd* card, const char* shot) {
+    return QImage(ui::Screenshot(card, shot)).copy(16, 16, 100, 100);
+  };
+  const QImage plain = head(plain_card.get(), "user_info_card_default_head");
+  const QImage broken = head(broken_card.get(), "user_info_card_broken_head");
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(broken, plain) << "drawn as the default head";
 }
 
 }  // namespace
