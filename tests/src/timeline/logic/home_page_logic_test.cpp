@@ -180,6 +180,7 @@ TEST_F(HomeLogicTest, NewHomeCountsUpdateTheShownHomePageAndNoCountsReadRead) {
   SKCommon::API::SetSettingDWord(u"nSkribSelectedPage", 1);
   ComPtr<ISkribMsgPageLogic> home = NewHome();
   PushCounts({{kCountHomeNew, 0}, {kCountMySent, 0}});
+  ASSERT_TRUE(world_.RunUntil([&] { return !page_->recv_states.empty(); }));
   EXPECT_EQ(page_->recv_states, std::vector<DWORD>{Skrib::MsgPage::ENEWRECVMSG_READ});
   PushCounts({{kCountHomeNew, 3}});
   EXPECT_EQ(page_->recv_states.back(), DWORD{Skrib::MsgPage::ENEWRECVMSG_UNREAD});
