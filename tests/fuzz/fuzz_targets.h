@@ -24,6 +24,10 @@ int ConfigXml(const uint8_t* data, std::size_t size);
 int UploadReply(const uint8_t* data, std::size_t size);
 /// A byte stream arriving at the server's command port.
 int ServerRequests(const uint8_t* data, std::size_t size);
+/// Three UTF-16 texts (country, province, city) cut by the unit 0xFFFF.
+int Places(const uint8_t* data, std::size_t size);
+/// A caller's address and a page's start address, UTF-16 cut by the unit 0xFFFF.
+int PageOrigins(const uint8_t* data, std::size_t size);
 
 struct Target {
   std::string_view name;
@@ -31,8 +35,14 @@ struct Target {
 };
 
 inline constexpr Target kTargets[] = {
-    {"reply_codecs", ReplyCodecs}, {"saved_records", SavedRecords}, {"text_parser", TextParser},
-    {"config_xml", ConfigXml},     {"upload_reply", UploadReply},   {"server_requests", ServerRequests},
+    {"reply_codecs", ReplyCodecs},
+    {"saved_records", SavedRecords},
+    {"text_parser", TextParser},
+    {"config_xml", ConfigXml},
+    {"upload_reply", UploadReply},
+    {"server_requests", ServerRequests},
+    {"places", Places},
+    {"page_origins", PageOrigins},
 };
 
 /// Sends logs nowhere, once a process: the fuzzed code logs every refusal.
