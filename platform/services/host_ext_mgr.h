@@ -62,6 +62,17 @@ inline constexpr GUID kBuddyFlagConsumer = "4F1254BC-4363-4566-83B7-8F496C55A5CE
 inline constexpr GUID kBuddyMenu = "0E180D0C-BF92-46AA-B8AE-2463F66610F5"_guid;
 /// Entries of the contact list's menu.
 inline constexpr GUID kContactListMenu = "C5B624FE-9778-45FB-9CFE-212FB603BA28"_guid;
+/// The icon in a chat window's title (GetControl; context "dwUin", "CFType").
+inline constexpr GUID kChatTitleFlag = "CC79F667-A36A-4ECD-B796-484EA47F954A"_guid;
+/// Entries of a chat window's menus: its input box, its message area, a picture in
+/// either (GetData, OnCommand; chat_frame_ext.h names the context's fields).
+inline constexpr GUID kChatInputMenu = "8CF772FA-2E34-4726-9E5C-8BD53B0E700B"_guid;
+inline constexpr GUID kChatShowMenu = "9425B752-9732-4066-8F6D-D9C9CD7D0488"_guid;
+inline constexpr GUID kChatPictureMenu = "99D445D7-6F8D-4F57-AA3D-36BCF6B31F0C"_guid;
+/// The signature-sync control of a chat window's tool row (GetControl).
+inline constexpr GUID kChatSyncSig = "B1778EF8-5CDD-4B8C-87DD-3B14198E8474"_guid;
+/// The state report of a control that is a manager itself (IHostStateReport).
+inline constexpr GUID kStateReport = "329695C4-D194-4E59-8C4F-E4C4C86B040C"_guid;
 }  // namespace HostExtPoint
 
 /// The point of the microblog tab of the host's main panel.

@@ -1,6 +1,7 @@
 #pragma once
 // An input manager stand-in for tests of what opens the broadcast window: it keeps
-// each text it is asked to broadcast and opens no other window.
+// each text it is asked to broadcast, and the pictures of those that bring some, and
+// opens no other window.
 
 #include <string>
 #include <vector>
@@ -12,8 +13,15 @@ namespace support {
 
 class CBroadcastRecorder final : public Service<ISkribInputMgr> {
  public:
-  HRESULT Broadcast(LPCWSTR text, IMVArray*, IMVData*) override {
+  HRESULT Broadcast(LPCWSTR text, IMVArray* images, IMVData*) override {
     texts.emplace_back(text ? text : u"");
+    if (images) {
+      std::vector<std::u16string>& paths = pictures.emplace_back();
+      for (DWORD i = 0; i < images->GetCount(); ++i) {
+        std::u16string path;
+        if (images->GetAt(i, &path)) paths.push_back(path);
+      }
+    }
     return S_OK;
   }
   HRESULT ReBroadcast(UINT64) override { return E_NOTIMPL; }
@@ -28,6 +36,7 @@ class CBroadcastRecorder final : public Service<ISkribInputMgr> {
   HRESULT PrivateWnd(UINT64, LPCWSTR) override { return E_NOTIMPL; }
 
   std::vector<std::u16string> texts;
+  std::vector<std::vector<std::u16string>> pictures;
 };
 
 }  // namespace support

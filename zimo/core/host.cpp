@@ -34,6 +34,7 @@
 #include "zimo/services/buddy_info_service.h"
 #include "zimo/services/buddy_newest_start.h"
 #include "zimo/services/buddy_services.h"
+#include "zimo/services/chat_frames.h"
 #include "zimo/services/chat_sessions.h"
 #include "zimo/services/chat_settings.h"
 #include "zimo/services/contact_cache.h"
@@ -271,6 +272,7 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostCountsService::kIid,
                        [core, listeners] { return ComPtr<IUnknown>(MakeHostCounts(core, listeners).get()); });
   InstallChatSessions(*core);
+  InstallChatFrames(*core);
   core->AddHostService(IHostControlBits::kIid,
                        [listeners] { return ComPtr<IUnknown>(MakeControlBits(listeners).get()); });
   std::shared_ptr<ProfileDb> server_config = server_config_db_;

@@ -4,6 +4,7 @@
 
 #include "platform/com/class_factory.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/services/chat_frame_ext.h"
 #include "platform/services/folder_registry.h"
 #include "platform/services/plugin_info.h"
 #include "platform/services/route_service.h"
@@ -201,8 +202,9 @@ HRESULT CHostCore::GetExtensionPoint(REFIID listener, IHostExtensionPoint** out)
 
 HRESULT CHostCore::RegisterExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* object) {
   if (stopping_) return E_UNEXPECTED;
-  // A route listener's parameter is its filter record; every other one is flags.
-  if (listener == IHostRouteListener::kIid)
+  // A route listener's and a chat window's content listener's parameter is a filter
+  // record; every other one is flags.
+  if (listener == IHostRouteListener::kIid || listener == IChatFrameContentEvt::kIid)
     return extensions_.Register(listener, filter, 0, object, reinterpret_cast<IMVData*>(param));
   return extensions_.Register(listener, filter, static_cast<DWORD>(param), object);
 }

@@ -1,6 +1,7 @@
 #include "zimo/windows/buddy_menu.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -29,10 +30,21 @@ struct Entry {
   ComPtr<IHostUIExtension> object;
 };
 
-void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initializer_list<const GUID*> points) {
+constexpr char16_t kChatItem[] = u"chat";
+
+void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initializer_list<const GUID*> points,
+              std::function<void()> open_chat = {}) {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!core || !menu) return;
   std::vector<Entry> entries;
+  if (open_chat) {
+    ComPtr<ILWMenuItem> item;
+    if (SUCCEEDED(menu->CreateItem(item.Put())) && item) {
+      item->SetName(kChatItem);
+      item->SetText(u"Send a message");
+      menu->AppendItem(item.get());
+    }
+  }
   for (const GUID* point : points) {
     const size_t before = entries.size();
     core->managers().Each<IHostUIExtension>(*point, [&](IHostUIExtension* object) {
@@ -45,7 +57,7 @@ void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initiali
       ComPtr<ILWMenuItem> item;
       if (FAILED(menu->CreateItem(item.Put())) || !item) return;
       const std::u16string name = u"entry" + std::u16string(1, static_cast<char16_t>(u'a' + entries.size()));
-      if (entries.size() == before && before > 0) menu->AppendSeparator();
+      if (entries.size() == before && (before > 0 || open_chat)) menu->AppendSeparator();
       item->SetName(name);
       item->SetText(text);
       item->SetIcon(entry->Value(kTexture));
@@ -53,10 +65,11 @@ void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initiali
       entries.push_back({name, text, object});
     });
   }
-  if (entries.empty()) return;
-  auto relay =
-      lw::MakeControlEventRelay([entries, context = ComPtr<IMVData>(context)](DWORD, ILWElement*, IMVData* record) {
+  if (entries.empty() && !open_chat) return;
+  auto relay = lw::MakeControlEventRelay(
+      [entries, context = ComPtr<IMVData>(context), open_chat](DWORD, ILWElement*, IMVData* record) {
         const std::u16string chosen = record ? record->Value(Key<std::u16string>{lw::menu_event::kName}) : u"";
+        if (chosen == kChatItem) open_chat();
         for (const Entry& e : entries) {
           if (e.name == chosen) e.object->OnCommand(0, 0, 0, context.get());
         }
@@ -70,12 +83,13 @@ void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initiali
 
 }  // namespace
 
-void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin) {
+void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin, std::function<void()> open_chat) {
   if (!uin) return;
   ComPtr<IMVData> context = Util::Data::CreateMVData();
   context->Set(kUin, uin);
   context->Set(kDiscuss, false);
-  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu});
+  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu},
+           std::move(open_chat));
 }
 
 void ShowGroupMemberMenu(CHostCore* core, ILWWindow* owner, DWORD uin, DWORD group_id) {

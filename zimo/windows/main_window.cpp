@@ -49,6 +49,7 @@
 #include "zimo/windows/contact_card.h"
 #include "zimo/windows/group_window.h"
 #include "zimo/windows/mini_card.h"
+#include "zimo/windows/chat_window.h"
 #include "zimo/windows/music_place.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
@@ -162,7 +163,8 @@ class MainWindow::Impl {
   void Notify(HRESULT (IActivePageEvt::*call)(BSTR), std::u16string_view page);
   ComPtr<ILWElement> Load(const char16_t* ref, ILWElement* parent);
   void Listen(IUnknown* control, std::function<void()> fn);
-  void ListenRightClick(ILWFrame* row, DWORD uin);
+  void ListenRightClick(ILWFrame* row, DWORD uin, const std::u16string& name);
+  void OpenChat(DWORD uin, const std::u16string& name);
   void ListenCard(ILWFrame* row, const Buddy& buddy);
   void NotifyPointerLeft();
 
@@ -185,6 +187,7 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<BuddyFlags> flags_;
+  std::unique_ptr<ChatWindows> chats_;
 
  private:
   ComPtr<ILWFrameListener> pointer_left_;
@@ -329,13 +332,17 @@ ComPtr<ILWElement> MainWindow::Impl::Load(const char16_t* ref, ILWElement* paren
   return ComPtr<ILWElement>::Adopt(made);
 }
 
-// A buddy's row offers the extensions' entries for him on a right click.
-void MainWindow::Impl::ListenRightClick(ILWFrame* row, DWORD uin) {
+// A buddy's row opens the chat with him on a double click, and offers the chat and
+// the extensions' entries for him on a right click.
+void MainWindow::Impl::ListenRightClick(ILWFrame* row, DWORD uin, const std::u16string& name) {
   auto host = QueryAs<ILWListenerHost>(row);
   if (!host) return;
-  auto relay = lw::MakeFrameRelay([this, uin](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+  auto relay = lw::MakeFrameRelay([this, uin, name](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
     if (event && event->id == FrameEvent::kRightClick) {
-      ShowBuddyMenu(dynamic_cast<CHostCore*>(core_.get()), window_.get(), uin);
+      ShowBuddyMenu(dynamic_cast<CHostCore*>(core_.get()), window_.get(), uin,
+                    [this, uin, name] { OpenChat(uin, name); });
+    } else if (event && event->id == FrameEvent::kDoubleClick) {
+      OpenChat(uin, name);
     }
     return S_OK;
   });
@@ -369,6 +376,11 @@ void MainWindow::Impl::ListenCard(ILWFrame* row, const Buddy& buddy) {
   });
   host->AddListener(relay.get());
   row_relays_.push_back(relay);
+}
+
+void MainWindow::Impl::OpenChat(DWORD uin, const std::u16string& name) {
+  if (!chats_) chats_ = std::make_unique<ChatWindows>(dynamic_cast<CHostCore*>(core_.get()));
+  chats_->Open(uin, name);
 }
 
 void MainWindow::Impl::Listen(IUnknown* control, std::function<void()> fn) {
@@ -715,7 +727,7 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
         r->SetToolTip(b.name);
         if (b.uin) Util::Contact::SetPublicName(b.uin, b.name);
         flags_->Attach(b.uin, r, b.signature);
-        if (b.uin) ListenRightClick(r, b.uin);
+        if (b.uin) ListenRightClick(r, b.uin, b.name);
         if (b.uin) ListenCard(r, b);
       }
     }
@@ -959,6 +971,7 @@ void MainWindow::Impl::Close() {
   }
   for (auto& r : relays_) lw::ResetRelay(r.get());
   relays_.clear();
+  chats_.reset();
   flags_.reset();
   for (auto& r : row_relays_) lw::ResetRelay(r.get());
   row_relays_.clear();
@@ -1015,6 +1028,7 @@ BuddyFlags* MainWindow::buddy_flags() const { return impl_->flags_.get(); }
 GroupWindows* MainWindow::group_windows() { return impl_->Groups(); }
 MiniCard* MainWindow::mini_card() const { return impl_->mini_card_.get(); }
 ContactCard* MainWindow::contact_card() const { return impl_->contact_card_.get(); }
+ChatWindows* MainWindow::chat_windows() const { return impl_->chats_.get(); }
 ILWWindow* MainWindow::settings_window() const { return impl_->settings_ ? impl_->settings_->window() : nullptr; }
 
 bool MainWindow::SaveScreenshot(const std::string& file, std::string* error) {

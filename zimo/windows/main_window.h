@@ -27,6 +27,7 @@ class BuddyFlags;
 class GroupWindows;
 class MiniCard;
 class ContactCard;
+class ChatWindows;
 
 struct Buddy {
   std::u16string group;
@@ -92,6 +93,8 @@ class MainWindow {
   MiniCard* mini_card() const;
   /// The personal card a mini card's name opened last, or null.
   ContactCard* contact_card() const;
+  /// The chat windows opened from the buddy list (a buddy's double click or menu), or null before the first.
+  ChatWindows* chat_windows() const;
   /// The settings window its button opened last, or null.
   ILWWindow* settings_window() const;
 

@@ -58,6 +58,7 @@ enum LWEditMessage : UINT {
   kMsgCanPaste = 0x432,
   kMsgGetSel = 0x434,
   kMsgSetTextMode = 0x459,
+  kMsgGetOleInterface = 0x43C,
 };
 
 /// The selection as kMsgGetSel gives it.
@@ -101,7 +102,8 @@ struct ILWRichEdit : ILWEdit {
   virtual HRESULT GetLineHeight(LONG* out) = 0;
   /// The classic edit messages by number, for callers written against them:
   /// kMsgCut, kMsgCopy, kMsgPaste, kMsgCanPaste (*result 1 or 0), kMsgGetSel (lparam
-  /// points to an LWCharRange), kMsgSetTextMode (accepted, nothing changes). E_NOTIMPL for others.
+  /// points to an LWCharRange), kMsgSetTextMode (accepted, nothing changes),
+  /// kMsgGetOleInterface (lparam points to an ILWRichEditOle*, given a reference). E_NOTIMPL for others.
   virtual HRESULT SendEditMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) = 0;
   /// Gives [start, end) the format (end -1 = to the end) and leaves the selection where
   /// it is; S_FALSE when the stretch has it already (nothing changes then).
@@ -139,4 +141,17 @@ struct ILWRichEditFace : IUnknown {
 
  protected:
   ~ILWRichEditFace() = default;
+};
+
+/// The embedded objects of a rich edit, by character position.
+struct ILWRichEditOle : IUnknown {
+  static constexpr GUID kIid = "7E2B9C41-0D63-4A8F-B15E-3C9A6D2F8E07"_guid;
+  /// The object of the face or picture at `position`; S_FALSE and null when there is none.
+  virtual HRESULT GetObject(LONG position, IUnknown** out) = 0;
+  /// Replaces the selection with an embedded picture (one unit, as a face) that shows
+  /// `image` and holds `object` while it stays in the text; E_INVALIDARG without an image.
+  virtual HRESULT InsertObject(std::u16string_view image, IUnknown* object) = 0;
+
+ protected:
+  ~ILWRichEditOle() = default;
 };

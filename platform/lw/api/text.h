@@ -59,3 +59,32 @@ struct ILWImageStatic : ILWControl {
  protected:
   ~ILWImageStatic() = default;
 };
+
+/// Told of a click on an ILWFrameImage: the control, 0, and the record it was created with.
+struct ILWFrameImageClick : IUnknown {
+  static constexpr GUID kIid = "B0D2E7A4-6C18-4F39-8E5D-92A41C7F03B6"_guid;
+  virtual HRESULT OnFrameImageClick(ILWElement* sender, DWORD reserved, IMVData* record) = 0;
+
+ protected:
+  ~ILWFrameImageClick() = default;
+};
+
+/// A picture made of frames: once created (OnCreate with a record it keeps), it shows
+/// its first frame and plays the rest once, 100 ms each, resting on the last. A click
+/// calls the click callback and raises ControlEvent::kClick.
+struct ILWFrameImage : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "5EA2C2AF-E9D8-4258-84C5-20AF24595A83"_guid;
+
+  /// Appends a frame (a skin reference or a file); a missing image logs and fails.
+  virtual HRESULT AddImage(std::u16string_view image) = 0;
+  virtual HRESULT SetClickCallback(ILWFrameImageClick* callback) = 0;
+  virtual HRESULT GetFrameCount(DWORD* out) = 0;
+  /// The frame on screen now, counted from 0.
+  virtual HRESULT GetShownFrame(DWORD* out) = 0;
+  /// The image reference of frame `index`.
+  virtual HRESULT GetFrameImage(DWORD index, std::u16string* out) = 0;
+
+ protected:
+  ~ILWFrameImage() = default;
+};

@@ -42,7 +42,7 @@ Qt::KeyboardModifiers QtMods(DWORD m) {
   return q;
 }
 
-class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
+class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, public ILWRichEditOle {
  public:
   RichEditNode() {
     Node::SetTabStop(TRUE);  // an edit is a tab stop until told otherwise
@@ -263,6 +263,14 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
       }
       case kMsgSetTextMode:
         break;
+      case kMsgGetOleInterface: {
+        auto** ole = reinterpret_cast<ILWRichEditOle**>(lparam);
+        if (!ole) return E_POINTER;
+        *ole = static_cast<ILWRichEditOle*>(this);
+        AddRef();
+        r = 1;
+        break;
+      }
       default:
         return E_NOTIMPL;
     }
@@ -286,6 +294,20 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     if (it == faces_.end()) return S_FALSE;
     return it->second.CopyTo(out);
   }
+  HRESULT InsertObject(std::u16string_view image, IUnknown* object) override {
+    if (image.empty()) return E_INVALIDARG;
+    ComPtr<IUnknown> hold(Outer());
+    // A picture is a face of its own number past the face table's.
+    const int face = kPictureFaces + static_cast<int>(pictures_.size());
+    pictures_[face] = std::u16string(image);
+    pending_object_ = object;
+    engine_.InsertFace(face);
+    pending_object_.Reset();
+    return S_OK;
+  }
+
+  // ILWRichEditOle
+  HRESULT GetObject(LONG position, IUnknown** out) override { return GetFaceObject(position, out); }
 
   HRESULT ApplyAttribute(const QString& key, const QString& v) override {
     bool b = false;
@@ -486,6 +508,10 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
     return TRUE;
   }
   int MakeFaceObject(int face) {
+    if (pending_object_) {
+      faces_[++next_tag_] = pending_object_;
+      return next_tag_;
+    }
     if (!factory_) return 0;
     ComPtr<IUnknown> obj;
     if (FAILED(factory_->CreateFace(face, obj.Put())) || !obj) return 0;
@@ -504,7 +530,11 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
   }
   QImage FaceImage(int face, int size) {
     std::u16string ref;
-    if (!images_ || images_->GetFaceImage(face, &ref) != S_OK || ref.empty()) return {};
+    if (auto picture = pictures_.find(face); picture != pictures_.end()) {
+      ref = picture->second;
+    } else if (!images_ || images_->GetFaceImage(face, &ref) != S_OK || ref.empty()) {
+      return {};
+    }
     skin::SkinImage img;
     if (!img.Load(ToQ(ref), 2.0)) return {};
     return img.Image().scaled(size * 2, size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -516,6 +546,9 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
   ComPtr<ILWFaceImages> images_;
   ComPtr<ILWFaceFactory> factory_;
   std::map<int, ComPtr<IUnknown>> faces_;  // tag -> object of a face in the text
+  static constexpr int kPictureFaces = 0x10000;
+  std::map<int, std::u16string> pictures_;  // face number -> image of an embedded picture
+  ComPtr<IUnknown> pending_object_;         // the object of the picture being inserted
   int next_tag_ = 0;
   mutable int scroll_y_ = 0;
   DWORD max_len_ = 0;
@@ -533,6 +566,10 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace {
   bool QueryExtra(REFIID iid, void** out) override {
     if (iid == ILWRichEditFace::kIid) {
       *out = static_cast<ILWRichEditFace*>(this);
+      return true;
+    }
+    if (iid == ILWRichEditOle::kIid) {
+      *out = static_cast<ILWRichEditOle*>(this);
       return true;
     }
     return Kind<ILWRichEdit>::QueryExtra(iid, out);

@@ -39,6 +39,11 @@ struct IBuddySkribInfoMgr : ISkribService {
   virtual HRESULT GetNewestMsgList(IMVArray* uins, IMVArray** msgs, DWORD place) = 0;
   /// The picture URLs of the place's newest message; E_FAIL without message or picture.
   virtual HRESULT GetNewestMsgPicUrls(DWORD uin, IMVArray** urls, DWORD place) = 0;
+  /// The picture shown for a picture URL of a newest message: S_OK with the cached
+  /// picture (or the stand-in of a forbidden or unviewable one), S_FALSE with the
+  /// default picture while its download runs (ISkribBuddyNewestEvt's
+  /// OnImagePreviewDownloadComplete tells its arrival); E_FAIL without the picture service.
+  virtual HRESULT GetImagePreviewPath(BSTR url, BSTR* path, DWORD reserved) = 0;
   /// The source text of the place's newest message.
   virtual HRESULT GetNewestMsgSource(DWORD uin, BSTR* text, DWORD place) = 0;
   virtual HRESULT SetLastShowInBuddyTime(DWORD uin, DWORD time) = 0;

@@ -5,9 +5,12 @@
 
 #include "host/api/buddy_skrib_info_mgr.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "core/api/environment.h"
 #include "core/api/log.h"
@@ -17,11 +20,15 @@
 #include "core/lookups/api/lookups.h"
 #include "data/api/msg_query.h"
 #include "data/config/api/common_csc_mgr.h"
+#include "host/api/chat_frame_ctrl.h"
 #include "host/buddies/load_friend_msg_task.h"
 #include "host/buddies/newest_places.h"
+#include "media/api/image_helper.h"
+#include "media/api/image_mgr.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/users/cs_0xf7e1.h"
 #include "platform/os/clock.h"
+#include "platform/services/chat_frame_ext.h"
 #include "platform/services/control_bits.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/weak_ptr.h"
@@ -91,17 +98,121 @@ void ReportNotShown(INewestMsgTrace* trace, DWORD uin, DWORD reason) {
 
 bool StoredMsg(UINT64 id, IMVData** out) { return id && UtilSkrib::Msg::QueryMsg(id, kStore, out) && *out; }
 
+// The picture shown for a local one: the stand-ins of forbidden and unviewable pictures.
+constexpr BYTE kPictureForbidden = 1, kPictureUnviewable = 2;
+std::u16string ShownPicture(const std::u16string& local, BYTE state) {
+  const BYTE size = SkribImage::DOWNLOAD_SIZE_240;
+  std::u16string chosen = local;
+  if (state == kPictureForbidden) chosen = GetForbiddenImagePath(size, TRUE);
+  if (state == kPictureUnviewable) chosen = GetUnlookImagePath(size, TRUE);
+  const std::u16string thumb = LoadImageFile(chosen, FALSE);
+  return thumb.empty() ? chosen : thumb;
+}
+
+/// Hands the host's chat window a news bar of one kind.
+class CChatBarSink final : public com::Object<IChatFrameNewsBar, IChatFrameNewsBarSide, IChatFrameCompactBar> {
+ public:
+  explicit CChatBarSink(DWORD kind) : kind_(kind) {}
+  void SetGate(std::function<bool(DWORD uin)> gate) { gate_ = std::move(gate); }
+
+  HRESULT GetChatFrameCtrl(DWORD, DWORD, IMVData* data, ILWFrame* parent, IUnknown** out) override {
+    if (!data) return E_INVALIDARG;
+    const DWORD uin = data->Value(Key<DWORD>{u"dwUin"});
+    if (!gate_ || !gate_(uin) || !parent || !out) return S_OK;
+    ComPtr<ISkribChatFrameCtrl> bar = Util::Core::CreateObject<ISkribChatFrameCtrl>();
+    if (!bar || FAILED(bar->SetBuddy(uin, kind_)) || FAILED(bar->OnCreate(parent, nullptr))) return S_OK;
+    *out = ComPtr<IUnknown>(static_cast<IUnknown*>(bar.get())).Detach();
+    return S_OK;
+  }
+
+ private:
+  DWORD kind_;
+  std::function<bool(DWORD)> gate_;
+};
+
 }  // namespace
 
-class CBuddySkribInfoMgr final : public Service<IBuddySkribInfoMgr> {
+class CBuddySkribInfoMgr final
+    : public Service<IBuddySkribInfoMgr, ISkribImageDownloadEvt, IChatFrameContentEvt, IChatFrameContentAllEvt> {
  public:
   static constexpr CLSID kClsid = "CFF08C84-13EE-4432-9AB7-4BA9269D68C2"_guid;
 
-  CBuddySkribInfoMgr() { user_info_sink_->SetHandler(&CBuddySkribInfoMgr::OnUserInfoFetched); }
-  ~CBuddySkribInfoMgr() override { weak_factory_.InvalidateWeakPtrs(); }
+  CBuddySkribInfoMgr() {
+    user_info_sink_->SetHandler(&CBuddySkribInfoMgr::OnUserInfoFetched);
+    for (CChatBarSink* sink : {full_bar_.get(), compact_bar_.get()})
+      sink->SetGate([this](DWORD uin) { return ShouldShowInChatWindow(uin); });
+  }
+  ~CBuddySkribInfoMgr() override {
+    weak_factory_.InvalidateWeakPtrs();
+    for (CChatBarSink* sink : {full_bar_.get(), compact_bar_.get()}) sink->SetGate({});
+  }
+
+  HRESULT OnInit() override {
+    listeners_.push_back(Listen<ISkribImageDownloadEvt>(this));
+    ComPtr<IMVData> filter = ChatFrameExtMatch::MakeCfgData({ChatFrameEvent::kUpdateContent});
+    listeners_.push_back(Listen<IChatFrameContentEvt>(this, GUID_NULL, reinterpret_cast<DWORD_PTR>(filter.get())));
+    listeners_.push_back(Listen<IChatFrameContentAllEvt>(this));
+    IUnknown* full = static_cast<IChatFrameNewsBar*>(full_bar_.get());
+    listeners_.emplace_back(IChatFrameNewsBar::kIid, full, IBuddySkribInfoMgr::kIid);
+    listeners_.emplace_back(IChatFrameNewsBarSide::kIid, full, IBuddySkribInfoMgr::kIid);
+    listeners_.emplace_back(IChatFrameCompactBar::kIid, static_cast<IChatFrameCompactBar*>(compact_bar_.get()),
+                            IBuddySkribInfoMgr::kIid);
+    return S_OK;
+  }
 
   HRESULT OnExit() override {
+    listeners_.clear();
     UtilSkrib::Msg::SaveMsg194();
+    return S_OK;
+  }
+
+  // The chat window asks whether it has news of the buddy (event 10 only).
+  HRESULT OnChatFrameUpdateContent(DWORD uin, DWORD event, IMVData* data) override {
+    if (event != ChatFrameEvent::kUpdateContent) return S_OK;
+    if (!data) return E_INVALIDARG;
+    if (ShouldShowInChatWindow(uin)) data->Set(kChatUpdateContent, Util::Data::CreateMVArray());
+    return S_OK;
+  }
+
+  HRESULT GetImagePreviewPath(BSTR url, BSTR* path, DWORD) override {
+    if (!path) return E_INVALIDARG;
+    ComPtr<ISkribImageMgr> images = GetImageMgr();
+    if (!images) return E_FAIL;
+    CMVBSTR local;
+    BYTE state = 0xFF;
+    images->GetImagePath(url, SkribImage::DOWNLOAD_SIZE_240, &local, &state);
+    HRESULT hr = S_OK;
+    std::u16string shown;
+    if (!local.View().empty()) {
+      shown = ShownPicture(local.Str(), state);
+    } else {
+      const std::u16string wanted = CMVBSTR(url).Str();
+      if (std::find(pending_previews_.begin(), pending_previews_.end(), wanted) == pending_previews_.end())
+        pending_previews_.push_back(wanted);
+      shown = GetDefaultImagePath(SkribImage::DOWNLOAD_SIZE_240, TRUE);
+      hr = S_FALSE;
+    }
+    *path = CMVBSTR(shown).Detach();
+    return hr;
+  }
+
+  // A picture that a chat window's bar waits for arrived.
+  HRESULT OnDownloadImageComplete(BYTE result, BSTR url, BYTE, BSTR) override {
+    const std::u16string arrived = CMVBSTR(url).Str();
+    auto found = std::find(pending_previews_.begin(), pending_previews_.end(), arrived);
+    if (found == pending_previews_.end()) return S_OK;
+    pending_previews_.erase(found);
+    if (arrived.empty()) return S_OK;
+    std::u16string preview = GetDefaultImagePath(SkribImage::DOWNLOAD_SIZE_240, TRUE);
+    if (ComPtr<ISkribImageMgr> images = GetImageMgr()) {
+      CMVBSTR local;
+      BYTE state = 0xFF;
+      if (SUCCEEDED(images->QueryImagePath(url, SkribImage::DOWNLOAD_SIZE_240, &local, &state)) &&
+          !local.View().empty())
+        preview = ShownPicture(local.Str(), state);
+    }
+    FireNamed(u"OnImagePreviewDownloadComplete", &ISkribBuddyNewestEvt::OnImagePreviewDownloadComplete, result,
+              CMVBSTR(arrived).get(), CMVBSTR(preview).get());
     return S_OK;
   }
 
@@ -332,6 +443,21 @@ class CBuddySkribInfoMgr final : public Service<IBuddySkribInfoMgr> {
   }
 
  private:
+  // The chat window is gated on the buddy list's place: a message shows there once.
+  bool ShouldShowInChatWindow(DWORD uin) {
+    BOOL has = FALSE, old = TRUE;
+    if (FAILED(HasNewestMsg(uin, &has)) || !has) return false;
+    if (FAILED(IsNewestMsgOutOfDate(uin, &old, NewestPlace::kBuddyList)) || old) return false;
+    ComPtr<IMVData> msg;
+    if (FAILED(GetNewestMsg(uin, msg.Put(), NewestPlace::kBuddyList)) || !msg) return false;
+    CSKMsgInfoRead read(msg.get());
+    const DWORD time = read.GetTime();
+    UtilSkrib::Msg::ReleaseMsg(read.GetTweetID(), kStore);
+    DWORD shown = 0;
+    GetLastShowInAIOTime(uin, &shown);
+    return time > shown;
+  }
+
   static HRESULT HasRecordWithClearFlags(IMVData* record, BOOL* out) {
     if (!out) return E_INVALIDARG;
     *out = SwitchOn() && record && FlagsClear(record) ? TRUE : FALSE;
@@ -413,6 +539,10 @@ class CBuddySkribInfoMgr final : public Service<IBuddySkribInfoMgr> {
     return S_OK;
   }
 
+  std::vector<std::u16string> pending_previews_;
+  ComPtr<CChatBarSink> full_bar_ = com::Make<CChatBarSink>(kChatBarFull);
+  ComPtr<CChatBarSink> compact_bar_ = com::Make<CChatBarSink>(kChatBarCompact);
+  std::vector<Subscription> listeners_;
   std::set<DWORD> fetched_users_;
   std::map<DWORD, std::unique_ptr<Cs0xf7e1::CCsJob>> pending_users_;
   CCallbackSinkHolder<CallbackKeySink<CBuddySkribInfoMgr>> user_info_sink_{this};

@@ -1,0 +1,197 @@
+// The chat window with a buddy, through the real host, plug-in and server: the
+// buddy's newest message shows in the compact bar once, its footer follows the
+// pointer; the title's flag, the share entry of the menus and the signature toggle.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <string>
+
+#include "core/api/settings.h"
+#include "host/api/buddy_skrib_info_mgr.h"
+#include "host/api/sync_sig_ctrl.h"
+#include "platform/lw/api/menu.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/chat_frame_ext.h"
+#include "server/store/database.h"
+#include "server/store/microblog_tables.h"
+#include "server/transport/skrib_server.h"
+#include "support/broadcast_recorder.h"
+#include "support/report_log.h"
+#include "support/test_world.h"
+#include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/core/host_core.h"
+#include "zimo/windows/buddy_flags.h"
+#include "zimo/windows/chat_window.h"
+#include "zimo/windows/main_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr DWORD kBen = 10002;
+
+class ChatWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::EnsureApp();
+    server::Statement buddy =
+        world.server().db().Prepare("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, ?1)");
+    buddy.Bind(1, kBen);
+    ASSERT_TRUE(buddy.Run());
+    ASSERT_NE(
+        server::AddMessage(world.server().db(),
+                           {.sender_uin = kBen, .time = 1800000000, .text = QStringLiteral("On air at nine tonight")}),
+        0u);
+    world.StartHost();
+    panel = zimo::OpenMainPanel(world.host());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(world.RunUntil([&] { return panel->buddy_flags()->PicturesOf(kBen).size() == 11; }))
+        << "the host's refresh knows Ben's newest message";
+  }
+  void TearDown() override {
+    if (panel) panel->Close();
+    ui::Idle();
+  }
+
+  zimo::ChatWindow* OpenChat() {
+    auto row = ui::FindByText(panel->window(), u"Ben Cole");
+    if (!row || !ui::DoubleClick(row.get())) return nullptr;
+    ui::Idle();
+    return panel->chat_windows() ? panel->chat_windows()->Find(kBen) : nullptr;
+  }
+  std::u16string Picture(const char* name, Qt::GlobalColor color) {
+    const QString path = QString::fromStdString((world.profile() / name).string());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(color);
+    image.save(path);
+    return path.toStdU16String();
+  }
+
+  support::TestWorld world{{.start = false, .refresh_buddy_newest = true}};
+  std::unique_ptr<zimo::MainWindow> panel;
+};
+
+TEST_F(ChatWindowTest, TheBarShowsOnceAndItsCompactFooterHidesAWhileAfterThePointerLeft) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->news_bar()) << "Ben's newest message is news in his chat";
+  EXPECT_TRUE(chat->news_bar_is_compact());
+  auto message = ui::Find(chat->news_bar(), u"SkribMessage");
+  auto footer = ui::Find(chat->news_bar(), u"FooterPanel");
+  ASSERT_TRUE(message && footer);
+  EXPECT_NE(ui::ShownText(message.get()).find(u"On air at nine tonight"), std::u16string::npos);
+  EXPECT_FALSE(ui::IsShown(footer.get())) << "the compact footer waits for the pointer";
+
+  ASSERT_TRUE(ui::Hover(message.get()));
+  EXPECT_TRUE(ui::IsShown(footer.get()));
+  ui::Screenshot(chat->window(), "chat_window_bar");
+  ASSERT_TRUE(ui::Hover(ui::Find(chat->window(), u"BuddyName").get()));
+  world.Advance(799ms);
+  EXPECT_TRUE(ui::IsShown(footer.get())) << "still there just before the delay";
+  world.Advance(1ms);
+  EXPECT_FALSE(ui::IsShown(footer.get())) << "gone 800 ms after the pointer left";
+
+  ASSERT_TRUE(ui::Hover(message.get()));
+  ASSERT_TRUE(ui::Hover(ui::Find(chat->window(), u"BuddyName").get()));
+  world.Advance(500ms);
+  ASSERT_TRUE(ui::Hover(message.get()));
+  world.Advance(500ms);
+  EXPECT_TRUE(ui::IsShown(footer.get())) << "back under the pointer, the earlier leave does not hide it";
+
+  chat->Close();
+  chat = OpenChat();
+  ASSERT_TRUE(chat);
+  EXPECT_FALSE(chat->news_bar()) << "the same message shows once";
+}
+
+TEST_F(ChatWindowTest, SharingTextWithTwoPicturesBroadcastsTheTextAndTheFirstPicture) {
+  auto input = com::Make<support::CBroadcastRecorder>();
+  world.host().core()->AddHostService(ISkribInputMgr::kIid,
+                                      [input] { return ComPtr<IUnknown>(static_cast<ISkribInputMgr*>(input.get())); });
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  auto box = ui::Find(chat->window(), u"InputBox");
+  ASSERT_TRUE(ui::Type(box.get(), QStringLiteral("  the view from here ")));
+  const std::u16string red = Picture("red.png", Qt::red), blue = Picture("blue.png", Qt::blue);
+  ASSERT_TRUE(chat->AddPicture(red));
+  ASSERT_TRUE(chat->AddPicture(blue));
+  EXPECT_FALSE(chat->AddPicture(u"/no/such/picture.png"));
+  chat->input()->SetSel(0, -1);
+  auto reports = com::Make<support::CReportLog>();
+  std::u16string offered;
+  ui::Later([&] {
+    offered = ui::ShownText(ui::TopWindow(ILWMenu::kIid).get());
+    ui::Screenshot(ui::TopWindow(ILWMenu::kIid).get(), "chat_input_menu");
+    ui::ChooseMenuItem(u"Share on the microblog");
+  });
+  ASSERT_TRUE(ui::RightClick(box.get()));
+  ui::Idle();
+  ASSERT_EQ(input->texts.size(), 1u) << std::string(offered.begin(), offered.end());
+  EXPECT_EQ(input->texts[0], u"the view from here");
+  ASSERT_EQ(input->pictures.size(), 1u);
+  EXPECT_EQ(input->pictures[0], std::vector<std::u16string>{red}) << "the first picture only";
+  EXPECT_EQ(reports->Count(u"3E8EFDC9-6439-45fd-ABA4-87D7A8ACEA32"), 1);
+  EXPECT_EQ(reports->Count(u"ED29F027-C646-4555-9F90-F62D563364CC"), 1);
+}
+
+TEST_F(ChatWindowTest, TheSyncToggleStartsGreyFollowsTheHostAndReportsTheStoredState) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ASSERT_EQ(chat->tool_controls().size(), 1u);
+  auto toggle = QueryAs<ISkribSyncSigCtrl>(chat->tool_controls()[0].get());
+  ASSERT_TRUE(toggle);
+  auto state = [&] {
+    ComPtr<IMVArray> report = chat->CollectStateReport();
+    ComPtr<IMVData> value;
+    if (!report || report->GetCount() != 1 || !report->GetAt(0, &value) || !value) return std::pair<INT, int>{0, -1};
+    return std::pair<INT, int>{value->Value(kStateReportIndex), value->Value(kStateReportValue)};
+  };
+  EXPECT_EQ(state(), (std::pair<INT, int>{116, 2})) << "nothing stored yet: synchronising";
+  world.Settle();
+  EXPECT_TRUE(toggle->GetShownSyncSig()) << "the host told its state";
+
+  auto reports = com::Make<support::CReportLog>();
+  auto icon = ui::Find(chat->tool_controls()[0].get(), u"SkribIcon");
+  ASSERT_TRUE(ui::Click(icon.get()));
+  EXPECT_FALSE(toggle->GetShownSyncSig());
+  EXPECT_EQ(state(), (std::pair<INT, int>{116, 2})) << "the click alone stores nothing";
+  world.Settle();
+  EXPECT_EQ(state(), (std::pair<INT, int>{116, 1})) << "the host's answer is stored";
+  ASSERT_TRUE(ui::Click(icon.get()));
+  world.Settle();
+  EXPECT_EQ(state(), (std::pair<INT, int>{116, 2}));
+  EXPECT_EQ(reports->ids, (std::vector<std::u16string>{u"0x80022cb", u"0x80022ca"}));
+  ui::Screenshot(chat->window(), "chat_window_toggle");
+}
+
+TEST_F(ChatWindowTest, TheTitleFlagAnimatesUntilClickedThenRestsStill) {
+  SKCommon::API::SetSettingBool(u"bAIOIcon", TRUE);
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ASSERT_EQ(chat->title_icons().size(), 1u);
+  auto flag = QueryAs<ILWFrameImage>(chat->title_icons()[0].get());
+  ASSERT_TRUE(flag);
+  DWORD frames = 0;
+  flag->GetFrameCount(&frames);
+  EXPECT_EQ(frames, 11u);
+  world.Advance(1100ms);
+  DWORD shown = 0;
+  flag->GetShownFrame(&shown);
+  EXPECT_EQ(shown, 10u) << "played once, resting on the last frame";
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(flag.get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"ben_cole"), std::u16string::npos);
+  chat->Close();
+  chat = OpenChat();
+  ASSERT_TRUE(chat && chat->title_icons().size() == 1u);
+  flag = QueryAs<ILWFrameImage>(chat->title_icons()[0].get());
+  flag->GetFrameCount(&frames);
+  EXPECT_EQ(frames, 1u) << "clicked: still until a newer message";
+}
+
+}  // namespace
