@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QImage>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "core/api/settings.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/sync_sig_ctrl.h"
+#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/chat_frame_ext.h"
@@ -33,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr DWORD kBen = 10002;
+constexpr DWORD kZhang = 10005;
 
 class ChatWindowTest : public ::testing::Test {
  protected:
@@ -57,6 +60,8 @@ class ChatWindowTest : public ::testing::Test {
     ui::Idle();
   }
 
+  // Newer than the demo world's messages of Ben.
+  static uint32_t Now() { return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()) - 60; }
   zimo::ChatWindow* OpenChat() {
     auto row = ui::FindByText(panel->window(), u"Ben Cole");
     if (!row || !ui::DoubleClick(row.get())) return nullptr;
@@ -73,6 +78,7 @@ class ChatWindowTest : public ::testing::Test {
 
   support::TestWorld world{{.start = false, .refresh_buddy_newest = true}};
   std::unique_ptr<zimo::MainWindow> panel;
+  QString text = QStringLiteral("On air at nine tonight");
 };
 
 TEST_F(ChatWindowTest, TheBarShowsOnceAndItsCompactFooterHidesAWhileAfterThePointerLeft) {
@@ -192,6 +198,27 @@ TEST_F(ChatWindowTest, TheTitleFlagAnimatesUntilClickedThenRestsStill) {
   flag = QueryAs<ILWFrameImage>(chat->title_icons()[0].get());
   flag->GetFrameCount(&frames);
   EXPECT_EQ(frames, 1u) << "clicked: still until a newer message";
+}
+
+TEST_F(ChatWindowTest, ClickingTheBarsTextOpensTheCommentWindowAndCountsAsTheBuddyListsClick) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat && chat->news_bar());
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_TRUE(ui::Click(ui::Find(chat->news_bar(), u"SkribMessage").get()));
+  ui::Idle();
+  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << "the comment window";
+  EXPECT_EQ(reports->Count(u"0x80026cb"), 1) << "the compact bar's report";
+  panel->buddy_flags()->Refresh(kBen, u"default");
+  EXPECT_TRUE(panel->buddy_flags()->PicturesOf(kBen).empty()) << "seen in the chat: the buddy list's flag is gone";
+}
+
+TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {
+  auto row = ui::FindByText(panel->window(), u"张伟");
+  ASSERT_TRUE(row && ui::DoubleClick(row.get()));
+  ui::Idle();
+  zimo::ChatWindow* chat = panel->chat_windows()->Find(kZhang);
+  ASSERT_TRUE(chat);
+  EXPECT_FALSE(chat->news_bar());
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ std::u16string WithoutBreaks(std::u16string text) {
   return text;
 }
 
+// A buddy's text may hold control characters; the bar shows none but line breaks.
+std::u16string Shown(std::u16string text) {
+  std::erase_if(text, [](char16_t c) { return (c < 0x20 && c != u'\n') || c == 0x7F; });
+  return text;
+}
+
 bool Limited() { return SKPermission::API::IsLimitUserRight(nullptr, nullptr, 0) != 0; }
 
 bool Famous(DWORD uin) {
@@ -249,8 +255,8 @@ class CSkribChatFrameCtrl final
 
   void SetMessageText(const std::u16string& text) {
     message_->Clear();
-    message_->AppendText(text, 0, {}, {});
-    QueryAs<ILWFrame>(message_.get())->SetToolTip(WithoutBreaks(text));
+    message_->AppendText(Shown(text), 0, {}, {});
+    QueryAs<ILWFrame>(message_.get())->SetToolTip(WithoutBreaks(Shown(text)));
   }
 
   HRESULT Fill() {
