@@ -13,8 +13,8 @@ PAIRS=(decode_vs_json:0.5 scroll_vs_listview:1.0 scroll_300_vs_30:1.2 start_vs_e
   start_cpu_vs_empty_window:3 heap_after_10000_refreshes:1.01 keystroke_vs_highlighted_textedit:1.0
   parse_vs_one_regex:1.0 parse_100x_text:110
   area_keystroke_vs_substring:200 invite_keystroke_vs_filter:25
-  filter_movie_vs_copy:60 filter_fall_vs_copy:60 filter_sunshine_vs_copy:60 filter_suncoast_vs_copy:60
-  filter_coffee_vs_copy:60 shape_commit_vs_copy:1.0)
+  filter_movie_vs_copy:40 filter_fall_vs_copy:34 filter_sunshine_vs_copy:42 filter_suncoast_vs_copy:26
+  filter_coffee_vs_copy:32 shape_commit_vs_copy:0.5)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
