@@ -37,6 +37,7 @@
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/guest/api/guest_page.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
@@ -209,6 +210,62 @@ TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle)
   EXPECT_EQ(SKCommon::API::GetSettingDWord(u"dwAppCount", 0), 3u);
   EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x2bd), 1);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
+}
+
+// The search bar is one of the page's parts: open, it lies above the first row on another user's page and on the own
+// page alike; shut, the rows follow its fixed part; opened again by a click, it slides over the rows it covers.
+TEST_F(GuestPageTest, TheSearchBarLiesAboveTheFirstRowAndOpensOverTheRowsOnlyWhenClicked) {
+  for (const DWORD uin : {kStation, Util::Contact::GetSelfUin()}) {
+    SCOPED_TRACE(uin);
+    const QString shot =
+        uin == kStation ? QStringLiteral("guest_page_search_bar_") : QStringLiteral("guest_page_own_search_bar_");
+    ComPtr<IUnknown> page = OpenAndWait(uin);
+    ASSERT_TRUE(page);
+    Settle();
+    // An element's place in the window: its place in its parent moved by each ancestor's.
+    auto in_window = [](ComPtr<ILWFrame> frame) {
+      RECT r{};
+      if (frame) frame->GetWindowPos(&r);
+      for (ComPtr<ILWFrame> up; frame && SUCCEEDED(frame->GetParent(up.Put())) && up; frame = up, up.Reset()) {
+        RECT p{};
+        up->GetWindowPos(&p);
+        r = RECT{r.left + p.left, r.top + p.top, r.right + p.left, r.bottom + p.top};
+      }
+      return r;
+    };
+    auto place = [&](std::u16string_view name) { return in_window(ui::Find(page.get(), name).As<ILWFrame>()); };
+    auto first_row = [&] {
+      std::vector<ComPtr<ISkribMsgItemCtrl>> items;
+      ComPtr<ISkribMsgItemCtrlMgr> rows;
+      if (FAILED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put())) || !rows ||
+          FAILED(rows->GetSortedItems(&items)) || items.empty())
+        return RECT{};
+      return in_window(QueryAs<ILWFrame>(items.front().get()));
+    };
+    ComPtr<ILWElement> expand = ui::Find(page.get(), u"ExpandBtn");
+    ASSERT_TRUE(expand);
+    const RECT search = place(u"SearchEditBkgFrame");
+    ASSERT_GT(search.bottom, search.top) << "the search row shows";
+    EXPECT_GE(first_row().top, search.bottom) << "the open bar covers no row";
+    EXPECT_FALSE(ui::Screenshot(panel->window(), shot + "open").isEmpty());
+
+    ASSERT_TRUE(ui::Click(expand.get()));
+    world.Advance(std::chrono::milliseconds(250));
+    ui::Idle();
+    EXPECT_FALSE(ui::IsShown(ui::Find(page.get(), u"SearchEdit").get()));
+    const RECT shut_row = first_row();
+    EXPECT_GE(shut_row.top, place(u"ExpandBtn").bottom) << "the shut bar covers no row";
+    EXPECT_LT(shut_row.top, search.bottom) << "the rows took the search row's place";
+
+    ASSERT_TRUE(ui::Click(expand.get()));
+    world.Advance(std::chrono::milliseconds(250));
+    ui::Idle();
+    EXPECT_TRUE(ui::IsShown(ui::Find(page.get(), u"SearchEdit").get()));
+    const RECT over = place(u"SearchEditBkgFrame");
+    EXPECT_EQ(first_row().top, shut_row.top) << "a clicked box opens over the rows, which stay put";
+    EXPECT_GT(over.bottom, shut_row.top) << "and its content covers the first row";
+    EXPECT_FALSE(ui::Screenshot(panel->window(), shot + "over_rows").isEmpty());
+  }
 }
 
 TEST_F(GuestPageTest, TheStationsHeaderShowsItsCountsPlacesCompanyHomePageAndIntroductionAndTakesANewNick) {

@@ -81,7 +81,10 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     } else {
       content_->SetHidden(FALSE);
       content_->SetMargin(RECT{0, 0, 0, 0});
-      Overlap(HeightOf(content_.get()));
+      // Set open by its owner, the content is part of the page: it takes its own place and what follows lies
+      // under it, where a box the user opens shows its content over what follows.
+      over_ = false;
+      Overlap(0);
     }
     expand_->SetPushed(expand);
     Relayout();
@@ -114,6 +117,7 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
       step_ = height_ / kTicks;
       offset_ = -height_;
       content_->SetMargin(RECT{0, -height_, 0, 0});
+      over_ = true;
       SetAttribute(kRaised, u"true");
       id = kOpenTimer;
     } else {
@@ -167,7 +171,9 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
   }
   // The part of the content that shows lies over what follows the box instead of pushing it down: the box
   // carries it as a negative bottom margin, and is raised over its window while any of it shows.
+  // A box whose content takes its own place (over_ false) keeps no margin: what follows moves with it.
   void Overlap(LONG shown) {
+    if (!over_) shown = 0;
     SetMargin(RECT{0, 0, 0, -shown});
     SetAttribute(kRaised, shown > 0 ? u"true" : u"false");
   }
@@ -188,6 +194,7 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
   LONG height_ = 0;
   LONG offset_ = 0;
   LONG step_ = 1;
+  bool over_ = true;  // the content shows over what follows the box rather than in its own place
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnExpandTimer(id); }};
 };
 

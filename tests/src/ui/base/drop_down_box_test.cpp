@@ -131,6 +131,10 @@ TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
   BOOL pushed = FALSE;
   button->GetPushed(&pushed);
   EXPECT_TRUE(pushed);
+  // Open from the start, its content is part of what holds it: it keeps its place and gives none of it back.
+  RECT margin{};
+  open->GetMargin(&margin);
+  EXPECT_EQ(margin.bottom, 0);
 
   ComPtr<IDropDownBox> broken;
   EXPECT_FALSE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\NoSuch.xml|Node", nullptr,
