@@ -197,7 +197,7 @@ ILWWindow* ListMembersForm::Fill(ILWWindow* window) {
   s.window = window;
   s.Enable(false);
   for (auto [button, act] : {std::pair{s.manage.get(), &State::Manage}, std::pair{s.choose.get(), &State::Pick}}) {
-    auto relay = lw::MakeControlEventRelay([&s, act](DWORD, ILWElement*, IMVData*) {
+    auto relay = lw::MakeControlEventRelay([&s, act = act](DWORD, ILWElement*, IMVData*) {
       (s.*act)();
       return S_OK;
     });

@@ -139,7 +139,7 @@ class CSearchBroadcastLogic final : public CSearchLogicBase {
   void LoadPage(DWORD page) override {
     requested_page_ = page;
     auto found = pages_.find(page);
-    SKLOG(3, kSearchLogTag, u"broadcast key %s, page %lu, in the local cache: %d", CMVStringW(text_), page,
+    SKLOG(3, kSearchLogTag, u"broadcast key %s, page %lu, in the local cache: %d", CMVStringW(text_).c_str(), page,
           static_cast<int>(found != pages_.end()));
     if (found != pages_.end()) {
       // An answer still coming for another page must not be shown over this one.

@@ -136,7 +136,7 @@ class CSearchPeopleLogic final : public CSearchLogicBase {
     search_cookie_ = 0;
     records_cookie_ = 0;
     auto found = pages_.find(page);
-    SKLOG(3, kSearchLogTag, u"people key %s, page %lu, in the local cache: %d", CMVStringW(text_), page,
+    SKLOG(3, kSearchLogTag, u"people key %s, page %lu, in the local cache: %d", CMVStringW(text_).c_str(), page,
           static_cast<int>(found != pages_.end()));
     if (found != pages_.end()) {
       ShowPeoplePage(found->second.get());

@@ -95,7 +95,7 @@ class CSearchTagLogic final : public CSearchLogicBase {
   void LoadPage(DWORD page) override {
     requested_page_ = page;
     auto found = pages_.find(page);
-    SKLOG(3, kSearchLogTag, u"tag key %s, page %lu, in the local cache: %d", CMVStringW(text_), page,
+    SKLOG(3, kSearchLogTag, u"tag key %s, page %lu, in the local cache: %d", CMVStringW(text_).c_str(), page,
           static_cast<int>(found != pages_.end()));
     if (found != pages_.end()) {
       ShowTagPage(found->second.get(), true);

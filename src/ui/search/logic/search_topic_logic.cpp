@@ -99,7 +99,7 @@ class CSearchTopicLogic final : public CSearchLogicBase {
     requested_page_ = page;
     info_cookie_ = 0;
     auto found = pages_.find(page);
-    SKLOG(3, kSearchLogTag, u"topic key %s, page %lu, in the local cache: %d", CMVStringW(text_), page,
+    SKLOG(3, kSearchLogTag, u"topic key %s, page %lu, in the local cache: %d", CMVStringW(text_).c_str(), page,
           static_cast<int>(found != pages_.end()));
     if (found != pages_.end()) {
       ShowTopicPage(found->second.get());
