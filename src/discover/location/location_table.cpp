@@ -126,6 +126,8 @@ BOOL TranlateToId(std::u16string_view country, std::u16string_view province, std
   for (int level = 0; level < 3; ++level) {
     if (names[level].empty()) {
       if (ids[level]) *ids[level] = 0;
+      // Places lie only below the level above them: a name under an empty level is unknown.
+      at = nullptr;
       continue;
     }
     const Place* p = at ? at->Named(names[level]) : nullptr;

@@ -86,6 +86,9 @@ TEST_F(LocationTest, ValidityDisplayCaptionAndTheCurrentArea) {
   EXPECT_TRUE(IsValidArea(Area(u"Germany", u"", u"").get()));
   EXPECT_FALSE(IsValidArea(Area(u"China", u"Guangdong", u"Atlantis").get()));
   EXPECT_FALSE(IsValidArea(Area(u"Atlantis", u"", u"").get()));
+  // A place is looked for only below the level above it: Beijing is a province, and no city of the country itself.
+  EXPECT_FALSE(IsValidArea(Area(u"China", u"", u"Beijing").get()));
+  EXPECT_FALSE(IsValidArea(Area(u"", u"Beijing", u"").get()));
   EXPECT_FALSE(IsValidArea(nullptr));
 
   CMVBSTR shown;
