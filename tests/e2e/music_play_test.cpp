@@ -434,7 +434,17 @@ TEST(MusicNumbers, SeedAddressesAndVersionsKeepTheirRules) {
   const struct {
     const char16_t* a;
     int sign;
-  } versions[] = {{u"7.66", 0}, {u"7.66.0", 0}, {u"7.7", -1}, {u"7.65", -1}, {u"", -1}, {u"8", 1}, {u"7.66.1", 1}};
+  } versions[] = {{u"7.66", 0},
+                  {u"7.66.0", 0},
+                  {u"7.7", -1},
+                  {u"7.65", -1},
+                  {u"", -1},
+                  {u"8", 1},
+                  {u"7.66.1", 1},
+                  // Parts longer than any machine number compare by their value.
+                  {u"07.066", 0},
+                  {u"7.100000000000000000000000", 1},
+                  {u"99999999999999999999999.1", 1}};
   for (const auto& v : versions) {
     const int c = CompareVersions(v.a, u"7.66");
     EXPECT_EQ((c > 0) - (c < 0), v.sign) << std::string(v.a, v.a + std::char_traits<char16_t>::length(v.a));

@@ -1,13 +1,12 @@
 #include "media/music/music_client.h"
 
-#include <json/json.h>
-
 #include <vector>
 
 #include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/strings.h"
 #include "core/dialogs/api/message_box.h"
+#include "media/music/music_lines.h"
 #include "media/music/outside_player.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/encode.h"
@@ -81,13 +80,6 @@ std::string Line(const Json::Value& v) {
   return Json::writeString(writer, v);
 }
 
-bool Parse(const std::string& text, Json::Value* out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), out, &errors) && out->isObject();
-}
-
 }  // namespace
 
 struct CTunoraInterface::Link {
@@ -105,11 +97,11 @@ struct CTunoraInterface::Link {
     Json::Value reply;
     std::vector<Json::Value> events;
     bool answered = line.Request(Line(request), kAnswerMs, &text);
-    while (answered && Parse(text, &reply) && reply.isMember(kEventField)) {
+    while (answered && music_lines::Read(text, &reply) && reply.isMember(kEventField)) {
       events.push_back(reply);
       answered = line.ReadLine(kAnswerMs, &text);
     }
-    const HRESULT hr = answered && Parse(text, &reply) ? static_cast<HRESULT>(reply["hr"].asInt()) : E_FAIL;
+    const HRESULT hr = answered && music_lines::Read(text, &reply) ? music_lines::Result(reply) : E_FAIL;
     if (answer && SUCCEEDED(hr)) *answer = reply;
     for (const Json::Value& event : events) owner->OnClientEvent(event);
     return hr;
@@ -181,9 +173,8 @@ BOOL CTunoraInterface::ConnectClient() {
   DWORD client_user = 0;
   Json::Value request, answer;
   request["name"] = ClientProperty::kUser;
-  if (SUCCEEDED(link_->Ask("get", request, &answer)) && answer["value"].isInt()) {
-    client_user = static_cast<DWORD>(answer["value"].asInt());
-  }
+  if (SUCCEEDED(link_->Ask("get", request, &answer)))
+    client_user = static_cast<DWORD>(music_lines::Int(answer, "value"));
   const DWORD self = Util::Contact::GetSelfUin();
   if (client_user == self) {
     if (anew) Login();
@@ -237,9 +228,9 @@ HRESULT CTunoraInterface::Disconnect(DWORD) {
 }
 
 void CTunoraInterface::OnClientEvent(const Json::Value& event) {
-  const DWORD user = event["uin"].asUInt();
-  const DWORD value = event["value"].asUInt();
-  switch (event[kEventField].asInt()) {
+  const DWORD user = music_lines::UInt(event, "uin");
+  const DWORD value = music_lines::UInt(event, "value");
+  switch (music_lines::Int(event, kEventField)) {
     case kEventSignedIn:
       OnClientNotify1005(user, value);
       break;

@@ -1,11 +1,10 @@
 #include "media/music/outside_player.h"
 
-#include <json/json.h>
-
 #include <cwctype>
 
 #include "core/api/core.h"
 #include "core/api/log.h"
+#include "media/music/music_lines.h"
 #include "platform/corekit/convert.h"
 #include "platform/corekit/encode.h"
 #include "platform/os/child_process.h"
@@ -94,7 +93,7 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
     Json::Value c, reply;
     c["type"] = static_cast<Json::Int>(type);
     const HRESULT hr = Command("info", c, &reply);
-    if (SUCCEEDED(hr)) *out = Util::Convert::Utf8ToWS(reply["text"].asString());
+    if (SUCCEEDED(hr)) *out = Util::Convert::Utf8ToWS(music_lines::Text(reply, "text"));
     return hr;
   }
   HRESULT GetVolume(LONG* out) override { return ReadNumber("getvolume", out, E_INVALIDARG); }
@@ -140,13 +139,13 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
         kAnswerMs,
         [&](const std::string& text) {
           Json::Value v;
-          return Parse(text, &v) && v.isMember("reply") && v["reply"].asString() == want;
+          return music_lines::Read(text, &v) && music_lines::Text(v, "reply") == want;
         },
         &line);
     Json::Value answer;
-    if (!answered || !Parse(line, &answer)) return E_FAIL;
+    if (!answered || !music_lines::Read(line, &answer)) return E_FAIL;
     if (reply) *reply = answer;
-    return static_cast<HRESULT>(answer["hr"].asInt());
+    return music_lines::Result(answer);
   }
 
   HRESULT ReadNumber(const char* op, LONG* out, HRESULT without_player) {
@@ -154,7 +153,7 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
     if (!out) return E_INVALIDARG;
     Json::Value reply;
     const HRESULT hr = Command(op, Json::Value(Json::objectValue), &reply);
-    if (SUCCEEDED(hr)) *out = reply["value"].asInt();
+    if (SUCCEEDED(hr)) *out = music_lines::Int(reply, "value");
     return hr;
   }
   HRESULT WriteNumber(const char* op, LONG value) {
@@ -163,39 +162,16 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
     return Command(op, c);
   }
 
-  static bool Parse(const std::string& text, Json::Value* out) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), out, &errors) && out->isObject();
-  }
-
   // The player's reports, on the UI thread's loop.
   void OnLine(const std::string& line) {
-    Json::Value ev;
-    if (!Parse(line, &ev) || !ev.isMember("ev") || !callback_) return;
+    if (!callback_) return;
     ComPtr<ITunoraPlayerCallback> callback = callback_;
-    const std::string name = ev["ev"].asString();
-    if (name == "state") {
-      callback->OnPlayStateChanged(ev["state"].asInt());
-    } else if (name == "progress") {
-      LONG seconds = ev["seconds"].asInt();
+    TellPlayerReport(line, callback.get(), [this](LONG seconds) {
       // The older interface reports the position its own reader gives.
       LONG read = seconds;
       if (process_.IsRunning()) GetPlayProperty2(&read);
-      callback->OnPlayProgress(older_ ? read : seconds, ev["value"].asInt());
-    } else if (name == "error") {
-      callback->OnPlayError(ev["code"].asInt(), ev["value"].asInt());
-    } else if (name == "buffer") {
-      callback->OnPlayerEvent6(ev["percent"].asInt(), ev["value"].asInt());
-    } else if (name == "volume") {
-      callback->OnPlayerEvent7(ev["volume"].asInt(), ev["muted"].asInt());
-    } else if (name == "source") {
-      callback->OnPlaySourceChanged(ev["value"].asInt(), Util::Convert::Utf8ToWS(ev["name"].asString()));
-    } else if (name == "media") {
-      callback->OnPlayerEvent9(ev["id"].asInt(), ev["length"].asInt(), ev["bitrate"].asInt(), ev["seekable"].asInt(),
-                               ev["audio"].asInt(), ev["video"].asInt());
-    }
+      return older_ ? read : seconds;
+    });
   }
 
   std::u16string program_;
@@ -204,6 +180,31 @@ class CTunoraPlayerImpl final : public ITunoraPlayer {
 };
 
 }  // namespace
+
+void TellPlayerReport(std::string_view line, ITunoraPlayerCallback* callback,
+                      const std::function<LONG(LONG)>& position) {
+  using music_lines::Int;
+  Json::Value ev;
+  if (!callback || !music_lines::Read(line, &ev) || !ev.isMember("ev")) return;
+  const std::string name = music_lines::Text(ev, "ev");
+  if (name == "state") {
+    callback->OnPlayStateChanged(Int(ev, "state"));
+  } else if (name == "progress") {
+    const LONG seconds = Int(ev, "seconds");
+    callback->OnPlayProgress(position ? position(seconds) : seconds, Int(ev, "value"));
+  } else if (name == "error") {
+    callback->OnPlayError(Int(ev, "code"), Int(ev, "value"));
+  } else if (name == "buffer") {
+    callback->OnPlayerEvent6(Int(ev, "percent"), Int(ev, "value"));
+  } else if (name == "volume") {
+    callback->OnPlayerEvent7(Int(ev, "volume"), Int(ev, "muted"));
+  } else if (name == "source") {
+    callback->OnPlaySourceChanged(Int(ev, "value"), Util::Convert::Utf8ToWS(music_lines::Text(ev, "name")));
+  } else if (name == "media") {
+    callback->OnPlayerEvent9(Int(ev, "id"), Int(ev, "length"), Int(ev, "bitrate"), Int(ev, "seekable"),
+                             Int(ev, "audio"), Int(ev, "video"));
+  }
+}
 
 HRESULT ITunoraPlayer::Attach(ITunoraPlayerCallback* callback) {
   if (callback) callback_ = callback;
@@ -218,16 +219,19 @@ HRESULT ITunoraPlayer::Detach() {
 }
 
 int CompareVersions(std::u16string_view a, std::u16string_view b) {
-  auto number = [](std::u16string_view& s) {
-    long n = 0;
+  // A part is its leading digits without their leading zeros: parts of any length compare by value.
+  auto part = [](std::u16string_view& s) {
     std::size_t i = 0;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') n = n * 10 + (s[i++] - u'0');
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;
+    std::u16string_view digits = s.substr(0, i);
+    while (!digits.empty() && digits.front() == u'0') digits.remove_prefix(1);
     const std::size_t dot = s.find(u'.');
     s = dot == std::u16string_view::npos ? std::u16string_view() : s.substr(dot + 1);
-    return n;
+    return digits;
   };
   while (true) {
-    const long x = number(a), y = number(b);
+    const std::u16string_view x = part(a), y = part(b);
+    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
     if (x != y) return x < y ? -1 : 1;
     if (a.empty() && b.empty()) return 0;
   }

@@ -96,6 +96,13 @@ std::unique_ptr<ITunoraPlayer> CreateTunoraPlayer();
 /// function puts the installed player back.
 void SetTunoraPlayerMaker(std::function<std::unique_ptr<ITunoraPlayer>()> maker);
 
+/// Hands one report line of a player to `callback`, as the player's wrapper does: a JSON
+/// object with "ev" (music_lines.h); any other line, or a report of another name, is
+/// dropped. `position` gives the position told for a progress report, from the one
+/// reported; null tells it as reported.
+void TellPlayerReport(std::string_view line, ITunoraPlayerCallback* callback,
+                      const std::function<LONG(LONG)>& position);
+
 /// Compares dotted versions number by number; a missing part counts as 0.
 int CompareVersions(std::u16string_view a, std::u16string_view b);
 
