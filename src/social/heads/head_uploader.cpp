@@ -69,7 +69,8 @@ BOOL ReadHeadUploadReply(const CMVStringW& path, IMVData** reply) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   ComPtr<IMVArray> urls = Util::Data::CreateMVArray();
   if (!record || !urls || !reply) return FALSE;
-  if (root["RetCode"].isIntegral()) record->Set(kRetCode, static_cast<LONG>(root["RetCode"].asInt()));
+  // A code beyond 32 bits is no code the server gives: the reply then has none.
+  if (root["RetCode"].isInt()) record->Set(kRetCode, static_cast<LONG>(root["RetCode"].asInt()));
   if (root["RetMsg"].isString()) record->Set(kRetMsg, Util::Convert::Utf8ToWS(root["RetMsg"].asString()));
   if (root["RetUrl"].isArray()) {
     for (const Json::Value& url : root["RetUrl"]) {

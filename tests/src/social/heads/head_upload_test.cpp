@@ -84,6 +84,12 @@ TEST_F(HeadUploadTest, AReplyThatIsNoJsonCannotBeReadAndIsRemoved) {
   const std::u16string good = File("good.tmp", std::vector<BYTE>(json.begin(), json.end()));
   ASSERT_TRUE(heads::ReadHeadUploadReply(CMVStringW(good.c_str()), reply.Put()));
   EXPECT_EQ(reply->Value(Key<LONG>{u"RetCode"}, LONG{9}), 0);
+  // A code out of range reads as none, not as a stop of the host.
+  const std::string wide = R"({"RetCode": 4294967296, "RetUrl": "http://h/x"})";
+  const std::u16string odd = File("odd.tmp", std::vector<BYTE>(wide.begin(), wide.end()));
+  ASSERT_TRUE(heads::ReadHeadUploadReply(CMVStringW(odd.c_str()), reply.Put()));
+  EXPECT_EQ(reply->Value(Key<LONG>{u"RetCode"}, LONG{9}), 9);
+  EXPECT_FALSE(reply->Value(Key<ComPtr<IMVArray>>{u"RetUrl"}));
 }
 
 }  // namespace
