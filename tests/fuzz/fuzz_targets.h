@@ -28,6 +28,12 @@ int ServerRequests(const uint8_t* data, std::size_t size);
 int Places(const uint8_t* data, std::size_t size);
 /// A caller's address and a page's start address, UTF-16 cut by the unit 0xFFFF.
 int PageOrigins(const uint8_t* data, std::size_t size);
+/// A byte of which handler and whether a result is wanted, a name, then the script's arguments.
+int ScriptCalls(const uint8_t* data, std::size_t size);
+/// A byte that picks a player's report, an answer or event line, or two versions; then its bytes.
+int MusicLines(const uint8_t* data, std::size_t size);
+/// A byte that says whether a saved section or a saved history array follows, then its bytes.
+int AreaHistory(const uint8_t* data, std::size_t size);
 
 struct Target {
   std::string_view name;
@@ -43,6 +49,9 @@ inline constexpr Target kTargets[] = {
     {"server_requests", ServerRequests},
     {"places", Places},
     {"page_origins", PageOrigins},
+    {"script_calls", ScriptCalls},
+    {"music_lines", MusicLines},
+    {"area_history", AreaHistory},
 };
 
 /// Sends logs nowhere, once a process: the fuzzed code logs every refusal.

@@ -13,6 +13,7 @@
 #include "platform/corekit/mv_data.h"
 
 struct IUserConfigSection;
+struct IUserConfigStore;
 
 namespace AreaKey {
 inline constexpr Key<std::u16string> kCountry{u"strCountry"};
@@ -85,5 +86,8 @@ SKRIB_EXPORT BOOL OpenStoreNode(std::u16string_view store, std::u16string_view n
 SKRIB_EXPORT HRESULT LoadAreaHistory(IMVArray** out);
 /// Adds an area as the newest pick: five are kept, and an equal earlier pick goes.
 SKRIB_EXPORT void AddAreaToHistory(IMVData* names);
+/// The same two over the store `config` rather than the host's (null: as without a store).
+SKRIB_EXPORT HRESULT LoadAreaHistoryFrom(IUserConfigStore* config, IMVArray** out);
+SKRIB_EXPORT void AddAreaToHistoryIn(IUserConfigStore* config, IMVData* names);
 
 }  // namespace SKLocation::API

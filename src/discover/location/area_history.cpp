@@ -16,9 +16,11 @@ constexpr DWORD kKeptBeforeAdding = 4;
 
 namespace SKLocation::API {
 
-BOOL OpenStoreNode(std::u16string_view store, std::u16string_view node, IUserConfigSection** out) {
+namespace {
+
+BOOL OpenNodeIn(IUserConfigStore* config, std::u16string_view store, std::u16string_view node,
+                IUserConfigSection** out) {
   if (!out) return FALSE;
-  ComPtr<IUserConfigStore> config = Util::Core::GetService<IUserConfigStore>();
   ComPtr<IUserConfigSection> top, child;
   const std::u16string store_name(store), node_name(node);
   if (!config || FAILED(config->OpenSection(store_name.c_str(), 0, 0, top.Put())) || !top) return FALSE;
@@ -29,20 +31,32 @@ BOOL OpenStoreNode(std::u16string_view store, std::u16string_view node, IUserCon
   return TRUE;
 }
 
+}  // namespace
+
+BOOL OpenStoreNode(std::u16string_view store, std::u16string_view node, IUserConfigSection** out) {
+  return OpenNodeIn(Util::Core::GetService<IUserConfigStore>().get(), store, node, out);
+}
+
 HRESULT LoadAreaHistory(IMVArray** out) {
+  return LoadAreaHistoryFrom(Util::Core::GetService<IUserConfigStore>().get(), out);
+}
+
+void AddAreaToHistory(IMVData* names) { AddAreaToHistoryIn(Util::Core::GetService<IUserConfigStore>().get(), names); }
+
+HRESULT LoadAreaHistoryFrom(IUserConfigStore* config, IMVArray** out) {
   if (!out) return E_INVALIDARG;
   ComPtr<IUserConfigSection> node;
   ComPtr<IMVArray> history;
-  if (!OpenStoreNode(kStore, kNode, node.Put()) || FAILED(node->FindArray(kHistoryKey, history.Put())) || !history)
+  if (!OpenNodeIn(config, kStore, kNode, node.Put()) || FAILED(node->FindArray(kHistoryKey, history.Put())) || !history)
     return E_FAIL;
   return history->Clone(out);
 }
 
-void AddAreaToHistory(IMVData* names) {
+void AddAreaToHistoryIn(IUserConfigStore* config, IMVData* names) {
   if (!names) return;
   ComPtr<IUserConfigSection> node;
   ComPtr<IMVArray> history;
-  if (!OpenStoreNode(kStore, kNode, node.Put()) || FAILED(node->OpenArray(kHistoryKey, history.Put())) || !history)
+  if (!OpenNodeIn(config, kStore, kNode, node.Put()) || FAILED(node->OpenArray(kHistoryKey, history.Put())) || !history)
     return;
   // The oldest goes first, so that a full history that holds the area loses both.
   if (history->GetCount() > kKeptBeforeAdding) history->RemoveAt(0);

@@ -24,6 +24,7 @@
 #include "net/api/pages/cs_0x108d.h"
 #include "net/api/praise/cs_praise.h"
 #include "net/api/topics/cs_topics.h"
+#include "net/api/users/cs_0x2bd.h"
 #include "net/api/users/cs_0xf760.h"
 #include "net/api/users/cs_0xf7e1.h"
 #include "net/api/users/cs_contacts.h"
@@ -162,6 +163,7 @@ constexpr Reader kReaders[] = {
     ReadPush<zimo::OnYellowBarPush>,
     ReadPush<zimo::OnRemindPush>,
     ReadPush<ReadUnreadCounts>,
+    DecodeWith<Cs0x2bd::CMyAppCountCodec>,
 };
 
 }  // namespace
