@@ -463,6 +463,8 @@ TEST_F(ListInfoPageTest, ThirtyOneMembersMakeThreePagesAndNextIsCounted) {
   OpenList(server::kDemoBigListId, 1);
   ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
   EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
+  // Opened straight on a tab before the list was held, the page takes its title when the fields come.
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()), u"Friends");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_members").isEmpty());
   auto reports = com::Make<support::CReportLog>();
   Click(ui::Find(page.get(), u"NextPageBtn").get());

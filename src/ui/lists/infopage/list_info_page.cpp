@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "core/text/api/string_helpers.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/button.h"
@@ -32,6 +34,7 @@
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/page_update.h"
+#include "ui/shell/api/shell_evt.h"
 
 namespace lists_ui {
 namespace {
@@ -43,6 +46,7 @@ constexpr LONG kKeyStep = 20;
 constexpr LONG kScrollEnd = 0xFFFFFF;
 constexpr int kHotPerVisit = 1;
 inline constexpr Key<INT> kToggleState{u"nState"};
+inline constexpr Key<std::u16string> kTitle{u"title"};
 constexpr INT kPushed = 2;
 
 // The tabs, by sub page, with the report of a switch to each.
@@ -66,7 +70,9 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
     info_->SetHandler(&CListInfoPage::OnListInfoAnswer);
     notices_->SetHandler(&CListInfoPage::OnSubPageNotify);
     list_events_->on_info_changed = [this](UINT64 id) {
-      if (id == list_id_ && list_id_ != 0) UpdateTabCtrlInfo();
+      if (id != list_id_ || list_id_ == 0) return;
+      UpdateTabCtrlInfo();
+      if (info_ready_) UpdateTitle();
     };
     list_events_->Start();
   }
@@ -195,6 +201,7 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
     }
     info_ready_ = true;
     UpdateTabCtrlInfo();
+    UpdateTitle();
     page_loading_->SetHidden(TRUE);
     view_->SetHidden(FALSE);
     for (ILWFrame* f : std::initializer_list<ILWFrame*>{pager_panel_.get(), page_error_.get(), wording_.get()})
@@ -216,6 +223,19 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
     fmt.PropertyDWord(u"NUM", followers);
     tabs_[2]->SetText(fmt.DoFormat(LoadPluginString(u"Skrib_List_FollowArrayTitle")));
     SKLOG(3, u"Skrib|ListUpdateTabCtrlInfo", u"UserTabText = %ls", member_text.c_str());
+  }
+
+  // The page may have been opened before its list was held, with no name to title it: the
+  // title follows the list's name whichever tab shows.
+  void UpdateTitle() {
+    ComPtr<ISkribList> list = FindList(list_id_, FALSE);
+    const CMVStringW name = CollapseLineBreaks(NameOf(list.get()));
+    if (name.empty()) return;
+    if (auto identity = QueryAs<ISkribPageCtrl>(Identity())) identity->SetPageTitle(name.c_str());
+    ComPtr<IMVData> title = Util::Data::CreateMVData();
+    title->Set(ListKey::kListId, list_id_);
+    title->Set(kTitle, std::u16string(name));
+    FireNamed(u"UpdateCurPageData", &ISkribPageItemEvt::UpdateCurPageData, ESKPAGE_LISTINFO, list_id_, title.get());
   }
 
   // Selects the tab without counting it as the user's push.

@@ -185,7 +185,7 @@ class CListInfoPanel final : public CListInfoSubPage {
     name_->SetText(name);
     ComPtr<IMVData> title = Util::Data::CreateMVData();
     title->Set(ListKey::kListId, list_id_);
-    title->Set(kTitle, std::u16string(name));
+    title->Set(kTitle, std::u16string(CollapseLineBreaks(name)));
     FireNamed(u"UpdateCurPageData", &ISkribPageItemEvt::UpdateCurPageData, ESKPAGE_LISTINFO, list_id_, title.get());
     const DWORD status = StatusOf(list_.get());
     private_icon_->SetHidden((status & kListStatusPrivate) ? FALSE : TRUE);
