@@ -10,6 +10,7 @@
 //     static HRESULT Fill(Item* item, IMVData* record);    // gives a row its user
 //   };
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -141,8 +142,25 @@ class CUserListBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     return hr;
   }
 
-  // The list measures as its rows' panel.
+  // The list is as high as what it shows: its rows, the loading control or the line of text.
   HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    if (!out) return E_POINTER;
+    if (Showing(fail_.get())) {
+      RECT m{};
+      fail_->GetMargin(&m);
+      LONG text = 0;
+      fail_->GetHeightForWidth(width < 0 ? width : std::max<LONG>(0, width - m.left - m.right), &text);
+      *out = SIZE{width, text + m.top + m.bottom};
+      return S_OK;
+    }
+    if (Showing(loading_.get())) {
+      SIZE size{};
+      RECT m{};
+      loading_->GetSize(&size);
+      loading_->GetMargin(&m);
+      *out = SIZE{width, size.cy + m.top + m.bottom};
+      return S_OK;
+    }
     ComPtr<ILWCalcSize> measure = QueryAs<ILWCalcSize>(panel_.get());
     return measure ? measure->CalcSize(width, height, out) : E_FAIL;
   }
@@ -199,6 +217,11 @@ class CUserListBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     }
     HideItems();
     return S_OK;
+  }
+
+  static bool Showing(ILWFrame* frame) {
+    BOOL hidden = TRUE;
+    return frame && SUCCEEDED(frame->GetHidden(&hidden)) && !hidden;
   }
 
   void HideItems() {

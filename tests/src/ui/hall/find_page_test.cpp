@@ -9,6 +9,7 @@
 #include "server/demo/demo_finding.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/people_pages.h"
+#include "ui/profile/api/invite_win.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ class FindPageTest : public PagesTest {
   bool Pushed(const char16_t* tab) { return ui::Click(ui::Find(FindPage().get(), tab).get()); }
   ComPtr<ILWElement> Navigator(const char16_t* name) { return ui::Find(FindPage().get(), name); }
   bool Next(const char16_t* navigator) { return ui::Click(ui::Find(Navigator(navigator).get(), u"NextPageBtn").get()); }
-  // The text of the failure line the page shows, of whichever tab's list shows one.
-  std::u16string FailText() {
+  // The failure line the page shows, of whichever tab's list shows one.
+  ComPtr<ILWElement> FailLine() {
     auto container = QueryAs<ILWFrame>(ui::Find(FindPage().get(), u"TabContainer").get());
     DWORD count = 0;
     if (container) container->GetChildCount(&count);
@@ -63,9 +64,13 @@ class FindPageTest : public PagesTest {
       ComPtr<ILWElement> list;
       container->GetChildAt(i, list.Put());
       auto text = ui::Find(list.get(), u"FailInfoStatic");
-      if (ui::IsShown(text.get())) return ui::ShownText(text.get());
+      if (ui::IsShown(text.get())) return text;
     }
-    return {};
+    return nullptr;
+  }
+  std::u16string FailText() {
+    auto line = FailLine();
+    return line ? ui::ShownText(line.get()) : std::u16string();
   }
   int Requests(uint16_t command, uint16_t sub) { return world.server().commands().RequestCount(command, sub); }
 };
@@ -97,6 +102,23 @@ TEST_F(FindPageTest, FifteenFriendsOrFewerHideThePager) {
   ASSERT_TRUE(Until([&] { return Shown("Friend", 15) == 15; }));
   EXPECT_FALSE(ui::IsShown(ui::Find(FindPage().get(), u"NavigationFrame").get()));
   EXPECT_EQ(reports->Count(u"0x800186b"), 0);
+}
+
+TEST_F(FindPageTest, WithoutFriendsOnTheMicroblogTheLinkOpensTheInviteWindow) {
+  SeedFriends(0);
+  OpenTab();
+  OpenFindPage();
+  ASSERT_TRUE(Until([&] { return FailText().find(u"None of your Zimo friends") != std::u16string::npos; }))
+      << QString::fromStdU16String(FailText()).toStdString();
+  EXPECT_EQ(reports->Count(u"0x8001867"), 1);
+  Shot("find_page_no_friends");
+  ASSERT_TRUE(ui::ClickNode(FailLine().get(), u"Skrib_FindUser_ZimoFriend_NoUser_Link"));
+  Settle();
+  ComPtr<ILWWindow> invite;
+  ASSERT_TRUE(Until([&] { return (invite = ui::TopWindow(ISkribInviteWin::kIid)) != nullptr; }));
+  EXPECT_EQ(reports->Count(u"0x8001868"), 1);
+  invite->CloseWindow(FALSE);
+  Settle();
 }
 
 TEST_F(FindPageTest, ASchoolOfFortyFiveGivesThreePagesThenTheNextSchoolFollows) {
