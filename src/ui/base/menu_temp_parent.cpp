@@ -1,6 +1,9 @@
 #include "ui/base/api/menu_temp_parent.h"
 
+#include <string>
+
 #include "core/api/object_entry.h"
+#include "core/api/report_evt.h"
 #include "platform/lw/api/wrapper.h"
 #include "ui/base/api/lw_class.h"
 
@@ -59,4 +62,10 @@ BOOL CreateSkribMenuItemEx(ILWMenu* menu, LPCWSTR name, LPCWSTR text, BOOL check
   if (report_id) item->SetUserString(report_id);
   item->SetClass(kItemClass);
   return SUCCEEDED(menu->AppendItem(item.get())) ? TRUE : FALSE;
+}
+
+void ReportChosenMenuEntry(ILWElement* entry) {
+  std::u16string report;
+  if (auto frame = QueryAs<ILWFrame>(entry); frame && SUCCEEDED(frame->GetUserString(&report)) && !report.empty())
+    FireReport(report.c_str());
 }

@@ -445,8 +445,9 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     Util::Misc::TrackPopupMenuForAppbar(menu.get(), parent.get(), x, y, 1);
   }
 
-  HRESULT OnMenuCommand(DWORD id, ILWElement*, IMVData* record) {
+  HRESULT OnMenuCommand(DWORD id, ILWElement* entry, IMVData* record) {
     if (id != ToId(ControlEvent::kMenuCommand) || !record) return E_INVALIDARG;
+    ReportChosenMenuEntry(entry);
     std::u16string name;
     record->Get(Field::kMenuName, &name);
     const DWORD uin = uin_;

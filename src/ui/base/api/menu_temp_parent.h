@@ -25,3 +25,6 @@ BOOL CreateMenuTempParent(IMenuTempParent** out);
 /// Appends an entry of the plug-in's menu item class with a check mark and a
 /// usage-report id (may be null). FALSE when it cannot be made or appended.
 BOOL CreateSkribMenuItemEx(ILWMenu* menu, LPCWSTR name, LPCWSTR text, BOOL check, LPCWSTR report_id);
+/// Sends the usage report attached to a chosen entry (the sender of the menu's
+/// command event), when it has one.
+void ReportChosenMenuEntry(ILWElement* entry);

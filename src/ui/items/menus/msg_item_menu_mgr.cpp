@@ -37,6 +37,7 @@
 #include "platform/taskline/dead_queue.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/menu_temp_parent.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/menus/msg_delete_verifier.h"
@@ -399,11 +400,7 @@ HRESULT CMsgItemMenuMgr::OnMenuCommand(DWORD id, ILWElement* sender, IMVData* ev
   std::u16string name;
   if (event) event->Get(kName, &name);
   if (name.empty()) sender->GetName(&name);
-  // The entry's own usage report, when it has one.
-  std::u16string report;
-  if (auto frame = QueryAs<ILWFrame>(sender); frame && SUCCEEDED(frame->GetUserString(&report)) && !report.empty()) {
-    FireReport(report.c_str());
-  }
+  ReportChosenMenuEntry(sender);
   Run(name);
   return S_OK;
 }

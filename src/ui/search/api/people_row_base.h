@@ -307,8 +307,9 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     Util::Misc::TrackPopupMenuForAppbar(menu.get(), parent.get(), at.x, at.y, 1);
   }
 
-  HRESULT OnPeopleMenuCommand(DWORD id, ILWElement*, IMVData* record) {
+  HRESULT OnPeopleMenuCommand(DWORD id, ILWElement* entry, IMVData* record) {
     if (id != ToId(ControlEvent::kMenuCommand) || !record) return E_INVALIDARG;
+    ReportChosenMenuEntry(entry);
     const std::u16string name = record->Value(Field::kMenuName);
     const DWORD uin = uin_;
     if (name == u"BlockUser") {

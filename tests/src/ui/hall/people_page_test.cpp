@@ -146,6 +146,7 @@ TEST_F(PeoplePageTest, ARowsMenuBlocksAndUnblocksAndOpensTheCardAndTheLargeHead)
 
   ChooseInRowMenu(u"Ben Cole", u"ViewSrcHead");
   ASSERT_TRUE(Until([&] { return !Viewed().empty(); })) << "the large head opened";
+  EXPECT_EQ(reports->Count(u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6"), 1) << "the entry's own report";
   EXPECT_NE(Viewed().find(u"SkribHead"), std::u16string::npos);
 }
 
