@@ -141,6 +141,7 @@ struct ListMembersForm::State {
     relays.push_back(ComPtr<IUnknown>(gone.get()));
     picking = made;
     made->ShowWindow(kShowNormal);
+    made->CenterWindow(nullptr);  // the window leaves its placing to whoever opens it
   }
 
   void PickClosed() {

@@ -1,6 +1,11 @@
 #include "zimo/windows/plugin_windows.h"
 
+#include <functional>
+#include <utility>
+
 #include "discover/api/geography_area_service.h"
+#include "platform/com/object.h"
+#include "platform/corekit/callback_key.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
@@ -10,6 +15,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/user_record_service.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/people_pages.h"
 #include "ui/lists/api/list_btn_popup.h"
@@ -33,6 +39,19 @@ constexpr LONG kMembersFormHeight = 170;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
 const Key<std::u16string> kAreaKeys[] = {Key<std::u16string>{u"strCountry"}, Key<std::u16string>{u"strProvince"},
                                          Key<std::u16string>{u"strCity"}};
+
+// Runs its step once the user records asked for have come, whatever the answer.
+class RecordsThen final : public com::Object<IMVCallbackKey> {
+ public:
+  explicit RecordsThen(std::function<void()> step) : step_(std::move(step)) {}
+  HRESULT OnCallback(LONG, UINT_PTR, IMVData*) override {
+    if (auto step = std::exchange(step_, nullptr)) step();
+    return S_OK;
+  }
+
+ private:
+  std::function<void()> step_;
+};
 
 }  // namespace
 
@@ -168,7 +187,18 @@ ILWWindow* PluginWindows::OpenFoundUser(ILWWindow* owner, DWORD uin) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->SetAs(u"dwUin", uin);
   record->SetAs(u"strFrom", std::u16string(u"Your Zimo buddy"));
-  item->SetData(record.get());
+  // The item reads the contact's nick from the accounts the plug-in holds: fetch it first.
+  auto fill = [item, record, window] {
+    BOOL closed = TRUE;
+    if (SUCCEEDED(window->IsClosed(&closed)) && !closed) item->SetData(record.get());
+  };
+  ComPtr<IUserRecordService> records;
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(uin);
+  auto then = com::Make<RecordsThen>(fill);
+  if (FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records ||
+      records->FetchUserRecords(uins.get(), then.get(), nullptr, 0) != S_OK)
+    fill();
   window->ShowWindow(kShowNormal);
   found_user_ = window;
   return found_user_.get();

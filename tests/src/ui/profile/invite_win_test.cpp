@@ -1,6 +1,7 @@
 // The invitation window through the host and the server: the buddy folders without
 // the contacts who use the microblog, the search by number, name and spell code,
-// many picks sent in batches, and what closing with picks asks.
+// many picks sent in batches, and what closing with picks asks; and the host's
+// one-contact frames: the invitation frame and the found-user item.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/item_rows.h"
 #include "platform/services/contact.h"
+#include "server/demo/demo_world.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/profile/api/invite_win.h"
 #include "zimo/core/host.h"
@@ -144,6 +146,8 @@ TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatchesInAscendingOrder
 }
 
 TEST_F(InviteWinTest, TheHostsInvitationFrameInvitesTheContactItIsGiven) {
+  // The demo buddies with an account of their own carry the microblog's mark from the next sign-in on.
+  ASSERT_TRUE(server::SeedDemoWorld(db()));
   SignInAgain();
   OpenTab();
   ComPtr<ILWWindow> frame = FromMoreMenu(zimo::PluginWindows::kInviteFrame, u"InviteButton");
@@ -158,9 +162,36 @@ TEST_F(InviteWinTest, TheHostsInvitationFrameInvitesTheContactItIsGiven) {
   int flag = 0;
   Util::Contact::IsMaskFlagValid(static_cast<DWORD>(sent.ColumnInt(0)), 2, 18, &flag);
   EXPECT_EQ(flag, 0) << "the host's buddy without the microblog's mark, the frame's dwParamUin";
+  server::Statement account = db().Prepare("SELECT COUNT(*) FROM accounts WHERE uin = ?1");
+  account.Bind(1, sent.ColumnInt(0));
+  ASSERT_TRUE(account.Step());
+  EXPECT_EQ(account.ColumnInt(0), 0) << sent.ColumnInt(0) << " has an account: the frame needs one without";
   EXPECT_EQ(sent.ColumnInt(1), 3);
   EXPECT_FALSE(sent.Step()) << "one contact only";
   frame->CloseWindow(FALSE);
+  Settle();
+}
+
+TEST_F(InviteWinTest, TheHostsFoundUserItemFollowsItsContactAndSaysSo) {
+  Sql("DELETE FROM follows WHERE uin = 10001");
+  SignInAgain();
+  OpenTab();
+  auto counted = com::Make<CReports>();  // the restarted host's reports
+  ComPtr<ILWWindow> item = FromMoreMenu(zimo::PluginWindows::kFoundUser, u"FollowBtn");
+  ASSERT_TRUE(item) << "the found-user item's window";
+  auto follow = ui::Find(item.get(), u"FollowBtn");
+  EXPECT_EQ(ui::ShownText(follow.get()), u"Follow");
+  ASSERT_TRUE(Until([&] { return !ui::ShownText(ui::Find(item.get(), u"Nick").get()).empty(); }))
+      << "the host had the contact's account fetched before it filled the item";
+  EXPECT_FALSE(ui::Screenshot(item.get(), "found_user_item").isEmpty());
+  ASSERT_TRUE(ui::Click(follow.get()));
+  ASSERT_TRUE(Until([&] { return ui::ShownText(follow.get()) == u"Unfollow"; }))
+      << QString::fromStdU16String(ui::ShownText(follow.get())).toStdString();
+  server::Statement follows = db().Prepare("SELECT COUNT(*) FROM follows WHERE uin = 10001");
+  ASSERT_TRUE(follows.Step());
+  EXPECT_EQ(follows.ColumnInt(0), 1) << "the server holds the new idol";
+  EXPECT_EQ(counted->Count(u"E77453D1-195B-4BC1-B758-FEE9DC1D78BA"), 1);
+  item->CloseWindow(FALSE);
   Settle();
 }
 
