@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -149,6 +150,10 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
   if (node_) node_->Wheel(e->position().toPoint(), e->angleDelta().y(), Mods(e->modifiers()));
 }
 void HostWidget::leaveEvent(QEvent*) {
+  // The pointer went on to another window or the desktop, where no move of ours tells where it is: what asks
+  // for the cursor must not find it still over this window.
+  const QPoint at = QCursor::pos();
+  if (!rect().contains(mapFromGlobal(at))) Util::LW::SetCursorPos(POINT{at.x(), at.y()});
   if (node_) node_->PointerLeft();
 }
 void HostWidget::keyPressEvent(QKeyEvent* e) {

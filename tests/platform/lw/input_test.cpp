@@ -1,5 +1,6 @@
 // Key state and the pointer follow real input, and tests can set them.
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -42,6 +43,25 @@ TEST_F(LwTest, KeyStateAndPointerFollowRealInput) {
   EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{5, 6}));
   RECT area = Util::LW::GetWorkArea(POINT{5, 6});
   EXPECT_GT(area.Width(), 0);
+  win->CloseWindow(FALSE);
+}
+
+// A tip that stays while the pointer is over its anchor asks where the pointer is: once it went
+// on to another program's window, the answer is no longer the last place it had over ours.
+TEST_F(LwTest, ThePointerLeavingForAnotherWindowIsNoLongerOverOurs) {
+  auto win = Window(nullptr, 200, 100);
+  QWidget* w = Widget(win.get());
+  QPointF at(30, 40);
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+  const QPoint inside = w->mapToGlobal(QPoint(30, 40));
+  ASSERT_EQ(Util::LW::GetCursorPos(), (POINT{inside.x(), inside.y()}));
+  const QPoint away = w->mapToGlobal(QPoint(400, 300));
+  QCursor::setPos(away);
+  if (QCursor::pos() != away) GTEST_SKIP() << "this platform does not move the pointer";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(w, &leave);
+  EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{away.x(), away.y()}));
   win->CloseWindow(FALSE);
 }
 
