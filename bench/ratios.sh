@@ -15,6 +15,12 @@ PAIRS=(decode_vs_json:0.5 scroll_vs_listview:1.0 scroll_300_vs_30:1.2 start_vs_e
   area_keystroke_vs_substring:200 invite_keystroke_vs_filter:25
   filter_movie_vs_copy:40 filter_fall_vs_copy:34 filter_sunshine_vs_copy:42 filter_suncoast_vs_copy:26
   filter_coffee_vs_copy:32 shape_commit_vs_copy:0.5)
+# Opening each page to its first content, against opening the home page.
+PAIRS+=(open_guest_vs_home:2 open_own_vs_home:2 open_conversation_vs_home:2 open_topic_vs_home:2 open_hall_vs_home:2
+  open_same_city_vs_home:2 open_hot_topics_vs_home:2 open_square_vs_home:2 open_private_vs_home:2
+  open_favourites_vs_home:2 open_idols_vs_home:2 open_fans_vs_home:2 open_blocked_vs_home:2 open_own_topics_vs_home:2
+  open_search_results_vs_home:2 open_find_people_vs_home:2 open_people_vs_home:2 open_lists_vs_home:2
+  open_list_vs_home:2)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
