@@ -66,6 +66,16 @@ class PeoplePageTest : public PagesTest {
     block.Bind(1, uin);
     return block.Step() && block.ColumnInt(0) == 1;
   }
+  // Whether the row that shows `nick` shows its verified mark.
+  bool VipShown(const char16_t* nick) {
+    ComPtr<ILWFrame> at = QueryAs<ILWFrame>(ui::FindByText(PeoplePage().get(), nick).get());
+    while (at && !ui::Find(at.get(), u"VipImage")) {
+      ComPtr<ILWFrame> up;
+      if (FAILED(at->GetParent(up.Put()))) return false;
+      at = up;
+    }
+    return at && ui::IsShown(ui::Find(at.get(), u"VipImage").get());
+  }
   bool Enabled(const char16_t* name) {
     auto frame = QueryAs<ILWFrame>(ui::Find(PeoplePage().get(), name).get());
     BOOL on = FALSE;
@@ -131,6 +141,8 @@ TEST_F(PeoplePageTest, ARowsMenuBlocksAndUnblocksAndOpensTheCardAndTheLargeHead)
   OpenTab();
   OpenPeoplePage();
   ASSERT_TRUE(Until([&] { return Showing("Ben Cole"); }));
+  EXPECT_TRUE(VipShown(u"Ben Cole")) << "the account store's flag of a verified user";
+  EXPECT_FALSE(VipShown(u"张伟")) << "nor of one who is not";
   ChooseInRowMenu(u"Ben Cole", u"BlockUser");
   ASSERT_TRUE(Until([&] { return Blocked(kBen); })) << "the server holds the block";
   EXPECT_TRUE(SKUser::API::IsMyBlock(kBen));
