@@ -534,11 +534,11 @@ class CSkribInviteWin final
     if (ok_) ok_->Enable(picked_.empty() ? FALSE : TRUE);
   }
 
-  // No maximum is set: the slash has nothing after it.
+  // Picking has no maximum, so the count stands alone.
   void UpdateCount() {
     if (count_)
       count_->SetText(std::u16string(LoadPluginString(u"Skrib_SelectedFrd")) + u"(" +
-                      Decimal(static_cast<DWORD>(picked_.size())) + u"/" + u");");
+                      Decimal(static_cast<DWORD>(picked_.size())) + u")");
     if (exceed_) exceed_->SetHidden(TRUE);
   }
 

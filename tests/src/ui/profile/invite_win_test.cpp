@@ -87,6 +87,7 @@ TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberN
   std::u16string first;
   combo->GetItemText(1, &first);
   EXPECT_EQ(first, u"Friends(12)") << "the two who use the microblog are not counted";
+  EXPECT_EQ(ui::ShownText(ui::Find(w.get(), u"SelectedNum").get()), u"Picked(0)");
   EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window").isEmpty());
 
   auto edit = ui::Find(w.get(), u"edtKey");
@@ -124,6 +125,7 @@ TEST_F(InviteWinTest, TwoHundredPicksGoToTheServerInThreeBatchesInAscendingOrder
   ASSERT_TRUE(ui::Click(ui::Find(w.get(), u"btnAdd").get()));
   Settle();
   ASSERT_EQ(Rows(w.get(), u"RightList"), 200u);
+  EXPECT_EQ(ui::ShownText(ui::Find(w.get(), u"SelectedNum").get()), u"Picked(200)");
   EXPECT_FALSE(ui::Screenshot(w.get(), "invite_window_picked").isEmpty());
   const int before = Requests();
   SKCommon::API::SetSettingBool(u"cInviteResultTipFlag", TRUE);  // the host's result dialog is tried elsewhere
