@@ -281,16 +281,19 @@ class CSkribInviteWin final
     Rebuild();
   }
 
-  // What a key is looked for in: the number, the name and its spell code, upper case. Made once a
-  // contact and window, as the logic's names are.
+  // What a key is looked for in: the number, the name and its spell codes, written out and as
+  // initials, upper case. Made once a contact and window, as the logic's names are.
   const std::vector<std::u16string>& SearchTexts(DWORD uin) {
     auto found = search_texts_.find(uin);
     if (found != search_texts_.end()) return found->second;
     std::u16string name;
     logic_->GetContactName(uin, &name);
-    const std::u16string spell = Upper(
-        Util::Convert::GBKToUnicode(Util::Py::MakeSpellCode(Util::Convert::UnicodeToGBK(name), Util::Py::kSpellFull)));
-    return search_texts_.emplace(uin, std::vector<std::u16string>{Decimal(uin), Upper(name), spell}).first->second;
+    const std::string gbk = Util::Convert::UnicodeToGBK(name);
+    auto spell = [&](int mode) { return Upper(Util::Convert::GBKToUnicode(Util::Py::MakeSpellCode(gbk, mode))); };
+    return search_texts_
+        .emplace(uin, std::vector<std::u16string>{Decimal(uin), Upper(name), spell(Util::Py::kSpellFull),
+                                                  spell(Util::Py::kSpellInitials)})
+        .first->second;
   }
 
   bool Matches(DWORD uin, const std::u16string& key) {

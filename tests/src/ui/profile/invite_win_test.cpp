@@ -93,7 +93,7 @@ TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberN
   auto edit = ui::Find(w.get(), u"edtKey");
   for (const auto& [typed, found] :
        {std::pair{"40005", u"Stranger 5(40005)"}, std::pair{"stranger 1", u"Stranger 10(40010)"},
-        std::pair{"zhangsan", u"张三丰(40001)"}}) {
+        std::pair{"zhangsan", u"张三丰(40001)"}, std::pair{"zsf", u"张三丰(40001)"}}) {
     Child<ILWEdit>(w.get(), u"edtKey")->SetText(u"");
     Settle();
     ASSERT_TRUE(ui::Type(edit.get(), typed));
