@@ -2,18 +2,25 @@
 // each time with new messages on the server, so that its rows soon stand at their cap;
 // the resident memory after 1,000 refreshes against that after 100, and the heap in use
 // after 10,000 against that after 1,000 (resident pages hide a slow growth of the heap).
-// The host and the server run in this process on a clock that moves by hand; the heap
-// is printed with the part of it that SQLite holds (the server's store and the host's
+// The host runs in this process on a clock that moves by hand; the server runs in a process
+// of its own, as it does for a user, so that its store and its page cache are not counted.
+// The bench adds each refresh's messages to the server's store through a connection that
+// it closes again. The heap is printed with the part of it that SQLite holds (the host's
 // profile, whose page caches fill as the store grows).
 
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/support/home_seed.h"
 #include "bench/support/process_probe.h"
@@ -22,14 +29,18 @@
 #include "core/users/api/user_api.h"
 #include "platform/lw/skin/skin_files.h"
 #include "platform/lw/skin/theme.h"
+#include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
+#include "zimo/core/host.h"
+#include "zimo/core/server_process.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -40,6 +51,27 @@ constexpr int kFirstMessages = 100;
 constexpr int kNewEachRefresh = 3;
 constexpr int kEarly = 100, kLate = 1000, kLast = 10000;
 constexpr int kQuickEarly = 5, kQuickLate = 15, kQuickLast = 30;
+constexpr DWORD kServicePass = 20261230;
+
+// Adds a refresh's messages to the store of the running server; the time of the newest
+// message there, 0 when that fails.
+DWORD AddToStore(const QString& path, int count) {
+  server::Database db;
+  if (!db.Open(path) || !bench::AddHomeMessages(db, count)) return 0;
+  server::Statement newest = db.Prepare("SELECT MAX(time) FROM messages");
+  return newest.Step() ? static_cast<DWORD>(newest.ColumnInt(0)) : 0;
+}
+
+// The time of the home timeline's top row; 0 without rows.
+DWORD TopRowTime(ISkribMsgItemCtrlMgr* rows) {
+  std::vector<ComPtr<ISkribMsgItemCtrl>> items;
+  ComPtr<ISkribMsgItemData> data;
+  DWORD time = 0;
+  if (FAILED(rows->GetSortedItems(&items)) || items.empty() || FAILED(items.front()->GetMsgItemData(data.Put())) ||
+      !data || FAILED(data->GetTime(&time)))
+    return 0;
+  return time;
+}
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -60,10 +92,30 @@ int main(int argc, char** argv) {
   const int late = bench::Quick() ? kQuickLate : kLate;
   const int last = bench::Quick() ? kQuickLast : kLast;
 
+  QTemporaryDir folder;
+  if (!folder.isValid()) return Fail("no temporary folder");
+  const QString db_path = QDir(folder.path()).filePath("skrib.db");
+  {
+    server::ServerOptions options;
+    options.db_path = db_path;
+    server::SkribServer seeding(options);
+    QString error;
+    if (!seeding.Start(error) || bench::SeedHomeTimeline(seeding.db(), kFirstMessages).empty())
+      return Fail("cannot seed the store");
+  }
+  setenv(zimo::kServicePassVariable, std::to_string(kServicePass).c_str(), 1);
+  zimo::ServerProcess server;
+  std::string error;
+  if (!server.Start(QCoreApplication::applicationDirPath().toStdString() + "/skrib-server", db_path.toStdString(),
+                    &error))
+    return Fail(error.c_str());
+
   int code = 0;
   {
-    support::TestWorld world;
-    if (bench::SeedHomeTimeline(world.server().db(), kFirstMessages).empty()) return Fail("cannot seed the store");
+    support::TestWorld::Options options;
+    options.external_server = support::TestWorld::Options::ExternalServer{
+        server.address(), "http://127.0.0.1:" + std::to_string(server.http_port()), server.secret_file(), kServicePass};
+    support::TestWorld world(options);
     if (!world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; })) return Fail("the host did not sign in");
     auto panel = zimo::OpenMainPanel(world.host());
     if (!panel || !ui::Click(ui::Find(panel->window(), u"Tab" + com::GuidToString(MainPanelPage::ID::guidSkrib)).get()))
@@ -87,7 +139,8 @@ int main(int argc, char** argv) {
     std::size_t late_heap = 0, last_heap = 0;
     sqlite3_int64 late_sqlite = 0, last_sqlite = 0;
     for (int i = 1; i <= last && code == 0; ++i) {
-      if (!bench::AddHomeMessages(world.server().db(), kNewEachRefresh) || !ui::Click(title.get())) {
+      const DWORD newest = AddToStore(db_path, kNewEachRefresh);
+      if (newest == 0 || !ui::Click(title.get()) || !world.RunUntil([&] { return TopRowTime(rows.get()) >= newest; })) {
         code = Fail("a refresh failed");
         break;
       }
@@ -116,5 +169,6 @@ int main(int argc, char** argv) {
     panel->Close();
     ui::Idle();
   }
+  server.Stop();
   return code;
 }

@@ -78,11 +78,17 @@ TestWorld::TestWorld(Options options)
   });
   clock_ = std::make_unique<Taskline::ManualClock>();
   loops_ = std::make_unique<Taskline::ScopedAsyncLoops>(Taskline::LogicThread::kOnMainLoop);
-  std::string address, file_server;
-  if (options_.with_server) {
+  std::string address, file_server, secret_file;
+  if (options_.external_server) {
+    service_pass_ = options_.external_server->service_pass;
+    address = options_.external_server->address;
+    file_server = options_.external_server->file_server;
+    secret_file = options_.external_server->secret_file;
+  } else if (options_.with_server) {
     StartServer();
     address = "127.0.0.1:" + std::to_string(server_port_);
     file_server = "http://127.0.0.1:" + std::to_string(server_http_port_);
+    secret_file = server_->secret_path().toStdString();
   } else {
     address = "127.0.0.1:" + std::to_string(DeadPort());
   }
@@ -91,7 +97,7 @@ TestWorld::TestWorld(Options options)
   ho.plugin_dir = BuildBin().string();
   ho.server = address;
   ho.file_server = file_server;
-  if (server_) ho.server_secret_file = server_->secret_path().toStdString();
+  ho.server_secret_file = secret_file;
   ho.uin = options_.uin;
   ho.framework_classes = &zimo::CreateWindowObject;
   ho.service_pass = service_pass_;

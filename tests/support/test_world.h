@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ class TestWorld {
     /// The host's refresh of the buddies' newest messages at start and once a minute.
     bool refresh_buddy_newest = false;
     bool stand_in_ad = false;  // the host shows its own advertisement (--stand-in-ad on)
+    /// A server running elsewhere (its own process) for the host to use, in place of one in this process;
+    /// `with_server` is then ignored and server() must not be called.
+    struct ExternalServer {
+      std::string address;      // "127.0.0.1:PORT" of its command port
+      std::string file_server;  // "http://127.0.0.1:PORT"
+      std::string secret_file;
+      DWORD service_pass = 0;  // the pass it was started with
+    };
+    std::optional<ExternalServer> external_server;
   };
 
   TestWorld();
