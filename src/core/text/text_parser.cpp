@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <span>
+#include <vector>
 
 #include "core/api/constants.h"
 #include "core/api/core.h"
@@ -32,9 +34,21 @@ constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
 constexpr size_t kMaxMentionLength = 20;
 constexpr size_t kEmailEndingLength = 4;
 // What a parse needs besides its elements comes from the stack for a text of a few
-// messages' length, and from the heap for a longer one, where grown blocks go back.
+// messages' length. A longer one takes a block that the thread keeps for the next long
+// text, so that the heap does not give the pages back and fault them in again on every
+// parse; past its size the heap gives the rest.
 constexpr size_t kScratchBytes = 16 * 1024;
 constexpr size_t kScratchUnits = 1200;
+// About what a unit needs at most: its copy, its place, and a found element in each of three lists.
+constexpr size_t kScratchBytesPerUnit = 48;
+constexpr size_t kKeptScratchBytes = 512 * 1024;
+
+std::span<std::byte> KeptScratch(size_t units) {
+  thread_local std::vector<std::byte> kept;
+  const size_t wanted = std::min(units * kScratchBytesPerUnit, kKeptScratchBytes);
+  if (kept.size() < wanted) kept.resize(wanted);
+  return kept;
+}
 
 // A topic no longer than the configured limit whose body holds more than marks and blanks.
 bool MatchTopicBody(const TextScan& scan, bool full_width, size_t at, size_t* out_end) {
@@ -176,9 +190,11 @@ int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextEle
                    int short_url) {
   using namespace SkribText;
   if (text.empty()) return 0;
-  std::array<std::byte, kScratchBytes> scratch;
-  std::pmr::monotonic_buffer_resource stack(scratch.data(), scratch.size());
-  std::pmr::memory_resource* memory = text.size() <= kScratchUnits ? &stack : std::pmr::new_delete_resource();
+  std::array<std::byte, kScratchBytes> stack;
+  const std::span<std::byte> scratch =
+      text.size() <= kScratchUnits ? std::span<std::byte>(stack) : KeptScratch(text.size());
+  std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
+  std::pmr::memory_resource* memory = &arena;
   const TextScan scan(text, memory);
   Spans kept(memory), found(memory), merged(memory);
   for (Spans* spans : {&kept, &found, &merged}) spans->reserve(scan.MarkCount());

@@ -1,6 +1,9 @@
 #include "core/text/text_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace SkribText {
 namespace {
@@ -8,29 +11,36 @@ namespace {
 constexpr char16_t kReplacement = u'\uFFFD';
 constexpr char16_t kKelvinSign = u'\u212A';
 constexpr std::u16string_view kSchemeEnd = u"://";
-// About how often a message text holds a mark's unit, to size their places once.
-constexpr size_t kUnitsPerMark = 4;
 
-// Every mark starts with one of these, or holds it where a link's scheme ends.
+// Every mark starts with one of "#@＃＠", or holds ":" or "/" where a link's scheme ends.
+// The full-width marks stand where their half-width ones do, 0xFEE0 further on; the
+// four ASCII units are bits of one word, from '#' on.
+constexpr char16_t kFullWidthOffset = 0xFEE0;
+constexpr char16_t kFirstMarkChar = u'#';
+constexpr uint32_t kMarkBits = 1u << (u'#' - kFirstMarkChar) | 1u << (u'/' - kFirstMarkChar) |
+                               1u << (u':' - kFirstMarkChar) | 1u << (u'@' - kFirstMarkChar);
+constexpr unsigned kMarkSpan = u'@' - kFirstMarkChar + 1;
 bool IsMarkChar(char16_t c) {
-  switch (c) {
-    case u'#':
-    case u'@':
-    case u'/':
-    case u':':
-    case u'\uFF03':
-    case u'\uFF20':
-      return true;
-    default:
-      return false;
-  }
+  const unsigned half = c == u'\uFF03' || c == u'\uFF20' ? c - kFullWidthOffset : c;
+  const unsigned bit = half - kFirstMarkChar;
+  return bit < kMarkSpan && (kMarkBits >> bit & 1u) != 0;
 }
 
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-bool IsHostChar(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.';
-}
+// What each ASCII unit can be part of, after lower-casing.
+enum CharUse : uint8_t { kHostChar = 1, kUrlChar = 2 };
+constexpr std::array<uint8_t, 128> kCharUses = [] {
+  std::array<uint8_t, 128> uses{};
+  for (char16_t c = u'a'; c <= u'z'; ++c) uses[c] = kHostChar | kUrlChar;
+  for (char16_t c = u'0'; c <= u'9'; ++c) uses[c] = kHostChar | kUrlChar;
+  for (char16_t c : std::u16string_view(u"-_.")) uses[c] = kHostChar | kUrlChar;
+  for (char16_t c : std::u16string_view(u":/$+!*(),;@&=?~#%'")) uses[c] = kUrlChar;
+  return uses;
+}();
+bool HasUse(char16_t c, CharUse use) { return c < kCharUses.size() && (kCharUses[c] & use) != 0; }
+
+bool IsHostChar(char16_t c) { return HasUse(c, kHostChar); }
 
 bool IsAsciiLetter(char16_t c) { return c >= u'a' && c <= u'z'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -72,26 +82,63 @@ size_t HostAddressLength(std::u16string_view host) {
 }
 
 // Every character of a URL's path, after lower-casing.
-bool IsUrlChar(char16_t c) {
-  if (IsAsciiLetter(c) || IsDigit(c)) return true;
-  return c < 0x80 && std::u16string_view(u"-_.:/$+!*(),;@&=?~#%'").find(c) != std::u16string_view::npos;
-}
+bool IsUrlChar(char16_t c) { return HasUse(c, kUrlChar); }
 
 char16_t Matched(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + (u'a' - u'A'));
-  if (c == kKelvinSign) return u'k';
-  return IsSurrogate(c) ? kReplacement : c;
+  char16_t m = static_cast<char16_t>(c - u'A') < 26 ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+  m = c == kKelvinSign ? u'k' : m;
+  return IsSurrogate(c) ? kReplacement : m;
+}
+
+// Eight units at a time: Matched() of each, and which of them IsMarkChar() holds for
+// (-1 in that lane); most blocks of a text hold no mark at all.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = sizeof(Lanes) / sizeof(char16_t);
+struct LaneWords {
+  uint64_t low, high;
+};
+
+Lanes Pick(Lanes where, Lanes then, Lanes otherwise) { return (then & where) | (otherwise & ~where); }
+
+Lanes MatchedLanes(Lanes c, Lanes* marks) {
+  constexpr uint16_t kLetters = 26, kSurrogates = 0x800;
+  const auto upper = std::bit_cast<Lanes>(static_cast<Lanes>(c - u'A') < kLetters);
+  Lanes m = c + (upper & static_cast<uint16_t>(u'a' - u'A'));
+  m = Pick(std::bit_cast<Lanes>(c == kKelvinSign), Lanes{} + u'k', m);
+  m = Pick(std::bit_cast<Lanes>(static_cast<Lanes>(c - 0xD800) < kSurrogates), Lanes{} + kReplacement, m);
+  *marks = std::bit_cast<Lanes>(m == u'#') | std::bit_cast<Lanes>(m == u'@') | std::bit_cast<Lanes>(m == u'/') |
+           std::bit_cast<Lanes>(m == u':') | std::bit_cast<Lanes>(m == u'\uFF03') |
+           std::bit_cast<Lanes>(m == u'\uFF20');
+  return m;
 }
 
 }  // namespace
 
+// The list of places is sized for every unit first and cut after.
 TextScan::TextScan(const std::u16string& text, std::pmr::memory_resource* memory)
-    : text_(text), lower_(text.size(), u'\0', memory), marks_(memory) {
-  marks_.reserve(text.size() / kUnitsPerMark);
-  for (size_t at = 0; at < text.size(); ++at) {
-    lower_[at] = Matched(text[at]);
-    if (IsMarkChar(lower_[at])) marks_.push_back(static_cast<uint32_t>(at));
+    : text_(text), lower_(text, memory), marks_(text.size(), 0, memory) {
+  char16_t* lower = lower_.data();
+  uint32_t* marks = marks_.data();
+  const size_t n = lower_.size();
+  size_t found = 0, at = 0;
+  for (; at + kLanes <= n; at += kLanes) {
+    Lanes units, where;
+    std::memcpy(&units, lower + at, sizeof units);
+    units = MatchedLanes(units, &where);
+    std::memcpy(lower + at, &units, sizeof units);
+    const auto words = std::bit_cast<LaneWords>(where);
+    if ((words.low | words.high) == 0) continue;
+    for (size_t lane = 0; lane < kLanes; ++lane) {
+      marks[found] = static_cast<uint32_t>(at + lane);
+      found += where[lane] != 0 ? 1 : 0;
+    }
   }
+  for (; at < n; ++at) {
+    lower[at] = Matched(lower[at]);
+    marks[found] = static_cast<uint32_t>(at);
+    found += IsMarkChar(lower[at]) ? 1 : 0;
+  }
+  marks_.resize(found);
 }
 
 std::span<const uint32_t> TextScan::MarksFrom(size_t from, Cursor& cursor) const {
@@ -100,6 +147,14 @@ std::span<const uint32_t> TextScan::MarksFrom(size_t from, Cursor& cursor) const
 }
 
 size_t TextScan::FindMark(std::span<const std::u16string_view> marks, size_t from, Cursor& cursor) const {
+  // A kind of mark has a half-width and at most a full-width form.
+  if (marks.size() <= 2) {
+    const char16_t half = marks.empty() ? u'\0' : marks.front()[0], full = marks.empty() ? half : marks.back()[0];
+    for (size_t at : MarksFrom(from, cursor)) {
+      if (lower_[at] == half || lower_[at] == full) return at;
+    }
+    return std::u16string::npos;
+  }
   for (size_t at : MarksFrom(from, cursor)) {
     for (std::u16string_view mark : marks) {
       if (lower_[at] == mark[0]) return at;

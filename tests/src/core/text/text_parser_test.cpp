@@ -127,6 +127,34 @@ TEST_F(ParseTest, LoneSurrogatesAreText) {
                 {P, 0, 1}, {M, 1, 5}, {P, 5, 7}, {T, 7, 11}, {P, 11, 12}, {U, 12, 25}, {P, 25, 29}, {M, 29, 31}}));
 }
 
+// A long text works in memory of its own that later long texts reuse, and past its size
+// in memory from the heap: each line of it parses as the line alone does, every time.
+TEST_F(ParseTest, LongTextsParseAsTheirLinesDo) {
+  const std::u16string line =
+      u"@Marta_Silva \u770B #\u6625\u5929# HTTP://Example.com/p/1?a=B /smile and @tom: "
+      u"\uFF03Cycling\uFF03 www.example.org \xD800\u212Aelvin@x.com ";
+  const std::vector<Span> one = Parse(line, 1, 0);
+  for (int copies : {40, 400, 40}) {
+    std::u16string text;
+    for (int i = 0; i < copies; ++i) text += line;
+    std::vector<Span> want;
+    for (int i = 0; i < copies; ++i) {
+      const int shift = i * static_cast<int>(line.size());
+      for (const Span& s : one) want.push_back({s.type, s.start + shift, s.end + shift});
+    }
+    // Plain stretches of neighbouring lines are one element.
+    std::vector<Span> merged;
+    for (const Span& s : want) {
+      if (!merged.empty() && merged.back().type == P && s.type == P) {
+        merged.back().end = s.end;
+      } else {
+        merged.push_back(s);
+      }
+    }
+    EXPECT_EQ(Parse(text, 1, 0), merged) << copies << " lines";
+  }
+}
+
 std::u16string MarksOnly(size_t length) {
   std::u16string text;
   const std::u16string_view pieces[] = {u"@", u"#", u"http://", u"@#", u"http://@", u"##http://"};
