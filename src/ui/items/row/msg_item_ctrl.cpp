@@ -42,7 +42,11 @@ HRESULT CMsgItemCtrl::Destroy() {
   AbandonFollow();
   follow_.Reset();
   if (data_) data_->SetItemCtrl(nullptr);
-  modules_.clear();
+  // A module that goes can lay the row out again, and the layout sends the row events that
+  // look through its modules: they find none, rather than the map being taken apart.
+  decltype(modules_) going;
+  going.swap(modules_);
+  going.clear();
   return Base::Destroy();
 }
 
