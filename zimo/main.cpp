@@ -19,6 +19,7 @@
 #include "zimo/core/server_process.h"
 #include "zimo/windows/host_dialogs.h"
 #include "zimo/windows/main_window.h"
+#include "zimo/windows/shown_windows.h"
 #include "zimo/windows/window_slot.h"
 
 namespace {
@@ -26,12 +27,14 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 
-int g_stop_pipe[2] = {-1, -1};
+// Signals only write a byte here; the loop reads what was asked.
+int g_signal_pipe[2] = {-1, -1};
+constexpr char kAskStop = 0;
+constexpr char kAskShownWindows = 1;
 
-void OnStopSignal(int) {
-  const char byte = 0;
-  [[maybe_unused]] auto written = write(g_stop_pipe[1], &byte, 1);
-}
+void Ask(char what) { [[maybe_unused]] auto written = write(g_signal_pipe[1], &what, 1); }
+void OnStopSignal(int) { Ask(kAskStop); }
+void OnShownWindowsSignal(int) { Ask(kAskShownWindows); }
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "zimo: %s\n", message.c_str());
@@ -97,11 +100,20 @@ int main(int argc, char** argv) {
   if (!host.Start(&error)) return Fail(kStartError, error);
 
   std::unique_ptr<QSocketNotifier> notifier;
-  if (pipe(g_stop_pipe) == 0) {
-    notifier = std::make_unique<QSocketNotifier>(g_stop_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+  if (pipe(g_signal_pipe) == 0) {
+    notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+    const std::filesystem::path shown = std::filesystem::path(cl.host.profile_dir) / zimo::kShownWindowsFile;
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app, shown] {
+      char what = kAskStop;
+      if (read(g_signal_pipe[0], &what, 1) == 1 && what == kAskShownWindows) {
+        zimo::WriteShownWindows(shown);
+      } else {
+        app.quit();
+      }
+    });
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGUSR1, OnShownWindowsSignal);
   }
 
   int code = 0;

@@ -1,9 +1,26 @@
 #pragma once
 // Pictures of what windows show, for screenshots.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lw/api/window.h"
+
+/// One element that shows in a window: its name, its text (a static's, a button's, an edit's,
+/// a menu entry's; empty for other kinds) and the part of it in view, in the window's coordinates.
+struct LWShownElement {
+  std::u16string name, text;
+  RECT rect{};
+};
+/// A shown window with its native id, its title, its place on the screen and, in the order of
+/// its tree, the elements of it in view that have a name or a text.
+struct LWShownWindow {
+  UINT_PTR native = 0;
+  std::u16string title;
+  RECT rect{};
+  std::vector<LWShownElement> elements;
+};
 
 namespace Util::LW {
 
@@ -11,6 +28,10 @@ namespace Util::LW {
 /// PNG file (folders are made). E_FAIL when the window shows nothing or the file
 /// cannot be written.
 HRESULT SaveWindowImage(ILWWindowBase* window, std::u16string_view path);
+
+/// Every shown window of the program: what a driver needs to point at an element by its name
+/// or its text.
+std::vector<LWShownWindow> DescribeShownWindows();
 
 /// Runs queued events until nothing is left to do or `max_ms` have passed.
 void WaitUntilIdle(DWORD max_ms);

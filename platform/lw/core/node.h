@@ -253,6 +253,13 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   const std::u16string& tooltip() const { return tooltip_; }
   /// The deepest visible node at a point of this node's own coordinates.
   virtual Node* HitTestNode(const QPoint& p);
+  /// A link of the node's own content (a rich text's): its text and where its first row lies in the node.
+  struct ShownLink {
+    QString label, text;
+    QRect rect;
+  };
+  /// The links of the node's content that show; none for kinds without links.
+  virtual std::vector<ShownLink> ShownLinks() { return {}; }
   /// Button states the window sets while the pointer is over or pressing.
   void SetHoverState(bool hover);
   void SetPressedState(bool pressed);

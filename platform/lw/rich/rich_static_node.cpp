@@ -140,6 +140,18 @@ class RichStaticNode final : public Kind<ILWRichStatic> {
               padding_.bottom();
     return S_OK;
   }
+  std::vector<ShownLink> ShownLinks() override {
+    std::vector<ShownLink> links;
+    doc_.Layout(TextWidth());
+    for (int i = 0; i < doc_.Count(); ++i) {
+      if (doc_.Piece(i).kind != text::RichPiece::Kind::kLink) continue;
+      const QRect r = doc_.PieceBounds(i).toAlignedRect();
+      if (!r.isEmpty()) {
+        links.push_back({nodes_[static_cast<size_t>(i)], doc_.Piece(i).text, r.translated(padding_.left(), padding_.top())});
+      }
+    }
+    return links;
+  }
   // The interface's question by point and label; the node's own hit test stays in use.
   using Node::HitTestNode;
   HRESULT HitTestNode(POINT point, std::u16string* label) override {

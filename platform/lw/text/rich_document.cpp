@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace lw::text {
@@ -242,6 +243,22 @@ int RichDocument::HitTest(const QPointF& point) {
     }
   }
   return -1;
+}
+
+QRectF RichDocument::PieceBounds(int index) {
+  Ready();
+  if (index < 0 || index >= Count()) return {};
+  const auto [start, end] = ranges_[static_cast<size_t>(index)];
+  const QTextBlock b = doc_->findBlock(start);
+  if (!b.isValid() || !b.layout()) return {};
+  const int at = start - b.position();
+  const QTextLine line = b.layout()->lineForTextPosition(at);
+  if (!line.isValid()) return {};
+  const int stop = std::min(end - b.position(), line.textStart() + line.textLength());
+  const qreal x1 = line.cursorToX(at), x2 = line.cursorToX(stop);
+  const QRectF box = doc_->documentLayout()->blockBoundingRect(b);
+  const QRectF r(box.left() + std::min(x1, x2), box.top() + line.y(), std::abs(x2 - x1), line.height());
+  return r.bottom() <= VisibleHeight() ? r : QRectF();
 }
 
 void RichDocument::Draw(QPainter* p, const QPointF& origin, const QRectF& clip, int hover) {

@@ -72,6 +72,8 @@ class RichDocument {
 
   /// The piece under a point of the laid-out text, or -1.
   int HitTest(const QPointF& point);
+  /// Where the first row of a piece lies in the laid-out text; empty when it does not show.
+  QRectF PieceBounds(int index);
   /// Draws the rows that show; `hover` is the piece under the pointer (or -1).
   void Draw(QPainter* p, const QPointF& origin, const QRectF& clip, int hover);
   /// The whole text, images as U+FFFC.
