@@ -36,6 +36,7 @@ constexpr auto kStepBound = 20s;
 constexpr auto kAskBound = 5s;
 constexpr auto kStopBound = 15s;
 constexpr auto kSettle = 1200ms;
+constexpr auto kCloseBound = 3s;
 // The tip beside the tab on a profile's first start, known by its size.
 constexpr QSize kTabTipSize{212, 42};
 constexpr QPoint kTipClose{200, 12};
@@ -59,8 +60,9 @@ class DesktopWalkPagesTest : public ::testing::Test {
     env_ = x_.Environment();
     env_.insert(QStringLiteral("SKRIB_SERVICE_PASS"), QString::number(QRandomGenerator::system()->generate()));
     const fs::path db = folder_.path() / "server.db";
-    ASSERT_TRUE(server_.Start(support::BuildBin() / "skrib-server", {QStringLiteral("--db"), QString::fromStdString(db.string())},
-                              env_, folder_.path() / "server.log"));
+    ASSERT_TRUE(server_.Start(support::BuildBin() / "skrib-server",
+                              {QStringLiteral("--db"), QString::fromStdString(db.string())}, env_,
+                              folder_.path() / "server.log"));
     const QStringList ports = server_.WaitForLine(QStringLiteral("listening on "), kStartBound).split(u' ');
     ASSERT_EQ(ports.size(), 4) << "the server names its two ports";
     profile_ = folder_.path() / "profile";
@@ -72,17 +74,17 @@ class DesktopWalkPagesTest : public ::testing::Test {
     groups.write("5001|10002,10005,~10007|88001\n");
     groups.close();
     const QString address = QStringLiteral("127.0.0.1:");
-    ASSERT_TRUE(host_.Start(support::BuildBin() / "zimo",
-                            {QStringLiteral("--profile"), QString::fromStdString(profile_.string()),
-                             QStringLiteral("--user"), QString::number(kAlice), QStringLiteral("--server"),
-                             address + ports[2], QStringLiteral("--file-server"), address + ports[3],
-                             QStringLiteral("--server-secret"),
-                             QString::fromStdString((folder_.path() / "server.secret").string())},
-                            env_, folder_.path() / "host.out"));
+    ASSERT_TRUE(
+        host_.Start(support::BuildBin() / "zimo",
+                    {QStringLiteral("--profile"), QString::fromStdString(profile_.string()), QStringLiteral("--user"),
+                     QString::number(kAlice), QStringLiteral("--server"), address + ports[2],
+                     QStringLiteral("--file-server"), address + ports[3], QStringLiteral("--server-secret"),
+                     QString::fromStdString((folder_.path() / "server.secret").string())},
+                    env_, folder_.path() / "host.out"));
     panel_ = x_.WaitForWindow(host_.pid(), QStringLiteral("Zimo"), kStartBound);
     ASSERT_FALSE(panel_.isEmpty()) << "the host shows its panel";
-    ASSERT_TRUE(support::WaitUntil([&] { return Ask().Find(QStringLiteral("Alice Hart"), panel_).has_value(); },
-                                   kStartBound))
+    ASSERT_TRUE(
+        support::WaitUntil([&] { return Ask().Find(QStringLiteral("Alice Hart"), panel_).has_value(); }, kStartBound))
         << "the panel names the user";
   }
 
@@ -131,9 +133,8 @@ class DesktopWalkPagesTest : public ::testing::Test {
     std::optional<ShownElement> e;
     support::WaitUntil(
         [&] {
-          e = Ask().FindIf([&](const ShownElement& x) {
-            return (x.name == what || x.text == what) && !before.contains(x.window);
-          });
+          e = Ask().FindIf(
+              [&](const ShownElement& x) { return (x.name == what || x.text == what) && !before.contains(x.window); });
           return e.has_value();
         },
         kStepBound);
@@ -144,7 +145,9 @@ class DesktopWalkPagesTest : public ::testing::Test {
   }
 
   // Lets the programs draw what the last input brought.
-  static void Settle() { support::WaitUntil([] { return false; }, kSettle); }
+  static void Settle() {
+    support::WaitUntil([] { return false; }, kSettle);
+  }
 
   // The screen as it is now, and `window` cut out of it as build/screenshots/pages/NAME.png; every text in view
   // in the window is checked for raw keys and ids.
@@ -195,7 +198,6 @@ class DesktopWalkPagesTest : public ::testing::Test {
     return ClickAt(e) && support::WaitUntil([&] { return BannerTitle() == title; }, kStepBound);
   }
 
-
   // Opens what `open` gives and pictures it as `name`; when it does not open, the walk says so and goes on.
   void Visit(const QString& name, const std::function<QString()>& open) {
     const QString window = open();
@@ -219,7 +221,8 @@ class DesktopWalkPagesTest : public ::testing::Test {
     } else {
       x_.Key(QStringLiteral("Escape"));
     }
-    support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(window); }, kStepBound);
+    // A window that does not close stays behind those opened after it, which come to the top.
+    support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(window); }, kCloseBound);
   }
 
   support::TempFolder folder_;
@@ -245,7 +248,6 @@ TEST_F(DesktopWalkPagesTest, TheHostReportsWhereItsNamedElementsAre) {
   x_.Key(QStringLiteral("Escape"));
 }
 
-
 // The banner's buttons, the own page's counts and entries, and the search row each open their page in the tab.
 TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
   OpenMicroblog();
@@ -259,10 +261,14 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
     const char16_t* click;
     const char16_t* title;
   } own_entries[] = {
-      {"favourites", u"FavorMsgCountPre", u"Favourites"},   {"my_topics", u"FavorTopicCountPre", u"My topics"},
-      {"my_lists", u"MyListCountPre", u"Named lists (me)"}, {"listed_in", u"FollowMeListCountPre", u"Named lists (me)"},
-      {"blocked", u"BlockCountPre", u"Blocked accounts"},   {"private_messages", u"MyPrivateMsg", u"Private messages"},
-      {"my_followers", u"CareHeNumSta", u"My followers"},   {"my_following", u"HeCareNumSta", u"People I follow"},
+      {"favourites", u"FavorMsgCountPre", u"Favourites"},
+      {"my_topics", u"FavorTopicCountPre", u"My topics"},
+      {"my_lists", u"MyListCountPre", u"Named lists (me)"},
+      {"listed_in", u"FollowMeListCountPre", u"Named lists (me)"},
+      {"blocked", u"BlockCountPre", u"Blocked accounts"},
+      {"private_messages", u"MyPrivateMsg", u"Private messages"},
+      {"my_followers", u"CareHeNumSta", u"My followers"},
+      {"my_following", u"HeCareNumSta", u"People I follow"},
       {"same_city", u"dwCity", u"Nearby"},
   };
   for (const auto& entry : own_entries) {
@@ -272,6 +278,15 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
     if (QString::fromLatin1(entry.picture) == u"favourites") Picture(QStringLiteral("my_page"), panel_);
     VisitPage(QString::fromLatin1(entry.picture), QString::fromUtf16(entry.click), QString::fromUtf16(entry.title));
   }
+  // The same-city page's area windows: the one under "Change area", and the picker under its "Choose from lists".
+  const QString areas =
+      OpensWith([&] { return ClickOn(QStringLiteral("RichInfoBtn"), panel_); }, QStringLiteral("RichInfoColumn"));
+  ASSERT_FALSE(areas.isEmpty()) << "the area window opens";
+  Picture(QStringLiteral("area_window"), areas, panel_);
+  const QString picker =
+      OpensWith([&] { return ClickOn(QStringLiteral("SelectFromListSta"), areas); }, QStringLiteral("ConfirmButton"));
+  Visit(QStringLiteral("area_picker"), [&] { return picker; });
+  CloseWindow(picker, QStringLiteral("CloseButton"));
   // The search row heading the home list: its drop-down while typing, the results on Enter.
   ASSERT_TRUE(OpensPage(QStringLiteral("SKHomeBtn"), QStringLiteral("Home")));
   ASSERT_TRUE(ClickOn(QStringLiteral("SearchEdit"), panel_));
@@ -285,7 +300,8 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
   Visit(QStringLiteral("search_results"), [&] {
     return support::WaitUntil([&] { return BannerTitle() == u"Search"; }, kStepBound) ? panel_ : QString();
   });
-  Visit(QStringLiteral("search_people"), [&] { return ClickOn(QStringLiteral("People"), panel_) ? panel_ : QString(); });
+  Visit(QStringLiteral("search_people"),
+        [&] { return ClickOn(QStringLiteral("People"), panel_) ? panel_ : QString(); });
 }
 
 // From the rows of the home timeline: a sender's name opens the sender's page, whose counts open the people
@@ -321,14 +337,17 @@ TEST_F(DesktopWalkPagesTest, NamesTopicsCountsAndTheSquaresEntriesOpenTheirPages
   const std::optional<ShownElement> count =
       WaitForIf([](const ShownElement& e) { return e.text.startsWith(u"Rebroadcasts and comments"); }, panel_);
   ASSERT_TRUE(count.has_value()) << "a row counts its rebroadcasts and comments";
-  Visit(QStringLiteral("conversation"), [&] { return OpensPageAt(count, QStringLiteral("Conversation")) ? panel_ : QString(); });
+  Visit(QStringLiteral("conversation"),
+        [&] { return OpensPageAt(count, QStringLiteral("Conversation")) ? panel_ : QString(); });
   // The square's entries, and the tabs of the broadcast hall.
   const struct {
     const char* picture;
     const char16_t* entry;
   } square_entries[] = {
-      {"broadcast_hall", u"Zimo friends' broadcasts"}, {"nearby", u"Broadcasts nearby"},
-      {"interesting_people", u"Interesting people"},   {"square_topic", u"TopicText"},
+      {"broadcast_hall", u"Zimo friends' broadcasts"},
+      {"nearby", u"Broadcasts nearby"},
+      {"interesting_people", u"Interesting people"},
+      {"square_topic", u"TopicText"},
   };
   for (const auto& entry : square_entries) {
     SCOPED_TRACE(entry.picture);
@@ -337,7 +356,7 @@ TEST_F(DesktopWalkPagesTest, NamesTopicsCountsAndTheSquaresEntriesOpenTheirPages
       const std::optional<ShownElement> e = WaitFor(QString::fromUtf16(entry.entry), panel_);
       const QString square = QStringLiteral("SquarePagePanel");
       return ClickAt(e) && support::WaitUntil([&] { return !Ask().Find(square, panel_); }, kStepBound) ? panel_
-                                                                                                      : QString();
+                                                                                                       : QString();
     });
   }
   ASSERT_TRUE(OpensPage(QStringLiteral("SKSquareBtn"), QStringLiteral("Square")));
@@ -349,7 +368,9 @@ TEST_F(DesktopWalkPagesTest, NamesTopicsCountsAndTheSquaresEntriesOpenTheirPages
   // The hot topics, which only the host's menu opens.
   const QString menu = OpensByClick(QStringLiteral("MoreBtn"), panel_);
   ASSERT_FALSE(menu.isEmpty());
-  Visit(QStringLiteral("hot_topics"), [&] { return OpensPageAt(WaitFor(QStringLiteral("Hot topics"), menu), QStringLiteral("Hot topics")) ? panel_ : QString(); });
+  Visit(QStringLiteral("hot_topics"), [&] {
+    return OpensPageAt(WaitFor(QStringLiteral("Hot topics"), menu), QStringLiteral("Hot topics")) ? panel_ : QString();
+  });
 }
 
 // The host's "More" menu offers the plug-in's windows that only a host opens; each opens from its entry.
@@ -358,10 +379,14 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
     const char* picture;
     const char16_t* entry;
   } entries[] = {
-      {"landing", u"Landing page"},         {"landing_messages", u"Landing page with messages"},
-      {"people_to_follow", u"People to follow"}, {"person_hall", u"Person hall"},
-      {"just_looking", u"Just looking"},    {"area_service", u"Area service"},
-      {"list_members_form", u"List members"}, {"invite_contact", u"Invite a contact"},
+      {"landing", u"Landing page"},
+      {"landing_messages", u"Landing page with messages"},
+      {"people_to_follow", u"People to follow"},
+      {"person_hall", u"Person hall"},
+      {"just_looking", u"Just looking"},
+      {"area_service", u"Area service"},
+      {"list_members_form", u"List members"},
+      {"invite_contact", u"Invite a contact"},
       {"found_user", u"Found user"},
   };
   for (const auto& e : entries) {
@@ -393,21 +418,24 @@ TEST_F(DesktopWalkPagesTest, TheCardsMenusAndWindowsOfAMessageOpenFromItsRow) {
     }
     Picture(picture, window, panel_);
     x_.Key(QStringLiteral("Escape"));
-    support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(window); }, kStepBound);
+    // A window that does not close stays behind those opened after it, which come to the top.
+    support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(window); }, kCloseBound);
   };
   popup(QStringLiteral("row_menu"), QStringLiteral("OptionBtn"), 1);
   popup(QStringLiteral("sender_menu"), QStringLiteral("Head"), 3);
-  for (const char* button : {"RebroadcastBtn", "CommentBtn", "SKSendMsgBtn"}) {
-    const QString picture = QString::fromLatin1(button).remove(QStringLiteral("Btn")).remove(QStringLiteral("SK")).toLower();
+  const std::pair<const char*, const char*> writers[] = {
+      {"RebroadcastBtn", "rebroadcast_window"}, {"CommentBtn", "comment_window"}, {"SKSendMsgBtn", "broadcast_window"}};
+  for (const auto& [button, picture] : writers) {
     const QString window = OpensByClick(QString::fromLatin1(button), panel_);
-    Visit(picture + QStringLiteral("_window"), [&] { return window; });
+    Visit(QString::fromLatin1(picture), [&] { return window; });
     CloseWindow(window);
   }
   // The name list under a mention being typed in the box heading the home list.
   {
-    const QString names = ClickOn(QStringLiteral("MsgPrompt"), panel_)
-                              ? OpensWith([&] { return x_.Type(QStringLiteral("@b")); }, QStringLiteral("Ben Cole(@ben_cole)"))
-                              : QString();
+    const QString names =
+        ClickOn(QStringLiteral("MsgPrompt"), panel_)
+            ? OpensWith([&] { return x_.Type(QStringLiteral("@b")); }, QStringLiteral("Ben Cole(@ben_cole)"))
+            : QString();
     if (names.isEmpty()) ADD_FAILURE() << "the name list did not open";
     if (!names.isEmpty()) Picture(QStringLiteral("name_list"), names, panel_);
   }
@@ -416,10 +444,12 @@ TEST_F(DesktopWalkPagesTest, TheCardsMenusAndWindowsOfAMessageOpenFromItsRow) {
   const QString viewer = OpensByClick(QStringLiteral("imgThumbnail"), panel_);
   Visit(QStringLiteral("picture_viewer"), [&] { return viewer; });
   if (!viewer.isEmpty()) {
-    const QString editor = OpensWith([&] { return ClickOn(QStringLiteral("Edit"), viewer); }, QStringLiteral("DrawPanel"));
+    const QString editor =
+        OpensWith([&] { return ClickOn(QStringLiteral("Edit"), viewer); }, QStringLiteral("DrawPanel"));
     Visit(QStringLiteral("picture_editor"), [&] { return editor; });
-    CloseWindow(Ask().Find(QStringLiteral("ToolbarBtnExit")) ? Ask().Find(QStringLiteral("ToolbarBtnExit"))->window : editor,
-                QStringLiteral("ToolbarBtnExit"));
+    CloseWindow(
+        Ask().Find(QStringLiteral("ToolbarBtnExit")) ? Ask().Find(QStringLiteral("ToolbarBtnExit"))->window : editor,
+        QStringLiteral("ToolbarBtnExit"));
     CloseWindow(viewer);
   }
   // A message's music plays in the tab's player.
@@ -457,9 +487,8 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
   // A group from the "More" menu; the user's lists beside it.
   QString menu = OpensByClick(QStringLiteral("MoreBtn"), panel_);
   ASSERT_FALSE(menu.isEmpty());
-  const QString group = Opens([&] {
-    return ClickAt(WaitForIf([](const ShownElement& e) { return e.text.startsWith(u"Group "); }, menu));
-  });
+  const QString group = Opens(
+      [&] { return ClickAt(WaitForIf([](const ShownElement& e) { return e.text.startsWith(u"Group "); }, menu)); });
   Visit(QStringLiteral("group_window"), [&] { return group; });
   CloseWindow(group);
   menu = OpensByClick(QStringLiteral("MoreBtn"), panel_);
@@ -473,7 +502,8 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
   const QString people = OpensByClick(QStringLiteral("People to follow"), menu);
   ASSERT_FALSE(people.isEmpty());
   Visit(QStringLiteral("list_popup"), [&] {
-    return Opens([&] { return ClickAt(WaitForIf([](const ShownElement& e) { return e.name.contains(u"List"); }, people)); });
+    return Opens(
+        [&] { return ClickAt(WaitForIf([](const ShownElement& e) { return e.name.contains(u"List"); }, people)); });
   });
   x_.Key(QStringLiteral("Escape"));
   CloseWindow(people);
@@ -505,7 +535,8 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
     CloseWindow(window, QStringLiteral("CloseBtn"));
   }
   // The page of one list, from its name.
-  Visit(QStringLiteral("list_page"), [&] { return OpensPage(QStringLiteral("Friends"), QStringLiteral("Friends")) ? panel_ : QString(); });
+  Visit(QStringLiteral("list_page"),
+        [&] { return OpensPage(QStringLiteral("Friends"), QStringLiteral("Friends")) ? panel_ : QString(); });
 }
 
 }  // namespace

@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kWindowFields = 7, kElementFields = 8;
 
-QRect PlaceOf(const QStringList& f) {
-  return QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
-}
+QRect PlaceOf(const QStringList& f) { return QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt()); }
 
 }  // namespace
 

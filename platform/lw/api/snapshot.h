@@ -1,5 +1,5 @@
 #pragma once
-// Pictures of what windows show, for screenshots.
+// Pictures of what windows show, for screenshots, and what they hold, for drivers.
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 
 /// One element that shows in a window: its name, its text (a static's, a button's, an edit's,
 /// a menu entry's; empty for other kinds) and the part of it in view, in the window's coordinates.
+/// A link of a rich text is one too, named by its label.
 struct LWShownElement {
   std::u16string name, text;
   RECT rect{};

@@ -926,7 +926,8 @@ bool WindowNode::ShowToolTip(const QPoint& pos, const QPoint& global) {
   for (Node* n = HitAt(pos); n; n = n->parent()) {
     if (!n->tooltip().empty()) {
       // Shown as plain text: tooltips may carry outside text. It goes once the pointer leaves the element.
-      QToolTip::showText(global, ToQ(n->tooltip()).toHtmlEscaped(), widget_, QRect(n->WindowOrigin(), n->rect().size()));
+      QToolTip::showText(global, ToQ(n->tooltip()).toHtmlEscaped(), widget_,
+                         QRect(n->WindowOrigin(), n->rect().size()));
       return true;
     }
   }

@@ -147,7 +147,8 @@ class RichStaticNode final : public Kind<ILWRichStatic> {
       if (doc_.Piece(i).kind != text::RichPiece::Kind::kLink) continue;
       const QRect r = doc_.PieceBounds(i).toAlignedRect();
       if (!r.isEmpty()) {
-        links.push_back({nodes_[static_cast<size_t>(i)], doc_.Piece(i).text, r.translated(padding_.left(), padding_.top())});
+        links.push_back(
+            {nodes_[static_cast<size_t>(i)], doc_.Piece(i).text, r.translated(padding_.left(), padding_.top())});
       }
     }
     return links;
