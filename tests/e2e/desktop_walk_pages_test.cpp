@@ -287,13 +287,12 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
       OpensWith([&] { return ClickOn(QStringLiteral("SelectFromListSta"), areas); }, QStringLiteral("ConfirmButton"));
   Visit(QStringLiteral("area_picker"), [&] { return picker; });
   CloseWindow(picker, QStringLiteral("CloseButton"));
+  CloseWindow(areas, QStringLiteral("RichInfoUpBtn"));
   // The search row heading the home list: its drop-down while typing, the results on Enter.
   ASSERT_TRUE(OpensPage(QStringLiteral("SKHomeBtn"), QStringLiteral("Home")));
   ASSERT_TRUE(ClickOn(QStringLiteral("SearchEdit"), panel_));
-  ASSERT_TRUE(x_.Type(QStringLiteral("hik")));
-  const QString drop_down = x_.WaitForNewWindow(host_.pid(), {panel_}, kStepBound);
+  const QString drop_down = OpensWith([&] { return x_.Type(QStringLiteral("hik")); }, QStringLiteral("Search people"));
   ASSERT_FALSE(drop_down.isEmpty()) << "the search drop-down opens";
-  ASSERT_TRUE(WaitFor(QStringLiteral("Search people"), drop_down));
   Picture(QStringLiteral("search_drop_down"), drop_down, panel_);
   ASSERT_TRUE(x_.Type(QStringLiteral("er")));
   ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
