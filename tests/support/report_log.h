@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the usage reports sent while it lives, in order, for tests that check
-// what the user's actions report.
+// what the user's actions report. Made with com::Make only: a firing holds each
+// listener, so one on the stack would be deleted by the firing's last release.
 
 #include <algorithm>
 #include <string>
@@ -23,6 +24,8 @@ class CReportLog final : public com::Object<ILWReportEvt> {
   std::vector<std::u16string> ids;
 
  private:
+  ~CReportLog() override = default;
+
   Subscription subscription_ = Listen<ILWReportEvt>(this);
 };
 

@@ -51,7 +51,6 @@ constexpr char16_t kLayout[] = u"Skrib\\Controls.xml|SkribTipInfoCtrl";
 constexpr char16_t kLogTag[] = u"Skrib|RecentMsg";
 constexpr char16_t kTipIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
 constexpr DWORD kPageMiniCard = 31;
-constexpr DWORD kRelayoutMessage = 1101;
 constexpr DWORD kTypeOriginal = 1, kTypeRebroadcast = 2, kTypePraise = 13;
 constexpr BYTE kStatusDeleted = 3;
 constexpr COLORREF kTimeColor = 0xFF888888;
@@ -70,15 +69,16 @@ constexpr DWORD kTooFastCode = 10;
 
 ComPtr<ISkribPraiseMsgUpdatingMgr> PraiseMgr() { return Util::Core::GetService<ISkribPraiseMsgUpdatingMgr>(); }
 
-// The verification window's answer, put into the repeated request.
-class CPraiseAnswer final : public com::Object<ISkribPraiseVerifier> {
- public:
-  explicit CPraiseAnswer(IMVData* answer) : answer_(answer) {}
-  HRESULT AddVerification(IMVData* request) override { return answer_ ? answer_->CopyTo(request) : S_OK; }
-
- private:
-  ComPtr<IMVData> answer_;
-};
+// A uin written in decimal; 0 for anything else.
+DWORD ParseUin(const std::u16string& text) {
+  uint64_t n = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return 0;
+    n = n * 10 + static_cast<uint64_t>(c - u'0');
+    if (n > 0xFFFFFFFFull) return 0;
+  }
+  return static_cast<DWORD>(n);
+}
 
 // The number after the last comma of the server's reason (the whole text without one).
 DWORD ReasonCode(const std::u16string& reason) {
@@ -120,6 +120,15 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
 
   HRESULT SetUin(DWORD uin) override {
     uin_ = uin;
+    return S_OK;
+  }
+
+  // A layout may name the block's user on its node: uin="10002".
+  HRESULT SetMetadata(ILWMetadata* metadata) override {
+    if (!metadata) return S_FALSE;
+    Base::SetMetadata(metadata);
+    std::u16string uin;
+    if (metadata->GetAttribute(u"uin", &uin) == S_OK) SetUin(ParseUin(uin));
     return S_OK;
   }
 
@@ -166,9 +175,9 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
     return Base::Destroy();
   }
 
-  // A message of its own lays the block out again.
+  // A change of the block's own size lays it out again (its rows wrap at the new width).
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && event->id == static_cast<FrameEvent>(kRelayoutMessage) && sender == static_cast<ILWElement*>(this)) {
+    if (event && event->id == FrameEvent::kSizeChanged && sender == static_cast<ILWElement*>(this)) {
       UpdateLayout();
       UpdateParentLayout();
       if (handled) *handled = TRUE;
@@ -486,7 +495,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
       }
     }
     ComPtr<ISkribPraiseVerifier> verifier;
-    if (extension) verifier = com::Make<CPraiseAnswer>(extension);
+    if (extension) verifier = CsPraise::MakeAnswerVerifier(extension);
     if (!praised_) {
       FireReport(u"0X80039B3");
       praise_job_.SendSubCmd0x11b4(sender, tweet_id_, root_sender, root_id, BuildPraiseText(msg.get()), verifier.get(),

@@ -54,8 +54,6 @@ constexpr DWORD kFooterTimer = 1;
 constexpr auto kFooterDelay = 800ms;
 constexpr DWORD kDataReport = 0x080032B3;
 constexpr int kStore = 1;
-/// A layout of the bar itself: laid out again.
-constexpr DWORD kRelayoutEvent = 1101;
 /// Rows of the message text in each kind.
 constexpr DWORD kCompactRows = 1, kFullRows = 3;
 
@@ -176,7 +174,8 @@ class CSkribChatFrameCtrl final
   }
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && ToId(event->id) == kRelayoutEvent && sender == QueryAs<ILWElement>(Identity()).get()) {
+    // A change of the bar's own size lays it out again (its rows wrap at the new width).
+    if (event && event->id == FrameEvent::kSizeChanged && sender == QueryAs<ILWElement>(Identity()).get()) {
       Relayout();
       return S_OK;
     }

@@ -1,5 +1,7 @@
 #include "net/api/praise/cs_praise.h"
 
+#include "net/api/praise/praise_verifier.h"
+#include "platform/com/object.h"
 #include "platform/services/contact.h"
 
 namespace CsPraise {
@@ -111,6 +113,23 @@ void FillRequest(IMVData* r, const Target& target, ISkribPraiseVerifier* verifie
 }
 
 }  // namespace
+
+namespace {
+
+class CAnswerVerifier final : public com::Object<ISkribPraiseVerifier> {
+ public:
+  explicit CAnswerVerifier(IMVData* answer) : answer_(answer) {}
+  HRESULT AddVerification(IMVData* request) override { return answer_ ? answer_->CopyTo(request) : S_OK; }
+
+ private:
+  ComPtr<IMVData> answer_;
+};
+
+}  // namespace
+
+ComPtr<ISkribPraiseVerifier> MakeAnswerVerifier(IMVData* answer) {
+  return ComPtr<ISkribPraiseVerifier>(com::Make<CAnswerVerifier>(answer).get());
+}
 
 }  // namespace CsPraise
 

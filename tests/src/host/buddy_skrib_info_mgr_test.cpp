@@ -7,10 +7,14 @@
 #include <string>
 
 #include "../data/data_world.h"
+#include "core/api/events.h"
 #include "data/api/msg_query.h"
 #include "host/api/buddy_skrib_info_mgr.h"
+#include "media/api/image_mgr.h"
+#include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
+#include "timeline/api/buddy_newest_evt.h"
 
 namespace {
 
@@ -23,6 +27,22 @@ int Count(const std::string& text, const std::string& what) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
 }
+
+// The arrivals of preview pictures the chat bars wait for.
+class CPreviewLog final : public com::Object<ISkribBuddyNewestEvt> {
+ public:
+  HRESULT OnNewestMsgUpdate(IMVArray*, int) override { return S_OK; }
+  HRESULT OnImagePreviewDownloadComplete(BYTE, BSTR url, BSTR) override {
+    urls.push_back(CMVBSTR(url).Str());
+    return S_OK;
+  }
+  HRESULT OnSkribClicked(DWORD, DWORD) override { return S_OK; }
+  HRESULT OnGroupMsgUpdate(IMVArray*, int, DWORD) override { return S_OK; }
+  std::vector<std::u16string> urls;
+
+ private:
+  Subscription subscription_ = Listen<ISkribBuddyNewestEvt>(this);
+};
 
 class BuddySkribInfoMgrTest : public data_test::DataWorldTest {
  protected:
@@ -100,6 +120,29 @@ TEST_F(BuddySkribInfoMgrTest, OnlyTheFirstRefreshPastTheSwitchReadsTheFile) {
   world_.Settle();
   EXPECT_EQ(FileLoads(), 1);
   EXPECT_EQ(Count(world_.LogText(), "use main thread to pull newest msg 3"), 2);
+}
+
+TEST_F(BuddySkribInfoMgrTest, APreviewNotHeldYetIsAwaitedOnceAndItsArrivalToldOnce) {
+  ComPtr<IBuddySkribInfoMgr> buddies = world_.Service<IBuddySkribInfoMgr>();
+  ASSERT_TRUE(buddies);
+  auto heard = com::Make<CPreviewLog>();
+  const CMVBSTR url(u"http://127.0.0.1:9/no/such/picture.jpg");
+  CMVBSTR first, second;
+  EXPECT_EQ(buddies->GetImagePreviewPath(url, &first, 2), S_FALSE);
+  EXPECT_EQ(buddies->GetImagePreviewPath(url, &second, 2), S_FALSE);
+  EXPECT_FALSE(first.View().empty());
+  EXPECT_EQ(first.Str(), second.Str()) << "the default picture both times";
+
+  auto arrive = [](const CMVBSTR& which) {
+    Fire(&ISkribImageDownloadEvt::OnDownloadImageComplete, BYTE{0}, static_cast<BSTR>(which), BYTE{0},
+         static_cast<BSTR>(CMVBSTR(u"")));
+  };
+  arrive(CMVBSTR(u"http://127.0.0.1:9/never/asked.jpg"));
+  EXPECT_TRUE(heard->urls.empty()) << "a picture nobody waits for is not told";
+  arrive(url);
+  arrive(url);
+  world_.Settle();  // the manager's own download ends too, and fails
+  EXPECT_EQ(heard->urls, std::vector<std::u16string>{url.Str()}) << "asked twice, awaited and told once";
 }
 
 }  // namespace

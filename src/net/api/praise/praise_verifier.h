@@ -2,6 +2,7 @@
 // Adds a signed verification block to a praise request. The senders pass none;
 // without one a request carries a reserve text in its place.
 
+#include "platform/com/com_ptr.h"
 #include "platform/corekit/mv_data.h"
 
 namespace CsPraise {
@@ -21,3 +22,11 @@ struct ISkribPraiseVerifier : IUnknown {
  protected:
   ~ISkribPraiseVerifier() = default;
 };
+
+namespace CsPraise {
+
+/// A verifier that puts the verification window's answer (its "bVarified",
+/// "bufSign" and "bufVarified") into the repeated request; null answer: nothing.
+ComPtr<ISkribPraiseVerifier> MakeAnswerVerifier(IMVData* answer);
+
+}  // namespace CsPraise

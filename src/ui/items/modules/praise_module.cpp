@@ -126,16 +126,6 @@ std::u16string CPraiseIconModuleImpl::PraiseText() {
   return text;
 }
 
-// A verified record carries the answer of the verification window; the senders add it.
-class CPraiseVerification final : public com::Object<ISkribPraiseVerifier> {
- public:
-  explicit CPraiseVerification(IMVData* answer) : answer_(answer) {}
-  HRESULT AddVerification(IMVData* request) override { return answer_ ? answer_->CopyTo(request) : S_OK; }
-
- private:
-  ComPtr<IMVData> answer_;
-};
-
 HRESULT CPraiseIconModuleImpl::Send(IMVData* verified) {
   Pending what;
   what.id = id_;
@@ -147,7 +137,7 @@ HRESULT CPraiseIconModuleImpl::Send(IMVData* verified) {
     data->GetTime(&what.time);
   }
   ComPtr<ISkribPraiseVerifier> verifier;
-  if (verified) verifier = com::Make<CPraiseVerification>(verified);
+  if (verified) verifier = CsPraise::MakeAnswerVerifier(verified);
   DWORD cookie = 0;
   HRESULT hr = what.praise ? praise_job_.SendSubCmd0x11b4(sender_, id_, root_sender_, root_id_, PraiseText(),
                                                           verifier.get(), reply_.get(), &cookie)
