@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
+#include "zimo/services/host_panel_service.h"
+#include "zimo/services/protocol_links.h"
 #include "zimo/windows/host_dialogs.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/shown_windows.h"
@@ -126,6 +129,20 @@ int main(int argc, char** argv) {
     panel = zimo::OpenMainPanel(host, slot.index());
     if (!panel) return Fail(kStartError, "no main window");
     host.SetCloseWindows([&panel] { panel->Close(); });
+    // A link given on the command line opens as soon as the user is signed in.
+    QTimer link_wait;
+    if (!cl.open_link.empty()) {
+      const std::u16string link = QString::fromStdString(cl.open_link).toStdU16String();
+      link_wait.setInterval(100);
+      QObject::connect(&link_wait, &QTimer::timeout, [&host, &link_wait, link] {
+        if (!host.core() || !host.panel() || !host.panel()->connected()) return;
+        link_wait.stop();
+        if (zimo::OpenProtocolLink(*host.core(), link) == E_INVALIDARG) {
+          std::fputs("zimo: the link given with --open is not one of the host's protocol\n", stderr);
+        }
+      });
+      link_wait.start();
+    }
     code = app.exec();
   }
   host.Stop();

@@ -2,6 +2,7 @@
 // The host's settings window, opened at one of its pages by name ("Page_Profile",
 // "Page_ModifyHead", "Page_TagSetting", "Page_MsgRemind", "Page_Privacy"). UI thread only.
 
+#include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
 struct ISettingPageService : IUnknown {

@@ -7,16 +7,19 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "core/api/settings.h"
+#include "core/skchat/api/sk_chat.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/sync_sig_ctrl.h"
 #include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/chat_frame_ext.h"
+#include "platform/services/chat_session.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
@@ -45,10 +48,7 @@ class ChatWindowTest : public ::testing::Test {
         world.server().db().Prepare("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (10001, ?1)");
     buddy.Bind(1, kBen);
     ASSERT_TRUE(buddy.Run());
-    ASSERT_NE(
-        server::AddMessage(world.server().db(),
-                           {.sender_uin = kBen, .time = 1800000000, .text = QStringLiteral("On air at nine tonight")}),
-        0u);
+    AddBensNews();
     world.StartHost();
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
@@ -60,6 +60,13 @@ class ChatWindowTest : public ::testing::Test {
     ui::Idle();
   }
 
+  // Stored before the host starts, so that its first refresh brings it. Later than
+  // the demo world's messages of Ben, and than the clock.
+  virtual void AddBensNews() {
+    ASSERT_NE(server::AddMessage(world.server().db(), {.sender_uin = kBen, .time = kNewsTime, .text = text}), 0u);
+  }
+
+  static constexpr uint32_t kNewsTime = 1900000000;
   // Newer than the demo world's messages of Ben.
   static uint32_t Now() { return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()) - 60; }
   zimo::ChatWindow* OpenChat() {
@@ -212,6 +219,31 @@ TEST_F(ChatWindowTest, ClickingTheBarsTextOpensTheCommentWindowAndCountsAsTheBud
   EXPECT_TRUE(panel->buddy_flags()->PicturesOf(kBen).empty()) << "seen in the chat: the buddy list's flag is gone";
 }
 
+TEST_F(ChatWindowTest, AChatThePlugInOpensShowsInAHostWindowThatClosesWithItsSession) {
+  SKCommon::API::OpenSKChatFrame(kBen);
+  ui::Idle();
+  zimo::ChatWindow* chat = panel->chat_windows()->Find(kBen);
+  ASSERT_TRUE(chat) << "the session opened a window";
+  EXPECT_TRUE(chat->news_bar()) << "the same window a double click opens";
+  EXPECT_EQ(ui::ShownText(ui::Find(chat->window(), u"BuddyName").get()), u"Ben Cole");
+  EXPECT_EQ(OpenChat(), chat) << "asked again, the same window";
+
+  ComPtr<IChatSessionKey> key = world.Create<IChatSessionKey>();
+  ASSERT_TRUE(key);
+  key->SetContactUin(kBen);
+  ComPtr<IChatFrame> frame;
+  ASSERT_EQ(world.Service<IChatFrameService>()->FindChatFrame(key.get(), frame.Put()), S_OK);
+  EXPECT_EQ(frame->Close(1), S_OK);
+  EXPECT_FALSE(panel->chat_windows()->Find(kBen)) << "closed by code, the window goes";
+
+  chat = OpenChat();
+  ASSERT_TRUE(chat);
+  EXPECT_TRUE(Util::ChatSession::IsContactChatSessionOpen(kBen));
+  ASSERT_TRUE(ui::Click(ui::Find(chat->window(), u"CloseBtn").get()));
+  ui::Idle();
+  EXPECT_FALSE(Util::ChatSession::IsContactChatSessionOpen(kBen)) << "closed by the user, the session ends";
+}
+
 TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {
   auto row = ui::FindByText(panel->window(), u"张伟");
   ASSERT_TRUE(row && ui::DoubleClick(row.get()));
@@ -219,6 +251,57 @@ TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {
   zimo::ChatWindow* chat = panel->chat_windows()->Find(kZhang);
   ASSERT_TRUE(chat);
   EXPECT_FALSE(chat->news_bar());
+}
+
+// Ben's news is a rebroadcast: his text and the original author's nick carry markup,
+// control characters and 2,000 characters.
+class ChatWindowHostileTextTest : public ChatWindowTest {
+ protected:
+  void AddBensNews() override {
+    server::Statement rename = world.server().db().Prepare("UPDATE accounts SET nick = ?1 WHERE uin = ?2");
+    rename.Bind(1, kHostileNick);
+    rename.Bind(2, kMing);
+    ASSERT_TRUE(rename.Run());
+    const uint64_t origin = server::AddMessage(
+        world.server().db(), {.sender_uin = kMing, .time = kNewsTime - 10, .text = QStringLiteral("the original")});
+    ASSERT_NE(origin, 0u);
+    ASSERT_NE(server::AddMessage(world.server().db(), {.sender_uin = kBen,
+                                                       .time = kNewsTime,
+                                                       .type = server::kMessageRebroadcast,
+                                                       .text = kHostileText,
+                                                       .root_id = origin,
+                                                       .parent_id = origin}),
+              0u);
+  }
+
+  static constexpr DWORD kMing = 10003;
+  const QString kHostileNick = QStringLiteral("<b>Ming</b>\x01\x1b[31m") + QString(2000, QLatin1Char('n'));
+  const QString kHostileText =
+      QStringLiteral("<a href='x'>look</a>\x02\x07 rang\x7f here ") + QString(2000, QLatin1Char('t'));
+};
+
+TEST_F(ChatWindowHostileTextTest, MarkupAndControlCharactersOfTextAndNickShowAsPlainText) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->news_bar()) << "a rebroadcast is news too";
+  auto message = ui::Find(chat->news_bar(), u"SkribMessage");
+  ASSERT_TRUE(message);
+  const std::u16string shown = ui::ShownText(message.get());
+  EXPECT_NE(shown.find(u"<a href='x'>look</a> rang here t"), std::u16string::npos) << "markup stays text, no controls";
+  EXPECT_NE(shown.find(u"<b>Ming</b>[31m"), std::u16string::npos) << "the original's nick, as text";
+  EXPECT_TRUE(
+      std::none_of(shown.begin(), shown.end(), [](char16_t c) { return (c < 0x20 && c != u'\n') || c == 0x7F; }));
+  std::u16string tip;
+  QueryAs<ILWFrame>(message.get())->GetToolTip(&tip);
+  EXPECT_TRUE(std::none_of(tip.begin(), tip.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }));
+  RECT bar{}, window{};
+  QueryAs<ILWFrame>(chat->news_bar())->GetRect(&bar);
+  QueryAs<ILWFrame>(chat->window())->GetRect(&window);
+  EXPECT_LE(bar.right, window.right) << "the long text does not widen the bar";
+  ui::Screenshot(chat->window(), "chat_window_hostile_text");
+  ASSERT_TRUE(ui::Click(message.get()));
+  ui::Idle();
+  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << "still a message like any other";
 }
 
 }  // namespace

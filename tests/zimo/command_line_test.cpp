@@ -44,6 +44,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   ASSERT_TRUE(zimo::ParseCommandLine({"--stand-in-ad=on"}, &cl, &error)) << error;
   EXPECT_TRUE(cl.host.stand_in_ad);
   EXPECT_FALSE(zimo::ParseCommandLine({"--stand-in-ad", "yes"}, &cl, &error));
+  ASSERT_TRUE(zimo::ParseCommandLine({"--open", "zimo://apply/SkribApply/Comment?msgid=7"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.open_link, "zimo://apply/SkribApply/Comment?msgid=7");
 
   // The log keeps the host's notes; the trace comes when asked for, by the option over the environment.
   EXPECT_EQ(cl.host.log_level, zimo::kReleaseLogLevel);
@@ -65,7 +67,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(cl.help);
   }
   for (const char* option : {"--profile", "--user", "--server", "--file-server", "--server-secret", "--screenshot",
-                             "--page", "--log-level", "--help"})
+                             "--page", "--log-level", "--open", "--help"})
     EXPECT_NE(std::string(zimo::UsageText()).find(option), std::string::npos) << option;
 }
 
@@ -98,6 +100,8 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
       {{"--screenshot", "s.png", "--page", "{}"}, "--page needs"},
       {{"--log-level", "0"}, "--log-level needs a number from 1 to 9"},
       {{"--log-level", "10"}, "--log-level needs"},
+      {{"--open", "https://example.org/x"}, "--open needs a link that starts with zimo://apply/"},
+      {{"--open", "zimo://apply/A/B", "--screenshot", "s.png"}, "do not go together"},
   };
   for (const Case& c : cases) {
     zimo::CommandLine cl;

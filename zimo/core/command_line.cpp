@@ -48,6 +48,8 @@ const char* UsageText() {
          "                           (default, or $ZIMO_LOG_LEVEL), 3 to 9 also the plug-in's trace and debug\n"
          "  --stand-in-ad on|off     show the stand-in's own advertisement above the home timeline\n"
          "                           (default off: the server's banners show there)\n"
+         "  --open LINK              once signed in, open a link of the host's protocol,\n"
+         "                           zimo://apply/APP/KIND?NAME=VALUE&...\n"
          "  --help                   show this and quit\n";
 }
 
@@ -81,9 +83,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       cl.help = true;
       continue;
     }
-    static const std::set<std::string> kOptions = {"--profile",       "--server",    "--file-server",
-                                                   "--server-secret", "--user",      "--screenshot",
-                                                   "--page",          "--log-level", "--stand-in-ad"};
+    static const std::set<std::string> kOptions = {"--profile",     "--server",     "--file-server", "--server-secret",
+                                                   "--user",        "--screenshot", "--page",        "--log-level",
+                                                   "--stand-in-ad", "--open"};
     if (!kOptions.count(name)) {
       *error = "unknown option " + Quote(args[i]) + " (see --help)";
       return false;
@@ -139,6 +141,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return false;
       }
       cl.host.stand_in_ad = value == "on";
+    } else if (name == "--open") {
+      if (value.rfind(kProtocolLinkStart, 0) != 0) {
+        *error = std::string("--open needs a link that starts with ") + kProtocolLinkStart + ", not " + Quote(value);
+        return false;
+      }
+      cl.open_link = value;
     } else if (name == "--log-level") {
       if (!ParseLogLevel(value, &cl.host.log_level)) {
         *error = "--log-level needs a number from 1 to " + std::to_string(kLogEverything) + ", not " + Quote(value);
@@ -147,6 +155,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else {
       cl.screenshot = value;
     }
+  }
+  if (!cl.open_link.empty() && !cl.screenshot.empty()) {
+    *error = "--open and --screenshot do not go together";
+    return false;
   }
   if (!cl.page.empty() && cl.screenshot.empty()) {
     *error = "--page belongs with --screenshot";

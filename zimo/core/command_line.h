@@ -1,7 +1,7 @@
 #pragma once
 // The host's command line:
 //   zimo [--profile DIR] [--server HOST:PORT --server-secret FILE [--file-server HOST:PORT]] [--user UIN]
-//        [--screenshot FILE [--page PAGE]] [--log-level N] [--stand-in-ad on|off] [--help]
+//        [--screenshot FILE [--page PAGE]] [--log-level N] [--stand-in-ad on|off] [--open LINK] [--help]
 
 #include <string>
 #include <vector>
@@ -14,8 +14,12 @@ struct CommandLine {
   HostOptions host;        // profile_dir is the default one unless given
   std::string screenshot;  // draw the window into this file and quit; empty: run
   std::string page;        // with a screenshot: the tab brought to the front first ("buddies", "microblog", "{id}")
+  std::string open_link;   // a link of the host's protocol, opened once signed in
   bool help = false;       // print the usage and quit
 };
+
+/// How every link of the host's protocol starts.
+inline constexpr char kProtocolLinkStart[] = "zimo://apply/";
 
 /// What --help prints: one line an option.
 const char* UsageText();

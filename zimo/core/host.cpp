@@ -267,6 +267,7 @@ void ZimoHost::InstallServices() {
                        [listeners, options] { return MakeScreenCapture(listeners, options); });
   panel_ = com::Make<CHostPanelService>();
   core->AddHostService(IHostPanelService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
+  core->AddHostService(ISettingPageService::kIid, [panel = panel_] { return ComPtr<IUnknown>(panel->Identity()); });
   core->AddHostService(IHostMainPanelService::kIid,
                        [core, listeners] { return ComPtr<IUnknown>(MakeUnreadCounts(core, listeners).get()); });
   core->AddHostService(IHostCountsService::kIid,

@@ -63,9 +63,15 @@ class CSession final : public com::Object<IChatSession> {
   ComPtr<IMVData> info_;
 };
 
+// What shows the sessions: the main panel's chat windows, while it is open.
+struct Windows {
+  std::function<void(DWORD)> open, close;
+};
+
 class CChatFrame final : public com::Object<IChatFrame> {
  public:
-  CChatFrame(std::shared_ptr<Sessions> sessions, DWORD uin) : sessions_(std::move(sessions)), uin_(uin) {}
+  CChatFrame(std::shared_ptr<Sessions> sessions, std::shared_ptr<Windows> windows, DWORD uin)
+      : sessions_(std::move(sessions)), windows_(std::move(windows)), uin_(uin) {}
   HRESULT GetFrameType(IRBChatFrameType** out) override {
     if (!out) return E_POINTER;
     auto found = sessions_->find(uin_);
@@ -76,13 +82,17 @@ class CChatFrame final : public com::Object<IChatFrame> {
   HRESULT Close(DWORD) override {
     if (!sessions_->erase(uin_)) return S_FALSE;
     HostLog("chat", "the chat with " + std::to_string(uin_) + " closed");
+    if (windows_->close) windows_->close(uin_);
     return S_OK;
   }
 
  private:
   std::shared_ptr<Sessions> sessions_;
+  std::shared_ptr<Windows> windows_;
   DWORD uin_;
 };
+
+}  // namespace
 
 class CChatSessions final : public com::Object<IChatSessionService, IChatFrameService> {
  public:
@@ -112,6 +122,7 @@ class CChatSessions final : public com::Object<IChatSessionService, IChatFrameSe
     }
     (*sessions_)[uin] = Session{info, frame_type};
     HostLog("chat", "a chat with " + std::to_string(uin) + " is open, service " + std::to_string(service));
+    if (windows_->open) windows_->open(uin);
     return S_OK;
   }
   HRESULT RegisterFrameType(BYTE service_type, REFGUID type_id) override {
@@ -124,16 +135,40 @@ class CChatSessions final : public com::Object<IChatSessionService, IChatFrameSe
     DWORD uin = 0;
     if (!key || FAILED(key->GetContactUin(&uin))) return E_INVALIDARG;
     if (!sessions_->count(uin)) return E_FAIL;
-    *out = com::Make<CChatFrame>(sessions_, uin).Detach();
+    *out = com::Make<CChatFrame>(sessions_, windows_, uin).Detach();
     return S_OK;
+  }
+
+  void SetWindows(std::function<void(DWORD)> open, std::function<void(DWORD)> close) {
+    *windows_ = Windows{std::move(open), std::move(close)};
+  }
+  void End(DWORD uin) {
+    if (sessions_->erase(uin)) HostLog("chat", "the chat with " + std::to_string(uin) + " ended");
   }
 
  private:
   std::shared_ptr<Sessions> sessions_ = std::make_shared<Sessions>();
+  std::shared_ptr<Windows> windows_ = std::make_shared<Windows>();
   std::map<BYTE, GUID> frame_types_;
 };
 
+namespace {
+
+CChatSessions* FindSessions(IMVCore* core) {
+  ComPtr<IChatSessionService> sessions;
+  if (!core || FAILED(core->QueryService(IChatSessionService::kIid, sessions.PutVoid())) || !sessions) return nullptr;
+  return dynamic_cast<CChatSessions*>(sessions.get());
+}
+
 }  // namespace
+
+void SetChatWindows(IMVCore* core, std::function<void(DWORD uin)> open, std::function<void(DWORD uin)> close) {
+  if (CChatSessions* sessions = FindSessions(core)) sessions->SetWindows(std::move(open), std::move(close));
+}
+
+void EndChatSession(IMVCore* core, DWORD uin) {
+  if (CChatSessions* sessions = FindSessions(core)) sessions->End(uin);
+}
 
 void InstallChatSessions(CHostCore& core) {
   auto chats = com::Make<CChatSessions>();

@@ -8,6 +8,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/services/host_panel.h"
 #include "platform/services/main_panel_counters.h"
+#include "platform/services/setting_page_service.h"
 
 namespace zimo {
 
@@ -16,15 +17,21 @@ struct PanelWindow {
   std::function<ComPtr<ILWFrame>()> frame;
   /// Whether the host is connected to the server now; told at each change.
   std::function<void(bool connected)> connection;
+  /// Opens the settings window at a page ("Page_MsgRemind" ...).
+  std::function<void(std::u16string_view page)> settings;
   /// Names the window for Detach.
   const void* owner = nullptr;
 };
 
-class CHostPanelService final : public com::Object<IHostPanelService> {
+/// Also the settings pages: the panel's window holds the settings window, which
+/// has no pages of its own, so every page opens it whole.
+class CHostPanelService final : public com::Object<IHostPanelService, ISettingPageService> {
  public:
   HRESULT ShowPanel(DWORD show) override;
   HRESULT IsPanelShown(BOOL* out) override;
   HRESULT GetFrame(ILWFrame** out) override;
+  /// E_FAIL while no panel is open.
+  HRESULT OpenPage(BSTR page) override;
 
   /// The window that the service drives from now on; an empty one detaches it.
   void Attach(PanelWindow window) { window_ = std::move(window); }

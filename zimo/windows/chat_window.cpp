@@ -20,10 +20,12 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/chat_frame_ext.h"
 #include "platform/services/chat_session.h"
+#include "platform/services/contact.h"
 #include "platform/services/host_ext_mgr.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/chat_frames.h"
+#include "zimo/services/chat_sessions.h"
 
 namespace zimo {
 
@@ -127,6 +129,7 @@ class ChatWindow::Impl {
     }
     if (frames_) frames_->Remove(frame_id_);
     frames_ = nullptr;
+    EndChatSession(core_, uin_);
     buttons_.DisconnectAll();
     for (const auto& relay : relays_) lw::ResetRelay(relay.get());
     relays_.clear();
@@ -177,7 +180,7 @@ class ChatWindow::Impl {
  private:
   struct Entry {
     std::u16string name;
-    ComPtr<IHostUIExtension> object;
+    ComPtr<IHostExtensionItem> object;
     ComPtr<IMVData> context;
   };
 
@@ -199,7 +202,7 @@ class ChatWindow::Impl {
     };
     for (Slot slot : {Slot{&HostExtPoint::kChatTitleFlag, title_icons_row_.get(), &title_icons_},
                       Slot{&HostExtPoint::kChatSyncSig, tool_slot_.get(), &tool_controls_}}) {
-      core_->managers().Each<IHostUIExtension>(*slot.point, [&](IHostUIExtension* point) {
+      core_->managers().Each<IHostExtensionItem>(*slot.point, [&](IHostExtensionItem* point) {
         ComPtr<IUnknown> control;
         if (SUCCEEDED(point->GetControl(0, 0, context.get(), slot.parent, control.Put())) && control)
           slot.held->push_back(control);
@@ -300,7 +303,7 @@ class ChatWindow::Impl {
     }
     std::vector<Entry> entries;
     auto add = [&](const GUID& point, IMVData* ctx) {
-      core_->managers().Each<IHostUIExtension>(point, [&](IHostUIExtension* object) {
+      core_->managers().Each<IHostExtensionItem>(point, [&](IHostExtensionItem* object) {
         ComPtr<IMVData> entry;
         if (FAILED(object->GetData(0, CMVBSTR(u"default"), ctx, entry.Put())) || !entry) return;
         ComPtr<ILWMenuItem> menu_item;
@@ -396,18 +399,30 @@ const std::vector<ComPtr<IUnknown>>& ChatWindow::tool_controls() const { return 
 bool ChatWindow::AddPicture(const std::u16string& path) { return impl_->AddPicture(path); }
 ComPtr<IMVArray> ChatWindow::CollectStateReport() { return impl_->CollectStateReport(); }
 
-ChatWindows::ChatWindows(CHostCore* core) : core_(core) {}
-ChatWindows::~ChatWindows() { CloseAll(); }
+ChatWindows::ChatWindows(CHostCore* core) : core_(core) {
+  SetChatWindows(
+      core_, [this](DWORD uin) { Open(uin, Util::Contact::GetPublicName(uin)); },
+      [this](DWORD uin) {
+        if (ChatWindow* open = Find(uin)) open->Close();
+      });
+}
+ChatWindows::~ChatWindows() {
+  SetChatWindows(core_, {}, {});
+  CloseAll();
+}
 
 ChatWindow* ChatWindows::Open(DWORD uin, const std::u16string& name) {
-  if (!core_ || !uin) return nullptr;
+  if (!core_ || !uin || opening_ == uin) return nullptr;
   if (ChatWindow* open = Find(uin)) {
     open->window()->BringToFront();
     return open;
   }
   std::erase_if(windows_, [](const auto& w) { return !w.second->IsOpen(); });
-  // The host's session of the chat comes first, as a chat the plug-in opens has one.
+  // The host's session of the chat comes first, as a chat the plug-in opens has one;
+  // the session's call back for its window is this very opening.
+  opening_ = uin;
   Util::ChatSession::OpenContactChatSession(uin, nullptr);
+  opening_ = 0;
   auto window = std::make_unique<ChatWindow>(core_, uin, name);
   if (!window->Create(static_cast<int>(windows_.size()))) return nullptr;
   ChatWindow* made = window.get();

@@ -10,6 +10,9 @@
 //
 //   zimo::ChatWindows chats(core);
 //   zimo::ChatWindow* chat = chats.Open(10002, u"Ben Cole");
+//
+// While a ChatWindows lives, a chat session that code opens opens its window, and
+// one closed by code closes it; a window the user closes ends its session.
 
 #include <map>
 #include <memory>
@@ -77,6 +80,7 @@ class ChatWindows {
  private:
   CHostCore* core_;
   std::map<DWORD, std::unique_ptr<ChatWindow>> windows_;
+  DWORD opening_ = 0;  // the uin whose session the host opens for its own window
 };
 
 }  // namespace zimo

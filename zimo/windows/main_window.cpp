@@ -113,6 +113,11 @@ class MainWindow::Impl {
   void OpenTagsWindow();
   void ShowMoreMenu();
   void OpenHotTopics();
+  void OpenSettings() {
+    if (settings_) settings_->Close();
+    settings_ = std::make_unique<SettingsWindow>(core_.get(), [this] { RefreshPages(); });
+    settings_->Open();
+  }
   std::vector<DWORD> BuddyUins() const;
   GroupWindows* Groups() {
     if (!group_windows_) group_windows_ = std::make_unique<GroupWindows>(dynamic_cast<CHostCore*>(core_.get()));
@@ -430,11 +435,7 @@ bool MainWindow::Impl::Create(int cascade) {
   Listen(buddies_tab.get(), [this] { Select(kBuddyPage, kTabSelected); });
   ComPtr<ILWButton> settings;
   if (lw::FindChildAs(self, u"SettingsBtn", &settings)) {
-    Listen(settings.get(), [this] {
-      if (settings_) settings_->Close();
-      settings_ = std::make_unique<SettingsWindow>(core_.get(), [this] { RefreshPages(); });
-      settings_->Open();
-    });
+    Listen(settings.get(), [this] { OpenSettings(); });
   }
   ComPtr<ILWButton> tags;
   if (lw::FindChildAs(self, u"TagsBtn", &tags)) Listen(tags.get(), [this] { OpenTagsWindow(); });
@@ -455,6 +456,8 @@ bool MainWindow::Impl::Create(int cascade) {
     page_notify_ = ComPtr<IUnknown>(static_cast<IHostExtensionNotify*>(notify.get()));
     core_->RegisterExtension(kMainPanelPagePoint, GUID_NULL, 0, page_notify_.get());
     music_ = std::make_unique<MusicPlace>(core_.get(), window_.get());
+    // Chats that the plug-in opens show in the panel's chat windows too.
+    chats_ = std::make_unique<ChatWindows>(dynamic_cast<CHostCore*>(core_.get()));
   }
   return true;
 }
@@ -760,7 +763,7 @@ void MainWindow::Impl::RefreshPages() {
   for (auto [page, item] : std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>>(items_)) {
     const std::u16string id = com::GuidToString(page);
     ComPtr<IMVData> info;
-    if (FAILED(item->GetInfo(0, 0, 0, info.Put()))) continue;
+    if (FAILED(item->GetData(0, nullptr, nullptr, info.Put()))) continue;
     const Page* shown = FindPage(id);
     if (!info) {
       if (shown) RemovePage(id);
@@ -799,10 +802,10 @@ HRESULT MainWindow::Impl::AddPage(const GUID& page, IHostExtensionItem* item) {
   const std::u16string id = com::GuidToString(page);
   if (FindPage(id)) return S_FALSE;
   ComPtr<IMVData> info;
-  if (FAILED(item->GetInfo(0, 0, 0, info.Put()))) return E_FAIL;
+  if (FAILED(item->GetData(0, nullptr, nullptr, info.Put()))) return E_FAIL;
   if (!info) return S_FALSE;  // the extension shows no tab now
   ComPtr<IUnknown> made;
-  if (FAILED(item->CreateControl(0, 0, 0, pages_frame_.get(), made.Put())) || !made) return E_FAIL;
+  if (FAILED(item->GetControl(0, 0, nullptr, pages_frame_.get(), made.Put())) || !made) return E_FAIL;
   auto content = QueryAs<ILWFrame>(made.get());
   if (!content) return E_FAIL;
   ComPtr<ILWFrame> parent;
@@ -1019,6 +1022,9 @@ void MainWindow::Show() {
   if (impl_->window_) impl_->window_->ShowWindow(kShowNormal);
 }
 void MainWindow::Close() { impl_->Close(); }
+void MainWindow::OpenSettings() {
+  if (impl_->window_) impl_->OpenSettings();
+}
 bool MainWindow::IsOpen() const {
   BOOL closed = TRUE;
   return impl_->window_ && SUCCEEDED(impl_->window_->IsClosed(&closed)) && !closed;
@@ -1099,6 +1105,9 @@ std::unique_ptr<MainWindow> OpenMainPanel(ZimoHost& host, int cascade) {
        [window]() -> ComPtr<ILWFrame> { return window->IsOpen() ? ComPtr<ILWFrame>(window->window()) : nullptr; },
        [window](bool connected) {
          if (window->IsOpen()) window->SetConnected(connected);
+       },
+       [window](std::u16string_view) {
+         if (window->IsOpen()) window->OpenSettings();
        },
        window});
   panel->SetOnClose([service = ComPtr<CHostPanelService>(host.panel()), window] { service->Detach(window); });

@@ -82,6 +82,8 @@ class MainWindow {
   void SetOnClose(std::function<void()> on_close);
   /// Closes the window; again: nothing.
   void Close();
+  /// Opens the settings window, as the header's gear does.
+  void OpenSettings();
   bool IsOpen() const;
 
   ILWWindow* window() const;
