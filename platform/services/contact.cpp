@@ -12,7 +12,7 @@ struct Presence {
   DWORD self = 0;
   std::map<DWORD, DWORD> status;
   std::map<DWORD, DWORD> relation;
-  std::map<std::pair<DWORD, DWORD>, DWORD> masks;  // (uin, type) -> word
+  std::map<std::pair<DWORD, DWORD>, uint64_t> masks;  // (uin, type) -> word
   std::map<DWORD, std::u16string> names;
 };
 
@@ -67,7 +67,7 @@ std::vector<DWORD> UinsOfRType(DWORD type) {
 }
 
 HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value) {
-  constexpr DWORD kBitsInWord = 32;
+  constexpr DWORD kBitsInWord = 64;
   if (!value || bit >= kBitsInWord) return E_INVALIDARG;
   std::lock_guard lock(ThePresence().mu);
   auto& masks = ThePresence().masks;
@@ -75,6 +75,16 @@ HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value) {
   if (it == masks.end()) return E_FAIL;
   *value = (it->second >> bit) & 1U ? TRUE : FALSE;
   return S_OK;
+}
+
+BOOL IsVASFlagValid(DWORD uin, DWORD flag) {
+  int on = FALSE;
+  return SUCCEEDED(IsMaskFlagValid(uin, kValueAddedMaskType, flag, &on)) && on ? TRUE : FALSE;
+}
+
+BOOL IsLiveServiceUser(DWORD uin) {
+  int on = FALSE;
+  return SUCCEEDED(IsMaskFlagValid(uin, kLiveServiceMaskType, 0, &on)) && on ? TRUE : FALSE;
 }
 
 void SetRType(DWORD uin, DWORD type) {
@@ -86,7 +96,7 @@ void SetRType(DWORD uin, DWORD type) {
   }
 }
 
-void SetMaskWord(DWORD uin, DWORD type, DWORD word) {
+void SetMaskWord(DWORD uin, DWORD type, uint64_t word) {
   std::lock_guard lock(ThePresence().mu);
   ThePresence().masks[{uin, type}] = word;
 }

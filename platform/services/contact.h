@@ -3,6 +3,7 @@
 // sets the own uin when it signs in and each status as it learns it; a uin it has
 // said nothing of is offline.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,19 @@ DWORD GetRTypeByUin(DWORD uin);
 BOOL IsBuddy(DWORD uin);
 /// Every uin that stands as `type`, ascending.
 std::vector<DWORD> UinsOfRType(DWORD type);
-/// Bit `bit` (0 to 31) of the user's mask word `type`, as the host learnt it at
+/// Bit `bit` (0 to 63) of the user's mask word `type`, as the host learnt it at
 /// sign-in. E_FAIL (and *value untouched) when the host knows no such word for the
-/// user; E_INVALIDARG for a bit past 31 or a null value.
+/// user; E_INVALIDARG for a bit past 63 or a null value.
 HRESULT IsMaskFlagValid(DWORD uin, DWORD type, DWORD bit, int* value);
+/// The host's mask words that carry its own services: the value-added services a
+/// contact has, one bit each, and the users of its live-video service (bit 0).
+inline constexpr DWORD kValueAddedMaskType = 4;
+inline constexpr DWORD kLiveServiceMaskType = 5;
+/// Whether the contact has the host's value-added service `flag` (0 to 63); FALSE
+/// when the host knows none of his.
+BOOL IsVASFlagValid(DWORD uin, DWORD flag);
+/// Whether the contact is a user of the host's live-video service.
+BOOL IsLiveServiceUser(DWORD uin);
 
 /// The name the host shows for `uin` (a contact's own or the one the user gave him);
 /// the uin's digits when the host knows none.
@@ -43,7 +53,7 @@ std::u16string GetPublicName(DWORD uin);
 
 /// The host's side: what it learnt at sign-in. ForgetContacts drops all of it.
 void SetRType(DWORD uin, DWORD type);
-void SetMaskWord(DWORD uin, DWORD type, DWORD word);
+void SetMaskWord(DWORD uin, DWORD type, uint64_t word);
 void SetPublicName(DWORD uin, std::u16string name);
 void ForgetContacts();
 

@@ -8,7 +8,7 @@
 //
 //   ComPtr<IUnknown> object;
 //   if (SUCCEEDED(manager->QueryExtension(kBuddyFlagPoint, 0, 0, object.Put())))
-//     if (auto flag = QueryAs<IHostUIExtension>(object.get())) flag->GetData(0, kind, context, out);
+//     if (auto flag = QueryAs<IHostExtensionItem>(object.get())) flag->GetData(0, kind, context, out);
 
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
@@ -31,24 +31,27 @@ struct IHostExtMgr : IDispatch {
   ~IHostExtMgr() = default;
 };
 
-/// An entry, icon or control that a manager offers at a point. The context record
-/// says for whom ("dwUin", and what the point adds). An operation the object does not
-/// offer answers E_NOTIMPL; once its manager is gone, E_UNEXPECTED.
-struct IHostUIExtension : IDispatch {
+/// An entry, icon, page or control that the plug-in offers at one of the host's
+/// points (a manager's point, a main-panel page, a setting). The context record says
+/// for whom ("dwUin", and what the point adds); the main panel and the settings pass
+/// none. An operation the object does not offer answers E_NOTIMPL; once its owner is
+/// gone, E_UNEXPECTED.
+struct IHostExtensionItem : IDispatch {
   using Parent = IDispatch;
-  static constexpr GUID kIid = "2B9F6C1E-7A43-4D5C-8E0B-61F3A9D2C754"_guid;
+  static constexpr GUID kIid = "6E8A59F8-8025-43DE-95E2-77226FB45028"_guid;
 
   /// `kind` "timestamp" asks for "dwTimeStamp" (when the entry last changed); any
-  /// other kind for the entry itself ("text", "texture", maybe "enable" and more, by
-  /// point). S_OK with a null *out: nothing to show now.
+  /// other kind, or none, for the entry itself ("text", "texture", maybe "enable" and
+  /// more, by point; a page: its tab). S_OK with a null *out: nothing to show now.
   virtual HRESULT GetData(DWORD reserved, BSTR kind, IMVData* context, IMVData** out) = 0;
   /// A control made under `parent`, with a reference in *out.
   virtual HRESULT GetControl(DWORD reserved1, DWORD reserved2, IMVData* context, ILWFrame* parent, IUnknown** out) = 0;
-  /// `action` 0 is a click on the entry.
+  /// `action` 0 is a click on the entry; a setting gets its apply code and its
+  /// values in `context`.
   virtual HRESULT OnCommand(DWORD reserved1, int action, DWORD reserved2, IMVData* context) = 0;
 
  protected:
-  ~IHostUIExtension() = default;
+  ~IHostExtensionItem() = default;
 };
 
 /// Points of the host's windows and the consumers that ask again when the plug-in

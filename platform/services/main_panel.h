@@ -4,35 +4,18 @@
 // notification of the page shown.
 //
 // The panel shows one tab for every IHostExtensionItem registered at
-// kMainPanelPagePoint; the filter of the registration is the page's id.
+// kMainPanelPagePoint; the filter of the registration is the page's id. GetData
+// describes the tab, GetControl makes the page.
 
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
+#include "platform/services/host_ext_mgr.h"
 
 struct IMVData;
 struct ILWFrame;
 
 /// The extension point of main-panel pages.
 inline constexpr GUID kMainPanelPagePoint = "973FE6B4-A1FA-4D35-B211-20219DD07CEC"_guid;
-
-/// An entry that the host places: GetInfo describes it, CreateControl makes what it shows.
-struct IHostExtensionItem : IDispatch {
-  using Parent = IDispatch;
-  static constexpr GUID kIid = "6E8A59F8-8025-43DE-95E2-77226FB45028"_guid;
-
-  /// A new record describing the entry (for a page: "texture", "toolTip", "reportId",
-  /// "pushedLogoConfig", "unpushedLogoConfig", "bHighlight"). S_OK without a record
-  /// means: show nothing now.
-  virtual HRESULT GetInfo(DWORD reserved1, DWORD reserved2, DWORD reserved3, IMVData** out) = 0;
-  /// The object to place under `parent` (a page: an element answering ILWFrame).
-  virtual HRESULT CreateControl(DWORD reserved1, DWORD reserved2, DWORD reserved3, ILWFrame* parent,
-                                IUnknown** out) = 0;
-  /// Takes the user's choice (settings entries).
-  virtual HRESULT Apply(DWORD reserved1, DWORD code, IMVData* values, DWORD reserved2) = 0;
-
- protected:
-  ~IHostExtensionItem() = default;
-};
 
 /// Told whenever the main panel switches pages. Registered at its own id.
 struct IActivePageEvt : IUnknown {

@@ -106,11 +106,23 @@ void HandleLoginData(RequestContext& request, ByteWriter& reply) {
   reply.WriteU32(fans_count);
   reply.WriteU32(idol_count);
   reply.WriteU32(tweets);
-  reply.WriteU16(static_cast<uint16_t>(std::min<size_t>(flags.size(), 0xFFFF)));
-  for (size_t i = 0; i < flags.size() && i < 0xFFFF; ++i) {
+  // The lower halves of the words, then the upper halves that are not 0: a host that
+  // knows only 32-bit words stops reading after the first list.
+  const size_t listed = std::min<size_t>(flags.size(), 0xFFFF);
+  reply.WriteU16(static_cast<uint16_t>(listed));
+  for (size_t i = 0; i < listed; ++i) {
     reply.WriteU32(flags[i].uin);
     reply.WriteU8(flags[i].type);
-    reply.WriteU32(flags[i].word);
+    reply.WriteU32(static_cast<uint32_t>(flags[i].word));
+  }
+  std::vector<const ContactFlag*> wide;
+  for (size_t i = 0; i < listed; ++i)
+    if (flags[i].word >> 32) wide.push_back(&flags[i]);
+  reply.WriteU16(static_cast<uint16_t>(wide.size()));
+  for (const ContactFlag* flag : wide) {
+    reply.WriteU32(flag->uin);
+    reply.WriteU8(flag->type);
+    reply.WriteU32(static_cast<uint32_t>(flag->word >> 32));
   }
 }
 

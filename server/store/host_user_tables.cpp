@@ -45,7 +45,7 @@ std::vector<ContactFlag> ContactFlags(Database& db, uint32_t uin, bool* ok) {
   query.Bind(1, uin);
   bool microblog_given = false;
   while (query.Step()) {
-    ContactFlag flag{uin, static_cast<uint8_t>(query.ColumnInt(0)), static_cast<uint32_t>(query.ColumnInt(1))};
+    ContactFlag flag{uin, static_cast<uint8_t>(query.ColumnInt(0)), static_cast<uint64_t>(query.ColumnInt(1))};
     microblog_given = microblog_given || flag.type == kMicroblogMaskType;
     out.push_back(flag);
   }

@@ -157,6 +157,7 @@ TEST_F(GroupWindowTest, AMembersMenuOpensHisMicroblogAndOnesOwnReadsSo) {
   ASSERT_TRUE(ui::RightClick(ui::FindByText(group->window(), u"Ben Cole").get()));
   ui::Idle();
   EXPECT_NE(offered.find(u"Open the microblog|"), std::u16string::npos) << std::string(offered.begin(), offered.end());
+  EXPECT_EQ(offered.find(u"Open his microblog"), std::u16string::npos) << "the buddy list's entry stays there";
   ASSERT_FALSE(world.opened_urls().empty());
   EXPECT_NE(world.opened_urls().back().url.find(u"/web/u/ben_cole?from=im.Skrib.GroupMenu"), std::u16string::npos);
 }
@@ -173,9 +174,9 @@ TEST_F(GroupWindowTest, TheIconPointRefusesAContextWithoutMemberOrGroup) {
     context->Set(Key<DWORD>{u"dwUin"}, c.uin);
     context->Set(Key<DWORD>{u"dwGroupId"}, c.group);
     HRESULT hr = S_FALSE;
-    world.host().core()->managers().Each<IHostUIExtension>(HostExtPoint::kGroupMemberIcon, [&](IHostUIExtension* p) {
-      hr = p->GetData(0, CMVBSTR(u"default"), context.get(), out.Put());
-    });
+    world.host().core()->managers().Each<IHostExtensionItem>(
+        HostExtPoint::kGroupMemberIcon,
+        [&](IHostExtensionItem* p) { hr = p->GetData(0, CMVBSTR(u"default"), context.get(), out.Put()); });
     EXPECT_EQ(hr, c.expected) << c.uin << " in " << c.group;
   }
 }

@@ -164,7 +164,7 @@ TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
   ComPtr<IHostExtensionItem> item = PageItem();
   ASSERT_TRUE(item);
   ComPtr<IMVData> info;
-  ASSERT_EQ(item->GetInfo(0, 0, 0, info.Put()), S_OK);
+  ASSERT_EQ(item->GetData(0, nullptr, nullptr, info.Put()), S_OK);
   ASSERT_TRUE(info);
   INT second = 0;
   EXPECT_TRUE(info->GetAs(u"nSecond", &second));

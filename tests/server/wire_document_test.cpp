@@ -151,15 +151,17 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   EXPECT_EQ(signed_in.U8(), 1);
   EXPECT_TRUE(signed_in.whole());
 
-  // 1: four uin lists, three counts, the mask words.
+  // 1: four uin lists, three counts, the mask words' lower halves, then the upper halves not 0.
   Reader snapshot = ann.Ask(kHost, 1, Writer().Header(1).bytes());
   EXPECT_EQ(snapshot.U8(), 0);
   for (int list = 0; list < 4; ++list) snapshot.Bytes(4 * snapshot.U16());
   for (int count = 0; count < 3; ++count) snapshot.U32();
-  for (uint16_t words = snapshot.U16(); words > 0; --words) {
-    snapshot.U32();
-    snapshot.U8();
-    snapshot.U32();
+  for (int half = 0; half < 2; ++half) {
+    for (uint16_t words = snapshot.U16(); words > 0; --words) {
+      snapshot.U32();
+      snapshot.U8();
+      snapshot.U32();
+    }
   }
   EXPECT_TRUE(snapshot.whole());
 

@@ -25,6 +25,22 @@ TEST(Manifest, ReadsEveryFileInNameOrder) {
   EXPECT_EQ(m.extensions[0].provider, fake::kProvider);
 }
 
+TEST(Manifest, AManagerNamesTheKindOfWindowThatMakesIt) {
+  fake::TempDir dir;
+  std::ofstream(dir.path() / "a.json") << R"({"name": "Skrib", "library": "libskrib.so",
+      "entry": "E19839A4-F6C6-460F-B5BA-4B82F5AA8631", "managers": [
+      {"class": "B22057B6-3DFD-4718-A069-66347D488A23", "frame": "main"},
+      {"class": "401DCD72-379A-485E-B67E-27A224CDD268", "frame": "group"},
+      {"class": "17AF45B5-4215-4D62-9599-BD37F02C900C"}]})";
+  zimo::Manifest m;
+  std::string error;
+  ASSERT_TRUE(zimo::LoadManifest(dir.path().string(), &m, &error)) << error;
+  ASSERT_EQ(m.managers.size(), 3u);
+  EXPECT_EQ(m.managers[0].frame, zimo::HostFrame::kMain);
+  EXPECT_EQ(m.managers[1].frame, zimo::HostFrame::kGroup);
+  EXPECT_EQ(m.managers[2].frame, zimo::HostFrame::kAny) << "no frame: every window asks it";
+}
+
 TEST(Manifest, RefusesFaultyFilesNamingThem) {
   constexpr char kHead[] =
       R"("name": "Skrib", "library": "libskrib.so", "entry": "E19839A4-F6C6-460F-B5BA-4B82F5AA8631")";
@@ -40,6 +56,7 @@ TEST(Manifest, RefusesFaultyFilesNamingThem) {
       {R"({HEAD, "services": [{"id": "1FE2FA4F-3C50-4040-AD92-7BFC54115EC3"}]})", "\"class\""},
       {R"({HEAD, "services": [{"id": "1FE2FA4F-3C50-4040-AD92-7BFC54115EC3", "class": "9935FBB2-3D43-43B6-B3E0-A64717D8EDD5", "exit": "first"}]})",
        "\"exit\""},
+      {R"({HEAD, "managers": [{"class": "B22057B6-3DFD-4718-A069-66347D488A23", "frame": "chat"}]})", "\"frame\""},
   };
   for (const Case& c : cases) {
     fake::TempDir dir;

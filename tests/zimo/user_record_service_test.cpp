@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "host/api/newest_texts.h"
 #include "platform/com/object.h"
 #include "platform/services/account_store.h"
 #include "platform/services/contact.h"
@@ -17,6 +18,7 @@
 #include "platform/services/idol_list.h"
 #include "server/demo/demo_users.h"
 #include "server/handlers/commands.h"
+#include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
@@ -26,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr DWORD kSelf = 10001;
+constexpr WORD kLoginDataSub = 0x0001;
 constexpr WORD kAccountsSub = 0x0002;
 constexpr WORD kProfileSub = 0x0003;
 
@@ -106,6 +109,39 @@ TEST_F(UserRecordServiceTest, TheSignInSnapshotFillsTheListsAndContacts) {
 
   world_.StopHost();
   EXPECT_FALSE(Util::Contact::IsBuddy(10002));
+}
+
+TEST_F(UserRecordServiceTest, MaskWordsHoldSixtyFourBitsFromTheSignInAndFromTheLastOneAtTheNextStart) {
+  constexpr DWORD kBen = 10002;
+  // Ben's microblog is not to show in the host's windows (type 3, bit 62); bit 1 rides in the lower half.
+  server::Statement flag =
+      world_.server().db().Prepare("INSERT INTO contact_flags (uin, type, word) VALUES (10002, 3, ?1)");
+  flag.Bind(1, static_cast<int64_t>((uint64_t{1} << 62) | 2));
+  ASSERT_TRUE(flag.Run());
+  world_.StopHost();
+  world_.StartHost();
+  auto bit = [](DWORD type, DWORD n) {
+    int on = -1;
+    const HRESULT hr = Util::Contact::IsMaskFlagValid(kBen, type, n, &on);
+    return SUCCEEDED(hr) ? on : (hr == E_INVALIDARG ? -2 : -1);
+  };
+  ASSERT_TRUE(world_.RunUntil([&] { return bit(3, 62) == TRUE; })) << "the upper half came with the sign-in";
+  EXPECT_EQ(bit(3, 1), TRUE);
+  EXPECT_EQ(bit(3, 30), FALSE);
+  EXPECT_EQ(bit(3, 61), FALSE);
+  EXPECT_EQ(bit(3, 63), FALSE);
+  EXPECT_EQ(bit(3, 64), -2);
+  EXPECT_EQ(bit(2, 30), TRUE) << "the 32-bit word beside it is whole";
+  EXPECT_EQ(SkribNewest::GetSkribState(kBen), 0) << "hidden, though he has the microblog";
+
+  // The next start, with the server keeping the sign-in to itself: the kept words stand.
+  world_.StopHost();
+  world_.server().controls().Add({server::kHostUserCommand, kLoginDataSub, server::ControlAction::kSilent, 0, 0});
+  world_.StartHost();
+  EXPECT_EQ(bit(3, 62), TRUE);
+  EXPECT_EQ(bit(3, 1), TRUE);
+  EXPECT_EQ(bit(2, 30), TRUE);
+  world_.server().controls().Clear();
 }
 
 TEST_F(UserRecordServiceTest, HeldRecordsAnswerAtOnceAndMissingOnesAreFetched) {

@@ -5,10 +5,11 @@
 
 namespace zimo {
 
-const std::vector<ComPtr<IHostExtMgr>>& ExtManagers::Managers() {
+const std::vector<ExtManagers::Made>& ExtManagers::Managers() {
   if (made_ || stopped_ || !core_ || core_->stopping()) return managers_;
   made_ = true;
-  for (const CLSID& clsid : core_->manifest().managers) {
+  for (const ManifestManager& listed : core_->manifest().managers) {
+    const CLSID& clsid = listed.clsid;
     ComPtr<IHostExtMgr> manager;
     if (FAILED(core_->CreatePluginObject(clsid, IHostExtMgr::kIid, manager.PutVoid())) || !manager) {
       HostLog("extension", "cannot create an extension manager " +
@@ -16,16 +17,16 @@ const std::vector<ComPtr<IHostExtMgr>>& ExtManagers::Managers() {
       continue;
     }
     manager->Init();
-    managers_.push_back(std::move(manager));
+    managers_.push_back({std::move(manager), listed.frame});
   }
   return managers_;
 }
 
 void ExtManagers::Stop() {
   stopped_ = true;
-  std::vector<ComPtr<IHostExtMgr>> managers = std::move(managers_);
+  std::vector<Made> managers = std::move(managers_);
   managers_.clear();
-  for (const ComPtr<IHostExtMgr>& manager : managers) manager->Uninit();
+  for (const Made& made : managers) made.manager->Uninit();
 }
 
 }  // namespace zimo

@@ -8,6 +8,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/services/host_ext_mgr.h"
+#include "zimo/core/manifest.h"
 
 namespace zimo {
 
@@ -18,10 +19,12 @@ class ExtManagers {
   explicit ExtManagers(CHostCore* core) : core_(core) {}
 
   /// Calls `fn` with the object of every manager that answers `point` and `I`, in
-  /// manifest order.
+  /// manifest order; with a `frame`, only the managers made for that kind of window.
   template <class I>
-  void Each(REFGUID point, const std::function<void(I*)>& fn) {
-    for (const ComPtr<IHostExtMgr>& manager : Managers()) {
+  void Each(REFGUID point, const std::function<void(I*)>& fn, HostFrame frame = HostFrame::kAny) {
+    for (const Made& made : Managers()) {
+      if (frame != HostFrame::kAny && made.frame != HostFrame::kAny && made.frame != frame) continue;
+      const ComPtr<IHostExtMgr>& manager = made.manager;
       ComPtr<IUnknown> object;
       if (FAILED(manager->QueryExtension(point, 0, 0, object.Put())) || !object) continue;
       ComPtr<I> typed;
@@ -32,10 +35,14 @@ class ExtManagers {
   void Stop();
 
  private:
-  const std::vector<ComPtr<IHostExtMgr>>& Managers();
+  struct Made {
+    ComPtr<IHostExtMgr> manager;
+    HostFrame frame;
+  };
+  const std::vector<Made>& Managers();
 
   CHostCore* core_;
-  std::vector<ComPtr<IHostExtMgr>> managers_;
+  std::vector<Made> managers_;
   bool made_ = false;
   bool stopped_ = false;
 };

@@ -101,9 +101,18 @@ bool ReadFile(const QString& path, Manifest* m, Seen* seen, std::string* error) 
     m->extensions.push_back(ext);
   }
   for (const auto& v : o.value(QStringLiteral("managers")).toArray()) {
-    CLSID clsid{};
-    if (!r.Guid(v.toObject(), "class", &clsid)) return false;
-    m->managers.push_back(clsid);
+    const QJsonObject e = v.toObject();
+    ManifestManager manager{};
+    if (!r.Guid(e, "class", &manager.clsid)) return false;
+    const QJsonValue frame = e.value(QStringLiteral("frame"));
+    if (frame == QJsonValue(QStringLiteral("main"))) {
+      manager.frame = HostFrame::kMain;
+    } else if (frame == QJsonValue(QStringLiteral("group"))) {
+      manager.frame = HostFrame::kGroup;
+    } else if (!frame.isUndefined()) {
+      return r.Fail(QStringLiteral("\"frame\" can only be \"main\" or \"group\""));
+    }
+    m->managers.push_back(manager);
   }
   return true;
 }

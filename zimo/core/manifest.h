@@ -9,7 +9,7 @@
 //     "entry": "E19839A4-F6C6-460F-B5BA-4B82F5AA8631",
 //     "services": [ { "id": "1FE2FA4F-...", "class": "9935FBB2-...", "exit": "last" } ],
 //     "extensions": [ { "point": "712E2C31-...", "provider": "8F5191F9-...", "class": "A8C84F26-..." } ],
-//     "managers": [ { "class": "B22057B6-..." } ] }
+//     "managers": [ { "class": "B22057B6-...", "frame": "main" } ] }
 //
 // "name", "version", "library" and "entry" may appear in one file only.
 
@@ -33,6 +33,16 @@ struct ManifestExtension {
   GUID filter;  // what the entry is registered for ("filter"), GUID_NULL when not given
 };
 
+/// The kinds of host window that create their own extension managers. A window
+/// asks only the managers made for its kind; a manager given no "frame" serves
+/// every window.
+enum class HostFrame { kAny, kMain, kGroup };
+
+struct ManifestManager {
+  CLSID clsid;
+  HostFrame frame = HostFrame::kAny;
+};
+
 struct Manifest {
   std::u16string name;
   std::u16string version;
@@ -40,7 +50,7 @@ struct Manifest {
   CLSID entry{};
   std::vector<ManifestService> services;
   std::vector<ManifestExtension> extensions;  // in file order, then order within a file
-  std::vector<CLSID> managers;                // the host windows' extension managers, in the same order
+  std::vector<ManifestManager> managers;      // the host windows' extension managers, in the same order
 };
 
 /// Reads the manifest folder `dir`. False with `*error` naming the file and the

@@ -1,5 +1,10 @@
 #include "zimo/services/contact_cache.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
 #include "platform/services/contact.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/profile_db.h"
@@ -28,28 +33,42 @@ ComPtr<IMVData> Kept(ProfileDb& db, std::int64_t row) {
   return kept;
 }
 
-ComPtr<IMVArray> WordsOf(IMVData* reply) {
+ComPtr<IMVArray> WordsOf(IMVData* reply, const Key<ComPtr<IMVArray>>& key = HostUserKey::kMaskWords) {
   ComPtr<IMVArray> words;
-  if (reply) reply->Get(HostUserKey::kMaskWords, &words);
+  if (reply) reply->Get(key, &words);
   return words ? words : Util::Data::CreateMVArray();
+}
+
+// (uin, type) -> the 64-bit word, from the lower halves and the upper ones given.
+std::map<std::pair<DWORD, DWORD>, uint64_t> Words(IMVData* reply) {
+  std::map<std::pair<DWORD, DWORD>, uint64_t> out;
+  auto each = [](IMVArray* words, const std::function<void(std::pair<DWORD, DWORD>, DWORD)>& fn) {
+    for (DWORD i = 0; i < words->GetCount(); ++i) {
+      ComPtr<IMVData> word;
+      if (!words->GetAt(i, &word) || !word) continue;
+      const DWORD type = word->Value(HostUserKey::kMaskType);
+      fn({word->Value(HostUserKey::kUin), type}, word->Value(HostUserKey::kMaskWord));
+    }
+  };
+  each(WordsOf(reply).get(), [&](std::pair<DWORD, DWORD> at, DWORD low) { out[at] = low; });
+  each(WordsOf(reply, HostUserKey::kMaskWordsHigh).get(), [&](std::pair<DWORD, DWORD> at, DWORD high) {
+    // An upper half without its lower half belongs to no word the server sent.
+    if (auto found = out.find(at); found != out.end()) found->second |= uint64_t{high} << 32;
+  });
+  return out;
 }
 
 }  // namespace
 
 void ApplyMaskWords(IMVData* reply) {
-  ComPtr<IMVArray> words = WordsOf(reply);
-  for (DWORD i = 0; i < words->GetCount(); ++i) {
-    ComPtr<IMVData> word;
-    if (!words->GetAt(i, &word) || !word) continue;
-    Util::Contact::SetMaskWord(word->Value(HostUserKey::kUin), word->Value(HostUserKey::kMaskType),
-                               word->Value(HostUserKey::kMaskWord));
-  }
+  for (const auto& [at, word] : Words(reply)) Util::Contact::SetMaskWord(at.first, at.second, word);
 }
 
 void KeepMaskWords(ProfileDb& db, IMVData* reply) {
   HostLog("users", "keeping the contacts' flags of this sign-in for the next start");
   ComPtr<IMVData> kept = Util::Data::CreateMVData();
   kept->Set(HostUserKey::kMaskWords, WordsOf(reply));
+  kept->Set(HostUserKey::kMaskWordsHigh, WordsOf(reply, HostUserKey::kMaskWordsHigh));
   if (!Keep(db, kRow, kept.get())) {
     HostLog("users", "the contacts' flags of this sign-in are kept for this run only");
   }

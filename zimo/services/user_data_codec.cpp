@@ -72,6 +72,7 @@ constexpr codec::Field kLoginReply[] = {
     codec::Num(u"dwIdolNum", MVT_DWORD),
     codec::Num(u"dwTweetTotalNum", MVT_DWORD),
     codec::Records(u"arrMaskWord", Head::kWord, kMaskWordEntry),
+    codec::Records(u"arrMaskWordHigh", Head::kWord, kMaskWordEntry),
 };
 
 constexpr codec::Field kReplyHeadFields[] = {codec::Zeros(kReplyHead), codec::Num(u"cResult", MVT_BYTE)};

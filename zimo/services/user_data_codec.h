@@ -35,6 +35,9 @@ inline constexpr Key<ComPtr<IMVArray>> kIdols{u"arrIdolUin"};
 inline constexpr Key<ComPtr<IMVArray>> kFans{u"arrFansUin"};
 inline constexpr Key<ComPtr<IMVArray>> kBlocks{u"arrBlockUin"};
 inline constexpr Key<ComPtr<IMVArray>> kMaskWords{u"arrMaskWord"};  // { "dwUin", "cType", "dwWord" }
+// The upper halves of the 64-bit words whose upper half is not 0, after the lower
+// halves, so that a reply or a kept record of 32-bit words still reads.
+inline constexpr Key<ComPtr<IMVArray>> kMaskWordsHigh{u"arrMaskWordHigh"};  // { "dwUin", "cType", "dwWord" }
 inline constexpr Key<BYTE> kMaskType{u"cType"};
 inline constexpr Key<DWORD> kMaskWord{u"dwWord"};
 inline constexpr Key<DWORD> kFansNum{u"dwFansNum"};

@@ -113,7 +113,7 @@ void BuddyFlags::Refresh(DWORD uin, std::u16string_view kind) {
   ComPtr<IMVData> context = Context(uin);
   CMVBSTR asked(timestamp ? kTimestampKind : kDefaultKind);
   ComPtr<IMVData> flag;
-  core_->managers().Each<IHostUIExtension>(HostExtPoint::kBuddyFlag, [&](IHostUIExtension* point) {
+  core_->managers().Each<IHostExtensionItem>(HostExtPoint::kBuddyFlag, [&](IHostExtensionItem* point) {
     ComPtr<IMVData> given;
     if (!flag && SUCCEEDED(point->GetData(0, asked, context.get(), given.Put())) && given) flag = given;
   });
@@ -173,8 +173,8 @@ void BuddyFlags::OnTick() {
 void BuddyFlags::OnClick(DWORD uin) {
   if (!core_) return;
   ComPtr<IMVData> context = Context(uin);
-  core_->managers().Each<IHostUIExtension>(HostExtPoint::kBuddyFlag,
-                                           [&](IHostUIExtension* point) { point->OnCommand(0, 0, 0, context.get()); });
+  core_->managers().Each<IHostExtensionItem>(
+      HostExtPoint::kBuddyFlag, [&](IHostExtensionItem* point) { point->OnCommand(0, 0, 0, context.get()); });
 }
 
 std::vector<std::u16string> BuddyFlags::PicturesOf(DWORD uin) const {

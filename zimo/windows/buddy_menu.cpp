@@ -27,13 +27,13 @@ inline constexpr Key<std::u16string> kTexture{u"texture"};
 
 struct Entry {
   std::u16string name, text;
-  ComPtr<IHostUIExtension> object;
+  ComPtr<IHostExtensionItem> object;
 };
 
 constexpr char16_t kChatItem[] = u"chat";
 
-void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initializer_list<const GUID*> points,
-              std::function<void()> open_chat = {}) {
+void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, HostFrame frame,
+              std::initializer_list<const GUID*> points, std::function<void()> open_chat = {}) {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!core || !menu) return;
   std::vector<Entry> entries;
@@ -47,23 +47,27 @@ void ShowMenu(CHostCore* core, ILWWindow* owner, IMVData* context, std::initiali
   }
   for (const GUID* point : points) {
     const size_t before = entries.size();
-    core->managers().Each<IHostUIExtension>(*point, [&](IHostUIExtension* object) {
-      ComPtr<IMVData> entry;
-      if (FAILED(object->GetData(0, CMVBSTR(u"default"), context, entry.Put())) || !entry) return;
-      const std::u16string text = entry->Value(kText);
-      // Managers that give the same entry show it once; the first one answers its click.
-      if (text.empty() || std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; }))
-        return;
-      ComPtr<ILWMenuItem> item;
-      if (FAILED(menu->CreateItem(item.Put())) || !item) return;
-      const std::u16string name = u"entry" + std::u16string(1, static_cast<char16_t>(u'a' + entries.size()));
-      if (entries.size() == before && (before > 0 || open_chat)) menu->AppendSeparator();
-      item->SetName(name);
-      item->SetText(text);
-      item->SetIcon(entry->Value(kTexture));
-      menu->AppendItem(item.get());
-      entries.push_back({name, text, object});
-    });
+    core->managers().Each<IHostExtensionItem>(
+        *point,
+        [&](IHostExtensionItem* object) {
+          ComPtr<IMVData> entry;
+          if (FAILED(object->GetData(0, CMVBSTR(u"default"), context, entry.Put())) || !entry) return;
+          const std::u16string text = entry->Value(kText);
+          // Managers that give the same entry show it once; the first one answers its click.
+          if (text.empty() ||
+              std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; }))
+            return;
+          ComPtr<ILWMenuItem> item;
+          if (FAILED(menu->CreateItem(item.Put())) || !item) return;
+          const std::u16string name = u"entry" + std::u16string(1, static_cast<char16_t>(u'a' + entries.size()));
+          if (entries.size() == before && (before > 0 || open_chat)) menu->AppendSeparator();
+          item->SetName(name);
+          item->SetText(text);
+          item->SetIcon(entry->Value(kTexture));
+          menu->AppendItem(item.get());
+          entries.push_back({name, text, object});
+        },
+        frame);
   }
   if (entries.empty() && !open_chat) return;
   auto relay = lw::MakeControlEventRelay(
@@ -88,7 +92,7 @@ void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin, std::function<v
   ComPtr<IMVData> context = Util::Data::CreateMVData();
   context->Set(kUin, uin);
   context->Set(kDiscuss, false);
-  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu},
+  ShowMenu(core, owner, context.get(), HostFrame::kMain, {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu},
            std::move(open_chat));
 }
 
@@ -98,7 +102,8 @@ void ShowGroupMemberMenu(CHostCore* core, ILWWindow* owner, DWORD uin, DWORD gro
   context->Set(kUin, uin);
   context->Set(kGroupId, group_id);
   context->Set(kDiscuss, false);
-  ShowMenu(core, owner, context.get(), {&HostExtPoint::kBuddyMenu});
+  // A group window asks the managers made for group windows only.
+  ShowMenu(core, owner, context.get(), HostFrame::kGroup, {&HostExtPoint::kBuddyMenu});
 }
 
 }  // namespace zimo

@@ -130,8 +130,8 @@ class GroupWindow::Impl {
     ComPtr<IMVData> context = Context(uin);
     CMVBSTR asked(timestamp ? kTimestampKind : kDefaultKind);
     ComPtr<IMVData> icon;
-    ComPtr<IHostUIExtension> giver;
-    core_->managers().Each<IHostUIExtension>(HostExtPoint::kGroupMemberIcon, [&](IHostUIExtension* point) {
+    ComPtr<IHostExtensionItem> giver;
+    core_->managers().Each<IHostExtensionItem>(HostExtPoint::kGroupMemberIcon, [&](IHostExtensionItem* point) {
       ComPtr<IMVData> given;
       if (icon || FAILED(point->GetData(0, asked, context.get(), given.Put())) || !given) return;
       icon = given;
@@ -168,7 +168,7 @@ class GroupWindow::Impl {
  private:
   struct Row {
     ComPtr<ILWImageStatic> icon;
-    ComPtr<IHostUIExtension> giver;
+    ComPtr<IHostExtensionItem> giver;
     std::u16string picture;
     DWORD time_stamp = 0;
   };
@@ -235,7 +235,7 @@ class GroupWindow::Impl {
   void OnIconClick(DWORD uin) {
     auto found = rows_.find(uin);
     if (found == rows_.end() || !found->second.giver) return;
-    ComPtr<IHostUIExtension> giver = found->second.giver;
+    ComPtr<IHostExtensionItem> giver = found->second.giver;
     giver->OnCommand(0, 0, 0, Context(uin).get());
   }
 

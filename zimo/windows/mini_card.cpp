@@ -149,7 +149,7 @@ class MiniCard::Impl {
   void ShowBanner() {
     ComPtr<IMVData> context = Context();
     ComPtr<IMVData> banner;
-    core_->managers().Each<IHostUIExtension>(HostExtPoint::kMiniCardBanner, [&](IHostUIExtension* point) {
+    core_->managers().Each<IHostExtensionItem>(HostExtPoint::kMiniCardBanner, [&](IHostExtensionItem* point) {
       ComPtr<IMVData> given, stamp;
       if (!banner && SUCCEEDED(point->GetData(0, CMVBSTR(kDefaultKind), context.get(), given.Put())) && given) {
         banner = given;
@@ -170,7 +170,7 @@ class MiniCard::Impl {
   void ShowEntry() {
     ComPtr<IMVData> context = Context();
     ComPtr<IMVData> entry;
-    core_->managers().Each<IHostUIExtension>(HostExtPoint::kMiniCardEntry, [&](IHostUIExtension* point) {
+    core_->managers().Each<IHostExtensionItem>(HostExtPoint::kMiniCardEntry, [&](IHostExtensionItem* point) {
       ComPtr<IMVData> given;
       if (!entry && SUCCEEDED(point->GetData(0, CMVBSTR(kDefaultKind), context.get(), given.Put())) && given) {
         entry = given;
@@ -189,7 +189,7 @@ class MiniCard::Impl {
   ComPtr<ILWImageStatic> icon_, banner_icon_;
   ComPtr<ILWFrame> banner_, extension_;
   ComPtr<ILWStatic> banner_text_, entry_;
-  ComPtr<IHostUIExtension> banner_giver_, entry_giver_;
+  ComPtr<IHostExtensionItem> banner_giver_, entry_giver_;
   ComPtr<IUnknown> block_;
   DWORD time_stamp_ = 0;
   std::vector<ComPtr<ILWControlEventListener>> relays_;

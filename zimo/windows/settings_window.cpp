@@ -89,13 +89,13 @@ class SettingsWindow::Impl {
   }
 
   void Apply() {
-    for (auto& row : tab_rows_) row.item->Apply(0, kApplyCode, nullptr, 0);
+    for (auto& row : tab_rows_) row.item->OnCommand(0, static_cast<int>(kApplyCode), 0, nullptr);
     for (auto& row : setting_rows_) {
       ComPtr<IMVData> values = Util::Data::CreateMVData();
       BOOL checked = FALSE;
       row.check->GetCheck(&checked);
       values->Set(kSaveValue, checked != FALSE);
-      row.item->Apply(0, kApplyCode, values.get(), 0);
+      row.item->OnCommand(0, static_cast<int>(kApplyCode), 0, values.get());
     }
     for (auto& row : host_rows_) {
       BOOL checked = FALSE;
@@ -143,7 +143,7 @@ class SettingsWindow::Impl {
   // An entry describes itself and makes its own switch; the host places both.
   void AddTabRow(ILWPanel* list, IHostExtensionItem* item) {
     ComPtr<IMVData> info;
-    if (FAILED(item->GetInfo(0, 0, 0, info.Put())) || !info) return;
+    if (FAILED(item->GetData(0, nullptr, nullptr, info.Put())) || !info) return;
     ComPtr<ILWFrame> row = Row(kTabRow, list);
     if (!row) return;
     ComPtr<ILWImageStatic> icon;
@@ -155,7 +155,7 @@ class SettingsWindow::Impl {
     if (icon) icon->SetImage(info->Value(Key<std::u16string>{u"bsIconTexture"}, std::u16string()));
     if (text) text->SetText(info->Value(kText, std::u16string()));
     ComPtr<IUnknown> control;
-    if (place && SUCCEEDED(item->CreateControl(0, 0, 0, place.get(), control.Put())) && control) {
+    if (place && SUCCEEDED(item->GetControl(0, 0, nullptr, place.get(), control.Put())) && control) {
       auto element = QueryAs<ILWElement>(control.get());
       ComPtr<ILWFrame> parent;
       QueryAs<ILWFrame>(control.get())->GetParent(parent.Put());
@@ -166,7 +166,7 @@ class SettingsWindow::Impl {
 
   void AddSettingRow(ILWPanel* list, IHostExtensionItem* item) {
     ComPtr<IMVData> info;
-    if (FAILED(item->GetInfo(0, 0, 0, info.Put())) || !info) return;
+    if (FAILED(item->GetData(0, nullptr, nullptr, info.Put())) || !info) return;
     ComPtr<ILWFrame> row = Row(kSettingRow, list);
     ComPtr<ILWCheckButton> check;
     if (!row || !lw::FindChildAs(row.get(), u"SettingCheck", &check)) return;

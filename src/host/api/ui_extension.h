@@ -15,7 +15,7 @@
 
 namespace host {
 
-class CUIExtension final : public com::Object<com::Dispatch<IHostUIExtension>, com::NoClassInfo> {
+class CUIExtension final : public com::Object<com::Dispatch<IHostExtensionItem>, com::NoClassInfo> {
  public:
   struct Handlers {
     std::function<HRESULT(BSTR kind, IMVData* context, IMVData** out)> data;

@@ -93,7 +93,7 @@ class CSkribContactTipExtMgr final : public CHostExtMgrBase<>, private CSkribExt
   ~CSkribContactTipExtMgr() override { banner_->Unbind(); }
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
-    if (point == HostExtPoint::kMiniCardBanner) return Answer(static_cast<IHostUIExtension*>(banner_.get()), out);
+    if (point == HostExtPoint::kMiniCardBanner) return Answer(static_cast<IHostExtensionItem*>(banner_.get()), out);
     if (point == IHostCardIcon::kIid) return Answer(icon(), out);
     return E_NOINTERFACE;
   }

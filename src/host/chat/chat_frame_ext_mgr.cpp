@@ -204,7 +204,7 @@ class CSkribChatFrameExtMgr final : public CHostExtMgrBase<> {
           Served{&HostExtPoint::kChatShowMenu, show_menu_.get()},
           Served{&HostExtPoint::kChatPictureMenu, picture_menu_.get()},
           Served{&HostExtPoint::kChatSyncSig, sync_sig_.get()}}) {
-      if (point == *s.point) return Answer(static_cast<IHostUIExtension*>(s.object), out);
+      if (point == *s.point) return Answer(static_cast<IHostExtensionItem*>(s.object), out);
     }
     return E_NOINTERFACE;
   }

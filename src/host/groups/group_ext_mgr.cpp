@@ -138,8 +138,8 @@ class CSkribGroupExtMgr final : public CHostExtMgrBase<IHostGroupEvt, ISkribBudd
   }
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
-    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(menu_.get()), out);
-    if (point == HostExtPoint::kGroupMemberIcon) return Answer(static_cast<IHostUIExtension*>(icon_.get()), out);
+    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(menu_.get()), out);
+    if (point == HostExtPoint::kGroupMemberIcon) return Answer(static_cast<IHostExtensionItem*>(icon_.get()), out);
     return E_NOINTERFACE;
   }
 
@@ -181,7 +181,7 @@ class CSkribGroupExtMgr final : public CHostExtMgrBase<IHostGroupEvt, ISkribBudd
       // The invitation: a buddy without an account while the user has one.
       if (!show && Util::Contact::IsBuddy(uin) && !HasAccount(uin) && HasAccount(0)) show = true;
     }
-    return show && !LimitedForReason1();
+    return show && !HostHidesEntriesOf(uin) && !LimitedForReason1();
   }
 
   HRESULT GetGroupMenuItem(IMVData* context, IMVData** out) {

@@ -37,7 +37,7 @@ bool ShouldShowEnterEntry(DWORD uin) {
     if (GetBuddySkribInfoMgr(mgr.Put()) && mgr) mgr->HasNewestMsg(uin, &has);
     if (!has) return false;
   }
-  return !LimitedForReason1();
+  return !HostHidesEntriesOf(uin) && !LimitedForReason1();
 }
 
 HRESULT Hand(ComPtr<IMVData> entry, IMVData** out) {
@@ -68,9 +68,9 @@ class CSkribMainFrameEnterExtMgr final : public CHostExtMgrBase<> {
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
     if (point == HostExtPoint::kContactListMenu)
-      return Answer(static_cast<IHostUIExtension*>(contact_list_.get()), out);
-    if (point == kMiniCardEntryPoint) return Answer(static_cast<IHostUIExtension*>(mini_card_.get()), out);
-    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(buddy_menu_.get()), out);
+      return Answer(static_cast<IHostExtensionItem*>(contact_list_.get()), out);
+    if (point == kMiniCardEntryPoint) return Answer(static_cast<IHostExtensionItem*>(mini_card_.get()), out);
+    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(buddy_menu_.get()), out);
     return E_NOINTERFACE;
   }
 

@@ -15,6 +15,7 @@ namespace {
 /// The host feature that says whether the microblog's page is in the main panel.
 constexpr DWORD kFeatureMicroblogPage = 66;
 constexpr BYTE kLimitReason1 = 1;
+constexpr DWORD kVasNoMicroblogEntries = 58;
 
 inline constexpr Key<std::u16string> kText{u"text"};
 inline constexpr Key<std::u16string> kTexture{u"texture"};
@@ -38,6 +39,10 @@ bool LimitedForReason1() {
   Cs0xf760::ELIMIT_REASON reason{};
   SKPermission::API::IsLimitUserRight(&reason, nullptr, 0);
   return static_cast<BYTE>(reason) == kLimitReason1;
+}
+
+bool HostHidesEntriesOf(DWORD uin) {
+  return Util::Contact::IsVASFlagValid(uin, kVasNoMicroblogEntries) || Util::Contact::IsLiveServiceUser(uin);
 }
 
 ComPtr<IMVData> MakeEntry(const CMVStringW& text) {

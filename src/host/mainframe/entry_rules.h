@@ -17,6 +17,9 @@ bool ReadContextUin(IMVData* context, DWORD* uin);
 bool MicroblogPageShown();
 /// The signed-in account is limited for reason 1.
 bool LimitedForReason1();
+/// The host keeps the microblog's entries away from this contact: he has its
+/// value-added flag 58, or uses its live-video service.
+bool HostHidesEntriesOf(DWORD uin);
 /// A new entry record with "text" of the bundle key and the microblog's small icon.
 ComPtr<IMVData> MakeEntry(const CMVStringW& text);
 

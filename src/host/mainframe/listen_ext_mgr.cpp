@@ -21,8 +21,9 @@ constexpr BYTE kFemale = 2;
 inline constexpr Key<BYTE> kGender{u"cGender"};
 
 bool ShowListenEntry(DWORD uin) {
-  return MicroblogPageShown() && uin != Util::Contact::GetSelfUin() && SKUser::API::IsRegSkrib(0) &&
-         SKUser::API::IsRegSkrib(uin) && !SKUser::API::IsMyIdol(uin) && !LimitedForReason1();
+  return MicroblogPageShown() && uin != Util::Contact::GetSelfUin() && !HostHidesEntriesOf(uin) &&
+         SKUser::API::IsRegSkrib(0) && SKUser::API::IsRegSkrib(uin) && !SKUser::API::IsMyIdol(uin) &&
+         !LimitedForReason1();
 }
 
 }  // namespace
@@ -45,8 +46,8 @@ class CSkribMainFrameListenExtMgr final : public CHostExtMgrBase<> {
 
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
     if (point == HostExtPoint::kContactListMenu)
-      return Answer(static_cast<IHostUIExtension*>(contact_list_.get()), out);
-    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(buddy_menu_.get()), out);
+      return Answer(static_cast<IHostExtensionItem*>(contact_list_.get()), out);
+    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(buddy_menu_.get()), out);
     return E_NOINTERFACE;
   }
 

@@ -110,13 +110,13 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
   HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
     if (point == HostExtPoint::kBuddyFlag) {
       if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>()) trace->TraceFlagQuery();
-      return Answer(static_cast<IHostUIExtension*>(flag_.get()), out);
+      return Answer(static_cast<IHostExtensionItem*>(flag_.get()), out);
     }
     if (point == kMainPanelTabPoint) return Answer(static_cast<IHostTabExtension*>(tab_.get()), out);
     if (point == kApplyPoint) return Answer(static_cast<IHostApplyExtension*>(apply_.get()), out);
     if (point == HostExtPoint::kContactListMenu)
-      return Answer(static_cast<IHostUIExtension*>(contact_list_.get()), out);
-    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostUIExtension*>(buddy_menu_.get()), out);
+      return Answer(static_cast<IHostExtensionItem*>(contact_list_.get()), out);
+    if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(buddy_menu_.get()), out);
     return E_NOINTERFACE;
   }
 
@@ -216,7 +216,7 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
 
   // The entry of a buddy: his microblog, an invitation when he has none, one's own for the user.
   static bool ShouldShowBuddyEntry(DWORD uin) {
-    if (LimitedForReason1() || !SKPermission::API::IsShowSkribInZimo()) return false;
+    if (HostHidesEntriesOf(uin) || LimitedForReason1() || !SKPermission::API::IsShowSkribInZimo()) return false;
     const bool has = SKUser::API::IsRegSkrib(uin) != 0;
     if (!SKUser::API::IsRegSkrib(0) && !has) return false;
     BOOL show = TRUE;

@@ -31,17 +31,17 @@ class CHostExtensionItem final : public com::Object<com::Dispatch<IHostExtension
     gone_ = true;
   }
 
-  HRESULT GetInfo(DWORD, DWORD, DWORD, IMVData** out) override {
+  HRESULT GetData(DWORD, BSTR, IMVData*, IMVData** out) override {
     if (gone_) return E_UNEXPECTED;
     return info_ ? info_(out) : E_NOTIMPL;
   }
-  HRESULT CreateControl(DWORD, DWORD, DWORD, ILWFrame* parent, IUnknown** out) override {
+  HRESULT GetControl(DWORD, DWORD, IMVData*, ILWFrame* parent, IUnknown** out) override {
     if (gone_) return E_UNEXPECTED;
     return control_ ? control_(parent, out) : E_NOTIMPL;
   }
-  HRESULT Apply(DWORD, DWORD code, IMVData* values, DWORD) override {
+  HRESULT OnCommand(DWORD, int code, DWORD, IMVData* values) override {
     if (gone_) return E_UNEXPECTED;
-    return apply_ ? apply_(code, values) : E_NOTIMPL;
+    return apply_ ? apply_(static_cast<DWORD>(code), values) : E_NOTIMPL;
   }
 
  private:

@@ -117,7 +117,7 @@ TEST_F(CardGroupExtTest, ADiscussionGroupHasNoMemberEntryAndAnUpdateAsksEachIcon
   context->Set(kUin, Util::Contact::GetSelfUin());
   context->Set(kDiscuss, true);
   int group_entries = 0;
-  Managers().Each<IHostUIExtension>(HostExtPoint::kBuddyMenu, [&](IHostUIExtension* menu) {
+  Managers().Each<IHostExtensionItem>(HostExtPoint::kBuddyMenu, [&](IHostExtensionItem* menu) {
     ComPtr<IMVData> entry;
     if (SUCCEEDED(menu->GetData(0, CMVBSTR(u"default"), context.get(), entry.Put())) && entry &&
         entry->Value(Key<int>{u"cmdId"}) == 100)
@@ -128,7 +128,7 @@ TEST_F(CardGroupExtTest, ADiscussionGroupHasNoMemberEntryAndAnUpdateAsksEachIcon
   auto notices = com::Make<CNotices>();
   world.host().core()->RegisterExtension(HostExtPoint::kGroupMemberIcon, HostExtPoint::kGroupMemberIconConsumer, 0,
                                          static_cast<IHostExtensionNotify*>(notices.get()));
-  Managers().Each<IHostUIExtension>(HostExtPoint::kGroupMemberIcon, [](IHostUIExtension*) {});
+  Managers().Each<IHostExtensionItem>(HostExtPoint::kGroupMemberIcon, [](IHostExtensionItem*) {});
   ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
   uins->Append(DWORD{kBen});
   uins->Append(DWORD{10003});

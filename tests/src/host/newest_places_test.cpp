@@ -12,6 +12,7 @@
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/newest_texts.h"
 #include "platform/lw/api/menu.h"
+#include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ext_mgr.h"
 #include "platform/services/host_value_service.h"
@@ -80,28 +81,28 @@ class NewestPlacesTest : public timeline_test::PumpTest {
     EXPECT_EQ(hr, S_OK);
     return show != FALSE;
   }
-  ComPtr<IHostUIExtension> Point(REFCLSID clsid, REFGUID point) {
+  ComPtr<IHostExtensionItem> Point(REFCLSID clsid, REFGUID point) {
     ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(clsid);
     EXPECT_TRUE(manager);
     ComPtr<IUnknown> object;
     if (manager) manager->QueryExtension(point, 0, 0, object.Put());
     managers_.push_back(manager);
-    return QueryAs<IHostUIExtension>(object.get());
+    return QueryAs<IHostExtensionItem>(object.get());
   }
-  ComPtr<IHostUIExtension> Flag() { return Point(kMainFrameExtMgr, HostExtPoint::kBuddyFlag); }
+  ComPtr<IHostExtensionItem> Flag() { return Point(kMainFrameExtMgr, HostExtPoint::kBuddyFlag); }
   static ComPtr<IMVData> Context(DWORD uin, bool discuss = false) {
     ComPtr<IMVData> context = Util::Data::CreateMVData();
     context->Set(Key<DWORD>{u"dwUin"}, uin);
     context->Set(Key<bool>{u"bDiscuss"}, discuss);
     return context;
   }
-  ComPtr<IMVData> FlagOf(IHostUIExtension* flag, const char16_t* kind, DWORD uin = kBuddy) {
+  ComPtr<IMVData> FlagOf(IHostExtensionItem* flag, const char16_t* kind, DWORD uin = kBuddy) {
     ComPtr<IMVData> out;
     EXPECT_EQ(flag->GetData(0, CMVBSTR(kind), Context(uin).get(), out.Put()), S_OK);
     return out;
   }
   /// The text of an entry, empty when none shows.
-  static std::u16string EntryText(IHostUIExtension* point, DWORD uin, bool discuss = false) {
+  static std::u16string EntryText(IHostExtensionItem* point, DWORD uin, bool discuss = false) {
     ComPtr<IMVData> out;
     if (!point || FAILED(point->GetData(0, CMVBSTR(u"default"), Context(uin, discuss).get(), out.Put())) || !out)
       return {};
@@ -185,7 +186,7 @@ TEST_F(NewestPlacesTest, FlagsNotClearOrAMessageNotStoredShowNothing) {
 
 TEST_F(NewestPlacesTest, TheFlagAnimatesOncePerMessageAndAClickOpensTheMessageAndClearsIt) {
   const UINT64 id = RefreshedBuddy();
-  ComPtr<IHostUIExtension> flag = Flag();
+  ComPtr<IHostExtensionItem> flag = Flag();
   ASSERT_TRUE(flag);
 
   ComPtr<IMVData> first = FlagOf(flag.get(), u"default");
@@ -239,15 +240,15 @@ TEST_F(NewestPlacesTest, ARebroadcastTipCutsItsOwnWordsAndQuotesTheOriginal) {
 TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
   RefreshedBuddy();
   constexpr DWORD kNoAccount = 20009;
-  ComPtr<IHostUIExtension> main_menu = Point(kMainFrameExtMgr, HostExtPoint::kBuddyMenu);
-  ComPtr<IHostUIExtension> enter_menu = Point(kEnterExtMgr, HostExtPoint::kBuddyMenu);
-  ComPtr<IHostUIExtension> enter_list = Point(kEnterExtMgr, HostExtPoint::kContactListMenu);
-  ComPtr<IHostUIExtension> listen = Point(kListenExtMgr, HostExtPoint::kBuddyMenu);
+  ComPtr<IHostExtensionItem> main_menu = Point(kMainFrameExtMgr, HostExtPoint::kBuddyMenu);
+  ComPtr<IHostExtensionItem> enter_menu = Point(kEnterExtMgr, HostExtPoint::kBuddyMenu);
+  ComPtr<IHostExtensionItem> enter_list = Point(kEnterExtMgr, HostExtPoint::kContactListMenu);
+  ComPtr<IHostExtensionItem> listen = Point(kListenExtMgr, HostExtPoint::kBuddyMenu);
   ASSERT_TRUE(main_menu && enter_menu && enter_list && listen);
 
   struct Case {
     const char* who;
-    IHostUIExtension* point;
+    IHostExtensionItem* point;
     DWORD uin;
     bool discuss;
     std::u16string text;
@@ -265,6 +266,16 @@ TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
       {"a buddy without one", listen.get(), kNoAccount, false, u""},
   };
   for (const Case& c : cases) EXPECT_EQ(EntryText(c.point, c.uin, c.discuss), c.text) << c.who;
+
+  // The host's value-added flag 58, or its live-video service, keeps every menu's entry away from the buddy.
+  for (auto [type, word] : {std::pair<DWORD, uint64_t>{Util::Contact::kValueAddedMaskType, uint64_t{1} << 58},
+                            {Util::Contact::kLiveServiceMaskType, 1}}) {
+    Util::Contact::SetMaskWord(kBuddy, type, word);
+    for (IHostExtensionItem* point : {main_menu.get(), enter_menu.get(), enter_list.get(), listen.get()})
+      EXPECT_EQ(EntryText(point, kBuddy), u"") << "mask word " << type;
+    Util::Contact::SetMaskWord(kBuddy, type, word >> 1);
+  }
+  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open his microblog") << "another flag hides nothing";
 
   // With the microblog's page out of the host's panel only the main frame's entries stay.
   const DWORD off = 0;

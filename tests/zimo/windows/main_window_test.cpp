@@ -34,7 +34,7 @@ class PageItem final : public com::Object<com::Dispatch<IHostExtensionItem>> {
  public:
   bool visible = true;
   int made = 0;
-  HRESULT GetInfo(DWORD, DWORD, DWORD, IMVData** out) override {
+  HRESULT GetData(DWORD, BSTR, IMVData*, IMVData** out) override {
     if (!visible) return S_OK;
     ComPtr<IMVData> rec = Util::Data::CreateMVData();
     rec->Set(kTexture, std::u16string(u"sysres:Zimo\\Tab_Buddies_Pushed.png"));
@@ -42,14 +42,14 @@ class PageItem final : public com::Object<com::Dispatch<IHostExtensionItem>> {
     *out = rec.Detach();
     return S_OK;
   }
-  HRESULT CreateControl(DWORD, DWORD, DWORD, ILWFrame* parent, IUnknown** out) override {
+  HRESULT GetControl(DWORD, DWORD, IMVData*, ILWFrame* parent, IUnknown** out) override {
     ++made;
     auto text = Util::LW::Create<ILWStatic>();
     text->SetText(u"The page of an extension");
     *out = ComPtr<IUnknown>(QueryAs<IUnknown>(text.get())).Detach();
     return S_OK;
   }
-  HRESULT Apply(DWORD, DWORD, IMVData*, DWORD) override { return E_NOTIMPL; }
+  HRESULT OnCommand(DWORD, int, DWORD, IMVData*) override { return E_NOTIMPL; }
 };
 
 class PageEvents final : public com::Object<IActivePageEvt> {

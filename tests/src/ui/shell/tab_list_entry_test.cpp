@@ -63,7 +63,7 @@ TEST(TabListEntryTest, AHostWithoutTheValueGetsWhateverTheUserChose) {
   ASSERT_EQ(window->Create(nullptr, RECT{0, 0, 240, 60}, kWindowNormal), S_OK);
   window->ShowWindow(kShowNormal);
   ComPtr<IUnknown> made;
-  ASSERT_EQ(item->CreateControl(0, 0, 0, window.get(), made.Put()), S_OK);
+  ASSERT_EQ(item->GetControl(0, 0, nullptr, window.get(), made.Put()), S_OK);
   auto check = QueryAs<ILWCheckButton>(made.get());
   ASSERT_TRUE(check);
   BOOL checked = FALSE;
@@ -71,14 +71,14 @@ TEST(TabListEntryTest, AHostWithoutTheValueGetsWhateverTheUserChose) {
   EXPECT_TRUE(checked) << "no value shows the tab";
 
   check->SetCheck(FALSE);
-  EXPECT_EQ(item->Apply(0, 0, nullptr, 0), S_OK);
+  EXPECT_EQ(item->OnCommand(0, 0, 0, nullptr), S_OK);
   EXPECT_EQ(values->writes, 0) << "code 0 applies nothing";
-  EXPECT_EQ(item->Apply(0, 1, nullptr, 0), S_OK);
+  EXPECT_EQ(item->OnCommand(0, 1, 0, nullptr), S_OK);
   EXPECT_EQ(values->values[kTabSwitch], 0u) << "unticked on a fresh profile";
 
   values->values.clear();
   check->SetCheck(TRUE);
-  EXPECT_EQ(item->Apply(0, 1, nullptr, 0), S_OK);
+  EXPECT_EQ(item->OnCommand(0, 1, 0, nullptr), S_OK);
   ASSERT_TRUE(values->values.count(kTabSwitch)) << "ticked: written too, though it shows the same";
   EXPECT_EQ(values->values[kTabSwitch], 1u);
   window->CloseWindow(FALSE);
