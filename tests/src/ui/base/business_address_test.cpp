@@ -150,8 +150,8 @@ TEST_F(BusinessAddressTest, WhatCannotBeServedOpensTheFallback) {
   ASSERT_EQ(world_.opened_urls().size(), 1u);
   EXPECT_NE(world_.opened_urls()[0].url.find(u"/web/business?uin="), std::u16string::npos);
 
-  // A settings page without the host's settings window opens nothing.
-  EXPECT_EQ(Open(u"local://5/1"), 0);
+  // A settings page goes to the host's settings, never to the web.
+  EXPECT_EQ(Open(u"local://5/1"), 1);
   EXPECT_TRUE(world_.opened_urls().empty());
 }
 
