@@ -1,7 +1,8 @@
 // Two users on one server: Ben's client publishes a message that mentions Alice
 // over its own connection; Alice's host, with the plug-in, flags Ben in her buddy
-// list, slides her remind tip in, and after a restart while the server is away
-// still knows Ben's newest message from the store her last run saved.
+// list, slides her remind tip in, and after a restart, with the server keeping the
+// messages' contents to itself, still knows Ben's newest message from the store her
+// last run saved.
 
 #include <gtest/gtest.h>
 

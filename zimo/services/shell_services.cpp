@@ -11,6 +11,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/full_screen_gate.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/host_panel.h"
 #include "platform/services/rb_data_report.h"
@@ -277,6 +278,16 @@ class CTabIndex final : public com::Object<IHostTabIndex> {
   DWORD index_ = 0;
 };
 
+// The user's option of no tips over a full-screen program: on, as a new profile has it.
+class CFullScreenGate final : public com::Object<IHostFullScreenGate> {
+ public:
+  HRESULT QueryGate(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = 1;
+    return S_OK;
+  }
+};
+
 }  // namespace
 
 void InstallShellServices(CHostCore& core) {
@@ -286,6 +297,8 @@ void InstallShellServices(CHostCore& core) {
       ITipService::kIid, [tips] { return ComPtr<IUnknown>(tips->Identity()); }, [tips] { tips->CloseAll(); });
   core.AddHostService(IMainFrameState::kIid,
                       [c] { return ComPtr<IUnknown>(com::Make<CMainFrameState>(c)->Identity()); });
+  core.AddHostService(IHostFullScreenGate::kIid,
+                      [] { return ComPtr<IUnknown>(com::Make<CFullScreenGate>()->Identity()); });
   core.AddHostService(IHostRouteService::kIid,
                       [c] { return ComPtr<IUnknown>(com::Make<CRouteService>(c)->Identity()); });
   core.AddHostService(IRBDataReport::kIid, [] { return ComPtr<IUnknown>(com::Make<CRBDataReport>()->Identity()); });

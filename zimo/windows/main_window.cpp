@@ -17,6 +17,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/full_screen.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
@@ -83,6 +84,14 @@ constexpr int kPageStepMs = 50;
 
 /// The More menu's switch of the remind tips.
 constexpr char16_t kRemindTips[] = u"Remind tips";
+// Stands in for the window system telling of another program's full-screen window.
+constexpr char16_t kOtherFullScreen[] = u"Another program in full screen";
+
+bool OtherProgramFullScreen() {
+  int kind = -1;
+  return Util::WinScreenStatus::IsInFullScreen(&kind, nullptr) && kind == 0;
+}
+
 /// The More menu's entry that shows the plug-in's hot topic list in its tab.
 constexpr char16_t kHotTopics[] = u"Hot topics";
 
@@ -572,12 +581,13 @@ void MainWindow::Impl::ShowMoreMenu() {
   for (const char16_t* text :
        {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
         PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, PluginWindows::kListMembers,
-        kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips}) {
+        kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips, kOtherFullScreen}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
     item->SetText(text);
     if (text == kRemindTips) item->SetChecked(remind_tips_ ? TRUE : FALSE);
+    if (text == kOtherFullScreen) item->SetChecked(OtherProgramFullScreen() ? TRUE : FALSE);
     menu->AppendItem(item.get());
   }
   Groups()->AppendMenuItems(menu.get());
@@ -600,6 +610,7 @@ void MainWindow::Impl::ShowMoreMenu() {
     }
     if (chosen == PluginWindows::kListMembers) plugin_windows_->OpenListMembers(window_.get());
     if (chosen == kHotTopics) OpenHotTopics();
+    if (chosen == kOtherFullScreen) Util::WinScreenStatus::SetOtherProgramFullScreen(!OtherProgramFullScreen());
     if (chosen == kRemindTips) {
       remind_tips_ = !remind_tips_;
       if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);

@@ -18,7 +18,9 @@
 #include "core/api/service.h"
 #include "data/api/msg_query.h"
 #include "platform/corekit/fmt_string.h"
+#include "platform/lw/api/full_screen.h"
 #include "platform/lw/api/relays.h"
+#include "platform/services/full_screen_gate.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/setting_page_service.h"
 #include "platform/services/tip_service.h"
@@ -189,9 +191,20 @@ class CMVMsgRemindTipMgr final : public Service<IMsgRemindTipMgr> {
     return static_cast<size_t>(index);
   }
 
+  // The user's option says no tips over another program's full screen, and one shows.
+  static bool FullScreenPrevents() {
+    auto gate = Util::Core::GetService<IHostFullScreenGate>();
+    DWORD on = 0;
+    if (!gate || FAILED(gate->QueryGate(&on)) || !on) return false;
+    int kind = -1;
+    if (!Util::WinScreenStatus::IsInFullScreen(&kind, nullptr) || kind != 0) return false;
+    SKLOG(3, kTag, u"%s", u"全屏情况下，不显示tips");
+    return true;
+  }
+
   void ShowTipAt(size_t index, bool new_arrival) {
     if (queue_.empty() || index >= queue_.size()) return;
-    if (suppressed_) {
+    if (suppressed_ || FullScreenPrevents()) {
       SKLOG(3, kTag, u"%s", u"preventshow remind tips!");
       return;
     }

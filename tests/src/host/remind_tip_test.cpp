@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/lw/api/full_screen.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -161,6 +163,17 @@ TEST_F(RemindTipTest, TheSwitchHoldsTipsBackAndShowsTheNewestWhenItTurnsOn) {
   Notify({Reminder(2, 200)});
   zimo::NotifyTipSwitch(*world_.host().core(), true);
   ASSERT_TRUE(Window());
+  EXPECT_EQ(Index(), u"1/2");
+}
+
+TEST_F(RemindTipTest, AnotherProgramInFullScreenHoldsTipsBackButTheProgramsOwnDoesNot) {
+  Util::WinScreenStatus::SetOtherProgramFullScreen(true);
+  Notify({Reminder(1, 100)});
+  EXPECT_FALSE(Window()) << "the host's option keeps tips away from a full-screen program";
+  EXPECT_NE(world_.LogText().find("全屏情况下，不显示tips"), std::string::npos);
+  Util::WinScreenStatus::SetOtherProgramFullScreen(false);
+  Notify({Reminder(2, 200)});
+  ASSERT_TRUE(Window()) << "the program gone, the next tip shows";
   EXPECT_EQ(Index(), u"1/2");
 }
 
