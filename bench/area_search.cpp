@@ -4,19 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <chrono>
 #include <memory>
 
-#include "bench/support/ratios.h"
+#include "bench/support/skin_bench.h"
 #include "core/api/strings.h"
 #include "discover/api/location.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/search_box.h"
-#include "platform/lw/skin/skin_files.h"
-#include "platform/lw/skin/theme.h"
 #include "support/test_world.h"
-#include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/search/api/search_box_logic.h"
 
@@ -59,14 +55,8 @@ std::unique_ptr<AreaBox> g_box;
 // Two keystrokes an iteration: "gu" becomes "gua", and back.
 void BM_AreaBoxKeystroke(benchmark::State& state) {
   if (!g_box) g_box = std::make_unique<AreaBox>();
-  for (auto _ : state) {
-    ui::Key(g_box->edit.get(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    g_box->world.Advance(kDebounce);
-    ui::Key(g_box->edit.get(), Qt::Key_Backspace);
-    g_box->world.Advance(kDebounce);
-  }
+  bench::TypeAndErase(state, g_box->world, g_box->edit.get(), Qt::Key_A, QStringLiteral("a"), kDebounce);
   state.counters["places"] = MVLocation2::PlaceCount();
-  state.counters["keystrokes"] = benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AreaBoxKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -99,11 +89,5 @@ constexpr bench::Pair kPairs[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  lw::skin::SetRoot(QString::fromUtf8(ui::SkinRoot()));
-  lw::skin::Theme::Reload();
-  const int code = bench::RunPairs(argc, argv, kPairs);
-  g_box.reset();
-  return code;
+  return bench::RunSkinPairs(argc, argv, kPairs, [] { g_box.reset(); });
 }

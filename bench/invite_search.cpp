@@ -5,19 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <chrono>
 #include <memory>
 #include <vector>
 
-#include "bench/support/ratios.h"
+#include "bench/support/skin_bench.h"
 #include "core/dialogs/api/host_dialogs.h"
 #include "platform/lw/api/edit.h"
-#include "platform/lw/skin/skin_files.h"
-#include "platform/lw/skin/theme.h"
 #include "support/test_world.h"
-#include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/profile/api/invite_win.h"
 #include "zimo/core/host.h"
@@ -71,14 +67,8 @@ void BM_InviteSearchKeystroke(benchmark::State& state) {
     state.SkipWithError("no invitation window");
     return;
   }
-  for (auto _ : state) {
-    ui::Key(g_box->edit.get(), Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    g_box->world.Advance(kSearchDelay);
-    ui::Key(g_box->edit.get(), Qt::Key_Backspace);
-    g_box->world.Advance(kSearchDelay);
-  }
+  bench::TypeAndErase(state, g_box->world, g_box->edit.get(), Qt::Key_3, QStringLiteral("3"), kSearchDelay);
   state.counters["buddies"] = kBuddies;
-  state.counters["keystrokes"] = benchmark::Counter(2.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InviteSearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -104,11 +94,5 @@ constexpr bench::Pair kPairs[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  lw::skin::SetRoot(QString::fromUtf8(ui::SkinRoot()));
-  lw::skin::Theme::Reload();
-  const int code = bench::RunPairs(argc, argv, kPairs);
-  g_box.reset();
-  return code;
+  return bench::RunSkinPairs(argc, argv, kPairs, [] { g_box.reset(); });
 }

@@ -196,6 +196,43 @@ class RowsBase : public Kind<I> {
     this->Repaint();
   }
 
+  // What a kind raises for the input both kinds take, and the key's name in its record.
+  struct RowEvents {
+    ControlEvent select, double_click, key;
+    Key<DWORD> key_name;
+  };
+
+  // A press selects, a double click on a row and the keys are told, the wheel scrolls
+  // and the arrows move the selection.
+  void TakeRowInput(LWEvent* e, BOOL* handled, const RowEvents& events) {
+    switch (e->id) {
+      case FrameEvent::kLeftDown:
+        Select(EntryAt(QPoint(e->x, e->y)), e->modifiers);
+        this->Raise(events.select);
+        break;
+      case FrameEvent::kDoubleClick:
+        if (EntryAt(QPoint(e->x, e->y))) this->Raise(events.double_click);
+        break;
+      case FrameEvent::kWheel:
+        Scroll(e->x);
+        *handled = TRUE;
+        break;
+      case FrameEvent::kKeyDown: {
+        if (e->x == kVkDown || e->x == kVkUp) {
+          MoveSelection(e->x == kVkDown ? 1 : -1);
+          this->Raise(events.select);
+        }
+        ComPtr<IMVData> key = Util::Data::CreateMVData();
+        key->Set(events.key_name, static_cast<DWORD>(e->x));
+        this->Raise(events.key, key.get());
+        *handled = TRUE;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
   Entry root_;
   Entry* anchor_ = nullptr;
   bool multi_ = false;
@@ -289,32 +326,8 @@ class ListNode final : public RowsBase<ILWListCtrl> {
  protected:
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
     ComPtr<IUnknown> hold(Outer());
-    switch (e->id) {
-      case FrameEvent::kLeftDown:
-        Select(EntryAt(QPoint(e->x, e->y)), e->modifiers);
-        Raise(ControlEvent::kListSelect);
-        break;
-      case FrameEvent::kDoubleClick:
-        if (EntryAt(QPoint(e->x, e->y))) Raise(ControlEvent::kListDoubleClick);
-        break;
-      case FrameEvent::kWheel:
-        Scroll(e->x);
-        *handled = TRUE;
-        break;
-      case FrameEvent::kKeyDown: {
-        if (e->x == kVkDown || e->x == kVkUp) {
-          MoveSelection(e->x == kVkDown ? 1 : -1);
-          Raise(ControlEvent::kListSelect);
-        }
-        ComPtr<IMVData> key = Util::Data::CreateMVData();
-        key->Set(kListKey, static_cast<DWORD>(e->x));
-        Raise(ControlEvent::kListKey, key.get());
-        *handled = TRUE;
-        break;
-      }
-      default:
-        break;
-    }
+    TakeRowInput(e, handled,
+                 {ControlEvent::kListSelect, ControlEvent::kListDoubleClick, ControlEvent::kListKey, kListKey});
   }
 };
 
@@ -438,39 +451,16 @@ class TreeNode final : public RowsBase<ILWTreeCtrl> {
  protected:
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
     ComPtr<IUnknown> hold(Outer());
-    switch (e->id) {
-      case FrameEvent::kLeftDown:
-        Select(EntryAt(QPoint(e->x, e->y)), e->modifiers);
-        Raise(ControlEvent::kTreeSelect);
-        break;
-      case FrameEvent::kClick: {
-        ComPtr<IMVData> point = Util::Data::CreateMVData();
-        point->Set(kPointX, static_cast<int>(e->x));
-        point->Set(kPointY, static_cast<int>(e->y));
-        Raise(ControlEvent::kTreeClick, point.get());
-        break;
-      }
-      case FrameEvent::kDoubleClick:
-        if (EntryAt(QPoint(e->x, e->y))) Raise(ControlEvent::kTreeDoubleClick);
-        break;
-      case FrameEvent::kWheel:
-        Scroll(e->x);
-        *handled = TRUE;
-        break;
-      case FrameEvent::kKeyDown: {
-        if (e->x == kVkDown || e->x == kVkUp) {
-          MoveSelection(e->x == kVkDown ? 1 : -1);
-          Raise(ControlEvent::kTreeSelect);
-        }
-        ComPtr<IMVData> key = Util::Data::CreateMVData();
-        key->Set(kTreeKey, static_cast<DWORD>(e->x));
-        Raise(ControlEvent::kTreeKey, key.get());
-        *handled = TRUE;
-        break;
-      }
-      default:
-        break;
+    if (e->id != FrameEvent::kClick) {
+      TakeRowInput(e, handled,
+                   {ControlEvent::kTreeSelect, ControlEvent::kTreeDoubleClick, ControlEvent::kTreeKey, kTreeKey});
+      return;
     }
+    // A click tells where it fell, on a row or not.
+    ComPtr<IMVData> point = Util::Data::CreateMVData();
+    point->Set(kPointX, static_cast<int>(e->x));
+    point->Set(kPointY, static_cast<int>(e->y));
+    Raise(ControlEvent::kTreeClick, point.get());
   }
 };
 

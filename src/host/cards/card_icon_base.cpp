@@ -1,6 +1,23 @@
 #include "host/cards/card_icon_base.h"
 
+#include <type_traits>
+
 namespace host {
+
+namespace {
+
+// Every icon operation but the last takes the contact, the unread count, one argument of
+// its own and the handled flag.
+template <class Arg>
+using IconOp = HRESULT (IHostCardIcon::*)(IUnknown*, DWORD, DWORD, Arg, BOOL*);
+
+template <class Arg>
+HRESULT AskProvider(IHostCardIcon* provider, IconOp<Arg> op, DWORD uin, DWORD unread, std::type_identity_t<Arg> arg) {
+  BOOL handled = FALSE;
+  return provider ? (provider->*op)(nullptr, uin, unread, arg, &handled) : S_OK;
+}
+
+}  // namespace
 
 class CSkribExtImplBase::CIcon final : public com::Object<IHostCardIcon> {
  public:
@@ -8,28 +25,28 @@ class CSkribExtImplBase::CIcon final : public com::Object<IHostCardIcon> {
   void Cut() { owner_ = nullptr; }
 
   HRESULT ShowIcon(IUnknown* p, DWORD uin, DWORD unread, BOOL* show, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->ShowIcon(uin, unread, show); });
+    return Run(p, handled, &CSkribExtImplBase::ShowIcon, uin, unread, show);
   }
   HRESULT GetIconTexture(IUnknown* p, DWORD uin, DWORD unread, BSTR* out, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->GetIconTexture(uin, unread, out); });
+    return Run(p, handled, &CSkribExtImplBase::GetIconTexture, uin, unread, out);
   }
   HRESULT GetIconTip(IUnknown* p, DWORD uin, DWORD unread, BSTR* out, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->GetIconTip(uin, unread, out); });
+    return Run(p, handled, &CSkribExtImplBase::GetIconTip, uin, unread, out);
   }
   HRESULT OnIconEnter(IUnknown* p, DWORD uin, DWORD unread, IMVData* context, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->OnIconEnter(uin, unread, context); });
+    return Run(p, handled, &CSkribExtImplBase::OnIconEnter, uin, unread, context);
   }
   HRESULT OnIconLeave(IUnknown* p, DWORD uin, DWORD unread, IMVData* context, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->OnIconLeave(uin, unread, context); });
+    return Run(p, handled, &CSkribExtImplBase::OnIconLeave, uin, unread, context);
   }
   HRESULT OnIconClick(IUnknown* p, DWORD uin, DWORD unread, IMVData* context, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->OnIconClick(uin, unread, context); });
+    return Run(p, handled, &CSkribExtImplBase::OnIconClick, uin, unread, context);
   }
   HRESULT OnIconShown(IUnknown* p, DWORD uin, DWORD unread, IMVData* context, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->OnIconShown(uin, unread, context); });
+    return Run(p, handled, &CSkribExtImplBase::OnIconShown, uin, unread, context);
   }
   HRESULT OnIconRightClick(IUnknown* p, DWORD uin, DWORD unread, IMVData* context, BOOL* handled) override {
-    return Run(p, handled, [&] { return owner_->OnIconRightClick(uin, unread, context); });
+    return Run(p, handled, &CSkribExtImplBase::OnIconRightClick, uin, unread, context);
   }
   HRESULT GetIconPlaces(DWORD, DWORD, BOOL* mini_card, BOOL* personal_card) override {
     if (mini_card) *mini_card = TRUE;
@@ -38,12 +55,13 @@ class CSkribExtImplBase::CIcon final : public com::Object<IHostCardIcon> {
   }
 
  private:
-  template <class Fn>
-  HRESULT Run(IUnknown* provider, BOOL* handled, Fn&& op) {
+  template <class Arg>
+  HRESULT Run(IUnknown* provider, BOOL* handled, HRESULT (CSkribExtImplBase::*op)(DWORD, DWORD, Arg), DWORD uin,
+              DWORD unread, std::type_identity_t<Arg> arg) {
     if (!owner_) return E_UNEXPECTED;
     owner_->provider_ = QueryAs<IHostCardIcon>(provider);
     if (handled) *handled = TRUE;
-    op();
+    (owner_->*op)(uin, unread, arg);
     if (owner_) owner_->provider_.Reset();
     return S_OK;
   }
@@ -58,36 +76,28 @@ IHostCardIcon* CSkribExtImplBase::icon() const { return icon_.get(); }
 
 // The host's own answers, asked at the same place.
 HRESULT CSkribExtImplBase::ShowIcon(DWORD uin, DWORD unread, BOOL* show) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->ShowIcon(nullptr, uin, unread, show, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::ShowIcon, uin, unread, show);
 }
 HRESULT CSkribExtImplBase::GetIconTexture(DWORD uin, DWORD unread, BSTR* out) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->GetIconTexture(nullptr, uin, unread, out, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::GetIconTexture, uin, unread, out);
 }
 HRESULT CSkribExtImplBase::GetIconTip(DWORD uin, DWORD unread, BSTR* out) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->GetIconTip(nullptr, uin, unread, out, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::GetIconTip, uin, unread, out);
 }
 HRESULT CSkribExtImplBase::OnIconEnter(DWORD uin, DWORD unread, IMVData* context) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->OnIconEnter(nullptr, uin, unread, context, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::OnIconEnter, uin, unread, context);
 }
 HRESULT CSkribExtImplBase::OnIconLeave(DWORD uin, DWORD unread, IMVData* context) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->OnIconLeave(nullptr, uin, unread, context, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::OnIconLeave, uin, unread, context);
 }
 HRESULT CSkribExtImplBase::OnIconClick(DWORD uin, DWORD unread, IMVData* context) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->OnIconClick(nullptr, uin, unread, context, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::OnIconClick, uin, unread, context);
 }
 HRESULT CSkribExtImplBase::OnIconShown(DWORD uin, DWORD unread, IMVData* context) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->OnIconShown(nullptr, uin, unread, context, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::OnIconShown, uin, unread, context);
 }
 HRESULT CSkribExtImplBase::OnIconRightClick(DWORD uin, DWORD unread, IMVData* context) {
-  BOOL handled = FALSE;
-  return provider_ ? provider_->OnIconRightClick(nullptr, uin, unread, context, &handled) : S_OK;
+  return AskProvider(provider(), &IHostCardIcon::OnIconRightClick, uin, unread, context);
 }
 
 }  // namespace host

@@ -44,13 +44,6 @@ namespace {
 constexpr char16_t kLayout[] = u"Skrib\\SkribUserItem.xml|SkribUserItem";
 constexpr DWORD kHeadSize40 = 2;
 constexpr DWORD kTagReportContext = 3;
-constexpr char16_t kOwnReplyReport[] = u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7";
-constexpr char16_t kViewHeadReport[] = u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6";
-// The buddy and chat entries report each showing, and their own choice.
-constexpr char16_t kBuddyShownReport[] = u"0x8001ca9";
-constexpr char16_t kBuddyReport[] = u"0x8001caa";
-constexpr char16_t kChatShownReport[] = u"0x8001f0b";
-constexpr char16_t kChatReport[] = u"0x8001f0c";
 
 namespace Field {
 using namespace UserItemKey;
@@ -402,47 +395,13 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     RaiseClick(kUserItemMenuButton, true);
   }
 
-  void AddEntry(ILWMenu* menu, const char16_t* name, const char16_t* text, const char16_t* report) {
-    CreateSkribMenuItemEx(menu, name, LoadPluginString(text).c_str(), FALSE, report);
-  }
-
   // (x, y): the menu button's lower left corner on the screen.
   void ShowUserMenu(LONG x, LONG y) {
-    auto menu = Util::LW::Create<ILWMenu>();
-    if (!menu) return;
-    if (uin_ == Util::Contact::GetSelfUin()) {
-      AddEntry(menu.get(), u"EmptyReply", u"SkribItem_Reply", kOwnReplyReport);
-    } else {
-      const bool idol = SKUser::API::IsMyIdol(uin_) != 0;
-      const bool fan = SKUser::API::IsMyFans(uin_, nullptr) != 0;
-      const bool blocked = SKUser::API::IsMyBlock(uin_) != 0;
-      AddEntry(menu.get(), u"EmptyReply", u"SkribItem_Reply", u"");
-      if (fan && !blocked && !Util::Contact::IsBuddy(uin_)) {
-        FireReport(kBuddyShownReport);
-        AddEntry(menu.get(), u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", kBuddyReport);
-      }
-      if (idol && fan && !blocked) {
-        FireReport(kChatShownReport);
-        AddEntry(menu.get(), u"SkribChat", u"SKChat_SkribTempChat", kChatReport);
-      }
-      AddEntry(menu.get(), u"PrivateMsg", u"Skrib_SendPrivateLetter", u"");
-      AddEntry(menu.get(), u"ADDList", u"Skrib_GuestMenu_AddList", add_list_report_.c_str());
-      CreateSkribMenuItemEx(menu.get(), u"BlockUser", LoadPluginString(u"Skrib_BlockUser_MenuName").c_str(),
-                            blocked ? TRUE : FALSE, u"");
-      AddEntry(menu.get(), u"GuestPage", u"SkribBlog_GotoHomePage", u"");
-    }
-    AddEntry(menu.get(), u"ViewSrcHead", u"Skrib_Head_ViewSrcHead", kViewHeadReport);
-    AddEntry(menu.get(), u"ViewUserInfo", u"SkribItem_UserInfo", u"");
-    menu->SetCommandSink(menu_sink_.get(), ToId(ControlEvent::kMenuCommand));
-    ComPtr<IMenuTempParent> parent;
-    if (CreateMenuTempParent(parent.Put())) {
-      ComPtr<ILWWindow> window;
-      GetOwnerWindow(window.Put());
-      parent->SetOwnerWindow(window.get());
-    }
+    ComPtr<ILWWindow> window;
+    GetOwnerWindow(window.Put());
     menu_x_ = x;
     menu_y_ = y;
-    Util::Misc::TrackPopupMenuForAppbar(menu.get(), parent.get(), x, y, 1);
+    ShowUserCardMenu(uin_, add_list_report_.c_str(), menu_sink_.get(), window.get(), x, y);
   }
 
   HRESULT OnMenuCommand(DWORD id, ILWElement* entry, IMVData* record) {

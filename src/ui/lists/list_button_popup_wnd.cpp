@@ -32,6 +32,7 @@
 #include "ui/base/api/frame_measure.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/api/list_wnd_mgr.h"
+#include "ui/lists/common/anchored_popup.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ constexpr DWORD kPageSize = 50;
 constexpr LONG kWidth = 140;
 // The list grows with its boxes up to this many; more scroll.
 constexpr std::size_t kMeasuredBoxes = 8;
-// Room the popup wants right of and below its anchor before it flips to the other side.
-constexpr LONG kRoomRight = 146, kRoomBelow = 223;
 constexpr BYTE kMemberOverflow = 98;
-constexpr int kAutoHideReason = 1;
 constexpr UINT kWarningBox = 0x30;
 
 // The state the server last confirmed for a box: ticked when the user is a member.
@@ -95,10 +93,7 @@ class CSkribListButtonPopupWnd final
     del_user_->SetHandler(&CSkribListButtonPopupWnd::OnDelUserReply);
   }
 
-  ~CSkribListButtonPopupWnd() override {
-    events_.DisconnectAll();
-    if (locked_) Util::Misc::UnlockAutoHide(kAutoHideReason);
-  }
+  ~CSkribListButtonPopupWnd() override { events_.DisconnectAll(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!init || !init->GetAs(u"dwUin", &uin_) || uin_ == 0) return E_FAIL;
@@ -126,10 +121,7 @@ class CSkribListButtonPopupWnd final
     ComPtr<IUnknown> hold(Identity());
     // While answers are outstanding the boxes stay as they are.
     if (IsHidden(loading_.get())) RefreshLists();
-    if (!locked_) {
-      Util::Misc::LockAutoHide(kAutoHideReason);
-      locked_ = true;
-    }
+    auto_hide_.Hold();
     anchor_ = POINT{x, y};
     const RECT place = Placement();
     popup->PopupAt(place.left, place.top);
@@ -145,7 +137,7 @@ class CSkribListButtonPopupWnd final
 
   // A click outside the popup ends its showing.
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && event->id == FrameEvent::kWindowDeactivated && IsSelf(sender)) {
+    if (event && event->id == FrameEvent::kWindowDeactivated && lists_ui::IsPopupFrame(sender, SelfFrame())) {
       ComPtr<IUnknown> hold(Identity());
       OnPopupClosing();
     }
@@ -158,10 +150,6 @@ class CSkribListButtonPopupWnd final
     ComPtr<ILWCheckButton> check;
     ComPtr<IMVData> record;
   };
-
-  bool IsSelf(ILWElement* sender) {
-    return sender && QueryAs<IUnknown>(sender).get() == QueryAs<IUnknown>(SelfFrame()).get();
-  }
 
   void RefreshLists() {
     auto mgr = GetListMgr();
@@ -293,10 +281,7 @@ class CSkribListButtonPopupWnd final
 
   void OnPopupClosing() {
     if (inner()) inner()->ShowWindow(kShowHide);
-    if (locked_) {
-      Util::Misc::UnlockAutoHide(kAutoHideReason);
-      locked_ = false;
-    }
+    auto_hide_.Release();
     CommitCheckChanges();
   }
 
@@ -385,10 +370,7 @@ class CSkribListButtonPopupWnd final
     if (!windows) return;
     windows->OpenCreateListWnd();
     if (inner()) inner()->ShowWindow(kShowHide);
-    if (locked_) {
-      Util::Misc::UnlockAutoHide(kAutoHideReason);
-      locked_ = false;
-    }
+    auto_hide_.Release();
   }
 
   // The height of what shows: the bars, then the loading row, the no-list tip or
@@ -412,30 +394,16 @@ class CSkribListButtonPopupWnd final
   }
 
   // Beside the anchor, or on its other side where the screen ends.
-  RECT Placement() {
-    const SIZE size = MeasureSize();
-    const LONG right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const LONG bottom = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    LONG x = anchor_.x - 4;
-    if (anchor_.x + kRoomRight > right) x = anchor_.x - size.cx - 12;
-    LONG y = anchor_.y - 3;
-    if (anchor_.y + kRoomBelow > bottom) y = anchor_.y - size.cy - 13;
-    return RECT{x, y, x + size.cx, y + size.cy};
-  }
+  RECT Placement() { return lists_ui::PlaceBesideAnchor(anchor_, MeasureSize(), {-12, -13}); }
 
   void Relayout() {
-    if (!inner()) return;
-    UINT_PTR id = 0;
-    inner()->GetHWND(&id);
-    if (id) inner()->MoveWindow(Placement());
-    inner()->UpdateLayout();
+    lists_ui::MoveAndLayout(inner(), [this] { return Placement(); });
   }
 
   DWORD uin_ = 0;
   POINT anchor_{};
   bool created_ = false;
   bool setting_checks_ = false;
-  bool locked_ = false;
   int pending_ = 0;
   std::u16string check_report_, create_report_;
   ComPtr<IMVArray> shown_;
@@ -443,6 +411,7 @@ class CSkribListButtonPopupWnd final
   ComPtr<ILWButton> create_;
   ComPtr<ILWFrame> loading_, view_, bottom_, container_, top_, tips_, empty_tips_, error_tips_;
   ComPtr<ILWPanel> panel_;
+  lists_ui::CAutoHideHold auto_hide_;
   CControlEventSink<CSkribListButtonPopupWnd> events_{this};
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> in_list_{this};
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> add_user_{this};

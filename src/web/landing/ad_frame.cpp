@@ -20,7 +20,6 @@
 #include "platform/lw/api/events.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
-#include "platform/services/url.h"
 #include "platform/taskline/mv_timer.h"
 #include "ui/base/api/head_ctrl.h"
 #include "ui/base/api/head_ctrl_update_mgr.h"
@@ -28,6 +27,7 @@
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_page_logic.h"
 #include "web/landing/fade_in.h"
+#include "web/landing/landing_heads.h"
 #include "web/landing/landing_links.h"
 
 namespace {
@@ -41,9 +41,7 @@ constexpr LONG kHeadAreaHeight = 130, kGrowStep = 10;
 constexpr DWORD kGrowTimer = 1, kFadeTimer = 2, kTickerTimer = 3;
 constexpr DWORD kAnimationMs = 50, kTickerMs = 20;
 constexpr size_t kHeads = 12, kLabels = 16, kMostTopics = 15;
-constexpr DWORD kHeadSize = 2;
 constexpr DWORD kHeadClick = 0x10001;
-constexpr DWORD kOpenInIM = 15;
 constexpr char16_t kShownReport[] = u"85566391-70AF-4849-B108-03511834E98A";
 constexpr char16_t kTopicReport[] = u"F703FC9B-EB6E-4007-8092-BAEBE4245B5D";
 
@@ -223,16 +221,7 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
       head->SetAlpha(0);
       head->SetToolTip(u"");
     }
-    for (DWORD i = 0; i < std::min<DWORD>(users->GetCount(), kHeads); ++i) {
-      ComPtr<IMVData> user;
-      if (!users->GetAt(i, &user) || !user) continue;
-      const DWORD uin = user->Value(AdPageKey::kUin);
-      const std::u16string nick = user->Value(AdPageKey::kNick);
-      if (uin == 0 || nick.empty()) continue;
-      if (auto head = QueryAs<ISkribHeadCtrl>(heads_[i].get())) head->SetInfo(uin, kHeadSize);
-      heads_[i]->SetAlpha(kOpaque);
-      heads_[i]->SetToolTip(nick);
-    }
+    landing::FillHeads(users.get(), heads_, [](DWORD, DWORD, const std::u16string&) {});
     if (mgr) mgr->SetBatchMode(FALSE);
     StartHeadAnimation();
   }
@@ -345,29 +334,18 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
     for (size_t n = 1; n < ticker_count_; ++n) x = PlaceLabel((first + n) % ticker_count_, x, panel.cy);
   }
 
-  CFmtString SignedProps() {
-    CFmtString fmt;
-    Util::URL::GetSignFmt(fmt);
-    return fmt;
-  }
-
   void OnRegister(IMVData*) { landing::OpenRegistration(); }
 
-  void OnHead(DWORD, ILWElement* sender, IMVData*) {
-    DWORD uin = 0;
-    if (auto head = QueryAs<ISkribHeadCtrl>(sender)) head->GetInfo(&uin, nullptr);
-    landing::OpenGuestPageOf(uin);
-  }
+  void OnHead(DWORD, ILWElement* sender, IMVData*) { landing::OpenGuestPageOfHead(sender); }
 
   void OnTopic(DWORD, ILWElement* sender, IMVData*) {
     std::u16string text;
     if (auto label = QueryAs<ILWStatic>(sender)) label->GetText(&text);
     if (text.empty()) return;
     std::erase(text, u'#');
-    CFmtString fmt = SignedProps();
+    CFmtString fmt = landing::SignedProps();
     fmt.PropertyStr(u"Huati", Util::Encode::EncodeUrl(text, true, true));
-    Util::URL::OpenUrlInIM(fmt.DoFormat(std::u16string(LoadPluginString(u"Skrib_Huati").c_str())).c_str(), kOpenInIM,
-                           u"0");
+    landing::OpenFilled(fmt, u"Skrib_Huati", u"0");
     FireReport(kTopicReport);
   }
 

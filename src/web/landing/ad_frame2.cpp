@@ -31,6 +31,7 @@
 #include "web/api/ad_frame_items.h"
 #include "web/api/ad_page_logic2.h"
 #include "web/landing/fade_in.h"
+#include "web/landing/landing_heads.h"
 #include "web/landing/landing_links.h"
 
 namespace {
@@ -41,7 +42,6 @@ using landing::NextFadeAlpha;
 constexpr char16_t kLayout[] = u"\\Skrib\\AdPage2.xml|AdFrame";
 constexpr char16_t kTag[] = u"CSkribAdFrame2|Skrib";
 constexpr size_t kUsers = 4;
-constexpr DWORD kHeadSize = 2;
 constexpr DWORD kHeadClick = 0x10001;
 constexpr DWORD kClockTimer = 1, kFadeTimer = 2;
 constexpr DWORD kClockMs = 60000, kFadeMs = 50;
@@ -256,25 +256,17 @@ class CSkribAdFrame2 final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCall
     if (mgr) mgr->SetBatchMode(TRUE);
     famous_->SetHidden(TRUE);
     for (size_t i = 0; i < kUsers; ++i) {
-      if (auto head = QueryAs<ISkribHeadCtrl>(heads_[i].get())) head->SetInfo(0, kHeadSize);
+      if (auto head = QueryAs<ISkribHeadCtrl>(heads_[i].get())) head->SetInfo(0, landing::kLandingHeadSize);
       heads_[i]->SetAlpha(0);
       heads_[i]->SetToolTip(u"");
       places_[i]->SetHidden(TRUE);
     }
-    for (DWORD i = 0; i < std::min<DWORD>(users->GetCount(), kUsers); ++i) {
-      ComPtr<IMVData> user;
-      if (!users->GetAt(i, &user) || !user) continue;
-      const DWORD uin = user->Value(AdPageKey::kUin);
-      const std::u16string nick = user->Value(AdPageKey::kNick);
-      if (uin == 0 || nick.empty()) continue;
-      if (auto head = QueryAs<ISkribHeadCtrl>(heads_[i].get())) head->SetInfo(uin, kHeadSize);
-      heads_[i]->SetAlpha(kOpaque);
-      heads_[i]->SetToolTip(nick);
+    landing::FillHeads(users.get(), heads_, [this](DWORD i, DWORD uin, const std::u16string& nick) {
       if (auto label = QueryAs<ILWStatic>(nicks_[i].get())) label->SetText(nick);
       nicks_[i]->SetToolTip(nick);
       places_[i]->SetHidden(FALSE);
       nick_uins_[nicks_[i].get()] = uin;
-    }
+    });
     if (mgr) mgr->SetBatchMode(FALSE);
     if (nick_uins_.empty()) {
       famous_->SetHidden(TRUE);
@@ -410,11 +402,7 @@ class CSkribAdFrame2 final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCall
     if (page_entry_ == kFromHostEntry) FireReport(kEntryRegisterReport);
   }
 
-  void OnHead(DWORD, ILWElement* sender, IMVData*) {
-    DWORD uin = 0;
-    if (auto head = QueryAs<ISkribHeadCtrl>(sender)) head->GetInfo(&uin, nullptr);
-    landing::OpenGuestPageOf(uin);
-  }
+  void OnHead(DWORD, ILWElement* sender, IMVData*) { landing::OpenGuestPageOfHead(sender); }
 
   void OnNick(DWORD, ILWElement* sender, IMVData*) {
     for (auto& [label, uin] : nick_uins_) {

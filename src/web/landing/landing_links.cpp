@@ -5,8 +5,8 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/lookups/api/lookups.h"
-#include "platform/corekit/fmt_string.h"
 #include "platform/services/url.h"
+#include "ui/base/api/head_ctrl.h"
 
 namespace landing {
 namespace {
@@ -14,19 +14,20 @@ namespace {
 constexpr DWORD kOpenInIM = 15;
 constexpr char16_t kHeadReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
 
+}  // namespace
+
 CFmtString SignedProps() {
   CFmtString fmt;
   Util::URL::GetSignFmt(fmt);
   return fmt;
 }
 
-}  // namespace
-
-void OpenRegistration() {
-  const CFmtString fmt = SignedProps();
-  Util::URL::OpenUrlInIM(fmt.DoFormat(std::u16string(LoadPluginString(u"Skrib_URL_Reg").c_str())).c_str(), kOpenInIM,
-                         u"SkribReg");
+void OpenFilled(const CFmtString& props, const char16_t* template_id, const char16_t* target) {
+  Util::URL::OpenUrlInIM(props.DoFormat(std::u16string(LoadPluginString(template_id).c_str())).c_str(), kOpenInIM,
+                         target);
 }
+
+void OpenRegistration() { OpenFilled(SignedProps(), u"Skrib_URL_Reg", u"SkribReg"); }
 
 bool OpenGuestPageOf(DWORD uin) {
   CMVBSTR account;
@@ -34,10 +35,15 @@ bool OpenGuestPageOf(DWORD uin) {
   CFmtString fmt = SignedProps();
   fmt.PropertyStr(u"TargetAccount", account.View());
   fmt.PropertyStr(u"FROM", u"im.Skrib.Adpage");
-  Util::URL::OpenUrlInIM(fmt.DoFormat(std::u16string(LoadPluginString(u"Skrib_GuestPage").c_str())).c_str(), kOpenInIM,
-                         u"Skrib_GuestPage");
+  OpenFilled(fmt, u"Skrib_GuestPage", u"Skrib_GuestPage");
   FireReport(kHeadReport);
   return true;
+}
+
+bool OpenGuestPageOfHead(ILWElement* head) {
+  DWORD uin = 0;
+  if (auto control = QueryAs<ISkribHeadCtrl>(head)) control->GetInfo(&uin, nullptr);
+  return OpenGuestPageOf(uin);
 }
 
 }  // namespace landing

@@ -25,6 +25,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "src/web/landing_fixture.h"
 #include "support/callback_log.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
@@ -42,34 +43,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr DWORD kNewcomer = 20201;  // a host user without a microblog account
 constexpr int kFamous = 40;
 constexpr char16_t kEntryRegisterReport[] = u"0x8002334";
 
-support::TestWorld::Options Newcomer() {
-  support::TestWorld::Options options;
-  options.uin = kNewcomer;
-  options.start = false;
-  return options;
-}
-
-class LandingFrame2Test : public ::testing::Test {
+class LandingFrame2Test : public web_test::LandingTest {
  protected:
-  void SetUp() override {
-    ui::EnsureApp();
-    Util::Sys::SeedRandom(11);
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
-  }
-  void TearDown() override {
-    frame.Reset();
-    if (window) window->CloseWindow(FALSE);
-    ui::Idle();
-  }
+  LandingFrame2Test() : LandingTest(11) {}
   // Signs in, then makes the landing configuration name the accounts that wrote most.
   void Start(int famous) {
-    world.StartHost();
-    ASSERT_TRUE(world.RunUntil([] { return Util::Contact::IsOnline(Util::Contact::GetSelfUin()) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     auto query = world.server().db().Prepare(
         "SELECT a.account_id FROM accounts a JOIN messages m ON m.sender_uin = a.uin AND m.type NOT IN (3, 20) GROUP "
         "BY a.uin ORDER BY a.uin");
@@ -84,21 +66,7 @@ class LandingFrame2Test : public ::testing::Test {
                   kServerConfigCommon, 4, reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size())),
               S_OK);
   }
-  void Open(IMVData* init = nullptr) {
-    window = Util::LW::Create<ILWWindow>();
-    ASSERT_EQ(window->Create(nullptr, RECT{40, 40, 600, 520}, kWindowNormal), S_OK);
-    frame = world.Create<ISkribFrame>(CLSID_SkribAdFrame2);
-    ASSERT_TRUE(frame);
-    ASSERT_EQ(frame->OnCreate(window.get(), init), S_OK);
-    window->ShowWindow(kShowNormal);
-    frame->OnSkribTabSelected(TRUE);
-  }
-  ComPtr<ILWFrame> Child(std::u16string_view name) { return ui::Find(frame.get(), name).As<ILWFrame>(); }
-  bool Hidden(std::u16string_view name) {
-    BOOL hidden = FALSE;
-    Child(name)->GetHidden(&hidden);
-    return hidden != FALSE;
-  }
+  void Open(IMVData* init = nullptr) { OpenFrame(CLSID_SkribAdFrame2, 480, init); }
   // The message rows of the list, in their order, and the lines among them.
   std::vector<DWORD> RowTimes(int* lines = nullptr) {
     std::vector<DWORD> times;
@@ -131,10 +99,7 @@ class LandingFrame2Test : public ::testing::Test {
     ui::Idle();
   }
 
-  support::TestWorld world{Newcomer()};
   std::vector<std::u16string> accounts;
-  ComPtr<ILWWindow> window;
-  ComPtr<ISkribFrame> frame;
 };
 
 TEST_F(LandingFrame2Test, FourFamousUsersFadeInAndFortyMessagesComeFourteenAScrollUnderOneLine) {

@@ -24,6 +24,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "src/web/landing_fixture.h"
 #include "support/callback_log.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
@@ -39,26 +40,17 @@
 namespace {
 
 using namespace std::chrono_literals;
+using web_test::kNewcomer;
 
-constexpr DWORD kNewcomer = 20201;  // a host user without a microblog account
 constexpr DWORD kFriends[] = {10002, 10005, 10006};
 constexpr char16_t kHeadReport[] = u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96";
 constexpr char16_t kTopicReport[] = u"F703FC9B-EB6E-4007-8092-BAEBE4245B5D";
 
-support::TestWorld::Options Newcomer() {
-  support::TestWorld::Options options;
-  options.uin = kNewcomer;
-  options.start = false;
-  return options;
-}
-
-class LandingFrameTest : public ::testing::Test {
+class LandingFrameTest : public web_test::LandingTest {
  protected:
+  LandingFrameTest() : LandingTest(7) {}
   void SetUp() override {
-    ui::EnsureApp();
-    Util::Sys::SeedRandom(7);
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    ASSERT_NO_FATAL_FAILURE(LandingTest::SetUp());
     for (DWORD uin : kFriends)
       ASSERT_TRUE(world.server().db().Exec(QStringLiteral("INSERT INTO buddies (uin, buddy_uin) VALUES (%1, %2)")
                                                .arg(kNewcomer)
@@ -66,25 +58,7 @@ class LandingFrameTest : public ::testing::Test {
                                                .toUtf8()
                                                .constData()));
   }
-  void TearDown() override {
-    if (window) window->CloseWindow(FALSE);
-    ui::Idle();
-  }
-  void Start() {
-    world.StartHost();
-    ASSERT_TRUE(world.RunUntil([] { return Util::Contact::IsOnline(Util::Contact::GetSelfUin()) != 0; }));
-  }
-  // The frame in a window of `height`, told it shows.
-  void Open(LONG height) {
-    window = Util::LW::Create<ILWWindow>();
-    ASSERT_EQ(window->Create(nullptr, RECT{40, 40, 600, 40 + height}, kWindowNormal), S_OK);
-    frame = world.Create<ISkribFrame>(CLSID_SkribAdFrame);
-    ASSERT_TRUE(frame);
-    ASSERT_EQ(frame->OnCreate(window.get(), nullptr), S_OK);
-    window->ShowWindow(kShowNormal);
-    frame->OnSkribTabSelected(TRUE);
-  }
-  ComPtr<ILWFrame> Child(std::u16string_view name) { return ui::Find(frame.get(), name).As<ILWFrame>(); }
+  void Open(LONG height) { OpenFrame(CLSID_SkribAdFrame, height); }
   BYTE Alpha(std::u16string_view name) {
     BYTE alpha = 0;
     Child(name)->GetAlpha(&alpha);
@@ -94,11 +68,6 @@ class LandingFrameTest : public ::testing::Test {
     RECT margin{};
     Child(name)->GetMargin(&margin);
     return margin.top;
-  }
-  bool Hidden(std::u16string_view name) {
-    BOOL hidden = FALSE;
-    Child(name)->GetHidden(&hidden);
-    return hidden != FALSE;
   }
   std::u16string Tip(int head) {
     std::u16string tip;
@@ -123,14 +92,10 @@ class LandingFrameTest : public ::testing::Test {
     window->SetWindowPos(40, 40, 600, 40 + height);
     ui::Idle();
   }
-
-  support::TestWorld world{Newcomer()};
-  ComPtr<ILWWindow> window;
-  ComPtr<ISkribFrame> frame;
 };
 
 TEST_F(LandingFrameTest, FriendsAndFamousMakeTwelveHeadsThatGrowAndFadeInAndOpenTheirPages) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   auto reports = com::Make<support::CReportLog>();
   ASSERT_NO_FATAL_FAILURE(Open(440));
   ASSERT_TRUE(world.RunUntil([&] { return HeadsShown() == 12; }));
@@ -193,7 +158,7 @@ TEST_F(LandingFrameTest, FriendsAndFamousMakeTwelveHeadsThatGrowAndFadeInAndOpen
 }
 
 TEST_F(LandingFrameTest, TheTickerMovesAPixelEveryTwentyMillisecondsStopsUnderThePointerAndOpensATopic) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   auto reports = com::Make<support::CReportLog>();
   ASSERT_NO_FATAL_FAILURE(Open(440));
   ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(Child(u"Topic2").get()).empty(); }));
@@ -235,7 +200,7 @@ TEST_F(LandingFrameTest, TheTickerMovesAPixelEveryTwentyMillisecondsStopsUnderTh
 
 // A landing frame opened after another one has closed runs a ticker of its own.
 TEST_F(LandingFrameTest, ALaterFrameRunsItsOwnTicker) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     if (window) window->CloseWindow(FALSE);
@@ -258,7 +223,7 @@ TEST_F(LandingFrameTest, FewerThanEightPeopleShowNoHeadsAndTheNextShowingAsksAga
       "'xu_tao', 'leo_martin', 'ma_yu', 'amy_chen', 'gao_fei', 'paul_weber', 'lin_hui', 'kate_olsen', 'he_jun', "
       "'diego_ruiz', 'luo_qing', 'hana_sato', 'song_yi', 'mark_evans', 'tang_wei')"));
   ASSERT_TRUE(world.server().db().Exec("DELETE FROM accounts WHERE uin IN (SELECT uin FROM held_back)"));
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   ASSERT_NO_FATAL_FAILURE(Open(440));
   ASSERT_TRUE(world.RunUntil([&] { return world.LogText().find("users to show") != std::string::npos; }));
   world.Settle();
@@ -278,7 +243,7 @@ TEST_F(LandingFrameTest, SixFriendsGiveTheFirstFourThenEightFamousAndNoFriendCom
                                              .arg(uin)
                                              .toUtf8()
                                              .constData()));
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   // Ten candidates for eight places: two are friends' accounts in capitals and must be passed over.
   std::string xml = "<AdPageConfig><Famous><user account=\"BEN_COLE\"/><user account=\"Liu_Yang\"/>";
   std::vector<std::u16string> others;
@@ -321,7 +286,7 @@ TEST_F(LandingFrameTest, SixFriendsGiveTheFirstFourThenEightFamousAndNoFriendCom
 
 TEST_F(LandingFrameTest, AHeadThatShowsNobodyOpensNothing) {
   // Seven famous accounts: three friends and seven make ten heads, the last two empty.
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   const std::string xml =
       "<AdPageConfig><Famous><user account=\"wu_hao\"/><user account=\"ivan_petrov\"/><user account=\"zhou_xin\"/>"
       "<user account=\"sara_lind\"/><user account=\"xu_tao\"/><user account=\"leo_martin\"/>"
@@ -354,7 +319,7 @@ TEST_F(LandingFrameTest, TheTickerTakesTheFirstFifteenOfTwentyTopics) {
                                              .arg(100 - i)
                                              .toUtf8()
                                              .constData()));
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   ASSERT_NO_FATAL_FAILURE(Open(440));
   ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(Child(u"Topic16").get()).empty(); }));
   for (int i = 2; i <= 16; ++i) {
@@ -366,7 +331,7 @@ TEST_F(LandingFrameTest, TheTickerTakesTheFirstFifteenOfTwentyTopics) {
 }
 
 TEST_F(LandingFrameTest, TheHostsMoreMenuOpensTheLandingPage) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SignIn());
   zimo::MainWindow panel(world.core());
   ASSERT_TRUE(panel.Create());
   panel.Show();

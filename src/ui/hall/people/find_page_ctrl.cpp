@@ -47,26 +47,14 @@ constexpr TabReports kSchoolReports{u"0x8001866", u"0x8001879", u"0x800187a", u"
 class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPageCtrl, ISkribUserListCtrl> {
  public:
   static constexpr CLSID kClsid = "0D4ADD91-96A0-427E-805F-AF29D64640B2"_guid;
-  static constexpr TabRow kTabs[3] = {
-      {kTabZimoFriends, u"ZimoFriendTabButton", u"PageNavigationZimoFriend", 11},
-      {kTabSameIp, u"SameIPTabButton", u"PageNavigationSameIP", 15},
-      {kTabSameSchool, u"SameSchoolTabButton", u"PageNavigationSameshcool", 16},
-  };
+  static constexpr TabRows kTabs = PeopleTabRows(kTabSameSchool);
 
   CFindPageCtrlEx() {
-    m_pFindZimoFreindCallBack->SetHandler(&CFindPageCtrlEx::OnFindZimoFriendUserCallback);
-    m_pFindSameIPUserCallBack->SetHandler(&CFindPageCtrlEx::OnFindSameIPUserCallback);
-    m_pFindSameSchoolUserCallBack->SetHandler(&CFindPageCtrlEx::OnFindSameSchoolUserCallback);
     school_info_sink_->SetHandler(&CFindPageCtrlEx::OnSchoolInfoCallback);
     if (auto records = Util::Core::GetService<IUserRecordService>())
       records->FetchUserProfile(0, Util::Contact::GetSelfUin(), kSchoolMask, school_info_sink_.get(), nullptr, 0);
   }
-  ~CFindPageCtrlEx() override {
-    m_pFindZimoFreindCallBack.Reset();
-    m_pFindSameIPUserCallBack.Reset();
-    m_pFindSameSchoolUserCallBack.Reset();
-    school_info_sink_.Reset();
-  }
+  ~CFindPageCtrlEx() override { school_info_sink_.Reset(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!parent) return E_INVALIDARG;
@@ -84,14 +72,15 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
     return CFindTabsPage::Destroy();
   }
 
-  HRESULT SelectTab(BYTE tab) override {
-    if (!RowOf(tab)) return E_FAIL;
-    return Select(tab);
-  }
-
   // ---- the shared page's calls
 
   void OnListCreated(BYTE, ISkribUserListCtrl*) {}
+
+  HRESULT OnTabReply(BYTE tab, LONG result, IMVData* data) {
+    if (tab == kTabSameSchool) return OnFindSameSchoolUserCallback(result, data);
+    LogFind(tab == kTabZimoFriends ? u"OnFindZimoFriendUserCallback" : u"OnFindSameIPUserCallback");
+    return DoProcessResult(tab, result, data);
+  }
 
   void OnTabPushed(BYTE tab) {
     m_nCurTab = tab;
@@ -165,8 +154,7 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
     } else {
       ip_logic = Util::Core::GetService<ISkribFindSameIPUserLogicMgr>();
     }
-    ISkribReplyCallback* sink = friends ? static_cast<ISkribReplyCallback*>(m_pFindZimoFreindCallBack.get())
-                                        : static_cast<ISkribReplyCallback*>(m_pFindSameIPUserCallBack.get());
+    ISkribReplyCallback* sink = TabSink(tab);
     if (ComPtr<IMVArray> uins = info.GetPageUins(page)) {
       info.isLoading = TRUE;
       info.ShowLoading();
@@ -192,15 +180,6 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
     info.isLoading = TRUE;
     info.ShowLoading();
     info.EnableNavigation(FALSE);
-  }
-
-  HRESULT OnFindZimoFriendUserCallback(LONG result, IMVData* data) {
-    LogFind(u"OnFindZimoFriendUserCallback");
-    return DoProcessResult(kTabZimoFriends, result, data);
-  }
-  HRESULT OnFindSameIPUserCallback(LONG result, IMVData* data) {
-    LogFind(u"OnFindSameIPUserCallback");
-    return DoProcessResult(kTabSameIp, result, data);
   }
 
   HRESULT DoProcessResult(BYTE tab, LONG result, IMVData* data) {
@@ -274,7 +253,7 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
       info.ShowLoading();
       info.EnableNavigation(FALSE);
       fresh_request_ = false;
-      if (!logic || FAILED(logic->UpdateSameSchoolUserByUin(uins.get(), m_pFindSameSchoolUserCallBack.get()))) {
+      if (!logic || FAILED(logic->UpdateSameSchoolUserByUin(uins.get(), TabSink(kTabSameSchool)))) {
         LogFind(u"FAILED(pMgr->UpdateSameSchoolUserByUin(parrUin, m_pFindSameSchoolUserCallBack))");
         info.ShowFailInfo(UserListFail::kRefused);
         info.isLoading = FALSE;
@@ -300,7 +279,7 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
     }
     ++school->nServerPagesFetched;
     if (!logic || FAILED(logic->UpdateSameSchoolUser(school->nServerPagesFetched, school->dwSchoolId,
-                                                     school->dwCollegeId, m_pFindSameSchoolUserCallBack.get()))) {
+                                                     school->dwCollegeId, TabSink(kTabSameSchool)))) {
       LogFind(u"FAILED(pMgr->UpdateSameSchoolUser(dwCurPage, dwSchoolId, dwCollegeId, m_pFindSameSchoolUserCallBack))");
       // A request that never went out asked for no page.
       --school->nServerPagesFetched;
@@ -410,9 +389,6 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
   ComPtr<ILWSearchBox> box_;
   ComPtr<ISkribSmartListNewMgr> smart_;
   CControlEventSink<CFindPageCtrlEx> search_events_{this};
-  CCallbackSinkHolder<ReplySink<CFindPageCtrlEx>> m_pFindZimoFreindCallBack{this};
-  CCallbackSinkHolder<ReplySink<CFindPageCtrlEx>> m_pFindSameIPUserCallBack{this};
-  CCallbackSinkHolder<ReplySink<CFindPageCtrlEx>> m_pFindSameSchoolUserCallBack{this};
   CCallbackSinkHolder<CallbackKeySink<CFindPageCtrlEx>> school_info_sink_{this};
 };
 

@@ -5,11 +5,13 @@
 // and the rules that choose whether paging shows. Each page keeps its requests
 // and answers. A page says what is its own through Own:
 //
-//   static constexpr TabRow kTabs[3];            // in the order of the buttons
+//   static constexpr TabRows kTabs;              // in the order of the buttons
 //   void OnTabPushed(BYTE tab);                  // after the tab's list exists
+//   HRESULT OnTabReply(BYTE tab, LONG result, IMVData* data);   // a tab's manager answered
 //   void OnPageChange(BOOL previous, DWORD old_page, DWORD new_page);
 //   void OnListCreated(BYTE tab, List* list);
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +52,14 @@ struct TabRow {
   const char16_t* navigation;
   WORD data_type;
 };
+using TabRows = std::array<TabRow, 3>;
+
+/// Both pages' buttons and navigators; only what the third tab finds differs.
+constexpr TabRows PeopleTabRows(BYTE third_tab) {
+  return {{{kTabZimoFriends, u"ZimoFriendTabButton", u"PageNavigationZimoFriend", 11},
+           {kTabSameIp, u"SameIPTabButton", u"PageNavigationSameIP", 15},
+           {third_tab, u"SameSchoolTabButton", u"PageNavigationSameshcool", 16}}};
+}
 
 /// A tab's state; the lists of both pages have the same needs.
 template <class List>
@@ -132,8 +142,14 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
   using Base = lw::CLWControlImpl<I, CSkribPageIdentity>;
   using Info = FindPageInfo<List>;
 
-  CFindTabsPage() { business_sink_->SetHandler(&CFindTabsPage::CreateBusinessArea); }
+  CFindTabsPage() {
+    business_sink_->SetHandler(&CFindTabsPage::CreateBusinessArea);
+    tab_sinks_[0]->SetHandler(&CFindTabsPage::OnTabSinkReply<0>);
+    tab_sinks_[1]->SetHandler(&CFindTabsPage::OnTabSinkReply<1>);
+    tab_sinks_[2]->SetHandler(&CFindTabsPage::OnTabSinkReply<2>);
+  }
   ~CFindTabsPage() override {
+    for (auto& sink : tab_sinks_) sink.Reset();
     business_sink_.Reset();
     // The pages' uins are no longer wanted by anybody here.
     ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
@@ -150,6 +166,11 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
     events_.DisconnectAll();
     business_events_.DisconnectAll();
     return Base::Destroy();
+  }
+
+  HRESULT SelectTab(BYTE tab) override {
+    if (!RowOf(tab)) return E_FAIL;
+    return Select(tab);
   }
 
   void OnPageChanged(BOOL previous, DWORD old_page, DWORD new_page) override {
@@ -198,6 +219,13 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
     return nullptr;
   }
   Info* CurInfo() { return InfoOf(m_nCurTab); }
+
+  /// What the tab's manager answers, through Own::OnTabReply.
+  ISkribReplyCallback* TabSink(BYTE tab) {
+    for (int i = 0; i < 3; ++i)
+      if (Own::kTabs[i].tab == tab) return tab_sinks_[i].get();
+    return nullptr;
+  }
 
   /// Hides the navigators, their frame and the operations areas, before a tab shows.
   void HideTabExtras() {
@@ -276,6 +304,11 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
     }
   }
 
+  template <int Index>
+  HRESULT OnTabSinkReply(LONG result, IMVData* data) {
+    return static_cast<Own*>(this)->OnTabReply(Own::kTabs[Index].tab, result, data);
+  }
+
   HRESULT CreateBusinessArea(LONG, IMVData* data) {
     // The loader that answers is the one whose type has content; find it by asking each.
     for (int i = 0; i < 3; ++i) {
@@ -314,7 +347,9 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
   Info first_, second_, third_;
   std::map<WORD, ComPtr<ISkribBusinessAreaCtrl>> areas_;
   CControlEventSink<CFindTabsPage> business_events_{this};
-  CCallbackSinkHolder<ReplySink<CFindTabsPage>> business_sink_{this};
+  using Sink = CCallbackSinkHolder<ReplySink<CFindTabsPage>>;
+  Sink business_sink_{this};
+  Sink tab_sinks_[3] = {Sink{this}, Sink{this}, Sink{this}};
 };
 
 }  // namespace people

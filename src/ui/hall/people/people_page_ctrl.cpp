@@ -68,27 +68,14 @@ void ShowIf(const ComPtr<I>& control, bool show) {
 class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPeoplePageCtrl, ISkribPeopleListCtrl> {
  public:
   static constexpr CLSID kClsid = "28117869-F707-465A-9992-7A135EC40027"_guid;
-  static constexpr TabRow kTabs[3] = {
-      {kTabZimoFriends, u"ZimoFriendTabButton", u"PageNavigationZimoFriend", 11},
-      {kTabSameIp, u"SameIPTabButton", u"PageNavigationSameIP", 15},
-      {kTabFamous, u"SameSchoolTabButton", u"PageNavigationSameshcool", 16},
-  };
+  static constexpr TabRows kTabs = PeopleTabRows(kTabFamous);
 
   CPeoPlePageCtrlEx() {
-    friend_sink_->SetHandler(&CPeoPlePageCtrlEx::OnFindZimoFriendUserCallback);
-    same_ip_sink_->SetHandler(&CPeoPlePageCtrlEx::OnFindSameIPUserCallback);
-    famous_sink_->SetHandler(&CPeoPlePageCtrlEx::OnFindFamousUserCallback);
     for (const FamousClass& c : kFamousClasses) class_texts_.push_back(LoadPluginString(c.text));
     // The school information is asked for as the find page does; this page does not read it.
     if (auto records = Util::Core::GetService<IUserRecordService>())
       records->RefreshUserInfo(TRUE, Util::Contact::GetSelfUin(), kSchoolMask, 0, 0, 0);
   }
-  ~CPeoPlePageCtrlEx() override {
-    friend_sink_.Reset();
-    same_ip_sink_.Reset();
-    famous_sink_.Reset();
-  }
-
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     Fire(&ISkribGuidEvt::FireEvent, kPeoplePageCreated, DWORD{0}, DWORD{1});
     if (!parent) return E_INVALIDARG;
@@ -131,11 +118,6 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
     return CFindTabsPage::Destroy();
   }
 
-  HRESULT SelectTab(BYTE tab) override {
-    if (!RowOf(tab)) return E_FAIL;
-    return Select(tab);
-  }
-
   // ---- the shared page's calls
 
   void OnListCreated(BYTE tab, ISkribPeopleListCtrl* list) {
@@ -144,6 +126,16 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
     // A list made while the box is checked shows the newest broadcasts from its first fill on.
     if (tab == kTabZimoFriends && SKCommon::API::GetSettingBool(kFriendCheckSetting, FALSE)) list->ShowLatestMsgs(TRUE);
     if (tab == kTabSameIp && SKCommon::API::GetSettingBool(kSameIpCheckSetting, FALSE)) list->ShowLatestMsgs(TRUE);
+  }
+
+  HRESULT OnTabReply(BYTE tab, LONG result, IMVData* data) {
+    if (tab != kTabFamous) {
+      LogFind(tab == kTabZimoFriends ? u"OnFindZimoFriendUserCallback" : u"OnFindSameIPUserCallback");
+    } else if (data) {
+      const int type = data->Value(FamousKey::kFamousType);
+      if (type != m_famouseType) SKLOG(3, kFindLogTag, u"m_famouseType=  %d, famousType=%d", m_famouseType, type);
+    }
+    return DoProcessResult(tab, result, data);
   }
 
   void OnTabPushed(BYTE tab) {
@@ -205,8 +197,7 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
       info.EnableNavigation(FALSE);
       return;
     }
-    ISkribReplyCallback* sink = friends ? static_cast<ISkribReplyCallback*>(friend_sink_.get())
-                                        : static_cast<ISkribReplyCallback*>(same_ip_sink_.get());
+    ISkribReplyCallback* sink = TabSink(tab);
     auto friend_logic = friends ? Util::Core::GetService<ISkribFindZimoFriendUserLogicMgr>() : nullptr;
     auto ip_logic = friends ? nullptr : Util::Core::GetService<ISkribFindSameIPUserLogicMgr>();
     ComPtr<IMVArray> uins = info.GetPageUins(page);
@@ -235,22 +226,6 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
       info.ShowLoading();
       info.EnableNavigation(FALSE);
     }
-  }
-
-  HRESULT OnFindZimoFriendUserCallback(LONG result, IMVData* data) {
-    LogFind(u"OnFindZimoFriendUserCallback");
-    return DoProcessResult(kTabZimoFriends, result, data);
-  }
-  HRESULT OnFindSameIPUserCallback(LONG result, IMVData* data) {
-    LogFind(u"OnFindSameIPUserCallback");
-    return DoProcessResult(kTabSameIp, result, data);
-  }
-  HRESULT OnFindFamousUserCallback(LONG result, IMVData* data) {
-    if (data) {
-      const int type = data->Value(FamousKey::kFamousType);
-      if (type != m_famouseType) SKLOG(3, kFindLogTag, u"m_famouseType=  %d, famousType=%d", m_famouseType, type);
-    }
-    return DoProcessResult(kTabFamous, result, data);
   }
 
   // Each answer is shown in the list of the tab it belongs to.
@@ -333,7 +308,7 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
       info.isLoading = TRUE;
       info.ShowLoading();
       info.EnableNavigation(FALSE);
-      if (!logic || FAILED(logic->UpdateFamousByUin(uins.get(), famous_sink_.get()))) {
+      if (!logic || FAILED(logic->UpdateFamousByUin(uins.get(), TabSink(kTabFamous)))) {
         LogFind(u"FAILED(pMgr->UpdateFamousByUin(parrUin, m_pFindFamousUserCallBack))");
         info.ShowFailInfo(UserListFail::kRefused);
         info.isLoading = FALSE;
@@ -342,7 +317,7 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
       }
       return true;
     }
-    if (!logic || FAILED(logic->UpdateFamous(famous_sink_.get(), famous_class))) {
+    if (!logic || FAILED(logic->UpdateFamous(TabSink(kTabFamous), famous_class))) {
       LogFind(u"FAILED(pMgr->UpdateFamous(m_pFindFamousUserCallBack, famousType))");
       info.ShowFailInfo(UserListFail::kRefused);
       info.EnableNavigation(FALSE);
@@ -431,9 +406,6 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
   ComPtr<IChannelTabCtrl> class_bar_;
   ComPtr<IMVLineItemCtrl> line_;
   CControlEventSink<CPeoPlePageCtrlEx> own_events_{this};
-  CCallbackSinkHolder<ReplySink<CPeoPlePageCtrlEx>> friend_sink_{this};
-  CCallbackSinkHolder<ReplySink<CPeoPlePageCtrlEx>> same_ip_sink_{this};
-  CCallbackSinkHolder<ReplySink<CPeoPlePageCtrlEx>> famous_sink_{this};
 };
 
 SKRIB_OBJECT_ENTRY(CPeoPlePageCtrlEx);

@@ -32,6 +32,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/api/list_entry_wnd.h"
 #include "ui/lists/api/list_wnd_mgr.h"
+#include "ui/lists/common/anchored_popup.h"
 #include "ui/shell/api/frames.h"
 
 namespace {
@@ -42,9 +43,6 @@ constexpr char16_t kMallTemplate[] = u"Skrib_ListMall_URL";
 constexpr LONG kWidth = 100;
 // The column grows with its buttons up to this many.
 constexpr std::size_t kMeasuredItems = 8;
-// Room the window wants right of and below its anchor before it flips to the other side.
-constexpr LONG kRoomRight = 146, kRoomBelow = 223;
-constexpr int kAutoHideReason = 1;
 
 using ui::HeightWithMargins;
 using ui::IsHidden;
@@ -62,10 +60,7 @@ class CListEntryWnd final
 
   // The layout's root is a popup window, which is a wrapper itself.
   CListEntryWnd() : Wrapper(lw::kInnerFromLayout) { loaded_->SetHandler(&CListEntryWnd::OnHomeListEntryLoaded); }
-  ~CListEntryWnd() override {
-    events_.DisconnectAll();
-    if (locked_) Util::Misc::UnlockAutoHide(kAutoHideReason);
-  }
+  ~CListEntryWnd() override { events_.DisconnectAll(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
@@ -102,10 +97,7 @@ class CListEntryWnd final
       if (!helper) return S_OK;
       AskForEntries(helper.get());
     }
-    if (!locked_) {
-      Util::Misc::LockAutoHide(kAutoHideReason);
-      locked_ = true;
-    }
+    auto_hide_.Hold();
     const RECT place = Placement();
     popup->PopupAt(place.left, place.top);
     Relayout();
@@ -114,7 +106,7 @@ class CListEntryWnd final
 
   // A click outside the window hides it.
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && event->id == FrameEvent::kWindowDeactivated && IsSelf(sender)) {
+    if (event && event->id == FrameEvent::kWindowDeactivated && lists_ui::IsPopupFrame(sender, SelfFrame())) {
       ComPtr<IUnknown> hold(Identity());
       HideEntryWnd();
     }
@@ -122,10 +114,6 @@ class CListEntryWnd final
   }
 
  private:
-  bool IsSelf(ILWElement* sender) {
-    return sender && QueryAs<IUnknown>(sender).get() == QueryAs<IUnknown>(SelfFrame()).get();
-  }
-
   void WatchMainPanel() {
     ComPtr<ILWFrame> panel = GetTabFrame();
     if (!panel || FAILED(main_panel_.Attach(panel.get()))) return;
@@ -232,10 +220,7 @@ class CListEntryWnd final
     if (inner()) inner()->IsWindowVisible(&visible);
     if (!visible) return;
     inner()->ShowWindow(kShowHide);
-    if (locked_) {
-      Util::Misc::UnlockAutoHide(kAutoHideReason);
-      locked_ = false;
-    }
+    auto_hide_.Release();
   }
 
   void OnClickListItem(DWORD, ILWElement* sender, IMVData*) {
@@ -304,28 +289,15 @@ class CListEntryWnd final
   }
 
   // Beside the anchor, or on its other side where the screen ends.
-  RECT Placement() {
-    const SIZE size = MeasureSize();
-    const LONG right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const LONG bottom = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    LONG x = anchor_.x - 4;
-    if (anchor_.x + kRoomRight > right) x = anchor_.x - size.cx + 39;
-    LONG y = anchor_.y - 3;
-    if (anchor_.y + kRoomBelow > bottom) y = anchor_.y - size.cy - 17;
-    return RECT{x, y, x + size.cx, y + size.cy};
-  }
+  RECT Placement() { return lists_ui::PlaceBesideAnchor(anchor_, MeasureSize(), {39, -17}); }
 
   void Relayout() {
-    if (!inner()) return;
-    UINT_PTR id = 0;
-    inner()->GetHWND(&id);
-    if (id) inner()->MoveWindow(Placement());
-    inner()->UpdateLayout();
+    lists_ui::MoveAndLayout(inner(), [this] { return Placement(); });
   }
 
   POINT anchor_{};
   bool created_ = false;
-  bool locked_ = false;
+  lists_ui::CAutoHideHold auto_hide_;
   std::vector<ComPtr<ILWButton>> item_buttons_;
   ComPtr<ILWFrame> loading_, container_, bottom_, top_, tips_, empty_tips_, error_tips_, list_panel_, more_panel_;
   ComPtr<ILWPanel> items_;

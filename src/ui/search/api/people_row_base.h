@@ -28,7 +28,6 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_static.h"
@@ -51,14 +50,7 @@ constexpr DWORD kHeadSize = 2;
 constexpr char16_t kFamousImage[] = u"Skrib\\FamousCertificate.gft";
 constexpr char16_t kMenuNormal[] = u"Skrib\\RelationList\\MenuBtn_normal.gft";
 constexpr char16_t kMenuHover[] = u"Skrib\\RelationList\\MenuBtn_mouseover.gft";
-constexpr char16_t kOwnReplyReport[] = u"39F2FD22-EBC9-4B89-8D5E-A992BB6376D7";
-constexpr char16_t kViewHeadReport[] = u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6";
 constexpr char16_t kUserInfoReport[] = u"1F0C7A37-56D8-48b7-B1DD-0943953C9BC0";
-// The buddy and chat entries report each showing, and their own choice.
-constexpr char16_t kBuddyShownReport[] = u"0x8001ca9";
-constexpr char16_t kBuddyReport[] = u"0x8001caa";
-constexpr char16_t kChatShownReport[] = u"0x8001f0b";
-constexpr char16_t kChatReport[] = u"0x8001f0c";
 
 namespace Field {
 inline constexpr Key<DWORD> kUin{u"dwUin"};
@@ -266,45 +258,11 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     }
   }
 
-  void AddEntry(ILWMenu* menu, const char16_t* name, const char16_t* text, const char16_t* report,
-                BOOL checked = FALSE) {
-    CreateSkribMenuItemEx(menu, name, LoadPluginString(text).c_str(), checked, report);
-  }
-
   void ShowPeopleMenu(POINT at) {
-    auto menu = Util::LW::Create<ILWMenu>();
-    if (!menu) return;
-    if (uin_ == Util::Contact::GetSelfUin()) {
-      AddEntry(menu.get(), u"EmptyReply", u"SkribItem_Reply", kOwnReplyReport);
-    } else {
-      const bool fan = SKUser::API::IsMyFans(uin_, nullptr) != 0;
-      const bool idol = SKUser::API::IsMyIdol(uin_) != 0;
-      const bool blocked = SKUser::API::IsMyBlock(uin_) != 0;
-      AddEntry(menu.get(), u"EmptyReply", u"SkribItem_Reply", u"");
-      if (fan && !blocked && !Util::Contact::IsBuddy(uin_)) {
-        FireReport(kBuddyShownReport);
-        AddEntry(menu.get(), u"AddZimoBuddy", u"SkribItem_AddZimoBuddy", kBuddyReport);
-      }
-      if (idol && fan && !blocked) {
-        FireReport(kChatShownReport);
-        AddEntry(menu.get(), u"SkribChat", u"SKChat_SkribTempChat", kChatReport);
-      }
-      AddEntry(menu.get(), u"PrivateMsg", u"Skrib_SendPrivateLetter", u"");
-      AddEntry(menu.get(), u"ADDList", u"Skrib_GuestMenu_AddList", u"");
-      AddEntry(menu.get(), u"BlockUser", u"Skrib_BlockUser_MenuName", u"", blocked ? TRUE : FALSE);
-      AddEntry(menu.get(), u"GuestPage", u"SkribBlog_GotoHomePage", u"");
-    }
-    AddEntry(menu.get(), u"ViewSrcHead", u"Skrib_Head_ViewSrcHead", kViewHeadReport);
-    AddEntry(menu.get(), u"ViewUserInfo", u"SkribItem_UserInfo", u"");
-    menu->SetCommandSink(menu_sink_.get(), ToId(ControlEvent::kMenuCommand));
-    ComPtr<IMenuTempParent> parent;
-    if (CreateMenuTempParent(parent.Put())) {
-      ComPtr<ILWWindow> window;
-      this->GetOwnerWindow(window.Put());
-      parent->SetOwnerWindow(window.get());
-    }
+    ComPtr<ILWWindow> window;
+    this->GetOwnerWindow(window.Put());
     menu_at_ = at;
-    Util::Misc::TrackPopupMenuForAppbar(menu.get(), parent.get(), at.x, at.y, 1);
+    ShowUserCardMenu(uin_, u"", menu_sink_.get(), window.get(), at.x, at.y);
   }
 
   HRESULT OnPeopleMenuCommand(DWORD id, ILWElement* entry, IMVData* record) {
