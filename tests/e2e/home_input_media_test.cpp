@@ -114,12 +114,26 @@ TEST_F(HomeInputMediaTest, ADropAddsPicturesUpToTheFirstRefusedFile) {
   text.write("not a picture");
   text.close();
   ASSERT_TRUE(ui::Drop(edit.get(), {Picture("one.png"), text.fileName(), Picture("three.png")}));
-  ui::Idle();
+  world.Settle();  // the edit hands its files over on a later turn
   EXPECT_EQ(PictureCount(), 1u) << "the third is not tried";
   EXPECT_TRUE(TipShows(u"This file is no picture that can be sent."));
   EXPECT_TRUE(ui::IsShown(ui::Find(home.get(), u"RichInfoPanel").get()));
   EXPECT_EQ(Text(), u"") << "the edit took no file names";
   ui::Screenshot(panel->window(), "home_input_dropped");
+}
+
+// The box takes the files of a drop once, wherever in it they fall, and leaves the drop
+// to the element under the pointer: the edit hands its files to the box, a button takes none.
+TEST_F(HomeInputMediaTest, ADropIsTakenOnceAndGoesOnToWhatIsUnderThePointer) {
+  ASSERT_TRUE(ui::Drop(edit.get(), {Picture("a.png"), Picture("b.png")})) << "the edit took the drop";
+  world.Settle();
+  EXPECT_EQ(PictureCount(), 2u);
+  ComPtr<ILWElement> button = ui::Find(home.get(), u"InputImage");
+  ASSERT_TRUE(button && ui::IsShown(button.get()));
+  EXPECT_FALSE(ui::Drop(button.get(), {Picture("c.png")})) << "nothing claimed the drop after the box";
+  world.Settle();
+  EXPECT_EQ(PictureCount(), 3u);
+  EXPECT_EQ(Text(), u"");
 }
 
 // The hint that pictures can be edited shows when the row becomes full, for the picture that filled it.

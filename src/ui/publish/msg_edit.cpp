@@ -52,7 +52,7 @@ constexpr int kUrlHalves = 22;
 constexpr DWORD kBlurTimer = 1;       // hides the candidates after the focus went
 constexpr DWORD kFacePopupTimer = 2;  // hides the face popup after the focus went
 constexpr DWORD kBlurMs = 100;
-constexpr DWORD kPastedPost = 1;
+constexpr DWORD kFilesPost = 1;
 constexpr LONG kFacePopupOffset = 10;
 constexpr DWORD kDefaultCandidates = 5;
 
@@ -162,7 +162,8 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     const HRESULT hr = Base::OnCreate(parent, init);
     if (FAILED(hr)) return hr;
     events_.Connect(Identity(), ControlEvent::kEditNotify, &CSkribMsgEdit::OnEditNotify);
-    events_.Connect(Identity(), ControlEvent::kFilesPasted, &CSkribMsgEdit::OnFilesPasted);
+    events_.Connect(Identity(), ControlEvent::kFilesPasted, &CSkribMsgEdit::OnFiles);
+    events_.Connect(Identity(), ControlEvent::kFilesDropped, &CSkribMsgEdit::OnFiles);
     InitFonts();
     return S_OK;
   }
@@ -518,13 +519,14 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     }
   }
 
-  void OnFilesPasted(IMVData* record) {
-    pasted_ = Util::Data::CreateMVData();
-    if (record) record->CopyTo(pasted_.get());
-    timer_.Post(kPastedPost);
+  // Files pasted or dropped go to the owner on a later turn.
+  void OnFiles(IMVData* record) {
+    files_ = Util::Data::CreateMVData();
+    if (record) record->CopyTo(files_.get());
+    timer_.Post(kFilesPost);
   }
   void OnPosted(DWORD) {
-    if (pasted_) Notify(kMsgEditEvent, pasted_.get());
+    if (files_) Notify(kMsgEditEvent, files_.get());
   }
 
   // Every change of the text, also those made here, which are taken in the same pass.
@@ -907,7 +909,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
   std::vector<ComPtr<IMVCallbackKey>> listeners_;
   ComPtr<IHostCandidateList> candidates_;
   ComPtr<IHostFacePopup> face_popup_;
-  ComPtr<IMVData> pasted_;
+  ComPtr<IMVData> files_;
   LONG mention_start_ = 0, mention_end_ = 0;
   DWORD report_context_ = 1;
   bool composition_ended_ = true;

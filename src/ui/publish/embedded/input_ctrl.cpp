@@ -183,7 +183,7 @@ HRESULT CSkribInputCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handl
 // Files dropped on the box, its edit too, are pictures for the message.
 HRESULT CSkribInputCtrl::OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (event && event->id == FrameEvent::kDrop) {
-    OnDrop(event, handled, result);
+    OnDrop(sender, event, handled, result);
     if (handled && *handled) return S_OK;
   }
   return Base::OnFilterEvent(sender, event, handled, result);

@@ -121,7 +121,8 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   bool AddPicture(const std::u16string& path);
   void ShowImageError(BYTE code);
   void ChoosePictureFiles(IMVData*);
-  void OnDrop(LWEvent* event, BOOL* handled, LRESULT* result);
+  void OnDrop(ILWElement* target, LWEvent* event, BOOL* handled, LRESULT* result);
+  bool IsInEdit(ILWElement* element);
   void OnFilesFromEdit(IMVData* data);
   void OnCaptureStarted(IMVData*);
   HRESULT OnPictureContainerNotify(LONG result, UINT_PTR cookie, IMVData* record);

@@ -125,7 +125,10 @@ void CSkribInputCtrl::ChoosePictureFiles(IMVData*) {
 }
 
 // Files dropped anywhere on the box become pictures, when pictures are allowed.
-void CSkribInputCtrl::OnDrop(LWEvent* event, BOOL* handled, LRESULT* result) {
+// The drop goes on to the element under the pointer after the box took its files. The
+// edit takes dropped files itself and hands them back as its files event, so files over
+// the edit are left to it.
+void CSkribInputCtrl::OnDrop(ILWElement* target, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (!Ask(&ISkribInputCtrl::IsPictureEnabled)) return;
   LWDropData data;
   if (Util::LW::ExtractDropData(event, &data) != S_OK) {
@@ -133,14 +136,23 @@ void CSkribInputCtrl::OnDrop(LWEvent* event, BOOL* handled, LRESULT* result) {
     if (handled) *handled = TRUE;
     return;
   }
-  if (data.kind != kDropFileList) return;
+  if (data.kind != kDropFileList || IsInEdit(target)) return;
   ComPtr<IMVArray> paths = Util::Data::CreateMVArray();
   for (const std::u16string& file : data.files) {
     if (!file.empty()) paths->Append(file);
   }
   AddPictures(paths.get());
-  // The edit under the pointer must not take the same files again.
-  if (handled) *handled = TRUE;
+}
+
+bool CSkribInputCtrl::IsInEdit(ILWElement* element) {
+  ComPtr<IUnknown> edit = QueryAs<IUnknown>(edit_.get());
+  for (ComPtr<ILWFrame> at = QueryAs<ILWFrame>(element); at && edit;) {
+    if (QueryAs<IUnknown>(at.get()).get() == edit.get()) return true;
+    ComPtr<ILWFrame> parent;
+    if (FAILED(at->GetParent(parent.Put()))) return false;
+    at = parent;
+  }
+  return false;
 }
 
 void CSkribInputCtrl::OnFilesFromEdit(IMVData* data) {
