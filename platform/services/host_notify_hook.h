@@ -15,3 +15,8 @@ struct IHostNotifyHookEvt : IUnknown {
 
 /// The filter of the pointer leaving the host's windows: value 0 when it left.
 inline constexpr GUID kHostNotifyPointerLeft = "F215AE57-6005-44D8-B040-A432E6869855"_guid;
+
+/// The filter of another window coming up: the host tells kAnotherWindowShown each time
+/// a window that takes the focus shows (not a popup, a tip or a menu).
+inline constexpr GUID kHostNotifyWindowShown = "376F3647-8BA1-4A24-9A05-26D8560AAFF1"_guid;
+inline constexpr DWORD kAnotherWindowShown = 2;

@@ -9,6 +9,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_log.h"
 #include "platform/corekit/string_bundle.h"
+#include "platform/lw/api/activity.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
@@ -329,6 +330,7 @@ void ZimoHost::InstallServices() {
   InstallFolderRegistry(*core);
   InstallTipsWindow(*core);
   panel_->SetOnShown([core] { NotifyMainWindowShown(*core); });
+  windows_shown_ = WatchWindowsShown(*core);
   InstallHostDownloadService(*core);
   InstallPictureViewer(*core);
   InstallVideoPlayer(*core);
@@ -422,6 +424,7 @@ void ZimoHost::Stop() {
   if (!running_) return;
   running_ = false;
   if (close_windows_) close_windows_();
+  windows_shown_.reset();
   core_->managers().Stop();
   newest_.Stop();
   BubbleTipMgr2::HideBubbleTip();  // the one tip shown goes with the windows

@@ -20,6 +20,9 @@
 #include "zimo/services/buddy_newest_start.h"
 
 struct IPluginEntry;
+namespace Util::LW {
+class ActivityWatch;
+}
 
 namespace zimo {
 
@@ -143,6 +146,7 @@ class ZimoHost {
   ComPtr<CHostPanelService> panel_;
   ComPtr<IPluginEntry> entry_;
   std::function<void()> close_windows_;
+  std::unique_ptr<Util::LW::ActivityWatch> windows_shown_;  // tells the plug-in of other windows coming up
   std::function<void(CHostCore&)> core_ready_;
   EventPump pump_;
   bool running_ = false;

@@ -8,6 +8,7 @@
 
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/activity.h"
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/window.h"
@@ -319,15 +320,23 @@ std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core) {
   return static_cast<CTipService*>(service.get())->Windows();
 }
 
-void NotifyMainWindowShown(CHostCore& core) {
+void NotifyHooks(CHostCore& core, REFGUID wanted, DWORD value, DWORD second) {
   for (const auto& entry : core.extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
     GUID filter{};
     entry->GetRegistration(&filter, nullptr);
-    if (filter != kHostNotifyMainWindowShown) continue;
+    if (filter != wanted) continue;
     ComPtr<IHostNotifyHookEvt> sink;
     if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink)
-      sink->OnHostNotify(1, 0);
+      sink->OnHostNotify(value, second);
   }
+}
+
+void NotifyMainWindowShown(CHostCore& core) { NotifyHooks(core, kHostNotifyMainWindowShown, 1, 0); }
+
+std::unique_ptr<Util::LW::ActivityWatch> WatchWindowsShown(CHostCore& core) {
+  return std::make_unique<Util::LW::ActivityWatch>([c = ComPtr<CHostCore>(&core)](Util::LW::Activity what, UINT_PTR) {
+    if (what == Util::LW::Activity::kFocusWindowShown) NotifyHooks(*c, kHostNotifyWindowShown, kAnotherWindowShown, 0);
+  });
 }
 
 }  // namespace zimo

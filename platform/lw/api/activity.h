@@ -10,7 +10,14 @@
 
 namespace Util::LW {
 
-enum class Activity : DWORD { kWindowShown, kPress, kWheel, kKey };
+enum class Activity : DWORD {
+  kWindowShown,
+  kPress,
+  kWheel,
+  kKey,
+  /// Told after kWindowShown when the window takes the focus: no popup, tip or menu.
+  kFocusWindowShown,
+};
 
 /// Tells its handler of each activity, with the native id (GetHWND) of the window
 /// it happened in, for as long as it lives. Needs the application to exist.

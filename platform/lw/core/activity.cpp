@@ -5,6 +5,16 @@
 
 namespace Util::LW {
 
+namespace {
+
+bool TakesFocus(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return (type == Qt::Window || type == Qt::Dialog) && !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+         !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+}  // namespace
+
 class ActivityWatch::Filter final : public QObject {
  public:
   explicit Filter(Handler handler) : handler_(std::move(handler)) {
@@ -42,7 +52,9 @@ class ActivityWatch::Filter final : public QObject {
     if (what == Activity::kWindowShown && (!w->isWindow() || w->windowType() == Qt::ToolTip)) return false;
     // The handler may end this watch: it runs on a copy.
     Handler handler = handler_;
-    handler(what, static_cast<UINT_PTR>(w->window()->internalWinId()));
+    const auto where = static_cast<UINT_PTR>(w->window()->internalWinId());
+    handler(what, where);
+    if (what == Activity::kWindowShown && TakesFocus(w)) handler(Activity::kFocusWindowShown, where);
     return false;
   }
 

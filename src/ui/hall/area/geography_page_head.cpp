@@ -8,6 +8,7 @@
 
 #include "core/api/core.h"
 #include "core/api/environment.h"
+#include "core/api/events.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "discover/api/location.h"
@@ -15,6 +16,7 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/chat_session.h"
+#include "ui/base/api/host_notify_sink.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/hall/api/geography_pages.h"
 #include "ui/hall/api/geography_select_wnd.h"
@@ -43,6 +45,8 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
  public:
   static constexpr CLSID kClsid = CLSID_GeographyPageHeadCtrl;
 
+  CGeographyPageHeadCtrl() { hide_sink_->SetHandler(&CGeographyPageHeadCtrl::OnHideNotice); }
+
   ~CGeographyPageHeadCtrl() override {
     events_.DisconnectAll();
     ReleaseHold(nullptr);
@@ -64,6 +68,7 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
     notice_->SetHidden(TRUE);
     events_.Connect(button_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
     events_.Connect(caption_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
+    hide_hook_ = Subscription(IHostNotifyHookEvt::kIid, hide_sink_.get(), kHostNotifyWindowShown);
     ComPtr<ISimpleItemData> order;
     if (FAILED(CreateItemOrderInfo(order.Put())) || !order) return E_FAIL;
     order->SetKind(kHeadKind);
@@ -73,6 +78,7 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
 
   HRESULT Destroy() override {
     events_.DisconnectAll();
+    hide_hook_.End();
     if (rich_) rich_->Destroy();
     rich_.Reset();
     ClosePicker();
@@ -173,6 +179,12 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
   }
   void OnPickerGone(IMVData*) { picker_.Reset(); }
 
+  // Another window coming up takes the place of the rich window.
+  HRESULT OnHideNotice(DWORD value, DWORD) {
+    if (value == kAnotherWindowShown && rich_) rich_->ShowAt(FALSE, 0, 0);
+    return S_OK;
+  }
+
   void OnAreaChosen(IMVData* names) {
     if (!names) return;
     ComPtr<IUnknown> hold(Identity());
@@ -191,6 +203,8 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
   bool held_ = false;
   std::vector<ComPtr<IMVCallbackKey>> listeners_;
   CControlEventSink<CGeographyPageHeadCtrl> events_{this};
+  CCallbackSinkHolder<HostNotifySink<CGeographyPageHeadCtrl>> hide_sink_{this};
+  Subscription hide_hook_;
 };
 
 SKRIB_OBJECT_ENTRY(CGeographyPageHeadCtrl);

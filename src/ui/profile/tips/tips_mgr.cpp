@@ -25,6 +25,7 @@
 #include "platform/services/exit_service.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/user_record_service.h"
+#include "ui/base/api/host_notify_sink.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ class ContentProviderSink final : public com::Object<ITipsContentProvider>, publ
   Create create_ = nullptr;
   Query query_ = nullptr;
   Closed closed_ = nullptr;
-};
-
-template <class Owner>
-class HookSink final : public com::Object<IHostNotifyHookEvt>, public detail::OwnerLink<Owner> {
- public:
-  using Handler = HRESULT (Owner::*)(DWORD, DWORD);
-  explicit HookSink(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
-  void SetHandler(Handler handler) { handler_ = handler; }
-  HRESULT OnHostNotify(DWORD code, DWORD value) override { return this->Forward(handler_, code, value); }
-
- private:
-  Handler handler_ = nullptr;
 };
 
 }  // namespace
@@ -295,7 +284,7 @@ class CSkribTipsMgr final : public com::Object<ISkribTipsMgr, com::Dispatch<ISkr
   DWORD pending_cookie_ = 0;
   CCallbackSinkHolder<ContentProviderSink<CSkribTipsMgr>> provider_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribTipsMgr>> profile_sink_{this};
-  CCallbackSinkHolder<HookSink<CSkribTipsMgr>> hook_sink_{this};
+  CCallbackSinkHolder<HostNotifySink<CSkribTipsMgr>> hook_sink_{this};
   Subscription hook_;
   ComPtr<IUnknown> owner_;
   RECT range_{}, anchor_{};

@@ -6,6 +6,9 @@
 
 #include "core/api/page_evt.h"
 #include "discover/api/location.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/search_box.h"
+#include "platform/lw/api/window.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
@@ -132,6 +135,28 @@ TEST_F(SameCityPageTest, AreasPickedByButtonHistorySearchAndListsReloadTheListAn
   ComPtr<IMVData> newest;
   ASSERT_TRUE(history->GetAt(history->GetCount() - 1, &newest));
   EXPECT_EQ(newest->Value(AreaKey::kCity), u"Tangshan");
+}
+
+// The rich window floats over the page only until another window comes up; its own
+// search list, a popup, does not count.
+TEST_F(SameCityPageTest, TheRichWindowHidesWhenAnotherWindowOpens) {
+  OpenTab();
+  OpenPage(Codes(u"China", u"Guangdong", u"Shenzhen").get());
+  ComPtr<ILWWindow> rich = OpenRichWindow();
+  ASSERT_TRUE(rich);
+  ASSERT_TRUE(ui::Type(ui::Find(rich.get(), kSearchBoxEditName).get(), QStringLiteral("Gu")));
+  world.Advance(std::chrono::milliseconds(200));
+  Settle();
+  ASSERT_TRUE(ui::IsShown(rich.get())) << "the search list left it standing";
+
+  ComPtr<ILWWindow> other = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(other->Create(nullptr, RECT{500, 300, 800, 500}, kWindowNormal), S_OK);
+  other->ShowWindow(kShowNormal);
+  Settle();
+  EXPECT_FALSE(ui::IsShown(rich.get()));
+  other->CloseWindow(FALSE);
+  Settle();
+  EXPECT_TRUE(OpenRichWindow()) << "the next click opens it again";
 }
 
 TEST_F(SameCityPageTest, AnAreaTheTableLacksOpensWithItsCountryAndNothingBreaks) {
