@@ -14,7 +14,7 @@
 /// Whether searching is on and at least one kind of search is allowed.
 SKRIB_EXPORT bool IsBoxSearchOffered();
 
-/// "Search" and the kinds the permission switches allow, joined by "/".
+/// "Search " and the kinds the permission switches allow, joined by "/"; empty when they allow none.
 SKRIB_EXPORT std::u16string BuildSearchPrompt();
 
 /// With or without the usage reports of an empty box and of the result page opened.

@@ -42,18 +42,21 @@ bool IsBoxSearchOffered() {
 }
 
 std::u16string BuildSearchPrompt() {
+  const bool full = SKPermission::API::IsEnableFullContextSearch(), user = SKPermission::API::IsEnableUserSearch(),
+             topic = SKPermission::API::IsEnableTopicSearch(), tag = SKPermission::API::IsEnableTagSearch();
+  if (!full && !user && !topic && !tag) return {};
   std::u16string kinds;
   auto add = [&](bool on, const char16_t* id) {
     if (!on) return;
     if (!kinds.empty()) kinds += u"/";
     kinds += LoadPluginString(id);
   };
-  add(SKPermission::API::IsEnableFullContextSearch(), u"Skrib_Search_KindFullText");
-  add(SKPermission::API::IsEnableUserSearch(), u"Skrib_Search_KindName");
-  add(SKPermission::API::IsEnableUserSearch(), u"Skrib_Search_KindAccount");
-  add(SKPermission::API::IsEnableTopicSearch(), u"Skrib_Search_KindTopic");
-  add(SKPermission::API::IsEnableTagSearch(), u"Skrib_Search_KindTag");
-  return LoadPluginString(u"Skrib_Search_PrexSearch") + u" " + kinds;
+  add(full, u"Skrib_Search_ByFullContext_Prompt");
+  add(user, u"Skrib_Search_ByName_Prompt");
+  add(user, u"Skrib_Search_ByAccount_Prompt");
+  add(topic, u"Skrib_Search_ByTopic_Prompt");
+  add(tag, u"Skrib_Search_ByTag_Prompt");
+  return LoadPluginString(u"Skrib_Search_PrexSearch") + kinds;
 }
 
 void SubmitBoxSearch(ILWSearchBox* box, IMVData* choice, BoxSearchReports reports) {

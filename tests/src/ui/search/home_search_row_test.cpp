@@ -65,7 +65,7 @@ TEST(HomeSearchRowTest, EnterSearchesTheTrimmedTextAndAChosenEntryItsOwnKind) {
   ASSERT_TRUE(box);
   std::u16string prompt;
   box->GetPromptText(&prompt);
-  EXPECT_FALSE(prompt.empty());
+  EXPECT_EQ(prompt, u"Search broadcasts/names/accounts/topics/tags") << "every kind is allowed here";
   EXPECT_FALSE(ui::Screenshot(window.get(), "home_search_row").isEmpty());
 
   auto edit = ui::Find(box.get(), kSearchBoxEditName);
