@@ -1,7 +1,8 @@
 // The head of the same-city page: the area shown, the way to change it (the rich
 // area window and, from there, the picker) and the notice that nobody broadcast
-// there yet. The head keeps its area as code texts; every area it is given
-// becomes the current area and enters the history.
+// there yet, and the operations item of the page when the operations data has one.
+// The head keeps its area as code texts; every area it is given becomes the
+// current area and enters the history.
 
 #include <algorithm>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "discover/api/location.h"
+#include "net/api/cs_callback_sink.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/chat_session.h"
+#include "ui/base/api/business_area_ctrl.h"
+#include "ui/base/api/business_data_loader.h"
 #include "ui/base/api/host_notify_sink.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/hall/api/geography_pages.h"
@@ -30,6 +34,7 @@ constexpr DWORD kHeadOrder = static_cast<DWORD>(-1);
 constexpr LONG kLeftOffset = 9, kTopOffset = 6;
 constexpr LONG kNearTop = 27, kBelowTop = 25;
 constexpr int kAutoHideReason = 3;
+constexpr WORD kBusinessType = 5;
 
 ComPtr<IMVData> Record(std::u16string_view c, std::u16string_view p, std::u16string_view t) {
   ComPtr<IMVData> r = Util::Data::CreateMVData();
@@ -45,7 +50,10 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
  public:
   static constexpr CLSID kClsid = CLSID_GeographyPageHeadCtrl;
 
-  CGeographyPageHeadCtrl() { hide_sink_->SetHandler(&CGeographyPageHeadCtrl::OnHideNotice); }
+  CGeographyPageHeadCtrl() {
+    hide_sink_->SetHandler(&CGeographyPageHeadCtrl::OnHideNotice);
+    business_sink_->SetHandler(&CGeographyPageHeadCtrl::OnBusinessData);
+  }
 
   ~CGeographyPageHeadCtrl() override {
     events_.DisconnectAll();
@@ -69,6 +77,9 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
     events_.Connect(button_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
     events_.Connect(caption_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
     hide_hook_ = Subscription(IHostNotifyHookEvt::kIid, hide_sink_.get(), kHostNotifyWindowShown);
+    business_data_.SetDataType(kBusinessType);
+    business_data_.SetOwner(business_sink_.get());
+    business_data_.Start();
     ComPtr<ISimpleItemData> order;
     if (FAILED(CreateItemOrderInfo(order.Put())) || !order) return E_FAIL;
     order->SetKind(kHeadKind);
@@ -82,6 +93,8 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
     if (rich_) rich_->Destroy();
     rich_.Reset();
     ClosePicker();
+    if (business_) business_->Destroy();
+    business_.Reset();
     ReleaseHold(nullptr);
     return CSkribItemCtrlImpl::Destroy();
   }
@@ -179,6 +192,33 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
   }
   void OnPickerGone(IMVData*) { picker_.Reset(); }
 
+  HRESULT OnBusinessData(LONG, IMVData* data) {
+    ComPtr<ILWFrame> place;
+    if (!lw::FindChildAs(SelfFrame(), u"BusinessAreaItem", &place)) return E_FAIL;
+    auto item = Util::Core::CreateObject<ISkribBusinessAreaCtrl>(CLSID_BusinessAreaCtrl);
+    if (!item || FAILED(item->OnCreate(place.get(), nullptr)) || FAILED(item->SetDataType(kBusinessType)) ||
+        FAILED(item->ShowElements(data))) {
+      if (item) item->Destroy();
+      return E_FAIL;
+    }
+    if (business_) business_->Destroy();
+    business_ = item;
+    events_.Connect(business_.get(), kBusinessAreaHiddenEvent, &CGeographyPageHeadCtrl::OnBusinessItemGone);
+    place->SetHidden(FALSE);
+    return S_OK;
+  }
+
+  // The user closed the item: the head closes up without it.
+  void OnBusinessItemGone(IMVData*) {
+    if (!business_) return;
+    ComPtr<IUnknown> hold(Identity());
+    stack_->BeginUpdate();
+    ComPtr<ISkribBusinessAreaCtrl> item = std::move(business_);
+    item->Destroy();
+    stack_->EndUpdate();
+    UpdateLayout();
+  }
+
   // Another window coming up takes the place of the rich window.
   HRESULT OnHideNotice(DWORD value, DWORD) {
     if (value == kAnotherWindowShown && rich_) rich_->ShowAt(FALSE, 0, 0);
@@ -205,6 +245,9 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
   CControlEventSink<CGeographyPageHeadCtrl> events_{this};
   CCallbackSinkHolder<HostNotifySink<CGeographyPageHeadCtrl>> hide_sink_{this};
   Subscription hide_hook_;
+  ComPtr<ISkribBusinessAreaCtrl> business_;
+  CBusinessDataLoader business_data_;
+  CCallbackSinkHolder<ReplySink<CGeographyPageHeadCtrl>> business_sink_{this};
 };
 
 SKRIB_OBJECT_ENTRY(CGeographyPageHeadCtrl);

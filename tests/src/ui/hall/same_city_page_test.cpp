@@ -9,6 +9,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/search_box.h"
 #include "platform/lw/api/window.h"
+#include "server/store/database.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
@@ -157,6 +158,33 @@ TEST_F(SameCityPageTest, TheRichWindowHidesWhenAnotherWindowOpens) {
   other->CloseWindow(FALSE);
   Settle();
   EXPECT_TRUE(OpenRichWindow()) << "the next click opens it again";
+}
+
+// The operations line of the same-city pages stands in the head until the user closes it.
+class SameCityOperationsTest : public SameCityPageTest {
+ protected:
+  // The operators' line is on the server before the user signs in.
+  void SetUp() override {
+    server::Statement content = world.server().db().Prepare(
+        "INSERT INTO business_content (data_type, content_key, message, link_text, default_url, message_color, "
+        "link_color) VALUES (5, X'0105', 'Meet the neighbours at the river on Sunday', 'Join', "
+        "'http://127.0.0.1/ops', 6697728, 204)");
+    ASSERT_TRUE(content.Run());
+    SameCityPageTest::SetUp();
+  }
+};
+
+TEST_F(SameCityOperationsTest, TheHeadShowsTheOperationsLineUntilItIsClosed) {
+  OpenTab();
+  OpenPage(Codes(u"China", u"Guangdong", u"Shenzhen").get());
+  auto place = [&] { return ui::Find(Same().get(), u"BusinessAreaItem"); };
+  ASSERT_TRUE(Until([&] { return ui::IsShown(place().get()) && ui::Find(place().get(), u"BtnClose"); }));
+  EXPECT_TRUE(ui::FindByText(place().get(), u"Meet the neighbours at the river on Sunday"));
+  Shot("same_city_operations");
+  ASSERT_TRUE(ui::Click(ui::Find(place().get(), u"BtnClose").get()));
+  Settle();
+  EXPECT_FALSE(ui::Find(place().get(), u"BtnClose")) << "the item is gone";
+  EXPECT_EQ(Caption(), u"Shenzhen");
 }
 
 TEST_F(SameCityPageTest, AnAreaTheTableLacksOpensWithItsCountryAndNothingBreaks) {
