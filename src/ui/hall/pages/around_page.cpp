@@ -3,6 +3,7 @@
 
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
+#include "core/notify/api/memory_trace.h"
 #include "net/api/cs_callback_sink.h"
 #include "timeline/api/area_page_logic.h"
 #include "ui/hall/pages/area_texts.h"
@@ -23,6 +24,7 @@ class CAroundPageCtrl final : public hall::HallMsgPage<ISkribAroundPageCtrl> {
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     SKLOG(3, hall::kPageLogTag, u"%s", u"CAroundPageCtrl creating");
+    CMemoryUsageTrace trace(u"AroundPage Create");
     logic_ = Util::Core::CreateObject<ISkribAreaPageLogic>();
     if (!logic_ || !init) return E_FAIL;
     area_ = hall::AreaCodes::From(init);

@@ -4,6 +4,7 @@
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
+#include "core/notify/api/memory_trace.h"
 #include "core/openers/api/web_openers.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/services/contact.h"
@@ -90,6 +91,7 @@ class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
   HRESULT OnMsgListCallback(LONG, IMVData* record) {
     ComPtr<IUnknown> hold(Identity());
     if (!record || !Rows()) return E_FAIL;
+    CMemoryUsageTrace trace(u"HotMsgPage UpdateMsg");
     PageBase()->BeginItemUpdate(1);
     ShowTopLoading(false);
     ShowBottomLoading(false);

@@ -193,6 +193,8 @@ TEST_F(HallPagesTest, TabsCachedOrRebuiltAndTheSameCityTabShowsTheUsersPlace) {
   ClickTab(u"Hot");
   EXPECT_EQ(Tab(), SkribBroadCastHall::kTabHotBroadcast);
   EXPECT_EQ(reports->Count(u"0x8002411"), 1);
+  EXPECT_TRUE(Until([&] { return world.LogText().find("HotMsgPage UpdateMsg") != std::string::npos; }))
+      << "the hot list is taken under a memory trace";
   ClickTab(u"Channels");
   EXPECT_EQ(TabPage().get(), micro.get()) << "a cached tab keeps its page";
   ClickTab(u"Same city");
