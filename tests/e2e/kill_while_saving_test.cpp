@@ -2,6 +2,13 @@
 // contacts' flags and the own record) and of its saving at exit, a hundred times
 // on one profile: every next start succeeds, and no store is found damaged, so
 // each holds what an earlier run or the killed one saved.
+//
+// And every store the plug-in writes (the area history, the tag registry, the
+// lists' hot values, the settings and the user's aspects, the message files and
+// the home page's cache), each given a new generation's value before every
+// stop, with the host killed while it saves: after each kill the next start
+// reads every store back, holding the generation of the last finished save or a
+// later one. SKRIB_KILLS sets how many kills (./dev stress: 200).
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,16 +19,34 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "core/api/settings.h"
+#include "core/api/singleton.h"
+#include "core/users/api/user_api.h"
+#include "data/api/data_center.h"
+#include "data/api/msg_keys.h"
+#include "data/api/msg_query.h"
+#include "discover/api/location.h"
+#include "discover/api/tag_codec.h"
+#include "discover/tags/tag_registry.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_msg_pack.h"
+#include "platform/services/contact.h"
+#include "platform/services/setting_store.h"
+#include "social/api/lists/list_logic_helper.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
+#include "timeline/api/page_cache_store.h"
 #include "zimo/core/host.h"
 #include "zimo/core/server_process.h"
 #include "zimo/services/profile_db.h"
@@ -203,6 +228,373 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
   const std::string log = Log();
   EXPECT_EQ(Count(log, "damaged"), 0) << log;
   EXPECT_EQ(Count(log, "in memory for this run"), 0) << log;
+}
+
+// ---- Every store of the plug-in ----
+
+constexpr char kFolderVariable[] = "SKRIB_KILL_FOLDER";
+// The first generation a child writes: every one before it may be in the stores.
+constexpr char kGenerationVariable[] = "SKRIB_KILL_GENERATION";
+// Set: the child only reads what the stores hold.
+constexpr char kReadOnlyVariable[] = "SKRIB_KILL_READ_ONLY";
+constexpr char kKillsVariable[] = "SKRIB_KILLS";
+constexpr int kDefaultStoreKills = 40;
+// A child that was not killed stops after this many generations.
+constexpr DWORD kChildGenerations = 12;
+// The kills that come while the host runs, not while it saves: one in this many.
+constexpr int kRunKillShare = 5;
+constexpr int kRunKillSpanMs = 30;
+// A kill waits a random part of the last saves' longest span (and at least this) after the save began.
+constexpr qint64 kLeastSaveSpanMs = 5;
+constexpr int kChildLimitMs = 60000;
+
+constexpr UINT64 kTagId = 7'700'000'001ULL;
+constexpr UINT64 kListId = (UINT64{1} << 32) + 7'700;
+constexpr UINT64 kMainMsgBase = 7'800'000'000ULL, kBuddyMsgBase = 7'900'000'000ULL;
+constexpr DWORD kStranger = 4'000'000'000U;
+constexpr char16_t kGenerationKey[] = u"dwKillTestGeneration";
+inline constexpr Key<std::u16string> kCacheMark{u"strKillTestMark"};
+
+std::u16string Mark(DWORD generation) {
+  const std::string text = "generation " + std::to_string(generation);
+  return std::u16string(text.begin(), text.end());
+}
+// The generation a mark names; 0 for anything else.
+DWORD GenerationOf(const std::u16string& mark) {
+  constexpr std::u16string_view kPrefix = u"generation ";
+  if (mark.size() <= kPrefix.size() || mark.compare(0, kPrefix.size(), kPrefix) != 0) return 0;
+  DWORD n = 0;
+  for (char16_t c : mark.substr(kPrefix.size())) {
+    if (c < u'0' || c > u'9') return 0;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
+ComPtr<IMVDataCenterMgr> Center() {
+  ComPtr<IMVDataCenterMgr> center;
+  QueryDataCenterMgr(center.Put());
+  return center;
+}
+
+ComPtr<IMVData> TextMsg(UINT64 id, DWORD time, DWORD sender, const std::u16string& text) {
+  ComPtr<IMVData> msg = Util::Data::CreateMVData();
+  msg->Set(MsgKey::kTweetId, id);
+  msg->Set(MsgKey::kTime, time);
+  msg->Set(MsgKey::kSenderUin, sender);
+  ComPtr<IMVMsgPack> pack = Util::Msg::CreateMsgPack();
+  ComPtr<IMVMsgElement> element;
+  pack->AddElement(kMsgElementText, element.Put());
+  element.As<IMVMsgTextElement>()->SetText(text);
+  msg->SetObject<IMVMsgPack>(MsgKey::kMsgPack, pack.get());
+  return msg;
+}
+
+// The newest generation below `below` whose message the data center holds, with its text intact.
+DWORD NewestMsg(UINT64 base, DWORD below) {
+  for (DWORD g = below; g-- > 1;) {
+    ComPtr<IMVData> msg;
+    if (FAILED(Center()->QueryData(kStoreMsg, base + g, msg.Put())) || !msg) continue;
+    std::u16string text;
+    ComPtr<IMVMsgPack> pack = msg->GetObject<IMVMsgPack>(MsgKey::kMsgPack);
+    ComPtr<IMVMsgElement> element;
+    if (pack && SUCCEEDED(pack->GetElement(0, element.Put()))) element.As<IMVMsgTextElement>()->GetText(&text);
+    return GenerationOf(text) == g ? g : 0;
+  }
+  return 0;
+}
+
+// A buddy of the account (as the host says), whose newest message the buddies' file keeps.
+constexpr DWORD kBuddy = 20001;
+
+ComPtr<ISkribSettings> Settings() {
+  ComPtr<ISkribSettings> settings;
+  if (auto store = Util::Core::GetSingleton<ISkribSettingStore>()) store->GetSettings(settings.Put());
+  return settings;
+}
+
+/// A store the plug-in writes: how a generation goes in and which one comes back out (0: none).
+struct PluginStore {
+  const char* name;
+  std::function<void(DWORD generation)> write;
+  std::function<DWORD(DWORD below)> read;
+};
+
+std::vector<PluginStore> PluginStores() {
+  return {
+      {"area history",
+       [](DWORD g) {
+         ComPtr<IMVData> area = Util::Data::CreateMVData();
+         area->Set(AreaKey::kCountry, Mark(g));
+         area->Set(AreaKey::kProvince, std::u16string());
+         area->Set(AreaKey::kCity, std::u16string());
+         SKLocation::API::AddAreaToHistory(area.get());
+       },
+       [](DWORD) -> DWORD {
+         ComPtr<IMVArray> history;
+         ComPtr<IMVData> newest;
+         if (FAILED(SKLocation::API::LoadAreaHistory(history.Put())) || !history || history->GetCount() == 0 ||
+             !history->GetAt(history->GetCount() - 1, &newest) || !newest)
+           return 0;
+         return GenerationOf(newest->Value(AreaKey::kCountry));
+       }},
+      {"tag registry",
+       [](DWORD g) {
+         ComPtr<IMVData> tag = Util::Data::CreateMVData();
+         tag->Set(TagKey::kTagId, kTagId);
+         tag->Set(TagKey::kRefCounter, DWORD{1});
+         tag->Set(TagKey::kContent, Mark(g));
+         ComPtr<IMVArray> tags = Util::Data::CreateMVArray();
+         tags->Append(tag);
+         CSkribTagRegistry::GetInstance()->OnTagContentListUpdate(tags.get());
+       },
+       [](DWORD) -> DWORD {
+         ComPtr<IMVData> tag;
+         if (!CSkribTagRegistry::GetInstance()->GetTagContent(kTagId, tag.Put()) || !tag) return 0;
+         return GenerationOf(tag->Value(TagKey::kContent));
+       }},
+      {"lists' hot values",
+       [](DWORD g) {
+         int hot = 0;
+         GetListLogicHelper()->GetMaxListHot(&hot);
+         GetListLogicHelper()->AddListHot(kListId, static_cast<int>(g) - hot);
+       },
+       [](DWORD) -> DWORD {
+         int hot = 0;
+         return GetListLogicHelper() && SUCCEEDED(GetListLogicHelper()->GetMaxListHot(&hot)) && hot > 0
+                    ? static_cast<DWORD>(hot)
+                    : 0;
+       }},
+      {"settings", [](DWORD g) { Settings()->SetDWord(kGenerationKey, g); },
+       [](DWORD) -> DWORD {
+         DWORD g = 0;
+         return Settings() && SUCCEEDED(Settings()->GetDWord(kGenerationKey, &g)) ? g : 0;
+       }},
+      {"user's aspects", [](DWORD g) { SKUser::API::SetAspectDWord(Util::Contact::GetSelfUin(), kGenerationKey, g); },
+       [](DWORD) { return SKUser::API::GetAspectDWord(Util::Contact::GetSelfUin(), kGenerationKey, 0); }},
+      {"message file",
+       [](DWORD g) {
+         Center()->SetData(kStoreMsg, kMainMsgBase + g, TextMsg(kMainMsgBase + g, 1000 + g, kStranger, Mark(g)).get());
+       },
+       [](DWORD below) { return NewestMsg(kMainMsgBase, below); }},
+      {"buddies' message file",
+       [](DWORD g) {
+         Center()->SetData(kStoreMsg, kBuddyMsgBase + g, TextMsg(kBuddyMsgBase + g, 1000 + g, kBuddy, Mark(g)).get());
+       },
+       [](DWORD below) { return NewestMsg(kBuddyMsgBase, below); }},
+      {"home page's cache",
+       [](DWORD g) {
+         ComPtr<IMVData> entry = Util::Data::CreateMVData();
+         entry->Set(kCacheMark, Mark(g));
+         ComPtr<IMVArray> entries = Util::Data::CreateMVArray();
+         entries->Append(entry);
+         CSkribPageCacheStore::GetInstance()->SaveHome(entries.get());
+       },
+       [](DWORD) -> DWORD {
+         ComPtr<IMVArray> entries;
+         ComPtr<IMVData> entry;
+         CSkribPageCacheStore* cache = CSkribPageCacheStore::GetInstance();
+         if (!cache || !cache->LoadHome(entries.Put()) || !entries || !entries->GetAt(0, &entry) || !entry) return 0;
+         return GenerationOf(entry->Value(kCacheMark));
+       }},
+  };
+}
+
+void Tell(const std::string& line) {
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// The process the test below starts and kills: it reads every store and says what it found ("found NAME G"),
+// then, generation after generation, writes each store and stops the host, which saves them ("writing G",
+// "saving G", "saved G").
+TEST(StoreKillChild, SavesEveryStoreUntilKilled) {
+  const char* folder = std::getenv(kFolderVariable);
+  if (!folder || !*folder) GTEST_SKIP() << "started by StoreKillTest.EveryStoreKeepsItsLastFinishedSave";
+  const char* first_text = std::getenv(kGenerationVariable);
+  const DWORD first = first_text ? static_cast<DWORD>(std::strtoul(first_text, nullptr, 10)) : 1;
+  ui::EnsureApp();
+  support::TestWorld::Options options;
+  options.folder = folder;
+  support::TestWorld world(options);
+  const std::vector<PluginStore> stores = PluginStores();
+  for (DWORD g = first; g < first + kChildGenerations; ++g) {
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
+    if (g == first) {
+      UtilSkrib::Msg::LoadMsg();
+      for (const PluginStore& store : stores) Tell("found " + std::to_string(store.read(first)) + " " + store.name);
+      if (std::getenv(kReadOnlyVariable)) return;
+    }
+    Tell("writing " + std::to_string(g));
+    for (const PluginStore& store : stores) store.write(g);
+    Tell("saving " + std::to_string(g));
+    world.StopHost();
+    Tell("saved " + std::to_string(g));
+    world.StartHost();
+  }
+}
+
+int StoreKills() {
+  const char* text = std::getenv(kKillsVariable);
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : kDefaultStoreKills;
+}
+
+// What one child said, line by line, with when each came.
+struct ChildRun {
+  std::map<std::string, DWORD> found;
+  DWORD last_written = 0, last_saved = 0;
+  bool killed_while_saving = false;
+};
+
+class StoreChild {
+ public:
+  StoreChild(const fs::path& folder, DWORD first, bool read_only = false) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert(kFolderVariable, QString::fromStdString(folder.string()));
+    env.insert(kGenerationVariable, QString::number(first));
+    if (read_only) env.insert(kReadOnlyVariable, "1");
+    process_.setProcessEnvironment(env);
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
+                   {"--gtest_filter=StoreKillChild.*"});
+  }
+  ~StoreChild() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(kChildLimitMs);
+    }
+  }
+
+  // Reads lines until it has had one that starts with `prefix` (and, with `generation`, names it); false when the
+  // child ends first.
+  bool WaitFor(const std::string& prefix, DWORD generation = 0) {
+    const auto matches = [&](const std::string& line) {
+      return line.rfind(prefix, 0) == 0 && (generation == 0 || line == prefix + " " + std::to_string(generation));
+    };
+    if (std::any_of(lines_.begin(), lines_.end(), matches)) return true;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kChildLimitMs) {
+      while (process_.canReadLine()) {
+        const std::string line = process_.readLine().trimmed().toStdString();
+        Take(line);
+        if (matches(line)) return true;
+      }
+      if (process_.state() == QProcess::NotRunning) return false;
+      process_.waitForReadyRead(1);
+    }
+    return false;
+  }
+
+  // Kills the child and reads what it said before it died.
+  void Kill() {
+    process_.kill();
+    process_.waitForFinished(kChildLimitMs);
+    while (process_.canReadLine()) Take(process_.readLine().trimmed().toStdString());
+    const QByteArray rest = process_.readAll().trimmed();
+    if (!rest.isEmpty()) Take(rest.toStdString());
+    run_.killed_while_saving = saving_ != 0;
+  }
+
+  bool Finish() {
+    const bool ended = process_.waitForFinished(kChildLimitMs);
+    while (process_.canReadLine()) Take(process_.readLine().trimmed().toStdString());
+    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  }
+
+  const ChildRun& run() const { return run_; }
+  /// Every line the child wrote so far, for a failure's message.
+  std::string said() const {
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all;
+  }
+  /// The longest save seen so far, in milliseconds.
+  qint64 longest_save() const { return longest_save_; }
+
+ private:
+  void Take(const std::string& line) {
+    lines_.push_back(line);
+    std::istringstream words(line);
+    std::string what;
+    DWORD g = 0;
+    words >> what >> g;
+    if (what == "found") {
+      std::string name;
+      std::getline(words >> std::ws, name);
+      run_.found[name] = g;
+    } else if (what == "writing") {
+      run_.last_written = g;
+    } else if (what == "saving") {
+      saving_ = g;
+      save_clock_.start();
+    } else if (what == "saved") {
+      run_.last_saved = g;
+      saving_ = 0;
+      longest_save_ = std::max(longest_save_, save_clock_.elapsed());
+    }
+  }
+
+  QProcess process_;
+  std::vector<std::string> lines_;
+  ChildRun run_;
+  DWORD saving_ = 0;
+  QElapsedTimer save_clock_;
+  qint64 longest_save_ = 0;
+};
+
+TEST(StoreKillTest, EveryStoreKeepsItsLastFinishedSave) {
+  ui::EnsureApp();
+  support::TempFolder folder;
+  std::mt19937 random(kSeed);
+  auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const std::vector<PluginStore> stores = PluginStores();
+  // What the stores must hold at least (the last finished save) and may hold at most (the last generation written).
+  DWORD saved = 0, written = 0;
+  qint64 save_span = kLeastSaveSpanMs;
+  int while_saving = 0;
+  const auto check = [&](const ChildRun& run) {
+    ASSERT_EQ(run.found.size(), stores.size()) << "each store was read";
+    for (const auto& [name, found] : run.found) {
+      EXPECT_GE(found, saved) << name << " lost the last finished save";
+      EXPECT_LE(found, written) << name << " holds a generation never written";
+    }
+  };
+
+  const int kills = StoreKills();
+  for (int kill = 1; kill <= kills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    StoreChild child(folder.path(), written + 1);
+    ASSERT_TRUE(child.WaitFor("writing")) << "the child started and read every store:\n" << child.said();
+    check(child.run());
+    // Most kills fall into a save, of the first generation of this child or the next; the others into the writing.
+    const DWORD target = written + 1 + static_cast<DWORD>(roll(2));
+    if (roll(kRunKillShare) == 0) {
+      ASSERT_TRUE(child.WaitFor("writing", target)) << child.said();
+      QThread::msleep(roll(kRunKillSpanMs));
+    } else {
+      ASSERT_TRUE(child.WaitFor("saving", target)) << child.said();
+      QThread::usleep(static_cast<unsigned long>(roll(static_cast<int>(save_span * 1000))));
+    }
+    child.Kill();
+    save_span = std::max(save_span, child.longest_save());
+    if (child.run().killed_while_saving) ++while_saving;
+    saved = std::max(saved, child.run().last_saved);
+    written = std::max(written, child.run().last_written);
+  }
+  EXPECT_GT(while_saving, kills / 3) << "the kills came while the host saved";
+  std::printf("%d kills, %d of them while the host saved; %lu generations written\n", kills, while_saving,
+              static_cast<unsigned long>(written));
+
+  // A last start reads every store and stops as it should.
+  StoreChild last(folder.path(), written + 1, true);
+  ASSERT_TRUE(last.Finish()) << last.said();
+  check(last.run());
+  EXPECT_EQ(DamagedFiles(folder.path()), std::vector<std::string>{});
+  EXPECT_EQ(Count(ReadFile(folder.path() / "profile" / "zimo.log"), "damaged"), 0);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Random clicks, keys, wheel turns and resizes from a fixed seed on every open
 // window of the host, while the server answers late, out of order, with refusals
-// or never: nothing crashes, hangs or leaks, the host stops cleanly and the
-// plug-in may then be unloaded. SKRIB_RANDOM_INPUTS sets how many inputs
-// (./dev fuzz: 10,000), SKRIB_RANDOM_SEED another seed to try.
+// or never. Every page of the microblog tab gets its share of the inputs, each
+// opened first the way a person opens it (a banner button, a count of the own
+// page, a link's or an entry's opener). After each input the host's loop answers
+// a round trip; nothing crashes, hangs or leaks, the host stops cleanly and the
+// plug-in may then be unloaded. SKRIB_RANDOM_INPUTS sets how many inputs in all
+// (./dev stress: 20,000), SKRIB_RANDOM_SEED another seed to try, SKRIB_RANDOM_PAGE
+// keeps only the pages whose names hold it (to chase what a run found).
 
 #include <QApplication>
 #include <QDialog>
@@ -19,16 +23,26 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/api/events.h"
+#include "core/api/page_evt.h"
+#include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
+#include "discover/api/search_request.h"
 #include "platform/com/live_objects.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/core/node.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/services/host_panel.h"
 #include "platform/services/plugin_exports.h"
+#include "platform/taskline/async_loops.h"
+#include "platform/taskline/manual_clock.h"
+#include "server/demo/demo_lists.h"
+#include "server/demo/demo_people.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/transport/skrib_server.h"
@@ -36,6 +50,9 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/shell/api/page_mgr.h"
+#include "ui/shell/api/page_types.h"
 #include "zimo/windows/main_window.h"
 
 namespace {
@@ -43,7 +60,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t kDefaultSeed = 20261229;
-constexpr int kDefaultInputs = 5000;
+// The short form that every test run has; ./dev stress gives the full length.
+constexpr int kDefaultInputs = 5200;
 // Inputs that run inside windows opened by inputs (menus, message boxes) stop at this depth.
 constexpr int kMaxDepth = 3;
 // No input for this long is a hang.
@@ -117,8 +135,8 @@ ComPtr<ILWWindow> WaitingWindow() {
 class RandomInput {
  public:
   /// `reopen` opens the main window again after an input closed it.
-  RandomInput(support::TestWorld& world, int inputs, std::function<void()> reopen)
-      : world_(world), reopen_(std::move(reopen)), left_(inputs) {}
+  RandomInput(support::TestWorld& world, uint32_t seed, int inputs, std::function<void()> reopen)
+      : world_(world), reopen_(std::move(reopen)), random_(seed), left_(inputs) {}
 
   // Runs until every input was given and every window that waits was answered.
   // A watchdog stops the program when no input comes for a while: the UI hangs.
@@ -141,6 +159,8 @@ class RandomInput {
   }
 
   int given() const { return given_; }
+  /// True when the host's loop stopped answering: the run ends at once.
+  bool unanswered() const { return lost_host_; }
 
  private:
   // The next step is queued before this one acts, so that inputs go on inside the
@@ -172,6 +192,24 @@ class RandomInput {
       Act();
     }
     --depth_;
+    if (!HostAnswers()) {
+      ADD_FAILURE() << "the host's loop did not answer after input " << given_;
+      lost_host_ = true;
+      left_ = 0;
+    }
+  }
+
+  // A task posted to the host's main loop runs, and a host service answers a call.
+  bool HostAnswers() {
+    Taskline::MessageLoop* loop = Util::Misc::GetMainThreadLoop();
+    if (!loop || !world_.core()) return false;
+    auto answered = std::make_shared<bool>(false);
+    if (!loop->PostTask([answered] { *answered = true; })) return false;
+    world_.clock().RunPending();
+    if (!*answered) return false;
+    ComPtr<IHostPanelService> panel = world_.Service<IHostPanelService>();
+    BOOL shown = FALSE;
+    return panel && SUCCEEDED(panel->IsPanelShown(&shown));
   }
 
   bool Dismiss() {
@@ -224,22 +262,122 @@ class RandomInput {
 
   support::TestWorld& world_;
   std::function<void()> reopen_;
-  std::mt19937 random_{Seed()};
+  std::mt19937 random_;
   std::atomic<Clock::time_point> last_step_{Clock::now()};
   std::atomic<int> left_;
   int given_ = 0;
   int depth_ = 0;
   int unanswered_ = 0;
   bool finished_ = false;
+  bool lost_host_ = false;
 };
 
-TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
+// The own status under the panel's name: Online or Offline.
+std::u16string OwnStatus(zimo::MainWindow& panel) {
+  return ui::ShownText(ui::Find(panel.window(), u"SelfStatus").get());
+}
+
+// Clicks the shown element of the panel named `name`; false when none shows.
+bool ClickNamed(zimo::MainWindow& panel, std::u16string_view name) {
+  ComPtr<ILWElement> element = ui::Find(panel.window(), name);
+  return element && ui::IsShown(element.get()) && ui::Click(element.get());
+}
+
+// A page of the tab and the way a person opens it. `open` runs on the home page.
+struct PageWay {
+  const char* name;
+  // Its inputs and the server's faults come from the run's seed and this.
+  uint32_t seed = 0;
+  ESKPAGE_TYPE type;
+  std::function<bool(zimo::MainWindow&, support::TestWorld&)> open;
+};
+
+// Through a banner button.
+PageWay Banner(const char* name, ESKPAGE_TYPE type, const char16_t* button) {
+  return {name, 0, type, [button](zimo::MainWindow& panel, support::TestWorld&) { return ClickNamed(panel, button); }};
+}
+
+// Through one of the own page's counts or buttons, after the banner's button for the own page.
+PageWay OwnPage(const char* name, ESKPAGE_TYPE type, const char16_t* control) {
+  return {name, 0, type, [control](zimo::MainWindow& panel, support::TestWorld& world) {
+            if (!ClickNamed(panel, u"SKAllMenuBtn")) return false;
+            world.Advance(1000ms);
+            ui::Idle();
+            return ClickNamed(panel, control);
+          }};
+}
+
+// Through the opener that a link, an entry or another program calls.
+PageWay Opener(const char* name, ESKPAGE_TYPE type, std::function<void()> open) {
+  return {name, 0, type, [open = std::move(open)](zimo::MainWindow&, support::TestWorld&) {
+            open();
+            return true;
+          }};
+}
+
+void FirePage(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
+  Fire(&ISkribPageEvt::UpdateSkribPage, type, key, BOOL{TRUE}, init);
+}
+
+std::vector<PageWay> EveryPage() {
+  const DWORD self = zimo::kDefaultUin;
+  return {
+      Banner("home", ESKPAGE_HOME, u"SKHomeBtn"),
+      Banner("@me", ESKPAGE_ATME, u"SKAtMeBtn"),
+      Banner("own page", ESKPAGE_GUEST, u"SKAllMenuBtn"),
+      Banner("square", ESKPAGE_SQUARE, u"SKSquareBtn"),
+      Banner("hot events", ESKPAGE_HOTEVENT, u"SKHotEventsBtn"),
+      OwnPage("favourite messages", ESKPAGE_FAVORMSG, u"FavorMsgCount"),
+      OwnPage("favourite topics", ESKPAGE_MYTOPIC, u"FavorTopicCount"),
+      OwnPage("own lists", ESKPAGE_LISTARRAY, u"MyListCount"),
+      OwnPage("blocked people", ESKPAGE_MYBLOCK, u"BlockCount"),
+      OwnPage("private messages", ESKPAGE_PRIVATEMSG, u"MyPrivateMsg"),
+      Opener("a user's page", ESKPAGE_GUEST, [] { SKPage::API::OpenGuestPage(server::kDemoFirstUin + 1); }),
+      Opener("idols", ESKPAGE_IDOL, [self] { Util::Skrib::OpenRelationListPage(self, 0, 0); }),
+      Opener("fans", ESKPAGE_FANS, [self] { Util::Skrib::OpenRelationListPage(self, 1, 0); }),
+      Opener("a list", ESKPAGE_LISTINFO, [] { OpenListInfoPage(server::kDemoPrivateListId + 2, 0); }),
+      Opener("a topic", ESKPAGE_TOPICMSG,
+             [] {
+               std::u16string topic = u"#bread#";
+               SKPage::API::OpenTopicMsgPage(topic.data(), nullptr);
+             }),
+      Opener("a message's comments", ESKPAGE_TOTALAGGREGATE,
+             [] {
+               ComPtr<IMVData> init = Util::Data::CreateMVData();
+               init->Set(Key<UINT64>(u"ddwTweetID"), UINT64{server::kDemoFirstMessageId});
+               SKPage::API::OpenTotalAggregatePage(init.get());
+             }),
+      Opener("search results", ESKPAGE_RESULT_SEARCH,
+             [] {
+               ComPtr<IMVData> init = Util::Data::CreateMVData();
+               init->Set(SearchRequestKey::kText, std::u16string(u"bread"));
+               SKPage::API::OpenSearchResultPage(init.get());
+             }),
+      Opener("finding people", ESKPAGE_SEARCH, [] { FirePage(ESKPAGE_SEARCH, 0, nullptr); }),
+      Opener("friends' newest", ESKPAGE_MSGHALL_FRAME,
+             [] { SKPage::API::OpenBroadcastHallPage(SkribBroadCastHall::kTabFriendsNewest, 0); }),
+      Opener("hot broadcasts", ESKPAGE_MSGHALL_FRAME,
+             [] { SKPage::API::OpenBroadcastHallPage(SkribBroadCastHall::kTabHotBroadcast, 0); }),
+      Opener("micro channels", ESKPAGE_MSGHALL_FRAME,
+             [] { SKPage::API::OpenBroadcastHallPage(SkribBroadCastHall::kTabMicroChannel, 0); }),
+      Opener("nearby", ESKPAGE_MSGHALL_FRAME,
+             [] { SKPage::API::OpenBroadcastHallPage(SkribBroadCastHall::kTabSameCity, 0); }),
+      Opener("an area", ESKPAGE_MSGHALL_SAMECITY,
+             [] { SKPage::API::OpenGeographyPage(0x434E, 0xFFFFFFFF, 0xFFFFFFFF); }),
+      Opener("interesting people", ESKPAGE_INTEREST_PERSON,
+             [] { FirePage(ESKPAGE_INTEREST_PERSON, 0, Util::Data::CreateMVData().get()); }),
+      Opener("hot topics", ESKPAGE_HOTTOPIC, [] { FirePage(ESKPAGE_HOTTOPIC, 0, nullptr); }),
+      Opener("hot messages", ESKPAGE_MSGHALL_HOTMSG, [] { FirePage(ESKPAGE_MSGHALL_HOTMSG, 0, nullptr); }),
+  };
+}
+
+TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
   ui::EnsureApp();
   {
     com::ScopedObjectTracking tracking;
     support::TestWorld world;
-    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
-    ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+    for (auto seed : {&server::SeedDemoUsers, &server::SeedDemoWorld, &server::SeedDemoPeople, &server::SeedDemoLists})
+      ASSERT_TRUE(seed(world.server().db()));
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
     std::unique_ptr<zimo::MainWindow> panel;
     auto open = [&] {
@@ -251,10 +389,49 @@ TEST(RandomInputTest, TheHostSurvivesRandomInputOverAFaultyServer) {
     };
     open();
 
-    world.server().commands().SetFaults(Seed());
-    RandomInput input(world, InputCount(), open);
-    input.Run();
-    EXPECT_EQ(input.given(), InputCount());
+    std::vector<PageWay> pages = EveryPage();
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i].seed = Seed() + static_cast<uint32_t>(i);
+    if (const char* only = std::getenv("SKRIB_RANDOM_PAGE"); only && *only) {
+      std::erase_if(pages,
+                    [only](const PageWay& page) { return std::string(page.name).find(only) == std::string::npos; });
+      ASSERT_FALSE(pages.empty()) << "no page is named like " << only;
+    }
+    const int share = std::max(1, InputCount() / static_cast<int>(pages.size()));
+    int given = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const PageWay& page = pages[i];
+      SCOPED_TRACE(page.name);
+      // Each page starts from the home page of a shown panel, signed in: the inputs before may have closed the
+      // panel, left the tab or gone offline. Going online again is not under fire.
+      world.server().commands().SetFaults(std::nullopt);
+      if (!panel->IsOpen()) open();
+      support::ClickMicroblogTab(*panel);
+      if (OwnStatus(*panel) != u"Online") {
+        ui::Later([] { ui::ChooseMenuItem(u"Online"); });
+        ClickNamed(*panel, u"SelfStatus");
+        ASSERT_TRUE(world.RunUntil([&] {
+          world.Advance(100ms);
+          return OwnStatus(*panel) == u"Online" && SKUser::API::IsRegSkrib(0) != 0;
+        })) << "online again before the next page";
+      }
+      world.server().commands().SetFaults(page.seed);
+      ClickNamed(*panel, u"SKHomeBtn");
+      world.Advance(500ms);
+      ui::Idle();
+      EXPECT_TRUE(page.open(*panel, world)) << "the way in is not shown";
+      world.Advance(1000ms);
+      ui::Idle();
+      SkribPageKey current;
+      world.Service<ISkribPageMgr>()->GetCurPageKey(&current);
+      EXPECT_EQ(current.type, page.type) << "the page did not open";
+
+      RandomInput input(world, page.seed, share, open);
+      input.Run();
+      given += input.given();
+      if (input.unanswered()) break;
+    }
+    EXPECT_EQ(given, share * static_cast<int>(pages.size()));
+    std::printf("%d random inputs over %zu pages\n", given, pages.size());
     world.server().commands().SetFaults(std::nullopt);
 
     // Whatever the inputs left open closes with the host.

@@ -56,7 +56,26 @@ TempFolder::TempFolder() {
   fs::create_directories(path_);
 }
 
+TempFolder::TempFolder(fs::path kept) : path_(std::move(kept)), kept_(!path_.empty()) {
+  if (!kept_) {
+    *this = TempFolder();
+    return;
+  }
+  fs::create_directories(path_);
+}
+
+TempFolder::TempFolder(TempFolder&& other) noexcept : path_(std::move(other.path_)), kept_(other.kept_) {
+  other.path_.clear();
+}
+
+TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
+  std::swap(path_, other.path_);
+  std::swap(kept_, other.kept_);
+  return *this;
+}
+
 TempFolder::~TempFolder() {
+  if (kept_ || path_.empty()) return;
   std::error_code ec;
   fs::remove_all(path_, ec);
 }
@@ -66,7 +85,10 @@ fs::path BuildBin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
 TestWorld::TestWorld(Options options)
-    : options_(options), service_pass_(std::random_device{}()), profile_(folder_.path() / "profile") {
+    : options_(options),
+      service_pass_(std::random_device{}()),
+      folder_(options.folder),
+      profile_(folder_.path() / "profile") {
   ui::EnsureApp();
   // The pointer and the keys are the process's: each world starts as the first did, whatever
   // the test before left over a window that is gone (a pointer on a head, a key held).

@@ -36,13 +36,18 @@ namespace support {
 class TempFolder {
  public:
   TempFolder();
+  /// The caller's folder `kept`, made when missing and left in place; empty: a temporary one as above.
+  explicit TempFolder(std::filesystem::path kept);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder(TempFolder&& other) noexcept;
+  TempFolder& operator=(TempFolder&& other) noexcept;
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
+  bool kept_ = false;
 };
 
 /// The folder of the test program, where the build puts the library and its manifest.
@@ -67,6 +72,9 @@ class TestWorld {
       DWORD service_pass = 0;  // the pass it was started with
     };
     std::optional<ExternalServer> external_server;
+    /// Where the profile and the server's store live; they stay there after the world, so that another
+    /// world (or another process) goes on with them. Empty: a temporary folder, removed with the world.
+    std::filesystem::path folder;
   };
 
   TestWorld();
