@@ -152,7 +152,8 @@ void CFavorMsgUpdatingLogic::OnFavorMsgListReady() {
   TweetList::FreeMsgIdList(std::move(list_));
   ClearUpdateState();
   bUpdating_ = false;
-  if (ComPtr<ISkribReplyCallback> callback = callback_) {
+  // Answered once: the caller (a page, which may close meanwhile) is not held past its answer.
+  if (ComPtr<ISkribReplyCallback> callback = std::move(callback_)) {
     SKLOG(3, kTag, u"Get FavorMsg Complete, Callback");
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
     answer->Set(kFavorMsgList, msgs);

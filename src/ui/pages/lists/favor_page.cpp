@@ -135,6 +135,7 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
     return S_OK;
   }
   HRESULT Destroy() override {
+    destroyed_ = true;
     events_.DisconnectAll();
     if (state_) state_->Destroy();
     state_.Reset();
@@ -192,6 +193,8 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
   }
 
   HRESULT OnReply(LONG, IMVData* reply) override {
+    // An answer that comes after the page closed finds nothing to fill.
+    if (destroyed_) return S_OK;
     answered_ = true;
     if (!reply) {
       SKLOG(3, kLogTag, u"%s", u"OnCallback_UpdateMsg:pDataCallback is Null");
@@ -242,6 +245,7 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
   ComPtr<ISkribFavorStateItemCtrl> state_;
   bool last_was_restart_ = false;
   bool answered_ = false;
+  bool destroyed_ = false;
   CControlEventSink<CFavorPageCtrl> events_{this};
 };
 

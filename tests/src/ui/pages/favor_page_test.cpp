@@ -1,13 +1,19 @@
 // The favourites page: a user without favourites is told so; a refused list
-// offers a retry link that loads it; rows are dated by when they became favourites.
+// offers a retry link that loads it; rows are dated by when they became favourites;
+// a page closed before its list comes is let go, and the list finds nothing to fill.
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/api/page_evt.h"
+#include "platform/com/object.h"
 #include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
+#include "timeline/api/favor_msg_mgr.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/shell/api/page_mgr.h"
 
 namespace {
 
@@ -63,6 +69,49 @@ TEST_F(FavorPageTest, ARefusedListOffersARetryThatLoadsTheFavourites) {
   EXPECT_FALSE(Shown(u"FetchFailStaEx")) << "the state row goes with the retry";
   EXPECT_TRUE(ui::FindByText(panel->window(), u"A message kept long after it was written"));
   Shot("favourites_list");
+}
+
+// A caller of the favourites that notes its answer and when it goes.
+class FavouritesWaiter final : public com::Object<ISkribReplyCallback> {
+ public:
+  FavouritesWaiter(int* answers, bool* gone) : answers_(answers), gone_(gone) {}
+  ~FavouritesWaiter() override { *gone_ = true; }
+  HRESULT OnReply(LONG, IMVData*) override {
+    ++*answers_;
+    return S_OK;
+  }
+
+ private:
+  int* answers_;
+  bool* gone_;
+};
+
+TEST_F(FavorPageTest, TheFavouritesLetTheirCallerGoOnceAnsweredAndAClosedPageTakesNothing) {
+  OpenTab();
+  int answers = 0;
+  bool gone = false;
+  {
+    ComPtr<ISkribFavorMsgMgr> mgr;
+    ASSERT_TRUE(GetFavorMsgMgr(mgr.Put()) && mgr);
+    ComPtr<IMVArray> msgs;
+    ASSERT_EQ(mgr->GetFavorMsg(TRUE, msgs.Put(), com::Make<FavouritesWaiter>(&answers, &gone).get()), S_FALSE);
+  }
+  ASSERT_TRUE(Until([&] { return answers == 1; }));
+  EXPECT_TRUE(gone) << "the answered caller is not held";
+
+  // The page closes while its list is on the way; the list comes later and the page is gone.
+  constexpr int kLateMs = 300, kLateAnswerMs = 3 * kLateMs;
+  world.server().controls().Add({kMicroblog, kFavourites, server::ControlAction::kDelay, kLateMs, 1});
+  OpenFavourites();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_FAVORMSG, 0}));
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->DestroyPage(ESKPAGE_FAVORMSG, 0), S_OK);
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_TRUE(Until([&] {
+    world.Advance(std::chrono::milliseconds(kLateMs / 10));
+    return waited.elapsed() > kLateAnswerMs;
+  })) << "the late list came meanwhile";
+  EXPECT_FALSE(Page(ESKPAGE_FAVORMSG)) << "nothing opened the page again";
 }
 
 }  // namespace
