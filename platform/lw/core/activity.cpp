@@ -46,7 +46,15 @@ class ActivityWatch::Filter final : public QObject {
         return false;
     }
     // Input reaches the native window first and its widget next: only widgets count, once each.
-    auto* w = qobject_cast<QWidget*>(target);
+    // Found among the widgets rather than asked of the target: some of Qt's own windows keep their type
+    // hidden from other libraries, and a call through such an object cannot be checked.
+    QWidget* w = nullptr;
+    for (QWidget* each : QApplication::allWidgets()) {
+      if (static_cast<QObject*>(each) == target) {
+        w = each;
+        break;
+      }
+    }
     if (!w) return false;
     // A tooltip is part of what it explains, not a window of its own.
     if (what == Activity::kWindowShown && (!w->isWindow() || w->windowType() == Qt::ToolTip)) return false;
