@@ -144,20 +144,18 @@ class CMVSkribHomePageLogicMgr final : public com::Object<ISkribHomePageLogic, I
 
   void ArmTimer(DWORD id, DWORD elapse) {
     MVTimer::EraseTimerCallback(timers_.get(), id);
-    ComPtr<IHostMainPanelService> counters = Counters();
     if (id == kTimerCheck) {
-      if (elapse == 0) {
-        elapse = kCheckMs;
-        if (counters) counters->GetValue(kValueCheckInterval, &elapse);
-      }
-      MVTimer::SetInterval(elapse, timers_.get(), id);
+      MVTimer::SetInterval(elapse ? elapse : HostTiming(kValueCheckInterval, kCheckMs), timers_.get(), id);
     } else if (id == kTimerFirstLoad) {
-      if (elapse == 0) {
-        elapse = kFirstLoadMs;
-        if (counters) counters->GetValue(kValueFirstLoadDeadline, &elapse);
-      }
-      MVTimer::SetTimeout(elapse, timers_.get(), id);
+      MVTimer::SetTimeout(elapse ? elapse : HostTiming(kValueFirstLoadDeadline, kFirstLoadMs), timers_.get(), id);
     }
+  }
+
+  // A host without a value, or with 0, leaves the default: a zero period would check without pause.
+  static DWORD HostTiming(DWORD value_id, DWORD preset) {
+    DWORD configured = 0;
+    if (ComPtr<IHostMainPanelService> counters = Counters()) counters->GetValue(value_id, &configured);
+    return configured ? configured : preset;
   }
 
   void CheckNewMsg() {

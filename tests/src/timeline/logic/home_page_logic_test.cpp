@@ -258,9 +258,31 @@ TEST_F(HomeLogicTest, TheFirstLoadDeadlineTellsThePageAndNotesWhereTheUserWas) {
   waiting.Reset();
   ComPtr<ISkribMsgPageLogic> later = NewHome();
   world_.Service<IHostMainPanelService>()->SetValue(kValueFirstLoadDeadline, 0);
-  world_.Advance(std::chrono::milliseconds(1200000));
+  world_.Advance(std::chrono::milliseconds(1199000));
+  EXPECT_EQ(page_->init_completed.size(), 1u) << "a zero from the host keeps the twenty minutes";
+  world_.Advance(2s);
   EXPECT_EQ(page_->init_completed.size(), 2u);
   EXPECT_EQ(SKCommon::API::GetTempByte(u"cInitMsgStatus", 0), BYTE{1});
+}
+
+TEST_F(HomeLogicTest, ThePeriodicCheckKeepsTheHostsIntervalAndAZeroFromTheHostKeepsTwoHours) {
+  PostRange(100, 3);
+  world_.Service<IHostMainPanelService>()->SetValue(kValueCheckInterval, 60000);
+  ComPtr<ISkribMsgPageLogic> home = NewHome();
+  ASSERT_EQ(home->GetNewMsgFirst(reply_.get(), nullptr), S_FALSE);
+  Answer(*reply_);
+  const std::size_t before = page_->recv_states.size();
+  world_.Advance(59s);
+  EXPECT_EQ(page_->recv_states.size(), before);
+  world_.Advance(2s);
+  ASSERT_EQ(page_->recv_states.size(), before + 1) << "nothing new is counted: the check reports read";
+  EXPECT_EQ(page_->recv_states.back(), DWORD{Skrib::MsgPage::ENEWRECVMSG_READ});
+
+  world_.Service<IHostMainPanelService>()->SetValue(kValueCheckInterval, 0);
+  world_.Advance(std::chrono::minutes(119));
+  EXPECT_EQ(page_->recv_states.size(), before + 1);
+  world_.Advance(std::chrono::minutes(2));
+  EXPECT_EQ(page_->recv_states.size(), before + 2);
 }
 
 // Takes the ids and never answers.
