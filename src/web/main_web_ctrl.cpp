@@ -61,7 +61,7 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSk
                                                           ISkribMainTabEvt, IMVTimerCallback>,
                                 public CSkribWebKitBridge {
  public:
-  static constexpr CLSID kClsid = ISkribMainWebCtrl::kIid;
+  static constexpr CLSID kClsid = kSkribMainWebCtrlClsid;
 
   CSkribMainWebCtrl() {
     music_ = Listen<ISkribMusicPlayerEvt>(this);

@@ -188,7 +188,7 @@ class SkribTabPagePart final : public com::Object<IActivePageEvt> {
   // The main page as a web page, made once like the main frame.
   HRESULT CreateWebPage(ILWFrame* parent, IMVData* scene, IUnknown** out) {
     ComPtr<ILWElement> page;
-    if (FAILED(Util::LW::CreateObject(ISkribMainWebCtrl::kIid, ILWElement::kIid, page.PutVoid())) || !page)
+    if (FAILED(Util::LW::CreateObject(kSkribMainWebCtrlClsid, ILWElement::kIid, page.PutVoid())) || !page)
       return E_FAIL;
     ComPtr<IMVData> init = Util::Data::CreateMVData();
     init->SetObject<IMVData>(u"pDataScene", scene);

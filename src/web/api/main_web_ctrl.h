@@ -8,8 +8,11 @@
 
 struct ISkribMainWebCtrl : ILWControl {
   using Parent = ILWControl;
-  static constexpr GUID kIid = "89A56462-B4F9-4A80-AE3E-E51937760376"_guid;
+  static constexpr GUID kIid = "99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid;
 
  protected:
   ~ISkribMainWebCtrl() = default;
 };
+
+/// The class that makes the web main page (answers ISkribMainWebCtrl).
+inline constexpr CLSID kSkribMainWebCtrlClsid = "89A56462-B4F9-4A80-AE3E-E51937760376"_guid;

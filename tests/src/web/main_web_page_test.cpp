@@ -68,6 +68,22 @@ TEST_F(MainWebPageTest, TheServerSeesTheLoginCookiesAndNoKeyIsLogged) {
   panel = support::OpenMicroblogPanel(world);
   ASSERT_TRUE(panel);
   ASSERT_TRUE(Web()) << "the tab shows the web page";
+  // The tab made the page by its class; the page answers its own interface, which is not the class id.
+  constexpr GUID kPageClass = "89A56462-B4F9-4A80-AE3E-E51937760376"_guid;
+  constexpr GUID kPageInterface = "99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid;
+  bool answers_own = false, answers_class = false;
+  ComPtr<ILWFrame> up;
+  QueryAs<ILWFrame>(Web().get())->GetParent(up.Put());
+  for (int depth = 0; up && depth < 8; ++depth) {
+    ComPtr<IUnknown> probe;
+    answers_own = answers_own || SUCCEEDED(up->QueryInterface(kPageInterface, probe.PutVoid()));
+    answers_class = answers_class || SUCCEEDED(up->QueryInterface(kPageClass, probe.PutVoid()));
+    ComPtr<ILWFrame> next;
+    up->GetParent(next.Put());
+    up = next;
+  }
+  EXPECT_TRUE(answers_own);
+  EXPECT_FALSE(answers_class);
   ASSERT_TRUE(Wait([&] { return Count(kShown) == 1; })) << "the page runs its script with the bridge";
   const QStringList cookies = server::LastWebKitCookieNames(QStringLiteral("main.html")).split(u',');
   EXPECT_TRUE(cookies.contains("uin")) << cookies.join(u',').toStdString();
