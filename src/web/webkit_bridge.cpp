@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <limits>
 #include <vector>
 
 #include "core/api/core.h"
@@ -596,12 +597,17 @@ struct BridgeRows {
     }
     RECT page{};
     if (ILWFrame* frame = b.PageFrame()) frame->GetRect(&page);
-    head.left += page.left;
-    head.right += page.left;
-    body_left += page.left;
-    body_right += page.left;
-    head.top += page.top;
-    head.bottom += page.top;
+    // The page's numbers are its own: far ones stop at the edge of what a LONG holds.
+    auto onto_screen = [](LONG& v, LONG by) {
+      v = static_cast<LONG>(
+          std::clamp<LONGLONG>(LONGLONG{v} + by, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    };
+    onto_screen(head.left, page.left);
+    onto_screen(head.right, page.left);
+    onto_screen(body_left, page.left);
+    onto_screen(body_right, page.left);
+    onto_screen(head.top, page.top);
+    onto_screen(head.bottom, page.top);
     SKLOG(kLogLevel, kTag, u"JS:ShowHeadTips after modification Head Rectangle: l=%d, t=%d, r=%d, b=%d", head.left,
           head.top, head.right, head.bottom);
     SKLOG(kLogLevel, kTag, u"JS:ShowHeadTips after modification Message Body: l=%d, r=%d", body_left, body_right);

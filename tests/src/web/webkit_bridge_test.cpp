@@ -26,6 +26,7 @@
 #include "core/api/settings.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/core/node.h"
 #include "platform/lw/core/window_node.h"
@@ -38,6 +39,8 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "web/api/webkit_bridge.h"
+#include "zimo/core/host_core.h"
+#include "zimo/services/tips_window.h"
 #include "zimo/services/web_page_push.h"
 
 namespace {
@@ -357,6 +360,55 @@ TEST_F(WebKitBridgeTest, AServerPushForWebPagesReachesServerPushAsJson) {
   EXPECT_EQ(got["text"].toString(), QStringLiteral("new \u00e9vent"));
   EXPECT_EQ(got["list"].toArray(), (QJsonArray{1, -2}));
   EXPECT_EQ(Reports("push").size(), 1u) << "what does not read reaches no page";
+}
+
+TEST_F(WebKitBridgeTest, AHeadTipAskedByThePageShowsUnderItsHeadOnTheScreenAndFarNumbersStopAtTheEdge) {
+  // Head tips need a host of 20.28 or later; an older one is asked to end.
+  Version::SetHostVersion(20, 28);
+  pages_["tip"] = R"(<script>
+    // Address, window height, body right, window width, body left, head bottom, head right, head top, head left.
+    function tip(n) {
+      var a = n.split(",");
+      lw.ShowHeadTips("about:blank#card", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      lw.LogDev(String(lw.hr), "tip");
+    }
+    lw.LogDev("ready", "ready");
+  </script>)";
+  View view(20);
+  view.Open(Url("127.0.0.1", "tip"));
+  ASSERT_TRUE(Reported("ready"));
+  RECT page{};
+  QueryAs<ILWFrame>(view.web.get())->GetRect(&page);
+  auto ask = [&](const char16_t* numbers, size_t count) {
+    const std::u16string code = std::u16string(u"tip('") + numbers + u"')";
+    CMVBSTR call(code);
+    BSTR raw[] = {call};
+    view.web->InvokeScriptFunction(u"eval", 1, raw);
+    return Reported("tip", count);
+  };
+
+  // The pointer rests on the head at (10, 10)-(60, 60) of the page; the body runs from 5 to 390.
+  Util::LW::SetCursorPos(POINT{page.left + 30, page.top + 30});
+  ASSERT_TRUE(ask(u"150,390,200,5,60,60,10,10", 1));
+  EXPECT_EQ(Reports("tip")[0], "0");
+  ComPtr<ILWWindow> shown;
+  ASSERT_TRUE(Wait([&] { return (shown = zimo::ShownTipsWindow(*world.host().core())) != nullptr; }));
+  RECT at{};
+  shown->GetWindowRect(&at);
+  EXPECT_EQ(at.left, page.left + 10);
+  EXPECT_EQ(at.top, page.top + 60) << "under the head, where the page's view sits on the screen";
+  EXPECT_EQ(at.right - at.left, 200);
+  EXPECT_EQ(at.bottom - at.top, 150);
+
+  // Numbers from the far end of the range: the sums stop at the largest value instead of turning round.
+  ASSERT_GT(page.left, 0);
+  ASSERT_GT(page.top, 0);
+  ASSERT_TRUE(ask(u"150,2147483647,200,2147483647,2147483647,2147483647,2147483647,2147483647", 2));
+  EXPECT_EQ(Reports("tip")[1], "0");
+  const std::string log = world.LogText();
+  EXPECT_NE(log.find("after modification Head Rectangle: l=2147483647, t=2147483647, r=2147483647, b=2147483647"),
+            std::string::npos);
+  EXPECT_NE(log.find("after modification Message Body: l=2147483647, r=2147483647"), std::string::npos);
 }
 
 }  // namespace
