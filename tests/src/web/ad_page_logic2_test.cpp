@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "data/api/data_center.h"
+#include "data/api/msg_keys.h"
 #include "platform/services/contact.h"
 #include "platform/services/server_config_service.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
 #include "support/callback_log.h"
@@ -27,6 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kNewcomer = 20201;  // a host user without a microblog account
 constexpr uint16_t kHostCommand = 0x0F10, kUserRecords = 2;
+constexpr uint16_t kMicroblogCommand = 0x165, kNewestOfUsers = 0x2f0;
 
 support::TestWorld::Options Newcomer() {
   support::TestWorld::Options options;
@@ -139,6 +143,36 @@ TEST_F(AdPageLogic2Test, ADrawnAccountWhoseRecordCameWithoutANickIsAskedForOnceM
   auto users = Users();
   std::sort(users.begin(), users.end());
   EXPECT_EQ(users, (std::vector<std::u16string>{u"Four", u"Three", u"Two"})) << "the nameless one left out";
+}
+
+// The client still holds, under the id the server now gives the famous account's newest message, a message of
+// somebody else (a store kept from a server that gave that id out before): the reply names nobody still waited for.
+TEST_F(AdPageLogic2Test, AReplyThatAnswersNoneOfTheWaitedUsersEndsTheGatheringInsteadOfAskingAgain) {
+  Exec("INSERT INTO accounts (uin, account_id, nick) VALUES (30001, 'famous_one', 'Famous One')");
+  const UINT64 id =
+      server::AddMessage(world.server().db(),
+                         {.sender_uin = 30001, .time = 4000000000u, .text = QStringLiteral("the famous one's newest")});
+  ASSERT_NO_FATAL_FAILURE(Start({"famous_one"}));
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  ComPtr<IMVData> kept = Util::Data::CreateMVData();
+  kept->Set(MsgKey::kTweetId, id);
+  kept->Set(MsgKey::kTime, DWORD{3000000000u});
+  kept->Set(MsgKey::kSenderUin, DWORD{10004});
+  ASSERT_EQ(center->SetData(kStoreMsg, id, kept.get()), S_OK);
+
+  const int asked = world.server().commands().RequestCount(kMicroblogCommand, kNewestOfUsers);
+  ASSERT_EQ(logic->Init(sink.get()), S_OK);
+  ASSERT_EQ(logic->Refresh(TRUE), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return Records(AdPageKey::kTopics) > 0; }));
+  world.Advance(30s);
+  world.Settle();
+  EXPECT_EQ(Records(AdPageKey::kTopics), 1);
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblogCommand, kNewestOfUsers) - asked, 1)
+      << "the users were asked for once";
+  DWORD queued = 0;
+  logic->GetMsgCount(&queued);
+  EXPECT_EQ(queued, 1u) << "the reply's message is still queued";
 }
 
 }  // namespace
