@@ -10,6 +10,7 @@
 
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/menu.h"
@@ -198,9 +199,34 @@ TEST_F(ListArrayPageTest, TheSecondTabShowsTheListsContainingTheUserAndIsReporte
   EXPECT_TRUE(Row(u"Cyclists"));
   EXPECT_FALSE(Shown(u"SwitchPagePanel")) << "one page";
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_containing").isEmpty());
-  // Asked for again with the first tab, the open page goes back to it.
+  // Asked for again while it shows, the page keeps its tab; asked for from another page, it goes to the tab asked for.
+  OpenListArrayPage(kAlice, 0);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Rows(), 3);
+  SKPage::API::OpenGuestPage(kBen);
+  world.Settle();
   OpenListArrayPage(kAlice, 0);
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
+}
+
+// The page manager's update of a lists page that is not the current one: only one that opens the page (bAdd) moves
+// it, to the tab asked for or, without one, the first.
+TEST_F(ListArrayPageTest, AnUpdateThatOpensThePageShowsTheTabAskedForOrTheFirst) {
+  Start();
+  Open(kAlice, 1);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  auto pages = world.Service<ISkribPageMgr>();
+  ComPtr<IMVData> first = Util::Data::CreateMVData();
+  first->Set(ListPageKey::kSubType, BYTE{0});
+  ASSERT_EQ(pages->UpdatePage(ESKPAGE_LISTARRAY, kAlice, first.get(), FALSE, FALSE), S_OK);
+  world.Advance(500ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Rows(), 3) << "an update that opens nothing";
+  ComPtr<IMVData> bare = Util::Data::CreateMVData();
+  ASSERT_EQ(pages->UpdatePage(ESKPAGE_LISTARRAY, kAlice, bare.get(), TRUE, FALSE), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
 }
 
 TEST_F(ListArrayPageTest, AnotherUsersPrivateListShowsOnlyItsPromptAndFollowSwapsTheButtons) {
@@ -472,6 +498,32 @@ TEST_F(ListInfoPageTest, ThirtyOneMembersMakeThreePagesAndNextIsCounted) {
   EXPECT_EQ(reports->Count(u"0x8001ae4"), 1);
   Click(ui::Find(page.get(), u"LastPageBtn").get());
   ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 1; })) << SubPageRows();
+}
+
+TEST_F(ListInfoPageTest, AskedForAgainTheListsPageShowsTheSubPageAskedForOnlyWhenOpenedFromAnotherPage) {
+  Start();
+  OpenList(server::kDemoBigListId, 1);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  auto pushed = [&](std::u16string_view tab) {
+    BOOL on = FALSE;
+    ui::Find(page.get(), tab).As<ILWButton>()->GetPushed(&on);
+    return on == TRUE;
+  };
+  ASSERT_TRUE(pushed(u"Tab_UserArray"));
+  OpenListInfoPage(server::kDemoBigListId, 2);
+  world.Advance(500ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_TRUE(pushed(u"Tab_UserArray")) << "the page showing keeps its sub page";
+  SKPage::API::OpenGuestPage(kBen);
+  world.Settle();
+  // Opened from the guest page without a sub type: the broadcasts.
+  ComPtr<IMVData> bare = Util::Data::CreateMVData();
+  ASSERT_EQ(
+      world.Service<ISkribPageMgr>()->UpdatePage(ESKPAGE_LISTINFO, server::kDemoBigListId, bare.get(), TRUE, FALSE),
+      S_OK);
+  ASSERT_TRUE(WaitFor([&] { return pushed(u"Tab_Msg"); }));
+  EXPECT_FALSE(pushed(u"Tab_UserArray"));
 }
 
 TEST_F(ListInfoPageTest, AnEmptyFollowerTabOffersTheShareLinkWhichOpensAPrefilledBroadcast) {

@@ -177,11 +177,17 @@ TEST_F(RelationListTest, ThirtyOneIdolsMakeThreePagesTheLastAsksForOneAndABigNum
 }
 
 // The page manager's update of a list that waits behind another page, with another user's record: the list starts
-// over with that user's first page.
+// over with that user's first page. Asked for again while it shows, the list stays where it is.
 TEST_F(RelationListTest, AnUpdateOfAWaitingListWithAnotherUserStartsOverAtThatUsersFirstPage) {
   Open(kReader, 0);
   EnterPage(QStringLiteral("999"));
   ASSERT_TRUE(WaitForCards(1));
+  const size_t shown = PageRequests(kIdolPage).size();
+  Util::Skrib::OpenRelationListPage(kReader, 0, FALSE);
+  world.Advance(600ms);
+  Settle();
+  EXPECT_EQ(PageRequests(kIdolPage).size(), shown);
+  EXPECT_EQ(Text(u"PageNumEdit"), u"3");
   SKPage::API::OpenGuestPage(kReader);
   Settle();
   const size_t asked = PageRequests(kIdolPage).size();

@@ -371,6 +371,17 @@ TEST_F(SearchResultPageTest, WordsTypedInTheBoxSearchAndStrangeWordsGoAsTheyStan
   auto results = QueryAs<ISkribSearchResultPageCtrl>(page.get());
   ASSERT_TRUE(results);
   EXPECT_EQ(results->ReSearch(CMVBSTR(u"x").get(), 5, nullptr), E_INVALIDARG);
+
+  // An update of the page as the current one searches nothing; as one behind another page, it searches.
+  const size_t asked = Requests(kFullText).size();
+  ComPtr<IMVData> again = MakeSearchRequest(u"harbour", ESearchType::kBroadcast);
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->UpdatePage(ESKPAGE_RESULT_SEARCH, 0, again.get(), TRUE, TRUE), S_OK);
+  Pass();
+  EXPECT_EQ(Requests(kFullText).size(), asked);
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->UpdatePage(ESKPAGE_RESULT_SEARCH, 0, again.get(), TRUE, FALSE), S_OK);
+  Pass();
+  ASSERT_EQ(Requests(kFullText).size(), asked + 1);
+  EXPECT_EQ(Requests(kFullText).back()->Value(kWords), u"harbour");
 }
 
 TEST_F(SearchResultPageTest, ASearchTypedInTheHomeListsRowAndEnteredOpensThePage) {

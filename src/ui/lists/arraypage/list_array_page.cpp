@@ -393,12 +393,13 @@ SKRIB_OBJECT_ALIAS(CUserListArrayPage, IUserListArrayPage::kIid);
 
 namespace {
 
-// An open lists page asked for again shows the tab asked for.
+// An open lists page opened again from elsewhere shows the tab asked for (the first without one).
 void UpdateListArrayPage(ILWElement* page, const PageUpdate& update) {
-  if (!update.init || !update.init->HasField(ListPageKey::kSubType.name)) return;
-  if (auto lists = QueryAs<IUserListArrayPage>(page)) lists->SetSubType(update.init->Value(ListPageKey::kSubType));
+  if (!update.add || !update.init) return;
+  if (auto lists = QueryAs<IUserListArrayPage>(page))
+    lists->SetSubType(update.init->Value(ListPageKey::kSubType, BYTE{0}));
 }
 
 }  // namespace
 
-SKRIB_PAGE_UPDATE_STEP(list_array_sub_type, ESKPAGE_LISTARRAY, PageUpdateWhen::kAlways, UpdateListArrayPage);
+SKRIB_PAGE_UPDATE_STEP(list_array_sub_type, ESKPAGE_LISTARRAY, PageUpdateWhen::kNotCurrent, UpdateListArrayPage);

@@ -459,12 +459,12 @@ SKRIB_OBJECT_ALIAS(CListInfoPage, IListInfoPage::kIid);
 
 namespace {
 
-// A list's page asked for again shows the sub page asked for.
+// A list's page opened again from elsewhere shows the sub page asked for (the first without one).
 void UpdateListInfoPage(ILWElement* page, const PageUpdate& update) {
-  if (!update.init || !update.init->HasField(ListPageKey::kSubType.name)) return;
-  if (auto list = QueryAs<IListInfoPage>(page)) list->SetSubType(update.init->Value(ListPageKey::kSubType));
+  if (!update.add || !update.init) return;
+  if (auto list = QueryAs<IListInfoPage>(page)) list->SetSubType(update.init->Value(ListPageKey::kSubType, BYTE{0}));
 }
 
 }  // namespace
 
-SKRIB_PAGE_UPDATE_STEP(list_info_sub_type, ESKPAGE_LISTINFO, PageUpdateWhen::kAlways, UpdateListInfoPage);
+SKRIB_PAGE_UPDATE_STEP(list_info_sub_type, ESKPAGE_LISTINFO, PageUpdateWhen::kNotCurrent, UpdateListInfoPage);

@@ -517,12 +517,12 @@ SKRIB_OBJECT_ALIAS(CRelationListPageCtrl, ISkribRelationListPageCtrl::kIid);
 
 namespace {
 
-// A list opened again with another user or kind starts over with it.
+// A list opened again from elsewhere (another user or kind too) starts over with it.
 void UpdateRelationList(ILWElement* page, const PageUpdate& update) {
   if (auto list = QueryAs<ISkribRelationListPageCtrl>(page)) list->UpdatePageData(update.init);
 }
 
 }  // namespace
 
-SKRIB_PAGE_UPDATE_STEP(relation_list_idols, ESKPAGE_IDOL, PageUpdateWhen::kAlways, UpdateRelationList);
-SKRIB_PAGE_UPDATE_STEP(relation_list_fans, ESKPAGE_FANS, PageUpdateWhen::kAlways, UpdateRelationList);
+SKRIB_PAGE_UPDATE_STEP(relation_list_idols, ESKPAGE_IDOL, PageUpdateWhen::kNotCurrent, UpdateRelationList);
+SKRIB_PAGE_UPDATE_STEP(relation_list_fans, ESKPAGE_FANS, PageUpdateWhen::kNotCurrent, UpdateRelationList);

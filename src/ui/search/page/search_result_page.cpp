@@ -460,4 +460,4 @@ void ResearchOpenPage(ILWElement* page, const PageUpdate& update) {
 
 }  // namespace
 
-SKRIB_PAGE_UPDATE_STEP(search_result_research, ESKPAGE_RESULT_SEARCH, PageUpdateWhen::kAlways, ResearchOpenPage);
+SKRIB_PAGE_UPDATE_STEP(search_result_research, ESKPAGE_RESULT_SEARCH, PageUpdateWhen::kNotCurrent, ResearchOpenPage);
