@@ -98,6 +98,9 @@ constexpr Field kError[] = {Str(u"strErrorMsg", Head::kByte)};
 
 constexpr BYTE kLevelBrief = 1;
 constexpr BYTE kLevelFull = 2;
+// The bytes of one item at each level; every form starts with the tag's id and time.
+constexpr std::size_t kBriefItemBytes = 12;
+constexpr std::size_t kFullItemBytes = 28;
 
 Fields ItemFields(BYTE level) {
   if (level == kLevelBrief) return kItemBrief;
@@ -250,9 +253,13 @@ void TagCodec::DecodeBody(IMVData*) {
 }
 
 // `count` items of the detail level; with a level of no known form each item is
-// an empty record and takes no bytes.
+// an empty record and takes no bytes. A count that the bytes left could not hold,
+// even in the smallest form, is a malformed reply: it would otherwise make up to
+// 65,535 empty records for each user of a few bytes.
 bool TagCodec::DecodeListItems(BYTE level, WORD count, IMVArray* into) {
   const Fields fields = ItemFields(level);
+  const std::size_t item_bytes = level == kLevelFull ? kFullItemBytes : kBriefItemBytes;
+  if (std::size_t{count} * item_bytes > Pack().Remaining()) return BrokenCodec(TagKey::kListItems.name);
   for (WORD i = 0; i < count; ++i) {
     ComPtr<IMVData> item = Util::Data::CreateMVData();
     if (!fields.empty() && !Decode(fields, Pack(), item.get())) return false;

@@ -170,6 +170,20 @@ TEST(TagCodec, ListRepliesAreReadByTheirDetailLevel) {
   EXPECT_EQ(full->Value(TagKey::kTagId), 13u);
   EXPECT_EQ(full->Value(Key<DWORD>(u"dwAllCommentNum")), 7u);
 
+  // A user at a level of no known form: each counted item is an empty record, while the bytes left could hold
+  // that many; a count they could not hold even in the smallest form is a malformed reply, not 65,535 records.
+  MVBuffer odd = {0, 0, 1};
+  Add(odd, {0, 0, 0, 8, 1, 3, 0, 0, 0, 2});
+  AddZeros(odd, 24);
+  ComPtr<IMVData> kept = Reply(TagSub::kUsersTagLists, odd);
+  ASSERT_EQ(CountOf(kept.get(), TagKey::kUsers), 1u);
+  EXPECT_EQ(CountOf(At(kept.get(), TagKey::kUsers, 0).get(), TagKey::kListItems), 2u);
+  odd[11] = 0xFF;  // the item count
+  odd[12] = 0xFF;
+  ComPtr<IMVData> flood = Reply(TagSub::kUsersTagLists, odd);
+  EXPECT_EQ(flood->Value(CmdKey::kResult), kResultMissing);
+  EXPECT_FALSE(flood->HasField(TagKey::kUsers.name));
+
   // A refusal carries nothing but its result.
   ComPtr<IMVData> refused = Reply(TagSub::kDelete, {5});
   EXPECT_EQ(refused->Value(CmdKey::kResult), 5);
