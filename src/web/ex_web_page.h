@@ -48,10 +48,14 @@ struct ExPageKind {
   const char16_t* account_tag;   // the account look-up's reply
   const char16_t* const* names;  // registered: the shared names first, then the page's own
   DWORD name_count;
-  HRESULT no_parent;    // what a create without parent answers
-  bool served_offline;  // else calls are ignored while the user is offline, and each closes the head tip first
-  bool reports;         // usage reports of the calls served
-  bool logs_arguments;  // the call's log line carries its texts
+  HRESULT no_parent;            // what a create without parent answers
+  bool served_offline;          // else calls are ignored while the user is offline, and each closes the head tip first
+  bool reports;                 // usage reports of the calls served
+  bool logs_arguments;          // the call's log line carries its texts
+  bool args_in_order = false;   // the control hands the arguments in script order (its layout says so)
+  bool strict_counts = false;   // a wrong count fails every call that wants one; else the one-text calls go on
+  HRESULT unknown_name = S_OK;  // what a name outside the page's answers
+  bool report_before_call = false;  // a served call's report comes before the service's call, not after it
 };
 
 inline constexpr DWORD kLookupHeadTip = 0, kLookupGuestPage = 1;
@@ -71,6 +75,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
     webkit_->RegisterScriptNames(kind_.names, kind_.name_count, lw::webkit::kNamesAllFrames);
     webkit_->SetScriptHandler(handler_.get());
     Navigate();
+    OnWebKitReady();
     return S_OK;
   }
   HRESULT Destroy() override {
@@ -95,7 +100,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
       if (!Util::Contact::IsOnline(Util::Contact::GetSelfUin())) return S_OK;
       CloseHeadTip();
     }
-    const webbridge::ScriptArgs args(params);
+    const webbridge::ScriptArgs args(params, kind_.args_in_order);
     for (DWORD i = 0; i < kind_.name_count; ++i) {
       if (!webbridge::SameScriptName(name, kind_.names[i])) continue;
       if (kind_.logs_arguments) {
@@ -105,7 +110,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
       }
       return i < kSharedNameCount ? RunShared(i, args, result) : RunOwn(i, args, result);
     }
-    return S_OK;
+    return kind_.unknown_name;
   }
 
  protected:
@@ -113,6 +118,10 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
 
   /// After the layout loaded, before the control is looked for.
   virtual void OnLayoutLoaded() {}
+  /// After the control was found, set up and sent to the page's address.
+  virtual void OnWebKitReady() {}
+  /// After each load of the page's address, with the properties it was filled with.
+  virtual void OnNavigated(const CFmtString& /*props*/) {}
   /// The page's own members, released before the wrapper's Destroy.
   virtual void OnDestroy() {}
   /// A name after the shared ones (`index` into the kind's names).
@@ -127,6 +136,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
     const CFmtString props = webbridge::PageProperties();
     start_address_ = webbridge::BundleAddress(kind_.address_key, &props);
     webkit_->Navigate(start_address_);
+    OnNavigated(props);
   }
 
   /// A wrong count is logged with the name and the count wanted.
@@ -138,6 +148,14 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
 
   void Report(const char16_t* id) {
     if (kind_.reports) FireReport(id);
+  }
+
+  /// The service's call and its report, in the page's order.
+  template <class F>
+  void Serve(const char16_t* report, F&& call) {
+    if (kind_.report_before_call) Report(report);
+    call();
+    if (!kind_.report_before_call) Report(report);
   }
 
  protected:
@@ -184,29 +202,23 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
     std::u16string a, b, c;
     switch (id) {
       case kBroadCast:
-        if (js) {
-          js->Broadcast();
-          Report(u"0x800236f");
-        }
+        if (js) Serve(u"0x800236f", [&] { js->Broadcast(); });
         return S_OK;
       case kReBroad:
       case kComment:
       case kOpenImage: {
-        CountOk(id, 1, args);
+        if (!CountOk(id, 1, args) && kind_.strict_counts) return E_FAIL;
         if (!LastText(args, &a) || !js) return S_OK;
         if (id == kOpenImage) {
-          js->OpenImage(a.c_str(), nullptr);
-          Report(u"0x800236d");
+          Serve(u"0x800236d", [&] { js->OpenImage(a.c_str(), nullptr); });
           return S_OK;
         }
         UINT64 msg = 0;
         if (!Util::Convert::StrToUInt64(a, &msg)) return S_OK;
         if (id == kReBroad) {
-          js->ReBroad(msg, nullptr, nullptr);
-          Report(u"0x800236a");
+          Serve(u"0x800236a", [&] { js->ReBroad(msg, nullptr, nullptr); });
         } else {
-          js->Comment(msg, nullptr);
-          Report(u"0x800236b");
+          Serve(u"0x800236b", [&] { js->Comment(msg, nullptr); });
         }
         return S_OK;
       }
@@ -216,11 +228,9 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
         if (!CountOk(id, 3, args)) return E_FAIL;
         if (!args.Text(0, &a) || !args.Text(1, &b) || !args.Text(2, &c) || !js) return S_OK;
         if (id == kOpenVideo) {
-          js->OpenVideo(a.c_str(), b.c_str(), c.c_str());
-          Report(u"0x800236c");
+          Serve(u"0x800236c", [&] { js->OpenVideo(a.c_str(), b.c_str(), c.c_str()); });
         } else if (id == kOpenLive) {
-          js->OpenLive(a.c_str(), b.c_str(), c.c_str());
-          Report(u"0x800236e");
+          Serve(u"0x800236e", [&] { js->OpenLive(a.c_str(), b.c_str(), c.c_str()); });
         } else {
           DWORD number = 0;
           if (!Util::Convert::StrToUInt32(c, &number)) return S_OK;
@@ -229,6 +239,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
         return S_OK;
       }
       case kOpenMsgPage: {
+        if (kind_.strict_counts && !CountOk(id, 1, args)) return E_FAIL;
         UINT64 msg = 0;
         if (!LastText(args, &a) || !Util::Convert::StrToUInt64(a, &msg) || !js) return S_OK;
         js->OpenMsgPage(msg, nullptr);

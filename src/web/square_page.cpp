@@ -101,4 +101,5 @@ class SquarePageCtrlEx final : public webpage::CSkribExWebPage<ISquarePageCtrlEx
   CControlEventSink<SquarePageCtrlEx> events_{this};
 };
 
+SKRIB_OBJECT_ENTRY(SquarePageCtrlEx);
 SKRIB_OBJECT_ALIAS(SquarePageCtrlEx, ISquarePageCtrlEx::kIid);

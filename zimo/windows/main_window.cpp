@@ -40,6 +40,7 @@
 #include "ui/hall/api/hall_msg_pages.h"
 #include "ui/search/api/tag_recommend_ctrl.h"
 #include "ui/shell/api/page_types.h"
+#include "web/api/hot_events_page.h"
 #include "zimo/core/host.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/host_panel_service.h"
@@ -580,8 +581,9 @@ void MainWindow::Impl::ShowMoreMenu() {
   if (!menu || !more_) return;
   for (const char16_t* text :
        {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
-        PluginWindows::kJustLooking, PluginWindows::kAreaService, PluginWindows::kLists, PluginWindows::kListMembers,
-        kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips, kOtherFullScreen}) {
+        PluginWindows::kJustLooking, PluginWindows::kHotEventsFirst, PluginWindows::kAreaService, PluginWindows::kLists,
+        PluginWindows::kListMembers, kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips,
+        kOtherFullScreen}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -602,6 +604,8 @@ void MainWindow::Impl::ShowMoreMenu() {
       plugin_windows_->OpenPage(window_.get(), CLSID_SkribPersonHallPageCtrl, PluginWindows::kPersonHall);
     if (chosen == PluginWindows::kJustLooking)
       plugin_windows_->OpenPage(window_.get(), CLSID_JustLookingPageCtrl, PluginWindows::kJustLooking);
+    if (chosen == PluginWindows::kHotEventsFirst)
+      plugin_windows_->OpenPage(window_.get(), CLSID_SkribHotEventsPageCtrl, PluginWindows::kHotEventsFirst);
     if (chosen == PluginWindows::kAreaService) plugin_windows_->OpenAreaService(window_.get());
     if (chosen == PluginWindows::kLists) {
       RECT at{};

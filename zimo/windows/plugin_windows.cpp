@@ -140,7 +140,8 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
 }
 
 ILWWindow* PluginWindows::OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title) {
-  ComPtr<ILWWindow>& held = std::u16string_view(title) == kPersonHall ? person_hall_ : just_looking_;
+  const std::u16string_view name(title);
+  ComPtr<ILWWindow>& held = name == kPersonHall ? person_hall_ : name == kHotEventsFirst ? hot_events_ : just_looking_;
   if (ILWWindow* open = Reuse(held)) return open;
   ComPtr<ILWControl> page;
   if (!core_ || FAILED(core_->CreateInstance(clsid, ILWControl::kIid, page.PutVoid())) || !page) return nullptr;
@@ -286,7 +287,7 @@ void PluginWindows::CloseAll() {
   list_members_.reset();
   if (area_relay_) lw::ResetRelay(area_relay_.get());
   area_relay_.Reset();
-  for (ComPtr<ILWWindow>* held : {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_,
+  for (ComPtr<ILWWindow>* held : {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_, &hot_events_,
                                   &area_service_, &list_members_window_, &invite_frame_, &found_user_}) {
     if (Reuse(*held)) (*held)->CloseWindow(FALSE);
     held->Reset();

@@ -3,7 +3,7 @@
 // "More" menu: the two landing pages that a user without a microblog account is shown,
 // cards that recommend the user's host contacts who have accounts, each with the
 // plug-in's list button under it, the person hall,
-// the just-looking page, a form that hands the plug-in's area service an area picked
+// the just-looking page, the hot-events page's first form, a form that hands the plug-in's area service an area picked
 // in the host, the user's list entry, and the form that opens the member windows of
 // the user's lists. Each opens once; asked again, the open one
 // comes to the front.
@@ -28,6 +28,7 @@ class PluginWindows {
   static constexpr char16_t kPeople[] = u"People to follow";
   static constexpr char16_t kPersonHall[] = u"Person hall";
   static constexpr char16_t kJustLooking[] = u"Just looking";
+  static constexpr char16_t kHotEventsFirst[] = u"Hot events (first form)";
   static constexpr char16_t kAreaService[] = u"Area service";
   static constexpr char16_t kLists[] = u"My lists";
   static constexpr const char16_t* kListMembers = ListMembersForm::kTitle;
@@ -45,7 +46,8 @@ class PluginWindows {
   ILWWindow* OpenLandingMessages(ILWWindow* owner);
   /// Recommendation cards for the first two of `uins`, the user's host contacts.
   ILWWindow* OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins);
-  /// A page of the plug-in made by its class id (the person hall, the just-looking page).
+  /// A page of the plug-in made by its class id (the person hall, the just-looking page,
+  /// the hot-events page's first form).
   ILWWindow* OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title);
   /// The host's form: names in, the area service's codes shown back.
   ILWWindow* OpenAreaService(ILWWindow* owner);
@@ -65,8 +67,8 @@ class PluginWindows {
   ILWWindow* OpenFrame(ILWWindow* owner, REFCLSID frame_class, const char16_t* title, ComPtr<ILWWindow>& held);
 
   ComPtr<IMVCore> core_;
-  ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, area_service_, invite_frame_,
-      found_user_;
+  ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, hot_events_, area_service_,
+      invite_frame_, found_user_;
   ComPtr<IUnknown> area_relay_;
   ComPtr<IListEntryWnd> list_entry_;
   ComPtr<ILWWindow> list_members_window_;

@@ -1,7 +1,8 @@
 #pragma once
 // The hot-events page of the microblog tab (page type 24): a web page of the service
 // in a web-kit control, whose script acts through the script message service. The
-// banner's hot-events button refreshes it when it is the page shown. UI thread only.
+// banner's hot-events button refreshes it when it is the page shown. The page's first
+// form is made only by its class id (the stand-in host's menu offers it). UI thread only.
 
 #include "platform/lw/api/control.h"
 
@@ -16,3 +17,20 @@ struct ISkribHotEventsPageCtrlEx : ILWControl {
  protected:
   ~ISkribHotEventsPageCtrlEx() = default;
 };
+
+/// The first form of the hot-events page: the same page and calls, its control handing
+/// the arguments in script order, every wrong argument count failing the call, and the
+/// control's load and loss events reported and reloaded.
+struct ISkribHotEventsPageCtrl : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "9CE0DC5F-D16A-48BB-8254-311799F17A24"_guid;
+
+  /// As ISkribHotEventsPageCtrlEx::RefreshHotEventsPage.
+  virtual HRESULT RefreshHotEventsPage(DWORD reason) = 0;
+
+ protected:
+  ~ISkribHotEventsPageCtrl() = default;
+};
+
+/// The class of the first form.
+inline constexpr CLSID CLSID_SkribHotEventsPageCtrl = "89720544-2060-46CB-A528-C8F4C0B054D9"_guid;

@@ -15,11 +15,16 @@ namespace webbridge {
 /// The arguments of one call in script order, whatever order the block holds them in.
 class ScriptArgs {
  public:
-  explicit ScriptArgs(DISPPARAMS* p) : p_(p) {}
+  /// `in_order`: the block holds the first script argument first (a control made
+  /// to hand them so); else the last one first, as controls do by default.
+  explicit ScriptArgs(DISPPARAMS* p, bool in_order = false) : p_(p), in_order_(in_order) {}
   bool present() const { return p_ != nullptr; }
   UINT count() const { return p_ ? p_->cArgs : 0; }
-  /// Script argument `i` (0 = first); the block holds the last one first.
-  const VARIANT* at(UINT i) const { return p_ && i < p_->cArgs ? &p_->rgvarg[p_->cArgs - 1 - i] : nullptr; }
+  /// Script argument `i` (0 = first).
+  const VARIANT* at(UINT i) const {
+    if (!p_ || i >= p_->cArgs) return nullptr;
+    return &p_->rgvarg[in_order_ ? i : p_->cArgs - 1 - i];
+  }
   bool IsText(UINT i) const {
     const VARIANT* v = at(i);
     return v && v->vt == VT_BSTR;
@@ -48,6 +53,7 @@ class ScriptArgs {
 
  private:
   DISPPARAMS* p_;
+  bool in_order_;
 };
 
 /// Names compared as the pages call them: letter case of A to Z ignored.

@@ -1,6 +1,7 @@
 // The hot-events page, opened with the banner's button: the service's page reads the
 // client's version, the page reloads only for refreshes ten seconds apart, and calls
-// made while the user is offline are ignored.
+// made while the user is offline are ignored. Its first form, from the host's menu,
+// reads the arguments in script order and fails every call with a wrong count.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/lw/api/webkit.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
+#include "platform/services/login_key_service.h"
 #include "server/transport/skrib_server.h"
 #include "src/web/web_page_fixture.h"
 #include "support/microblog_panel.h"
@@ -20,7 +22,9 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "web/api/hot_events_page.h"
 #include "zimo/services/host_pushes.h"
+#include "zimo/windows/plugin_windows.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ class HotEventsPageTest : public web_test::WebPageTest {
   }
   ComPtr<ILWElement> HotButton() { return ui::Find(panel->window(), u"SKHotEventsBtn"); }
   ComPtr<ILWWebKit> Web() {
+    if (first_form) return QueryAs<ILWWebKit>(ui::Find(first_form.get(), u"SkribHotEventsMainWebKitCtrl").get());
     return QueryAs<ILWWebKit>(ui::Find(panel->window(), u"SkribHotEventsMainWebkitCtrl").get());
   }
   // The page's own script asks for the version and opens the topic it names.
@@ -67,6 +72,19 @@ class HotEventsPageTest : public web_test::WebPageTest {
     ASSERT_TRUE(Web()) << "the hot-events page shows its web page";
     ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
   }
+  // The first form, chosen in the host's More menu.
+  void OpenFirstForm() {
+    panel = support::OpenMicroblogPanel(world);
+    ASSERT_TRUE(panel);
+    ComPtr<ILWElement> more = ui::Find(panel->window(), u"MoreBtn");
+    ASSERT_TRUE(more);
+    ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kHotEventsFirst); });
+    ASSERT_TRUE(ui::Click(more.get()));
+    ASSERT_TRUE(Wait([&] { return (first_form = ui::WindowWith(u"SkribHotEventsMainWebKitCtrl")) != nullptr; }));
+    ASSERT_TRUE(Wait([&] { return Loads() == 1; }));
+  }
+
+  ComPtr<ILWWindow> first_form;
 };
 
 TEST_F(HotEventsPageTest, TheBannerOpensThePageWhichReadsTheVersionAndReloadsOnlyTenSecondsApart) {
@@ -123,6 +141,58 @@ TEST_F(HotEventsPageTest, CallsWithANumberWhereATextBelongsDoNothing) {
   world.Settle();
   EXPECT_EQ(reports->Count(u"0x800236e"), 1);
   EXPECT_EQ(world.opened_urls().size(), 1u) << "the live event's page";
+}
+
+TEST_F(HotEventsPageTest, TheFirstFormReadsTheArgumentsInScriptOrderAndFailsEveryCallWithAWrongCount) {
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_NO_FATAL_FAILURE(OpenFirstForm());
+  ASSERT_TRUE(Wait([&] { return reports->Count(u"0x8002368") > 0; })) << "the control's load event is reported";
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_FALSE(ui::Screenshot(first_form.get(), "web_hot_events_first_form").isEmpty());
+  // The address is logged without the signed key.
+  EXPECT_TRUE(Logged("HotEventsUrl:")) << world.LogText();
+  EXPECT_TRUE(Logged("&key=&lang="));
+  auto keys = world.Service<IMVLoginKeyService>();
+  MVBuffer signed_value;
+  ASSERT_EQ(keys->GetKeyBuffer(kLoginKeyValueAdded, &signed_value), S_OK);
+  EXPECT_FALSE(Logged(std::string(signed_value.begin(), signed_value.end())));
+
+  // In script order: title, live address, play address; without a live address the player opens the play address.
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(RunInPage(u"lw.OpenLive('t', '', 'http://play.example/b')", u"live"));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x800236e"), 1);
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_EQ(world.opened_urls()[0].url, u"http://play.example/b");
+
+  // A wrong count fails the call, the one-text calls too; a number where a text belongs does nothing.
+  CMVBSTR calls(
+      u"location.hash = 'c' + [(lw.ReBroad('1', '2'), lw.hr), (lw.OpenMsgPage(), lw.hr), "
+      u"(lw.OpenLive('t', 'http://live.example/'), lw.hr), (lw.Comment(7), lw.hr)].join('_')");
+  BSTR raw[] = {calls};
+  Web()->InvokeScriptFunction(u"eval", 1, raw);
+  std::u16string url;
+  ASSERT_TRUE(Wait([&] { return SUCCEEDED(Web()->GetUrl(&url)) && url.find(u"#c") != std::u16string::npos; }));
+  const std::u16string failed = u"-2147467259";
+  EXPECT_TRUE(url.ends_with(u"#c" + failed + u"_" + failed + u"_" + failed + u"_0"))
+      << QString::fromStdU16String(url).toStdString();
+  EXPECT_TRUE(Logged("JS:ReBroad cArgs != 1"));
+  EXPECT_TRUE(Logged("JS:OpenMsgPage cArgs != 1"));
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x800236a"), 0) << "nothing rebroadcast";
+  EXPECT_EQ(reports->Count(u"0x800236b"), 0) << "nothing commented";
+  EXPECT_EQ(world.opened_urls().size(), 1u);
+
+  // A refresh of the first form loads again with its report; one within ten seconds does not.
+  auto page = QueryAs<ISkribHotEventsPageCtrl>(ui::Find(first_form.get(), u"HotEventsPageCtrl").get());
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->RefreshHotEventsPage(1), S_OK);
+  ASSERT_TRUE(Wait([&] { return Loads() == 2; }));
+  EXPECT_EQ(reports->Count(u"0x8002369"), 1);
+  world.Advance(std::chrono::seconds(5));
+  ASSERT_EQ(page->RefreshHotEventsPage(1), S_OK);
+  world.Settle();
+  EXPECT_EQ(reports->Count(u"0x8002369"), 1);
 }
 
 }  // namespace
