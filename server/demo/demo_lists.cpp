@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "server/handlers/named_lists.h"
 #include "server/store/database.h"
 
 namespace server {
@@ -33,6 +34,9 @@ constexpr std::array kOthers{
     DemoList{kDemoPrivateListId + 4, kNina, u"New faces", u"Waiting for a look from the service.", u"",
              kStatusUnderReview},
 };
+// The first account can still make lists of her own.
+static_assert(kDemoOwnListCount < kListsPerUser);
+
 constexpr uint64_t kFollowed[] = {kDemoPrivateListId, kDemoPrivateListId + 2, kDemoPrivateListId + 3};
 constexpr uint64_t kContainingAlice[] = {kDemoPrivateListId + 1, kDemoPrivateListId + 2, kDemoPrivateListId + 3};
 

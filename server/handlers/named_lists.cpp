@@ -71,7 +71,6 @@ constexpr uint32_t kStatusDeleted = 0x2;
 constexpr int kNameMax = 20;
 constexpr int kDescMax = 100;
 constexpr int kTagMax = 60;
-constexpr int kListsPerUser = 20;
 constexpr int kMembersPerList = 500;
 constexpr uint16_t kPageMax = 50;
 constexpr qsizetype kZeroGap = 8;

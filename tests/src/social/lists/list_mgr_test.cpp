@@ -4,6 +4,7 @@
 #include "list_test_support.h"
 #include "net/api/request_keys.h"
 #include "platform/com/bstr.h"
+#include "server/handlers/named_lists.h"
 
 namespace social_test {
 namespace {
@@ -70,7 +71,8 @@ TEST_F(ListMgrTest, ACreatedListJoinsTheOwnCollectionFiresAndRefreshesTheCounts)
 }
 
 TEST_F(ListMgrTest, RefusedCreatesReachTheSinkAsFailuresAndChangeNothing) {
-  for (int i = 0; i < 19; ++i) AddList(kFirstId + 100 + i, kSelf, i == 0 ? "x" : std::to_string(i).c_str());
+  for (int i = 0; i < server::kListsPerUser - 1; ++i)
+    AddList(kFirstId + 100 + i, kSelf, i == 0 ? "x" : std::to_string(i).c_str());
   auto heard = com::Make<CListHeard>();
   auto taken = com::Make<CReplies>();
   ASSERT_EQ(mgr->CreateList(CMVBSTR(u"x").get(), nullptr, taken.get()), S_OK);
@@ -87,7 +89,7 @@ TEST_F(ListMgrTest, RefusedCreatesReachTheSinkAsFailuresAndChangeNothing) {
     EXPECT_EQ(field, 25001);
   }
   auto last = com::Make<CReplies>(), too_many = com::Make<CReplies>();
-  ASSERT_EQ(mgr->CreateList(CMVBSTR(u"twentieth").get(), nullptr, last.get()), S_OK);
+  ASSERT_EQ(mgr->CreateList(CMVBSTR(u"the last one").get(), nullptr, last.get()), S_OK);
   ASSERT_TRUE(Heard(last));
   ASSERT_EQ(mgr->CreateList(CMVBSTR(u"one more").get(), nullptr, too_many.get()), S_OK);
   ASSERT_TRUE(Heard(too_many));
@@ -96,6 +98,12 @@ TEST_F(ListMgrTest, RefusedCreatesReachTheSinkAsFailuresAndChangeNothing) {
   EXPECT_EQ(too_many->calls[0].data->Value(CmdKey::kResult), 98);
   EXPECT_FALSE(too_many->calls[0].data->HasField(ListKey::kFields.name));
   EXPECT_EQ(heard->created.size(), 1u);
+  // A deleted list makes room for a new one.
+  Exec("UPDATE named_lists SET status = 2 WHERE id = ?1", {static_cast<int64_t>(kFirstId + 100)});
+  auto again = com::Make<CReplies>();
+  ASSERT_EQ(mgr->CreateList(CMVBSTR(u"one more").get(), nullptr, again.get()), S_OK);
+  ASSERT_TRUE(Heard(again));
+  EXPECT_EQ(again->calls[0].result, CALLBACK_RESULT_SUCCEED);
 }
 
 // A reply that lost its result was never confirmed by the server.
