@@ -24,6 +24,22 @@ constexpr DWORD kWatchTimer = 1;
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// A tip wider than its range spills over the side of the range that is nearer the
+// edge of the window under the anchor: out of that window, not over the middle of
+// it (a narrow column's card does not cover the buttons beside the column). It
+// stays on the anchor's screen.
+LONG Left(const RECT& range, const RECT& anchor, LONG width) {
+  LONG left = std::max(std::min(anchor.left, range.right - width), range.left);
+  RECT window{};
+  const POINT middle{(anchor.left + anchor.right) / 2, (anchor.top + anchor.bottom) / 2};
+  if (width > range.right - range.left && Util::LW::GetWindowRectAt(middle, &window) &&
+      range.left - window.left < window.right - range.right) {
+    left = range.right - width;
+  }
+  const RECT screen = Util::LW::GetWorkArea(middle);
+  return std::max(std::min(left, screen.right - width), screen.left);
+}
+
 // One window for the host's whole run: the content made in it stays its child.
 class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
  public:
@@ -48,8 +64,7 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     anchor_ = anchor;
     // Under the anchor, inside the range from side to side; over it when the
     // screen ends below.
-    LONG left = std::min(anchor.left, range.right - size.cx);
-    left = std::max(left, range.left);
+    const LONG left = Left(range, anchor, size.cx);
     LONG top = anchor.bottom;
     const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
     if (top + size.cy > screen.bottom) top = anchor.top - size.cy;

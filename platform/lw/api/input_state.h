@@ -38,5 +38,7 @@ void SetCursorPos(POINT screen);
 /// True when `window` is the topmost shown window at a screen point, so that a point
 /// inside its rectangle is not covered by another window.
 bool IsWindowAtPoint(IUnknown* window, POINT screen);
+/// The screen rectangle of this program's topmost shown window at a screen point; false when none is there.
+bool GetWindowRectAt(POINT screen, RECT* out);
 
 }  // namespace Util::LW

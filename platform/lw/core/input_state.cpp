@@ -1,6 +1,7 @@
 #include "platform/lw/api/input_state.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <bitset>
 
 #include "platform/lw/core/window_node.h"
@@ -36,6 +37,14 @@ void SetCursorPos(POINT screen) { Cursor() = screen; }
 bool IsWindowAtPoint(IUnknown* window, POINT screen) {
   auto* host = dynamic_cast<lw::HostWidget*>(QApplication::topLevelAt(QPoint(screen.x, screen.y)));
   return window && host && host->node() && host->node() == lw::Node::From(window);
+}
+
+bool GetWindowRectAt(POINT screen, RECT* out) {
+  const QWidget* top = QApplication::topLevelAt(QPoint(screen.x, screen.y));
+  if (!top || !out) return false;
+  const QRect r = top->geometry();
+  *out = RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  return true;
 }
 
 }  // namespace Util::LW

@@ -18,6 +18,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/host_value_service.h"
 #include "server/store/database.h"
@@ -200,6 +201,25 @@ TEST_F(MemberWndTest, MembersShowOnTheRightFollowedUsersOnTheLeftOneWindowAListA
   world_.Advance(1ms);
   ASSERT_TRUE(world_.RunUntil([&] { return zimo::ShownTipsWindow(*world_.host().core()) != nullptr; }));
   EXPECT_EQ(reports->Count(u"0x8001b0c"), 1);
+  // The card is wider than either column: it spills out of the window, never over Add and Remove.
+  const auto covers_a_button = [&] {
+    RECT card{};
+    zimo::ShownTipsWindow(*world_.host().core())->GetWindowRect(&card);
+    for (const char16_t* name : {u"AddBtn", u"DelBtn"}) {
+      RECT button{};
+      ui::Find(window.get(), name).As<ILWFrame>()->GetRect(&button);
+      if (card.left < button.right && button.left < card.right && card.top < button.bottom && button.top < card.bottom)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(covers_a_button());
+  ASSERT_TRUE(ui::Leave(window.get()));
+  world_.Settle();
+  ASSERT_TRUE(ui::Hover(Row(window.get(), u"RightFrame", right.front()).get()));
+  world_.Advance(200ms);
+  ASSERT_TRUE(world_.RunUntil([&] { return zimo::ShownTipsWindow(*world_.host().core()) != nullptr; }));
+  EXPECT_FALSE(covers_a_button());
   ASSERT_TRUE(ui::Leave(window.get()));
   world_.Settle();
 
@@ -209,6 +229,11 @@ TEST_F(MemberWndTest, MembersShowOnTheRightFollowedUsersOnTheLeftOneWindowAListA
     Exec("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, 'More')", {int64_t(kList + i), kSelf});
     more.push_back(Open(kList + i));
     ASSERT_TRUE(more.back());
+    RECT r{};
+    more.back()->GetWindowRect(&r);
+    const RECT work = Util::LW::GetWorkArea(POINT{r.left, r.top});
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << "the cascade keeps window " << i << " on the screen";
   }
   Exec("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, 'Eleventh')", {int64_t(kList + 10), kSelf});
   EXPECT_FALSE(Open(kList + 10)) << "ten windows at most";
