@@ -25,6 +25,7 @@
 #include "social/api/lists/list_mgr.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/common/list_events.h"
+#include "ui/lists/common/window_place.h"
 #include "ui/lists/listwnd/list_form_rules.h"
 
 namespace {
@@ -133,9 +134,7 @@ class CListWnd final : public lw::CLWWindowImpl<IListWnd> {
     if (left == -1 && top == -1) {
       CenterWindow(nullptr);
     } else {
-      RECT now{};
-      GetWindowRect(&now);
-      MoveWindow(RECT{left, top, left + now.right - now.left, top + now.bottom - now.top});
+      MoveInsideWorkArea(this, POINT{left, top});
     }
     name_->SetFocus();
     return S_OK;

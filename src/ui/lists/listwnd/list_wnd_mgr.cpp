@@ -94,14 +94,10 @@ class CSkribListWndMgr final : public Service<ISkribListWndMgr> {
     } else {
       edit_windows_[key] = window;
     }
-    // A centred window is read back; a placed one stands where it was asked to.
-    if (first) {
-      RECT place{};
-      window->GetWindowRect(&place);
-      last_ = POINT{place.left, place.top};
-    } else {
-      last_ = POINT{last_.x + kCascadeStep, last_.y + kCascadeStep};
-    }
+    // Read back: a centred window, and a placed one that the screen's edge held back.
+    RECT place{};
+    window->GetWindowRect(&place);
+    last_ = POINT{place.left, place.top};
     window->AddDestroyListener(closed_.get());
   }
 

@@ -10,6 +10,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/services/adv_config.h"
 #include "ui/lists/api/list_member_wnd_mgr.h"
+#include "ui/lists/common/window_place.h"
 #include "ui/lists/members/list_member_wnd.h"
 
 namespace {
@@ -63,10 +64,7 @@ class CListMemberWndMgr final : public Service<IListMemberWndMgr> {
       origin_ = POINT{place.left, place.top};
     } else {
       origin_ = POINT{origin_.x + kCascadeStep, origin_.y + kCascadeStep};
-      RECT now{};
-      window->GetWindowRect(&now);
-      window->MoveWindow(
-          RECT{origin_.x, origin_.y, origin_.x + now.right - now.left, origin_.y + now.bottom - now.top});
+      lists_ui::MoveInsideWorkArea(window.get(), origin_);
     }
     return S_OK;
   }

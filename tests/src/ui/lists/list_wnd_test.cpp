@@ -18,6 +18,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/host_value_service.h"
 #include "server/store/database.h"
@@ -339,6 +340,8 @@ TEST_F(ListWndTest, DeletingTheListElsewhereEndsTheBoxAndTheWindow) {
 }
 
 TEST_F(ListWndTest, WindowsCascadeTheEleventhCreateIsRefusedAndThePanelSwitchClosesAll) {
+  const RECT work{0, 0, 1280, 770};
+  Util::LW::ScopedScreens screens({{RECT{0, 0, 1280, 800}, work}});
   const UINT64 walks = MakeList(u"Walks", u"");
   std::vector<RECT> places;
   for (int i = 0; i < 10; ++i) {
@@ -351,6 +354,10 @@ TEST_F(ListWndTest, WindowsCascadeTheEleventhCreateIsRefusedAndThePanelSwitchClo
   }
   EXPECT_EQ(places[1].left, places[0].left + 30);
   EXPECT_EQ(places[1].top, places[0].top + 30);
+  // The cascade runs into the screen's bottom and goes on along it, every window whole on the screen.
+  EXPECT_EQ(places[9].bottom, work.bottom);
+  EXPECT_EQ(places[9].left, places[0].left + 9 * 30);
+  for (const RECT& r : places) EXPECT_TRUE(r.left >= work.left && r.right <= work.right && r.bottom <= work.bottom);
   EXPECT_EQ(windows_->OpenCreateListWnd(), E_FAIL);
   // Edit windows are counted apart, one a list.
   auto edit = NewWindow([&] { windows_->OpenEditListWnd(walks); });
