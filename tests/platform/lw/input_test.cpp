@@ -1,6 +1,7 @@
 // Key state and the pointer follow real input, and tests can set them.
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -57,8 +58,10 @@ TEST_F(LwTest, ThePointerLeavingForAnotherWindowIsNoLongerOverOurs) {
   const QPoint inside = w->mapToGlobal(QPoint(30, 40));
   ASSERT_EQ(Util::LW::GetCursorPos(), (POINT{inside.x(), inside.y()}));
   const QPoint away = w->mapToGlobal(QPoint(400, 300));
+  // The tests' platform moves the pointer as a window system does; one that cannot would hide the fault.
   QCursor::setPos(away);
-  if (QCursor::pos() != away) GTEST_SKIP() << "this platform does not move the pointer";
+  ASSERT_EQ(QCursor::pos(), away) << "the " << qPrintable(QGuiApplication::platformName())
+                                  << " platform does not move the pointer";
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(w, &leave);
   EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{away.x(), away.y()}));
