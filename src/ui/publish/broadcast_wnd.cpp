@@ -86,7 +86,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
   bool HandleSendSuccess() override {
     if (close_after_publish_) return false;
     ClearContent();
-    ShowResultText(LoadPluginString(u"Skrib_PublishFailure_Succ"), true);
+    ShowResultText(LoadPluginString(u"Skrib_PublishFailure_Succ"), ResultLook::kSuccess);
     result_timer_.SetTimeout(kResultMs, kResultTimer);
     return true;
   }

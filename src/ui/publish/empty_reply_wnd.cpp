@@ -38,6 +38,10 @@ class CEmptyReplyWnd final : public CSkribInputWndBase {
     edit()->GetMsgLength(&length, TRUE);
     return length > 0;
   }
+  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+    ApplyAttachmentStyle(pictures, video, u"com.mirevo.skrib:Skrib_InputWindow_BroadCast",
+                         u"com.mirevo.skrib:Skrib_InputWindow_BroadCastWithImage");
+  }
   void FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kSentEvent, 0, 1);
     if (request) request->Set(kType, kTypeBroadcast);

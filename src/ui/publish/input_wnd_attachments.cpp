@@ -412,6 +412,15 @@ void CSkribInputWndBase::OnVideoToggle(IMVData* record) {
   share->CloseVideoInputWnd(index_, SkribShareVideo::EInputWnd);
 }
 
+void CSkribInputWndBase::CloseVideoInput() {
+  if (!video_) return;
+  BOOL pushed = FALSE;
+  video_->GetPushed(&pushed);
+  auto videos = Util::Core::GetService<ISkribShareVideoMgr>();
+  if (pushed && videos && SUCCEEDED(videos->CloseVideoInputWnd(index_, SkribShareVideo::EInputWnd)))
+    SetPushedQuietly(video_.get(), false);
+}
+
 void CSkribInputWndBase::InsertShared(const std::u16string& text) {
   edit_->SetFocus();
   edit_->InsertText(text, nullptr);
@@ -498,13 +507,7 @@ void CSkribInputWndBase::OnMusicToggle(IMVData* record) {
     skip_music_click_ = false;
     return;
   }
-  if (video_) {
-    BOOL pushed = FALSE;
-    video_->GetPushed(&pushed);
-    auto videos = Util::Core::GetService<ISkribShareVideoMgr>();
-    if (pushed && videos && SUCCEEDED(videos->CloseVideoInputWnd(index_, SkribShareVideo::EInputWnd)))
-      SetPushedQuietly(video_.get(), false);
-  }
+  CloseVideoInput();
   RECT window{};
   GetWindowRect(&window);
   if (auto share = Util::Core::GetService<ISkribShareMusicMgr>())

@@ -25,6 +25,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/services/host_appearance.h"
 #include "platform/services/host_dialogs.h"
+#include "platform/services/user_action_notice.h"
 #include "social/api/input_logic_mgr.h"
 #include "social/api/relation_mgr.h"
 #include "timeline/api/msg_mgr.h"
@@ -53,7 +54,10 @@ constexpr GUID kSendEndedEvent = "157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21"_guid;
 constexpr DWORD kMentionClient = 50002646;
 constexpr COLORREF kCounterColor = 0xFF233D5B;
 constexpr COLORREF kCounterOverColor = 0xFFFF5638;
-constexpr COLORREF kSuccessColor = 0xFF2DA866;
+// The result line's looks in the skin: the counter, a refusal, a success.
+constexpr char16_t kCounterStyle[] = u"com.mirevo.skrib:Skrib_LeftCharNumSta";
+constexpr char16_t kFailureStyle[] = u"com.mirevo.skrib:Skrib_SendFailureSta";
+constexpr char16_t kSuccessStyle[] = u"com.mirevo.skrib:Skrib_SendSuccSta";
 constexpr char16_t kEnterItem[] = u"IDM_EnterSendMsg";
 constexpr char16_t kCtrlEnterItem[] = u"IDM_CTRLENTER_SENDMSG";
 constexpr DWORD kCloseTimer = 1;
@@ -255,6 +259,7 @@ void CSkribInputWndBase::SetSending(bool sending) {
   sending_ = sending;
   if (send_) send_->Enable(!sending);
   if (topic_) topic_->Enable(!sending);
+  if (feedback_) feedback_->Enable(!sending);
   if (counter_) counter_->SetHidden(sending);
   edit_->Enable(!sending);
   SetAttachmentsSending(sending);
@@ -270,6 +275,7 @@ void CSkribInputWndBase::UpdateCounter() {
   if (clear_) clear_->SetHidden(!clear || length == 0);
   if (clear_off_) clear_off_->SetHidden(!clear || length != 0);
   if (counter_ && !IsCounterHidden()) {
+    counter_->SetClass(kCounterStyle);
     counter_->SetTextColor(remaining_ >= 0 ? kCounterColor : kCounterOverColor);
     const std::string digits = std::to_string(remaining_);
     counter_->SetText(std::u16string(digits.begin(), digits.end()));
@@ -306,10 +312,15 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
   return S_OK;
 }
 
-void CSkribInputWndBase::ShowResultText(const std::u16string& text, bool success) {
+void CSkribInputWndBase::ShowResultText(const std::u16string& text, ResultLook look) {
   if (!counter_) return;
-  counter_->SetTextColor(success ? kSuccessColor : kCounterOverColor);
+  counter_->SetClass(look == ResultLook::kSuccess ? kSuccessStyle : kFailureStyle);
   counter_->SetText(text);
+}
+
+void CSkribInputWndBase::ApplyAttachmentStyle(bool pictures, bool video, const char16_t* plain,
+                                              const char16_t* with_pictures) {
+  SetClass(pictures && !video ? with_pictures : plain);
 }
 
 ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() { return BuildPanel(u"FrdPanel", u"FrdPanel"); }
@@ -362,6 +373,7 @@ bool CSkribInputWndBase::IsRelayChecked() const {
 // The face picker opens under the window's middle, above it where the screen ends.
 void CSkribInputWndBase::OnFaceToggle(IMVData* record) {
   FireReport(u"0x80024f6");
+  CloseVideoInput();
   if (!face_picker_) face_picker_ = Util::Core::CreateObject<IHostFacePicker>();
   if (!face_picker_ || !record) return;
   if (record->Value(kToggleState) != kToggleOn) {
@@ -393,6 +405,7 @@ HRESULT CSkribInputWndBase::OnFaceChosen(LONG result, UINT_PTR, IMVData* record)
 // The mention button lists the user's idols; the chosen one goes in as "@account ".
 void CSkribInputWndBase::OnAtToggle(IMVData* record) {
   FireReport(u"0x80024ff");
+  CloseVideoInput();
   if (record && record->Value(kToggleState) == kToggleOn) {
     edit_->EnableMentions(FALSE);
     ShowMentionCandidates({}, false);
@@ -520,9 +533,17 @@ void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
   BubbleTipMgr2::PopupBubbleTip(SelfFrame(), text, anchor, at, success ? kSuccessIcon : kFailureIcon, kTipMs);
 }
 
+// Half a second after the success tip: the host hears of the publish, and the window
+// goes unless it has taken care of the success itself meanwhile.
 void CSkribInputWndBase::OnTimer(DWORD id) {
   if (id != kCloseTimer) return;
   edit_->Clear();
+  const bool handled = HandleSendSuccess();
+  if (auto notice = Util::Core::GetService<IHostUserActionNotice>()) notice->Notify(kUserActionPublished);
+  if (handled) {
+    closing_ = false;  // the window stays for the next message
+    return;
+  }
   CloseSelf();
 }
 
@@ -547,6 +568,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"Face", &face_);
   lw::FindChildAs(SelfFrame(), u"ClearBtn", &clear_);
   lw::FindChildAs(SelfFrame(), u"ClearBtnDiable", &clear_off_);
+  lw::FindChildAs(SelfFrame(), u"ImageCutLine", &cut_line_);
   lw::FindChildAs(SelfFrame(), u"AtUser", &at_);
   lw::FindChildAs(SelfFrame(), u"MsgPanel", &msg_panel_);
   face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
@@ -566,6 +588,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
     events_.Connect(feedback_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnFeedbackClick);
   }
   if (clear_) events_.Connect(clear_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnClearClick);
+  if (cut_line_) cut_line_->SetHidden(!IsImageCutLineShown());
   if (face_) events_.Connect(face_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnFaceToggle);
   if (at_) events_.Connect(at_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnAtToggle);
   if (relay_) {

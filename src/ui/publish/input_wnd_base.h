@@ -31,10 +31,18 @@
 
 namespace publish {
 
+/// The skin styles of the windows that answer a message or a user: plain, and while
+/// pictures are attached.
+inline constexpr char16_t kAnswerStyle[] = u"com.mirevo.skrib:Skrib_InputWindow_ReplyOrReBroadcast";
+inline constexpr char16_t kAnswerWithPicturesStyle[] =
+    u"com.mirevo.skrib:Skrib_InputWindow_ReplyOrReBroadcastWithImage";
+
 class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
  public:
-  /// Writes a result in place of the counter, in the colour of a refusal or of a success.
-  void ShowResultText(const std::u16string& text, bool success = false);
+  /// The skin's looks of the result line: a refusal and a success.
+  enum class ResultLook { kFailure, kSuccess };
+  /// Writes a result in place of the counter, in the skin's look of a refusal or of a success.
+  void ShowResultText(const std::u16string& text, ResultLook look);
   /// Attaches the pictures of these paths in order; stops at the first one refused.
   void AddPictures(IMVArray* paths);
   /// Empties the edit and every attachment.
@@ -119,6 +127,11 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   virtual bool IsMusicEnabled() { return false; }
   /// Told after every change of the attachment strip.
   virtual void OnAttachmentsChanged(bool /*pictures*/, bool /*video*/, DWORD /*music*/) {}
+  /// True when the line that sets the picture buttons apart shows.
+  virtual bool IsImageCutLineShown() { return true; }
+  /// Gives the window its skin style for what is attached: `with_pictures` while
+  /// pictures show without a video, `plain` otherwise.
+  void ApplyAttachmentStyle(bool pictures, bool video, const char16_t* plain, const char16_t* with_pictures);
   /// The string-bundle ids of the send-mode menu's items: Enter, then Ctrl+Enter.
   virtual std::pair<const char16_t*, const char16_t*> GetSendModeTexts() {
     return {u"Skrib_CF_ENTER_SENDMSG", u"Skrib_CF_CTRLENTER_SENDMSG"};
@@ -198,6 +211,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   HRESULT OnPictureNotify(LONG result, UINT_PTR cookie, IMVData* record);
   void OnFilesFromEdit(IMVData* data);
   void OnVideoToggle(IMVData* record);
+  /// A picker opened beside the edit closes the window for a video link first.
+  void CloseVideoInput();
   HRESULT OnVideoNotify(LONG result, UINT_PTR cookie, IMVData* record);
   void InsertShared(const std::u16string& text);
   void OnMusicToggle(IMVData* record);
@@ -231,7 +246,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<ILWStatic> counter_, title_;
   ComPtr<ILWCheckButton> relay_;
   ComPtr<ILWButton> send_, close_, topic_, feedback_, send_mode_, face_, at_, clear_;
-  ComPtr<ILWControl> clear_off_;
+  ComPtr<ILWControl> clear_off_, cut_line_;
   ComPtr<IHostFacePicker> face_picker_;
   ComPtr<IHostCandidateList> mentions_;
   CControlEventSink<CSkribInputWndBase> events_{this};

@@ -60,6 +60,12 @@ class CPrivateReplyWnd final : public CSkribInputWndBase {
     return length > 0 && VerifiedUin() != 0;
   }
   bool IsCounterHidden() override { return VerifiedUin() == 0 && ShowPrivateResult(this, check_); }
+  bool IsImageCutLineShown() override { return false; }
+  // The new style may move the window's parts: it lays itself out again.
+  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+    ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
+    SelfFrame()->UpdateLayout();
+  }
   void FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kPrivateSentEvent, 0, 1);
     if (!request) return;

@@ -36,7 +36,7 @@ bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check) {
   const char16_t* text = ResultText(check);
   if (!text) return false;
   if (IsSelfOffline()) text = u"Skrib_PrivateMsgRecver_Offline";
-  window->ShowResultText(LoadPluginString(text));
+  window->ShowResultText(LoadPluginString(text), CSkribInputWndBase::ResultLook::kFailure);
   return true;
 }
 

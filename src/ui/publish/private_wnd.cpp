@@ -65,6 +65,12 @@ class CPrivateWnd final : public CSkribInputWndBase {
     return length > 0 && check_ == Cs0x1070::kAllowed;
   }
   bool IsCounterHidden() override { return check_ != Cs0x1070::kAllowed && ShowPrivateResult(this, check_); }
+  bool IsImageCutLineShown() override { return false; }
+  // The new style may move the window's parts: it lays itself out again.
+  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+    ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
+    SelfFrame()->UpdateLayout();
+  }
   void FillPublishRecord(IMVData* request) override {
     if (!request) return;
     request->Set(kType, kTypePrivate);

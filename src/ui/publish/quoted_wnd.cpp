@@ -122,6 +122,10 @@ void CQuotedInputWnd::FillPublishRecord(IMVData* request) {
   request->Set(kTreeLevelKey, kTreeLevel);
 }
 
+void CQuotedInputWnd::OnAttachmentsChanged(bool pictures, bool video, DWORD) {
+  ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
+}
+
 void CQuotedInputWnd::OnAuthorClick(IMVData*) {
   FireReport(u"0x8002503");
   SKWeb::API::JumpUserSKHomePageUrl(quote_.author, kFrom);

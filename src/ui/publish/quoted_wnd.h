@@ -31,6 +31,7 @@ class CQuotedInputWnd : public CSkribInputWndBase {
   /// panel child is missing or the message is not in the local store.
   HRESULT CreateQuoted(const Kind& kind, IMVData* record);
   void FillPublishRecord(IMVData* request) override;
+  void OnAttachmentsChanged(bool pictures, bool video, DWORD music) override;
 
   UINT64 msg_id() const { return msg_id_; }
   const QuotedMsg& quote() const { return quote_; }

@@ -13,6 +13,8 @@
 #include "net/api/report_events.h"
 #include "platform/com/bstr.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/text.h"
+#include "platform/services/user_action_notice.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
 #include "server/transport/controls.h"
@@ -24,6 +26,7 @@
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
 #include "zimo/core/host_core.h"
+#include "zimo/services/shell_services.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ using namespace std::chrono_literals;
 constexpr uint16_t kMicroblog = 0x165;
 constexpr uint16_t kPublishSub = 0xf7a0;
 constexpr char16_t kSent[] = u"Sent";
+constexpr COLORREF kSuccessColor = 0xFF2DA866;  // the skin's colour of a success
 constexpr char16_t kTooFast[] = u"You are sending too fast. Please wait a moment.";
 
 // What the window tells the usage counters and the event listeners, in order.
@@ -113,10 +117,12 @@ TEST_F(PublishSendTest, ABroadcastGoesOutOnceAndTheWindowClosesHalfASecondAfterT
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast_sent").isEmpty());
   // Nor in the half second before the window goes.
   ASSERT_TRUE(ui::Click(send.get()));
+  const DWORD told = zimo::UserActionCount(*world.host().core(), kUserActionPublished);
   world.Advance(499ms);
   EXPECT_FALSE(Closed());
   world.Advance(1ms);
   EXPECT_FALSE(Closed()) << "it fades first";
+  EXPECT_EQ(zimo::UserActionCount(*world.host().core(), kUserActionPublished), told + 1) << "the host hears of it";
   world.Advance(150ms);
   world.Settle();
   EXPECT_TRUE(Closed());
@@ -190,12 +196,23 @@ TEST_F(PublishSendTest, APinnedWindowStaysOpenEmptiedForTheNextBroadcast) {
   EXPECT_EQ(Published().size(), before + 1);
   EXPECT_EQ(ui::ShownText(edit.get()), u"");
   EXPECT_FALSE(TipShows(kSent));
+  // In the skin's look of a success; the counter's own look comes back with it.
+  auto line = QueryAs<ILWStatic>(result.get());
+  ASSERT_TRUE(line);
+  COLORREF color = 0;
+  line->GetTextColor(&color);
+  EXPECT_EQ(color, kSuccessColor);
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_broadcast_pinned").isEmpty());
   world.Advance(2999ms);
   EXPECT_FALSE(Closed());
   EXPECT_EQ(ui::ShownText(result.get()), u"Published");
   world.Advance(1ms);
   EXPECT_EQ(ui::ShownText(result.get()), u"140");
+  std::u16string look;
+  line->GetClass(&look);
+  EXPECT_EQ(look, u"com.mirevo.skrib:Skrib_LeftCharNumSta");
+  line->GetTextColor(&color);
+  EXPECT_NE(color, kSuccessColor);
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("second")));
   ASSERT_TRUE(ui::Click(send.get()));
   ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 2; }));

@@ -189,6 +189,24 @@ TEST_F(WindowAttachmentsTest, AWindowClosedFromOutsideTakesItsVideoWindowAlong) 
   EXPECT_FALSE(visible);
 }
 
+TEST_F(WindowAttachmentsTest, TheFacesAndTheMentionsCloseTheVideoWindowFirst) {
+  auto video = ui::Find(window.get(), u"InputVideo");
+  for (const char16_t* picker : {u"Face", u"AtUser"}) {
+    SCOPED_TRACE(std::string(picker, picker + std::char_traits<char16_t>::length(picker)));
+    ASSERT_TRUE(ui::Click(video.get()));
+    auto popup = ui::WindowWith(u"InsertBtn");
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), picker).get()));
+    ui::Idle();
+    BOOL visible = TRUE, pushed = TRUE;
+    popup->IsWindowVisible(&visible);
+    QueryAs<ILWButton>(video.get())->GetPushed(&pushed);
+    EXPECT_FALSE(visible);
+    EXPECT_FALSE(pushed);
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), picker).get()));  // and the picker goes again
+  }
+}
+
 TEST_F(WindowAttachmentsTest, TheHostsHotKeyCaptureLandsInTheWindowInUse) {
   window->BringToFront();
   ui::Idle();
