@@ -1,7 +1,30 @@
 #include "platform/services/chat_frame_ext.h"
 
+#include "platform/com/object.h"
+#include "platform/services/extension_point.h"
 #include "platform/services/host_link.h"
 #include "platform/services/mv_core.h"
+
+namespace ChatFrameExtMatch {
+
+namespace {
+
+class CEventMatch final : public com::Object<IHostExtensionMatch> {
+ public:
+  explicit CEventMatch(DWORD event) : event_(event) {}
+  BOOL Accepts(REFGUID filter, DWORD flags) override { return filter == kFrameFilter && flags == event_; }
+
+ private:
+  DWORD event_;
+};
+
+}  // namespace
+
+ComPtr<IHostExtensionMatch> CreateMatch(DWORD event) {
+  return ComPtr<IHostExtensionMatch>(com::Make<CEventMatch>(event).get());
+}
+
+}  // namespace ChatFrameExtMatch
 
 namespace Util::ChatSession {
 

@@ -17,11 +17,28 @@
 
 struct ILWFrame;
 
+struct IHostExtensionMatch;
+
 /// Chat-window events that the content listeners hear.
 namespace ChatFrameEvent {
 /// "Has this window news of the buddy?": a listener with news adds "arUpdateContent".
 inline constexpr DWORD kUpdateContent = 10;
+/// The switch that turns typed text forms of faces into faces has changed.
+inline constexpr DWORD kUseFaceQuoteStringChange = 35;
 }  // namespace ChatFrameEvent
+
+/// An open chat window of the host, told of a change it follows. The windows list
+/// themselves with the core under this id, with ChatFrameExtMatch::kFrameFilter as
+/// the filter and the event they follow as the flags; ChatFrameExtMatch::CreateMatch
+/// picks those of one event. UI thread only.
+struct IChatFrameEventSink : IUnknown {
+  static constexpr GUID kIid = "F9F29EEC-215D-43B2-B0E0-F9CAF5D87203"_guid;
+  /// `reserved` is 0; `data` may be null. The result is not read.
+  virtual HRESULT OnEvent(DWORD reserved, DWORD event, IUnknown* data) = 0;
+
+ protected:
+  ~IChatFrameEventSink() = default;
+};
 
 /// The field that a listener adds to the host's record when it has news.
 inline constexpr Key<ComPtr<IMVArray>> kChatUpdateContent{u"arUpdateContent"};
@@ -96,6 +113,12 @@ inline ComPtr<IMVData> MakeCfgData(std::initializer_list<DWORD> events, DWORD fl
   record->Set(kFlag, flag);
   return record;
 }
+
+/// The filter under which the chat windows list their event sinks.
+inline constexpr GUID kFrameFilter = "B3CB22C6-4506-4285-8792-1BC269DDA4B1"_guid;
+
+/// A match for CollectExtensions that keeps the chat windows following `event`.
+ComPtr<IHostExtensionMatch> CreateMatch(DWORD event);
 
 /// Whether a listener registered with `filter` hears `event`; none hears without a filter.
 inline bool Accepts(IMVData* filter, DWORD event) {

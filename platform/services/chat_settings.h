@@ -8,7 +8,7 @@ struct IHostChatSettings : IUnknown {
 
   /// Whether the text forms of faces typed into an edit turn into faces.
   virtual HRESULT GetFaceShortcut(BOOL* out) = 0;
-  /// Stores the switch and tells the host's chat windows of the change.
+  /// Stores the switch. Whoever flips it tells the chat windows (IChatFrameEventSink).
   virtual HRESULT SetFaceShortcut(BOOL on) = 0;
   /// How the host's screen capture treats the windows its listeners name: 0 keeps
   /// them out of the picture (the default), 1 takes them with the rest.

@@ -26,6 +26,7 @@
 #include "zimo/core/host_log.h"
 #include "zimo/services/chat_frames.h"
 #include "zimo/services/chat_sessions.h"
+#include "zimo/windows/chat_face_shortcut.h"
 
 namespace zimo {
 
@@ -101,6 +102,7 @@ class ChatWindow::Impl {
     buttons_.Connect(send.get(), ControlEvent::kClick, &Impl::OnSend);
     buttons_.Connect(close.get(), ControlEvent::kClick, &Impl::OnClose);
     buttons_.Connect(picture.get(), ControlEvent::kClick, &Impl::OnPicture);
+    face_shortcut_ = std::make_unique<ChatFaceShortcut>(core_, input_.get());
     ListenRightClick(input_.get(), ChatFrameArea::kInput);
     ListenRightClick(messages_.get(), ChatFrameArea::kMessages);
     SIZE size{};
@@ -129,6 +131,7 @@ class ChatWindow::Impl {
     }
     if (frames_) frames_->Remove(frame_id_);
     frames_ = nullptr;
+    face_shortcut_.reset();
     EndChatSession(core_, uin_);
     buttons_.DisconnectAll();
     for (const auto& relay : relays_) lw::ResetRelay(relay.get());
@@ -176,6 +179,7 @@ class ChatWindow::Impl {
   std::vector<ComPtr<IUnknown>> title_icons_, tool_controls_;
   CChatFrames* frames_ = nullptr;
   DWORD frame_id_ = 0;
+  std::unique_ptr<ChatFaceShortcut> face_shortcut_;
 
  private:
   struct Entry {

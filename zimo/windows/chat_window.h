@@ -6,7 +6,8 @@
 // opens it asks the content listeners of chat_frame_ext.h whether they have news
 // of the buddy (event 10) and, when one has, the compact bar, else the full bar.
 // Its menus offer the extension managers' entries of the input box, the message
-// area and pictures. UI thread only.
+// area and pictures. While the host's face-shortcut switch is on, face forms typed
+// into the input box become faces (chat_face_shortcut.h). UI thread only.
 //
 //   zimo::ChatWindows chats(core);
 //   zimo::ChatWindow* chat = chats.Open(10002, u"Ben Cole");

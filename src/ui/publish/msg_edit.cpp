@@ -22,8 +22,10 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/relays.h"
 #include "platform/services/candidate_list.h"
+#include "platform/services/chat_frame_ext.h"
 #include "platform/services/chat_session.h"
 #include "platform/services/chat_settings.h"
+#include "platform/services/extension_point.h"
 #include "platform/services/face_popup.h"
 #include "platform/services/face_service.h"
 #include "platform/taskline/callback_sink.h"
@@ -897,9 +899,14 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     if (settings) settings->GetFaceShortcut(&on);
     return on != FALSE;
   }
+  // The host's chat windows follow the switch too: they are told to read it again.
   static void ToggleFaceShortcut() {
     if (ComPtr<IHostChatSettings> settings = Util::Core::GetService<IHostChatSettings>())
       settings->SetFaceShortcut(!IsFaceShortcutOn());
+    constexpr DWORD kChanged = ChatFrameEvent::kUseFaceQuoteStringChange;
+    ComPtr<IHostExtensionMatch> frames = ChatFrameExtMatch::CreateMatch(kChanged);
+    for (const ComPtr<IChatFrameEventSink>& frame : CollectExtensions<IChatFrameEventSink>(u"OnEvent", frames.get()))
+      frame->OnEvent(0, kChanged, nullptr);
   }
 
   ComPtr<CFaceHooks> hooks_ = com::Make<CFaceHooks>();

@@ -28,6 +28,8 @@
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/sys_face.h"
+#include "zimo/core/host_core.h"
+#include "zimo/windows/chat_window.h"
 
 namespace {
 
@@ -105,11 +107,28 @@ TEST_F(MsgEditTest, TypedFaceFormsBecomeFacesAndGoOutAsTheirCodes) {
   EXPECT_EQ(MsgText().back(), u'!');
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_edit_faces").isEmpty());
 
-  // Switched off through the context menu, a typed code stays text.
+  // Switched off through the context menu, a typed code stays text, here and in the
+  // host's chat windows, which are told to read the switch again.
+  zimo::ChatWindows chats(world.host().core());
+  zimo::ChatWindow* chat = chats.Open(20002, u"Bob");
+  ASSERT_TRUE(chat);
+  auto type_chat = [&](const QString& text) {
+    EXPECT_TRUE(ui::Type(chat->input(), text));
+    return ui::ShownText(chat->input());
+  };
+  EXPECT_EQ(type_chat(QStringLiteral("/smile")), std::u16string(1, kFace)) << "on while the window opened";
   WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"61738")); });  // the face-shortcut item, 0xF12A
   ASSERT_TRUE(ui::RightClick(edit.get()));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral(" /sad")));
   EXPECT_EQ(Shown().substr(Shown().size() - 5), u" /sad");
+  EXPECT_EQ(type_chat(QStringLiteral(" /sad")), kFace + std::u16string(u" /sad"));
+  EXPECT_NE(world.LogText().find("typed faces stay text"), std::string::npos);
+
+  // Switched on again: the chat window turns what it is typed into faces once more.
+  WhenMenuShows([](ILWMenu*) { EXPECT_TRUE(ui::ChooseMenuItem(u"61738")); });
+  ASSERT_TRUE(ui::RightClick(edit.get()));
+  EXPECT_EQ(type_chat(QStringLiteral(" /smile")), (std::u16string{kFace, u' ', kFace, u' ', kFace}));
+  chats.CloseAll();
 }
 
 TEST_F(MsgEditTest, ASlashOpensTheFaceListAndEnterPicksTheFaceForWhatWasTyped) {
