@@ -11,14 +11,18 @@ function(skrib_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# skrib_test(NAME DIR LIBS...) builds one GoogleTest program from the sources under DIR.
+# skrib_test(NAME DIR LIBS...) builds one GoogleTest program from the sources under DIR. A DIR/main.cpp
+# is the program's own main (one that runs the program in a child's mode); the others take GoogleTest's.
 function(skrib_test name dir)
   skrib_glob(srcs ${dir})
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/main.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # What the tests load from the programs' folder at run time, so that building one test program is enough.
   foreach(needed skin skrib zimo skrib-server skrib-player skrib-music lw_webengine)

@@ -44,6 +44,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/setting_store.h"
 #include "social/api/lists/list_logic_helper.h"
+#include "support/child_mode.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "timeline/api/page_cache_store.h"
@@ -405,35 +406,50 @@ void Tell(const std::string& line) {
   std::fflush(stdout);
 }
 
-// The process the test below starts and kills: it reads every store and says what it found ("found NAME G"),
-// then, generation after generation, writes each store and stops the host, which saves them ("writing G",
-// "saving G", "saved G").
-TEST(StoreKillChild, SavesEveryStoreUntilKilled) {
+// The child that the test below starts and kills, a mode of this program: it reads every store and says what it
+// found ("found G NAME"), then, generation after generation, writes each store and stops the host, which saves
+// them ("writing G", "saving G", "saved G"). Exit code 1: the host did not sign in again.
+constexpr char kStoreSaverMode[] = "store-saver";
+
+int SaveEveryStoreUntilKilled() {
   const char* folder = std::getenv(kFolderVariable);
-  if (!folder || !*folder) GTEST_SKIP() << "started by StoreKillTest.EveryStoreKeepsItsLastFinishedSave";
+  if (!folder || !*folder) {
+    std::fprintf(stderr, "%s names no folder\n", kFolderVariable);
+    return 2;
+  }
   const char* first_text = std::getenv(kGenerationVariable);
   const DWORD first = first_text ? static_cast<DWORD>(std::strtoul(first_text, nullptr, 10)) : 1;
+  int code = 0;
   ui::EnsureApp();
-  support::TestWorld::Options options;
-  options.folder = folder;
-  support::TestWorld world(options);
-  const std::vector<PluginStore> stores = PluginStores();
-  for (DWORD g = first; g < first + kChildGenerations; ++g) {
-    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
-    Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
-    if (g == first) {
-      UtilSkrib::Msg::LoadMsg();
-      for (const PluginStore& store : stores) Tell("found " + std::to_string(store.read(first)) + " " + store.name);
-      if (std::getenv(kReadOnlyVariable)) return;
+  {
+    support::TestWorld::Options options;
+    options.folder = folder;
+    support::TestWorld world(options);
+    const std::vector<PluginStore> stores = PluginStores();
+    for (DWORD g = first; g < first + kChildGenerations; ++g) {
+      if (!world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; })) {
+        Tell("not signed in");
+        code = 1;
+        break;
+      }
+      Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
+      if (g == first) {
+        UtilSkrib::Msg::LoadMsg();
+        for (const PluginStore& store : stores) Tell("found " + std::to_string(store.read(first)) + " " + store.name);
+        if (std::getenv(kReadOnlyVariable)) break;
+      }
+      Tell("writing " + std::to_string(g));
+      for (const PluginStore& store : stores) store.write(g);
+      Tell("saving " + std::to_string(g));
+      world.StopHost();
+      Tell("saved " + std::to_string(g));
+      world.StartHost();
     }
-    Tell("writing " + std::to_string(g));
-    for (const PluginStore& store : stores) store.write(g);
-    Tell("saving " + std::to_string(g));
-    world.StopHost();
-    Tell("saved " + std::to_string(g));
-    world.StartHost();
   }
+  ui::CloseApp();
+  return code;
 }
+const support::ChildMode kStoreSaver(kStoreSaverMode, &SaveEveryStoreUntilKilled);
 
 int StoreKills() {
   const char* text = std::getenv(kKillsVariable);
@@ -453,13 +469,13 @@ class StoreChild {
   StoreChild(const fs::path& folder, DWORD first, bool read_only = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert(support::kChildModeVariable, kStoreSaverMode);
     env.insert(kFolderVariable, QString::fromStdString(folder.string()));
     env.insert(kGenerationVariable, QString::number(first));
     if (read_only) env.insert(kReadOnlyVariable, "1");
     process_.setProcessEnvironment(env);
     process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
-                   {"--gtest_filter=StoreKillChild.*"});
+    process_.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()), {});
   }
   ~StoreChild() {
     if (process_.state() != QProcess::NotRunning) {

@@ -35,13 +35,16 @@ std::unique_ptr<QApplication>& App() {
 // (Qt's own among them) are torn down.
 class AppEnvironment final : public ::testing::Environment {
  public:
-  void TearDown() override {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    App().reset();
-  }
+  void TearDown() override { CloseApp(); }
 };
 
 }  // namespace
+
+void CloseApp() {
+  if (!App()) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  App().reset();
+}
 
 void EnsureApp() {
   if (QCoreApplication::instance()) return;

@@ -6,6 +6,9 @@ namespace ui {
 
 /// Makes the application once; later calls do nothing.
 void EnsureApp();
+/// Ends the application before the program's statics go, as the end of the tests does; for a program that
+/// runs no tests (a child's mode). EnsureApp makes a new one after it.
+void CloseApp();
 /// The skin of the build folder (build/<preset>/bin/skin).
 const char* SkinRoot();
 
