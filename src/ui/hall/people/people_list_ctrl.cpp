@@ -65,6 +65,9 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
       ShowFailInfo(static_cast<int>(UserListFail::kRefused));
       return E_FAIL;
     }
+    // What the rows ask for waits for the list's own layout: a page of rows is laid out once, not again for every
+    // part of every row.
+    SelfFrame()->BeginUpdate();
     if (CreateItems() == S_FALSE) ClearOldMessages();
     HideAll();
     m_arrShownUins = Util::Data::CreateMVArray();
@@ -79,6 +82,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
     } else {
       ShowLatestMsgs(m_bShowLatestMsgs);
     }
+    SelfFrame()->EndUpdate();
     return S_OK;
   }
 
@@ -193,6 +197,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
   }
 
   void RefreshItemMsgs() {
+    SelfFrame()->BeginUpdate();
     for (auto& item : items_) {
       item->ShowMessage(m_bShowMessage);
       item->ShowMsgSource(m_bShowMsgSource);
@@ -203,6 +208,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
       ComPtr<IMVData> msg;
       if (UtilSkrib::Msg::QueryMsgUnAddRef(it->second, 1, msg.Put()) && msg) item->SetMessage(msg.get());
     }
+    SelfFrame()->EndUpdate();
     if (!items_.empty() || m_nPageType == kTabFamous) timer_.SetTimeout(kLayoutDelayMs, kLayoutTimer);
   }
 
@@ -218,7 +224,9 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
   // Each row takes the height its new content needs at the panel's width: the rows size to their content, so
   // laying them out again is all a row needs.
   void MeasureItems() {
+    SelfFrame()->BeginUpdate();
     for (auto& item : items_) item->UpdateLayout();
+    SelfFrame()->EndUpdate();
   }
 
   void RelayoutToContainer() {
@@ -248,6 +256,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
     if (result != CALLBACK_RESULT_SUCCEED || !reply || !reply->Get(kUserTexts, &texts) || !texts) return E_FAIL;
     SIZE panel{};
     if (panel_) panel_->GetSize(&panel);
+    SelfFrame()->BeginUpdate();
     for (DWORD i = 0; i < texts->GetCount(); ++i) {
       ComPtr<IMVData> entry;
       if (!texts->GetAt(i, &entry) || !entry) continue;
@@ -265,6 +274,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
         }
       }
     }
+    SelfFrame()->EndUpdate();
     if (texts->GetCount() > 0 && !items_.empty()) timer_.SetTimeout(kLayoutDelayMs, kLayoutTimer);
     return S_OK;
   }

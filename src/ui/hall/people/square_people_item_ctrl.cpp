@@ -56,10 +56,13 @@ class CMVSquarePeopleItemCtrl final
     ArrangeNickLine();
     return S_OK;
   }
+  // Only a change of what shows lays the row out again: the list tells every row at once.
   HRESULT ShowMessage(BOOL show) override {
     show_message_ = show;
-    if (content_) content_->SetHidden(show ? FALSE : TRUE);
-    if (media_) media_->SetHidden(show ? FALSE : TRUE);
+    const bool hide = !show;
+    if (!Changes(content_.get(), hide) && !Changes(media_.get(), hide)) return S_OK;
+    if (content_) content_->SetHidden(hide ? TRUE : FALSE);
+    if (media_) media_->SetHidden(hide ? TRUE : FALSE);
     UpdateLayout();
     return S_OK;
   }
@@ -80,7 +83,8 @@ class CMVSquarePeopleItemCtrl final
   }
   HRESULT ShowMsgSource(BOOL show) override {
     show_source_ = show;
-    if (source_) source_->SetHidden(show ? FALSE : TRUE);
+    if (!Changes(source_.get(), !show)) return S_OK;
+    source_->SetHidden(show ? FALSE : TRUE);
     UpdateLayout();
     return S_OK;
   }
@@ -106,6 +110,11 @@ class CMVSquarePeopleItemCtrl final
   }
 
  private:
+  template <class I>
+  static bool Changes(I* frame, bool hide) {
+    return frame && people_row::Hidden(frame) != hide;
+  }
+
   int context_ = 0;
   BOOL show_message_ = FALSE, show_source_ = FALSE;
   ComPtr<ISkribRichMediaCtrl> media_;

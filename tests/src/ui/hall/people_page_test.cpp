@@ -1,6 +1,6 @@
 // The people page through the host and the server: the famous classes with the
 // server's line for each user, a class chosen while another loads, follow-all,
-// the newest-broadcast check box, and a row's menu.
+// the newest-broadcast check box, a row's menu, and how often a page of rows is laid out.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "core/api/settings.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/core/node.h"
 #include "platform/services/picture_viewer.h"
 #include "server/demo/demo_finding.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -75,6 +76,29 @@ class PeoplePageTest : public PagesTest {
       at = up;
     }
     return at && ui::IsShown(ui::Find(at.get(), u"VipImage").get());
+  }
+  // The list of the tab that shows.
+  ComPtr<ISkribPeopleListCtrl> ShownList() {
+    auto container = QueryAs<ILWFrame>(ui::Find(PeoplePage().get(), u"TabContainer").get());
+    DWORD count = 0;
+    if (container) container->GetChildCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWElement> child;
+      container->GetChildAt(i, child.Put());
+      if (auto list = QueryAs<ISkribPeopleListCtrl>(child.get()); list && ui::IsShown(child.get())) return list;
+    }
+    return nullptr;
+  }
+  // Where the nick and the account line of each of the rows "Row 1" to "Row `rows`" stand in the window.
+  std::vector<QRect> RowGeometry(int rows) {
+    std::vector<QRect> out;
+    for (int i = 1; i <= rows; ++i) {
+      out.push_back(
+          ui::NativeGeometry(ui::FindByText(PeoplePage().get(), QString("Row %1").arg(i).toStdU16String()).get()));
+      out.push_back(
+          ui::NativeGeometry(ui::FindByText(PeoplePage().get(), QString("@row_%1").arg(i).toStdU16String()).get()));
+    }
+    return out;
   }
   bool Enabled(const char16_t* name) {
     auto frame = QueryAs<ILWFrame>(ui::Find(PeoplePage().get(), name).get());
@@ -160,6 +184,52 @@ TEST_F(PeoplePageTest, ARowsMenuBlocksAndUnblocksAndOpensTheCardAndTheLargeHead)
   ASSERT_TRUE(Until([&] { return !Viewed().empty(); })) << "the large head opened";
   EXPECT_EQ(reports->Count(u"01B3EDCB-D984-4E67-A028-0F959C7F5BA6"), 1) << "the entry's own report";
   EXPECT_NE(Viewed().find(u"SkribHead"), std::u16string::npos);
+}
+
+// A page of fifteen rows is laid out once for all of them, not again for every part of
+// every row, and the rows stand where a layout from scratch puts them.
+TEST_F(PeoplePageTest, APageOfRowsIsLaidOutOnceAndStandsWhereALayoutFromScratchPutsIt) {
+  constexpr int kRows = 15;
+  OpenTab();
+  OpenPeoplePage();
+  ASSERT_TRUE(Until([&] { return Showing("Ben Cole"); }));
+  ComPtr<ISkribPeopleListCtrl> list = ShownList();
+  ASSERT_TRUE(list);
+  auto users = [](const char* nick, DWORD first_uin) {
+    ComPtr<IMVArray> out = Util::Data::CreateMVArray();
+    for (int i = 1; i <= kRows; ++i) {
+      ComPtr<IMVData> user = Util::Data::CreateMVData();
+      user->Set(Key<DWORD>{u"dwUin"}, DWORD(first_uin + i));
+      user->Set(Key<std::u16string>{u"strAccountID"}, QString("row_%1").arg(i).toStdU16String());
+      user->Set(Key<std::u16string>{u"strNick"}, QString("%1 %2").arg(nick).arg(i).toStdU16String());
+      out->Append(user);
+    }
+    return out;
+  };
+  // Every row shown once, so that each has made the parts of its head.
+  ASSERT_EQ(list->SetData(users("First", 30000).get(), kTabZimoFriends), S_OK);
+  Settle();
+  long passes = lw::LayoutPassCount();
+  ASSERT_EQ(list->SetData(users("Row", 31000).get(), kTabZimoFriends), S_OK);
+  EXPECT_LE(lw::LayoutPassCount() - passes, 4);
+  EXPECT_EQ(Shown("Row", kRows), kRows);
+  passes = lw::LayoutPassCount();
+  ASSERT_EQ(list->ShowLatestMsgs(FALSE), S_OK);
+  EXPECT_LE(lw::LayoutPassCount() - passes, 2) << "rows whose messages are hidden already stay as they are";
+  Settle();
+  const std::vector<QRect> filled = RowGeometry(kRows);
+  // Wider and back: every row is measured and placed anew at the width it had.
+  RECT at{};
+  ASSERT_EQ(panel->window()->GetWindowRect(&at), S_OK);
+  RECT wider = at;
+  wider.right += 60;
+  panel->window()->MoveWindow(wider);
+  Settle();
+  panel->window()->MoveWindow(at);
+  Settle();
+  const std::vector<QRect> fresh = RowGeometry(kRows);
+  for (int i = 0; i < 2 * kRows; ++i)
+    EXPECT_EQ(filled[i], fresh[i]) << (i % 2 ? "account of row " : "nick of row ") << i / 2 + 1;
 }
 
 }  // namespace
