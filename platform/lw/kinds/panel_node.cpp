@@ -290,6 +290,7 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   void LayoutChildren() override {
     // Each bar takes room only while the content overflows along it; lay out
     // again while that changes (one bar's room can make the other one needed).
+    const bool bar_was = bar_shown_, hbar_was = hbar_shown_;
     for (int pass = 0; pass < 3; ++pass) {
       const bool before = bar_shown_, hbefore = hbar_shown_;
       if (allow_hbar_) {
@@ -313,6 +314,9 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
     // Controls placed on a bar (a reading mark) are laid out like any child.
     bar_->LayoutChildren();
     hbar_->LayoutChildren();
+    // A bar that comes or goes moves the edge of everything in the view, and where a bar stood
+    // nothing of the content may paint again: the view paints itself anew.
+    if (bar_shown_ != bar_was || hbar_shown_ != hbar_was) Repaint();
   }
   void LaidOutContent(SIZE content) override { content_h_ = content.cy + padding_.top() + padding_.bottom(); }
 

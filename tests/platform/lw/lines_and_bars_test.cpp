@@ -15,6 +15,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/panel.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
@@ -331,6 +332,64 @@ TEST_F(LinesTest, AWheelStepPaintsOnlyWhatCameIntoViewAndShowsWhatAWholePaintSho
   POINT pos{};
   list->GetScrollPos(&pos);
   EXPECT_GT(pos.y, 0);
+  widget->removeEventFilter(&paints);
+  win->CloseWindow(FALSE);
+}
+
+// A view whose long list gives way to a short one, as a tab of lists does, loses its
+// bar, scrolled down or not: where the bar stood is painted again, and what shows then
+// is what a paint of the whole window draws.
+TEST_F(LinesTest, AListThatBecomesShortLeavesNoBarBehind) {
+  auto form = Form();
+  auto win = Window(form.get(), 300, 420);
+  auto rows = Child<ILWFrame>(form.get(), u"Rows");
+  ComPtr<ILWFrame> lists[2];
+  for (int k = 0; k < 2; ++k) {
+    lists[k] = QueryAs<ILWFrame>(Util::LW::Create<ILWPanel>().get());
+    QueryAs<ILWPanel>(lists[k].get())->SetFlow(kFlowColumn);
+    lists[k]->SetAnchor(u"TOPLEFT,RIGHT");
+    rows->AddChild(lists[k].get());
+    for (int i = 0; i < (k == 0 ? 12 : 1); ++i) {
+      auto row = Util::LW::Create<ILWStatic>();
+      row->SetText(u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u" of the list");
+      lists[k]->AddChild(row.get());
+    }
+  }
+  auto list = Child<ILWScrollView>(form.get(), u"List");
+  lw::Node* view = lw::Node::From(list.get());
+  const QRect area(view->WindowOrigin(), view->rect().size());
+  const QRect strip(area.right() - 7, area.top(), 8, area.height());
+  QWidget* widget = Widget(win.get());
+  ComPtr<ILWScrollBar> bar;
+  ASSERT_EQ(list->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
+  PaintRegions paints;
+  widget->installEventFilter(&paints);
+  for (const int wheel : {0, -240}) {
+    lists[0]->SetHidden(FALSE);
+    lists[1]->SetHidden(TRUE);
+    ui::Idle();
+    if (wheel) {
+      ASSERT_TRUE(ui::Scroll(list.get(), wheel));
+    }
+    ui::Idle();
+    BOOL shown = FALSE;
+    bar->IsVisible(&shown);
+    ASSERT_TRUE(shown);
+    paints.regions.clear();
+    lists[0]->SetHidden(TRUE);
+    lists[1]->SetHidden(FALSE);
+    ui::Idle();
+    bar->IsVisible(&shown);
+    EXPECT_FALSE(shown) << "wheel " << wheel;
+    QRegion painted;
+    for (const QRegion& r : paints.regions) painted += r;
+    EXPECT_TRUE(painted.contains(strip)) << "wheel " << wheel;
+    const QImage on_screen =
+        widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(on_screen.size(), whole.size());
+    EXPECT_TRUE(on_screen.copy(area) == whole.copy(area)) << "wheel " << wheel;
+  }
   widget->removeEventFilter(&paints);
   win->CloseWindow(FALSE);
 }
