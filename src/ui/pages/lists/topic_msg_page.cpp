@@ -31,6 +31,8 @@ class CMVTopicMsgPageCtrl final : public pages::CListMsgPage<ISkribTopicMsgPageC
     auto rows = Rows();
     if (!rows) return Fail();
     rows->SetItemLimit(kItemLimit);
+    // Whoever writes on the topic can be followed from the row.
+    rows->EnableAddIdolMode();
     ComPtr<ILWElement> host = HeadHost();
     if (!host || !CreateObjectByIid(CLSID_TopicPageInfoCtrl, ISkribTopicPageInfoCtrl::kIid, head_.PutVoid()) ||
         !head_ || FAILED(head_->OnCreate(host.get(), init))) {

@@ -1,6 +1,6 @@
 // A topic's page opened from a #topic# in a message on the home timeline: its
-// messages, the head with the followers and the message total, following that adds
-// one, and a full collection that says so.
+// messages, each with a button to follow its sender, the head with the followers and
+// the message total, following that adds one, and a full collection that says so.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,8 @@ TEST_F(TopicPageTest, AHashTopicOpensItsMessagesUnderAHeadWithFollowersAndMessag
   QueryAs<ISkribTopicMsgPageCtrl>(page.get())->GetTopicName(&name);
   EXPECT_EQ(name.View(), u"abc");
   ASSERT_TRUE(Until([&] { return Rows(page.get()) == 2; })) << Rows(page.get());
+  EXPECT_TRUE(Until([&] { return ui::IsShown(ui::Find(page.get(), u"AddIdol").get()); }))
+      << "a sender's row offers to follow the sender";
   EXPECT_EQ(Shown(page.get(), u"TalkContent"), u"#abc#");
   ASSERT_TRUE(Until([&] { return Shown(page.get(), u"FollowNum") == u"5 followers, 2 messages"; }))
       << std::string(QString::fromStdU16String(Shown(page.get(), u"FollowNum")).toUtf8());
