@@ -144,7 +144,10 @@ class CMVSkribForGroupMgr final : public Service<ISkribForGroupMgr, ISkribMsgMgr
   CCallbackSinkHolder<CallbackKeySink<CMVSkribForGroupMgr>> ids_sink_{this};
   CCallbackSinkHolder<CallbackKeySink<CMVSkribForGroupMgr>> body_sink_{this};
   std::vector<DWORD> pushed_;
-  std::map<DWORD, DWORD> cookie_groups_;
+  // The group of the members' bodies being fetched. Its batches answer under cookies of
+  // their own, or at once when every body is held, and a later fetch takes the place of
+  // an earlier one, so the group is noted before the fetch starts.
+  DWORD body_group_ = 0;
   Subscription deletions_;
 };
 
@@ -201,6 +204,7 @@ HRESULT CMVSkribForGroupMgr::OnCallBack_FetchNewestMsg(LONG, UINT_PTR, IMVData* 
       record->Set(NewestKey::kReplyFlags, BuddyReplyFlags(uin));
     }
   }
+  body_group_ = group_id;
   if (result->GetCount() == 0) {
     SKLOG(3, kTag, u"收到最新消息!----消息为空");
     OnCallBack_NewestMsgUpdate(CALLBACK_RESULT_SUCCEED, 0, nullptr);
@@ -208,24 +212,18 @@ HRESULT CMVSkribForGroupMgr::OnCallBack_FetchNewestMsg(LONG, UINT_PTR, IMVData* 
   }
   SKLOG(3, kTag, u"收到最新消息!----FetchWithMsgId");
   DWORD cookie = 0;
-  if (SUCCEEDED(bodies_.FetchWithMsgId(result.get(), body_sink_.get(), &cookie, nullptr)))
-    cookie_groups_[cookie] = group_id;
+  bodies_.FetchWithMsgId(result.get(), body_sink_.get(), &cookie, nullptr);
   return S_OK;
 }
 
-HRESULT CMVSkribForGroupMgr::OnCallBack_NewestMsgUpdate(LONG result, UINT_PTR cookie, IMVData*) {
+HRESULT CMVSkribForGroupMgr::OnCallBack_NewestMsgUpdate(LONG result, UINT_PTR, IMVData*) {
   SKLOG(3, kTag, u"收到最新消息!----OnCallBack_NewestMsgUpdate");
   if (result != CALLBACK_RESULT_SUCCEED) return S_OK;
   ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
   for (DWORD uin : pushed_) uins->Append(uin);
   SKLOG(3, u"Skrib|Nwest", u"收到最新消息推送!----通知各处");
-  DWORD group_id = 0;
-  if (auto found = cookie_groups_.find(static_cast<DWORD>(cookie)); found != cookie_groups_.end()) {
-    group_id = found->second;
-    cookie_groups_.erase(found);
-  }
   pushed_.clear();
-  FireNamed(u"OnGroupMsgUpdate", &ISkribBuddyNewestEvt::OnGroupMsgUpdate, uins.get(), 0, group_id);
+  FireNamed(u"OnGroupMsgUpdate", &ISkribBuddyNewestEvt::OnGroupMsgUpdate, uins.get(), 0, body_group_);
   return S_OK;
 }
 

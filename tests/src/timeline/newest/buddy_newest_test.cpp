@@ -207,13 +207,15 @@ TEST_F(BuddyNewestTest, AGroupIsAskedForOnceAndItsMembersAreAnnounced) {
   Buddies(4, NewestKey::kSceneGroup | NewestKey::kSceneChat);
   // The host's chat groups: group 7 has the first three buddies.
   std::ofstream(world_.host().user_dir() + "/groups.txt")
-      << "7|" << kFirstBuddy << "," << kFirstBuddy + 1 << "," << kFirstBuddy + 2 << "\n";
+      << "7|" << kFirstBuddy << "," << kFirstBuddy + 1 << "," << kFirstBuddy + 2 << "\n"
+      << "9|" << kFirstBuddy << "," << kFirstBuddy + 1 << "\n";
   EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(7, 0), S_OK);
   EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(7, 0), S_OK);
   ASSERT_TRUE(world_.RunUntil([&] { return !events_->groups.empty(); }));
   world_.Settle();
   EXPECT_EQ(Requests(kNewestIdsSub).size(), 1u);
   ASSERT_EQ(events_->groups.size(), 1u);
+  EXPECT_EQ(events_->groups[0].first, 7u) << "the announcement names its group";
   std::vector<DWORD> members = events_->groups[0].second;
   std::sort(members.begin(), members.end());
   EXPECT_EQ(members, (std::vector<DWORD>{kFirstBuddy, kFirstBuddy + 1, kFirstBuddy + 2}));
@@ -221,6 +223,11 @@ TEST_F(BuddyNewestTest, AGroupIsAskedForOnceAndItsMembersAreAnnounced) {
   ASSERT_EQ(groups_mgr_->GetGroupNewestMsg(kFirstBuddy + 2, record.Put()), S_OK);
   EXPECT_EQ(ListIds(record.get(), NewestKey::kMsgIdAndTime, NewestKey::kTweetID).size(), 1u);
   EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(8, 0), E_INVALIDARG) << "a group the host does not know";
+
+  // Members whose bodies are held already are announced at once, for their own group too.
+  EXPECT_EQ(groups_mgr_->RequestGroupNewestMsg(9, 0), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return events_->groups.size() == 2; }));
+  EXPECT_EQ(events_->groups[1].first, 9u);
 }
 
 }  // namespace
