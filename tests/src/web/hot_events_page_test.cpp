@@ -147,7 +147,10 @@ TEST_F(HotEventsPageTest, TheFirstFormReadsTheArgumentsInScriptOrderAndFailsEver
   auto reports = com::Make<support::CReportLog>();
   ASSERT_NO_FATAL_FAILURE(OpenFirstForm());
   ASSERT_TRUE(Wait([&] { return reports->Count(u"0x8002368") > 0; })) << "the control's load event is reported";
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  // A new window's view paints its first frame a moment after the load.
+  QElapsedTimer painted;
+  painted.start();
+  while (painted.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_FALSE(ui::Screenshot(first_form.get(), "web_hot_events_first_form").isEmpty());
   // The address is logged without the signed key.
   EXPECT_TRUE(Logged("HotEventsUrl:")) << world.LogText();
