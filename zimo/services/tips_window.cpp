@@ -57,20 +57,11 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     if (FAILED(provider->CreateContent(window_.get(), content.Put())) || !content) return E_FAIL;
     DWORD value = 0;
     provider->QueryValue(&value);
-    SIZE size{};
-    if (auto measure = QueryAs<ILWCalcSize>(content.get())) measure->CalcSize(0, 0, &size);
-    size.cx = std::max<LONG>(size.cx, 1);
-    size.cy = std::max<LONG>(size.cy, 1);
+    content_ = QueryAs<ILWCalcSize>(content.get());
     anchor_ = anchor;
-    // Under the anchor, inside the range from side to side; over it when the
-    // screen ends below.
-    const LONG left = Left(range, anchor, size.cx);
-    LONG top = anchor.bottom;
-    const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
-    if (top + size.cy > screen.bottom) top = anchor.top - size.cy;
-    window_->SetSize(size.cx, size.cy);
-    window_->MoveWindow(RECT{left, top, left + size.cx, top + size.cy});
-    window_->UpdateLayout();
+    range_ = range;
+    placed_anchor_ = anchor;
+    Place(Measure());
     showing_ = true;
     window_->ShowWindow(kShowNA);
     showing_ = false;
@@ -101,6 +92,7 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     activity_.reset();
     if (shown_) Close();
     provider_.Reset();
+    content_.Reset();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
   }
 
@@ -127,13 +119,39 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
     return window_ && SUCCEEDED(window_->GetWindowRect(&r)) && Inside(r, Util::LW::GetCursorPos());
   }
 
+  SIZE Measure() const {
+    SIZE size{};
+    if (content_) content_->CalcSize(0, 0, &size);
+    return SIZE{std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
+  }
+
+  // Under the anchor, inside the range from side to side; over it when the
+  // screen ends below.
+  void Place(SIZE size) {
+    const RECT& anchor = placed_anchor_;
+    const LONG left = Left(range_, anchor, size.cx);
+    LONG top = anchor.bottom;
+    const RECT screen = Util::LW::GetWorkArea(POINT{anchor.left, anchor.bottom});
+    if (top + size.cy > screen.bottom) top = anchor.top - size.cy;
+    window_->SetSize(size.cx, size.cy);
+    window_->MoveWindow(RECT{left, top, left + size.cx, top + size.cy});
+    window_->UpdateLayout();
+  }
+
   void OnWatch() {
     if (!shown_) {
       timer_.Erase(kWatchTimer);
       return;
     }
-    if (PointerOnTip() || Inside(anchor_, Util::LW::GetCursorPos())) return;
-    Close();
+    if (!PointerOnTip() && !Inside(anchor_, Util::LW::GetCursorPos())) {
+      Close();
+      return;
+    }
+    // A card that grew or shrank once it showed (its tags came later) gets a window of its new size.
+    RECT now{};
+    window_->GetWindowRect(&now);
+    const SIZE size = Measure();
+    if (size.cx != now.right - now.left || size.cy != now.bottom - now.top) Place(size);
   }
 
   void Close() {
@@ -145,7 +163,10 @@ class CTipsWindow final : public com::Object<ITipsWndMgr, ITipsWndShow> {
 
   ComPtr<ILWWindow> window_;
   ComPtr<ITipsContentProvider> provider_;
-  RECT anchor_{};
+  ComPtr<ILWCalcSize> content_;
+  RECT anchor_{};         // where the pointer may rest: the anchor, or the rectangle its leave named
+  RECT placed_anchor_{};  // the anchor the tip was placed at
+  RECT range_{};
   bool shown_ = false;
   bool showing_ = false;  // its own window's show is no reason to close
   MVTimer::CallbackSink timer_{[this](DWORD) { OnWatch(); }};

@@ -273,6 +273,30 @@ TEST_F(TipsTest, APlaceOutsideChinaLinksOnlyTheCountryAndItsClickSearchesWithout
   EXPECT_EQ(pages->activated, 1);
 }
 
+// The tags come after the card shows and make it taller: the tip's window follows, nothing is cut.
+TEST_F(TipsTest, ACardThatGrowsOnceShownGetsAWindowOfItsNewSize) {
+  int64_t seq = 1;
+  for (const char* text : {"birds", "ink", "long walks"}) {
+    server::Statement tag = world_.server().db().Prepare("INSERT INTO tags (text, creator, created) VALUES (?1, 1, 1)");
+    tag.Bind(1, QString::fromUtf8(text));
+    ASSERT_TRUE(tag.Run());
+    server::Statement listed = world_.server().db().Prepare(
+        "INSERT INTO user_tags (uin, tag_id, added, seq) SELECT ?1, id, 1, ?2 FROM tags WHERE text = ?3");
+    listed.Bind(1, int64_t{kKate}).Bind(2, seq++).Bind(3, QString::fromUtf8(text));
+    ASSERT_TRUE(listed.Run());
+  }
+  ASSERT_EQ(Show(kKate), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() != nullptr; }));
+  ComPtr<ILWWindow> tip = Tip();
+  ASSERT_TRUE(world_.RunUntil([&] { return ui::IsShown(ui::FindByText(tip.get(), u"long walks").get()); }));
+  world_.Advance(std::chrono::milliseconds(200));
+  RECT window{}, card{};
+  tip->GetWindowRect(&window);
+  ui::Find(tip.get(), u"HeadTipsStackPanel").As<ILWFrame>()->GetRect(&card);
+  EXPECT_EQ(window.bottom - window.top, card.bottom - card.top);
+  EXPECT_EQ(window.top, 150) << "still under the anchor";
+}
+
 TEST_F(TipsTest, ThePointerRestingOnARowsHeadOpensTheSendersCardAndLeavingTheHeadClosesIt) {
   auto site = com::Make<items_test::ListSite>();
   site->Open(world_, 360, 400);
