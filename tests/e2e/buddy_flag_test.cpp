@@ -10,6 +10,7 @@
 
 #include "platform/lw/api/menu.h"
 #include "platform/services/control_bits.h"
+#include "server/handlers/commands.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
@@ -24,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr DWORD kBen = 10002;
+constexpr uint16_t kLoginDataSub = 0x0001;
 
 class BuddyFlagTest : public ::testing::Test {
  protected:
@@ -60,7 +62,7 @@ TEST_F(BuddyFlagTest, TheRefreshedBuddyFlagsOnceAndAClickOpensHisMessage) {
   auto flag = ui::Find(panel->window(), u"BuddyFlag");
   ASSERT_TRUE(flag);
   EXPECT_TRUE(ui::IsShown(flag.get()));
-  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddySignature").get()), u"Broadcast: On air at nine tonight");
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddyNews").get()), u"Broadcast: On air at nine tonight");
   for (int i = 0; i < 12; ++i) world.Advance(100ms);
   EXPECT_NE(Flags().ShownPicture(kBen).find(u"flash01.png"), std::u16string::npos) << "rests on the first picture";
   ui::Screenshot(panel->window(), "buddy_list_flag");
@@ -76,6 +78,66 @@ TEST_F(BuddyFlagTest, TheRefreshedBuddyFlagsOnceAndAClickOpensHisMessage) {
   EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "seen: the flag is gone";
   EXPECT_FALSE(ui::IsShown(flag.get()));
   EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddySignature").get()), u"On air at nine.");
+  EXPECT_TRUE(ui::IsShown(ui::Find(panel->window(), u"BuddySignature").get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel->window(), u"BuddyNews").get()));
+}
+
+TEST_F(BuddyFlagTest, AStillFlagAskedForWhileTheFlagPlaysLetsItPlayOn) {
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  for (int i = 0; i < 3; ++i) world.Advance(100ms);
+  const std::u16string playing = Flags().ShownPicture(kBen);
+  // Asked again (a second refresh naming Ben), the plug-in gives the still flag: the one the animation ends on.
+  Flags().Refresh(kBen, u"default");
+  EXPECT_EQ(Flags().PicturesOf(kBen).size(), 11u);
+  EXPECT_EQ(Flags().ShownPicture(kBen), playing);
+  world.Advance(100ms);
+  EXPECT_NE(Flags().ShownPicture(kBen), playing) << "the animation goes on";
+  for (int i = 0; i < 12; ++i) world.Advance(100ms);
+  EXPECT_NE(Flags().ShownPicture(kBen).find(u"flash01.png"), std::u16string::npos);
+  Flags().Refresh(kBen, u"default");
+  EXPECT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "once played, the still flag takes its place";
+}
+
+TEST_F(BuddyFlagTest, TheMinuteRefreshFlagsANewMessageOnceWithItsFacesAsPictures) {
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  for (int i = 0; i < 12; ++i) world.Advance(100ms);
+  constexpr uint32_t kLater = 1800000600;
+  ASSERT_NE(server::AddMessage(world.server().db(),
+                               {.sender_uin = kBen, .time = kLater, .text = QStringLiteral("Five stars /laugh")}),
+            0u);
+  world.Advance(60s);  // both of the host's refreshes find it
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().TimeStampOf(kBen) == kLater; }));
+  ASSERT_EQ(Flags().PicturesOf(kBen).size(), 11u);
+  for (int frame = 1; frame <= 5; ++frame) {
+    world.Advance(100ms);
+    ASSERT_EQ(Flags().PicturesOf(kBen).size(), 11u) << "frame " << frame;
+  }
+  EXPECT_NE(Flags().ShownPicture(kBen).find(u"flash06.png"), std::u16string::npos) << "the sixth picture, played whole";
+  auto news = ui::Find(panel->window(), u"BuddyNews");
+  ASSERT_TRUE(news);
+  EXPECT_TRUE(ui::IsShown(news.get()));
+  EXPECT_FALSE(ui::IsShown(ui::Find(panel->window(), u"BuddySignature").get()));
+  EXPECT_EQ(ui::ShownText(news.get()), u"Broadcast: Five stars \uFFFC") << "the face as its picture";
+  ui::Screenshot(panel->window(), "buddy_list_news_face");
+}
+
+TEST_F(BuddyFlagTest, AfterARestartTheBuddyIsFlaggedFromTheSavedMessagesWithoutPlayingAgain) {
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  panel->Close();
+  panel.reset();
+  world.StopHost();
+  // The sign-in answers late, so the list asks for its flags before the plug-in has read its saved messages.
+  world.server().controls().Add({server::kHostUserCommand, kLoginDataSub, server::ControlAction::kDelay, 300, 1});
+  world.StartHost();
+  panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "nothing read yet";
+  ASSERT_TRUE(world.RunUntil([&] { return !Flags().PicturesOf(kBen).empty(); }))
+      << "the plug-in told the list once the saved messages were read";
+  EXPECT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "shown in the last run: it does not play again";
+  EXPECT_EQ(Flags().TimeStampOf(kBen), 1800000000u);
+  EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddyNews").get()), u"Broadcast: On air at nine tonight");
+  ui::Screenshot(panel->window(), "buddy_list_flag_after_restart");
 }
 
 TEST_F(BuddyFlagTest, ABuddysMenuOffersHisMicroblog) {

@@ -115,6 +115,18 @@ TEST_F(GroupWindowTest, MembersAreAskedForASecondAfterTheWindowAndAnIconClickCle
   EXPECT_EQ(reports->Count(u"0x80030c6"), 1);
 }
 
+TEST_F(GroupWindowTest, MembersWhoAreNotBuddiesShowTheirNicksTheUserAmongThem) {
+  zimo::GroupWindow* group = OpenFromMenu(u"Group 370007");
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(ui::FindByText(group->window(), u"Ben Cole")) << "a buddy by the name the list shows";
+  ASSERT_TRUE(world.RunUntil([&] {
+    return ui::FindByText(group->window(), u"李明") && ui::FindByText(group->window(), u"Alice Hart");
+  })) << "the others by their accounts' nicks";
+  for (DWORD uin : {kAlice, kBen, DWORD{10003}})
+    EXPECT_FALSE(ui::FindByText(group->window(), Digits(uin))) << uin << " shows as a number";
+  ui::Screenshot(group->window(), "group_window_names");
+}
+
 TEST_F(GroupWindowTest, ASecondGroupEventBeforeTheDelayAsksForTheNewerGroup) {
   ASSERT_NE(server::AddMessage(world.server().db(), {.sender_uin = kCleo, .time = kMsgTime, .text = "Hello group"}),
             0u);

@@ -6,9 +6,12 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/extension_point.h"
+#include "platform/services/face_service.h"
 #include "platform/services/host_ext_mgr.h"
+#include "src/timeline/api/buddy_newest_evt.h"
 #include "zimo/core/host_core.h"
 
 namespace zimo {
@@ -19,6 +22,8 @@ constexpr DWORD kFrameMs = 100;
 constexpr DWORD kFrameTimer = 1;
 constexpr char16_t kDefaultKind[] = u"default";
 constexpr char16_t kTimestampKind[] = u"timestamp";
+constexpr char16_t kFaceLabel[] = u"Face";
+constexpr LONG kFaceSize = 16;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<ComPtr<IMVArray>> kIcons{u"arIcons"};
@@ -35,10 +40,35 @@ ComPtr<IMVData> Context(DWORD uin) {
 
 }  // namespace
 
+/// Hears that the plug-in's newest messages of some buddies changed, the saved ones
+/// read at its first refresh among them: their rows ask for their flags again.
+class BuddyFlags::Newest final : public com::Object<ISkribBuddyNewestEvt> {
+ public:
+  explicit Newest(BuddyFlags* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+
+  HRESULT OnNewestMsgUpdate(IMVArray* uins, int) override {
+    for (DWORD i = 0; owner_ && uins && i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (!uins->GetAt(i, &uin)) continue;
+      owner_->Refresh(uin, kDefaultKind);
+      if (owner_) owner_->Refresh(uin, kTimestampKind);
+    }
+    return S_OK;
+  }
+  HRESULT OnImagePreviewDownloadComplete(BYTE, BSTR, BSTR) override { return S_OK; }
+  HRESULT OnSkribClicked(DWORD, DWORD) override { return S_OK; }
+  HRESULT OnGroupMsgUpdate(IMVArray*, int, DWORD) override { return S_OK; }
+
+ private:
+  BuddyFlags* owner_;
+};
+
 struct BuddyFlags::Row {
   DWORD uin = 0;
   ComPtr<ILWImageStatic> flag;
   ComPtr<ILWStatic> signature;
+  ComPtr<ILWRichStatic> news;
   std::u16string own_signature;
   std::vector<std::u16string> pictures;
   size_t frame = 0;
@@ -61,18 +91,23 @@ class BuddyFlags::Notify final : public com::Object<IHostExtensionNotify> {
   BuddyFlags* owner_;
 };
 
-BuddyFlags::BuddyFlags(CHostCore* core) : core_(core), notify_(com::Make<Notify>(this)) {
+BuddyFlags::BuddyFlags(CHostCore* core)
+    : core_(core), notify_(com::Make<Notify>(this)), newest_(com::Make<Newest>(this)) {
   if (core_) {
     core_->RegisterExtension(HostExtPoint::kBuddyFlag, HostExtPoint::kBuddyFlagConsumer, 0,
                              static_cast<IHostExtensionNotify*>(notify_.get()));
+    core_->RegisterExtension(ISkribBuddyNewestEvt::kIid, GUID_NULL, 0,
+                             static_cast<ISkribBuddyNewestEvt*>(newest_.get()));
   }
 }
 
 BuddyFlags::~BuddyFlags() {
   if (core_ && !core_->stopping()) {
     core_->UnregisterExtension(HostExtPoint::kBuddyFlag, static_cast<IHostExtensionNotify*>(notify_.get()));
+    core_->UnregisterExtension(ISkribBuddyNewestEvt::kIid, static_cast<ISkribBuddyNewestEvt*>(newest_.get()));
   }
   notify_->Detach();
+  newest_->Detach();
   Clear();
 }
 
@@ -83,6 +118,7 @@ void BuddyFlags::Attach(DWORD uin, ILWFrame* row, std::u16string signature) {
   held->own_signature = std::move(signature);
   lw::FindChildAs(row, u"BuddyFlag", &held->flag);
   lw::FindChildAs(row, u"BuddySignature", &held->signature);
+  lw::FindChildAs(row, u"BuddyNews", &held->news);
   if (!held->flag) return;
   if (auto events = QueryAs<ILWControlEvents>(held->flag.get())) {
     auto relay = lw::MakeControlEventRelay([this, uin](DWORD, ILWElement*, IMVData*) {
@@ -125,28 +161,40 @@ void BuddyFlags::Refresh(DWORD uin, std::u16string_view kind) {
 }
 
 void BuddyFlags::Show(Row& row, IMVData* flag) {
-  row.pictures.clear();
-  row.frame = 0;
+  std::vector<std::u16string> pictures;
   ComPtr<IMVArray> icons;
   if (flag && flag->Get(kIcons, &icons) && icons) {
     for (DWORD i = 0; i < icons->GetCount(); ++i) {
       std::u16string picture;
-      if (icons->GetAt(i, &picture)) row.pictures.push_back(picture);
+      if (icons->GetAt(i, &picture)) pictures.push_back(picture);
     }
+  }
+  // The still flag is the picture a running animation rests on: the animation plays on.
+  const bool playing = row.frame + 1 < row.pictures.size();
+  if (!(playing && pictures.size() == 1 && pictures.front() == row.pictures.back())) {
+    row.pictures = std::move(pictures);
+    row.frame = 0;
   }
   auto frame = QueryAs<ILWFrame>(row.flag.get());
   if (row.pictures.empty()) {
     frame->SetHidden(TRUE);
+    if (row.news) QueryAs<ILWFrame>(row.news.get())->SetHidden(TRUE);
     if (row.signature) {
       row.signature->SetText(row.own_signature);
       QueryAs<ILWFrame>(row.signature.get())->SetToolTip(row.own_signature);
+      QueryAs<ILWFrame>(row.signature.get())->SetHidden(FALSE);
     }
     return;
   }
-  row.flag->SetImage(row.pictures.front());
+  row.flag->SetImage(row.pictures[row.frame]);
   frame->SetToolTip(flag->Value(kToolTip));
   frame->SetHidden(FALSE);
-  if (row.signature) {
+  if (row.news) {
+    ShowNews(row.news.get(), flag->Value(kText));
+    QueryAs<ILWFrame>(row.news.get())->SetToolTip(flag->Value(kTextToolTip));
+    QueryAs<ILWFrame>(row.news.get())->SetHidden(FALSE);
+    if (row.signature) QueryAs<ILWFrame>(row.signature.get())->SetHidden(TRUE);
+  } else if (row.signature) {
     row.signature->SetText(flag->Value(kText));
     QueryAs<ILWFrame>(row.signature.get())->SetToolTip(flag->Value(kTextToolTip));
   }
@@ -154,6 +202,32 @@ void BuddyFlags::Show(Row& row, IMVData* flag) {
     ticking_ = true;
     timer_.SetInterval(kFrameMs, kFrameTimer);
   }
+}
+
+// The news line as the list shows any text: a face's code stands as the face's picture.
+void BuddyFlags::ShowNews(ILWRichStatic* news, const std::u16string& text) {
+  news->Clear();
+  ComPtr<IFaceService> faces;
+  if (core_) core_->QueryService(IFaceService::kIid, faces.PutVoid());
+  const INT length = static_cast<INT>(text.size());
+  INT plain = 0;
+  auto flush = [&](INT to) {
+    if (to > plain) news->AppendText(std::u16string_view(text).substr(plain, to - plain), 0, {}, {});
+  };
+  for (INT at = 0; faces && at < length; ++at) {
+    INT end = 0;
+    if (text[at] != u'/' || FAILED(faces->MatchFaceCode(text, at, at + 1, &end)) || end <= at) continue;
+    ComPtr<IFaceInfo> face;
+    CMVBSTR image;
+    if (FAILED(faces->GetFaceByText(CMVBSTR(text.substr(at, end - at)), face.Put())) || !face ||
+        FAILED(face->GetImagePath(&image)) || image.Length() == 0)
+      continue;
+    flush(at);
+    news->AppendImage(image.Str(), kFaceSize, kFaceSize, kFaceLabel);
+    plain = end;
+    at = end - 1;
+  }
+  flush(length);
 }
 
 void BuddyFlags::OnTick() {

@@ -1,9 +1,10 @@
 #pragma once
 // The flags behind the buddies' names in the main panel's buddy list: each row of a
 // buddy asks the extension managers' flag point for its flag, plays its pictures
-// once (100 ms each) and rests on the last, shows the flag's line in place of the
-// signature, and hands a click on the flag back to the point. The plug-in asks for a
-// buddy's flag again through the core's notification. UI thread only.
+// once (100 ms each) and rests on the last, shows the flag's line (faces as their
+// pictures) in place of the signature, and hands a click on the flag back to the point. The plug-in asks for a
+// buddy's flag again through the core's notification, or tells that the buddy's newest
+// messages changed. UI thread only.
 
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@ struct IMVCore;
 struct IMVData;
 struct ILWFrame;
 struct ILWControlEventListener;
+struct ILWRichStatic;
 
 namespace zimo {
 
@@ -45,12 +47,15 @@ class BuddyFlags {
  private:
   struct Row;
   class Notify;
+  class Newest;
   void Show(Row& row, IMVData* flag);
+  void ShowNews(ILWRichStatic* news, const std::u16string& text);
   void OnTick();
   void OnClick(DWORD uin);
 
   CHostCore* core_;
   ComPtr<Notify> notify_;
+  ComPtr<Newest> newest_;
   std::map<DWORD, std::unique_ptr<Row>> rows_;
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   MVTimer::CallbackSink timer_{[this](DWORD) { OnTick(); }};

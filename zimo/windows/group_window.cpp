@@ -13,10 +13,12 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/account_store.h"
 #include "platform/services/contact.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/host_ext_mgr.h"
 #include "platform/services/host_groups.h"
+#include "platform/services/user_record_service.h"
 #include "zimo/core/host_core.h"
 #include "zimo/windows/buddy_menu.h"
 
@@ -99,6 +101,7 @@ class GroupWindow::Impl {
       if (members->GetAt(i, &member) && member) AddRow(panel.get(), member->Value(kUin));
     }
     panel->EndUpdate();
+    FetchNames();
     window_->ShowWindow(kShowNormal);
     // The members are there: the listeners may ask for what they show of them.
     core_->extensions().Fire<IHostGroupEvt>(
@@ -114,6 +117,9 @@ class GroupWindow::Impl {
     for (auto& relay : frame_relays_) lw::ResetRelay(relay.get());
     frame_relays_.clear();
     rows_.clear();
+    unnamed_.clear();
+    if (name_sink_) name_sink_->Cut();
+    name_sink_.Reset();
     list_.Reset();
     if (window_) {
       BOOL closed = TRUE;
@@ -167,10 +173,31 @@ class GroupWindow::Impl {
 
  private:
   struct Row {
+    ComPtr<ILWFrame> frame;
+    ComPtr<ILWStatic> name;
     ComPtr<ILWImageStatic> icon;
     ComPtr<IHostExtensionItem> giver;
     std::u16string picture;
     DWORD time_stamp = 0;
+  };
+
+  /// Hears the accounts of the members whose names were not known.
+  class NameSink final : public com::Object<IMVCallbackKey> {
+   public:
+    explicit NameSink(Impl* owner) : owner_(owner) {}
+    void Cut() { owner_ = nullptr; }
+    HRESULT OnCallback(LONG result, UINT_PTR, IMVData* reply) override {
+      ComPtr<IMVArray> accounts = reply ? reply->Value(kUinInfoList) : nullptr;
+      for (DWORD i = 0; owner_ && result == CALLBACK_RESULT_SUCCEED && accounts && i < accounts->GetCount(); ++i) {
+        ComPtr<IMVData> account;
+        if (accounts->GetAt(i, &account) && account)
+          owner_->ShowName(account->Value(AccountKey::kUin), account->Value(AccountKey::kNick));
+      }
+      return S_OK;
+    }
+
+   private:
+    Impl* owner_;
   };
 
   /// Hears the plug-in ask for a member's icon again.
@@ -208,9 +235,8 @@ class GroupWindow::Impl {
     if (!row || !lw::FindChildAs(row.get(), u"MemberName", &name) ||
         !lw::FindChildAs(row.get(), u"MemberIcon", &held.icon))
       return;
-    const std::u16string shown = Util::Contact::GetPublicName(uin);
-    name->SetText(shown);
-    row->SetToolTip(shown);
+    held.name = name;
+    held.frame = row;
     if (auto events = QueryAs<ILWControlEvents>(held.icon.get())) {
       auto relay = lw::MakeControlEventRelay([this, uin](DWORD, ILWElement*, IMVData*) {
         OnIconClick(uin);
@@ -228,8 +254,46 @@ class GroupWindow::Impl {
       frame_relays_.push_back(relay);
     }
     rows_[uin] = std::move(held);
+    const std::u16string known = KnownName(uin);
+    ShowName(uin, known.empty() ? Number(uin) : known);
+    if (known.empty()) unnamed_.push_back(uin);
     Refresh(uin, kDefaultKind);
     Refresh(uin, kTimestampKind);
+  }
+
+  // A buddy's name or the user's own as the main panel shows it, else the nick of the
+  // account the host keeps; empty when neither is known.
+  std::u16string KnownName(DWORD uin) const {
+    const std::u16string named = Util::Contact::GetPublicName(uin);
+    if (named != Number(uin)) return named;
+    ComPtr<IHostAccountStore> accounts;
+    ComPtr<IMVData> kept;
+    if (core_ &&
+        SUCCEEDED(core_->CreateInstance(IHostAccountStore::kIid, IHostAccountStore::kIid, accounts.PutVoid())) &&
+        accounts && SUCCEEDED(accounts->QueryRecord(uin, kAccountRecord, kept.Put())) && kept)
+      return kept->Value(AccountKey::kNick);
+    return {};
+  }
+
+  void ShowName(DWORD uin, const std::u16string& shown) {
+    auto found = rows_.find(uin);
+    if (found == rows_.end() || shown.empty()) return;
+    found->second.name->SetText(shown);
+    found->second.frame->SetToolTip(shown);
+  }
+
+  // The members the host knows no name of are asked for; their number stands until the answer.
+  void FetchNames() {
+    ComPtr<IUserRecordService> records;
+    if (unnamed_.empty() || !core_ || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) ||
+        !records)
+      return;
+    ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+    for (DWORD uin : unnamed_) uins->Append(uin);
+    unnamed_.clear();
+    if (name_sink_) name_sink_->Cut();
+    name_sink_ = com::Make<NameSink>(this);
+    if (FAILED(records->FetchAccountInfo(uins.get(), name_sink_.get(), nullptr, nullptr))) name_sink_.Reset();
   }
 
   void OnIconClick(DWORD uin) {
@@ -243,6 +307,8 @@ class GroupWindow::Impl {
   ComPtr<Notify> notify_;
   ComPtr<ILWPanel> list_;
   std::map<DWORD, Row> rows_;
+  std::vector<DWORD> unnamed_;
+  ComPtr<NameSink> name_sink_;
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   std::vector<ComPtr<ILWFrameListener>> frame_relays_;
 };

@@ -322,12 +322,16 @@ class CBuddySkribInfoMgr final
       if (!logic) {
         SKLOG(3, kNewestTag, u"use main thread to pull newest msg 2");
         UtilSkrib::Msg::LoadZimoFriendMsg();
+        FriendMsgLoaded();
         UpdateAllNewestMsgMain(local_user, scene);
       } else {
         SKLOG(3, kNewestTag, u"use son thread to pull newest msg 1");
         ComPtr<IMVData> keep(scene);
         auto then = Taskline::MakeTask([weak = weak_factory_.GetWeakPtr(), local_user, keep] {
-          if (CBuddySkribInfoMgr* self = weak.get()) self->UpdateAllNewestMsgMain(local_user, keep.get());
+          if (CBuddySkribInfoMgr* self = weak.get()) {
+            self->FriendMsgLoaded();
+            self->UpdateAllNewestMsgMain(local_user, keep.get());
+          }
         });
         logic->PostTask(std::make_unique<LoadFriendMsgTask>(&UtilSkrib::Msg::LoadZimoFriendMsg,
                                                             Util::Misc::GetMainThreadLoop(), std::move(then)));
@@ -518,6 +522,17 @@ class CBuddySkribInfoMgr final
     SKLOG(3, tag, u"BEGIN UIN DWUIN ======8===:%lu", uin);
     *show = TRUE;
     return S_OK;
+  }
+
+  // The buddies' saved messages are readable now: the places that asked before the load
+  // found none of them and ask again for the buddies this event names.
+  static void FriendMsgLoaded() {
+    ComPtr<ISkribForZimoMgr> buddies;
+    ComPtr<IMVArray> uins;
+    if (!QuerySkribForZimoMgr(buddies.Put()) || !buddies || FAILED(buddies->GetCachedUins(TRUE, uins.Put())) || !uins)
+      return;
+    SKLOG(3, kNewestTag, u"the buddies' saved messages are loaded: %lu buddies", uins->GetCount());
+    FireNamed(u"OnNewestMsgUpdate", &ISkribBuddyNewestEvt::OnNewestMsgUpdate, uins.get(), 0);
   }
 
   void UpdateAllNewestMsgMain(BOOL local_user, IMVData* scene) {

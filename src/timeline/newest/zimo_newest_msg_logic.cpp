@@ -1,5 +1,7 @@
 #include "timeline/newest/zimo_newest_msg_logic.h"
 
+#include <set>
+
 #include "core/api/log.h"
 #include "core/api/singleton.h"
 #include "data/api/msg_query.h"
@@ -132,13 +134,16 @@ HRESULT CZimoNewestMsgLogic::UpdateMsgList() {
   ComPtr<IUnknown> info;
   if (!QueryServiceByIid(kBuddySkribInfoMgrSid, info.PutVoid()) || !info) return E_FAIL;
   // Ids held by now leave the list for good: a batch of an earlier call may have brought them.
+  // An id that two answers both named is fetched once, so that its sender is named once.
   TweetNodeList wanted;
+  std::set<UINT64> kept;
   for (TweetNodePtr& node : pending_) {
     ComPtr<IMVData> held;
     if (UtilSkrib::Msg::QueryMsgUnAddRef(node->ddwTweetID, 1, held.Put())) {
       SKLOG(3, kNotify, u"收到最新消息推送!----缓存数据");
       continue;
     }
+    if (!kept.insert(node->ddwTweetID).second) continue;
     SKLOG(3, kCountTime, u"UpdateMsgList 过滤掉的消息ID:%I64u", node->ddwTweetID);
     wanted.push_back(std::move(node));
   }

@@ -188,6 +188,28 @@ TEST_F(BuddyNewestTest, ScenesChooseThePlacesAndAClearEmptiesEveryListTheBuddyHa
   EXPECT_TRUE(ListIds(Record(kFirstBuddy).get(), NewestKey::kForChat).empty());
 }
 
+TEST_F(BuddyNewestTest, BothRefreshesOfTheHostsMinuteNameABuddyOnceForHisNewMessage) {
+  Buddies(1);
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithNewUser(nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !events_->pushes.empty(); }));
+  world_.Settle();
+  AddMessage({.sender_uin = kFirstBuddy, .time = 5000, .text = QStringLiteral("later")});
+  events_->pushes.clear();
+  const std::size_t asked = Requests(kNewestIdsSub).size();
+  // The host's refresh: the cached buddies and the new ones, at once; both answers carry the new message.
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithNewUser(nullptr), S_OK);
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithLocalUser(nullptr), S_OK);
+  auto named = [&] {
+    int n = 0;
+    for (const auto& push : events_->pushes) n += static_cast<int>(std::count(push.begin(), push.end(), kFirstBuddy));
+    return n;
+  };
+  ASSERT_TRUE(world_.RunUntil([&] { return Requests(kNewestIdsSub).size() == asked + 2 && named() > 0; }));
+  world_.Settle();
+  EXPECT_EQ(named(), 1) << "each new message names its sender once";
+  EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForBuddyList).size(), 1u);
+}
+
 TEST_F(BuddyNewestTest, TheCacheComesBackAfterARestartLessTheBuddiesRemoved) {
   const std::vector<UINT64> ids = Buddies(3);
   ASSERT_EQ(buddies_->UpdateNewestMsgWithNewUser(nullptr), S_OK);
