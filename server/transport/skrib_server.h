@@ -42,6 +42,8 @@ class SkribServer {
   Controls& controls() { return commands_->controls(); }
   CommandServer& commands() { return *commands_; }
   Database& db() { return db_; }
+  /// The message pictures the file port serves; null before Start.
+  PictureStore* pictures() { return files_ ? &files_->pictures() : nullptr; }
   /// What a sign-in must show, and the file beside the database that holds it (0600).
   const QByteArray& secret() const { return secret_; }
   const QString& secret_path() const { return secret_path_; }

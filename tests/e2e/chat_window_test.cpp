@@ -14,12 +14,18 @@
 #include "core/api/settings.h"
 #include "core/skchat/api/sk_chat.h"
 #include "host/api/buddy_skrib_info_mgr.h"
+#include "host/api/chat_frame_ctrl.h"
 #include "host/api/sync_sig_ctrl.h"
+#include "media/api/image_preview_container.h"
+#include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/window.h"
 #include "platform/services/chat_frame_ext.h"
 #include "platform/services/chat_session.h"
+#include "platform/services/host_ext_mgr.h"
+#include "server/demo/demo_pictures.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
@@ -151,6 +157,58 @@ TEST_F(ChatWindowTest, SharingTextWithTwoPicturesBroadcastsTheTextAndTheFirstPic
   EXPECT_EQ(reports->Count(u"ED29F027-C646-4555-9F90-F62D563364CC"), 1);
 }
 
+TEST_F(ChatWindowTest, APicturesMenuSharesThatPictureAndASavedFaceGetsNoEntryOrADisabledOne) {
+  auto input = com::Make<support::CBroadcastRecorder>();
+  world.host().core()->AddHostService(ISkribInputMgr::kIid,
+                                      [input] { return ComPtr<IUnknown>(static_cast<ISkribInputMgr*>(input.get())); });
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  const std::u16string red = Picture("red.png", Qt::red);
+  ASSERT_TRUE(chat->AddPicture(red));
+  POINT at{};
+  ASSERT_EQ(chat->input()->GetCharPos(0, &at), S_OK);
+  auto reports = com::Make<support::CReportLog>();
+  std::u16string offered;
+  ui::Later([&] {
+    offered = ui::ShownText(ui::TopWindow(ILWMenu::kIid).get());
+    ui::ChooseMenuItem(u"Share on the microblog");
+  });
+  ASSERT_TRUE(ui::Click(ui::Find(chat->window(), u"InputBox").get(), QPoint(at.x + 4, at.y + 4), Qt::RightButton));
+  ui::Idle();
+  ASSERT_EQ(input->pictures.size(), 1u) << std::string(offered.begin(), offered.end());
+  EXPECT_EQ(input->pictures[0], std::vector<std::u16string>{red});
+  EXPECT_TRUE(input->texts[0].empty());
+  EXPECT_EQ(reports->ids, (std::vector<std::u16string>{u"0x800203f", u"ED29F027-C646-4555-9F90-F62D563364CC"}));
+
+  // A saved face under the menu: the picture's entry shows disabled, a selection's none.
+  ComPtr<IMVData> context = Util::Data::CreateMVData();
+  context->Set(Key<BOOL>{u"bsIsStoreFace"}, TRUE);
+  context->Set(Key<std::u16string>{u"bsFile"}, red);
+  auto entry_of = [&](const GUID& point, HRESULT* hr) {
+    ComPtr<IMVData> entry;
+    world.host().core()->managers().Each<IHostExtensionItem>(point, [&](IHostExtensionItem* object) {
+      ComPtr<IMVData> given;
+      const HRESULT answer = object->GetData(0, CMVBSTR(u"default"), context.get(), given.Put());
+      if (given || SUCCEEDED(answer)) *hr = answer, entry = given;
+    });
+    return entry;
+  };
+  HRESULT hr = E_UNEXPECTED;
+  ComPtr<IMVData> picture_entry = entry_of(HostExtPoint::kChatPictureMenu, &hr);
+  ASSERT_TRUE(picture_entry);
+  EXPECT_FALSE(picture_entry->Value(Key<bool>{u"enable"}, true));
+  EXPECT_EQ(picture_entry->Value(Key<std::u16string>{u"text"}), u"Share on the microblog");
+  ASSERT_TRUE(ui::Type(ui::Find(chat->window(), u"InputBox").get(), QStringLiteral("look")));
+  chat->input()->SetSel(0, -1);
+  context->Set(Key<DWORD>{u"dwChatFrameID"}, chat->frame_id());
+  context->Set(Key<int>{u"nChatFrameType"}, 1);
+  hr = E_UNEXPECTED;
+  EXPECT_FALSE(entry_of(HostExtPoint::kChatInputMenu, &hr));
+  EXPECT_EQ(hr, S_OK) << "a selection under a saved face: allowed, but no entry";
+  context->Set(Key<BOOL>{u"bsIsStoreFace"}, FALSE);
+  EXPECT_TRUE(entry_of(HostExtPoint::kChatInputMenu, &hr)) << "the same selection otherwise offers it";
+}
+
 TEST_F(ChatWindowTest, TheSyncToggleStartsGreyFollowsTheHostAndReportsTheStoredState) {
   zimo::ChatWindow* chat = OpenChat();
   ASSERT_TRUE(chat);
@@ -251,6 +309,80 @@ TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {
   zimo::ChatWindow* chat = panel->chat_windows()->Find(kZhang);
   ASSERT_TRUE(chat);
   EXPECT_FALSE(chat->news_bar());
+}
+
+// Ben's news carries a picture.
+class PictureNewsChatTest : public ChatWindowTest {
+ protected:
+  void AddBensNews() override {
+    auto& db = world.server().db();
+    const uint64_t id = server::AddMessage(db, {.sender_uin = kBen, .time = kNewsTime, .text = text});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(server::AttachDemoLandscape(db, *world.server().pictures(), id, kBen, server::DemoScene::kRiver, 1));
+  }
+};
+
+TEST_F(PictureNewsChatTest, TheFullBarPreviewsThePictureAndShowsItOnceItArrives) {
+  ComPtr<ISkribChatFrameCtrl> bar = world.Create<ISkribChatFrameCtrl>();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->SetBuddy(kBen, kChatBarFull), S_OK);
+  auto window = Util::LW::Create<ILWWindow>();
+  ASSERT_TRUE(window && SUCCEEDED(window->Create(nullptr, RECT{100, 100, 600, 360}, kWindowNormal)));
+  ASSERT_EQ(bar->OnCreate(window.get(), nullptr), S_OK);
+  window->ShowWindow(kShowNormal);
+  auto previews = QueryAs<ISkribImagePreviewContainer>(ui::Find(window.get(), u"ImagePreviewContainer").get());
+  ASSERT_TRUE(previews);
+  DWORD units = 0;
+  previews->GetUnitCount(&units);
+  ASSERT_EQ(units, 1u) << "the message's one picture";
+  CMVBSTR waiting, url;
+  previews->GetUnitImagePath(0, &waiting);
+  previews->GetUnitImageUrl(0, &url);
+  EXPECT_NE(url.Str().find(u"/mblogpic/"), std::u16string::npos);
+  auto shown = [&] {
+    CMVBSTR path;
+    previews->GetUnitImagePath(0, &path);
+    return path.Str();
+  };
+  ASSERT_TRUE(world.RunUntil([&] { return shown() != waiting.Str(); }))
+      << "the arrived picture replaces the waiting one";
+  EXPECT_FALSE(shown().empty());
+  ui::Screenshot(window.get(), "chat_full_bar_picture");
+  window->CloseWindow(FALSE);
+}
+
+// Ben is a famous account.
+class FamousBuddyChatTest : public ChatWindowTest {
+ protected:
+  void AddBensNews() override {
+    ChatWindowTest::AddBensNews();
+    for (const char* sql :
+         {"INSERT OR IGNORE INTO profiles (uin) VALUES (10002)", "UPDATE profiles SET flag1 = 1 WHERE uin = 10002"})
+      ASSERT_TRUE(world.server().db().Prepare(sql).Run()) << sql;
+  }
+};
+
+TEST_F(FamousBuddyChatTest, TheTitleFlagShowsTheCertificateStillAndAClickReportsTheFamous) {
+  SKCommon::API::SetSettingBool(u"bAIOIcon", TRUE);
+  auto reports = com::Make<support::CReportLog>();
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat && chat->title_icons().size() == 1u);
+  auto flag = QueryAs<ILWFrameImage>(chat->title_icons()[0].get());
+  ASSERT_TRUE(flag);
+  DWORD frames = 0;
+  flag->GetFrameCount(&frames);
+  EXPECT_EQ(frames, 1u) << "a famous buddy's flag never animates";
+  std::u16string image;
+  flag->GetFrameImage(0, &image);
+  EXPECT_NE(image.find(u"FamousCertificate.png"), std::u16string::npos) << std::string(image.begin(), image.end());
+  EXPECT_EQ(reports->Count(u"0x8002627"), 1);
+  EXPECT_EQ(reports->Count(u"0x8003135"), 1);
+  EXPECT_EQ(reports->Count(u"0x8003134"), 0);
+  ui::Screenshot(chat->window(), "chat_window_famous_flag");
+  ASSERT_TRUE(ui::Click(flag.get()));
+  EXPECT_EQ(reports->Count(u"0x8002628"), 1) << "the famous click";
+  EXPECT_EQ(reports->Count(u"7A053E5E-4468-474e-B475-999C0173448E"), 0);
+  EXPECT_EQ(reports->Count(u"0x8003137"), 1) << "it did not animate";
 }
 
 // Ben's news is a rebroadcast: his text and the original author's nick carry markup,

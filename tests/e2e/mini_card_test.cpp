@@ -8,8 +8,13 @@
 #include <chrono>
 #include <string>
 
+#include "host/api/tip_info_ctrl.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/element.h"
+#include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/window.h"
+#include "server/demo/demo_pictures.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
@@ -33,7 +38,7 @@ constexpr DWORD kBen = 10002;
 
 class MiniCardTest : public ::testing::Test {
  protected:
-  void Start(const QString& text, const QString& nick = {}) {
+  void Start(const QString& text, const QString& nick = {}, bool picture = false) {
     ui::EnsureApp();
     auto& db = world.server().db();
     server::Statement buddy = db.Prepare("INSERT OR IGNORE INTO buddies (uin, buddy_uin) VALUES (?1, ?2)");
@@ -46,6 +51,10 @@ class MiniCardTest : public ::testing::Test {
     }
     msg_id = server::AddMessage(db, {.sender_uin = kBen, .time = 1800000000, .text = text});
     ASSERT_NE(msg_id, 0u);
+    if (picture) {
+      ASSERT_TRUE(
+          server::AttachDemoLandscape(db, *world.server().pictures(), msg_id, kBen, server::DemoScene::kRiver, 1));
+    }
     world.StartHost();
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
@@ -126,6 +135,7 @@ TEST_F(MiniCardTest, ASummaryClickOpensTheMessageAndTheCardClosesWhenThePointerH
   Start(QStringLiteral("On air at nine tonight"));
   ILWWindow* card = OpenBensCard();
   ASSERT_TRUE(card);
+  EXPECT_EQ(panel->mini_card()->time_stamp(), 1800000000u) << "news for the card";
   world.ClearOpenedUrls();
   ASSERT_TRUE(ui::Click(ui::Find(card, u"SkribInfoSummary").get()));
   ui::Idle();
@@ -139,6 +149,12 @@ TEST_F(MiniCardTest, ASummaryClickOpensTheMessageAndTheCardClosesWhenThePointerH
   world.Advance(std::chrono::milliseconds(zimo::MiniCard::kCloseDelayMs));
   ui::Idle();
   EXPECT_FALSE(panel->mini_card()->IsOpen());
+
+  // Seen on the card: opened again, the banner is there but tells no news.
+  card = OpenBensCard();
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(ui::IsShown(ui::Find(card, u"BannerText").get()));
+  EXPECT_EQ(panel->mini_card()->time_stamp(), 0u);
 }
 
 TEST_F(MiniCardTest, AMessageAndNickOfMarkupAndControlCharactersShowAsPlainText) {
@@ -169,6 +185,92 @@ TEST_F(MiniCardTest, APraiseTheServerCallsRepeatedMarksTheLinkAndAReasonlessRefu
   ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(0x165, 0x11b3) == 1; }));
   world.Settle();
   EXPECT_EQ(ui::ShownText(praise.get()), u"You praised this") << "a refusal changes nothing";
+}
+
+// The data report of a completed click: 3 on the user's own card, 4 on another's.
+constexpr char kOthersCardReport[] = "report 134232499 4005 4 5 2 0 0 0 1";
+constexpr char kOwnCardReport[] = "report 134232499 4005 3 5 2 0 0 0 1";
+
+TEST_F(MiniCardTest, FacesShowAsPicturesAndThePicturesThumbnailOpensTheMessage) {
+  Start(QStringLiteral("Five stars /laugh at the pier"), {}, true);
+  auto reports = com::Make<support::CReportLog>();
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  const std::u16string summary = ui::ShownText(ui::Find(card, u"SkribInfoSummary").get());
+  EXPECT_EQ(summary, u"Five stars \uFFFC at the pier") << "the face as its picture";
+  auto album = ui::Find(card, u"AlbumShow");
+  ASSERT_TRUE(album);
+  ASSERT_TRUE(world.RunUntil([&] { return ui::IsShown(album.get()); })) << "the picture's thumbnail";
+  ui::Screenshot(card, "mini_card_face_and_thumbnail");
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(album.get()));
+  ui::Idle();
+  ASSERT_FALSE(world.opened_urls().empty());
+  const std::string digits = std::to_string(msg_id);
+  const std::u16string& url = world.opened_urls().back().url;
+  EXPECT_NE(url.find(std::u16string(digits.begin(), digits.end())), std::u16string::npos);
+  EXPECT_NE(url.find(u"im.minicard.last"), std::u16string::npos) << std::string(url.begin(), url.end());
+  EXPECT_EQ(reports->Count(u"0x80030ed"), 1);
+  EXPECT_NE(world.LogText().find(kOthersCardReport), std::string::npos);
+}
+
+TEST_F(MiniCardTest, ACountsClickOnOnesOwnCardReportsItAsTheOwn) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ASSERT_TRUE(OpenBensCard());
+  zimo::MiniCard* card = panel->mini_card();
+  card->RowLeft();
+  world.Advance(std::chrono::milliseconds(zimo::MiniCard::kCloseDelayMs));
+  ASSERT_TRUE(card->Open(kAlice, u"Alice Hart", u"", POINT{400, 200}));
+  ui::Idle();
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(card->window(), u"SkribTipBroadcastNum").get()));
+  ui::Idle();
+  ASSERT_FALSE(world.opened_urls().empty()) << "her own page";
+  const std::string log = world.LogText();
+  EXPECT_NE(log.find(kOwnCardReport), std::string::npos);
+  EXPECT_EQ(log.find(kOthersCardReport), std::string::npos);
+}
+
+// A layout node's attributes, as the framework hands them to the element it makes.
+class CNodeAttributes final : public com::Object<ILWMetadata> {
+ public:
+  explicit CNodeAttributes(std::vector<std::pair<std::u16string, std::u16string>> attributes)
+      : attributes_(std::move(attributes)) {}
+  HRESULT GetNodeName(std::u16string* out) override { return *out = u"SkribTipInfo", S_OK; }
+  HRESULT GetAttribute(std::u16string_view name, std::u16string* out) override {
+    for (const auto& [key, value] : attributes_)
+      if (key == name) return *out = value, S_OK;
+    return S_FALSE;
+  }
+  DWORD GetAttributeCount() override { return static_cast<DWORD>(attributes_.size()); }
+  HRESULT GetAttributeAt(DWORD index, std::u16string* name, std::u16string* value) override {
+    if (index >= attributes_.size()) return E_INVALIDARG;
+    *name = attributes_[index].first;
+    *value = attributes_[index].second;
+    return S_OK;
+  }
+  HRESULT GetSource(std::u16string* out) override { return *out = u"test|SkribTipInfo", S_OK; }
+
+ private:
+  std::vector<std::pair<std::u16string, std::u16string>> attributes_;
+};
+
+TEST_F(MiniCardTest, ABlockALayoutPlacesShowsTheBuddyItsNodeNames) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ComPtr<ISkribTipInfoCtrl> block = world.Create<ISkribTipInfoCtrl>();
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->SetMetadata(nullptr), S_FALSE);
+  ASSERT_EQ(
+      block->SetMetadata(
+          com::Make<CNodeAttributes>(std::vector<std::pair<std::u16string, std::u16string>>{{u"uin", u"10002"}}).get()),
+      S_OK);
+  auto window = Util::LW::Create<ILWWindow>();
+  ASSERT_TRUE(window && SUCCEEDED(window->Create(nullptr, RECT{100, 100, 420, 300}, kWindowNormal)));
+  ASSERT_EQ(block->OnCreate(window.get(), nullptr), S_OK);
+  window->ShowWindow(kShowNormal);
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"SkribInfoSummary").get()), u"On air at nine tonight")
+      << "Ben's newest message, by the node's uin";
+  window->CloseWindow(FALSE);
 }
 
 TEST_F(MiniCardTest, TheNameOpensThePersonalCardWhoseIconOpensHisPageAndReports) {

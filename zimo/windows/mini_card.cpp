@@ -125,6 +125,7 @@ class MiniCard::Impl {
 
   ComPtr<ILWWindow> window_;
   DWORD uin_ = 0;
+  DWORD time_stamp_ = 0;
 
  private:
   ComPtr<IMVData> Context() const {
@@ -191,7 +192,6 @@ class MiniCard::Impl {
   ComPtr<ILWStatic> banner_text_, entry_;
   ComPtr<IHostExtensionItem> banner_giver_, entry_giver_;
   ComPtr<IUnknown> block_;
-  DWORD time_stamp_ = 0;
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   ComPtr<ILWFrameListener> hover_;
   MVTimer::CallbackSink timer_{[this](DWORD) { Close(); }};
@@ -210,6 +210,7 @@ bool MiniCard::IsOpen() const {
 }
 ILWWindow* MiniCard::window() const { return impl_->window_.get(); }
 DWORD MiniCard::uin() const { return impl_->uin_; }
+DWORD MiniCard::time_stamp() const { return impl_->time_stamp_; }
 void MiniCard::RowLeft() { impl_->RowLeft(); }
 
 }  // namespace zimo

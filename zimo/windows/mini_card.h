@@ -38,6 +38,8 @@ class MiniCard {
   bool IsOpen() const;
   ILWWindow* window() const;
   DWORD uin() const;
+  /// The newest message's time the banner's extension gave (0: nothing new to tell).
+  DWORD time_stamp() const;
 
   /// The pointer left the buddy's row: the card closes unless the pointer comes onto it.
   void RowLeft();
