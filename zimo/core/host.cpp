@@ -376,11 +376,10 @@ bool ZimoHost::StartPlugin(const PluginExports& exports, std::string* error) {
   // The account of the profile is the signed-in user for the whole run.
   Util::Contact::SetSelfUin(options_.uin);
   Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOnline);
-  // Until the sign-in answers (or while the server is away) the last sign-in's flags stand, and the buddies the host
-  // keeps are its buddies: the plug-in's services, started below, keep what they hold of them.
+  // Until the sign-in answers (or while the server is away) the last sign-in's flags and buddies stand: the plug-in's
+  // services, started below, keep what they hold of those buddies.
   RestoreMaskWords(*settings_db_);
-  for (const BuddyLine& line : buddy_file_->Lines())
-    if (line.uin) Util::Contact::SetRType(line.uin, Util::Contact::kRelationBuddy);
+  RestoreBuddies(*settings_db_);
   if (fetch_login_data_) fetch_login_data_();
   if (core_ready_) core_ready_(*core_);
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int64_t kRow = 1;
 constexpr std::int64_t kOwnRecordRow = 2;
+constexpr std::int64_t kBuddiesRow = 3;
 
 bool Keep(ProfileDb& db, std::int64_t row, IMVData* record) {
   MVBuffer bytes;
@@ -79,6 +80,24 @@ void RestoreMaskWords(ProfileDb& db) {
   if (!kept) return;
   ApplyMaskWords(kept.get());
   HostLog("users", "the contacts' flags of the last sign-in stand until this one answers");
+}
+
+void KeepBuddies(ProfileDb& db, IMVData* reply) {
+  ComPtr<IMVArray> buddies;
+  if (reply) reply->Get(HostUserKey::kBuddies, &buddies);
+  ComPtr<IMVData> kept = Util::Data::CreateMVData();
+  kept->Set(HostUserKey::kBuddies, buddies ? buddies : Util::Data::CreateMVArray());
+  if (!Keep(db, kBuddiesRow, kept.get())) HostLog("users", "the buddies of this sign-in are kept for this run only");
+}
+
+void RestoreBuddies(ProfileDb& db) {
+  ComPtr<IMVData> kept = Kept(db, kBuddiesRow);
+  ComPtr<IMVArray> buddies;
+  if (!kept || !kept->Get(HostUserKey::kBuddies, &buddies) || !buddies) return;
+  for (DWORD i = 0; i < buddies->GetCount(); ++i) {
+    DWORD uin = 0;
+    if (buddies->GetAt(i, &uin) && uin) Util::Contact::SetRType(uin, Util::Contact::kRelationBuddy);
+  }
 }
 
 void KeepOwnRecord(ProfileDb& db, IMVData* record) {

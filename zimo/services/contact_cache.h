@@ -1,7 +1,8 @@
 #pragma once
 // The contacts' flag words as the last sign-in gave them, among them whether the
-// account has the microblog. The host keeps them in the profile, so that a start
-// without the server knows what the account has until a sign-in answers again.
+// account has the microblog, and the buddies it named. The host keeps them in the
+// profile, so that a start without the server (or before the sign-in answers) knows
+// what the account has until a sign-in answers again.
 
 #include "platform/corekit/mv_data.h"
 #include "platform/services/account_store.h"
@@ -20,6 +21,10 @@ void ApplyMaskWords(IMVData* reply);
 void KeepMaskWords(ProfileDb& db, IMVData* reply);
 /// Gives the host's contacts the flag words that the last sign-in kept; nothing when none were kept.
 void RestoreMaskWords(ProfileDb& db);
+/// Keeps the buddies a successful sign-in reply names in place of the last ones.
+void KeepBuddies(ProfileDb& db, IMVData* reply);
+/// Makes the buddies that the last sign-in kept the host's buddies; nothing when none were kept.
+void RestoreBuddies(ProfileDb& db);
 /// Keeps the own account's record (its nick) as the server last gave it, in place of the last one.
 void KeepOwnRecord(ProfileDb& db, IMVData* record);
 /// Puts the kept own account's record of `uin` into `accounts`; nothing when none was kept for it.

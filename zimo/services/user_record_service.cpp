@@ -297,7 +297,10 @@ bool FetchLoginData(CHostCore* core, const UserData& data, std::shared_ptr<Profi
       return;
     }
     KeepLoginData(data, self, reply);
-    if (contacts) KeepMaskWords(*contacts, reply);
+    if (contacts) {
+      KeepMaskWords(*contacts, reply);
+      KeepBuddies(*contacts, reply);
+    }
     // The account's services are known now: the main panel asks its pages to describe themselves again, so that
     // a page that waited for them (the microblog's loading frame) shows what the account has.
     core->NotifyExtension(kMainPanelPagePoint, GUID_NULL, u"default", nullptr);
