@@ -23,6 +23,7 @@ constexpr WORD kFlagsSub = 0x13a;
 constexpr WORD kNewestIdsSub = 0x13eb;
 constexpr WORD kBodiesSub = 0xf102;
 constexpr uint32_t kFirstBuddy = 30001;
+constexpr uint16_t kHostUserCommand = 0x0F10, kLoginDataSub = 0x0001;
 
 class CNewestEvents final : public com::Object<ISkribBuddyNewestEvt, SkribPushNotifyDefaults<>> {
  public:
@@ -216,6 +217,13 @@ TEST_F(BuddyNewestTest, TheCacheComesBackAfterARestartLessTheBuddiesRemoved) {
   ASSERT_TRUE(world_.RunUntil([&] { return !events_->pushes.empty(); }));
   world_.Settle();
   Exec("DELETE FROM buddies WHERE uin = ?1 AND buddy_uin = ?2", {kSelf, kFirstBuddy});
+  // The host starts with the buddies its last sign-in named; this run's sign-in tells it he is gone.
+  const int sign_ins = world_.server().commands().RequestCount(kHostUserCommand, kLoginDataSub);
+  Restart();
+  EXPECT_TRUE(Record(kFirstBuddy)) << "still a buddy as far as the host knows";
+  ASSERT_TRUE(world_.RunUntil(
+      [&] { return world_.server().commands().RequestCount(kHostUserCommand, kLoginDataSub) > sign_ins; }));
+  world_.Settle();
   Restart();
   EXPECT_FALSE(Record(kFirstBuddy)) << "no longer a buddy";
   EXPECT_EQ(ListIds(Record(kFirstBuddy + 1).get(), NewestKey::kForBuddyList), std::vector<UINT64>{ids[1]});
