@@ -1,11 +1,17 @@
 // Popup windows and popup tips: borderless windows that show without taking the
-// focus. A popup window hides when a click lands outside it; a tip hides after
-// its time, and both go when their owner window closes.
+// focus, so that the caret stays in the edit of the window they float over. A popup
+// window that holds an edit of its own is typed into: it takes the focus while it
+// shows and hands it back to the window that had it. A popup window hides when a
+// click lands outside it; a tip hides after its time, and both go when their owner
+// window closes.
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/lw/api/input_window.h"
 #include "platform/lw/api/popup.h"
@@ -26,6 +32,35 @@ QWidget* WidgetOf(IUnknown* window) {
   Node* n = Node::From(window);
   return n && n->AsWindow() ? n->AsWindow()->widget() : nullptr;
 }
+
+// An edit that takes typing anywhere in the tree, shown or not.
+bool HoldsTypedEdit(const Node* n) {
+  if (!n) return false;
+  if (n->WantsInputMethod()) return true;
+  return std::any_of(n->children().begin(), n->children().end(), [](const Node* c) { return HoldsTypedEdit(c); });
+}
+
+// Gives the activation back to the window that had it when a popup that took it hides, as a window manager
+// would for a transient window; a window activated meanwhile keeps it.
+class FocusReturn final : public QObject {
+ public:
+  FocusReturn(QWidget* popup, QWidget* back) : popup_(popup), back_(back) { popup->installEventFilter(this); }
+  ~FocusReturn() override {
+    if (popup_) popup_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::Hide || target != popup_.data() || !back_ || !back_->isVisible()) return false;
+    const bool active = QApplication::activeWindow() == popup_.data() ||
+                        (popup_->windowHandle() && QGuiApplication::focusWindow() == popup_->windowHandle());
+    if (active) back_->activateWindow();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> popup_, back_;
+};
 
 // Watches the application's clicks for one popup and tells it of those outside.
 class OutsideClicks final : public QObject {
@@ -82,8 +117,9 @@ class PopupBase : public CLWWindowImpl<I> {
       this->inner()->MoveWindow(place);
       return S_OK;
     }
-    return this->inner()->Create(owner_.get(), place, kPopupStyle);
+    return this->inner()->Create(owner_.get(), place, PopupStyle());
   }
+  virtual DWORD PopupStyle() { return kPopupStyle; }
   RECT PlaceAt(LONG x, LONG y) {
     SIZE s{};
     this->inner()->GetSize(&s);
@@ -124,23 +160,19 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
  public:
   HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
     Follow(owner);
-    return inner() ? inner()->Create(owner, screen, style | kPopupStyle) : E_FAIL;
+    return inner() ? inner()->Create(owner, screen, style | PopupStyle()) : E_FAIL;
   }
   HRESULT PopupAt(LONG x, LONG y) override {
     if (!inner()) return E_FAIL;
     ComPtr<IUnknown> hold(Identity());
     HRESULT hr = EnsureCreated(PlaceAt(x, y));
     if (FAILED(hr)) return hr;
-    hr = inner()->ShowWindow(kShowNA);
-    Watch();
-    return hr;
+    return Show();
   }
   HRESULT ShowWindow(int command) override {
     if (!inner()) return E_FAIL;
-    // A popup never takes the focus when shown.
-    HRESULT hr = inner()->ShowWindow(command == kShowHide ? kShowHide : kShowNA);
-    if (command != kShowHide) Watch();
-    return hr;
+    if (command == kShowHide) return inner()->ShowWindow(kShowHide);
+    return Show();
   }
   // Filters run before the listeners, so a second dismissal reaches nobody.
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
@@ -160,7 +192,30 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
     return S_OK;
   }
 
+ protected:
+  // Made typed into when its tree holds an edit by then; the others never take the focus.
+  DWORD PopupStyle() override {
+    return HoldsTypedEdit(Node::From(inner())) ? kPopupStyle & ~kWindowNoActivate : kPopupStyle;
+  }
+
  private:
+  bool TypedInto() {
+    UINT_PTR id = 0;
+    DWORD style = kWindowNoActivate;
+    inner()->GetHWND(&id);
+    return id && SUCCEEDED(inner()->GetStyle(&style)) && !(style & kWindowNoActivate);
+  }
+  HRESULT Show() {
+    // Only a window that takes the focus can have had it.
+    QWidget* before = QApplication::activeWindow();
+    if (before && (before->windowFlags() & Qt::WindowDoesNotAcceptFocus)) before = nullptr;
+    const bool typed = TypedInto();
+    const HRESULT hr = inner()->ShowWindow(typed ? kShowNormal : kShowNA);
+    QWidget* w = WidgetOf(inner());
+    if (typed && w && before != w) back_ = std::make_unique<FocusReturn>(w, before);
+    Watch();
+    return hr;
+  }
   void Watch() {
     QWidget* w = WidgetOf(inner());
     if (!auto_hide_ || !w) return;
@@ -183,6 +238,7 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
 
   bool auto_hide_ = true, told_ = false;
   std::unique_ptr<OutsideClicks> watch_;
+  std::unique_ptr<FocusReturn> back_;
 };
 
 // Typed into: shows activated, in the style its creator asks for, and hides on an

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QUrl>
@@ -16,10 +17,28 @@ namespace {
 
 constexpr char16_t kObject = 0xFFFC;
 constexpr char16_t kEllipsis = 0x2026;
+// Draws nothing and forbids a line break on either side of it.
+constexpr char16_t kWordJoiner = 0x2060;
 // About what the windows of a session show at once, with room to scroll back.
 constexpr std::size_t kHeldDocuments = 96;
 
 QUrl ImageUrl(int index) { return QUrl(QString("piece:%1").arg(index)); }
+
+// A link's text with a joiner at each place where a row could otherwise end, so that the link moves whole to the
+// next row; only a link wider than a row breaks, wherever the row ends.
+QString Unbroken(const QString& text) {
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  QString out;
+  out.reserve(text.size() + text.size() / 2);
+  qsizetype from = 0;
+  for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+    out += QStringView(text).sliced(from, at - from);
+    out += QChar(kWordJoiner);
+    from = at;
+  }
+  out += QStringView(text).sliced(from);
+  return out;
+}
 
 // The documents that hold their laid-out text, the one used last first.
 std::list<RichDocument*>& Held() {
@@ -83,6 +102,9 @@ void RichDocument::Rebuild() {
     doc_ = std::make_unique<QTextDocument>();
     doc_->setDocumentMargin(0);
     doc_->setUndoRedoEnabled(false);
+    QTextOption rows = doc_->defaultTextOption();
+    rows.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc_->setDefaultTextOption(rows);
   }
   doc_->setDefaultFont(default_font_);
   ranges_.clear();
@@ -107,6 +129,7 @@ void RichDocument::Rebuild() {
       // Line breaks start new rows; other control characters show as the replacement mark.
       QString text = PrintableText(piece.text);
       text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      if (piece.kind == RichPiece::Kind::kLink) text = Unbroken(text);
       c.insertText(text, f);
     }
     ranges_.emplace_back(start, c.position());
@@ -299,6 +322,7 @@ QString RichDocument::ShownText() {
   Ready();
   QString t = doc_->toPlainText();
   t.replace(QChar::ObjectReplacementCharacter, QChar(kObject));
+  t.remove(QChar(kWordJoiner));
   return t;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_window.h"
 #include "platform/lw/api/listeners.h"
@@ -263,6 +264,63 @@ TEST_F(PopupTest, ATipClosedBeforeItsTimeLetsGoOfTheWindowItWasShownFor) {
   EXPECT_TRUE(gone);
   clock.Advance(5000);
   EXPECT_TRUE(gone);
+}
+
+// Keys go where the window system sends them, to the window with the focus. A popup without an edit of its own
+// leaves the caret in the edit beneath it; a popup with one takes the keys while it shows and hands the focus
+// back to the window that had it when it hides.
+TEST_F(PopupTest, OnlyAPopupWithAnEditTakesTheKeysAndItGivesThemBack) {
+  auto owner = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(owner->Create(nullptr, RECT{100, 100, 400, 400}, kWindowNormal), S_OK);
+  auto below = Util::LW::Create<ILWEdit>();
+  below->SetSize(160, 24);
+  owner->AddChild(below.get());
+  owner->ShowWindow(kShowNormal);
+  ui::Idle();
+  ASSERT_TRUE(ui::Click(below.get()));
+  ASSERT_TRUE(ui::TypeToFocus(QStringLiteral("ab")));
+  std::u16string text;
+  below->GetText(&text);
+  ASSERT_EQ(text, u"ab");
+
+  auto area = Util::LW::Create<ILWPopupWindow>();
+  area->SetSize(200, 80);
+  auto place = Util::LW::Create<ILWEdit>();
+  place->SetSize(160, 24);
+  area->AddChild(place.get());
+  for (const QString& typed : {QStringLiteral("Zhuhai"), QStringLiteral("x")}) {
+    ASSERT_EQ(area->PopupAt(420, 150), S_OK);
+    ui::Idle();
+    BOOL active = FALSE;
+    area->IsActive(&active);
+    EXPECT_TRUE(active);
+    ASSERT_TRUE(ui::Click(place.get()));
+    ASSERT_TRUE(ui::TypeToFocus(typed));
+    area->ShowWindow(kShowHide);
+    ui::Idle();
+    owner->IsActive(&active);
+    EXPECT_TRUE(active) << "the focus went back";
+  }
+  place->GetText(&text);
+  EXPECT_EQ(text, u"Zhuhaix");
+  ASSERT_TRUE(ui::TypeToFocus(QStringLiteral("c")));
+  below->GetText(&text);
+  EXPECT_EQ(text, u"abc");
+
+  auto list = Util::LW::Create<ILWPopupWindow>();
+  list->SetSize(120, 60);
+  auto row = Util::LW::Create<ILWStatic>();
+  row->SetText(u"A suggestion");
+  list->AddChild(QueryAs<ILWElement>(row.get()).get());
+  ASSERT_EQ(list->PopupAt(100, 130), S_OK);
+  ui::Idle();
+  ASSERT_TRUE(ui::TypeToFocus(QStringLiteral("d")));
+  below->GetText(&text);
+  EXPECT_EQ(text, u"abcd") << "a drop-down leaves the keys to the edit beneath";
+
+  area->CloseWindow(FALSE);
+  list->CloseWindow(FALSE);
+  owner->CloseWindow(FALSE);
 }
 
 // An input window is typed into: it takes the focus and stays when a click lands

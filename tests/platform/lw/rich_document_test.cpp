@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,32 @@ TEST_F(RichDocumentTest, HitTestFindsThePieceUnderThePointAndImagesCountAsOneCha
   EXPECT_EQ(seen, (QList<int>{0, link, face, 3}));
   EXPECT_EQ(doc_.HitTest(QPointF(size.width() + 5, 1)), -1);
   EXPECT_EQ(doc_.HitTest(QPointF(2, size.height() + 5)), -1);
+}
+
+// A link moves whole to the next row when the rest of a row cannot hold it; one wider than a row breaks where the
+// row ends and still keeps inside the width.
+TEST_F(RichDocumentTest, ALinkMovesWholeToTheNextRowAndBreaksOnlyWhenWiderThanARow) {
+  const QString topic = QString::fromUtf8("#读书会#");
+  const QFontMetricsF fm(lw::skin::Theme::Get().Font("body"));
+  doc_.Append(TextRun(QString::fromUtf8("参加 ")));
+  const int link = doc_.Append(Link(topic, "topic"));
+  doc_.Append(TextRun(QString::fromUtf8(" 吧")));
+  // Room for the text before and the link without its last mark.
+  const qreal width = std::ceil(fm.horizontalAdvance(QString::fromUtf8("参加 #读书会"))) + 2;
+  doc_.Layout(width);
+  EXPECT_EQ(doc_.RowCount(), 2);
+  const QRectF bounds = doc_.PieceBounds(link);
+  EXPECT_GT(bounds.top(), 0) << "the link starts the second row";
+  EXPECT_GE(bounds.width(), std::floor(fm.horizontalAdvance(topic))) << "the whole link stands on that row";
+  EXPECT_EQ(doc_.ShownText(), QString::fromUtf8("参加 #读书会# 吧"));
+  EXPECT_EQ(doc_.PlainText(), doc_.ShownText());
+
+  RichDocument wide;
+  wide.SetDefaultFont(lw::skin::Theme::Get().Font("body"));
+  wide.Append(Link(QString("#") + QString("bookclub").repeated(6) + "#", "topic"));
+  const QSizeF size = wide.Layout(120);
+  EXPECT_LE(size.width(), 120);
+  EXPECT_GT(wide.RowCount(), 1);
 }
 
 TEST_F(RichDocumentTest, DrawsTheHoveredLinkInItsHoverColour) {

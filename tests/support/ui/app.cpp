@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,12 +42,41 @@ class AppEnvironment final : public ::testing::Environment {
   void TearDown() override { CloseApp(); }
 };
 
+// The window the keyboard types into, as a window system keeps it: the last window that took the focus. A
+// window that never takes the focus never gets the keys, though the offscreen platform activates every
+// window it shows.
+class KeyboardFocus final : public QObject {
+ public:
+  QWindow* window() const { return window_; }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::FocusIn) return false;
+    auto* w = qobject_cast<QWindow*>(target);
+    if (w && w->isTopLevel() && !(w->flags() & Qt::WindowDoesNotAcceptFocus)) window_ = w;
+    return false;
+  }
+
+ private:
+  QPointer<QWindow> window_;
+};
+
+KeyboardFocus& Keyboard() {
+  static auto* keyboard = new KeyboardFocus;  // lives as long as the program
+  return *keyboard;
+}
+
 }  // namespace
 
 void CloseApp() {
   if (!App()) return;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   App().reset();
+}
+
+QWindow* KeyboardWindow() {
+  QWindow* w = Keyboard().window();
+  return w && w->isVisible() ? w : nullptr;
 }
 
 void EnsureApp() {
@@ -55,6 +88,7 @@ void EnsureApp() {
   // Web views may be made later; their engine shares the application's drawing contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   App() = std::make_unique<QApplication>(argc, argv);
+  App()->installEventFilter(&Keyboard());
   ::testing::AddGlobalTestEnvironment(std::make_unique<AppEnvironment>().release());  // gtest owns it
   lw::skin::SetRoot(QString::fromUtf8(SkinRoot()));
   lw::skin::Theme::Reload();

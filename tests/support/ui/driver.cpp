@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <deque>
 
 #include "platform/lw/api/button.h"
@@ -257,6 +258,26 @@ bool Type(IUnknown* element, const QString& text) {
   for (QChar c : text) {
     const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     if (!Key(element, KeyOfChar(c), mods, c == '\n' ? QString("\r") : QString(c))) return false;
+  }
+  return true;
+}
+
+bool KeyToFocus(int qt_key, Qt::KeyboardModifiers mods, const QString& text) {
+  // A keyboard reaches the window that has the focus; the window hands it to its focused widget.
+  QPointer<QWindow> w = KeyboardWindow();
+  if (!w) return false;
+  QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
+  QCoreApplication::sendEvent(w, &press);
+  if (!w) return true;
+  QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
+  QCoreApplication::sendEvent(w, &release);
+  return true;
+}
+
+bool TypeToFocus(const QString& text) {
+  for (QChar c : text) {
+    const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    if (!KeyToFocus(KeyOfChar(c), mods, c == '\n' ? QString("\r") : QString(c))) return false;
   }
   return true;
 }

@@ -59,6 +59,10 @@ bool Rest(IUnknown* element, QPoint at = QPoint(-1, -1));
 bool Type(IUnknown* element, const QString& text);
 /// One key press and release to the element's window.
 bool Key(IUnknown* element, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+/// A key press and release, and typed characters, as a keyboard sends them: to the window that has the focus,
+/// wherever that is. False when no window has it.
+bool KeyToFocus(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+bool TypeToFocus(const QString& text);
 /// Input-method text for the focused element: a preedit, then the commit.
 bool InputMethod(IUnknown* element, const QString& commit, const QString& preedit = {});
 /// Input-method text that is still being composed (a preedit alone) for the focused element.

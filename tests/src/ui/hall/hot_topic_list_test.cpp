@@ -43,7 +43,7 @@ TEST_F(HotTopicListTest, TwentyTopicsMakeTwoPagesWhoseCountsFillInAndNumberBoxPa
   OpenList();
   ASSERT_EQ(Current().type, ESKPAGE_HOTTOPIC);
   ASSERT_TRUE(Until([&] { return RowCount() == 15; })) << RowCount();
-  ASSERT_TRUE(Until([&] { return ui::FindByText(List().get(), u"1 broadcasts") != nullptr; }))
+  ASSERT_TRUE(Until([&] { return ui::FindByText(List().get(), u"Broadcasts: 1") != nullptr; }))
       << "the count of the topic that one message carries fills in its row";
   EXPECT_EQ(RowCount(), 15u) << "in place, not as a row more";
   EXPECT_TRUE(ui::IsShown(ui::Find(List().get(), u"SwitchPagePanel").get()));

@@ -93,15 +93,18 @@ TEST_F(SameCityPageTest, AreasPickedByButtonHistorySearchAndListsReloadTheListAn
   }
   EXPECT_EQ(Rows(), 20u);
 
-  // A place typed in the search box.
+  // A place typed in the search box, the keys going where a keyboard sends them: to the window with the focus.
   rich = OpenRichWindow();
   ASSERT_TRUE(rich);
   auto box = ui::Find(rich.get(), u"GeographySearchBox");
   ASSERT_TRUE(box);
-  ASSERT_TRUE(ui::Type(ui::Find(box.get(), u"SearchEdit").get(), QStringLiteral("Zhuhai")));
+  ASSERT_TRUE(ui::Click(ui::Find(box.get(), u"SearchEdit").get()));
+  Settle();
+  ASSERT_TRUE(ui::TypeToFocus(QStringLiteral("Zhuhai")));
+  EXPECT_EQ(ui::ShownText(ui::Find(box.get(), u"SearchEdit").get()), u"Zhuhai");
   world.Advance(std::chrono::milliseconds(300));
   Settle();
-  ASSERT_TRUE(ui::Key(ui::Find(box.get(), u"SearchEdit").get(), Qt::Key_Return));
+  ASSERT_TRUE(ui::KeyToFocus(Qt::Key_Return));
   Settle();
   EXPECT_EQ(Caption(), u"Zhuhai");
 
