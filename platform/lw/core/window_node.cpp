@@ -283,6 +283,8 @@ HRESULT WindowNode::IsClosed(BOOL* out) {
 HRESULT WindowNode::ShowWindow(int command) {
   if (!widget_) {
     if (closed_) return E_FAIL;
+    // A window not made yet is hidden already: made here, it would be made without the style its maker gives it.
+    if (command == kShowHide) return S_OK;
     HRESULT hr = Create(nullptr, RECT{}, style_);
     if (FAILED(hr)) return hr;
   }

@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/lw/api/input_window.h"
@@ -195,15 +195,17 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
  protected:
   // Made typed into when its tree holds an edit by then; the others never take the focus.
   DWORD PopupStyle() override {
-    return HoldsTypedEdit(Node::From(inner())) ? kPopupStyle & ~kWindowNoActivate : kPopupStyle;
+    typed_ = HoldsTypedEdit(Node::From(inner()));
+    return typed_ ? kPopupStyle & ~kWindowNoActivate : kPopupStyle;
   }
 
  private:
+  // Only a native window made here as one that is typed into; one made on another way shows as it always did.
   bool TypedInto() {
     UINT_PTR id = 0;
     DWORD style = kWindowNoActivate;
     inner()->GetHWND(&id);
-    return id && SUCCEEDED(inner()->GetStyle(&style)) && !(style & kWindowNoActivate);
+    return typed_ && id && SUCCEEDED(inner()->GetStyle(&style)) && !(style & kWindowNoActivate);
   }
   HRESULT Show() {
     // Only a window that takes the focus can have had it.
@@ -236,7 +238,7 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
     if (inner() && SUCCEEDED(inner()->IsClosed(&closed)) && !closed) inner()->ShowWindow(kShowHide);
   }
 
-  bool auto_hide_ = true, told_ = false;
+  bool auto_hide_ = true, told_ = false, typed_ = false;
   std::unique_ptr<OutsideClicks> watch_;
   std::unique_ptr<FocusReturn> back_;
 };

@@ -312,6 +312,7 @@ TEST_F(PopupTest, OnlyAPopupWithAnEditTakesTheKeysAndItGivesThemBack) {
   auto row = Util::LW::Create<ILWStatic>();
   row->SetText(u"A suggestion");
   list->AddChild(QueryAs<ILWElement>(row.get()).get());
+  list->ShowWindow(kShowHide);  // hidden before it ever showed, as a drop-down is when the text empties
   ASSERT_EQ(list->PopupAt(100, 130), S_OK);
   ui::Idle();
   ASSERT_TRUE(ui::TypeToFocus(QStringLiteral("d")));
