@@ -29,11 +29,12 @@ constexpr const char* kSeed[] = {
     "INSERT OR IGNORE INTO user_tags (uin, tag_id, added, seq) VALUES (10001, 1, 1700000000, 1), "
     "(10001, 2, 1700000000, 2), (10001, 4, 1700000000, 3), (10001, 6, 1700000000, 4), (10002, 3, 1700000000, 1), "
     "(10002, 4, 1700000000, 2), (10002, 1, 1700000000, 3), (10003, 3, 1700000000, 1), (10003, 5, 1700000000, 2)",
-    // Schools (kind 16) and companies (kind 32) for the search box's name suggestions.
-    "INSERT OR IGNORE INTO org_names (kind, name) VALUES (16, 'Riverside High School'), (16, 'Riverside University'), "
-    "(16, 'Northfield College of Art'), (16, 'Lakeview Primary School'), (16, '青山中学'), (16, '青山大学'), "
-    "(16, '东湖师范学院'), (32, 'Northwind Books'), (32, 'Blue Harbor Press'), (32, 'Riverside Bakery'), "
-    "(32, 'Lakeview Radio'), (32, '青山软件有限公司'), (32, '东湖书店')",
+    // Companies (kind 16, what the people filter's company edit asks for) and schools (kind 32) for the name
+    // suggestions.
+    "INSERT OR IGNORE INTO org_names (kind, name) VALUES (32, 'Riverside High School'), (32, 'Riverside University'), "
+    "(32, 'Northfield College of Art'), (32, 'Lakeview Primary School'), (32, '青山中学'), (32, '青山大学'), "
+    "(32, '东湖师范学院'), (16, 'Northwind Books'), (16, 'Blue Harbor Press'), (16, 'Riverside Bakery'), "
+    "(16, 'Lakeview Radio'), (16, '青山软件有限公司'), (16, '东湖书店')",
 };
 
 }  // namespace

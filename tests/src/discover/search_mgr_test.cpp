@@ -489,8 +489,9 @@ TEST_F(SearchMgrTest, TheDemoDataOffersSchoolsAndCompaniesByName) {
   ASSERT_TRUE(Heard(2));
   std::map<DWORD, std::vector<std::u16string>> offered;
   for (const auto& heard : log_) offered[heard.key] = Texts(ReplyOf(heard)->Value(SearchKey::kPrompts).get());
-  EXPECT_EQ(offered, (std::map<DWORD, std::vector<std::u16string>>{{1, {u"青山中学", u"青山大学"}},
-                                                                   {2, {u"Riverside Bakery"}}}));
+  // Kind 0x10 is what the people filter's company edit asks for.
+  EXPECT_EQ(offered, (std::map<DWORD, std::vector<std::u16string>>{
+                         {1, {u"青山软件有限公司"}}, {2, {u"Riverside High School", u"Riverside University"}}}));
 }
 
 TEST_F(SearchMgrTest, TagSearchesFindTheUsersOfMatchingTagsAndCarryTheCallersEntrance) {

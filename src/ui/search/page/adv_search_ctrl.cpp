@@ -695,8 +695,9 @@ class CAdvSearchCtrl final : public lw::CLWControlImpl<ISkribAdvSearchCtrl, lw::
       if (record->Value(SmartListKey::kKey) != text) return S_OK;
       ComPtr<ILWFrame> parent;
       edits_[slot]->GetParent(parent.Put());
+      // The list is a window of its own: it goes under the edit's parent on the screen.
       RECT r{};
-      if (parent) parent->GetWindowPos(&r);
+      if (parent) parent->GetRect(&r);
       lists->ShowAt(SelfFrame(), r.left + 1, r.bottom, (r.right - r.left) - 2);
     } else if (type == kSmartListSelection) {
       drop_enabled_[slot] = false;

@@ -11,6 +11,7 @@
 #include "core/api/core.h"
 #include "core/users/api/user_api.h"
 #include "discover/api/search_mgr.h"
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/combo_box.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
@@ -171,6 +172,30 @@ TEST_F(AdvSearchCtrlTest, PeopleInputsGiveGenderAgeCompanyAndPlace) {
   Push(u"AdvTab_City");
   Filter(&no_keyword);
   EXPECT_EQ(no_keyword, 0u) << "broadcasts still need words";
+}
+
+// The company edit's suggestions, the demo's companies, open as a list right under the edit, wherever the strip
+// stands on the screen.
+TEST_F(AdvSearchCtrlTest, CompanySuggestionsOpenUnderTheCompanyEdit) {
+  strip_->SetSearchMode(kPeople);
+  Push(u"AdvTab_Company");
+  Find(u"ExpandBtn").As<ILWButton>()->Click();
+  ui::Idle();
+  auto edit = Find(u"CompanyEdit");
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_A, Qt::ControlModifier));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("Blue")));
+  ComPtr<ILWWindow> list;
+  ASSERT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return (list = ui::WindowShowing(u"Blue Harbor Press")) != nullptr;
+  }));
+  RECT panel{};
+  QueryAs<ILWFrame>(Find(u"CompanyPanel").get())->GetRect(&panel);
+  const QRect shown = ui::NativeGeometry(list.get());
+  EXPECT_EQ(shown.left(), panel.left + 1);
+  EXPECT_EQ(shown.top(), panel.bottom);
+  EXPECT_FALSE(ui::WindowShowing(u"Riverside University")) << "schools are not companies";
 }
 
 TEST_F(AdvSearchCtrlTest, TheSettingsAreaOpensAndShutsWithItsReports) {
