@@ -128,6 +128,12 @@ class ButtonBase : public Kind<I> {
       this->ContentChanged();
       return S_OK;
     }
+    if (key == u"align") {
+      if (v != u"left" && v != u"center" && v != u"right") return E_INVALIDARG;
+      align_ = v == u"left" ? 0 : v == u"center" ? 1 : 2;
+      this->Repaint();
+      return S_OK;
+    }
     if (key == u"form") {
       if (v == u"push") return SetForm(kFormPush);
       if (v == u"toggle") return SetForm(kFormToggle);
@@ -216,7 +222,7 @@ class ButtonBase : public Kind<I> {
     if (!backdrops_[look].IsNull()) backdrops_[look].Draw(&p, r);
     if (const skin::SkinImage* img = ImageFor(look)) img->Draw(&p, r);
     TextOptions o{true, true};
-    o.align = 1;
+    o.align = align_;
     kept_.Draw(p, r.marginsRemoved(this->padding_), text_, font_, ColorFor(look), o, true);
   }
 
@@ -242,6 +248,7 @@ class ButtonBase : public Kind<I> {
   DWORD form_ = kFormPush;
   bool pushed_ = false;
   bool checked_ = false;
+  int align_ = 1;  // the text's place: 0 left, 1 centre (the default), 2 right
 };
 
 class ButtonNode final : public ButtonBase<ILWButton> {};

@@ -227,6 +227,38 @@ class RowPainter final : public com::Object<ILWFrameListener> {
   ComPtr<ILWDrawable> look_;
 };
 
+// A button's text stands in its middle unless its layout puts it at the left, as the rows of a suggestion list do.
+TEST_F(LooksTest, AButtonsTextStandsWhereItsAlignmentSays) {
+  constexpr char kRows[] = R"(<layouts>
+  <Control name="Rows" background="@surface" flow="column">
+    <Button name="Middle" class="FlatButton" width="200" height="24" text="Guangzhou"/>
+    <Button name="Left" class="FlatButton" width="200" height="24" text="Guangzhou" align="left"/>
+  </Control>
+</layouts>)";
+  ILWElement* made = nullptr;
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Layout("rows.xml", kRows, "Rows"), &made, nullptr, {}, 0), S_OK);
+  ComPtr<ILWElement> rows = ComPtr<ILWElement>::Adopt(made);
+  auto win = Window(rows.get(), 200, 48);
+  const QImage img(ui::Screenshot(win.get(), "button_alignment"));
+  ASSERT_FALSE(img.isNull());
+  const qreal ratio = img.width() / 200.0;
+  // Where the first ink of a row is, from the left.
+  auto ink = [&](const char16_t* name) {
+    lw::Node* n = lw::Node::From(ui::Find(rows.get(), name).get());
+    const QRect r(n->WindowOrigin() * ratio, n->rect().size() * ratio);
+    const QRgb ground = img.pixel(r.topLeft());
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (img.pixel(x, y) != ground) return static_cast<int>((x - r.left()) / ratio);
+    return -1;
+  };
+  const int middle = ink(u"Middle"), left = ink(u"Left");
+  EXPECT_GT(middle, 40);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(left, 10) << "at the left, after the padding";
+  win->CloseWindow(FALSE);
+}
+
 TEST_F(LooksTest, AnElementThatDrawsItselfGetsACanvasWhileItIsPaintedAndOnlyThen) {
   Layout("looks.xml", kLooks, "PanelFill");
   ILWElement* made = nullptr;
