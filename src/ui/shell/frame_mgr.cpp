@@ -2,6 +2,7 @@
 #include "core/api/service.h"
 #include "core/users/api/permission_api.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/relays.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
 #include "ui/shell/api/frames.h"
@@ -21,8 +22,18 @@ class CSkribMainFrameMgr final : public Service<ISkribMainFrameMgr> {
  public:
   static constexpr CLSID kClsid = "712FD146-7096-4FB2-B157-37065A5BCF81"_guid;
 
+  CSkribMainFrameMgr() {
+    // The frame goes with the main panel it was made in; a new panel gets a frame of its own.
+    gone_ = lw::MakeDestroyRelay([this](ILWElement* frame) {
+      if (container_ && QueryAs<ILWElement>(container_.get()).get() == frame) container_.Reset();
+      return S_OK;
+    });
+  }
+  ~CSkribMainFrameMgr() override { lw::ResetRelay(gone_.get()); }
+
   HRESULT OnExit() override {
-    container_.Reset();
+    ComPtr<ISkribContainerFrame> frame = std::move(container_);
+    if (auto element = QueryAs<ILWElement>(frame.get())) element->RemoveDestroyListener(gone_.get());
     return S_OK;
   }
 
@@ -41,6 +52,7 @@ class CSkribMainFrameMgr final : public Service<ISkribMainFrameMgr> {
       ComPtr<ISkribContainerFrame> made = shell::MakeContainerFrame();
       if (made && SUCCEEDED(made->OnCreate(parent, nullptr))) {
         container_ = made;
+        if (auto element = QueryAs<ILWElement>(container_.get())) element->AddDestroyListener(gone_.get());
         container_->CreateFrame(type, scene);
       }
     }
@@ -86,6 +98,7 @@ class CSkribMainFrameMgr final : public Service<ISkribMainFrameMgr> {
 
  private:
   ComPtr<ISkribContainerFrame> container_;
+  ComPtr<ILWDestroyListener> gone_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribMainFrameMgr);

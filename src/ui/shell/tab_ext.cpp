@@ -151,8 +151,11 @@ class SkribTabPagePart final : public com::Object<IActivePageEvt> {
     if (frame_created_) {
       ComPtr<ISkribContainerFrame> container;
       HRESULT hr = frames->GetContainerFrame(container.Put());
-      *out = ComPtr<IUnknown>(QueryAs<IUnknown>(container.get())).Detach();
-      return hr;
+      if (container) {
+        *out = ComPtr<IUnknown>(QueryAs<IUnknown>(container.get())).Detach();
+        return hr;
+      }
+      frame_created_ = false;  // it went with the main panel it was made in: this panel makes its own
     }
     DWORD state = kTabAbsent;
     const CMVBSTR name(SkribPageName());
