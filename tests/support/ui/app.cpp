@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -52,8 +53,13 @@ class KeyboardFocus final : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     if (e->type() != QEvent::FocusIn) return false;
-    auto* w = qobject_cast<QWindow*>(target);
-    if (w && w->isTopLevel() && !(w->flags() & Qt::WindowDoesNotAcceptFocus)) window_ = w;
+    // The target is matched against the top-level widgets' windows, never called through: some of Qt's own
+    // windows (a quick widget's offscreen one) have a type other libraries cannot check.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (static_cast<QObject*>(widget->windowHandle()) != target) continue;
+      if (!(widget->windowFlags() & Qt::WindowDoesNotAcceptFocus)) window_ = widget->windowHandle();
+      break;
+    }
     return false;
   }
 
