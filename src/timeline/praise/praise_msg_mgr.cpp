@@ -35,9 +35,17 @@ class CMVPraiseMsgUpdatingMgr final : public Service<ISkribPraiseMsgUpdatingMgr>
       SKLOG(3, u"SKMsg", u"IsUpdating");
       return E_FAIL;
     }
+    // Set before the send, which may answer at once.
     updating_ = true;
     callback_ = callback;
-    job_.SendSubCmd0x105c(Cs0x105c::kPraisePageFlags, Cs0x105c::kPraisePageCount, sink_.get(), nullptr);
+    // A request that never left has no answer coming: the caller hears of it here and
+    // a later call may try again.
+    if (FAILED(job_.SendSubCmd0x105c(Cs0x105c::kPraisePageFlags, Cs0x105c::kPraisePageCount, sink_.get(), nullptr))) {
+      SKLOG(3, u"SKMsg", u"SendSubCmd0x105c failed");
+      updating_ = false;
+      callback_.Reset();
+      return E_FAIL;
+    }
     return S_FALSE;
   }
   BOOL IsPraisedMsg(UINT64 msg_id) override { return mapPraiseTime_.count(msg_id) ? TRUE : FALSE; }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/services/cs_cmd_service.h"
 #include "src/net/sub_cmd_fixture.h"
 #include "timeline/api/praise_msg_mgr.h"
+#include "zimo/core/host_core.h"
 
 namespace subcmd_test {
 namespace {
@@ -15,6 +17,18 @@ class CReplyLog final : public com::Object<ISkribReplyCallback> {
     return S_OK;
   }
   std::vector<LONG> results;
+};
+
+// A channel that refuses every request while `refuse` is set and otherwise keeps it unanswered.
+class CRefusingChannel final : public com::Object<ICsCmdService> {
+ public:
+  HRESULT SendCmd(IMVData*, ICmdCodec*, ICsCmdCallback*) override {
+    ++asked;
+    return refuse ? E_FAIL : S_OK;
+  }
+  HRESULT CancelCmd(ICsCmdCallback*) override { return S_FALSE; }
+  bool refuse = true;
+  int asked = 0;
 };
 
 using PraiseMsgMgrTest = SubCmdTest;
@@ -54,6 +68,21 @@ TEST_F(PraiseMsgMgrTest, ThePraiseListMarksEachPraisedMessageAndItsRoot) {
   ASSERT_EQ(praise->UpdatePraiseMsg(0, 0, 0, callback.get()), S_FALSE);
   ASSERT_TRUE(world_.RunUntil([&] { return callback->results.size() == 2; }));
   EXPECT_EQ(callback->results[1], CALLBACK_RESULT_FAILED);
+}
+
+TEST_F(PraiseMsgMgrTest, AFetchThatCouldNotBeSentIsRefusedAndLeavesTheNextOneFree) {
+  ComPtr<CRefusingChannel> channel = com::Make<CRefusingChannel>();
+  world_.host().core()->AddHostService(ICsCmdService::kIid, [channel] { return ComPtr<IUnknown>(channel.get()); });
+  ComPtr<ISkribPraiseMsgUpdatingMgr> praise = world_.Service<ISkribPraiseMsgUpdatingMgr>();
+  auto callback = com::Make<CReplyLog>();
+  EXPECT_EQ(praise->UpdatePraiseMsg(0, 0, 0, callback.get()), E_FAIL);
+  EXPECT_EQ(channel->asked, 1);
+  // The refused request holds nothing: the next one is sent, and only then is a third one refused.
+  channel->refuse = false;
+  EXPECT_EQ(praise->UpdatePraiseMsg(0, 0, 0, callback.get()), S_FALSE);
+  EXPECT_EQ(praise->UpdatePraiseMsg(0, 0, 0, callback.get()), E_FAIL);
+  EXPECT_EQ(channel->asked, 2);
+  EXPECT_TRUE(callback->results.empty());
 }
 
 }  // namespace
