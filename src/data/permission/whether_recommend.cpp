@@ -50,7 +50,8 @@ HRESULT CSkribWhetherRecomend::FetchWhetherRecommend(IMVArray* uins, IMVCallback
     pending_[uin].insert(mine);
     ++count;
   }
-  if (pending_.empty()) return E_FAIL;
+  // A list of zeros alone has nothing to answer, also while another read is under way.
+  if (count == 0) return E_FAIL;
   Read& read = reads_[mine];
   read.outstanding = count;
   if (idle && FAILED(SendBatch())) {

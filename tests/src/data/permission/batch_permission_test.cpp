@@ -82,6 +82,9 @@ TEST_F(BatchTest, ASecondReadJoinsThePoolAndASharedUinIsAskedOnce) {
   auto a = com::Make<CHeard>(), b = com::Make<CHeard>();
   ASSERT_EQ(mgr->FetchWhetherRecommend(five_six.get(), a.get(), nullptr), S_OK);
   ASSERT_EQ(mgr->FetchWhetherRecommend(six_seven.get(), b.get(), nullptr), S_OK);
+  // Zeros alone are refused while a read is under way too: nothing would ever answer them.
+  auto zeros = com::Make<CHeard>();
+  EXPECT_EQ(mgr->FetchWhetherRecommend(Uins(0, 1).get(), zeros.get(), nullptr), E_FAIL);
   ASSERT_TRUE(Heard(a) && Heard(b));
   EXPECT_EQ(Requests(kMicroblog, kRecommendQuery), 2);
   EXPECT_EQ(ListOf(a->calls[0].data.get(), u"arrUin")->GetCount(), 2u);
