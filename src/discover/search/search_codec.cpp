@@ -255,7 +255,8 @@ void CSearchCodec::DecodeFullTextExtensions() {
             BrokenCodec(SearchKey::kRelated.name);
             return;
           }
-          related->Append(TextOf(text));
+          // An empty entry is no search to offer.
+          if (!text.empty()) related->Append(TextOf(text));
         }
         out->Set(SearchKey::kRelated, related);
         break;

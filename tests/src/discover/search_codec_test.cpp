@@ -107,9 +107,9 @@ TEST(SearchCodec, AFullTextReplyReadsIdsAndEveryKnownExtensionAndSkipsOthers) {
   Add(b, {0, 1, 0, 7});  // participle
   AddText(b, "中 文");
   Add(b, {0, 77, 0, 2, 0xEE, 0xEE});  // unknown: skipped
-  Add(b, {0, 2, 0, 10, 0, 2, 3});     // related searches
+  Add(b, {0, 2, 0, 11, 0, 3, 3});     // related searches, one of them empty
   AddText(b, "abc");
-  Add(b, {3});
+  Add(b, {0, 3});
   AddText(b, "中");
   Add(b, {0, 3, 0, 2, 'q', 'c'});
   Add(b, {0, 10, 0, 8, 0, 0, 0, 0, 0, 0, 1, 0});
