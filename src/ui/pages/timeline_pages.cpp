@@ -323,9 +323,16 @@ class CTimelinePageCtrl final
   }
   HRESULT LoadMoreMsg() override {
     if (!logic_) return E_FAIL;
+    // The home timeline times how long the user waits for its older rows.
+    if constexpr (Page::kType == ESKPAGE_HOME) update_start_ = GetTickCount();
     ComPtr<IMVArray> older;
     HRESULT hr = logic_->GetOldMsg(older.Put(), static_cast<ISkribReplyCallback*>(this));
-    if (hr == S_OK && older) UpdatePage(kUpdatingOlder, older.get(), 0, 0);
+    if (hr == S_OK && older) {
+      UpdatePage(kUpdatingOlder, older.get(), 0, 0);
+    } else if (hr == S_FALSE) {
+      // Older rows are on their way: the foot of the list says so until the reply.
+      if (auto loading = Loading()) loading->ShowBottomLoading(TRUE);
+    }
     return hr;
   }
   HRESULT UpdateFaultMsg(UINT64 gap_id) override {
