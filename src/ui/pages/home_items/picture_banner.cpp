@@ -80,6 +80,11 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
       return E_FAIL;
     }
     picture_->SetHidden(TRUE);
+    if (parent) {
+      parent_ = parent;
+      parent_msgs_.Attach(parent);
+      parent_msgs_.AddMsgHandler(parent, FrameEvent::kSizeChanged, &CMVPictureItemCtrl::OnParentSize);
+    }
     events_.Connect(close_.get(), ControlEvent::kClick, &CMVPictureItemCtrl::OnCloseClick);
     events_.Connect(picture_.get(), kPictureClicked, &CMVPictureItemCtrl::OnBannerClick);
     events_.Connect(picture_.get(), kPictureClosed, &CMVPictureItemCtrl::OnCloseClick);
@@ -90,6 +95,7 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
   HRESULT Destroy() override {
     timer_.Reset();
     events_.DisconnectAll();
+    parent_msgs_.DetachAll();
     msgs_reply_.Reset();
     topic_reply_.Reset();
     if (picture_) picture_->Destroy();
@@ -132,6 +138,15 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
     picture_->Reload();
     picture_->SetHidden(FALSE);
     UpdateLayout();
+  }
+
+  // The picture's top strip, with its close button at the right, spans the area (the control caps its width).
+  LRESULT OnParentSize(LWEvent*, BOOL*) {
+    SKLOG(3, u"Skrib|OnMessage_SizeChange", u"%s", u"CMVPictureItemCtrl::OnMessage_SizeChange");
+    SIZE parent{};
+    if (!parent_ || FAILED(QueryAs<ILWFrame>(parent_.get())->GetSize(&parent))) return 0;
+    picture_->SetPanelSize(parent.cx, parent.cy);
+    return 0;
   }
 
   void OnTimer(DWORD id) {
@@ -280,7 +295,9 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
   std::size_t index_ = 0;
   ComPtr<IMVData> scene_;
   CMsgListUpdatingLogic logic_;
+  ComPtr<ILWElement> parent_;
   CControlEventSink<CMVPictureItemCtrl> events_{this};
+  CControlMsgSink<CMVPictureItemCtrl> parent_msgs_{this};
   CCallbackSinkHolder<CallbackKeySink<CMVPictureItemCtrl>> msgs_reply_{this}, topic_reply_{this};
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
 };

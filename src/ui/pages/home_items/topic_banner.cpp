@@ -60,7 +60,23 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
     return S_OK;
   }
 
+  // A double click anywhere in the banner opens the topic as its title does; the
+  // close button and the texts act on their own click.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kDoubleClick && !OwnClickPart(sender)) OnTitleClick(nullptr);
+    return CMemberBase::OnEvent(sender, event, handled, result);
+  }
+
  private:
+  bool OwnClickPart(ILWElement* sender) {
+    ComPtr<ILWElement> who = QueryAs<ILWElement>(sender);
+    for (IUnknown* part : {static_cast<IUnknown*>(close_.get()), static_cast<IUnknown*>(name_.get()),
+                           static_cast<IUnknown*>(info_.get()), static_cast<IUnknown*>(count_.get())}) {
+      if (part && who && QueryAs<ILWElement>(part).get() == who.get()) return true;
+    }
+    return false;
+  }
+
   HRESULT OnFetchTopicInfo(LONG result, UINT_PTR, IMVData* reply) {
     if (result != CALLBACK_RESULT_SUCCEED || !reply) return S_OK;
     ComPtr<IMVArray> infos = reply->GetObject<IMVArray>(u"arrTopicInfo");

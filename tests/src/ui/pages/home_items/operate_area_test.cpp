@@ -104,6 +104,14 @@ TEST_F(OperateAreaTest, ATopicShowsItsMessageCountAndOpensItsPageAndCloseHidesTh
   EXPECT_EQ(reports->Count(u"0x8002392"), 1);
   ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
   Settle();
+  // A double click on the banner away from its texts opens the topic as its name does, once.
+  ASSERT_EQ(Current().type, ESKPAGE_HOME);
+  ASSERT_TRUE(ui::DoubleClick(ui::Find(Home().get(), u"TitleSpacer").get()));
+  Settle();
+  ASSERT_EQ(Current().type, ESKPAGE_TOPICMSG);
+  EXPECT_EQ(reports->Count(u"0x8002392"), 2);
+  ASSERT_TRUE(ui::Click(Find(u"SKReturnBtn").get()));
+  Settle();
 
   ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"TopicBanerItem.BtnClose").get()));
   Settle();
@@ -239,7 +247,14 @@ TEST_F(OperateAreaTest, TwoPicturesTakeTurnsAndEachListClicksItsOwnFirstPicture)
   // Each picture is downloaded before the clock moves on: a failed download would close the area.
   ASSERT_EQ(PictureUrl(), one);
   ASSERT_TRUE(Downloaded(one));
+  Settle();
   Shot("operate_pictures");
+  // The picture's close mark stands at its top right corner.
+  RECT picture{}, mark{};
+  ui::Find(Home().get(), u"SKPictureCtrl").As<ILWFrame>()->GetRect(&picture);
+  ui::Find(Home().get(), u"SKPictureCtrl.BtnClose").As<ILWFrame>()->GetRect(&mark);
+  EXPECT_LE(picture.right - mark.right, 8) << picture.right << " " << mark.right;
+  EXPECT_LE(mark.top - picture.top, 8);
   world.Advance(5000ms);
   Settle();
   EXPECT_EQ(PictureUrl(), two) << "the second picture after five seconds";
