@@ -2,6 +2,8 @@
 // account and place line, the menu button and the relation buttons (among them
 // unblock). The row raises its own events; the page decides what a click does.
 
+#include <algorithm>
+
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "core/lookups/api/lookups.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr char16_t kLayout[] = u"Skrib\\BlockList.xml|BlockListItem";
+constexpr char16_t kMenuNormal[] = u"Skrib\\RelationList\\MenuBtn_normal.gft";
+constexpr char16_t kMenuHover[] = u"Skrib\\RelationList\\MenuBtn_mouseover.gft";
 constexpr DWORD kHeadSize = 2;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
@@ -56,6 +60,9 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     msgs_.AddMsgHandler(self, FrameEvent::kMouseEnter, &CBlockListItemCtrl::OnEnter);
     msgs_.AddMsgHandler(self, FrameEvent::kMouseLeave, &CBlockListItemCtrl::OnLeave);
     msgs_.AddMsgHandler(self, FrameEvent::kRightClick, &CBlockListItemCtrl::OnContext);
+    msgs_.AddMsgHandler(self, FrameEvent::kSizeChanged, &CBlockListItemCtrl::OnSize);
+    msgs_.AddMsgHandler(menu_.get(), FrameEvent::kMouseEnter, &CBlockListItemCtrl::OnMenuEnter);
+    msgs_.AddMsgHandler(menu_.get(), FrameEvent::kMouseLeave, &CBlockListItemCtrl::OnMenuLeave);
     if (record) Init(record);
     return S_OK;
   }
@@ -87,7 +94,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     if (started_) relation_.Detach();
     started_ = true;
     relation_.Attach(uin_, RelationScene::kBlockListItem, Identity(), nullptr);
-    UpdateLayout();
+    LayoutItem();
     return S_OK;
   }
   HRESULT SetUserInfo(LPCWSTR account, LPCWSTR nick, BOOL vip) override {
@@ -97,6 +104,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     vip_flag_ = vip != FALSE;
     BuildNickLink();
     BuildIdText();
+    LayoutItem();
     return S_OK;
   }
   HRESULT UpdateRelation(BOOL, BOOL, BOOL) override { return S_OK; }
@@ -157,6 +165,31 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     id_line_->SetText(text);
   }
 
+  // A nick too long for the line before the relation buttons is cut, so that its marks stay beside it.
+  void LayoutItem() {
+    if (!nick_ || !id_line_ || !vip_ || !star_ || !member_) return;
+    UpdateLayout();
+    SIZE line{}, vip{}, nick{};
+    RECT vip_margin{};
+    id_line_->GetSize(&line);
+    vip_->GetSize(&vip);
+    vip_->GetMargin(&vip_margin);
+    LONG room = line.cx;
+    for (ILWImageStatic* mark : {vip_.get(), star_.get(), member_.get()}) {
+      BOOL hidden = TRUE;
+      if (SUCCEEDED(mark->GetHidden(&hidden)) && !hidden) room -= vip.cx + vip_margin.left;
+    }
+    nick_->SetAutoWidth(TRUE);
+    nick_->SetAutoHeight(TRUE);
+    nick_->UpdateLayout();
+    nick_->GetSize(&nick);
+    if (nick.cx > room) {
+      nick_->SetAutoWidth(FALSE);
+      nick_->SetSize(std::max(room, LONG{0}), nick.cy);
+    }
+    UpdateLayout();
+  }
+
   void Raise(DWORD id, int module, const POINT* at = nullptr) {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     record->Set(kUin, uin_);
@@ -189,6 +222,19 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
   }
   LRESULT OnLeave(LWEvent*, BOOL*) {
     Raise(kBlockRowLeave, kRowWhole);
+    return 0;
+  }
+  LRESULT OnMenuEnter(LWEvent*, BOOL*) {
+    menu_->SetImage(kLookNormal, GetResPathPrefix() + kMenuHover);
+    return OnEnter(nullptr, nullptr);
+  }
+  LRESULT OnMenuLeave(LWEvent*, BOOL*) {
+    menu_->SetImage(kLookNormal, GetResPathPrefix() + kMenuNormal);
+    return OnLeave(nullptr, nullptr);
+  }
+  LRESULT OnSize(LWEvent* ev, BOOL*) {
+    // Only a change of width moves the room of the nick.
+    if (ev && ev->x != ev->x2) LayoutItem();
     return 0;
   }
   LRESULT OnContext(LWEvent* ev, BOOL*) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "core/api/page_evt.h"
 #include "core/api/settings.h"
 #include "platform/lw/api/edit.h"
@@ -45,6 +47,21 @@ class BlockListPageTest : public PagesTest {
       if (!ui::IsShown(frame.get())) continue;
       for (int i = 0; i < 16; ++i) {
         if (ui::IsShown(ui::FindByText(frame.get(), QString("Blocked %1").arg(i).toStdU16String()).get())) ++n;
+      }
+    }
+    return n;
+  }
+  // Pixels of the accent colour inside `element` as the window shows it now.
+  int AccentPixels(IUnknown* element, const char* shot) {
+    RECT at{};
+    QueryAs<ILWFrame>(element)->GetRect(&at);
+    const QPoint origin = ui::NativeGeometry(panel->window()).topLeft();
+    const QImage image(ui::Screenshot(panel->window(), shot));
+    int n = 0;
+    for (LONG y = at.top; y < at.bottom; ++y) {
+      for (LONG x = at.left; x < at.right; ++x) {
+        const QRgb p = image.pixel(x - origin.x(), y - origin.y());
+        if (qBlue(p) > 180 && qRed(p) < 130 && qGreen(p) < 160) ++n;
       }
     }
     return n;
@@ -95,6 +112,40 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   OpenBlockList();
   ASSERT_TRUE(Until([&] { return RowsShown() == 15; }));
   EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "once ever, also after a restart";
+}
+
+TEST_F(BlockListPageTest, ALongNickStopsBeforeTheButtonsWithItsMarkAndTheMenuButtonLightsUnderThePointer) {
+  const QString nick = QStringLiteral("A famous account whose nick runs on and on far past any row");
+  server::Statement account =
+      db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (20100, 'longnick', ?1)");
+  account.Bind(1, nick);
+  ASSERT_TRUE(account.Run());
+  Sql("INSERT OR REPLACE INTO profiles (uin, flag1) VALUES (20100, 1)");
+  Sql("INSERT INTO blocks (uin, blocked_uin, since) VALUES (10001, 20100, 1700000000)");
+  OpenTab();
+  OpenBlockList();
+  ComPtr<ILWElement> vip = ui::Find(BlockPage().get(), u"VipImage");
+  ASSERT_TRUE(Until([&] { return ui::IsShown(vip.get()); }));
+  Settle();
+  Shot("block_list_long_nick");
+  RECT mark{}, line{}, buttons{}, name{};
+  vip.As<ILWFrame>()->GetRect(&mark);
+  ui::Find(BlockPage().get(), u"IdSta").As<ILWFrame>()->GetRect(&line);
+  ui::Find(BlockPage().get(), u"OperateFrame").As<ILWFrame>()->GetRect(&buttons);
+  ui::Find(BlockPage().get(), u"NickNameStaEx").As<ILWFrame>()->GetRect(&name);
+  EXPECT_LE(mark.right, line.right) << "the mark stays in the row's text column";
+  EXPECT_LT(mark.right, buttons.left);
+  EXPECT_LE(name.right, mark.left);
+  EXPECT_GT(name.right - name.left, 40) << "the nick keeps what room there is";
+
+  ComPtr<ILWElement> menu = ui::Find(BlockPage().get(), u"MenuBtn");
+  EXPECT_EQ(AccentPixels(menu.get(), "block_list_menu_normal"), 0);
+  ASSERT_TRUE(ui::Hover(menu.get()));
+  Settle();
+  EXPECT_GT(AccentPixels(menu.get(), "block_list_menu_hover"), 4) << "the menu mark lights up";
+  ASSERT_TRUE(ui::Leave(menu.get()));
+  Settle();
+  EXPECT_EQ(AccentPixels(menu.get(), "block_list_menu_left"), 0);
 }
 
 }  // namespace
