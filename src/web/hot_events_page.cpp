@@ -36,23 +36,20 @@ constexpr webpage::ExPageKind kHotEventsPage{
     .logs_arguments = true,
 };
 
-constexpr webpage::ExPageKind kFirstHotEventsPage{
-    .layout = u"\\Skrib\\HotEventsPage.xml|HotEventsPageCtrl",
-    .webkit_name = u"SkribHotEventsMainWebKitCtrl",
-    .address_key = u"SkribHotEventUrl",
-    .call_tag = kFirstTag,
-    .account_tag = kFirstTag,
-    .names = webpage::kSharedNames,
-    .name_count = webpage::kSharedNameCount,
-    .no_parent = E_FAIL,
-    .served_offline = false,
-    .reports = true,
-    .logs_arguments = true,
-    .args_in_order = true,
-    .strict_counts = true,
-    .unknown_name = E_NOTIMPL,
-    .report_before_call = true,
-};
+// The first form: its own layout, control and log tag; the arguments come in script
+// order, every call checks its count and a name outside the page's is not served.
+constexpr webpage::ExPageKind FirstForm(webpage::ExPageKind kind) {
+  kind.layout = u"\\Skrib\\HotEventsPage.xml|HotEventsPageCtrl";
+  kind.webkit_name = u"SkribHotEventsMainWebKitCtrl";
+  kind.call_tag = kFirstTag;
+  kind.account_tag = kFirstTag;
+  kind.args_in_order = true;
+  kind.strict_counts = true;
+  kind.unknown_name = E_NOTIMPL;
+  kind.report_before_call = true;
+  return kind;
+}
+constexpr webpage::ExPageKind kFirstHotEventsPage = FirstForm(kHotEventsPage);
 
 // What both forms do on a refresh: load again, at most once in ten seconds.
 template <class Own>
