@@ -217,10 +217,7 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
     auto mgr = GetHeadCtrlUpdateMgr();
     if (mgr) mgr->SetBatchMode(TRUE);
     image_panel_->SetHidden(TRUE);
-    for (auto& head : heads_) {
-      head->SetAlpha(0);
-      head->SetToolTip(u"");
-    }
+    landing::ClearHeads(heads_);
     landing::FillHeads(users.get(), heads_, [](DWORD, DWORD, const std::u16string&) {});
     if (mgr) mgr->SetBatchMode(FALSE);
     StartHeadAnimation();

@@ -255,12 +255,8 @@ class CSkribAdFrame2 final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCall
     auto mgr = GetHeadCtrlUpdateMgr();
     if (mgr) mgr->SetBatchMode(TRUE);
     famous_->SetHidden(TRUE);
-    for (size_t i = 0; i < kUsers; ++i) {
-      if (auto head = QueryAs<ISkribHeadCtrl>(heads_[i].get())) head->SetInfo(0, landing::kLandingHeadSize);
-      heads_[i]->SetAlpha(0);
-      heads_[i]->SetToolTip(u"");
-      places_[i]->SetHidden(TRUE);
-    }
+    landing::ClearHeads(heads_);
+    for (auto& place : places_) place->SetHidden(TRUE);
     landing::FillHeads(users.get(), heads_, [this](DWORD i, DWORD uin, const std::u16string& nick) {
       if (auto label = QueryAs<ILWStatic>(nicks_[i].get())) label->SetText(nick);
       nicks_[i]->SetToolTip(nick);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/api/object_entry.h"
+#include "platform/lw/api/events.h"
 #include "platform/lw/api/factory.h"
 #include "ui/base/api/item_ctrl.h"
 #include "ui/base/api/layout_loading.h"
@@ -21,6 +22,11 @@ constexpr DWORD kCutLineSortValue = static_cast<DWORD>(-3);
 // Links, mentions and topics as plain text, no pictures, no quoted message.
 constexpr DWORD kLandingDataFlags = EDataFlag_PlainLinks | EDataFlag_NoMedia | EDataFlag_NoOrigin;
 constexpr DWORD kModCutLine = 102;
+// The reader has no account: the head and the nick lead to the web site, and the
+// title line shows neither the mobile mark nor the kind of message, and keeps no
+// least room for the time.
+constexpr DWORD kHeadStyle = kModuleWebLinks;
+constexpr DWORD kTitleStyle = kModuleWebLinks | kTitleNoMobile | kTitleNoRightReserve | kTitleNoTypeLabel;
 constexpr LONG kBottomMargin = 7;
 constexpr LONG kLineGap = 5, kLineHeight = 2;
 
@@ -146,6 +152,44 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
     return S_OK;
   }
   HRESULT GetPageData(IMVData** out) override { return out && page_ ? page_.CopyTo(out) : E_FAIL; }
+  // The pointer reaches the module under it: its click, tip and cursor. The row itself
+  // opens nothing and offers no menu.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (!event || !data_ || !IsPointerEvent(event->id)) return Base::OnEvent(sender, event, handled, result);
+    const POINT at = RowPoint(SelfFrame(), sender, event->x, event->y);
+    const auto [hit, module] = HitModules(modules_, at);
+    BOOL done = FALSE;
+    switch (event->id) {
+      case FrameEvent::kMouseMove: {
+        std::u16string tip;
+        if (module) module->GetTooltip(hit, &tip);
+        SetToolTip(tip);
+        Hover(hit);
+        break;
+      }
+      case FrameEvent::kMouseLeave:
+        SetToolTip(u"");
+        Hover(0);
+        break;
+      case FrameEvent::kClick:
+        if (module) module->OnClick(hit, at.x, at.y, &done);
+        return S_OK;
+      case FrameEvent::kDoubleClick:
+        if (module) module->OnDblClick(hit, at.x, at.y, &done);
+        return S_OK;
+      case FrameEvent::kRightClick:
+        if (module) module->OnRClick(hit, at.x, at.y, &done);
+        return S_OK;
+      case FrameEvent::kSetCursor:
+        if (module) module->OnSetCursor(hit, &done);
+        if (!done) SetCursor(u"arrow");
+        break;
+      default:
+        break;
+    }
+    return Base::OnEvent(sender, event, handled, result);
+  }
+
   HRESULT QueryModule(DWORD id, IMsgItemModule** out) override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
@@ -173,9 +217,21 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
       made = MakeMsgItemModule(id);
     }
     if (!made) return {};
+    if (id == kModHead) made->ModifyFlags(0, kHeadStyle);
+    if (id == kModTitle) made->ModifyFlags(0, kTitleStyle);
     made->SetOwner(this);
     modules_[id] = made;
     return made;
+  }
+
+  static bool IsPointerEvent(FrameEvent id) {
+    return id == FrameEvent::kMouseMove || id == FrameEvent::kMouseLeave || id == FrameEvent::kClick ||
+           id == FrameEvent::kDoubleClick || id == FrameEvent::kRightClick || id == FrameEvent::kSetCursor;
+  }
+  void Hover(DWORD id) {
+    if (id == hovered_) return;
+    hovered_ = id;
+    for (auto& [key, module] : modules_) module->Paint(id ? kMouseOver : kMouseOutside, id, nullptr);
   }
 
   // A module that cannot show the message ends the row there.
@@ -209,6 +265,7 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
   bool laid_out_ = false;
   LONG height_ = 0;
   LONG laid_width_ = -1;
+  DWORD hovered_ = 0;
 };
 
 class CAdFrameMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {

@@ -16,6 +16,15 @@ namespace landing {
 
 inline constexpr DWORD kLandingHeadSize = 2;
 
+/// Every head shows nobody, see-through and without a tip.
+inline void ClearHeads(std::span<const ComPtr<ILWFrame>> heads) {
+  for (const auto& head : heads) {
+    if (auto control = QueryAs<ISkribHeadCtrl>(head.get())) control->SetInfo(0, kLandingHeadSize);
+    head->SetAlpha(0);
+    head->SetToolTip(u"");
+  }
+}
+
 /// Head `i` shows the `i`th of `users` that has an uin and a nick, opaque with the nick
 /// as its tip, and `shown(i, uin, nick)` runs for it; the heads of other users stay as
 /// they are.

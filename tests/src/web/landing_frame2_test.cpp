@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/users/api/user_api.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/frame.h"
+#include "platform/lw/api/menu.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
@@ -23,8 +25,10 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/store/database.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/items/msg_records.h"
 #include "src/web/landing_fixture.h"
 #include "support/callback_log.h"
 #include "support/report_log.h"
@@ -32,9 +36,12 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_item_module.h"
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/shell/api/frames.h"
 #include "web/api/ad_frame.h"
+#include "web/api/ad_frame_items.h"
 #include "web/api/ad_page_logic2.h"
 #include "zimo/windows/main_window.h"
 #include "zimo/windows/plugin_windows.h"
@@ -53,11 +60,13 @@ class LandingFrame2Test : public web_test::LandingTest {
   void Start(int famous) {
     ASSERT_NO_FATAL_FAILURE(SignIn());
     auto query = world.server().db().Prepare(
-        "SELECT a.account_id FROM accounts a JOIN messages m ON m.sender_uin = a.uin AND m.type NOT IN (3, 20) GROUP "
+        "SELECT a.account_id, a.uin FROM accounts a JOIN messages m ON m.sender_uin = a.uin AND m.type NOT IN (3, 20) "
+        "GROUP "
         "BY a.uin ORDER BY a.uin");
     std::string xml = "<AdPageConfig><UpdateFreq time=\"900\"/><Famous>";
     while (query.Step() && static_cast<int>(accounts.size()) < famous) {
       accounts.push_back(query.ColumnText(0).toStdU16String());
+      uins.push_back(static_cast<DWORD>(query.ColumnInt(1)));
       xml += "<user account=\"" + query.ColumnText(0).toStdString() + "\"/>";
     }
     xml += "</Famous></AdPageConfig>";
@@ -67,27 +76,35 @@ class LandingFrame2Test : public web_test::LandingTest {
               S_OK);
   }
   void Open(IMVData* init = nullptr) { OpenFrame(CLSID_SkribAdFrame2, 480, init); }
-  // The message rows of the list, in their order, and the lines among them.
-  std::vector<DWORD> RowTimes(int* lines = nullptr) {
-    std::vector<DWORD> times;
-    if (lines) *lines = 0;
+  // The shown children of the list, in their order.
+  std::vector<ComPtr<ILWElement>> ListChildren() {
+    std::vector<ComPtr<ILWElement>> shown;
     ComPtr<ILWFrame> list = Child(u"SimpleMsgPanel");
     DWORD n = 0;
     list->GetChildCount(&n);
     for (DWORD i = 0; i < n; ++i) {
       ComPtr<ILWElement> child;
       list->GetChildAt(i, child.Put());
-      if (!child || !ui::IsShown(child.get())) continue;
+      if (child && ui::IsShown(child.get())) shown.push_back(child);
+    }
+    return shown;
+  }
+  static DWORD TimeOf(IUnknown* child) {
+    ComPtr<ISkribMsgItemData> data;
+    auto row = QueryAs<ISkribMsgItemCtrl>(child);
+    DWORD t = 0;
+    if (row && SUCCEEDED(row->GetMsgItemData(data.Put())) && data) data->GetTime(&t);
+    return t;
+  }
+  // The message rows of the list, in their order, and the lines among them.
+  std::vector<DWORD> RowTimes(int* lines = nullptr) {
+    std::vector<DWORD> times;
+    if (lines) *lines = 0;
+    for (const auto& child : ListChildren()) {
       if (ui::Find(child.get(), u"CutLine")) {
         if (lines) ++*lines;
         EXPECT_TRUE(times.empty()) << "the line stands above every message";
-        continue;
-      }
-      ComPtr<ISkribMsgItemData> data;
-      auto row = QueryAs<ISkribMsgItemCtrl>(child.get());
-      if (row && SUCCEEDED(row->GetMsgItemData(data.Put())) && data) {
-        DWORD t = 0;
-        data->GetTime(&t);
+      } else if (const DWORD t = TimeOf(child.get())) {
         times.push_back(t);
       }
     }
@@ -99,7 +116,16 @@ class LandingFrame2Test : public web_test::LandingTest {
     ui::Idle();
   }
 
+  // The shown message row of `time`, or null.
+  ComPtr<ISkribMsgItemCtrl> RowOf(DWORD time) {
+    for (const auto& child : ListChildren()) {
+      if (TimeOf(child.get()) == time) return QueryAs<ISkribMsgItemCtrl>(child.get());
+    }
+    return {};
+  }
+
   std::vector<std::u16string> accounts;
+  std::vector<DWORD> uins;
 };
 
 TEST_F(LandingFrame2Test, FourFamousUsersFadeInAndFortyMessagesComeFourteenAScrollUnderOneLine) {
@@ -292,6 +318,94 @@ TEST_F(LandingFrame2Test, ARegisterClickFromTheHostsEntryIsReportedAndAHeadOpens
   ASSERT_TRUE(ui::Click(Child(u"NickNameSta01").get()));
   ASSERT_EQ(world.opened_urls().size(), 1u);
   EXPECT_NE(world.opened_urls()[0].url.find(u"from=im.Skrib.Adpage"), std::u16string::npos);
+}
+
+// The reader has no account: a row's head and nick lead to the sender's page on the web site, a right click on the
+// head offers no menu, and the title line names no kind of message, shows no mobile mark and gives the time no hint.
+TEST_F(LandingFrame2Test, ARowsHeadAndNickOpenTheSendersWebPageAndItsTitleKeepsToTheSendersName) {
+  ASSERT_NO_FATAL_FAILURE(Start(8));
+  ASSERT_EQ(SKUser::API::IsRegSkrib(0), 0);
+  auto newest = world.server().db().Prepare("SELECT MAX(time) FROM messages");
+  ASSERT_TRUE(newest.Step());
+  const auto time = static_cast<DWORD>(newest.ColumnInt(0) + 60);
+  ASSERT_NE(
+      server::AddMessage(
+          world.server().db(),
+          {.sender_uin = uins[0], .time = time, .type = server::kMessageComment, .text = "a reply worth reading"}),
+      0u);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(world.RunUntil([&] { return RowOf(time) != nullptr; })) << "the reply is the newest message";
+  world.Settle();
+  auto row = RowOf(time);
+  auto title = [&] {
+    ComPtr<IMsgItemModule> module;
+    QueryAs<IMsgItemModuleOwner>(row.get())->QueryModule(kModTitle, module.Put());
+    return module;
+  }();
+  ASSERT_TRUE(title);
+  EXPECT_FALSE(ui::IsShown(ui::Find(row.get(), u"TypeLabel").get())) << "no reply label";
+  std::u16string tip = u"untouched";
+  title->GetTooltip(kModDetail, &tip);
+  EXPECT_EQ(tip, u"untouched") << "no hint on the time";
+  EXPECT_FALSE(ui::Screenshot(window.get(), "landing_frame2_reply_row").isEmpty());
+
+  auto reports = com::Make<support::CReportLog>();
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Head").get()));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/u/" + accounts[0] + u"?from=im.Skrib.Adpage"), std::u16string::npos);
+  EXPECT_EQ(world.opened_urls()[0].tag, u"Skrib_GuestPage");
+  EXPECT_EQ(reports->Count(u"5F1F65F8-2CBB-4F5A-9FF3-D3EBD8DFDF0B"), 1);
+  EXPECT_EQ(reports->Count(u"A9E5BE60-A023-4B8D-B189-B3AFD0193D96"), 1);
+
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"Nick").get(), QPoint(3, 3)));
+  ASSERT_EQ(world.opened_urls().size(), 1u);
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/u/" + accounts[0] + u"?from=im.Skrib.AdPage"), std::u16string::npos);
+  EXPECT_EQ(reports->Count(u"0BA3E66B-6721-4C82-92E1-E00639CA33EE"), 1);
+
+  // A menu would hold the right click in its own loop until this step closes it.
+  bool menu = false;
+  ui::Later([&] {
+    if (auto open = ui::TopWindow(ILWMenu::kIid)) {
+      menu = true;
+      ui::Key(open.get(), Qt::Key_Escape);
+    }
+  });
+  ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"Head").get()));
+  ui::Idle();
+  EXPECT_FALSE(menu) << "no nick menu";
+
+  // A reply from the phone by a famous sender, as the store may hand it in: no mobile mark, no label; the famous
+  // badge opens nothing.
+  auto phone = items_test::Msg(77, time + 1, uins[1], u"Phoebe", {{kRunPlain, u"sent from the phone"}}, 4);
+  phone->Set(MsgInfoKey::kFrom, BYTE{3});
+  phone->Set(MsgInfoKey::kFamous, true);
+  auto factory = world.Create<ISkribMsgItemFactory>(CLSID_AdFrameMsgItemFactory);
+  ASSERT_TRUE(factory);
+  ComPtr<ISkribItemData> data;
+  ComPtr<IUnknown> made;
+  ASSERT_EQ(factory->CreateItemData(phone.get(), data.Put()), S_OK);
+  ASSERT_EQ(factory->CreateItemCtrl(Child(u"SimpleMsgPanel").get(), phone.get(), made.Put()), S_OK);
+  auto second = QueryAs<ISkribMsgItemCtrl>(made.get());
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->SetItemData(data.get()), S_OK);
+  ComPtr<IMsgItemModule> second_title, mobile, famous;
+  ASSERT_EQ(QueryAs<IMsgItemModuleOwner>(second.get())->QueryModule(kModTitle, second_title.Put()), S_OK);
+  BOOL on = FALSE;
+  if (SUCCEEDED(second_title->GetChild(kModMobile, mobile.Put())) && mobile) mobile->IsVisible(&on);
+  EXPECT_FALSE(on) << "no mobile mark";
+  ComPtr<IMsgItemModule> label;
+  on = FALSE;
+  if (SUCCEEDED(second_title->GetChild(kModTypeLabel, label.Put())) && label) label->IsVisible(&on);
+  EXPECT_FALSE(on) << "no reply label";
+  ASSERT_EQ(second_title->GetChild(kModFamous, famous.Put()), S_OK);
+  world.ClearOpenedUrls();
+  BOOL handled = FALSE;
+  famous->OnClick(kModFamous, 3, 3, &handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(world.opened_urls().empty()) << "the famous badge leads nowhere";
+  second->Destroy();
 }
 
 TEST_F(LandingFrame2Test, TheHostsMoreMenuOpensTheSecondLandingPage) {

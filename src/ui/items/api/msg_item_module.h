@@ -50,8 +50,11 @@ enum EMsgItemModuleId : DWORD {
 enum EMsgItemModuleFlag : DWORD {
   kModuleVisible = 0x1,
   kModuleRefreshTime = 0x2,
-  kModuleOrigin = 0x10000,     // shows part of the quoted message
-  kModuleWebLinks = 0x100000,  // the nick and badges lead to web pages, not the client's
+  kModuleOrigin = 0x10000,         // shows part of the quoted message
+  kTitleNoTypeLabel = 0x20000,     // a title line without the reply, comment or praise label
+  kTitleNoRightReserve = 0x40000,  // a title line that keeps no least room for the time
+  kTitleNoMobile = 0x80000,        // a title line without the mobile mark
+  kModuleWebLinks = 0x100000,      // the head, nick and famous badge lead to web pages, not the client's
 };
 
 /// Mouse states the row paints with.

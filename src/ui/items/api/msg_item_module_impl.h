@@ -77,3 +77,14 @@ class CCompositeModuleImpl : public CMsgItemModuleImpl {
 
   std::map<DWORD, ComPtr<IMsgItemModule>> children_;
 };
+
+/// What a point of a row meets among its modules: the id the first module in id order
+/// gives it (a child's, for a module with children) and the module that answers for it.
+struct ModuleHit {
+  DWORD id = 0;
+  IMsgItemModule* module = nullptr;
+};
+ModuleHit HitModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, POINT at);
+/// A pointer event's point, which is in the element it was sent to, in `row`'s own
+/// coordinates, where its modules answer.
+POINT RowPoint(ILWFrame* row, ILWElement* sender, LONG x, LONG y);

@@ -158,3 +158,20 @@ HRESULT CCompositeModuleImpl::GetChild(DWORD id, IMsgItemModule** out) {
 }
 
 HRESULT CCompositeModuleImpl::CalcSize(int, int, SIZE* out) { return GetSize(out); }
+
+ModuleHit HitModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, POINT at) {
+  for (const auto& [id, module] : modules) {
+    DWORD hit = 0;
+    module->HitTest(at.x, at.y, &hit);
+    if (hit) return ModuleHit{hit, module.get()};
+  }
+  return {};
+}
+
+POINT RowPoint(ILWFrame* row, ILWElement* sender, LONG x, LONG y) {
+  RECT own{}, from{};
+  if (row) row->GetRect(&own);
+  auto frame = QueryAs<ILWFrame>(sender);
+  if (!frame || FAILED(frame->GetRect(&from))) from = own;
+  return POINT{from.left + x - own.left, from.top + y - own.top};
+}

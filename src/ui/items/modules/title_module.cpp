@@ -12,8 +12,6 @@ constexpr LONG kGap = 7;
 constexpr LONG kFavorRoom = 15;
 constexpr LONG kLeastReserve = 18;
 constexpr LONG kLineHeight = 16;
-// The landing page's simple rows show no mobile mark.
-constexpr DWORD kTitleNoMobile = 0x80000;
 
 enum MsgType : DWORD { kOriginal = 1, kRebroadcast = 2, kReply = 4, kOwnReply = 5, kComment = 7, kPraise = 13 };
 
@@ -103,7 +101,7 @@ HRESULT CTitleModuleImpl::Init(IMVData* record) {
   ShowChild(kModStar, a & EDataFlag_Star);
   ShowChild(kModMember, b & EDataFlag2_Member);
   if (!(flags_ & kTitleNoMobile)) ShowChild(kModMobile, a & EDataFlag_KnownSource);
-  if (origin()) return S_OK;
+  if (origin() || (flags_ & kTitleNoTypeLabel)) return S_OK;
   if (auto item = ItemData()) item->GetType(&type);
   switch (type) {
     case kOriginal:
@@ -190,7 +188,7 @@ HRESULT CTitleModuleImpl::Layout(RECT* io) {
 
   LONG top = origin() ? ModuleRect(kModOriginFrame).bottom + 6 : io->top + 5;
   rect_ = RECT{left, top, right, top + height};
-  LONG overflow = std::max(kLeastReserve, reserve) + x - width;
+  LONG overflow = std::max((flags_ & kTitleNoRightReserve) ? 0 : kLeastReserve, reserve) + x - width;
   if (overflow > 0) nick_size.cx = std::max<LONG>(0, nick_size.cx - overflow);
 
   RECT area = rect_;

@@ -7,6 +7,7 @@
 #include "core/openers/api/web_jumps.h"
 #include "core/openers/api/web_openers.h"
 #include "core/text/api/time_text.h"
+#include "core/users/api/user_api.h"
 #include "data/api/account_query.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/usage_records.h"
@@ -104,7 +105,10 @@ HRESULT CDetailModuleImpl::Update(DWORD mask) {
   return Init(record.get());
 }
 
-bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) { return Linked() && hovered_id == GetModuleId(); }
+// A user without an account of his own sees the time as plain text, with no hint.
+bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) {
+  return Linked() && hovered_id == GetModuleId() && SKUser::API::IsRegSkrib(0);
+}
 
 HRESULT CDetailModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
@@ -117,7 +121,7 @@ HRESULT CDetailModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
 
 HRESULT CDetailModuleImpl::GetTooltip(DWORD, std::u16string* text) {
   if (!text) return E_INVALIDARG;
-  if (Linked()) *text = tooltip_;
+  if (Linked() && SKUser::API::IsRegSkrib(0)) *text = tooltip_;
   return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/short_url_tip.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
+#include "ui/items/api/msg_item_module_impl.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/modules/module_factory.h"
 #include "ui/items/reader/api/msg_info_keys.h"
@@ -237,36 +238,6 @@ HRESULT CMsgItemCtrl::CalcSize(LONG width, LONG height, SIZE* out) {
   return S_OK;
 }
 
-// Pointer events carry the point in the element they were sent to; modules
-// answer in row coordinates.
-POINT CMsgItemCtrl::LocalPoint(ILWElement* sender, const LWEvent& event) {
-  RECT row{}, from{};
-  GetRect(&row);
-  auto frame = QueryAs<ILWFrame>(sender);
-  if (!frame || FAILED(frame->GetRect(&from))) from = row;
-  return POINT{from.left + event.x - row.left, from.top + event.y - row.top};
-}
-
-DWORD CMsgItemCtrl::HitModule(POINT at) {
-  for (auto& [id, module] : modules_) {
-    DWORD hit = 0;
-    module->HitTest(at.x, at.y, &hit);
-    if (hit) return hit;
-  }
-  return 0;
-}
-
-// The module that answers for a hit id: the one that reported it, or the one
-// whose children did.
-static IMsgItemModule* Answering(std::map<DWORD, ComPtr<IMsgItemModule>>& modules, POINT at, DWORD hit) {
-  for (auto& [id, module] : modules) {
-    DWORD h = 0;
-    module->HitTest(at.x, at.y, &h);
-    if (h == hit && h) return module.get();
-  }
-  return nullptr;
-}
-
 void CMsgItemCtrl::SetMouseState(DWORD state) {
   if (state == mouse_) return;
   DWORD old = mouse_;
@@ -350,9 +321,8 @@ void CMsgItemCtrl::OnTimer(DWORD id) {
 HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (!event || !data_) return Base::OnEvent(sender, event, handled, result);
   bool pointer = event->id != FrameEvent::kSizeChanged && event->id != FrameEvent::kPaint;
-  POINT at = pointer ? LocalPoint(sender, *event) : POINT{-1, -1};
-  DWORD hit = HitModule(at);
-  IMsgItemModule* module = hit ? Answering(modules_, at, hit) : nullptr;
+  POINT at = pointer ? RowPoint(SelfFrame(), sender, event->x, event->y) : POINT{-1, -1};
+  const auto [hit, module] = HitModules(modules_, at);
   BOOL done = FALSE;
   switch (event->id) {
     case FrameEvent::kMouseMove: {

@@ -54,8 +54,6 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   HRESULT Bind();
   void LayoutModules(LONG width);
   void PaintModules();
-  DWORD HitModule(POINT at);
-  POINT LocalPoint(ILWElement* sender, const LWEvent& event);
   void SetMouseState(DWORD state);
   void SetHoverModule(DWORD id);
   /// The sender's profile card beside the head module, and its closing.
