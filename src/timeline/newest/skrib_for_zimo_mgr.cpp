@@ -6,6 +6,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
 #include "core/users/api/user_api.h"
+#include "data/api/msg_query.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/sub_cmd_keys.h"
 #include "platform/os/clock.h"
@@ -44,6 +45,23 @@ const Place kClearOrder[] = {{NewestKey::kSceneBuddyList, NewestKey::kForBuddyLi
                              {NewestKey::kSceneChat, NewestKey::kForChat},
                              {NewestKey::kSceneMiniCard, NewestKey::kForMiniCard},
                              {NewestKey::kSceneGroup, NewestKey::kForGroup}};
+
+/// The id of a list's first message; 0 without one.
+UINT64 FirstId(IMVArray* list) {
+  ComPtr<IMVData> first;
+  return list && list->GetAt(0, &first) && first ? first->Value(NewestKey::kTweetId) : UINT64{0};
+}
+
+/// `fresh` replaces `record`'s list `key` with another first message whose body the
+/// store already holds: no body fetch will name its sender.
+bool HeldNews(IMVDataRead* record, const Key<ComPtr<IMVArray>>& key, IMVArray* fresh) {
+  const UINT64 id = FirstId(fresh);
+  if (id == 0) return false;
+  ComPtr<IMVArray> stored;
+  if (record->Get(key, &stored) && FirstId(stored.get()) == id) return false;
+  ComPtr<IMVData> held;
+  return UtilSkrib::Msg::QueryMsgUnAddRef(id, 1, held.Put()) != 0;
+}
 
 ComPtr<IMVData> NewRecord(DWORD uin) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
@@ -216,6 +234,9 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
   ComPtr<ISkribForGroupMgr> groups = Util::Core::GetService<ISkribForGroupMgr>();
   if (!groups) return S_OK;
   ComPtr<IMVArray> result = Util::Data::CreateMVArray();
+  // Buddies whose newest message is new here but already in the store, say from a
+  // timeline: the body fetch skips such ids, so they are announced below.
+  ComPtr<IMVArray> held_news = Util::Data::CreateMVArray();
   for (DWORD i = 0; i < users->GetCount(); ++i) {
     ComPtr<IMVData> user;
     if (!users->GetAt(i, &user) || !user) continue;
@@ -268,6 +289,10 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
       }
       result->Append(NewestEntry(uin, id, NewestKey::kTweetId, time));
     }
+    if (HeldNews(record.get(), NewestKey::kForBuddyList, buddy_list.get()) ||
+        HeldNews(record.get(), NewestKey::kForMiniCard, mini_card.get()) ||
+        HeldNews(record.get(), NewestKey::kForChat, chat.get()))
+      held_news->Append(uin);
     if (buddy_list->GetCount()) record->Set(NewestKey::kForBuddyList, buddy_list);
     if (mini_card->GetCount()) record->Set(NewestKey::kForMiniCard, mini_card);
     if (chat->GetCount()) record->Set(NewestKey::kForChat, chat);
@@ -285,6 +310,11 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
   SKLOG(3, kNewestTime, u"拉取消息内容开始,FetchWithMsgId 方法 begin %lu ", GetTickCount());
   DWORD cookie = 0;
   new_users_.FetchWithMsgId(result.get(), body_sink_.get(), &cookie, nullptr);
+  if (held_news->GetCount()) {
+    if (section_) section_->Save(0);
+    SKLOG(3, kNotify, u"收到最新消息推送!----通知各处");
+    FireNamed(u"OnNewestMsgPush", &ISkribPushNotifyEvt::OnNewestMsgPush, held_news.get());
+  }
   return S_OK;
 }
 

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <set>
 
+#include "data/api/msg_query.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
 #include "timeline/api/buddy_newest_evt.h"
+#include "timeline/api/msg_pump.h"
 #include "timeline/api/skrib_for_group_mgr.h"
 #include "timeline/api/skrib_for_zimo_mgr.h"
 #include "zimo/core/host_core.h"
@@ -209,6 +211,47 @@ TEST_F(BuddyNewestTest, BothRefreshesOfTheHostsMinuteNameABuddyOnceForHisNewMess
   world_.Settle();
   EXPECT_EQ(named(), 1) << "each new message names its sender once";
   EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForBuddyList).size(), 1u);
+}
+
+TEST_F(BuddyNewestTest, ANewMessageWhoseBodyATimelineBroughtFirstNamesItsSenderOnce) {
+  Buddies(1);
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithNewUser(nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !events_->pushes.empty(); }));
+  world_.Settle();
+  const UINT64 later = AddMessage({.sender_uin = kFirstBuddy, .time = 5000, .text = QStringLiteral("later")});
+  // The user's timeline fetches the new message before the host's refresh does.
+  ComPtr<IMVArray> asked = Util::Data::CreateMVArray();
+  ComPtr<IMVData> id = Util::Data::CreateMVData();
+  id->Set(NewestKey::kTweetID, later);
+  asked->Append(id);
+  ComPtr<IMVArray> got;
+  DWORD cookie = 0;
+  ASSERT_TRUE(GetMsgPumpExMgr());
+  GetMsgPumpExMgr()->GetMsgList(asked.get(), got.Put(), nullptr, &cookie);
+  ASSERT_TRUE(world_.RunUntil([&] { return UtilSkrib::Msg::HasThisMsg(later) != 0; }));
+  world_.Settle();
+  events_->pushes.clear();
+  const int bodies = Sent(kBodiesSub);
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithLocalUser(nullptr), S_OK);
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithNewUser(nullptr), S_OK);
+  auto named = [&] {
+    int n = 0;
+    for (const auto& push : events_->pushes) n += static_cast<int>(std::count(push.begin(), push.end(), kFirstBuddy));
+    return n;
+  };
+  ASSERT_TRUE(world_.RunUntil([&] { return named() > 0; }));
+  world_.Settle();
+  EXPECT_EQ(named(), 1) << "both refreshes carry it; the second finds nothing new";
+  EXPECT_EQ(Sent(kBodiesSub), bodies) << "the held body is not fetched again";
+  EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForBuddyList), std::vector<UINT64>{later});
+
+  // The next minute's refresh brings the same newest message: nobody is named.
+  events_->pushes.clear();
+  const std::size_t refreshes = Requests(kNewestIdsSub).size();
+  ASSERT_EQ(buddies_->UpdateNewestMsgWithLocalUser(nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Requests(kNewestIdsSub).size() == refreshes + 1; }));
+  world_.Settle();
+  EXPECT_EQ(named(), 0);
 }
 
 TEST_F(BuddyNewestTest, TheCacheComesBackAfterARestartLessTheBuddiesRemoved) {
