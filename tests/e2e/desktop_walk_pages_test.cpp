@@ -476,6 +476,14 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
     return buddy && x_.Click(buddy->window, buddy->rect.center()) && x_.Click(buddy->window, buddy->rect.center());
   });
   Visit(QStringLiteral("chat_window"), [&] { return chat; });
+  // While the chat takes the keys, resting on another buddy in the list still opens his card.
+  if (!chat.isEmpty()) {
+    ASSERT_TRUE(ClickOn(QStringLiteral("InputBox"), chat));
+    ASSERT_TRUE(x_.WaitForFocus(chat, kStepBound)) << "the chat window takes the keys";
+    ASSERT_TRUE(HoverOn(QStringLiteral("Marta Silva"), panel_));
+    EXPECT_TRUE(WaitForIf([](const ShownElement& e) { return e.name == u"CardName" && e.text == u"Marta Silva"; }))
+        << "the card opens beside a window without the focus";
+  }
   CloseWindow(chat);
   for (const char* button : {"SettingsBtn", "TagsBtn"}) {
     const QString window = OpensByClick(QString::fromLatin1(button), panel_);

@@ -92,6 +92,9 @@ int QtKeyOf(DWORD vk) {
 HostWidget::HostWidget(WindowNode* node, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), node_(node) {
   ++g_live_widgets;
   setMouseTracking(true);
+  // The pointer rests on a window whether or not it has the focus: a buddy list beside
+  // another program still opens its cards and tips.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setAcceptDrops(true);
