@@ -176,6 +176,10 @@ std::u16string GetShowSelTextInChatFrame(DWORD frame_id, INT frame_type);
 
 /// The host's signature synchronisation: whether the user's signature follows the
 /// microblog. `kind` 1 is the microblog's. Host service; UI thread only.
+///
+/// The sink is the common one-operation callback (a 32-bit value and a record, the
+/// plug-in's reply callback) seen from the host's side, hence the shared id: one
+/// object must not offer both views.
 struct IHostSyncSigSink : IUnknown {
   static constexpr GUID kIid = "D6B6842B-C5CA-4516-A4A2-3C90C5FD4C44"_guid;
   /// The state changed; `record` holds "cWhetherSyncValue" (non-zero: synchronise).

@@ -8,6 +8,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "net/api/reply_callback.h"
 #include "platform/com/dispatch.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
@@ -46,6 +47,9 @@ ComPtr<IMVData> SettingRecord(bool create) {
   record->Set(kSyncSetting, true);
   return record;
 }
+
+// The host calls the sink as it calls any reply callback: same id, same first operation.
+static_assert(IHostSyncSigSink::kIid == ISkribReplyCallback::kIid);
 
 }  // namespace
 
