@@ -111,11 +111,11 @@ class CSkribScrollCtrl final : public lw::CLWControlImpl<ISkribScrollCtrl> {
 
   HRESULT HideAllItems() override {
     if (container_) container_->BeginUpdate();
-    for (auto& [uin, card] : cards_) {
+    for (auto& card : shown_) {
       card->SetHidden(TRUE);
       spare_.push_back(card);
     }
-    cards_.clear();
+    shown_.clear();
     if (container_) container_->EndUpdate();
     return S_OK;
   }
@@ -263,7 +263,7 @@ class CSkribScrollCtrl final : public lw::CLWControlImpl<ISkribScrollCtrl> {
     card->SetUin(uin);
     card->SetTagText(tag.c_str());
     card->Update();
-    cards_[uin] = card;
+    shown_.push_back(card);
     card->SetHidden(FALSE);
     return true;
   }
@@ -303,7 +303,8 @@ class CSkribScrollCtrl final : public lw::CLWControlImpl<ISkribScrollCtrl> {
     next_->Enable(count_ > page_end_ ? TRUE : FALSE);
   }
 
-  std::map<DWORD, ComPtr<ISkribFellowUserCtrl>> cards_;
+  // Every card on show, so that a user listed under two tags leaves none behind on a page turn.
+  std::vector<ComPtr<ISkribFellowUserCtrl>> shown_;
   std::vector<ComPtr<ISkribFellowUserCtrl>> spare_;
   DWORD count_ = 0;
   DWORD page_end_ = 0;  // the page is the positions page_end_ - 4 up to page_end_

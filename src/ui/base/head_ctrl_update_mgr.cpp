@@ -124,14 +124,16 @@ class CSkribHeadCtrlUpdateMgr final
       for (const auto& c : std::vector<ComPtr<ILWControl>>(it->second)) c->Invalidate(FALSE);
     } else if (type == 1) {
       ComPtr<IMVArray> uins = change->GetObject<IMVArray>(u"arrUin");
+      // Gathered first: a control may unregister itself while it repaints.
+      std::vector<ComPtr<ILWControl>> targets;
       for (DWORD i = 0; uins && i < uins->GetCount(); ++i) {
         DWORD uin = 0;
         if (!uins->GetAt(i, &uin) || !uin) continue;
         for (const auto& [key, list] : controls_) {
-          if (key.uin != uin) continue;
-          for (const auto& c : list) c->Invalidate(FALSE);
+          if (key.uin == uin) targets.insert(targets.end(), list.begin(), list.end());
         }
       }
+      for (const auto& c : targets) c->Invalidate(FALSE);
     }
   }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -163,6 +164,21 @@ TEST_F(FellowStripTest, SixUsersPageAsFourAndTwoInTheOrderOfTheirTags) {
   EXPECT_EQ(reports_->ids.back(), u"69A8D080-7B7B-4C27-B941-7DDC7CB518AB");
   EXPECT_EQ(Cards().size(), 4u);
   EXPECT_FALSE(Shown(u"PreButton")) << "four users need no buttons";
+}
+
+// A user who shares two of the own tags has a card under each; turning the page
+// hides both, not only the one shown last.
+TEST_F(FellowStripTest, AUserUnderTwoTagsLeavesNoCardBehindOnAPageTurn) {
+  SetUsers({{30001, u"music"}, {30002, u"go"}, {30001, u"film"}, {30003, u"chess"}, {30004, u"go"}, {30005, u"chess"}});
+  std::vector<DWORD> first = Cards();
+  EXPECT_EQ(std::count(first.begin(), first.end(), 30001u), 2) << "one card per tag";
+  ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"NextButton").get()));
+  ui::Idle();
+  EXPECT_EQ(Cards(), (std::vector<DWORD>{30004, 30005}));
+  ASSERT_TRUE(ui::Click(ui::Find(strip_.get(), u"PreButton").get()));
+  ui::Idle();
+  EXPECT_EQ(Cards().size(), 4u);
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_fellow_strip_two_tags").isEmpty());
 }
 
 TEST_F(FellowStripTest, AUserOfAnotherTagLeavesAGapAndAnUnknownTagRemovesNobody) {

@@ -80,6 +80,22 @@ class CPaintCount final : public lw::CLWControlImpl<ILWControl> {
   int paints = 0;
 };
 
+// A control that leaves the registry from its own repaint, as a recycled row may.
+class CLeavingControl final : public lw::CLWControlImpl<ILWControl> {
+ public:
+  using Base = lw::CLWControlImpl<ILWControl>;
+  HRESULT Invalidate(BOOL erase) override {
+    if (leave_on_paint && registry) {
+      leave_on_paint = false;
+      registry->UnregisterHeadCtrl(uin, size, static_cast<ILWControl*>(this));
+    }
+    return Base::Invalidate(erase);
+  }
+  ComPtr<ISkribHeadCtrlUpdateMgr> registry;
+  DWORD uin = 0, size = 0;
+  bool leave_on_paint = false;
+};
+
 class CAttributes final : public com::Object<ILWMetadata> {
  public:
   std::vector<std::pair<std::u16string, std::u16string>> attrs;
@@ -227,6 +243,19 @@ TEST_F(HeadTest, PicturesAreSharedRepaintOnChangeAndGoWithTheirLastHead) {
   EXPECT_EQ(a->paints, small_before + 1);
   EXPECT_EQ(large->paints, large_before + 1);
   EXPECT_EQ(c->paints, c_before);
+
+  // A control that unregisters while it repaints leaves the others of the user their repaint.
+  auto leaving = com::Make<CLeavingControl>();
+  leaving->registry = registry_;
+  leaving->uin = 40001;
+  leaving->size = 1;
+  registry_->RegisterHeadCtrl(40001, 1, static_cast<ILWControl*>(leaving.get()), nullptr);
+  leaving->leave_on_paint = true;
+  const int small_again = a->paints, large_again = large->paints;
+  Fire(&ISkribRelationEvt::OnIdolsRemoved, static_cast<IUnknown*>(followed.get()));
+  EXPECT_FALSE(leaving->leave_on_paint);
+  EXPECT_EQ(a->paints, small_again + 1);
+  EXPECT_EQ(large->paints, large_again + 1);
 
   // A file that holds no picture draws the default one of its size.
   const std::u16string broken = (world_.profile() / "broken.png").u16string();
