@@ -352,6 +352,46 @@ TEST_F(GuestPageTest, ASearchWithoutResultShowsTheNoResultPromptAndACorrectionOf
   EXPECT_EQ(reports->Count(u"0x8002185"), 1);
 }
 
+TEST_F(GuestPageTest, ASearchThatFailsOfflineOffersARetryThatSearchesAgainOnceOnline) {
+  ComPtr<IUnknown> page = OpenAndWait(kStation);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(world.server().db().Exec(
+      QStringLiteral("INSERT INTO messages (id, type, sender_uin, receiver_uin, time, text) VALUES "
+                     "(990002, 1, %1, 0, 1700000000, 'Saw the comet through the telescope')")
+          .arg(kStation)
+          .toUtf8()
+          .constData()));
+  world.host().SetOwnStatus(Util::Contact::kStatusOffline);
+  Settle();
+  ComPtr<ILWElement> edit = ui::Find(page.get(), u"SearchEdit");
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("telescope")));
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"SearchBtn").get()));
+  ComPtr<ILWElement> prompt;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    prompt = ui::Find(page.get(), u"PromptStatic");
+    return prompt && ui::IsShown(prompt.get());
+  }));
+  EXPECT_EQ(Rows(page.get()), 0u);
+  EXPECT_NE(ui::ShownText(prompt.get()).find(u"offline"), std::u16string::npos);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_offline").isEmpty());
+  // Still offline, the link leaves the prompt as it is.
+  ASSERT_TRUE(ui::ClickNode(prompt.get(), u"FailPromptRetry"));
+  Settle();
+  EXPECT_TRUE(ui::IsShown(prompt.get()));
+
+  world.host().SetOwnStatus(Util::Contact::kStatusOnline);
+  Settle();
+  ASSERT_TRUE(ui::ClickNode(prompt.get(), u"FailPromptRetry"));
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Rows(page.get()) == 1;
+  })) << "the search that failed runs again: "
+      << Rows(page.get());
+  EXPECT_FALSE(ui::IsShown(prompt.get()));
+}
+
 TEST_F(GuestPageTest, TheOwnHeaderCountsListsAndShowsTheNewFollowersBadgeOverItsCap) {
   // Two lists the user made and three of others the user follows.
   ASSERT_TRUE(world.server().db().Exec(

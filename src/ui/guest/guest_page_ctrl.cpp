@@ -88,6 +88,7 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
   HRESULT Destroy() override {
     events_.DisconnectAll();
     logic_.Reset();
+    last_search_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
   }
 
@@ -157,6 +158,17 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
     return S_OK;
   }
   HRESULT ManualUpdate(BOOL, BOOL) override { return E_NOTIMPL; }
+  /// Online again, a click on the offline prompt's link runs the search that failed once more.
+  HRESULT OnFailPromptClick(IMVData*) override {
+    if (Offline()) return S_OK;
+    if (!last_search_) return Refresh();
+    HideFailPrompt();
+    ComPtr<IMVData> search = last_search_;
+    if (logic_) logic_->SetForceSearch(TRUE);
+    const HRESULT hr = StartSearch(search.get());
+    if (logic_) logic_->SetForceSearch(FALSE);
+    return hr;
+  }
   HRESULT GetBusinessAreaInfo(BOOL* show, WORD* area) override {
     if (!show || !area) return E_FAIL;
     *show = TRUE;
@@ -166,6 +178,7 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
 
  private:
   bool Empty() { return RowCount() == 0; }
+  static bool Offline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOfflineStatus; }
   HRESULT Undo() {
     inner()->Destroy();
     return E_FAIL;
@@ -183,6 +196,7 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
     auto rows = Rows();
     auto loading = Loading();
     if (!base || !rows || !loading) return E_FAIL;
+    last_search_ = search;
     base->BeginItemUpdate(0);
     rows->ReleaseAllItems();
     loading->RemoveAll();
@@ -191,8 +205,7 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
     if (hr == S_OK) {
       loading->ShowTopLoading(TRUE, FALSE);
     } else if (FAILED(hr) && Empty()) {
-      const bool offline = Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kOfflineStatus;
-      base->SetFailPrompt(offline ? kFailOffline : kFailNoResult, FALSE);
+      base->SetFailPrompt(Offline() ? kFailOffline : kFailNoResult, FALSE);
     }
     return hr;
   }
@@ -258,6 +271,7 @@ class CGuestPageCtrl final : public CMsgPageOnBase<ISkribGuestPageCtrl> {
   DWORD uin_ = 0;
   BOOL bar_visible_ = FALSE;
   ComPtr<ISkribGuestSearchBar> search_bar_;
+  ComPtr<IMVData> last_search_;  // what the offline prompt's link asks for again
   ComPtr<ISkribPageMsgSearchLogic> logic_;
   CCallbackSinkHolder<ReplySink<CGuestPageCtrl>> update_sink_{this};
   CControlEventSink<CGuestPageCtrl> events_{this};
