@@ -58,6 +58,7 @@ constexpr uint16_t kNestedPraiseCount = 7;
 constexpr uint16_t kPictureDetailsSize = 6 * 4 + 2 * 2;
 constexpr int kMaxTextBytes = 0xFFFF;
 constexpr int kMaxContents = 100;
+constexpr uint8_t kStatusDeletedByAuthor = 3;  // the head status of a message its author deleted
 
 struct Published {
   NewMessage message;
@@ -481,14 +482,42 @@ int64_t CountOf(Database& db, const char* sql, uint64_t id) {
   return query.Step() ? query.ColumnInt(0) : 0;
 }
 
+// A deleted message's head alone, with the status that says so, for those who quote it; false when nothing is left.
+bool WriteDeletedHead(RequestContext& request, uint64_t id, const QSet<uint16_t>& wanted, ByteWriter& reply) {
+  Statement gone = request.db.Prepare("SELECT sender_uin, time, type FROM deleted_messages WHERE id = ?1");
+  gone.Bind(1, static_cast<int64_t>(id));
+  if (!gone.Step()) return false;
+  const auto sender = static_cast<uint32_t>(gone.ColumnInt(0));
+  const bool own = sender == request.uin;
+  TlvList tlvs(wanted);
+  ByteWriter head;
+  head.WriteU64(id);
+  head.WriteU32(static_cast<uint32_t>(gone.ColumnInt(1)));
+  if (!own) head.WriteU32(sender);
+  head.WriteU8(kStatusDeletedByAuthor);
+  head.WriteU8(static_cast<uint8_t>(gone.ColumnInt(2)));
+  head.WriteU8(0);  // content
+  head.WriteU8(0);  // origin
+  head.WriteU8(0);  // access level
+  tlvs.AddHead(own ? kTlvOwnHead : kTlvHead, head);
+  ByteWriter signature;
+  signature.WriteBytes(SignatureOf(id, sender));
+  tlvs.Add(kTlvSignature, signature);
+  tlvs.WriteTo(reply);
+  return true;
+}
+
 // One message's TLVs, or false when the asker may not see it.
 bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& wanted, ByteWriter& reply) {
+  // A quoted message that is gone still names its author.
   Statement row = request.db.Prepare(
       "SELECT m.sender_uin, m.time, m.type, m.content_type, m.text, m.root_id, m.parent_id, m.receiver_uin, "
-      "COALESCE(r.sender_uin, 0), COALESCE(p.sender_uin, 0) FROM messages m LEFT JOIN messages r ON r.id = m.root_id "
-      "LEFT JOIN messages p ON p.id = m.parent_id WHERE m.id = ?1");
+      "COALESCE(r.sender_uin, dr.sender_uin, 0), COALESCE(p.sender_uin, dp.sender_uin, 0) FROM messages m "
+      "LEFT JOIN messages r ON r.id = m.root_id LEFT JOIN deleted_messages dr ON dr.id = m.root_id "
+      "LEFT JOIN messages p ON p.id = m.parent_id LEFT JOIN deleted_messages dp ON dp.id = m.parent_id "
+      "WHERE m.id = ?1");
   row.Bind(1, static_cast<int64_t>(id));
-  if (!row.Step()) return false;
+  if (!row.Step()) return WriteDeletedHead(request, id, wanted, reply);
   const auto sender = static_cast<uint32_t>(row.ColumnInt(0));
   const auto type = static_cast<uint8_t>(row.ColumnInt(2));
   const auto receiver = static_cast<uint32_t>(row.ColumnInt(7));

@@ -18,6 +18,12 @@ const SchemaRegistrar kSchema("messages", R"sql(
     message_id INTEGER PRIMARY KEY,
     client INTEGER NOT NULL,
     describe TEXT NOT NULL);
+  -- What is left of a deleted message that others may quote: its head, which answers with status 3.
+  CREATE TABLE IF NOT EXISTS deleted_messages (
+    id INTEGER PRIMARY KEY,
+    sender_uin INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    type INTEGER NOT NULL);
   CREATE TABLE IF NOT EXISTS publish_checks (
     uin INTEGER PRIMARY KEY,
     challenge BLOB NOT NULL);
@@ -33,7 +39,9 @@ bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge
 
 bool RemoveMessage(Database& db, uint64_t id) {
   for (const char* sql :
-       {"DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
+       {"INSERT OR REPLACE INTO deleted_messages (id, sender_uin, time, type) "
+        "SELECT id, sender_uin, time, type FROM messages WHERE id = ?1 AND type IN (1, 2, 4)",
+        "DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
         "DELETE FROM message_media WHERE message_id = ?1", "DELETE FROM message_sources WHERE message_id = ?1"}) {
     Statement remove = db.Prepare(sql);
     remove.Bind(1, static_cast<int64_t>(id));

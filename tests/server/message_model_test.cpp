@@ -130,21 +130,22 @@ class MessageModel : public ServerTest {
   }
   // The contents of `id` as `uin` sees them: text and the rebroadcast and comment counts; none when not visible.
   struct Seen {
+    std::optional<uint8_t> status;  // from the head, when it was asked for
+    uint64_t root = 0;
+    uint32_t root_sender = 0;
     QString text;
     uint32_t rebroadcasts = 0;
     uint32_t comments = 0;
     std::optional<QByteArray> source;  // the source line's bytes after the client and the reserved bytes
   };
-  std::optional<Seen> Read(uint32_t uin, uint64_t id) {
+  std::optional<Seen> Read(uint32_t uin, uint64_t id, std::vector<uint16_t> types = {15, 102, 20001}) {
     server::ByteWriter q;
     q.WriteU16(0);
     q.WriteU16(1);
     q.WriteU64(id);
     q.WriteU16(0);
-    q.WriteU16(3);
-    q.WriteU16(15);
-    q.WriteU16(102);
-    q.WriteU16(20001);
+    q.WriteU16(static_cast<uint16_t>(types.size()));
+    for (uint16_t type : types) q.WriteU16(type);
     const QByteArray answer = Ask(uin, 0xf102, q.bytes());
     server::ByteReader in(answer);
     uint8_t result = 1;
@@ -162,6 +163,17 @@ class MessageModel : public ServerTest {
       in.ReadU16(length);
       in.ReadBytes(length, value);
       server::ByteReader v(value);
+      if (type == 1 || type == 3) {  // id, time, the sender (another's only), status
+        uint64_t head_id = 0;
+        uint32_t skipped = 0;
+        uint8_t status = 0;
+        v.ReadU64(head_id);
+        v.ReadU32(skipped);
+        if (type == 1) v.ReadU32(skipped);
+        v.ReadU8(status);
+        seen.status = status;
+      }
+      if (type == 10) v.ReadU64(seen.root), v.ReadU32(seen.root_sender);
       if (type == 20001) seen.text = QString::fromUtf8(value);
       if (type == 15) v.ReadU32(seen.rebroadcasts), v.ReadU32(seen.comments);
       if (type == 102) seen.source = value.mid(16);
@@ -293,6 +305,29 @@ TEST_F(MessageModel, APrivateMessageReachesItsTwoEndsOnly) {
   EXPECT_FALSE(Read(kCyd, psst));
   EXPECT_TRUE(Home(kBob).empty());
   EXPECT_TRUE(Home(kAnn).empty());
+}
+
+TEST_F(MessageModel, ADeletedMessageThatOthersQuoteAnswersWithItsHeadAloneAndTheStatusThatSaysSo) {
+  const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
+  const uint64_t again = Publish(kBob, kShare, PublishBody(2, QStringLiteral("look"), hi, hi, kAnn));
+  const uint64_t psst = Publish(kAnn, kPrivate, PublishBody(3, QStringLiteral("psst"), 0, 0, kBob));
+  std::optional<Seen> seen = Read(kBob, hi, {1, 3, 20001});
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->status, std::optional<uint8_t>{0});
+  ASSERT_TRUE(server::RemoveMessage(srv().db(), hi));
+  ASSERT_TRUE(server::RemoveMessage(srv().db(), psst));
+  for (uint32_t asker : {kBob, kAnn}) {  // another's head, and the author's own
+    seen = Read(asker, hi, {});
+    ASSERT_TRUE(seen) << asker;
+    EXPECT_EQ(seen->status, std::optional<uint8_t>{3}) << asker;
+    EXPECT_TRUE(seen->text.isEmpty()) << "nothing of what it said";
+  }
+  EXPECT_EQ(Home(kBob), std::vector<uint64_t>{again}) << "in no list";
+  seen = Read(kBob, again, {10});
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->root, hi);
+  EXPECT_EQ(seen->root_sender, kAnn) << "the rebroadcast still names the author";
+  EXPECT_FALSE(Read(kBob, psst, {})) << "a private message leaves nothing";
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ inline constexpr Key<std::u16string> kPlayerUrl{u"strPlayerUrl"};
 inline constexpr Key<std::u16string> kRealUrl{u"strRealUrl"};
 inline constexpr Key<std::u16string> kTitle{u"strTitle"};
 inline constexpr Key<UINT64> kTweetId{u"ddwTweetID"};
+inline constexpr Key<BYTE> kStatus{u"cStatus"};
+// A message shown to all, or one still under review; the others were deleted or removed.
+constexpr BYTE kStatusShown = 0, kStatusReview = 2;
 inline constexpr Key<DWORD> kSenderUin{u"dwSenderUin"};
 
 ComPtr<IMVData> RecordAt(IMVArray* array, DWORD index) {
@@ -155,6 +158,9 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
 
   HRESULT Init(IMVData* record) override {
     if (!record) return E_INVALIDARG;
+    // A deleted message keeps no pictures, video or music: only its note shows.
+    const BYTE status = record->Value(kStatus);
+    if (status != kStatusShown && status != kStatusReview) return S_OK;
     edge_ = (flags_ & EDataFlag_Style4000) ? kThumbnailWideEdge : kThumbnailEdge;
     pictures_ = record->Value(kPictures);
     count_ = pictures_ ? pictures_->GetCount() : 0;

@@ -142,6 +142,31 @@ TEST_F(MediaModuleTest, APictureAndAVideoShareALineWhenThereIsRoom) {
   }
 }
 
+TEST_F(MediaModuleTest, AQuotedMessageThatWasDeletedOrRemovedShowsItsNoteWithoutItsPicturesOrVideo) {
+  urls_.push_back(media_test::PublishPicture(world_, media_test::MakePicture(300, 200, kCxFormatJpg, 0x336699)));
+  Open(400);
+  struct Case {
+    BYTE status;
+    bool media;
+  };
+  DWORD time = 100;
+  for (const Case c : {Case{0, true}, Case{2, true}, Case{1, false}, Case{3, false}, Case{4, false}}) {
+    ComPtr<IMVData> origin = MediaMsg(time, time, 1, true);
+    origin->Set(MsgInfoKey::kStatus, c.status);
+    auto row = Load(items_test::Rebroadcast(time + 1, time + 1, 20002, u"Rex", {{kRunPlain, u"see"}}, origin.get()));
+    ASSERT_TRUE(row) << int(c.status);
+    EXPECT_EQ(ui::IsShown(ui::Find(row.get(), u"MediaPicture").get()), c.media) << int(c.status);
+    EXPECT_EQ(ui::IsShown(ui::Find(row.get(), u"MediaVideo").get()), c.media) << int(c.status);
+    const RECT media = ModuleRect(row.get(), kModOriginMedia);
+    EXPECT_EQ(media.bottom > media.top, c.media) << int(c.status);
+    if (c.status == 3) {
+      EXPECT_FALSE(ui::Screenshot(site_->window.get(), "media_deleted_quote").isEmpty());
+    }
+    ASSERT_EQ(mgr_->RemoveItem(time + 1, nullptr), S_OK);
+    time += 10;
+  }
+}
+
 TEST_F(MediaModuleTest, TheButtonsStepThroughThePictures) {
   for (int i = 0; i < 3; ++i)
     urls_.push_back(
