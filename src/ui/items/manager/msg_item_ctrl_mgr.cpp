@@ -13,6 +13,8 @@
 #include "ui/items/gaps/row_helpers.h"
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/items/row/msg_item_ctrl.h"
+#include "ui/shell/api/frames.h"
+#include "ui/shell/api/page_mgr.h"
 
 namespace {
 
@@ -358,11 +360,29 @@ HRESULT CMsgItemCtrlMgr::GetSortedItems(std::vector<ComPtr<ISkribMsgItemCtrl>>* 
   return S_OK;
 }
 
+// Only the page the tab shows now, in a frame that shows, has rows in view.
+bool CMsgItemCtrlMgr::ShownNow(ISkribMsgPageCallback* page) {
+  auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
+  ComPtr<ISkribContainerFrame> container;
+  if (!frames || FAILED(frames->GetContainerFrame(container.Put())) || !container) return false;
+  BOOL visible = FALSE;
+  if (FAILED(container->IsVisible(&visible)) || !visible) return false;
+  auto pages = Util::Core::GetService<ISkribPageMgr>();
+  SkribPageKey current;
+  DWORD type = 0;
+  if (!pages || FAILED(pages->GetCurPageKey(&current)) || FAILED(page->GetPageType(&type))) return false;
+  return static_cast<DWORD>(current.type) == type;
+}
+
 HRESULT CMsgItemCtrlMgr::IsNewestInView(BOOL* out) {
   if (!out) return E_INVALIDARG;
   *out = TRUE;
   ComPtr<ISkribMsgPageCallback> page;
   if (!host_ || FAILED(host_->GetMsgPage(page.Put())) || !page) return S_OK;
+  if (!ShownNow(page.get())) {
+    *out = FALSE;
+    return S_OK;
+  }
   ComPtr<ISkribMsgItemCtrl> item;
   if (auto it = items_.find(top_id_); it != items_.end()) {
     item = it->second;
@@ -437,6 +457,16 @@ HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
   if (!(mode_ & kUserInfoRefresh)) return S_OK;
   for (auto& [id, item] : items_) {
     for (auto& [uin, bits] : changes) item->OnUserInfoChanged(uin);
+  }
+  return S_OK;
+}
+
+// Account records the host kept later than the rows were made: their nicks are read anew.
+HRESULT CMsgItemCtrlMgr::OnAccountInfoUpdate(const AccountInfoMap& accounts) {
+  if (!(mode_ & kUserInfoRefresh)) return S_OK;
+  auto rows = items_;
+  for (auto& [id, item] : rows) {
+    for (auto& [uin, record] : accounts) item->OnUserInfoChanged(uin);
   }
   return S_OK;
 }

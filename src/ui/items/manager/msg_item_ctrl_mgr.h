@@ -52,6 +52,7 @@ class CMsgItemCtrlMgr final
   HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
+  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override;
 
   // Only the counts-changed notification concerns the rows.
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
@@ -66,6 +67,9 @@ class CMsgItemCtrlMgr final
 
  private:
   enum Mode : DWORD { kAddIdolMode = 0x1, kUserInfoRefresh = 0x2 };
+
+  /// Whether `page` is the current page and the tab's frame shows.
+  static bool ShownNow(ISkribMsgPageCallback* page);
 
   /// Loads the records that have no row; min_time gets the oldest new row's time.
   HRESULT Load(IMVArray* records, int* height_above, std::set<UINT64>* newer_ids, DWORD* min_time);
