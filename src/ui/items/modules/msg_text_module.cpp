@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/api/core.h"
 #include "core/api/report_evt.h"
 #include "core/openers/api/page_openers.h"
 #include "core/text/api/string_helpers.h"
@@ -13,6 +14,7 @@
 #include "ui/base/api/short_url_tip.h"
 #include "ui/items/modules/usage_records.h"
 #include "ui/items/reader/api/msg_info_keys.h"
+#include "web/api/js_msg_service.h"
 
 namespace {
 
@@ -94,6 +96,13 @@ std::u16string CMsgTextModuleImpl::BuildClickUrl(const std::u16string& address) 
                   report.pub_from, u"&clickscene=", report.page_name.c_str());
 }
 
+std::u16string CMsgTextModuleImpl::MentionAccount(const std::u16string& label) {
+  const size_t at = label.find(u'@');
+  std::u16string account = at == std::u16string::npos ? label : label.substr(at + 1);
+  while (!account.empty() && account.back() == u')') account.pop_back();
+  return account;
+}
+
 void CMsgTextModuleImpl::OnLinkClick(IMVData* event) {
   if (!event) return;
   std::u16string label, text;
@@ -110,7 +119,12 @@ void CMsgTextModuleImpl::OnLinkClick(IMVData* event) {
     SendItemUsage(ItemUsage::kTopicLink);
   } else if (label != kTextLabel) {
     if (auto data = ShownData()) data->GetMentionUin(label, &uin);
-    if (uin) SKPage::API::OpenGuestPage(uin);
+    if (uin) {
+      SKPage::API::OpenGuestPage(uin);
+    } else if (auto web = Util::Core::GetService<ISkribJSMsgService>()) {
+      // A mention the data knows no uin for is found by its account id: "nick(@account)".
+      web->OpenGuestPageByAccount(MentionAccount(label).c_str());
+    }
     SendItemUsage(ItemUsage::kMentionLink);
   }
   ReportLinkClick(label, uin);

@@ -24,6 +24,8 @@ class CMsgTextModuleImpl final : public CMsgItemModuleImpl {
   void OnLinkEnter(IMVData* event);
   void OnLinkLeave(IMVData* event);
   void ReportLinkClick(const std::u16string& label, DWORD mention_uin);
+  /// The account id a mention's label names: what follows its first "@", without closing brackets.
+  static std::u16string MentionAccount(const std::u16string& label);
 
   RowElement<ILWRichStatic> text_;
   CControlEventSink<CMsgTextModuleImpl> events_{this};
