@@ -99,6 +99,7 @@ void Theme::LoadTheme(const QString& file) {
       QFont f(families);
       f.setPixelSize(size);
       if (a.value("weight") == u"bold") f.setWeight(QFont::DemiBold);
+      if (a.value("underline") == u"true") f.setUnderline(true);
       fonts_.insert(a.value("name").toString().toLower(), f);
     }
   }

@@ -19,6 +19,7 @@ HRESULT CTextPartModule::SetText(std::u16string_view text) {
   ILWStatic* s = static_.get();
   s->SetTextFlags(kLineFlags);
   s->SetFont(look_.font);
+  hot_font_shown_ = false;
   if (look_.color) s->SetTextColor(look_.color);
   s->SetText(text_);
   return S_OK;
@@ -46,6 +47,10 @@ HRESULT CTextPartModule::Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas*) 
   if (!static_ || !visible()) return S_OK;
   bool hot = Hot(mouse_state, hovered_id);
   if (look_.hot_color) static_.get()->SetTextColor(hot ? look_.hot_color : look_.color);
+  if (look_.hot_font && hot != hot_font_shown_) {
+    static_.get()->SetFont(hot ? look_.hot_font : look_.font);
+    hot_font_shown_ = hot;
+  }
   return S_OK;
 }
 

@@ -13,7 +13,8 @@ class CTextPartModule : public CMsgItemModuleImpl {
   struct Look {
     const char16_t* font = u"body";
     COLORREF color = 0;
-    COLORREF hot_color = 0;  // 0: the same as color
+    COLORREF hot_color = 0;              // 0: the same as color
+    const char16_t* hot_font = nullptr;  // under the pointer; none: the same as font
   };
 
   HRESULT GetSize(SIZE* out) override;
@@ -34,6 +35,7 @@ class CTextPartModule : public CMsgItemModuleImpl {
   Look look_;
   RowElement<ILWStatic> static_;
   std::u16string text_;
+  bool hot_font_shown_ = false;
 };
 
 /// A picture of a fixed size with a normal, hot and pressed look (shared image ids).

@@ -85,7 +85,11 @@ HRESULT CNickModuleImpl::OnSetCursor(DWORD, BOOL* handled) {
   return S_OK;
 }
 
-CDetailModuleImpl::CDetailModuleImpl() : CTextPartModule(Look{u"small", kTimeColor, 0}) { flags_ |= kModuleVisible; }
+CDetailModuleImpl::CDetailModuleImpl() : CTextPartModule(Look{u"small", kTimeColor, 0, u"smallUnderline"}) {
+  flags_ |= kModuleVisible;
+}
+
+bool CDetailModuleImpl::LooksLinked() const { return Linked() && SKUser::API::IsRegSkrib(0) != 0; }
 
 HRESULT CDetailModuleImpl::Init(IMVData* record) {
   if (!record) return E_INVALIDARG;
@@ -105,10 +109,7 @@ HRESULT CDetailModuleImpl::Update(DWORD mask) {
   return Init(record.get());
 }
 
-// A user without an account of his own sees the time as plain text, with no hint.
-bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) {
-  return Linked() && hovered_id == GetModuleId() && SKUser::API::IsRegSkrib(0);
-}
+bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) { return hovered_id == GetModuleId() && LooksLinked(); }
 
 HRESULT CDetailModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
@@ -121,14 +122,7 @@ HRESULT CDetailModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
 
 HRESULT CDetailModuleImpl::GetTooltip(DWORD, std::u16string* text) {
   if (!text) return E_INVALIDARG;
-  if (Linked() && SKUser::API::IsRegSkrib(0)) *text = tooltip_;
-  return S_OK;
-}
-
-HRESULT CDetailModuleImpl::OnSetCursor(DWORD, BOOL* handled) {
-  if (!Linked()) return S_OK;
-  Handle(handled);
-  SetHandCursor();
+  if (LooksLinked()) *text = tooltip_;
   return S_OK;
 }
 

@@ -27,14 +27,16 @@ class CDetailModuleImpl final : public CTextPartModule {
   HRESULT Update(DWORD mask) override;
   HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
-  HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
   DWORD GetModuleId() override { return origin() ? kModOriginDetail : kModDetail; }
 
  protected:
   bool Hot(DWORD mouse_state, DWORD hovered_id) override;
 
  private:
+  /// A click opens the message's page.
   bool Linked() const { return !(flags_ & EDataFlag_TotalAggregateMode); }
+  /// The link looks like one (underline, tip) only to a user who has a microblog.
+  bool LooksLinked() const;
   std::u16string tooltip_;
 };
 
