@@ -27,7 +27,7 @@ class CBroadcastWnd final : public CSkribInputWndBase {
     own_events_.DisconnectAll();
   }
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     ReportPage(kBroadcastPage);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
     FireReport(u"0x80024f5");
@@ -44,7 +44,8 @@ class CBroadcastWnd final : public CSkribInputWndBase {
       if (record->Value(kMoveInputToHead)) edit()->SetSel(0, 0);
       edit()->EnableMentions(TRUE);
     }
-    UpdateCounter();
+    // It shows before its pictures come: it grows downward as they are added.
+    ShowInputWindow();
     // A picture the caller uploaded already goes out under its address, not uploaded again.
     const std::u16string uploaded = record->Value(kImageUrl);
     if (!uploaded.empty()) {

@@ -11,7 +11,7 @@ class CCommentWnd final : public CQuotedInputWnd {
  public:
   static constexpr CLSID kClsid = CLSID_CommentWnd;
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     static constexpr Kind kKind{.type = kTypeComment,
                                 .send_title = u"Skrib_Comment_SendBtn_Title",

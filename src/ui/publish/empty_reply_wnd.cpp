@@ -13,7 +13,7 @@ class CEmptyReplyWnd final : public CSkribInputWndBase {
  public:
   static constexpr CLSID kClsid = CLSID_EmptyReplyWnd;
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     ReportPage(kDialogPage);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;

@@ -132,14 +132,16 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   HRESULT ClearAllInputWin() override {
-    // Taken out first: a window that never reports its close must not keep the loop going.
-    std::map<DWORD, ComPtr<ILWInputWindow>> closing;
-    closing.swap(windows_);
-    for (auto& [index, window] : closing) {
-      window->RemoveDestroyListener(closed_.get());
+    // Lowest index first; each window's close notice takes it out of the map and logs what is left. One that
+    // does not report its close is taken out here, so that the loop ends.
+    while (!windows_.empty()) {
+      const auto [index, window] = *windows_.begin();
       window->CloseWindow(FALSE);
+      if (auto left = windows_.find(index); left != windows_.end() && left->second == window) {
+        window->RemoveDestroyListener(closed_.get());
+        windows_.erase(left);
+      }
     }
-    if (!closing.empty()) LogCount(u"发表窗口关闭，当前发表窗口数量=%lu");
     return S_OK;
   }
 

@@ -604,9 +604,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   wnd_type_ = record->Value(InputWndKey::kWndType);
   Place(record);
   ApplyPanelColour();
-  ShowInputWindow();
   edit_->AddEditListener(edit_notices_.get());
-  edit_->SetFocus();
   UpdateCounter();
   OnSendModeModify(ReadSendMode());
   choice_sink_ = com::Make<CChoiceSink>(this);
@@ -615,10 +613,18 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   return S_OK;
 }
 
+HRESULT CSkribInputWndBase::OnCreate(ILWElement*, IMVData* record) {
+  const HRESULT hr = CreateParts(record);
+  if (SUCCEEDED(hr) && !shown_) ShowInputWindow();
+  return hr;
+}
+
 void CSkribInputWndBase::ShowInputWindow() {
+  shown_ = true;
   BOOL visible = FALSE;
   IsWindowVisible(&visible);
   if (!visible) {
+    if (centred_) CenterWindow(nullptr);
     // A window given a place past the right or bottom of every screen comes back near the corner.
     RECT now{};
     GetWindowRect(&now);
@@ -630,11 +636,13 @@ void CSkribInputWndBase::ShowInputWindow() {
   }
   if (!WindowAnimationsOn()) {
     ShowWindow(kShowNormal);
-    return;
+  } else {
+    SetWindowAlpha(1);
+    ShowWindow(kShowNormal);
+    animation_.Start(CWindowAnimation::Kind::kAppear, {});
   }
-  SetWindowAlpha(1);
-  ShowWindow(kShowNormal);
-  animation_.Start(CWindowAnimation::Kind::kAppear, {});
+  edit_->SetFocus();
+  UpdateCounter();
 }
 
 void CSkribInputWndBase::ApplyPanelColour() {
@@ -650,10 +658,8 @@ void CSkribInputWndBase::ApplyPanelColour() {
 
 void CSkribInputWndBase::Place(IMVData* record) {
   const int left = record->Value(InputWndKey::kLeft, -1), top = record->Value(InputWndKey::kTop, -1);
-  if (left == -1 && top == -1) {
-    CenterWindow(nullptr);
-    return;
-  }
+  centred_ = left == -1 && top == -1;
+  if (centred_) return;  // centred when it shows
   RECT now{};
   GetWindowRect(&now);
   const LONG width = now.right - now.left, height = now.bottom - now.top;

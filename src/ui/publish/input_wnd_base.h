@@ -49,6 +49,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void ClearContent();
   /// 1 when the edit holds text, 4 with pictures, 8 with a video, 16 with music.
   BYTE GetContentType();
+  /// Builds the window (`CreateParts`) and shows it last: a window refused on the way never shows.
+  HRESULT OnCreate(ILWElement* parent, IMVData* record) final;
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
   /// While the window fades in or out, its place is where it comes to rest: the next
@@ -71,8 +73,13 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   }
 
  protected:
-  /// Loads the layout node `layout` of the publishing windows' file and shows the
-  /// window at the record's place. E_FAIL when the layout or its edit is missing.
+  /// The window's own creation, which starts with CreateBase; the window shows when it succeeds.
+  virtual HRESULT CreateParts(IMVData* record) = 0;
+  /// Shows the window, where CreateParts has not yet; with the host's window animations on it fades in
+  /// and comes down onto its place.
+  void ShowInputWindow();
+  /// Loads the layout node `layout` of the publishing windows' file and takes the
+  /// record's place. E_FAIL when the layout or its edit is missing.
   HRESULT CreateBase(std::u16string_view layout, IMVData* record);
   /// Closes the window; with the host's window animations on it fades and rises first.
   void CloseSelf();
@@ -142,8 +149,6 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
 
  private:
   void Place(IMVData* record);
-  /// Shows the window; with the host's window animations on it fades in and comes down onto its place.
-  void ShowInputWindow();
   /// A screen point of a child as it stands now, as the window's tips take it: in the
   /// window's coordinates, where the child will be once the window has come to rest.
   /// Tips do not follow the window's moves, so one asked for while it fades in must
@@ -241,6 +246,8 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   bool let_go_ = false;
   bool vanishing_ = false;  // closed by itself, the window fades before it goes
+  bool shown_ = false;
+  bool centred_ = false;  // the record asked for the default place: the middle of the screen
   ComPtr<IMVData> last_request_;
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;

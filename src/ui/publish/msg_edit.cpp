@@ -478,7 +478,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     if (face_popup_) face_popup_->Hide(flag);
   }
 
-  // The face popup's choice replaces the "/" and what was typed after it.
+  // The face popup's choice replaces the "/" and what was typed after it; nothing when a face stands in between.
   HRESULT OnFaceShortcutChosen(LONG, UINT_PTR, IMVData* record) {
     if (!record) return E_INVALIDARG;
     ComPtr<IFaceInfo> face = record->GetObject<IFaceInfo>(FacePopupKey::kFaceInfo);
@@ -490,7 +490,7 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     const std::u16string text = RawText();
     LONG slash = end;  // no slash before the caret: the face goes in at the caret
     for (LONG p = end - 1; p >= 0; --p) {
-      if (text[p] == kFaceUnit) break;
+      if (text[p] == kFaceUnit) return S_OK;  // a face stands between: it is not replaced
       if (text[p] == u'/') {
         slash = p;
         break;

@@ -23,7 +23,7 @@ class CPrivateReplyWnd final : public CSkribInputWndBase {
     own_events_.DisconnectAll();
   }
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     if (FAILED(CreateBase(u"PrivateReplyWnd", record))) return E_FAIL;
     recver_events_->SetHandler(&CPrivateReplyWnd::OnRecverEditEvent);

@@ -33,7 +33,7 @@ class CPrivateWnd final : public CSkribInputWndBase {
     panel_events_.DisconnectAll();
   }
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     if (FAILED(CreateBase(u"QuotedWnd", record))) return E_FAIL;
     verify_->SetHandler(&CPrivateWnd::OnVerifyReply);

@@ -14,7 +14,7 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
  public:
   static constexpr CLSID kClsid = CLSID_ReBroadcastWnd;
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     static constexpr Kind kKind{.type = 2,
                                 .send_title = u"Skrib_Rebroadcast_SendBtn_Title",

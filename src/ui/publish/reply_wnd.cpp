@@ -15,7 +15,7 @@ class CReplyWnd final : public CQuotedInputWnd {
  public:
   static constexpr CLSID kClsid = CLSID_ReplyWnd;
 
-  HRESULT OnCreate(ILWElement* /*parent*/, IMVData* record) override {
+  HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     ReportPage(kDialogPage);
     static constexpr Kind kKind{.type = 4,

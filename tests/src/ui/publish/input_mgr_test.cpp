@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "core/roaming/api/roaming_items.h"
 #include "data/api/data_center.h"
@@ -53,6 +54,14 @@ class SkinWithoutLayout {
  private:
   support::TempFolder folder_;
 };
+
+const std::string kClosedLine = "发表窗口关闭，当前发表窗口数量";
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class InputMgrTest : public ::testing::Test {
  protected:
@@ -194,6 +203,9 @@ TEST_F(InputMgrTest, TheInClientSwitchTurnedOffClosesEveryWindow) {
     window->IsClosed(&closed);
     EXPECT_TRUE(closed);
   }
+  // Each close is logged with the windows still open after it.
+  const std::string log = world.LogText();
+  for (const char* left : {"=2", "=1", "=0"}) EXPECT_EQ(Occurrences(log, kClosedLine + left), 1) << left;
   // With the switch on again nothing closes; the first window takes the default place again.
   value = TRUE;
   auto fresh = Open(2);
@@ -236,6 +248,27 @@ TEST_F(InputMgrTest, AWindowWhoseLayoutCannotLoadIsRefusedAndNothingStaysOpen) {
   inputs->ClearAllInputWin();
   EXPECT_EQ(inputs->PrivateWnd(7, nullptr), E_FAIL);
   EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+}
+
+TEST_F(InputMgrTest, AnAnswerToAMessageGoneFromTheStoreIsRefusedWithoutShowingAtAll) {
+  auto appearances = [&] { return Occurrences(world.LogText(), "location & alpha"); };
+  const int before = appearances();
+  constexpr UINT64 kGone = 5077;
+  for (const auto& open : std::initializer_list<std::function<HRESULT()>>{
+           [&] { return inputs->ReBroadcast(kGone); }, [&] { return inputs->Reply(kGone); },
+           [&] { return inputs->Comment(kGone, FALSE, nullptr); }}) {
+    EXPECT_EQ(open(), E_FAIL);
+    EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+  }
+  EXPECT_EQ(appearances(), before) << "no window began to fade in";
+  // The same window on a stored message shows, and fades in as it does.
+  ComPtr<IMVData> msg = items_test::Msg(kGone, 100, 20001, u"Amy", {{kRunPlain, u"here again"}});
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kGone, msg.get());
+  EXPECT_EQ(inputs->Reply(kGone), S_OK);
+  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid));
+  EXPECT_GT(appearances(), before);
 }
 
 }  // namespace

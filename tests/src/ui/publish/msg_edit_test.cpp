@@ -149,6 +149,24 @@ TEST_F(MsgEditTest, ASlashOpensTheFaceListAndEnterPicksTheFaceForWhatWasTyped) {
   EXPECT_EQ(Published(), 0u) << "Enter picked the face and sent nothing";
 }
 
+TEST_F(MsgEditTest, AFaceBetweenTheSlashAndTheCaretKeepsTheFaceListsChoiceOut) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi /l")));
+  auto list = ui::WindowShowing(u"/laugh");
+  ASSERT_TRUE(list);
+  // While the list is open a face comes in at the caret from the face button.
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Face").get()));
+  auto picker = ui::WindowWith(u"1");
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(ui::Click(ui::Find(picker.get(), u"1").get()));
+  const std::u16string before = std::u16string(u"hi /l") + kFace;
+  ASSERT_EQ(Shown(), before);
+  BOOL visible = FALSE;
+  list->IsWindowVisible(&visible);
+  ASSERT_TRUE(visible);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+  EXPECT_EQ(Shown(), before) << "the list's choice would have replaced a face";
+}
+
 TEST_F(MsgEditTest, TheFaceButtonPicksAFaceAndTheMentionButtonAnIdol) {
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("see http://example.com")));
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Face").get()));
