@@ -10,6 +10,7 @@
 
 #include "core/api/page_evt.h"
 #include "core/api/singleton.h"
+#include "core/api/strings.h"
 #include "core/users/api/user_api.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/listeners.h"
@@ -18,6 +19,7 @@
 #include "platform/lw/core/node.h"
 #include "platform/services/contact.h"
 #include "platform/services/msg_count_store.h"
+#include "platform/services/user_record_service.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
@@ -227,6 +229,30 @@ TEST_F(MsgRowsTest, ARebroadcastShowsItsQuotedBlockAndTheBarSitsUnderIt) {
   EXPECT_FALSE(ui::IsShown(ui::Find(Row(180).get(), u"CountLineRead").get()));
   EXPECT_EQ(ModuleRect(Row(180).get(), kModBottomBar).top - ModuleRect(Row(180).get(), kModOriginText).bottom, 13);
   EXPECT_FALSE(ui::Screenshot(site_->window.get(), "items_deleted_original_360").isEmpty());
+}
+
+TEST_F(MsgRowsTest, AccountRecordsTheHostKeepsLaterRenameTheSenderAndTheQuotedSender) {
+  mgr_->EnableUserInfoRefresh();
+  auto origin = Msg(10, 150, 30003, u"Orla", {{kRunPlain, u"the original words"}});
+  Load(List({Rebroadcast(11, 160, kOther, u"Rex", {{kRunPlain, u"look at this"}}, origin.get()),
+             Msg(12, 140, 30004, u"Pia", {{kRunPlain, u"a plain one"}})})
+           .get());
+  ASSERT_EQ(Shown(Row(160).get(), u"Nick"), u"Rex");
+  ASSERT_TRUE(
+      world_.server().db().Exec("INSERT OR REPLACE INTO accounts (uin, account_id, nick) VALUES "
+                                "(20001, 'rex', 'Rex Renamed'), (30003, 'orla', 'Orla Renamed')"));
+  auto records = world_.Service<IUserRecordService>();
+  ASSERT_TRUE(records);
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{kOther});
+  uins->Append(DWORD{30003});
+  DWORD cookie = 0;
+  ASSERT_TRUE(SUCCEEDED(records->UpdateAccountInfo(uins.get(), nullptr, &cookie, 0)));
+  EXPECT_TRUE(world_.RunUntil([&] {
+    ui::Idle();
+    return Shown(Row(160).get(), u"Nick") == u"Rex Renamed" && Shown(Row(160).get(), u"OriginNick") == u"Orla Renamed";
+  })) << "without a profile saved or the rows made anew";
+  EXPECT_EQ(Shown(Row(140).get(), u"Nick"), u"Pia");
 }
 
 TEST_F(MsgRowsTest, ACountLineWithNothingToShowTakesNoRoomAndComesWithTheFirstCount) {
@@ -461,6 +487,21 @@ TEST_F(MsgRowsTest, LinksOpenTheGuestPageTheTopicAndTheTrackedAddressADoubleClic
   ASSERT_TRUE(ui::DoubleClick(text.get(), QPoint(3, 3)));
   ASSERT_EQ(ear->opened.size(), before + 1);
   EXPECT_EQ(ear->opened.back(), (std::pair<DWORD, UINT64>{6, 7}));
+}
+
+TEST_F(MsgRowsTest, AMentionWhoseUinIsNotKnownOpensThePageOfTheAccountItNames) {
+  ASSERT_TRUE(
+      world_.server().db().Exec("INSERT OR REPLACE INTO accounts (uin, account_id, nick) VALUES "
+                                "(20002, 'dora_x', 'Dora')"));
+  auto ear = com::Make<PageEar>();
+  Load(List({Msg(9, 900, kOther, u"Lin", {{kRunPlain, u"ask "}, {kRunMention, u"dora_x", u"Dora", 0}})}).get());
+  auto text = QueryAs<ILWRichStatic>(ui::Find(Row(900).get(), u"MsgText").get());
+  ASSERT_TRUE(text);
+  QPoint mention = ui::NodePoint(text.get(), u"Dora(@dora_x)");
+  ASSERT_NE(mention.x(), -1);
+  ASSERT_TRUE(ui::Click(text.get(), mention));
+  EXPECT_TRUE(world_.RunUntil([&] { return !ear->opened.empty(); })) << "the server names the account's uin";
+  EXPECT_EQ(ear->opened, (std::vector<std::pair<DWORD, UINT64>>{{4, 20002}}));
 }
 
 TEST_F(MsgRowsTest, MarkupAndLongWordsStayPlainTextInsideTheRow) {
@@ -703,6 +744,74 @@ TEST_F(MsgRowsTest, OnTheMessagesOwnPageTheReadCountShowsWhileThePointerIsOverTh
   auto ear = com::Make<PageEar>();
   ASSERT_TRUE(ui::DoubleClick(ui::Find(row.get(), u"MsgText").get(), QPoint(3, 3)));
   EXPECT_TRUE(ear->opened.empty());
+}
+
+// The time beside the nick, as a user with a microblog and a host user without one see it: only the first
+// gets the underline under the pointer and the tip; a click opens the message's page for both.
+TEST(MsgRowTimeLinkTest, TheTimeLooksLikeALinkOnlyToAUserWithAMicroblog) {
+  ui::EnsureApp();
+  for (const bool registered : {true, false}) {
+    support::TestWorld::Options options;
+    options.start = false;
+    if (!registered) options.uin = 20201;  // a host user without a microblog account
+    support::TestWorld world(options);
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return Util::Contact::IsOnline(Util::Contact::GetSelfUin()) != 0; }));
+    if (registered) {
+      ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    }
+    ASSERT_EQ(SKUser::API::IsRegSkrib(0) != 0, registered);
+    auto site = com::Make<ListSite>();
+    site->Open(world, 360, 300);
+    auto mgr = world.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+    ASSERT_TRUE(mgr);
+    mgr->SetItemHost(site.get());
+    int above = 0;
+    std::set<UINT64> ids;
+    ASSERT_EQ(mgr->UpdateItems(kUpdatingTop, List({Msg(5, 500, kOther, u"Ann", {{kRunPlain, u"hello"}})}).get(), 0, 99,
+                               &above, &ids),
+              S_OK);
+    site->Sort();
+    ui::Idle();
+    auto row = RowAt<ISkribMsgItemCtrl>(*site, 500);
+    ASSERT_TRUE(row);
+    auto time = ui::Find(row.get(), u"Time");
+    ASSERT_TRUE(time && ui::IsShown(time.get()));
+    // The ink of the time's text: its underline adds a line of it.
+    auto ink = [&] {
+      ui::Idle();
+      const QImage shot(ui::Screenshot(site->window.get(), registered ? "items_time_hot" : "items_time_guest"));
+      RECT w{}, r{};
+      QueryAs<ILWFrame>(site->window.get())->GetRect(&w);
+      QueryAs<ILWFrame>(time.get())->GetRect(&r);
+      int n = 0;
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x)
+          if (shot.pixelColor(x - w.left, y - w.top).lightness() < 200) ++n;
+      return n;
+    };
+    ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+    const int plain = ink();
+    ASSERT_TRUE(ui::Hover(time.get()));
+    const int hot = ink();
+    std::u16string tip;
+    row->GetToolTip(&tip);
+    RECT r{};
+    QueryAs<ILWFrame>(time.get())->GetRect(&r);
+    if (registered) {
+      EXPECT_GT(hot - plain, (r.right - r.left) / 2) << "underlined under the pointer";
+      EXPECT_EQ(tip, LoadPluginString(u"SkribItem_Detail"));
+    } else {
+      EXPECT_EQ(hot, plain) << "no underline";
+      EXPECT_EQ(tip, u"");
+    }
+    auto ear = com::Make<PageEar>();
+    ASSERT_TRUE(ui::Click(time.get()));
+    EXPECT_EQ(ear->opened, (std::vector<std::pair<DWORD, UINT64>>{{6, 5}})) << registered;
+    mgr->ReleaseAllItems();
+    mgr->SetItemHost(nullptr);
+    site->Close();
+  }
 }
 
 }  // namespace
