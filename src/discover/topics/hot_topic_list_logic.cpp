@@ -81,6 +81,8 @@ HRESULT CHotTopicListLogic::OnTopicList(LONG result, UINT_PTR, IMVData* data) {
     ReportFailure(false);
     return S_OK;
   }
+  const DWORD asked_from = next_pos_;
+  const std::size_t held_before = topics_.size();
   next_pos_ = data->Value(TopicKey::kNextPos);
   const BYTE over = data->Value(TopicKey::kOver);
   for (DWORD i = 0; i < items->GetCount() && topics_.size() < kMostTopics; ++i) {
@@ -93,7 +95,10 @@ HRESULT CHotTopicListLogic::OnTopicList(LONG result, UINT_PTR, IMVData* data) {
     if (entry.name.empty()) continue;
     topics_.push_back(std::move(entry));
   }
-  if (over != 0 || topics_.size() >= kMostTopics) {
+  // A chunk that brings no topic and leaves the position where it was would be asked
+  // for again and again: the list ends with what it holds.
+  const bool stuck = topics_.size() == held_before && next_pos_ == asked_from;
+  if (over != 0 || topics_.size() >= kMostTopics || stuck) {
     RequestTopicIds();
   } else {
     FetchTopicList();
