@@ -77,6 +77,8 @@ HRESULT CMyTopicListLogic::OnFetchTopicIds(LONG result, UINT_PTR, IMVData* data)
     RequestTopicInfo();
     return S_OK;
   }
+  const UINT64 asked_after_id = cursor_id_;
+  const DWORD asked_after_time = cursor_time_;
   for (DWORD i = 0; i < items->GetCount(); ++i) {
     ComPtr<IMVData> item;
     if (!items->GetAt(i, &item) || !item) continue;
@@ -88,7 +90,9 @@ HRESULT CMyTopicListLogic::OnFetchTopicIds(LONG result, UINT_PTR, IMVData* data)
     cursor_id_ = id;
     cursor_time_ = item->Value(TopicKey::kActionTime);
   }
-  if (items->GetCount() > kMoreAfter) {
+  // A page that ends where the one before it ended would be asked for again and again.
+  const bool moved = cursor_id_ != asked_after_id || cursor_time_ != asked_after_time;
+  if (items->GetCount() > kMoreAfter && moved) {
     FetchTopicIds();
   } else {
     state_ = State::kRead;

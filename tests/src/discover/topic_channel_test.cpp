@@ -95,4 +95,49 @@ TEST_F(TopicChannelTest, CollectingForOneselfOverARefusingChannelFailsAndCallsNo
   EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(TopicChannelTest, AHotTopicChunkThatBringsNothingAndStaysPutEndsTheListInsteadOfAskingAgain) {
+  ComPtr<IHotTopicListMgr> hot = world_.Service<IHotTopicListMgr>();
+  ASSERT_TRUE(hot);
+  auto key = com::Make<net_test::CKeyLog>("caller", &log_);
+  ASSERT_EQ(hot->UpdateHotTopicPage(0, FALSE, key.get()), S_OK);
+  ASSERT_EQ(channel_->sent.size(), 1u);
+  // "More follows", yet no topic and the same position as asked.
+  ComPtr<IMVData> chunk = Util::Data::CreateMVData();
+  chunk->Set(CmdKey::kResult, BYTE{0});
+  chunk->Set(Key<BYTE>(u"cOver"), BYTE{0});
+  chunk->Set(Key<DWORD>(u"dwNextPos"), DWORD{0});
+  chunk->Set(Key<ComPtr<IMVArray>>(u"arrTopic"), Util::Data::CreateMVArray());
+  channel_->sent[0].callback->OnRecvReply(chunk.get(), channel_->sent[0].request.get());
+  world_.Settle();
+  EXPECT_EQ(channel_->sent.size(), 1u) << "the same chunk is not asked for again";
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_FAILED) << "no topic to show";
+}
+
+TEST_F(TopicChannelTest, ACollectedTopicsPageThatEndsWhereTheLastOneEndedIsNotAskedForAgain) {
+  ComPtr<IMyTopicListMgr> mine = world_.Service<IMyTopicListMgr>();
+  ASSERT_TRUE(mine);
+  auto key = com::Make<net_test::CKeyLog>("caller", &log_);
+  ASSERT_EQ(mine->UpdateMyTopicPage(0, FALSE, key.get()), S_OK);
+  // A full page of eleven, twice the same: a server that does not page.
+  ComPtr<IMVData> page = Util::Data::CreateMVData();
+  page->Set(CmdKey::kResult, BYTE{0});
+  ComPtr<IMVArray> items = Util::Data::CreateMVArray();
+  for (UINT64 id = 1; id <= 11; ++id) {
+    ComPtr<IMVData> item = Util::Data::CreateMVData();
+    item->Set(TopicKey::kTopicId, id);
+    item->Set(TopicKey::kActionTime, DWORD(100 + id));
+    items->Append(item);
+  }
+  page->Set(TopicKey::kCollected, items);
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(channel_->sent.size(), pass + 1);
+    channel_->sent[pass].callback->OnRecvReply(page.get(), channel_->sent[pass].request.get());
+  }
+  ASSERT_EQ(channel_->sent.size(), 3u);
+  EXPECT_EQ(channel_->sent[1].request->Value(TopicKey::kPageFlag), 1) << "the second page follows the eleventh";
+  EXPECT_NE(channel_->sent[2].request->Value(CmdKey::kSubCmd), channel_->sent[1].request->Value(CmdKey::kSubCmd))
+      << "after the repeated page the topics' information is asked, not a third page";
+}
+
 }  // namespace
