@@ -19,6 +19,7 @@ namespace {
 constexpr char16_t kLogTag[] = u"Skrib|MsgBanerItemCtrl";
 constexpr DWORD kItemFlags = 8196;
 constexpr LONG kItemWidth = 295;
+constexpr LONG kItemQueryHeight = 200;
 constexpr RECT kItemMargin{1, 1, 1, 0};
 
 // The usage report of a click on a part of the row, by the part's id.
@@ -122,7 +123,10 @@ class CMVMsgBanerItemCtrl final : public CMemberBase<> {
     item_->SetItemData(data.get());
     item_->SetHidden(FALSE);
     item_->SetMargin(kItemMargin);
-    item_->SetSize(kItemWidth, 0);
+    // The row's height follows its content: the size query lays its parts out for the width.
+    item_->SetSize(kItemWidth, lw::kNoLimit);
+    SIZE wanted{};
+    if (auto size = QueryAs<ILWCalcSize>(item_.get())) size->CalcSize(kItemWidth, kItemQueryHeight, &wanted);
     SetHidden(FALSE);
     panel_->SetHidden(FALSE);
     RaiseReady(kKindMsg);

@@ -128,8 +128,20 @@ TEST_F(OperateAreaTest, AMessageTheStoreLacksIsFetchedBeforeItShows) {
   ASSERT_TRUE(item.Run());
   OpenHome();
   ASSERT_TRUE(Until([&] { return AreaShown(); }));
-  EXPECT_TRUE(ui::FindByText(Home().get(), u"Promoted: the reading on Friday"));
+  Settle();
   Shot("operate_message");
+  // The promoted message shows as a whole row inside the area.
+  ComPtr<ILWElement> text = ui::FindByText(Home().get(), u"Promoted: the reading on Friday");
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(ui::IsShown(text.get()));
+  RECT row{}, area{}, words{};
+  ui::Find(Home().get(), u"MsgBanerItemCtrl.MainPanel").As<ILWFrame>()->GetRect(&row);
+  ui::Find(Home().get(), u"OperateAreaItemCtrl").As<ILWFrame>()->GetRect(&area);
+  text.As<ILWFrame>()->GetRect(&words);
+  EXPECT_GT(row.bottom - row.top, 40) << "the row has its height";
+  EXPECT_GE(words.top, area.top);
+  EXPECT_LE(words.bottom, area.bottom) << "the text lies inside the area";
+  EXPECT_LE(row.right, area.right);
 }
 
 TEST_F(OperateAreaTest, AWebBannerShowsOnlyOnceItsPageSaysItHasLoaded) {
