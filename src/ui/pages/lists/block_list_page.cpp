@@ -12,6 +12,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/settings.h"
 #include "core/api/strings.h"
+#include "core/lookups/api/lookups.h"
 #include "core/openers/api/page_openers.h"
 #include "core/openers/api/web_jumps.h"
 #include "core/users/api/info_read.h"
@@ -191,7 +192,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
   void OnRelationChanged(DWORD uin) override {
     for (auto& [row_uin, row] : rows_[current_container_]) {
       if (row_uin != 0 && (uin == 0 || row_uin == uin))
-        row->UpdateRelation(SKUser::API::IsMyBlock(row_uin), SKUser::API::IsMyIdol(row_uin), FALSE);
+        row->UpdateRelation(SKUser::API::IsMyBlock(row_uin), SKUser::API::IsMyIdol(row_uin), IsRemindUin(row_uin));
     }
   }
   void OnLoadingStart() override { loading_->SetHidden(FALSE); }
@@ -223,7 +224,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     }
     record->Set(Key<bool>{u"bBlock"}, SKUser::API::IsMyBlock(uin) != 0);
     record->Set(Key<bool>{u"bFollow"}, SKUser::API::IsMyIdol(uin) != 0);
-    record->Set(Key<bool>{u"bRemind"}, false);
+    record->Set(Key<bool>{u"bRemind"}, IsRemindUin(uin) != 0);
     record->Set(Key<bool>{u"bQuitSave"}, loader_.GetOwnerUin() == Util::Contact::GetSelfUin());
     return record;
   }
