@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <chrono>
 #include <filesystem>
@@ -207,6 +208,21 @@ class DesktopWalkPagesTest : public ::testing::Test {
     }
     Picture(name, window);
   }
+  // Whether the screen under `e` shows more than a plain fill: a page has drawn there.
+  bool Drawn(const ShownElement& e) const {
+    const QImage screen = x_.Screenshot(QStringLiteral("pages_drawn"));
+    const QRect place = e.rect.translated(x_.Geometry(e.window).topLeft()) & screen.rect();
+    if (screen.isNull() || place.isEmpty()) return false;
+    constexpr int kStep = 4, kPlainFill = 8;
+    QSet<QRgb> colours;
+    for (int y = place.top(); y <= place.bottom(); y += kStep) {
+      for (int x = place.left(); x <= place.right(); x += kStep) {
+        colours.insert(screen.pixel(x, y));
+        if (colours.size() > kPlainFill) return true;
+      }
+    }
+    return false;
+  }
   // A page of the tab, opened by clicking `what` until the banner names it `title`.
   void VisitPage(const QString& name, const QString& what, const QString& title) {
     Visit(name, [&] { return OpensPage(what, title) ? panel_ : QString(); });
@@ -397,6 +413,18 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
     Visit(QString::fromLatin1(e.picture), [&] { return window; });
     CloseWindow(window);
   }
+  // The hot events' first form: a window of its own whose web page shows the hot messages.
+  const QString menu = OpensByClick(QStringLiteral("MoreBtn"), panel_);
+  ASSERT_FALSE(menu.isEmpty()) << "the menu opens";
+  const QString webkit = QStringLiteral("SkribHotEventsMainWebKitCtrl");
+  const QString window = OpensWith([&] { return ClickOn(QStringLiteral("Hot events (first form)"), menu); }, webkit);
+  ASSERT_FALSE(window.isEmpty()) << "the first form opens with its web page";
+  const std::optional<ShownElement> page = WaitFor(webkit, window);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_GT(page->rect.width(), 200) << "the page fills the window";
+  EXPECT_TRUE(support::WaitUntil([&] { return Drawn(*page); }, kStepBound)) << "the web page draws";
+  Visit(QStringLiteral("hot_events_first"), [&] { return window; });
+  CloseWindow(window);
 }
 
 // What opens over the rows: a head's card, a row's menu and the sender's, the windows that rebroadcast,
