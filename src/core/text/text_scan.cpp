@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace SkribText {
 namespace {
@@ -94,10 +97,6 @@ char16_t Matched(char16_t c) {
 // (-1 in that lane); most blocks of a text hold no mark at all.
 using Lanes = uint16_t __attribute__((vector_size(16)));
 constexpr size_t kLanes = sizeof(Lanes) / sizeof(char16_t);
-struct LaneWords {
-  uint64_t low, high;
-};
-
 Lanes Pick(Lanes where, Lanes then, Lanes otherwise) { return (then & where) | (otherwise & ~where); }
 
 Lanes MatchedLanes(Lanes c, Lanes* marks) {
@@ -110,6 +109,18 @@ Lanes MatchedLanes(Lanes c, Lanes* marks) {
            std::bit_cast<Lanes>(m == u':') | std::bit_cast<Lanes>(m == u'\uFF03') |
            std::bit_cast<Lanes>(m == u'\uFF20');
   return m;
+}
+
+// One bit a lane, from the lowest: the lanes of `where` that are set.
+unsigned LaneBits(Lanes where) {
+#if defined(__SSE2__)
+  const auto words = std::bit_cast<__m128i>(where);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(words, _mm_setzero_si128())));
+#else
+  unsigned bits = 0;
+  for (size_t lane = 0; lane < kLanes; ++lane) bits |= where[lane] != 0 ? 1u << lane : 0u;
+  return bits;
+#endif
 }
 
 }  // namespace
@@ -126,12 +137,8 @@ TextScan::TextScan(const std::u16string& text, std::pmr::memory_resource* memory
     std::memcpy(&units, lower + at, sizeof units);
     units = MatchedLanes(units, &where);
     std::memcpy(lower + at, &units, sizeof units);
-    const auto words = std::bit_cast<LaneWords>(where);
-    if ((words.low | words.high) == 0) continue;
-    for (size_t lane = 0; lane < kLanes; ++lane) {
-      marks[found] = static_cast<uint32_t>(at + lane);
-      found += where[lane] != 0 ? 1 : 0;
-    }
+    for (unsigned bits = LaneBits(where); bits != 0; bits &= bits - 1)
+      marks[found++] = static_cast<uint32_t>(at + static_cast<size_t>(std::countr_zero(bits)));
   }
   for (; at < n; ++at) {
     lower[at] = Matched(lower[at]);
@@ -168,7 +175,7 @@ size_t TextScan::FindMark(std::span<const std::u16string_view> marks, size_t fro
 size_t TextScan::FindScheme(std::span<const std::u16string_view> schemes, size_t from, Cursor& cursor,
                             size_t* end) const {
   for (size_t colon : MarksFrom(from, cursor)) {
-    if (lower_.compare(colon, kSchemeEnd.size(), kSchemeEnd) != 0) continue;
+    if (lower_[colon] != kSchemeEnd[0] || lower_.compare(colon, kSchemeEnd.size(), kSchemeEnd) != 0) continue;
     for (std::u16string_view scheme : schemes) {
       const size_t name = scheme.size() - kSchemeEnd.size();
       if (colon < from + name) continue;
@@ -184,8 +191,9 @@ size_t TextScan::FindScheme(std::span<const std::u16string_view> schemes, size_t
 
 size_t TextScan::TopicBodyAt(size_t at, size_t limit, bool full_width) const {
   std::u16string_view window = Lower(at, limit);
-  const size_t close = window.find_first_of(full_width ? std::u16string_view(u"#\uFF03") : std::u16string_view(u"#"));
-  if (close == std::u16string_view::npos) return 0;
+  size_t close = 0;
+  while (close < window.size() && window[close] != u'#' && !(full_width && window[close] == u'\uFF03')) ++close;
+  if (close == window.size()) return 0;
   if (close > 0 && window[close] == u'#') return close + 1;
   // A full-width mark closes only a topic that it follows at once.
   return close == 0 && window[0] == u'\uFF03' ? 1 : 0;
