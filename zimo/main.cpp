@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -30,14 +31,36 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 
-// Signals only write a byte here; the loop reads what was asked.
+// Signals only write a byte here (and mark a stop); the loop reads what was asked. They are taken from the first
+// moment on, so that a stop asked while the host still starts ends it in order, with its own server, once the start
+// is through, and a question about its windows never ends it.
 int g_signal_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_stop_asked = 0;
 constexpr char kAskStop = 0;
 constexpr char kAskShownWindows = 1;
 
-void Ask(char what) { [[maybe_unused]] auto written = write(g_signal_pipe[1], &what, 1); }
-void OnStopSignal(int) { Ask(kAskStop); }
+// The write end does not block: while the loop is busy for long the bytes pile up, and a full pipe drops one
+// rather than hold the signal's thread.
+void Ask(char what) { [[maybe_unused]] const auto written = write(g_signal_pipe[1], &what, 1); }
+void OnStopSignal(int) {
+  g_stop_asked = 1;
+  Ask(kAskStop);
+}
 void OnShownWindowsSignal(int) { Ask(kAskShownWindows); }
+
+void TakeSignals() {
+  if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+  fcntl(g_signal_pipe[1], F_SETFL, fcntl(g_signal_pipe[1], F_GETFL) | O_NONBLOCK);
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGUSR1, OnShownWindowsSignal);
+}
+
+bool StopAsked() { return g_stop_asked != 0; }
+
+// Ends every loop that runs, a menu's or a message box's too, not by closing the windows: a window may refuse
+// that, and a close would run what a user's close runs.
+void EndLoops() { QCoreApplication::exit(0); }
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "zimo: %s\n", message.c_str());
@@ -56,10 +79,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  TakeSignals();
   if (!cl.screenshot.empty()) zimo::UseOffscreenWithoutDisplay();
   // Web views may be made later; their engine shares the application's drawing contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (g_signal_pipe[0] >= 0) {
+    notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+    const std::filesystem::path shown = std::filesystem::path(cl.host.profile_dir) / zimo::kShownWindowsFile;
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [shown] {
+      char what = kAskStop;
+      if (read(g_signal_pipe[0], &what, 1) != 1) return;
+      if (what == kAskShownWindows) {
+        zimo::WriteShownWindows(shown);
+      } else {
+        EndLoops();
+      }
+    });
+  }
   // The main-thread loop runs on the application's event loop; slow work on a thread of its own.
   Taskline::ScopedAsyncLoops loops;
   std::string bin = QCoreApplication::applicationDirPath().toStdString();
@@ -100,31 +138,18 @@ int main(int argc, char** argv) {
   }
 
   zimo::ZimoHost host(cl.host);
-  if (!host.Start(&error)) return Fail(kStartError, error);
-
-  std::unique_ptr<QSocketNotifier> notifier;
-  if (pipe(g_signal_pipe) == 0) {
-    notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
-    const std::filesystem::path shown = std::filesystem::path(cl.host.profile_dir) / zimo::kShownWindowsFile;
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app, shown] {
-      char what = kAskStop;
-      if (read(g_signal_pipe[0], &what, 1) == 1 && what == kAskShownWindows) {
-        zimo::WriteShownWindows(shown);
-      } else {
-        app.quit();
-      }
-    });
-    std::signal(SIGTERM, OnStopSignal);
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGUSR1, OnShownWindowsSignal);
+  if (StopAsked()) {
+    server.Stop();
+    return 0;
   }
+  if (!host.Start(&error)) return Fail(kStartError, error);
 
   int code = 0;
   // The panel outlives the host's stop, which closes it first.
   std::unique_ptr<zimo::MainWindow> panel;
   if (!cl.screenshot.empty()) {
     code = zimo::RunScreenshot(host, cl.screenshot, cl.page);
-  } else {
+  } else if (!StopAsked()) {
     const zimo::WindowSlot slot(zimo::WindowSlot::DefaultFolder());
     panel = zimo::OpenMainPanel(host, slot.index());
     if (!panel) return Fail(kStartError, "no main window");
@@ -143,7 +168,8 @@ int main(int argc, char** argv) {
       });
       link_wait.start();
     }
-    code = app.exec();
+    // A stop asked while the panel opened has ended only the loops that ran then; the main one does not start.
+    if (!StopAsked()) code = app.exec();
   }
   host.Stop();
   server.Stop();

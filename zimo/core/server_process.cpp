@@ -9,6 +9,9 @@ namespace zimo {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+// A new store is first filled with the demo world; on a busy machine, or with the program's files not yet read from
+// the disk, the server may say nothing for a long while before it listens. Its end ends the wait at once.
+constexpr int kListenTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 3000;
 constexpr char kServerPrefix[] = "skrib-server: ";
 constexpr char kStorePrefix[] = "store: ";
@@ -66,7 +69,7 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
   }
   // The server says "listening on PORT HTTP_PORT" once both ports are open.
   static const QRegularExpression kListening(QStringLiteral("^listening on (\\d+) (\\d+)\\s*$"));
-  while (process_->waitForReadyRead(kStartTimeoutMs) || process_->canReadLine()) {
+  while (process_->waitForReadyRead(kListenTimeoutMs) || process_->canReadLine()) {
     while (process_->canReadLine()) {
       QString line = QString::fromUtf8(process_->readLine());
       QRegularExpressionMatch m = kListening.match(line);
