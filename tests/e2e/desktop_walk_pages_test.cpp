@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -92,6 +93,11 @@ class DesktopWalkPagesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(host_.Stop(kStopBound)) << "the host ends when asked";
     server_.Stop(kStopBound);
+    // The folder goes with the test: what the programs said is printed while it is there.
+    if (HasFailure()) {
+      std::printf("--- host.out ends:\n%s\n--- zimo.log ends:\n%s\n--- server.log ends:\n%s\n", host_.Tail().c_str(),
+                  support::FileTail(profile_ / "zimo.log").c_str(), server_.Tail().c_str());
+    }
   }
 
   ShownWindows Ask() const { return ShownWindows::Ask(host_.pid(), profile_, kAskBound); }

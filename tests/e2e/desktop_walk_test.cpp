@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -123,6 +124,14 @@ class DesktopWalkTest : public ::testing::Test {
   void TearDown() override {
     for (Host* host : {&alice_, &ben_}) host->process.Stop(kStopBound);
     server_.Stop(kStopBound);
+    // The folder goes with the test: what the programs said is printed while it is there.
+    if (!HasFailure()) return;
+    for (const Host* host : {&alice_, &ben_}) {
+      if (host->profile.empty()) continue;
+      std::printf("--- %u's output ends:\n%s\n--- its zimo.log ends:\n%s\n", static_cast<unsigned>(host->uin),
+                  host->process.Tail().c_str(), support::FileTail(host->profile / "zimo.log").c_str());
+    }
+    std::printf("--- server.log ends:\n%s\n", server_.Tail().c_str());
   }
 
   // Starts the host and waits for its panel; the first start of a profile closes the tip beside the tab.

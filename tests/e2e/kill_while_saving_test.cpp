@@ -45,6 +45,7 @@
 #include "platform/services/setting_store.h"
 #include "social/api/lists/list_logic_helper.h"
 #include "support/child_mode.h"
+#include "support/child_program.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "timeline/api/page_cache_store.h"
@@ -474,7 +475,9 @@ class StoreChild {
     env.insert(kGenerationVariable, QString::number(first));
     if (read_only) env.insert(kReadOnlyVariable, "1");
     process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(QProcess::nullDevice());
+    // What the child says on its standard error (a sanitizer's report among it) is kept for a failure's message.
+    errors_ = folder / "child.err";
+    process_.setStandardErrorFile(QString::fromStdString(errors_.string()));
     process_.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()), {});
   }
   ~StoreChild() {
@@ -526,7 +529,7 @@ class StoreChild {
   std::string said() const {
     std::string all;
     for (const std::string& line : lines_) all += line + "\n";
-    return all;
+    return all + "standard error:\n" + support::FileTail(errors_);
   }
   /// The longest save seen so far, in milliseconds.
   qint64 longest_save() const { return longest_save_; }
@@ -555,6 +558,7 @@ class StoreChild {
   }
 
   QProcess process_;
+  fs::path errors_;
   std::vector<std::string> lines_;
   ChildRun run_;
   DWORD saving_ = 0;

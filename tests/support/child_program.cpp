@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "support/x_display.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int kStartMs = 10000;
 constexpr int kKillMs = 3000;
+// A debugger attached to a sanitized program of many threads takes its time to walk them all.
+constexpr int kStacksMs = 60000;
+constexpr int kStackDepth = 40;
 
 int Ms(std::chrono::milliseconds d) { return static_cast<int>(d.count()); }
 
@@ -56,12 +60,40 @@ bool ChildProgram::Stop(std::chrono::milliseconds bound) {
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate();
     if (!process_->waitForFinished(Ms(bound))) {
+      AppendStacks();
       process_->kill();
       process_->waitForFinished(kKillMs);
       return false;
     }
   }
   return process_->exitStatus() == QProcess::NormalExit;
+}
+
+std::string FileTail(const std::filesystem::path& path, qint64 bytes) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::ReadOnly)) return "(no file " + path.string() + ")";
+  if (file.size() > bytes) file.seek(file.size() - bytes);
+  return file.readAll().toStdString();
+}
+
+std::string ChildProgram::Tail(qint64 bytes) const { return FileTail(log_, bytes); }
+
+void ChildProgram::AppendStacks() const {
+  const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+  if (gdb.isEmpty() || !running()) return;
+  {
+    QFile file(QString::fromStdString(log_.string()));
+    if (file.open(QIODevice::Append)) file.write("\n--- did not end when asked; its threads now ---\n");
+  }
+  QProcess debugger;
+  debugger.setProcessChannelMode(QProcess::MergedChannels);
+  debugger.setStandardOutputFile(QString::fromStdString(log_.string()), QIODevice::Append);
+  debugger.start(gdb, {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-p"), QString::number(pid()),
+                       QStringLiteral("-ex"), QStringLiteral("thread apply all bt %1").arg(kStackDepth)});
+  if (!debugger.waitForFinished(kStacksMs)) {
+    debugger.kill();
+    debugger.waitForFinished(kKillMs);
+  }
 }
 
 int ChildProgram::exit_code() const {
