@@ -32,7 +32,7 @@ TEST(ServerProgram, BadOptionsGiveOneLineAndAFailure) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     QProcess program;
     program.start(ServerProgram(), arguments);
-    ASSERT_TRUE(program.waitForFinished(kWaitMs)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForFinished(kProgramMs)) << program.errorString().toStdString();
     EXPECT_NE(program.exitCode(), 0);
     const QString error = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(error.startsWith("skrib-server: ")) << error.toStdString();
@@ -48,7 +48,7 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
   env.insert("SKRIB_SERVICE_PASS", "47x");
   bad.setProcessEnvironment(env);
   bad.start(ServerProgram(), {});
-  ASSERT_TRUE(bad.waitForFinished(kWaitMs));
+  ASSERT_TRUE(bad.waitForFinished(kProgramMs));
   EXPECT_EQ(bad.exitCode(), 2);
   EXPECT_FALSE(QString::fromUtf8(bad.readAllStandardError()).contains("47x"));
 
@@ -57,7 +57,7 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
   env.insert("SKRIB_SERVICE_PASS", QString::number(kPass));
   program.setProcessEnvironment(env);
   program.start(ServerProgram(), {"--db", dir.filePath("state.db")});
-  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program.readLine()));
   ASSERT_TRUE(match.hasMatch());
   RawClient client(static_cast<uint16_t>(match.captured(1).toUInt()), SecretOf(dir.filePath("state.db")));
@@ -75,7 +75,7 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
     EXPECT_EQ(static_cast<uint8_t>(reply->body[1]), pass == kPass ? server::kResultOk : server::kResultRefused);
   }
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  ASSERT_TRUE(program.waitForFinished(kProgramMs));
   const QByteArray said = program.readAllStandardOutput() + program.readAllStandardError();
   EXPECT_FALSE(said.contains(QByteArray::number(kPass))) << said.toStdString();
 }
@@ -84,7 +84,7 @@ TEST(ServerProgram, PrintsItsPortsAndServesThem) {
   QTemporaryDir dir;
   QProcess program;
   program.start(ServerProgram(), {"--port", "0", "--db", dir.filePath("state.db")});
-  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   const QString line = QString::fromUtf8(program.readLine());
   const auto match = QRegularExpression(R"(^listening on (\d+) (\d+)\n$)").match(line);
   ASSERT_TRUE(match.hasMatch()) << line.toStdString();
@@ -100,7 +100,7 @@ TEST(ServerProgram, PrintsItsPortsAndServesThem) {
   EXPECT_EQ(ReplyResult(*reply, 0x11ef), server::kResultOk);
 
   program.kill();
-  program.waitForFinished(kWaitMs);
+  program.waitForFinished(kProgramMs);
   EXPECT_TRUE(QFile::exists(dir.filePath("state.db")));
 }
 
@@ -111,10 +111,10 @@ TEST(ServerProgram, ATerminatedServerTakesItsTemporaryDatabaseAlong) {
   environment.insert("TMPDIR", temp.path());
   program.setProcessEnvironment(environment);
   program.start(ServerProgram(), {});
-  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }));
+  ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   EXPECT_EQ(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(kWaitMs));
+  ASSERT_TRUE(program.waitForFinished(kProgramMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QDir(temp.path()).isEmpty());

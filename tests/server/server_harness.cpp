@@ -158,9 +158,7 @@ ChildServer::ChildServer(const QStringList& options, const QStringList& environm
   }
   program_.start(QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"),
                  QStringList{"--db", db()} + options);
-  // The first start seeds the demo world, which takes a while on a busy machine.
-  constexpr int kStartMs = 30000;
-  SpinUntil([&] { return program_.canReadLine(); }, kStartMs);
+  SpinUntil([&] { return program_.canReadLine(); }, kProgramMs);
   const auto match = QRegularExpression(R"(^listening on (\d+) (\d+))").match(QString::fromUtf8(program_.readLine()));
   port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
   http_port_ = match.hasMatch() ? static_cast<uint16_t>(match.captured(2).toUInt()) : 0;
@@ -168,7 +166,7 @@ ChildServer::ChildServer(const QStringList& options, const QStringList& environm
 
 ChildServer::~ChildServer() {
   program_.terminate();
-  if (!program_.waitForFinished(kWaitMs)) program_.kill();
+  if (!program_.waitForFinished(kProgramMs)) program_.kill();
   program_.waitForFinished(kWaitMs);
 }
 

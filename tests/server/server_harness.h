@@ -24,6 +24,9 @@
 namespace server_test {
 
 inline constexpr int kWaitMs = 5000;
+/// A program's start (which seeds the demo world on a new store) or its end (the leak check's walk, under the
+/// sanitizers) among a whole parallel test run.
+inline constexpr int kProgramMs = 30000;
 
 /// Runs the event loop until `done` holds or `timeout_ms` passed; gives `done()`.
 bool SpinUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs);
