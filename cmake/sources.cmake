@@ -31,6 +31,15 @@ function(skrib_test name dir)
     endif()
   endforeach()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Tests that run several programs of their own at once (named by a GoogleTest filter in SKRIB_HEAVY_<NAME>) count
+  # as that many processors, so that a parallel run never starts more of them than the machine carries.
+  if(DEFINED SKRIB_HEAVY_${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${SKRIB_HEAVY_${name}}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${SKRIB_HEAVY_${name}}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" PROCESSORS ${SKRIB_HEAVY_PROCESSORS})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

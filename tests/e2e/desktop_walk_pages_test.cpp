@@ -33,10 +33,12 @@ using support::ShownElement;
 using support::ShownWindows;
 
 constexpr DWORD kAlice = 10001;
-constexpr auto kStartBound = 30s;
+// A sanitized program's start (its libraries perhaps read from the disk again) or its end (the leak checker's walk)
+// among a whole parallel run.
+constexpr auto kStartBound = 90s;
 constexpr auto kStepBound = 20s;
 constexpr auto kAskBound = 5s;
-constexpr auto kStopBound = 15s;
+constexpr auto kStopBound = 30s;
 constexpr auto kSettle = 1200ms;
 constexpr auto kCloseBound = 3s;
 // The tip beside the tab on a profile's first start, known by its size.

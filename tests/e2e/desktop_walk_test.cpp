@@ -37,9 +37,11 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kAlice = 10001, kBen = 10002;
 constexpr char kBenAccount[] = "ben_cole";
-constexpr auto kStartBound = 30s;
+// A sanitized program's start (its libraries perhaps read from the disk again) or its end (the leak checker's walk)
+// among a whole parallel run.
+constexpr auto kStartBound = 90s;
 constexpr auto kStepBound = 20s;
-constexpr auto kStopBound = 15s;
+constexpr auto kStopBound = 30s;
 constexpr auto kBoxBound = 4s;
 constexpr auto kHomeSwitch = 800ms;
 
