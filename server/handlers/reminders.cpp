@@ -12,7 +12,7 @@ constexpr uint16_t kReasonFollowedUser = 3;
 
 }  // namespace
 
-QByteArray ReminderOf(Database& db, int64_t message_id) {
+QByteArray ReminderOf(Database& db, int64_t message_id, const QString& title) {
   Statement msg = db.Prepare("SELECT sender_uin, time, type FROM messages WHERE id = ?1");
   msg.Bind(1, message_id);
   if (!msg.Step()) return {};
@@ -28,7 +28,7 @@ QByteArray ReminderOf(Database& db, int64_t message_id) {
   body.WriteU8(0);  // button
   body.WriteU8(0);  // main type: the client's reason rule decides
   body.WriteU8(0);  // sub type
-  body.WriteString16(QString());
+  body.WriteString16(title);
   return body.bytes();
 }
 

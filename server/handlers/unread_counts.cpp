@@ -150,18 +150,25 @@ class Counter {
     const bool has_words = !newest.ColumnText(3).remove(kNames).trimmed().isEmpty();
     Statement mentioned = db_.Prepare("SELECT uin FROM mentions WHERE message_id = ?1");
     mentioned.Bind(1, id);
+    std::set<uint32_t> mentions;
     while (mentioned.Step()) {
       const auto uin = static_cast<uint32_t>(mentioned.ColumnInt(0));
       Add(db_, uin, kKindMentions);
       if (has_words) Add(db_, uin, kKindMentionsWithWords);
       told.insert(uin);
+      if (uin != sender) mentions.insert(uin);
     }
     for (uint32_t uin : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
-    const QByteArray reminder = ReminderOf(db_, id);
-    if (reminder.isEmpty()) return;
+    const QByteArray followed = ReminderOf(db_, id, QString::fromUtf16(kFollowedTitle));
+    if (followed.isEmpty()) return;
+    const QByteArray mention = ReminderOf(db_, id, QString());
     Statement followers = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
     followers.Bind(1, sender);
-    while (followers.Step()) commands_.Push(static_cast<uint32_t>(followers.ColumnInt(0)), kPushReminders, reminder);
+    while (followers.Step()) {
+      const auto fan = static_cast<uint32_t>(followers.ColumnInt(0));
+      if (!mentions.contains(fan)) commands_.Push(fan, kPushReminders, followed);
+    }
+    for (uint32_t uin : mentions) commands_.Push(uin, kPushReminders, mention);
   }
 
   CommandServer& commands_;

@@ -28,6 +28,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "zimo/services/host_panel_service.h"
+#include "zimo/services/tip_switch.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/main_window.h"
 
@@ -176,6 +177,7 @@ TEST_F(MentionTwoHostsTest, BensMentionFlagsHimInAlicesListSlidesHerTipInAndOutl
   const std::u16string shown = ui::ShownText(ui::Find(Tip().get(), u"MsgContent").get());
   EXPECT_NE(shown.find(u"the river is up tonight"), std::u16string::npos) << std::string(shown.begin(), shown.end());
   EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"NickName").get()), u"Ben Cole");
+  EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"TitleText").get()), u"Somebody mentioned you");
   // What the tip's settings link asks for: the host opens its settings.
   ASSERT_EQ(world.Service<IMsgRemindTipMgr>()->OpenRemindSetting(), S_OK);
   EXPECT_TRUE(panel->settings_window()) << "the host's settings window";
@@ -199,6 +201,33 @@ TEST_F(MentionTwoHostsTest, BensMentionFlagsHimInAlicesListSlidesHerTipInAndOutl
   SkribNewest::GetNewestMsgFullText(kBen, text, nullptr, kBuddyListPlace);
   EXPECT_NE(std::u16string(text).find(u"the river is up tonight"), std::u16string::npos);
   world.server().controls().Clear();
+
+  // A message of Ben's that mentions nobody: Alice follows him, and her tip says so rather than a mention.
+  panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(world.RunUntil([&] { return world.host().panel() && world.host().panel()->connected(); }));
+  ASSERT_TRUE(ben.Publish(QStringLiteral("the bridge is closed")));
+  auto tip_shows = [&](std::u16string_view text) {
+    return Tip() && ui::ShownText(ui::Find(Tip().get(), u"MsgContent").get()).find(text) != std::u16string::npos;
+  };
+  ASSERT_TRUE(world.RunUntil([&] { return tip_shows(u"the bridge is closed"); }));
+  EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"TitleText").get()), u"New from someone you follow");
+}
+
+// The panel's switch turned off before any reminder came: the tips' manager, which starts with the first reminder,
+// holds it back; turned on again, the newest one shows.
+TEST_F(MentionTwoHostsTest, TipsSwitchedOffBeforeTheFirstReminderStayBackUntilSwitchedOnAgain) {
+  zimo::NotifyTipSwitch(*world.host().core(), false);
+  BenClient ben(world, world.server().port());
+  ASSERT_TRUE(ben.SignIn(world.server().secret()));
+  ASSERT_TRUE(ben.Publish(QStringLiteral("@alice_hart quiet tonight")));
+  ASSERT_TRUE(world.RunUntil([&] { return world.LogText().find("preventshow remind tips!") != std::string::npos; }))
+      << "the reminder came and was held back";
+  EXPECT_FALSE(Tip());
+  zimo::NotifyTipSwitch(*world.host().core(), true);
+  ASSERT_TRUE(Tip());
+  const std::u16string shown = ui::ShownText(ui::Find(Tip().get(), u"MsgContent").get());
+  EXPECT_NE(shown.find(u"quiet tonight"), std::u16string::npos) << std::string(shown.begin(), shown.end());
 }
 
 }  // namespace

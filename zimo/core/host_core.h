@@ -54,6 +54,9 @@ class CHostCore final : public com::Object<IMVCore> {
   /// services, listeners and class objects, so that the library may be unloaded.
   void Shutdown();
   bool stopping() const { return stopping_; }
+  /// The host's switch of the remind tips: on until the user turns it off in the run.
+  bool tips_on() const { return tips_on_; }
+  void set_tips_on(bool on) { tips_on_ = on; }
 
   // IMVCore
   HRESULT CreateInstance(REFCLSID clsid, REFIID iid, void** out) override;
@@ -85,6 +88,7 @@ class CHostCore final : public com::Object<IMVCore> {
   Manifest manifest_;
   PluginExports exports_;
   bool stopping_ = false;
+  bool tips_on_ = true;
   std::map<GUID, ClassMaker> host_classes_;
   std::function<HRESULT(REFCLSID, REFIID, void**)> framework_;
   std::map<GUID, HostService> host_services_;

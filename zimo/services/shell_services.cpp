@@ -167,7 +167,8 @@ class CMainFrameState final : public com::Object<IMainFrameState> {
         frame->IsVisible(&visible);
       }
     }
-    *out = visible ? 0 : 1;
+    // The tips' switch turned off holds them back as a hidden window does.
+    *out = visible && core_->tips_on() ? 0 : 1;
     return S_OK;
   }
 

@@ -12,6 +12,8 @@ constexpr GUID kTipSwitchFilter = "082C23EB-DC8B-482B-A67D-913A4D181AD6"_guid;
 }  // namespace
 
 void NotifyTipSwitch(CHostCore& core, bool on) {
+  // Kept first: a listener that starts later asks for it (IMainFrameState).
+  core.set_tips_on(on);
   for (const auto& entry : core.extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
     GUID filter{};
     ComPtr<IHostNotifyHookEvt> sink;

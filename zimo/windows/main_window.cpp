@@ -198,7 +198,6 @@ class MainWindow::Impl {
   std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   std::vector<ComPtr<ILWFrameListener>> row_relays_, tab_relays_;
-  bool remind_tips_ = true;
 
  public:
   std::unique_ptr<BuddyFlags> flags_;
@@ -588,7 +587,10 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
     item->SetText(text);
-    if (text == kRemindTips) item->SetChecked(remind_tips_ ? TRUE : FALSE);
+    if (text == kRemindTips) {
+      auto* core = dynamic_cast<CHostCore*>(core_.get());
+      item->SetChecked(core && core->tips_on() ? TRUE : FALSE);
+    }
     if (text == kOtherFullScreen) item->SetChecked(OtherProgramFullScreen() ? TRUE : FALSE);
     menu->AppendItem(item.get());
   }
@@ -616,8 +618,7 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (chosen == kHotTopics) OpenHotTopics();
     if (chosen == kOtherFullScreen) Util::WinScreenStatus::SetOtherProgramFullScreen(!OtherProgramFullScreen());
     if (chosen == kRemindTips) {
-      remind_tips_ = !remind_tips_;
-      if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, remind_tips_);
+      if (auto* core = dynamic_cast<CHostCore*>(core_.get())) NotifyTipSwitch(*core, !core->tips_on());
     }
     if (chosen == PluginWindows::kInviteFrame) plugin_windows_->OpenInviteFrame(window_.get(), BuddyUin(false));
     if (chosen == PluginWindows::kFoundUser) plugin_windows_->OpenFoundUser(window_.get(), BuddyUin(true));
