@@ -167,9 +167,13 @@ TEST_F(BuddyFlagTest, ABuddysMenuOffersHisMicroblog) {
 
 TEST_F(BuddyFlagTest, WithTheServersSwitchOffNoBuddyIsFlagged) {
   ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
+  // The switch alone takes the shown flag away, and brings it back when it is on again.
   world.Service<IHostControlBits>()->SetBit(120, FALSE);
+  EXPECT_TRUE(Flags().PicturesOf(kBen).empty());
   Flags().Refresh(kBen, u"default");
   EXPECT_TRUE(Flags().PicturesOf(kBen).empty());
+  world.Service<IHostControlBits>()->SetBit(120, TRUE);
+  EXPECT_FALSE(Flags().PicturesOf(kBen).empty());
 }
 
 }  // namespace

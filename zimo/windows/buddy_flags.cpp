@@ -8,6 +8,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/control_bits.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/face_service.h"
 #include "platform/services/host_ext_mgr.h"
@@ -91,13 +92,32 @@ class BuddyFlags::Notify final : public com::Object<IHostExtensionNotify> {
   BuddyFlags* owner_;
 };
 
+/// Hears that the servers turned a switch: what the extensions show may follow it (the
+/// microblog's own switch hides every flag), so each row asks again.
+class BuddyFlags::Bits final : public com::Object<IMVServerCtrlBitEvt> {
+ public:
+  explicit Bits(BuddyFlags* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+
+  HRESULT OnCtrlBitChanged(DWORD) override {
+    if (owner_) owner_->RefreshAll();
+    return S_OK;
+  }
+  HRESULT OnReserved1() override { return S_OK; }
+  HRESULT OnReserved2() override { return S_OK; }
+
+ private:
+  BuddyFlags* owner_;
+};
+
 BuddyFlags::BuddyFlags(CHostCore* core)
-    : core_(core), notify_(com::Make<Notify>(this)), newest_(com::Make<Newest>(this)) {
+    : core_(core), notify_(com::Make<Notify>(this)), newest_(com::Make<Newest>(this)), bits_(com::Make<Bits>(this)) {
   if (core_) {
     core_->RegisterExtension(HostExtPoint::kBuddyFlag, HostExtPoint::kBuddyFlagConsumer, 0,
                              static_cast<IHostExtensionNotify*>(notify_.get()));
     core_->RegisterExtension(ISkribBuddyNewestEvt::kIid, GUID_NULL, 0,
                              static_cast<ISkribBuddyNewestEvt*>(newest_.get()));
+    core_->RegisterExtension(IMVServerCtrlBitEvt::kIid, GUID_NULL, 0, static_cast<IMVServerCtrlBitEvt*>(bits_.get()));
   }
 }
 
@@ -105,10 +125,21 @@ BuddyFlags::~BuddyFlags() {
   if (core_ && !core_->stopping()) {
     core_->UnregisterExtension(HostExtPoint::kBuddyFlag, static_cast<IHostExtensionNotify*>(notify_.get()));
     core_->UnregisterExtension(ISkribBuddyNewestEvt::kIid, static_cast<ISkribBuddyNewestEvt*>(newest_.get()));
+    core_->UnregisterExtension(IMVServerCtrlBitEvt::kIid, static_cast<IMVServerCtrlBitEvt*>(bits_.get()));
   }
   notify_->Detach();
   newest_->Detach();
+  bits_->Detach();
   Clear();
+}
+
+void BuddyFlags::RefreshAll() {
+  std::vector<DWORD> uins;
+  for (const auto& [uin, row] : rows_) uins.push_back(uin);
+  for (DWORD uin : uins) {
+    Refresh(uin, kDefaultKind);
+    Refresh(uin, kTimestampKind);
+  }
 }
 
 void BuddyFlags::Attach(DWORD uin, ILWFrame* row, std::u16string signature) {

@@ -48,6 +48,9 @@ class BuddyFlags {
   struct Row;
   class Notify;
   class Newest;
+  class Bits;
+  /// Asks every row for its flags again.
+  void RefreshAll();
   void Show(Row& row, IMVData* flag);
   void ShowNews(ILWRichStatic* news, const std::u16string& text);
   void OnTick();
@@ -56,6 +59,7 @@ class BuddyFlags {
   CHostCore* core_;
   ComPtr<Notify> notify_;
   ComPtr<Newest> newest_;
+  ComPtr<Bits> bits_;
   std::map<DWORD, std::unique_ptr<Row>> rows_;
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   MVTimer::CallbackSink timer_{[this](DWORD) { OnTick(); }};
