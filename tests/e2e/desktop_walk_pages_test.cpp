@@ -401,6 +401,7 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
   const struct {
     const char* picture;
     const char16_t* entry;
+    const char16_t* shows = nullptr;  // what the window shows once its content has come
   } entries[] = {
       {"landing", u"Landing page"},
       {"landing_messages", u"Landing page with messages"},
@@ -411,6 +412,7 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
       {"list_members_form", u"List members"},
       {"invite_contact", u"Invite a contact"},
       {"found_user", u"Found user"},
+      {"fellow_users", u"People who share your tags", u"Ben Cole"},
   };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.picture);
@@ -418,6 +420,9 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
     ASSERT_FALSE(menu.isEmpty()) << "the menu opens";
     if (QString::fromLatin1(e.picture) == u"landing") Picture(QStringLiteral("more_menu"), menu);
     const QString window = OpensByClick(QString::fromUtf16(e.entry), menu);
+    if (e.shows && !window.isEmpty()) {
+      EXPECT_TRUE(WaitFor(QString::fromUtf16(e.shows), window)) << "its content";
+    }
     Visit(QString::fromLatin1(e.picture), [&] { return window; });
     CloseWindow(window);
   }

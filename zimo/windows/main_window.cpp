@@ -581,8 +581,8 @@ void MainWindow::Impl::ShowMoreMenu() {
   for (const char16_t* text :
        {PluginWindows::kLanding, PluginWindows::kLandingMessages, PluginWindows::kPeople, PluginWindows::kPersonHall,
         PluginWindows::kJustLooking, PluginWindows::kHotEventsFirst, PluginWindows::kAreaService, PluginWindows::kLists,
-        PluginWindows::kListMembers, kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser, kRemindTips,
-        kOtherFullScreen}) {
+        PluginWindows::kListMembers, kHotTopics, PluginWindows::kInviteFrame, PluginWindows::kFoundUser,
+        PluginWindows::kFellowUsers, kRemindTips, kOtherFullScreen}) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) continue;
     item->SetName(text);
@@ -622,6 +622,7 @@ void MainWindow::Impl::ShowMoreMenu() {
     }
     if (chosen == PluginWindows::kInviteFrame) plugin_windows_->OpenInviteFrame(window_.get(), BuddyUin(false));
     if (chosen == PluginWindows::kFoundUser) plugin_windows_->OpenFoundUser(window_.get(), BuddyUin(true));
+    if (chosen == PluginWindows::kFellowUsers) plugin_windows_->OpenFellowUsers(window_.get(), BuddyUins());
     return S_OK;
   });
   menu->SetCommandSink(relay.get(), ToId(ControlEvent::kMenuCommand));

@@ -1,9 +1,14 @@
 #include "zimo/windows/plugin_windows.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "discover/api/geography_area_service.h"
+#include "discover/api/tag_codec.h"
+#include "discover/api/tag_users_logic_mgr.h"
+#include "net/api/reply_callback.h"
 #include "platform/com/object.h"
 #include "platform/corekit/callback_key.h"
 #include "platform/corekit/mv_data.h"
@@ -14,8 +19,10 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/contact.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/user_record_service.h"
+#include "ui/base/api/fellow_user_strip.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/people_pages.h"
 #include "ui/lists/api/list_btn_popup.h"
@@ -36,7 +43,11 @@ constexpr LONG kPageWidth = 520, kPageHeight = 640;
 constexpr LONG kFrameWidth = 360, kFrameHeight = 80, kFoundUserHeight = 110;
 constexpr LONG kFormWidth = 360, kFormHeight = 250;
 constexpr LONG kMembersFormHeight = 170;
+constexpr LONG kStripWidth = 480, kStripHeight = 140;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
+// A record of the fellow-user strip's list: one user under one tag.
+constexpr Key<DWORD> kFellowUin{u"dwUin"};
+constexpr Key<std::u16string> kFellowTag{u"strTagName"};
 const Key<std::u16string> kAreaKeys[] = {Key<std::u16string>{u"strCountry"}, Key<std::u16string>{u"strProvince"},
                                          Key<std::u16string>{u"strCity"}};
 
@@ -52,6 +63,62 @@ class RecordsThen final : public com::Object<IMVCallbackKey> {
  private:
   std::function<void()> step_;
 };
+
+// Hands the tags of the users asked for to its step once, whatever the answer.
+class TagsThen final : public com::Object<ISkribReplyCallback> {
+ public:
+  explicit TagsThen(std::function<void(IMVArray*)> step) : step_(std::move(step)) {}
+  HRESULT OnReply(LONG, IMVData* data) override {
+    ComPtr<IMVArray> users;
+    if (data) data->Get(TagLogicKey::kTagsForUsers, &users);
+    if (auto step = std::exchange(step_, nullptr)) step(users.get());
+    return S_OK;
+  }
+
+ private:
+  std::function<void(IMVArray*)> step_;
+};
+
+// The tag texts of one user of the tag logic's answer.
+std::vector<std::u16string> TagTexts(IMVData* user) {
+  std::vector<std::u16string> out;
+  ComPtr<IMVArray> tags;
+  if (!user || !user->Get(TagKey::kListItems, &tags) || !tags) return out;
+  for (DWORD t = 0; t < tags->GetCount(); ++t) {
+    ComPtr<IMVData> tag;
+    std::u16string text;
+    if (tags->GetAt(t, &tag) && tag && tag->Get(TagKey::kContent, &text) && !text.empty()) out.push_back(text);
+  }
+  return out;
+}
+
+// The strip's list from the tag logic's answer for the user and her contacts: each contact once under every
+// tag he shares with her, in the order of the answer.
+ComPtr<IMVArray> FellowList(IMVArray* tags_of_users, DWORD self) {
+  ComPtr<IMVArray> list = Util::Data::CreateMVArray();
+  std::vector<std::pair<DWORD, ComPtr<IMVData>>> users;
+  std::vector<std::u16string> own;
+  for (DWORD i = 0; tags_of_users && i < tags_of_users->GetCount(); ++i) {
+    ComPtr<IMVData> user;
+    DWORD uin = 0;
+    if (!tags_of_users->GetAt(i, &user) || !user || !user->Get(TagKey::kTagUin, &uin) || !uin) continue;
+    if (uin == self) {
+      own = TagTexts(user.get());
+    } else {
+      users.emplace_back(uin, user);
+    }
+  }
+  for (const auto& [uin, user] : users) {
+    for (const std::u16string& text : TagTexts(user.get())) {
+      if (std::find(own.begin(), own.end(), text) == own.end()) continue;
+      ComPtr<IMVData> record = Util::Data::CreateMVData();
+      record->Set(kFellowUin, uin);
+      record->Set(kFellowTag, text);
+      list->Append(record);
+    }
+  }
+  return list;
+}
 
 }  // namespace
 
@@ -205,6 +272,38 @@ ILWWindow* PluginWindows::OpenFoundUser(ILWWindow* owner, DWORD uin) {
   return found_user_.get();
 }
 
+ILWWindow* PluginWindows::OpenFellowUsers(ILWWindow* owner, const std::vector<DWORD>& uins) {
+  if (ILWWindow* open = Reuse(fellow_users_)) return open;
+  ComPtr<ISkribScrollCtrl> strip;
+  if (!core_ || FAILED(core_->CreateInstance(CLSID_SkribScrollCtrl, ISkribScrollCtrl::kIid, strip.PutVoid())) || !strip)
+    return nullptr;
+  ComPtr<ILWWindow> window = MakeWindow(owner, kStripWidth, kStripHeight, kFellowUsers);
+  if (!window) return nullptr;
+  if (FAILED(strip->OnCreate(window.get(), nullptr))) {
+    window->CloseWindow(FALSE);
+    return nullptr;
+  }
+  // The user's tags and her contacts' come from the plug-in's tag logic in one answer.
+  const DWORD self = Util::Contact::GetSelfUin();
+  auto fill = [strip, window, self](IMVArray* tags_of_users) {
+    BOOL closed = TRUE;
+    ComPtr<IMVArray> list = FellowList(tags_of_users, self);
+    if (SUCCEEDED(window->IsClosed(&closed)) && !closed && list->GetCount() > 0) strip->SetUserList(list.get());
+  };
+  ComPtr<IMVArray> asked = Util::Data::CreateMVArray();
+  asked->Append(self);
+  for (DWORD uin : uins) asked->Append(uin);
+  ComPtr<ISkribTagUpdateForUsersLogicMgr> tags;
+  ComPtr<IMVArray> known;
+  auto then = com::Make<TagsThen>(fill);
+  if (uins.empty() || FAILED(core_->QueryService(ISkribTagUpdateForUsersLogicMgr::kIid, tags.PutVoid())) || !tags ||
+      tags->UpdateTagForUsers(asked.get(), known.Put(), then.get()) != S_FALSE)
+    fill(known.get());
+  window->ShowWindow(kShowNormal);
+  fellow_users_ = window;
+  return fellow_users_.get();
+}
+
 ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   if (ILWWindow* open = Reuse(area_service_)) return open;
   ComPtr<IGeographyAreaService> service;
@@ -287,8 +386,9 @@ void PluginWindows::CloseAll() {
   list_members_.reset();
   if (area_relay_) lw::ResetRelay(area_relay_.get());
   area_relay_.Reset();
-  for (ComPtr<ILWWindow>* held : {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_, &hot_events_,
-                                  &area_service_, &list_members_window_, &invite_frame_, &found_user_}) {
+  for (ComPtr<ILWWindow>* held :
+       {&landing_, &landing_messages_, &people_, &person_hall_, &just_looking_, &hot_events_, &area_service_,
+        &list_members_window_, &invite_frame_, &found_user_, &fellow_users_}) {
     if (Reuse(*held)) (*held)->CloseWindow(FALSE);
     held->Reset();
   }

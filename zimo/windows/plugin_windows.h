@@ -5,9 +5,8 @@
 // plug-in's list button under it, the person hall,
 // the just-looking page, the hot-events page's first form, a form that hands the plug-in's area service an area picked
 // in the host, the user's list entry, and the form that opens the member windows of
-// the user's lists. Each opens once; asked again, the open one
-// comes to the front.
-// UI thread only.
+// the user's lists, and the strip of the host contacts who share one of the user's own tags. Each opens once; asked
+// again, the open one comes to the front. UI thread only.
 
 #include <vector>
 
@@ -34,6 +33,7 @@ class PluginWindows {
   static constexpr const char16_t* kListMembers = ListMembersForm::kTitle;
   static constexpr char16_t kInviteFrame[] = u"Invite a contact";
   static constexpr char16_t kFoundUser[] = u"Found user";
+  static constexpr char16_t kFellowUsers[] = u"People who share your tags";
 
   explicit PluginWindows(IMVCore* core) : core_(core) {}
   ~PluginWindows() { CloseAll(); }
@@ -59,6 +59,9 @@ class PluginWindows {
   ILWWindow* OpenInviteFrame(ILWWindow* owner, DWORD uin);
   /// A found-user item showing `uin`, a contact with an account.
   ILWWindow* OpenFoundUser(ILWWindow* owner, DWORD uin);
+  /// The plug-in's fellow-user strip over those of `uins`, the user's host contacts, who
+  /// carry one of her own tags, each under every such tag.
+  ILWWindow* OpenFellowUsers(ILWWindow* owner, const std::vector<DWORD>& uins);
   void CloseAll();
 
  private:
@@ -68,7 +71,7 @@ class PluginWindows {
 
   ComPtr<IMVCore> core_;
   ComPtr<ILWWindow> landing_, landing_messages_, people_, person_hall_, just_looking_, hot_events_, area_service_,
-      invite_frame_, found_user_;
+      invite_frame_, found_user_, fellow_users_;
   ComPtr<IUnknown> area_relay_;
   ComPtr<IListEntryWnd> list_entry_;
   ComPtr<ILWWindow> list_members_window_;

@@ -1,10 +1,12 @@
 // The fellow-user strip and its cards in a real window: users from the host's
-// records, the own tags from a stand-in tag logic, pages of four driven by clicks.
+// records, the own tags from a stand-in tag logic, pages of four driven by clicks;
+// then the strip as the host's "More" menu opens it over the user's contacts.
 
 #include "ui/base/api/fellow_user_strip.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -24,12 +26,14 @@
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/pages/pages_fixture.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/fellow_user_ctrl.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/tips_window.h"
+#include "zimo/windows/plugin_windows.h"
 
 namespace {
 
@@ -48,6 +52,22 @@ class COwnTags final : public Service<ISkribUserTagUpdateLogicMgr> {
   HRESULT GetUserNewestTag(DWORD, ISkribReplyCallback*) override { return E_FAIL; }
   std::vector<std::u16string> own{u"music", u"film", u"go", u"chess"};
 };
+
+// The uins of the shown cards of a strip, in the container's order.
+std::vector<DWORD> ShownCards(ILWElement* strip) {
+  std::vector<DWORD> out;
+  auto container = ui::Find(strip, u"ItemContainer").As<ILWFrame>();
+  DWORD n = 0;
+  if (container) container->GetChildCount(&n);
+  for (DWORD i = 0; i < n; ++i) {
+    ComPtr<ILWElement> c;
+    container->GetChildAt(i, c.Put());
+    DWORD uin = 0;
+    if (auto card = c.As<ISkribFellowUserCtrl>(); card && ui::IsShown(card.get()) && SUCCEEDED(card->GetUin(&uin)))
+      out.push_back(uin);
+  }
+  return out;
+}
 
 class CReports final : public com::Object<ILWReportEvt> {
  public:
@@ -105,21 +125,7 @@ class FellowStripTest : public ::testing::Test {
     ASSERT_TRUE(world_.RunUntil([&] { return !raised_.empty(); }));
     ui::Idle();
   }
-  // The uins of the cards shown, in the container's order.
-  std::vector<DWORD> Cards() {
-    std::vector<DWORD> out;
-    auto container = ui::Find(strip_.get(), u"ItemContainer").As<ILWFrame>();
-    DWORD n = 0;
-    container->GetChildCount(&n);
-    for (DWORD i = 0; i < n; ++i) {
-      ComPtr<ILWElement> c;
-      container->GetChildAt(i, c.Put());
-      DWORD uin = 0;
-      if (auto card = c.As<ISkribFellowUserCtrl>(); card && ui::IsShown(card.get()) && SUCCEEDED(card->GetUin(&uin)))
-        out.push_back(uin);
-    }
-    return out;
-  }
+  std::vector<DWORD> Cards() { return ShownCards(strip_.get()); }
   bool Enabled(std::u16string_view name) {
     BOOL on = FALSE;
     ui::Find(strip_.get(), name).As<ILWFrame>()->IsEnabled(&on);
@@ -231,6 +237,51 @@ TEST_F(FellowStripTest, RestingOnACardsHeadOpensTheUsersProfileCard) {
   auto tip = zimo::ShownTipsWindow(*world_.host().core());
   EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"AccountID").get()), u"@user30002");
   EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_fellow_head_tip").isEmpty());
+}
+
+class FellowStripFromTheHostTest : public pages_test::PagesTest {};
+
+// The host asks the tag logic for the user's tags and her contacts' and hands the strip each contact under every
+// tag they share: tags of hers that nobody else carries, and contacts' tags she lacks, give no card.
+TEST_F(FellowStripFromTheHostTest, TheMoreMenuShowsTheContactsWhoShareATagFourAPage) {
+  // Alice carries "long walks", "old maps", "绿茶" and "poetry"; Ben "radio", "绿茶" and "long walks", 李明
+  // "radio" and "night trains".
+  Sql("INSERT OR IGNORE INTO user_tags (uin, tag_id, added, seq) VALUES (10003, 2, 1700000000, 3), "
+      "(10004, 6, 1700000000, 1), (10005, 1, 1700000000, 1)");
+  {
+    QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QString::fromUtf16(u"Friends|Ben Cole||1|10002\nFriends|李明||1|10003\nFriends|王芳||0|10004\n"
+                                  u"Colleagues|张伟||1|10005\nFamily|Grace Liu||1|20201\n")
+                   .toUtf8());
+  }
+  world.Restart();
+  OpenTab();
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kFellowUsers); });
+  ASSERT_TRUE(ui::Click(Find(u"MoreBtn").get()));
+  ComPtr<ILWWindow> window;
+  ASSERT_TRUE(Until([&] { return (window = ui::WindowWith(u"PreButton")) && ShownCards(window.get()).size() == 4; }))
+      << "the strip's first page";
+  std::vector<DWORD> first = ShownCards(window.get());
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<DWORD>{10002, 10002, 10003, 10004})) << "Ben under two tags";
+  ASSERT_TRUE(Until([&] { return !ui::ShownText(ui::FindByText(window.get(), u"Ben Cole").get()).empty(); }));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "host_fellow_strip").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"NextButton").get()));
+  Settle();
+  EXPECT_EQ(ShownCards(window.get()), std::vector<DWORD>{10005}) << "five in all: nobody under radio";
+  BOOL next = TRUE;
+  ui::Find(window.get(), u"NextButton").As<ILWFrame>()->IsEnabled(&next);
+  EXPECT_FALSE(next);
+
+  // Asked again, the open window comes to the front.
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kFellowUsers); });
+  ASSERT_TRUE(ui::Click(Find(u"MoreBtn").get()));
+  Settle();
+  EXPECT_EQ(ui::WindowWith(u"PreButton").get(), window.get());
+  window->CloseWindow(FALSE);
+  Settle();
 }
 
 }  // namespace
