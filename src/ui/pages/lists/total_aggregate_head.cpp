@@ -14,6 +14,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/geometry.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/msg_data_fetch.h"
 #include "platform/services/user_info_service.h"
@@ -173,7 +174,8 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
     SIZE size{};
     if (FAILED(stack_->GetSize(&size)) || size.cx == item_width_) return;
     item_width_ = size.cx;
-    item_->SetSize(size.cx, 0);
+    // The width is fixed; the height is left open, so the row takes what its parts need at that width.
+    item_->SetSize(size.cx, lw::kNoLimit);
     item_->UpdateLayout();
     item_area_->UpdateLayout();
   }

@@ -23,6 +23,8 @@ namespace {
 using namespace pages_test;
 
 constexpr WORD kMicroblog = 0x165, kConversation = 0xf705;
+// Lower than any row that shows a nick line, a text line and a source line.
+constexpr LONG kShownRowHeight = 40;
 
 class ConversationPageTest : public PagesTest {
  protected:
@@ -102,16 +104,19 @@ TEST_F(ConversationPageTest, ARebroadcastOpensItsRootsWholeConversationAndTheCou
     if (auto frame = QueryAs<ILWFrame>(ui::Find(page.get(), name).get())) frame->GetSize(&size);
     return size.cx;
   };
-  auto row_width = [&] {
+  auto row_size = [&] {
     SIZE size{};
     auto area = QueryAs<ILWFrame>(ui::Find(page.get(), u"SkribItemArea").get());
     ComPtr<ILWElement> row;
     if (area && SUCCEEDED(area->GetChildAt(0, row.Put())) && row) QueryAs<ILWFrame>(row.get())->GetSize(&size);
-    return size.cx;
+    return size;
   };
+  auto row_width = [&] { return row_size().cx; };
   const LONG before = width(u"TotalAggregateHeadInfoStackPanel");
   ASSERT_GT(before, 0);
   EXPECT_EQ(row_width(), before);
+  // The clicked message shows whole above the buttons: its row is as high as a nick, a text and a source line.
+  EXPECT_GT(row_size().cy, kShownRowHeight) << "the head shows the clicked message";
   SIZE window{};
   panel->window()->GetSize(&window);
   panel->window()->SetSize(window.cx + 160, window.cy);
