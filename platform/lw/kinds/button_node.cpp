@@ -23,6 +23,10 @@ inline constexpr Key<INT> kToggleState{u"nState"};
 inline constexpr Key<bool> kChecked{u"bChecked"};
 constexpr DWORD kLooks = 5;
 constexpr LONG kCheckSpacing = 6;
+// The mark of a button that opens a menu: a small triangle pointing down after the text.
+constexpr LONG kMenuArrowWidth = 7;
+constexpr LONG kMenuArrowHeight = 4;
+constexpr LONG kMenuArrowSpacing = 4;
 
 // A look's image replaces the normal one; its backdrop is drawn under whichever image the look shows, so that an
 // icon button keeps its icon over a hover backdrop.
@@ -140,6 +144,12 @@ class ButtonBase : public Kind<I> {
       if (v == u"check") return SetForm(kFormCheck);
       return E_INVALIDARG;
     }
+    if (key == u"menuarrow") {
+      if (!ParseBool(v, &b)) return E_INVALIDARG;
+      menu_arrow_ = b;
+      this->ContentChanged();
+      return S_OK;
+    }
     if (key == u"checked") {
       if (!ParseBool(v, &b)) return E_INVALIDARG;
       checked_ = b;
@@ -197,8 +207,28 @@ class ButtonBase : public Kind<I> {
       return SIZE{w, std::max(box.height(), t.height())};
     }
     QSize img = images_[kLookNormal].IsNull() ? QSize() : images_[kLookNormal].Size();
-    if (text_.isEmpty()) return SIZE{img.width(), img.height()};
-    return SIZE{t.width(), std::max(t.height(), images_[kLookNormal].Stretches() ? 0 : img.height())};
+    if (text_.isEmpty())
+      return SIZE{img.width() + MenuArrowRoom(), std::max<LONG>(img.height(), MenuArrowRoom() ? kMenuArrowHeight : 0)};
+    return SIZE{t.width() + MenuArrowRoom(), std::max(t.height(), images_[kLookNormal].Stretches() ? 0 : img.height())};
+  }
+
+  LONG MenuArrowRoom() const { return menu_arrow_ && form_ != kFormCheck ? kMenuArrowSpacing + kMenuArrowWidth : 0; }
+
+  // The arrow sits at the right of the content box, centred on its height; the text keeps the rest.
+  QRect PaintMenuArrow(QPainter& p, const QRect& content, const QColor& color) const {
+    if (!MenuArrowRoom()) return content;
+    const int right = content.right();
+    const int left = right + 1 - kMenuArrowWidth;
+    const int top = content.top() + (content.height() - kMenuArrowHeight) / 2;
+    const QPointF points[] = {QPointF(left, top), QPointF(right + 1, top),
+                              QPointF(left + kMenuArrowWidth / 2.0, top + kMenuArrowHeight)};
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(points, 3);
+    p.restore();
+    return content.adjusted(0, 0, -MenuArrowRoom(), 0);
   }
 
   void PaintContent(QPainter& p, const QRect& r) override {
@@ -223,7 +253,8 @@ class ButtonBase : public Kind<I> {
     if (const skin::SkinImage* img = ImageFor(look)) img->Draw(&p, r);
     TextOptions o{true, true};
     o.align = align_;
-    kept_.Draw(p, r.marginsRemoved(this->padding_), text_, font_, ColorFor(look), o, true);
+    const QRect text_box = PaintMenuArrow(p, r.marginsRemoved(this->padding_), ColorFor(look));
+    kept_.Draw(p, text_box, text_, font_, ColorFor(look), o, true);
   }
 
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
@@ -248,7 +279,8 @@ class ButtonBase : public Kind<I> {
   DWORD form_ = kFormPush;
   bool pushed_ = false;
   bool checked_ = false;
-  int align_ = 1;  // the text's place: 0 left, 1 centre (the default), 2 right
+  bool menu_arrow_ = false;  // "menuArrow": the button opens a menu and says so
+  int align_ = 1;            // the text's place: 0 left, 1 centre (the default), 2 right
 };
 
 class ButtonNode final : public ButtonBase<ILWButton> {};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <vector>
 
@@ -29,6 +31,24 @@ struct Search {
   std::u16string words, kind;
   friend bool operator==(const Search&, const Search&) = default;
 };
+
+// Dark pixels in the right third of a button as its window shows it, inside its frame: where a
+// button that opens a menu draws its mark, and where a short centred text does not reach.
+int DarkPixelsAtTheRightOf(IUnknown* window, ILWElement* button) {
+  RECT r{};
+  QueryAs<ILWFrame>(button)->GetRect(&r);
+  const QPoint origin = ui::NativeGeometry(button).topLeft();
+  const QImage shot(ui::Screenshot(window, "skrib_page_msg_search_kind"));
+  const qreal ratio = shot.devicePixelRatio();
+  int dark = 0;
+  for (LONG x = r.left + (r.right - r.left) * 2 / 3; x < r.right - 3; ++x) {
+    for (LONG y = r.top + 3; y < r.bottom - 3; ++y) {
+      const QPoint at = (QPoint(x, y) - origin) * ratio;
+      if (shot.valid(at) && QColor(shot.pixel(at)).lightness() < 110) ++dark;
+    }
+  }
+  return dark;
+}
 
 TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSearchAgain) {
   support::TestWorld world;
@@ -72,12 +92,16 @@ TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSear
                                                        u"32DAC5D7-760D-42FC-A14C-717C58822879"}));
   EXPECT_TRUE(ui::IsShown(ui::Find(bar.get(), u"EmptyWordsBtn").get()));
   EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_page_msg_search").isEmpty());
+  // The kind button shows that it opens a menu.
+  EXPECT_GT(DarkPixelsAtTheRightOf(window.get(), ui::Find(bar.get(), u"KindSelBtn").get()), 6);
 
   // Another kind from the menu searches at once with it.
   ui::Later([] { ui::ChooseMenuItem(u"PicMsg"); });
   ASSERT_TRUE(ui::Click(ui::Find(bar.get(), u"KindSelBtn").get()));
   ASSERT_EQ(searches.size(), 2u);
   EXPECT_EQ(searches[1], (Search{u"spring", u"PicMsg"}));
+  EXPECT_EQ(ui::ShownText(ui::Find(bar.get(), u"KindSelBtn").get()), u"Pictures");
+  ui::Screenshot(window.get(), "skrib_page_msg_search_pictures");
   EXPECT_NE(std::find(reports->ids.begin(), reports->ids.end(), u"00AFCA4C-D67B-419B-925C-D1639A7131BE"),
             reports->ids.end());
 
