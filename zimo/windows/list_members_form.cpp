@@ -1,5 +1,7 @@
 #include "zimo/windows/list_members_form.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,28 @@ constexpr char16_t kNoLists[] = u"You have no lists yet.";
 constexpr char16_t kNotLoaded[] = u"Your lists could not be loaded.";
 constexpr char16_t kNoWindow[] = u"The member window could not be opened.";
 
+// Hears that the user's lists changed while the form is open.
+class ListsHeard final : public com::Object<ISkribListEvt> {
+ public:
+  explicit ListsHeard(std::function<void()> changed) : changed_(std::move(changed)) {}
+  void Cut() { changed_ = nullptr; }
+  HRESULT OnCreateList(UINT64) override { return Changed(); }
+  HRESULT OnDeleteList(UINT64) override { return Changed(); }
+  HRESULT OnFollowList(IMVArray*) override { return S_OK; }
+  HRESULT OnUnFollowList(IMVArray*) override { return S_OK; }
+  HRESULT OnUserInfoChanged(IMVArray*) override { return S_OK; }
+  HRESULT OnListInfoChanged(UINT64) override { return Changed(); }
+  HRESULT OnListAddUser(UINT64, IMVArray*) override { return S_OK; }
+  HRESULT OnListDelUser(UINT64, IMVArray*) override { return S_OK; }
+
+ private:
+  HRESULT Changed() {
+    if (auto changed = changed_) changed();
+    return S_OK;
+  }
+  std::function<void()> changed_;
+};
+
 }  // namespace
 
 struct ListMembersForm::State {
@@ -43,6 +67,8 @@ struct ListMembersForm::State {
   std::vector<UINT64> ids;
   std::vector<ComPtr<IUnknown>> relays;
   ComPtr<IMVCallbackKey> names_sink;
+  ComPtr<ListsHeard> heard;
+  bool loaded = false;
   ComPtr<IListInfoMemberWnd> picking;
 
   template <class I>
@@ -62,8 +88,15 @@ struct ListMembersForm::State {
     }
   }
 
-  // Names of the user's own lists, in the order the list service keeps them.
+  void AskNames() {
+    auto helper = Service<ISkribListLogicHelper>();
+    if (!helper || FAILED(helper->UpdateMyListNames(names_sink.get()))) Say(kNotLoaded);
+  }
+
+  // Names of the user's own lists, in the order the list service keeps them; the
+  // list chosen stays chosen while it is there.
   void ListsLoaded(LONG result) {
+    const UINT64 chosen = loaded ? Selected() : 0;
     ids.clear();
     auto mgr = Service<ISkribListMgr>();
     ComPtr<ISkribListArray> created;
@@ -94,11 +127,14 @@ struct ListMembersForm::State {
       ids.push_back(id);
     }
     pick->SetItems(items);
+    loaded = true;
     if (ids.empty()) {
       Say(kNoLists);
+      Enable(false);
       return;
     }
-    pick->SelectItem(0);
+    const auto kept = std::find(ids.begin(), ids.end(), chosen);
+    pick->SelectItem(kept == ids.end() ? 0 : static_cast<DWORD>(kept - ids.begin()));
     Say(u"");
     Enable(true);
   }
@@ -208,8 +244,14 @@ ILWWindow* ListMembersForm::Fill(ILWWindow* window) {
   s.Say(kLoading);
   auto sink = com::Make<NamesSink>([&s](LONG result) { s.ListsLoaded(result); });
   s.names_sink = ComPtr<IMVCallbackKey>(sink.get());
-  auto helper = s.Service<ISkribListLogicHelper>();
-  if (!helper || FAILED(helper->UpdateMyListNames(sink.get()))) s.Say(kNotLoaded);
+  s.AskNames();
+  // A list made, deleted or renamed meanwhile, here or in the plug-in's pages: the
+  // names are fetched again rather than read from what the list service keeps, where
+  // a removed list leaves a gap that ends the page.
+  s.heard = com::Make<ListsHeard>([&s] {
+    if (s.pick) s.AskNames();
+  });
+  if (s.core) s.core->RegisterExtension(ISkribListEvt::kIid, GUID_NULL, 0, static_cast<ISkribListEvt*>(s.heard.get()));
   return window;
 }
 
@@ -224,6 +266,12 @@ void ListMembersForm::Close() {
   s.relays.clear();
   if (auto* sink = static_cast<NamesSink*>(s.names_sink.get())) sink->Cut();
   s.names_sink.Reset();
+  if (s.heard) {
+    s.heard->Cut();
+    if (s.core) s.core->UnregisterExtension(ISkribListEvt::kIid, static_cast<ISkribListEvt*>(s.heard.get()));
+    s.heard.Reset();
+  }
+  s.loaded = false;
   if (s.picking) s.picking->Close();
   s.picking.Reset();
   s.pick.Reset();

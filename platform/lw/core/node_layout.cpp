@@ -89,6 +89,32 @@ QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
   return QSize(w, h);
 }
 
+// A row of known width that its content-sized children overrun: the widest of them
+// that can do with less room (a text that ends in its ellipsis or wraps) give way,
+// so that the children after them stay in the row. Fixed sizes keep theirs, and so
+// does content that measures no narrower (a strip of pictures that scrolls).
+void ShrinkToRow(const std::vector<Node*>& kids, std::vector<QSize>* sizes, LONG room) {
+  if (room >= 0) return;
+  std::vector<size_t> yielding;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (kids[i]->fixed_width() < 0 && (*sizes)[i].width() > 0) yielding.push_back(i);
+  }
+  std::stable_sort(yielding.begin(), yielding.end(),
+                   [&](size_t a, size_t b) { return (*sizes)[a].width() > (*sizes)[b].width(); });
+  LONG over = -room;
+  for (size_t i : yielding) {
+    if (over <= 0) break;
+    Node* c = kids[i];
+    const LONG target = std::max<LONG>(0, (*sizes)[i].width() - over);
+    const SIZE fits = c->Measure(target, -1);
+    const LONG w = std::min<LONG>((*sizes)[i].width(), std::max<LONG>(target, fits.cx));
+    if (w == (*sizes)[i].width()) continue;
+    over -= (*sizes)[i].width() - w;
+    const LONG h = c->fixed_height() >= 0 ? c->fixed_height() : w == target ? fits.cy : c->Measure(w, -1).cy;
+    (*sizes)[i] = QSize(w, h);
+  }
+}
+
 // In a column of known height, a child anchored top and bottom takes its share of what the others leave.
 bool FillsColumn(Node* c, LONG avail_h) {
   return avail_h >= 0 && c->fixed_height() < 0 && c->anchor().StretchesY() && !c->fixed_position();
@@ -172,6 +198,7 @@ SIZE PlaceChildren(Node* self, LONG cw, LONG ch, std::vector<Slot>* out) {
         fixed_total += s.width() + c->margin().left() + c->margin().right();
         sizes.push_back(s);
       }
+      if (!wrap && cw >= 0) ShrinkToRow(kids, &sizes, cw - fixed_total - spacing * static_cast<LONG>(kids.size() - 1));
       if (stretchers && cw >= 0) {
         LONG left = std::max<LONG>(0, cw - fixed_total - spacing * static_cast<LONG>(kids.size() - 1));
         for (size_t i = 0; i < kids.size(); ++i) {

@@ -180,6 +180,30 @@ TEST_F(LwTest, AWrappingPanelBreaksIntoRowsAtItsWidth) {
   EXPECT_EQ(SizeOf(panel.get()).cy, 26 + 5 + 20);
 }
 
+TEST_F(LwTest, ARowGivesATextTheWidthItNeedsAndNarrowsItWhereTheRowWouldOverflow) {
+  auto row = Util::LW::Create<ILWPanel>();
+  row->SetFlow(kFlowRow);
+  row->SetSpacing(4);
+  row->SetSize(120, -1);
+  auto text = Util::LW::Create<ILWStatic>();
+  text->SetTextFlags(kTextSingleLine | kTextEndEllipsis);
+  text->SetText(u"Ben");
+  auto mark = Make(lw::kind::kElement);
+  mark->SetSize(14, 14);
+  auto fixed = Make(lw::kind::kElement);
+  fixed->SetSize(20, 14);
+  for (ILWFrame* child : {static_cast<ILWFrame*>(text.get()), mark.get(), fixed.get()}) row->AddChild(child);
+  const RECT short_text = PosOf(text.get());
+  EXPECT_LT(short_text.right, 60);
+  EXPECT_EQ(PosOf(mark.get()).left, short_text.right + 4) << "the mark follows the text";
+
+  text->SetText(u"A name far longer than the row has room for");
+  const RECT long_text = PosOf(text.get());
+  EXPECT_EQ(long_text.right, 120 - 20 - 4 - 14 - 4) << "the text gives way, the fixed children keep their size";
+  EXPECT_EQ(PosOf(fixed.get()).left, 100);
+  EXPECT_EQ(PosOf(fixed.get()).right, 120);
+}
+
 TEST_F(LwTest, SettingATextGivesTheNewSizeOnTheNextLine) {
   auto text = Util::LW::Create<ILWStatic>();
   text->SetText(u"Hi");

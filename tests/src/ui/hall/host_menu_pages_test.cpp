@@ -9,6 +9,7 @@
 #include "platform/lw/api/combo_box.h"
 #include "platform/lw/api/scroll.h"
 #include "server/store/microblog_tables.h"
+#include "social/api/lists/list_mgr.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/lists/api/list_info_member_wnd.h"
 #include "zimo/windows/plugin_windows.h"
@@ -127,6 +128,16 @@ TEST_F(HostMenuPagesTest, TheListMembersFormOpensTheMemberWindowOfAChosenListAnd
   ASSERT_TRUE(ui::Click(ui::Find(picking.get(), u"CancelBtn").get()));
   auto said = ui::Find(form.get(), u"MemberFormText");
   EXPECT_TRUE(Until([&] { return ui::ShownText(said.get()) == u"The member choice was cancelled."; }));
+
+  // A list deleted while the form is open leaves its drop-down; the chosen one stays chosen.
+  ComPtr<ISkribListMgr> lists = GetListMgr();
+  ASSERT_TRUE(lists);
+  ASSERT_EQ(lists->DeleteList(kReads, nullptr), S_OK);
+  EXPECT_TRUE(Until([&] { return !has(u"Good, reads"); })) << "the deleted list is no longer offered";
+  EXPECT_TRUE(has(u"Long walks"));
+  std::u16string chosen;
+  pick->GetText(&chosen);
+  EXPECT_EQ(chosen, u"Long walks");
 }
 
 }  // namespace

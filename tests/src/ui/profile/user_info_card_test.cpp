@@ -47,6 +47,13 @@ class UserInfoCardTest : public PagesTest {
   static std::u16string Text(ISkribUserInfoWnd* card, const char16_t* name) {
     return ui::ShownText(ui::Find(card, name).get());
   }
+  // Where a part of the card stands on the screen.
+  static RECT At(ISkribUserInfoWnd* card, const char16_t* name) {
+    RECT r{};
+    if (auto part = QueryAs<ILWFrame>(ui::Find(card, name).get())) part->GetRect(&r);
+    return r;
+  }
+  static constexpr LONG kNickRowSpacing = 4;
   std::vector<ComPtr<ISkribUserInfoWnd>> cards_;
 };
 
@@ -66,6 +73,9 @@ TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAnd
   EXPECT_FALSE(Shows(card.get(), u"LoadingPanel"));
   EXPECT_EQ(Text(card.get(), u"Nick"), u"Ben Cole");
   EXPECT_TRUE(Shows(card.get(), u"VipFlag"));
+  const RECT nick = At(card.get(), u"Nick"), mark = At(card.get(), u"VipFlag");
+  EXPECT_EQ(mark.left, nick.right + kNickRowSpacing) << "the mark follows the nick, not the end of a wide box";
+  EXPECT_LT(nick.right - nick.left, 120) << "a short nick takes the room its text needs";
   EXPECT_FALSE(Shows(card.get(), u"ImgStaticMember")) << "one mark: famous before member";
   EXPECT_EQ(Text(card.get(), u"FansNum"), u"2") << "Alice and Zhang follow Ben";
   EXPECT_TRUE(Shows(card.get(), u"TagPanel"));
@@ -143,11 +153,18 @@ TEST_F(UserInfoCardTest, ALongNickWithMarkupShowsAsPlainText) {
   server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (30500, 'loud', ?1)");
   account.Bind(1, nick);
   ASSERT_TRUE(account.Run());
+  Sql("INSERT OR REPLACE INTO profiles (uin, flag1) VALUES (30500, 1)");  // verified
   OpenTab();
   ComPtr<ISkribUserInfoWnd> card = Open(30500);
   ASSERT_TRUE(card);
   ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
   EXPECT_EQ(Text(card.get(), u"Nick").substr(0, 11), u"<b>Loud</b>") << "markup is text";
+  // The nick ends in its ellipsis where the row leaves room for the mark, which stays in the row.
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"VipFlag"); }));
+  const RECT row = At(card.get(), u"NickRow"), text = At(card.get(), u"Nick"), mark = At(card.get(), u"VipFlag");
+  EXPECT_EQ(mark.left, text.right + kNickRowSpacing);
+  EXPECT_LE(mark.right, row.right);
+  EXPECT_GT(text.right - text.left, 100);
   EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_long_nick").isEmpty());
 }
 
