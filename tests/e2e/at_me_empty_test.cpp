@@ -1,5 +1,5 @@
 // A user who follows others but was never mentioned opens @me: the page says
-// there are no mentions instead of staying blank.
+// there are no mentions instead of staying blank, and says it alone.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/items/api/loading_item.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/windows/main_window.h"
@@ -45,6 +46,11 @@ TEST(AtMeEmptyTest, WithoutMentionsThePageSaysSoThoughTheUserFollowsOthers) {
     ui::Idle();
     return ui::IsShown(ui::Find(page.get(), u"NoResultItem").get());
   })) << "the empty page says there are no mentions";
+  // Said at the answer, the text stands alone: no loading row waits on with it for its time.
+  ComPtr<ILoadingItemCtrlMgr> loading;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetLoadingItemCtrlMgr(loading.Put()), S_OK);
+  EXPECT_TRUE(loading->IsEmpty());
+  EXPECT_FALSE(ui::IsShown(ui::Find(page.get(), u"LoadingCtrl").get()));
   ui::Screenshot(panel->window(), "atme_empty");
 
   page.Reset();

@@ -103,6 +103,11 @@ struct HomePage {
   static constexpr bool kHasFilter = false;
   static constexpr bool kHasEmbedBox = true;     // the publishing row heads the list
   static constexpr bool kHasOperateArea = true;  // the server's operations content, when it has some
+  // The minute's refresh of every page's relative times, and the idle event, run from here.
+  static constexpr bool kRunsClockTimers = true;
+  static constexpr bool kOffersFollow = false;
+  // The page's empty text leaves its loading rows alone.
+  static constexpr bool kEmptyEndsLoading = false;
   // The read mark comes a little after the page; clicked and shown are reported.
   static constexpr DWORD kReadTagMs = 600;
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a0", u"0x800199f"};
@@ -136,6 +141,10 @@ struct AtMePage {
   static constexpr bool kHasFilter = true;  // the not-empty filter line and the user's flags
   static constexpr bool kHasEmbedBox = false;
   static constexpr bool kHasOperateArea = false;
+  static constexpr bool kRunsClockTimers = false;
+  static constexpr bool kOffersFollow = true;  // mentions come from anybody: their rows offer a follow
+  // Saying there are no mentions ends the loading rows.
+  static constexpr bool kEmptyEndsLoading = true;
   static constexpr DWORD kReadTagMs = 0;  // made with the page, which fails without it
   static constexpr const char16_t* kReadTagReports[2] = {u"0x80019a3", u"0x80019a2"};
   static constexpr GUID kCreatedEvent = "A0F5C6B9-1751-4F5C-8B79-7AF575B4425F"_guid;
@@ -213,6 +222,7 @@ class CTimelinePageCtrl final
     if (auto rows = Rows()) {
       rows->SetItemLimit(kItemLimit);
       rows->EnableUserInfoRefresh();
+      if constexpr (Page::kOffersFollow) rows->EnableAddIdolMode();
     }
     if (!panel_switch_) {
       panel_switch_ = AdvConfig::API::MakeValueChangeRelay(
@@ -295,8 +305,10 @@ class CTimelinePageCtrl final
       base->EndItemUpdate();
     }
     base->SetStyle(kStyleDeleteNotify, kStyleDeleteNotify);
-    timer_.SetInterval(kTimeTextMs, kTimeTextTimer);
-    timer_.SetTimeout(kIdleEventMs, kIdleEventTimer);
+    if constexpr (Page::kRunsClockTimers) {
+      timer_.SetInterval(kTimeTextMs, kTimeTextTimer);
+      timer_.SetTimeout(kIdleEventMs, kIdleEventTimer);
+    }
     return S_OK;
   }
   HRESULT Refresh() override {
@@ -430,17 +442,6 @@ class CTimelinePageCtrl final
       Trace(u" parrMsg != NULL");
       return E_INVALIDARG;
     }
-    if constexpr (Page::kHasEmbedBox) {
-      // The list holds still while the user writes at its head; what came meanwhile waits.
-      if (!applying_pending_) {
-        if (EmbedBoxBusy()) {
-          pending_.push_back({type, ComPtr<IMVArray>(msgs), block, fault_operation});
-          timer_.SetInterval(kPendingMs, kPendingTimer);
-          return S_OK;
-        }
-        if (!pending_.empty()) ApplyPending();
-      }
-    }
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     Trace(u" UpdatePage ======1===========");
     base->BeginItemUpdate(0);
@@ -465,17 +466,28 @@ class CTimelinePageCtrl final
       base->EndItemUpdate();
       return E_FAIL;
     }
+    // The list holds still while the user writes at its head: the rows that came meanwhile wait,
+    // and the reply is done with all the same.
+    bool held = false;
+    if constexpr (Page::kHasEmbedBox) held = EmbedBoxBusy();
     Trace(u" UpdatePage ======3===========");
     int above = 0;
     std::set<UINT64> newer;
-    rows->UpdateItems(type, msgs, block, fault_operation, &above, &newer);
-    if (fault_operation == kGapShown) FireReport(Page::kGapShownReport);
-    if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
-    // The rows on screen keep their place while new ones come in above them.
-    const bool kept = !first_update_ && was_auto && above != 0;
-    if (kept) {
-      ComPtr<ILWScrollView> view;
-      if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
+    bool kept = false;
+    if (held) {
+      pending_.push_back({type, ComPtr<IMVArray>(msgs), block, fault_operation});
+      timer_.SetInterval(kPendingMs, kPendingTimer);
+    } else {
+      // What waited goes in first, in the order it came; one height counts all rows put above.
+      ApplyPending(rows.get(), &above, &newer);
+      ApplyUpdate(rows.get(), {type, ComPtr<IMVArray>(msgs), block, fault_operation}, &above, &newer);
+      if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
+      // The rows on screen keep their place while new ones come in above them.
+      kept = !first_update_ && was_auto && above != 0;
+      if (kept) {
+        ComPtr<ILWScrollView> view;
+        if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
+      }
     }
     base->EndItemUpdate();
     if (kept) UncutNewRows(newer);
@@ -483,7 +495,8 @@ class CTimelinePageCtrl final
     first_update_ = false;
     CreateReadTag();
     if (read_tag_) read_tag_->UpdateTagPosition();
-    ShowEmptyState(n);
+    // The home page counts what just came (it may wait above); the @me page only its rows.
+    ShowEmptyState(Page::kEmptyNeedsNoIdols ? n : 0);
     if (!was_auto && update_start_ != 0) {
       const DWORD elapsed = GetTickCount() - update_start_;
       SKLOG(3, u"CAL_TIME", u"page %lu: manual load done in %lu ms", DWORD{Page::kType}, elapsed);
@@ -550,6 +563,14 @@ class CTimelinePageCtrl final
   HRESULT OnInitCompleted(ESKPAGE_TYPE page) override { return page == Page::kType ? Refresh() : S_OK; }
 
  private:
+  // A reply that waits while the user writes at the head of the list.
+  struct PendingUpdate {
+    DWORD type;
+    ComPtr<IMVArray> msgs;
+    DWORD block;
+    DWORD fault;
+  };
+
   // The host must not call a page that is gone, even one never torn down.
   ~CTimelinePageCtrl() override {
     timer_.Reset();
@@ -640,6 +661,15 @@ class CTimelinePageCtrl final
       if (no_result_) QueryAs<ILWFrame>(no_result_.get())->SetHidden(TRUE);
       return;
     }
+    if constexpr (Page::kEmptyEndsLoading) {
+      // Nothing is coming any more: the text stands alone.
+      if (auto loading = Loading(); loading && !loading->IsEmpty()) {
+        auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+        base->BeginItemUpdate(0);
+        loading->RemoveAll();
+        base->EndItemUpdate();
+      }
+    }
     if (!no_result_) {
       auto site = QueryAs<ISkribItemMgrSite>(inner());
       ComPtr<ILWPanel> container;
@@ -669,8 +699,12 @@ class CTimelinePageCtrl final
         timer_.Erase(kPendingTimer);
       } else if (!EmbedBoxBusy()) {
         auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+        auto rows = Rows();
+        if (!rows) return;
         base->BeginItemUpdate(0);
-        ApplyPending();
+        int above = 0;
+        std::set<UINT64> newer;
+        ApplyPending(rows.get(), &above, &newer);
         FireNamed(u"OnQuickScrollToTop(ESKPAGE_HOME)", &ISkribMsgPageEvt::OnQuickScrollToTop, ESKPAGE_HOME);
         base->EndItemUpdate();
         timer_.Erase(kPendingTimer);
@@ -681,6 +715,9 @@ class CTimelinePageCtrl final
       if (auto loading = Loading()) loading->RemoveAll();
       base->EndItemUpdate();
       if (id == kLoadingEndTimer) {
+        if constexpr (Page::kType == ESKPAGE_HOME) {
+          SKLOG(3, u"CAL_TIME", u"the loading row ended by its time, time= %lu", GetTickCount());
+        }
         MarkUpdating(FALSE);
         // Nothing came in the time: the @me page says it has no mentions rather than stay blank.
         if constexpr (Page::kType == ESKPAGE_ATME) ShowEmptyState(0);
@@ -772,12 +809,14 @@ class CTimelinePageCtrl final
   }
 
   // The updates that waited, in the order they came.
-  void ApplyPending() {
+  void ApplyPending(ISkribMsgItemCtrlMgr* rows, int* above, std::set<UINT64>* newer) {
     std::deque<PendingUpdate> waiting = std::move(pending_);
     pending_.clear();
-    applying_pending_ = true;
-    for (const PendingUpdate& update : waiting) UpdatePage(update.type, update.msgs.get(), update.block, update.fault);
-    applying_pending_ = false;
+    for (const PendingUpdate& update : waiting) ApplyUpdate(rows, update, above, newer);
+  }
+  void ApplyUpdate(ISkribMsgItemCtrlMgr* rows, const PendingUpdate& update, int* above, std::set<UINT64>* newer) {
+    rows->UpdateItems(update.type, update.msgs.get(), update.block, update.fault, above, newer);
+    if (update.fault == kGapShown) FireReport(Page::kGapShownReport);
   }
 
   // The filter line starts clear and the setting off until the user's flags say otherwise.
@@ -884,14 +923,7 @@ class CTimelinePageCtrl final
   CCallbackSinkHolder<CallbackKeySink<CTimelinePageCtrl>> flag_sink_{this};
   CControlEventSink<CTimelinePageCtrl> events_{this};
   ComPtr<ISkribNoResultCtrl> no_result_;
-  struct PendingUpdate {
-    DWORD type;
-    ComPtr<IMVArray> msgs;
-    DWORD block;
-    DWORD fault;
-  };
   std::deque<PendingUpdate> pending_;
-  bool applying_pending_ = false;
   ComPtr<ISkribEmbededBroadcastCtrl> embed_box_;
   ComPtr<ILWControl> search_row_;
   bool search_row_tried_ = false;

@@ -1,13 +1,18 @@
 // The home timeline scrolled to its end: while its older rows are on their way a
 // loading row stands at the foot of the list, and when they come the row goes and
-// the wait is counted.
+// the wait is counted. A refresh that answers while the user is busy in the
+// publishing box ends its loading at once and leaves its rows waiting for the box to
+// close. The minute's refresh of the relative times comes from the home page alone.
 
 #include <gtest/gtest.h>
 
+#include "core/api/guid_evt.h"
 #include "core/api/scene_data.h"
 #include "net/api/report_events.h"
 #include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
+#include "support/microblog_panel.h"
+#include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
@@ -29,6 +34,29 @@ class CLoadTimes final : public com::Object<ISkribReportDataEvt> {
 
  private:
   Subscription sub_ = Listen<ISkribReportDataEvt>(this);
+};
+
+// What the pages hear of the clock: the minute's redraw, the idle event, the jumps to the top.
+class CPageClock final : public com::Object<ISkribMsgPageEvt, ISkribGuidEvt> {
+ public:
+  HRESULT OnNewRecvMsgNotify(ESKPAGE_TYPE, DWORD, const std::set<UINT64>*) override { return S_OK; }
+  HRESULT OnUpdateMsgItem() override {
+    ++redraws;
+    return S_OK;
+  }
+  HRESULT OnQuickScrollToTop(ESKPAGE_TYPE page) override {
+    if (page == ESKPAGE_HOME) ++home_tops;
+    return S_OK;
+  }
+  HRESULT FireEvent(REFGUID event, DWORD, DWORD) override {
+    if (event == "3086DB4E-89C2-4E5D-9B4E-9E17D4FA4AA9"_guid) ++idle;
+    return S_OK;
+  }
+  int redraws = 0, idle = 0, home_tops = 0;
+
+ private:
+  Subscription pages_ = Listen<ISkribMsgPageEvt>(this);
+  Subscription guids_ = Listen<ISkribGuidEvt>(this);
 };
 
 class HomeTimelineTest : public PagesTest {
@@ -70,6 +98,64 @@ TEST_F(HomeTimelineTest, ScrolledToItsEndTheTimelineShowsALoadingRowAtItsFootUnt
   Settle();
   EXPECT_FALSE(Loading());
   EXPECT_EQ(times->count, 1) << "the wait for the older rows is counted once";
+}
+
+TEST_F(HomeTimelineTest, TheMinutesTimeRefreshAndTheIdleEventComeFromTheHomePageAlone) {
+  for (int i = 0; i < 5; ++i) Add(kBen, 1600000000 + i, QStringLiteral("Ben's note number %1").arg(i));
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Rows() > 0; }));
+  // The @me page shows too, and reads its saved rows.
+  ASSERT_TRUE(ui::Click(Find(u"SKAtMeBtn").get()));
+  Settle();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_ATME, 0}));
+  auto clock = com::Make<CPageClock>();
+
+  world.Advance(std::chrono::seconds(61));
+  EXPECT_EQ(clock->redraws, 1) << "one redraw a minute for all the pages";
+  world.Advance(std::chrono::seconds(240));
+  EXPECT_EQ(clock->redraws, 5);
+  EXPECT_EQ(clock->idle, 1);
+}
+
+TEST_F(HomeTimelineTest, ARefreshThatAnswersWhileTheBoxIsBusyEndsItsLoadingAndItsRowsWaitForTheBoxToClose) {
+  for (int i = 0; i < 5; ++i) Add(kBen, 1600000000 + i, QStringLiteral("Ben's note number %1").arg(i));
+  ComPtr<IUnknown> home;
+  panel = support::OpenHomeWithBox(world, &home);
+  ASSERT_TRUE(panel);
+  world.Advance(std::chrono::seconds(3));
+  ui::Idle();
+  ASSERT_FALSE(Loading());
+  // The user picks a name for the message: the box is in use.
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"InputMsgEdit").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"AtUser").get()));
+  ui::Idle();
+  auto times = com::Make<CLoadTimes>();
+  auto clock = com::Make<CPageClock>();
+
+  Add(kBen, 1600000100, QStringLiteral("fresh news"));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  EXPECT_TRUE(Loading());
+  // The reply ends the loading and the wait is counted, while the list holds still under the box.
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return times->count == 1;
+  })) << "the reply was done with at once";
+  EXPECT_FALSE(Loading());
+  EXPECT_FALSE(ui::FindByText(home.get(), u"fresh news"));
+  world.Advance(std::chrono::milliseconds(600));
+  ui::Idle();
+  EXPECT_FALSE(ui::FindByText(home.get(), u"fresh news")) << "the box is still in use";
+
+  // The list closes and the user leaves the box for the title: the rows come at the next look, and the list
+  // goes to its top.
+  ASSERT_TRUE(ui::KeyToFocus(Qt::Key_Escape));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  ui::Idle();
+  EXPECT_EQ(clock->home_tops, 0);
+  world.Advance(std::chrono::milliseconds(250));
+  ui::Idle();
+  EXPECT_TRUE(ui::FindByText(home.get(), u"fresh news"));
+  EXPECT_EQ(clock->home_tops, 1);
 }
 
 }  // namespace
