@@ -15,6 +15,8 @@
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/geometry.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "ui/base/api/layout_loading.h"
@@ -59,6 +61,16 @@ class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem> {
     collect_.Reset();
     remove_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
+  }
+
+  // A double click ends at the row: what lies above a topic row does not act on it.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kDoubleClick && handled) {
+      *handled = TRUE;
+      if (result) *result = 0;
+      return S_OK;
+    }
+    return lw::CLWControlImpl<ITopicListItem>::OnEvent(sender, event, handled, result);
   }
 
   HRESULT Init(UINT64 topic_id, LPCWSTR name, DWORD fans, DWORD msgs, BOOL followed) override {
@@ -114,11 +126,12 @@ class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem> {
       }
     }
   }
+  // The width the text wants in the name's font; the measuring static stays hidden, so its own size says nothing.
   LONG Width(const std::u16string& text) {
-    measure_->SetAutoWidth(TRUE);
     measure_->SetText(text);
     SIZE size{};
-    measure_->GetSize(&size);
+    auto calc = QueryAs<ILWCalcSize>(measure_.get());
+    if (!calc || FAILED(calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &size))) return 0;
     return size.cx;
   }
 
