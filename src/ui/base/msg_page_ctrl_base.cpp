@@ -210,8 +210,9 @@ class CMsgPageCtrlBase final
       SKLOG(3, kDeleteLogTag, u"the id of delte: -====== %I64u", id);
       if (mgr->ReleaseItem(id, nullptr) == S_OK) ++removed;
     }
-    if (auto site = Site()) site->CheckEmptyState(removed);
     EndItemUpdate();
+    // The page looks at the list as laid out without the rows (its scroll bar, its read tag).
+    if (auto site = Site()) site->CheckEmptyState(removed);
     return S_OK;
   }
   HRESULT GetMsgItemCtrlMgr(ISkribMsgItemCtrlMgr** out) override {

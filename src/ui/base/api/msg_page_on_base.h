@@ -26,8 +26,9 @@ class CMsgPageOnBase : public CMsgPageWrapper<Own, ISkribMsgPageCallback, Extra.
   HRESULT MarkReadAndRefresh() override { return E_NOTIMPL; }
   /// The list is full when the row manager takes no more rows.
   HRESULT IsAllLoaded(BOOL* out) override {
+    if (!out) return E_INVALIDARG;
     auto rows = Rows();
-    if (!out || !rows) return E_FAIL;
+    if (!rows) return S_OK;  // no rows yet: out stays as the caller set it
     BOOL more = TRUE;
     rows->CanAddItems(&more);
     *out = more ? FALSE : TRUE;
