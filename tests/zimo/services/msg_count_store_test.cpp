@@ -54,4 +54,23 @@ TEST(MsgCountStoreTest, KeepsTheCountsUsedLastWithoutGrowingForEver) {
   EXPECT_LE(kept, zimo::kMsgCountCapacity + zimo::kMsgCountCapacity / 4);
 }
 
+// One batch of more messages than the store holds before it prunes: each is found while
+// the batch is stored, and the newest as many as the store keeps are kept after it.
+TEST(MsgCountStoreTest, TakesABatchLargerThanItHolds) {
+  ComPtr<IMsgCountStore> store = zimo::MakeMsgCountStore();
+  constexpr UINT64 kFirst = 1;
+  constexpr std::size_t kCount = 3 * zimo::kMsgCountCapacity;
+  ASSERT_EQ(store->UpdateCountInfo(Records(kFirst, kCount, 4).get()), S_OK);
+  std::size_t kept = 0;
+  for (UINT64 id = kFirst + kCount; id-- > kFirst;) kept += Comments(store.get(), id) == 4u ? 1 : 0;
+  EXPECT_EQ(kept, zimo::kMsgCountCapacity);
+  EXPECT_EQ(Comments(store.get(), kFirst + kCount - 1), 4u);
+  EXPECT_EQ(Comments(store.get(), kFirst + kCount - zimo::kMsgCountCapacity - 1), 999u);
+  // Stored again, the batch's counts replace the kept ones; the oldest are given up again.
+  ASSERT_EQ(store->UpdateCountInfo(Records(kFirst, kCount, 6).get()), S_OK);
+  EXPECT_EQ(Comments(store.get(), kFirst + kCount - 1), 6u);
+  EXPECT_EQ(Comments(store.get(), kFirst + kCount - zimo::kMsgCountCapacity - 1), 999u);
+  EXPECT_EQ(Comments(store.get(), kFirst), 999u);
+}
+
 }  // namespace
