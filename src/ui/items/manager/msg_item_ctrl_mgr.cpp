@@ -262,14 +262,22 @@ void CMsgItemCtrlMgr::RepaintList() {
   }
 }
 
-// Every row places its parts again; the list is laid out once, after the last row,
-// where each part a row moved would lay out the whole list.
-HRESULT CMsgItemCtrlMgr::RefreshItems() {
+// Runs `change` with the list's layout held until it returns: the list is laid out once,
+// after the last row, where each part a row moved would lay out the whole list.
+template <typename Change>
+void CMsgItemCtrlMgr::InOneLayout(Change&& change) {
   ComPtr<ILWPanel> list;
   if (host_) host_->GetItemContainer(list.Put());
   if (list) list->BeginUpdate();
-  for (auto& [id, item] : items_) item->UpdateItem(kUpdateTime);
+  change();
   if (list) list->EndUpdate();
+}
+
+// Every row places its parts again.
+HRESULT CMsgItemCtrlMgr::RefreshItems() {
+  InOneLayout([&] {
+    for (auto& [id, item] : items_) item->UpdateItem(kUpdateTime);
+  });
   RepaintList();
   return S_OK;
 }
@@ -455,9 +463,11 @@ HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
     if (touched) RepaintList();
   }
   if (!(mode_ & kUserInfoRefresh)) return S_OK;
-  for (auto& [id, item] : items_) {
-    for (auto& [uin, bits] : changes) item->OnUserInfoChanged(uin);
-  }
+  InOneLayout([&] {
+    for (auto& [id, item] : items_) {
+      for (auto& [uin, bits] : changes) item->OnUserInfoChanged(uin);
+    }
+  });
   return S_OK;
 }
 
@@ -465,9 +475,11 @@ HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
 HRESULT CMsgItemCtrlMgr::OnAccountInfoUpdate(const AccountInfoMap& accounts) {
   if (!(mode_ & kUserInfoRefresh)) return S_OK;
   auto rows = items_;
-  for (auto& [id, item] : rows) {
-    for (auto& [uin, record] : accounts) item->OnUserInfoChanged(uin);
-  }
+  InOneLayout([&] {
+    for (auto& [id, item] : rows) {
+      for (auto& [uin, record] : accounts) item->OnUserInfoChanged(uin);
+    }
+  });
   return S_OK;
 }
 

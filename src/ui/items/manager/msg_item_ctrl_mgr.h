@@ -77,6 +77,8 @@ class CMsgItemCtrlMgr final
   void Unbind(UINT64 id, ISkribItemData** out_data, bool release);
   HRESULT UpdateFavors(IMVArray* msg_ids);
   void RepaintList();
+  template <typename Change>
+  void InOneLayout(Change&& change);
   static DWORD TimeOf(ISkribMsgItemCtrl* item);
   static UINT64 IdOf(ISkribMsgItemCtrl* item);
 

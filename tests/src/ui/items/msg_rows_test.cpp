@@ -6,12 +6,14 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/api/page_evt.h"
 #include "core/api/singleton.h"
 #include "core/api/strings.h"
 #include "core/users/api/user_api.h"
+#include "core/users/api/user_info_evt.h"
 #include "data/api/data_center.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
@@ -163,10 +165,12 @@ void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
   Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
 }
 
-// A refresh of the rows' times places every part of every row again: the list is laid
+// A refresh of the rows' times places every part of every row again, and a sender's
+// changed or newly kept account sets the nick of each of its rows again: the list is laid
 // out once for all of them, and the rows stand where a layout from scratch puts them.
-TEST_F(MsgRowsTest, RefreshingTheRowsLaysTheListOutOnce) {
+TEST_F(MsgRowsTest, ChangingEveryRowLaysTheListOutOnce) {
   constexpr int kRows = 40;
+  mgr_->EnableUserInfoRefresh();
   ComPtr<IMVArray> records = Util::Data::CreateMVArray();
   for (int i = 1; i <= kRows; ++i)
     records->Append(Msg(i, 100 * i, kOther, u"Nick", {{kRunPlain, u"a row of its own, long enough to wrap once"}}));
@@ -181,13 +185,28 @@ TEST_F(MsgRowsTest, RefreshingTheRowsLaysTheListOutOnce) {
     return out;
   };
   const std::vector<RECT> before = rects();
-  const long passes = lw::LayoutPassCount();
-  ASSERT_EQ(mgr_->RefreshItems(), S_OK);
-  EXPECT_LE(lw::LayoutPassCount() - passes, 2);
-  const std::vector<RECT> after = rects();
-  for (int i = 0; i < kRows; ++i) {
-    EXPECT_EQ(after[i].top, before[i].top) << i;
-    EXPECT_EQ(after[i].bottom, before[i].bottom) << i;
+  ComPtr<ISkribUserInfoEvt> users = QueryAs<ISkribUserInfoEvt>(mgr_.get());
+  ASSERT_TRUE(users);
+  const std::pair<const char*, std::function<HRESULT()>> changes[] = {
+      {"the rows' times", [&] { return mgr_->RefreshItems(); }},
+      {"the sender's data",
+       [&] {
+         return users->OnUserInfoChanged({{kOther, UserInfoMask::kIsIdol}});
+       }},
+      {"the sender's account",
+       [&] {
+         return users->OnAccountInfoUpdate({{kOther, ComPtr<IMVData>()}});
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const long passes = lw::LayoutPassCount();
+    ASSERT_EQ(change(), S_OK) << what;
+    EXPECT_LE(lw::LayoutPassCount() - passes, 2) << what;
+    const std::vector<RECT> after = rects();
+    for (int i = 0; i < kRows; ++i) {
+      EXPECT_EQ(after[i].top, before[i].top) << what << " " << i;
+      EXPECT_EQ(after[i].bottom, before[i].bottom) << what << " " << i;
+    }
   }
 }
 
