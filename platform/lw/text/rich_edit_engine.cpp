@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDataStream>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -465,8 +466,15 @@ void RichEditEngine::Draw(QPainter* p, const QRectF& clip, bool focused, bool ca
   if (Length() == 0 && preedit_.isEmpty() && !hint_.isEmpty()) {
     p->setPen(hint_color_);
     p->setFont(doc_->defaultFont());
-    p->drawText(QRectF(0, 0, width_ < 0 ? 10000 : width_, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                hint_);
+    const QRectF box(0, 0, width_ < 0 ? 10000 : width_, 10000);
+    const QFontMetricsF metrics(doc_->defaultFont());
+    constexpr int kWrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    // A hint whose wrapped rows would reach below the rows on view keeps to its first row, ended by an ellipsis.
+    if (clip.height() <= 0 || metrics.boundingRect(box, kWrapped, hint_).height() <= clip.height()) {
+      p->drawText(box, kWrapped, hint_);
+    } else {
+      p->drawText(box, Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(hint_, Qt::ElideRight, box.width()));
+    }
   }
   QAbstractTextDocumentLayout::PaintContext ctx;
   ctx.clip = clip;

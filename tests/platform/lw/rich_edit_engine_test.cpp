@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <cmath>
 
 #include "platform/lw/skin/theme.h"
 #include "support/ui/app.h"
@@ -174,6 +178,41 @@ TEST_F(RichEditEngineTest, AFormatTheTextHasAlreadyChangesNothingAndLeavesNothin
   edit_.Key(Qt::Key_Z, Qt::ControlModifier, {});
   EXPECT_EQ(edit_.Text(), "ab");
   EXPECT_NE(edit_.FormatAt(0).color, std::optional<QColor>(QColor(Qt::red))) << "one undo takes the colour back";
+}
+
+// An empty edit shows its hint where the text will go: wrapped when the rows on view hold it, else on its first row
+// ended by an ellipsis, so that a one-row search box never shows half a hint cut at a word.
+TEST_F(RichEditEngineTest, AHintTooLongForTheRowsOnViewEndsItsFirstRowWithAnEllipsis) {
+  const QFontMetricsF metrics(lw::skin::Theme::Get().Font("body"));
+  const QString hint = QStringLiteral("Search these messages");
+  const int width = static_cast<int>(metrics.horizontalAdvance(hint) * 0.8);
+  const int row = static_cast<int>(std::ceil(metrics.height()));
+  const int first_row = static_cast<int>(std::ceil(metrics.horizontalAdvance(QStringLiteral("Search these"))));
+  edit_.SetHint(hint);
+  edit_.SetHintColor(Qt::black);
+  edit_.SetWidth(width);
+  auto draw = [&](int rows_on_view) {
+    QImage image(width, row * 3, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    edit_.Draw(&painter, QRectF(0, 0, width, row * rows_on_view), false, false);
+    return image;
+  };
+  auto inked = [](const QImage& image, const QRect& box) {
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) dark += QColor(image.pixel(x, y)).lightness() < 128;
+    return dark;
+  };
+  const QRect after_first_words(first_row + 4, 0, width - first_row - 6, row);
+  const QRect second_row(0, row, width, row);
+
+  const QImage one = draw(1);
+  EXPECT_GT(inked(one, after_first_words), 0) << "the first row goes on to the ellipsis";
+  EXPECT_EQ(inked(one, second_row), 0) << "nothing wraps below the row on view";
+  const QImage two = draw(2);
+  EXPECT_EQ(inked(two, after_first_words), 0) << "with room the hint wraps after its second word";
+  EXPECT_GT(inked(two, second_row), 0);
 }
 
 }  // namespace
