@@ -5,6 +5,7 @@
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/msg_data_fetch.h"
+#include "src/data/api/msg_keys.h"
 #include "src/timeline/api/msg_mgr.h"
 #include "src/timeline/api/msg_mgr_evt.h"
 #include "src/timeline/api/msg_pump.h"
@@ -15,6 +16,7 @@ namespace zimo {
 namespace {
 
 constexpr Key<UINT64> kTweetId{u"ddwTweetID"};
+constexpr Key<BYTE> kStatus{u"cStatus"};
 
 /// Refreshed messages come back through the plug-in's pump; the host hears its
 /// ready lists and passes on which of the messages it asked for came.
@@ -58,18 +60,28 @@ class CMsgDataFetchService final : public com::Object<IHostMsgDataFetch, ISkribM
     }
     return S_OK;
   }
-  // Messages whose sender's account is missing came all the same.
+  // Messages whose sender's account is missing came all the same. A message its author deleted, or that was removed,
+  // comes back as its head alone and says so: it is gone for every page, and what quotes it shows that.
   HRESULT OnReadyMsgListUpdate(IMVArray* ready, IMVArray* without_account, IMVData*) override {
     std::set<UINT64> came;
+    ComPtr<IMVArray> gone = Util::Data::CreateMVArray();
     for (DWORD i = 0, n = ready ? ready->GetCount() : 0; i < n; ++i) {
       ComPtr<IMVData> record;
       if (!ready->GetAt(i, &record) || !record) continue;
       const UINT64 id = record->Value(kTweetId);
-      if (asked_.erase(id)) came.insert(id);
+      if (!asked_.erase(id)) continue;
+      if (IsGoneMsgStatus(record->Value(kStatus))) {
+        gone->Append(id);
+      } else {
+        came.insert(id);
+      }
     }
     for (DWORD i = 0, n = without_account ? without_account->GetCount() : 0; i < n; ++i) {
       UINT64 id = 0;
       if (without_account->GetAt(i, &id) && asked_.erase(id)) came.insert(id);
+    }
+    if (gone->GetCount() > 0) {
+      core_->extensions().Fire<ISkribMsgMgrEvt>([&](ISkribMsgMgrEvt* sink) { sink->OnDeleteMsg(0, gone.get()); });
     }
     if (came.empty()) return S_OK;
     core_->extensions().Fire<ISkribMsgMgrEvt>([&](ISkribMsgMgrEvt* sink) { sink->OnUpdateMsgs(came); });

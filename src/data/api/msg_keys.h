@@ -37,6 +37,8 @@ inline constexpr BYTE kMsgTypeRootReply = 7;
 inline constexpr BYTE kMsgTypeRootQuote = 13;
 /// "cStatus" of a message the user deleted.
 inline constexpr BYTE kMsgStatusDeleted = 3;
+/// A message removed by the system (1, 4) or deleted by its author (3): no row shows it, a quote says so.
+constexpr bool IsGoneMsgStatus(BYTE status) { return status == 1 || status == kMsgStatusDeleted || status == 4; }
 
 /// The message that a rebroadcast or comment refers to: the root for types 2, 7 and
 /// 13, the parent for type 4, else 0.

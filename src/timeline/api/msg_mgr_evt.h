@@ -12,7 +12,8 @@ struct ISkribMsgMgrEvt : IUnknown {
 
   /// A publish was answered: the new message's id and time, and the record sent.
   virtual HRESULT OnPublishMsg(UINT64 id, DWORD time, IMVData* sent) = 0;
-  /// Messages (UINT64 ids) are gone. `flag` 1: the user deleted them; 0: a timeline dropped them.
+  /// Messages (UINT64 ids) are gone. `flag` 1: the user deleted them; 0: a timeline dropped them, or the host's
+  /// refresh found them deleted by their author or removed.
   virtual HRESULT OnDeleteMsg(int flag, IMVArray* ids) = 0;
   virtual HRESULT OnCollectMsg(IMVArray* ids) = 0;
   virtual HRESULT OnRemoveCollectedMsg(IMVArray* ids) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/api/log.h"
 #include "core/lookups/api/lookups.h"
+#include "data/api/msg_keys.h"
 #include "data/api/msg_query.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/contact.h"
@@ -62,7 +63,7 @@ HRESULT CMsgItemData::Init(IMVData* record) {
   id_ = record->Value(MsgInfoKey::kTweetId);
   sender_ = record->Value(MsgInfoKey::kSenderUin);
   BYTE status = record->Value(MsgInfoKey::kStatus);
-  if (!(flags_ & EDataFlag_ShowAnyStatus) && (status == 1 || status == 3 || status == 4)) {
+  if (!(flags_ & EDataFlag_ShowAnyStatus) && IsGoneMsgStatus(status)) {
     SKLOG(3, kLogTag, u"%I64u: status %d, the row is not shown", id_, static_cast<int>(status));
     return E_FAIL;
   }

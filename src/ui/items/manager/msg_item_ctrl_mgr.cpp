@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "core/api/core.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/users/api/user_api.h"
+#include "data/api/msg_keys.h"
+#include "data/api/msg_query.h"
 #include "platform/lw/api/listeners.h"
+#include "platform/services/msg_data_fetch.h"
 #include "ui/items/api/fault_item.h"
 #include "ui/items/api/msg_page_callback.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/gaps/row_helpers.h"
+#include "ui/items/reader/api/msg_info_keys.h"
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/items/row/msg_item_ctrl.h"
 #include "ui/shell/api/frames.h"
@@ -102,8 +107,7 @@ HRESULT CMsgItemCtrlMgr::CanAddItems(BOOL* out) {
   return S_OK;
 }
 
-ComPtr<ISkribMsgItemCtrl> CMsgItemCtrlMgr::CreateItem(ILWPanel* list, UINT64 id, IMVData* record) {
-  if (!record || !list || items_.count(id)) return {};
+ComPtr<ISkribItemData> CMsgItemCtrlMgr::MakeItemData(IMVData* record) {
   ComPtr<ISkribItemData> data;
   HRESULT hr = factory_ ? factory_->CreateItemData(record, data.Put()) : E_NOTIMPL;
   if (hr == E_NOTIMPL) {
@@ -116,6 +120,13 @@ ComPtr<ISkribMsgItemCtrl> CMsgItemCtrlMgr::CreateItem(ILWPanel* list, UINT64 id,
   if (mode_ & kAddIdolMode) {
     if (auto msg = QueryAs<ISkribMsgItemData>(data.get())) msg->ModifyFlags(0, EDataFlag_AddIdol);
   }
+  return data;
+}
+
+ComPtr<ISkribMsgItemCtrl> CMsgItemCtrlMgr::CreateItem(ILWPanel* list, UINT64 id, IMVData* record) {
+  if (!record || !list || items_.count(id)) return {};
+  ComPtr<ISkribItemData> data = MakeItemData(record);
+  if (!data) return {};
   ComPtr<ISkribMsgItemCtrl> item;
   if (!pool_.empty()) {
     item = pool_.back();
@@ -127,7 +138,7 @@ ComPtr<ISkribMsgItemCtrl> CMsgItemCtrlMgr::CreateItem(ILWPanel* list, UINT64 id,
   }
   if (factory_) {
     ComPtr<IUnknown> control;
-    hr = factory_->CreateItemCtrl(list, record, control.Put());
+    const HRESULT hr = factory_->CreateItemCtrl(list, record, control.Put());
     if (FAILED(hr) && hr != E_NOTIMPL) return {};
     if (SUCCEEDED(hr)) {
       item = QueryAs<ISkribMsgItemCtrl>(control.get());
@@ -424,9 +435,59 @@ HRESULT CMsgItemCtrlMgr::UpdateFavors(IMVArray* msg_ids) {
   return S_OK;
 }
 
+void CMsgItemCtrlMgr::ShowGoneQuotes(const std::set<UINT64>& quoted, std::vector<UINT64>* standing) {
+  bool touched = false;
+  auto rows = items_;
+  for (auto& [id, item] : rows) {
+    ComPtr<ISkribMsgItemData> data, origin;
+    UINT64 root = 0;
+    if (FAILED(item->GetMsgItemData(data.Put())) || !data || FAILED(data->GetOriginData(origin.Put())) || !origin ||
+        FAILED(origin->GetMsgId(&root)) || !quoted.count(root)) {
+      continue;
+    }
+    ComPtr<IMVData> record, stored;
+    if (FAILED(data->GetMsgRecord(record.Put())) || !record ||
+        !UtilSkrib::Msg::QueryMsgUnAddRef(root, 0, stored.Put()) || !stored) {
+      continue;
+    }
+    if (!IsGoneMsgStatus(stored->Value(MsgInfoKey::kStatus))) {
+      if (standing && std::find(standing->begin(), standing->end(), root) == standing->end()) standing->push_back(root);
+      continue;
+    }
+    // The row is built again over the stored quoted record, which a refresh marked; the one the row holds may be a
+    // copy read back from the message file.
+    record->Set(MsgInfoKey::kOriginMsg, stored);
+    if (ComPtr<ISkribItemData> fresh = MakeItemData(record.get())) {
+      item->SetItemData(fresh.get());
+      touched = true;
+    }
+  }
+  if (touched) RepaintList();
+}
+
+// A message that left a page may have been deleted by its author: what quotes it asks how it stands now, and shows
+// it deleted once the host's refresh says so.
+HRESULT CMsgItemCtrlMgr::OnDeleteMsg(int, IMVArray* ids) {
+  if (!ids) return E_INVALIDARG;
+  std::set<UINT64> gone;
+  for (DWORD i = 0; i < ids->GetCount(); ++i) {
+    UINT64 id = 0;
+    if (ids->GetAt(i, &id) && id) gone.insert(id);
+  }
+  std::vector<UINT64> standing;
+  ShowGoneQuotes(gone, &standing);
+  ComPtr<IHostMsgDataFetch> fetch = Util::Core::GetService<IHostMsgDataFetch>();
+  if (standing.empty() || !fetch) return S_OK;
+  ComPtr<IMVArray> ask = Util::Data::CreateMVArray();
+  for (UINT64 id : standing) ask->Append(id);
+  fetch->RefreshMsgs(ask.get(), nullptr);
+  return S_OK;
+}
+
 // A quoting row counts its quoted message: it follows the quoted id's counts, and
 // its own id's praise.
 HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
+  ShowGoneQuotes(ids, nullptr);
   auto rows = items_;
   for (auto& [id, item] : rows) {
     UINT64 root = id;

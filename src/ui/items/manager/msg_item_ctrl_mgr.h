@@ -54,9 +54,9 @@ class CMsgItemCtrlMgr final
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
   HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override;
 
-  // Only the counts-changed notification concerns the rows.
+  // The pages take out the rows of gone messages; here the rows that quote them follow.
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
-  HRESULT OnDeleteMsg(int, IMVArray*) override { return S_OK; }
+  HRESULT OnDeleteMsg(int flag, IMVArray* ids) override;
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
   HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
   HRESULT OnUpdateMsgs(const std::set<UINT64>& ids) override;
@@ -74,6 +74,11 @@ class CMsgItemCtrlMgr final
   /// Loads the records that have no row; min_time gets the oldest new row's time.
   HRESULT Load(IMVArray* records, int* height_above, std::set<UINT64>* newer_ids, DWORD* min_time);
   ComPtr<ISkribMsgItemCtrl> CreateItem(ILWPanel* list, UINT64 id, IMVData* record);
+  /// The row data of `record`, as the page's factory or the plain rows make it.
+  ComPtr<ISkribItemData> MakeItemData(IMVData* record);
+  /// The rows that quote one of `quoted` and that the store knows gone show it; the ids of `quoted` that rows quote
+  /// and the store holds as standing go to `standing`.
+  void ShowGoneQuotes(const std::set<UINT64>& quoted, std::vector<UINT64>* standing);
   void Unbind(UINT64 id, ISkribItemData** out_data, bool release);
   HRESULT UpdateFavors(IMVArray* msg_ids);
   void RepaintList();

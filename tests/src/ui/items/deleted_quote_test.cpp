@@ -1,8 +1,11 @@
 // A rebroadcast whose original its author deleted, through the host and the server:
-// the quoted block says so and shows nothing of what the original said.
+// the quoted block says so and shows nothing of what the original said, whether the
+// deletion came before the rows were made, while they show, or while the host was down.
 
 #include <gtest/gtest.h>
 
+#include "data/api/msg_keys.h"
+#include "data/api/msg_query.h"
 #include "server/store/message_tables.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
@@ -12,7 +15,20 @@ namespace {
 
 using namespace pages_test;
 
-class DeletedQuoteTest : public PagesTest {};
+constexpr char16_t kDeletedNote[] = u"This message was deleted by its author.";
+constexpr char16_t kGoneWords[] = u"Words that will be gone";
+
+class DeletedQuoteTest : public PagesTest {
+ protected:
+  // Whether a row of the home page shows `text` (the original's own row or a quote of it).
+  bool Shows(std::u16string_view text) { return ui::IsShown(ui::FindByText(Page(ESKPAGE_HOME).get(), text).get()); }
+  std::u16string QuoteText() { return ui::ShownText(ui::Find(Page(ESKPAGE_HOME).get(), u"OriginText").get()); }
+  BYTE StoredStatus(UINT64 id) {
+    ComPtr<IMVData> record;
+    return UtilSkrib::Msg::QueryMsgUnAddRef(id, 0, record.Put()) && record ? record->Value(Key<BYTE>{u"cStatus"})
+                                                                           : BYTE{0xff};
+  }
+};
 
 TEST_F(DeletedQuoteTest, ARebroadcastOfADeletedOriginalSaysItWasDeletedByItsAuthor) {
   const uint64_t original = Add(kBen, 1700000000, "Words that will be gone");
@@ -25,6 +41,45 @@ TEST_F(DeletedQuoteTest, ARebroadcastOfADeletedOriginalSaysItWasDeletedByItsAuth
   EXPECT_EQ(ui::ShownText(ui::Find(home.get(), u"OriginText").get()), u"This message was deleted by its author.");
   EXPECT_FALSE(ui::FindByText(home.get(), u"Words that will be gone"));
   Shot("items_deleted_quote_home");
+}
+
+// Ben's original is on Alice's home page, between an older message and Li's rebroadcast that quotes it. Ben deletes
+// it while her host runs: her next refresh takes its row out, and the quote, asked again, says it was deleted.
+TEST_F(DeletedQuoteTest, ARefreshAfterTheAuthorDeletedTakesTheRowOutAndTheQuoteSaysSo) {
+  Add(kBen, 1699999900, "Older news");
+  const uint64_t original = Add(kBen, 1700000000, QString::fromStdU16String(kGoneWords));
+  Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
+  ASSERT_TRUE(server::RemoveMessage(db(), original));
+  world.Advance(std::chrono::seconds(3));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+  EXPECT_FALSE(Shows(kGoneWords)) << "neither its row nor the quote shows its words";
+  EXPECT_TRUE(Shows(u"Worth a look"));
+  EXPECT_TRUE(Shows(u"Older news"));
+  EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
+  Shot("items_deleted_quote_refresh");
+}
+
+// The same deletion while Alice's host is down: her store still holds the original as it stood, and the page's saved
+// rows come back with it; the refresh of the quoted messages at the start marks it, and the quote says so.
+TEST_F(DeletedQuoteTest, AfterARestartTheStoredCopyOfAMessageDeletedMeanwhileIsShownDeleted) {
+  const uint64_t original = Add(kWang, 1700000000, QString::fromStdU16String(kGoneWords));
+  Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  world.StopHost();
+  ASSERT_TRUE(server::RemoveMessage(db(), original));
+  world.StartHost();
+  OpenTab();
+  EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+  EXPECT_FALSE(Shows(kGoneWords));
+  EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
+  Shot("items_deleted_quote_restart");
 }
 
 }  // namespace
