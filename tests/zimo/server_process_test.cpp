@@ -56,6 +56,42 @@ TEST(ServerProcess, ADamagedStoreIsSetAsideAndTheServerStartsOnANewOne) {
   EXPECT_EQ(server.damaged_store_set_aside(), "");
 }
 
+// What the host says of a server that never listened: a store it cannot use only when the server ended saying so; a
+// server that is merely slow is called slow, whatever it said on the way.
+TEST(ServerProcess, AServerThatDoesNotListenIsToldApartFromOneThatIsSlow) {
+  ui::EnsureApp();
+  support::TempFolder folder;
+  const std::string db = (folder.path() / "s.db").string();
+  const struct {
+    const char* name;
+    const char* script;
+    const char* says;
+    bool store_blamed;
+  } cases[] = {
+      {"slow", "echo 'store: filling a new store' >&2\nexec sleep 30", "did not say where it listens within 400 ms",
+       false},
+      {"store", "echo 'store: unable to open database file' >&2\nexit 1",
+       "cannot be used: unable to open database file", true},
+      {"ended", "echo 'skrib-server: cannot listen on port 1' >&2\nexit 1",
+       "ended before it listened: cannot listen on port 1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path program = folder.path() / c.name;
+    std::FILE* out = std::fopen(program.c_str(), "w");
+    ASSERT_TRUE(out);
+    std::fprintf(out, "#!/bin/sh\n%s\n", c.script);
+    std::fclose(out);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    zimo::ServerProcess server;
+    server.set_listen_bound(std::chrono::milliseconds(400));
+    std::string error;
+    EXPECT_FALSE(server.Start(program.string(), db, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find("the server store " + db + " cannot be used") != std::string::npos, c.store_blamed) << error;
+  }
+}
+
 TEST(ServerProcess, AProgramThatCannotStartIsAnError) {
   ui::EnsureApp();
   zimo::ServerProcess server;

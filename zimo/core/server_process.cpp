@@ -1,5 +1,6 @@
 #include "zimo/core/server_process.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 // A new store is first filled with the demo world; on a busy machine, or with the program's files not yet read from
 // the disk, the server may say nothing for a long while before it listens. Its end ends the wait at once.
-constexpr int kListenTimeoutMs = 60000;
+constexpr std::chrono::milliseconds kListenBound{60000};
 constexpr int kStopTimeoutMs = 3000;
 constexpr char kServerPrefix[] = "skrib-server: ";
 constexpr char kStorePrefix[] = "store: ";
@@ -25,9 +26,14 @@ std::string SetAsideName(const QString& said) {
   return m.hasMatch() ? m.captured(1).toStdString() : std::string();
 }
 
+std::string Duration(std::chrono::milliseconds d) {
+  return d.count() % 1000 == 0 ? std::to_string(d.count() / 1000) + " s" : std::to_string(d.count()) + " ms";
+}
+
 }  // namespace
 
-std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said) {
+std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said, StartEnd how,
+                         std::chrono::milliseconds bound) {
   // The store's own complaint names the cause best; else the server's last line, without its name.
   std::string cause, last;
   size_t begin = 0;
@@ -40,12 +46,16 @@ std::string StartFailure(const std::string& program, const std::string& db_file,
     if (line.rfind(kStorePrefix, 0) == 0 && cause.empty()) cause = line.substr(sizeof kStorePrefix - 1);
     last = line.rfind(kServerPrefix, 0) == 0 ? line.substr(sizeof kServerPrefix - 1) : line;
   }
-  if (cause.empty()) cause = last;
-  if (cause.empty()) cause = program + " did not say where it listens";
-  return "the server store " + db_file + " cannot be used: " + cause;
+  // A server that still runs is only slow: its store may be sound, whatever it said on the way.
+  if (how == StartEnd::kStillRunning) {
+    std::string text = program + " did not say where it listens within " + Duration(bound);
+    return last.empty() ? text : text + "; it last said: " + last;
+  }
+  if (!cause.empty()) return "the server store " + db_file + " cannot be used: " + cause;
+  return last.empty() ? program + " ended before it listened" : program + " ended before it listened: " + last;
 }
 
-ServerProcess::ServerProcess() = default;
+ServerProcess::ServerProcess() : listen_bound_(kListenBound) {}
 
 ServerProcess::~ServerProcess() { Stop(); }
 
@@ -69,7 +79,8 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
   }
   // The server says "listening on PORT HTTP_PORT" once both ports are open.
   static const QRegularExpression kListening(QStringLiteral("^listening on (\\d+) (\\d+)\\s*$"));
-  while (process_->waitForReadyRead(kListenTimeoutMs) || process_->canReadLine()) {
+  QDeadlineTimer deadline(listen_bound_);
+  while (process_->waitForReadyRead(static_cast<int>(deadline.remainingTime())) || process_->canReadLine()) {
     while (process_->canReadLine()) {
       QString line = QString::fromUtf8(process_->readLine());
       QRegularExpressionMatch m = kListening.match(line);
@@ -87,8 +98,12 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
       }
     }
   }
-  process_->waitForFinished(kStopTimeoutMs);
-  *error = StartFailure(program, db_file, QString::fromUtf8(process_->readAllStandardError()).toStdString());
+  // Within the bound the wait ends with the server's output: it is ending, or has ended.
+  const bool ended = process_->state() == QProcess::NotRunning ||
+                     (!deadline.hasExpired() && process_->waitForFinished(kStopTimeoutMs));
+  const StartEnd end = ended ? StartEnd::kEnded : StartEnd::kStillRunning;
+  *error = StartFailure(program, db_file, QString::fromUtf8(process_->readAllStandardError()).toStdString(), end,
+                        listen_bound_);
   Stop();
   return false;
 }

@@ -2,6 +2,7 @@
 // A skrib-server of the host's own, started as a child process on free ports and
 // stopped with the host.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,13 @@ class QProcess;
 
 namespace zimo {
 
-/// The one sentence that tells why a server did not start, from what it said on standard error.
-std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said);
+/// How a start that found no listening server ended.
+enum class StartEnd { kEnded, kStillRunning };
+
+/// The one sentence that tells why a server did not start, from what it said on standard error: a store it cannot
+/// use, its last words when it ended, or, when it still ran after `bound`, that it was too slow.
+std::string StartFailure(const std::string& program, const std::string& db_file, const std::string& said, StartEnd how,
+                         std::chrono::milliseconds bound);
 
 class ServerProcess {
  public:
@@ -27,6 +33,9 @@ class ServerProcess {
   /// Asks it to end, and kills it when it does not. Also run by the destructor.
   void Stop();
 
+  /// How long `Start` waits for the server to say where it listens (a minute unless set).
+  void set_listen_bound(std::chrono::milliseconds bound) { listen_bound_ = bound; }
+
   /// "127.0.0.1:PORT" of its command port.
   std::string address() const;
   unsigned http_port() const { return http_port_; }
@@ -37,6 +46,7 @@ class ServerProcess {
 
  private:
   std::unique_ptr<QProcess> process_;
+  std::chrono::milliseconds listen_bound_;
   unsigned port_ = 0;
   unsigned http_port_ = 0;
   std::string secret_file_;
