@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <signal.h>
+
 #include "support/x_display.h"
 
 namespace support {
@@ -32,6 +34,9 @@ bool ChildProgram::Start(const std::filesystem::path& program, const QStringList
   process_->setProcessEnvironment(env);
   process_->setProcessChannelMode(QProcess::MergedChannels);
   process_->setStandardOutputFile(QString::fromStdString(log.string()), QIODevice::Append);
+  // A question (SIGUSR1, docs/host.md) that comes before the program has taken it would end the program; ignored
+  // across the exec, it is lost instead, and the program takes it first thing.
+  process_->setChildProcessModifier([] { ::signal(SIGUSR1, SIG_IGN); });
   process_->start(QString::fromStdString(program.string()), args);
   return process_->waitForStarted(kStartMs);
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/child_program.h"
@@ -113,6 +114,23 @@ TEST_F(HostSignalsTest, AStopAskedAtAnyMomentOfTheStartEndsTheHostAndItsOwnServe
       if (Alive(server)) ::kill(static_cast<pid_t>(server), SIGKILL);
     }
   }
+}
+
+// The drivers start the host with the question ignored until the host takes it, so that one asked too soon (while
+// the program is still being loaded, before its main has run) is lost, not fatal: the host starts and answers later.
+TEST_F(HostSignalsTest, AQuestionAskedBeforeTheHostRunsIsLostNotFatal) {
+  profile_ = folder_.path() / "profile-early";
+  ASSERT_TRUE(host_.Start(support::BuildBin() / "zimo",
+                          {QStringLiteral("--profile"), QString::fromStdString(profile_.string())}, env_,
+                          profile_.string() + ".out"));
+  for (int i = 0; i < 20; ++i) {
+    ::kill(static_cast<pid_t>(host_.pid()), SIGUSR1);
+    std::this_thread::sleep_for(2ms);  // a burst over the loading, not a wait for anything
+  }
+  ASSERT_TRUE(support::WaitUntil([&] { return PluginRuns() || !host_.running(); }, kMomentBound)) << host_.Tail();
+  ASSERT_TRUE(host_.running()) << "the host outlived the early questions\n" << host_.Tail();
+  EXPECT_TRUE(LoopAnswers()) << "and answers once it runs";
+  EXPECT_TRUE(host_.Stop(kStopBound)) << host_.Tail();
 }
 
 }  // namespace
