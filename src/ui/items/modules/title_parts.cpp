@@ -89,7 +89,11 @@ CDetailModuleImpl::CDetailModuleImpl() : CTextPartModule(Look{u"small", kTimeCol
   flags_ |= kModuleVisible;
 }
 
-bool CDetailModuleImpl::LooksLinked() const { return Linked() && SKUser::API::IsRegSkrib(0) != 0; }
+bool CDetailModuleImpl::LooksLinked() const {
+  if (!Linked()) return false;
+  if (!registered_) registered_ = SKUser::API::IsRegSkrib(0) != 0;
+  return *registered_;
+}
 
 HRESULT CDetailModuleImpl::Init(IMVData* record) {
   if (!record) return E_INVALIDARG;
@@ -109,7 +113,13 @@ HRESULT CDetailModuleImpl::Update(DWORD mask) {
   return Init(record.get());
 }
 
-bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) { return hovered_id == GetModuleId() && LooksLinked(); }
+bool CDetailModuleImpl::Hot(DWORD, DWORD hovered_id) {
+  if (hovered_id != GetModuleId()) {
+    registered_.reset();
+    return false;
+  }
+  return LooksLinked();
+}
 
 HRESULT CDetailModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);

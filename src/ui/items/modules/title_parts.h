@@ -1,6 +1,8 @@
 #pragma once
 // The children of a title line.
 
+#include <optional>
+
 #include "ui/items/modules/parts.h"
 
 /// The sender's nick, a link to the sender's guest page.
@@ -35,9 +37,11 @@ class CDetailModuleImpl final : public CTextPartModule {
  private:
   /// A click opens the message's page.
   bool Linked() const { return !(flags_ & EDataFlag_TotalAggregateMode); }
-  /// The link looks like one (underline, tip) only to a user who has a microblog.
+  /// The link looks like one (underline, tip) only to a user who has a microblog. The pointer's stay on the link
+  /// asks once: each paint and move under it would ask (and log) again.
   bool LooksLinked() const;
   std::u16string tooltip_;
+  mutable std::optional<bool> registered_;
 };
 
 /// What kind of message this is: a reply, a comment, a praise.

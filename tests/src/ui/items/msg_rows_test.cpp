@@ -15,6 +15,7 @@
 #include "core/users/api/user_api.h"
 #include "core/users/api/user_info_evt.h"
 #include "data/api/data_center.h"
+#include "platform/corekit/mv_log.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
@@ -811,8 +812,25 @@ TEST(MsgRowTimeLinkTest, TheTimeLooksLikeALinkOnlyToAUserWithAMicroblog) {
     };
     ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
     const int plain = ink();
+    // The stay on the time asks once whether the user has a microblog (a check that logs each time), however often
+    // the pointer moves and the row paints under it; the next stay asks again.
+    int checks = 0;
+    Util::Log::SetWatcher([](void* n, const MVLogRecord&, std::u16string_view tag,
+                             std::u16string_view) { *static_cast<int*>(n) += tag == u"SKMsg|ZimoNewest"; },
+                          &checks);
+    for (const QPoint at : {QPoint(2, 4), QPoint(4, 4), QPoint(6, 5), QPoint(8, 5)}) {
+      ASSERT_TRUE(ui::Hover(time.get(), at));
+      ui::Idle();
+    }
     ASSERT_TRUE(ui::Hover(time.get()));
     const int hot = ink();
+    const int one_stay = checks;
+    ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+    ASSERT_TRUE(ui::Hover(time.get()));
+    ui::Idle();
+    Util::Log::SetWatcher(nullptr, nullptr);
+    EXPECT_EQ(one_stay, 1);
+    EXPECT_EQ(checks, 2);
     std::u16string tip;
     row->GetToolTip(&tip);
     RECT r{};
