@@ -156,33 +156,23 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
   // opens nothing and offers no menu.
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (!event || !data_ || !IsPointerEvent(event->id)) return Base::OnEvent(sender, event, handled, result);
-    const POINT at = RowPoint(SelfFrame(), sender, event->x, event->y);
-    const auto [hit, module] = HitModules(modules_, at);
-    BOOL done = FALSE;
+    const ModulePointer p = PointAtModules(modules_, SelfFrame(), sender, *event);
     switch (event->id) {
-      case FrameEvent::kMouseMove: {
-        std::u16string tip;
-        if (module) module->GetTooltip(hit, &tip);
-        SetToolTip(tip);
-        Hover(hit);
+      case FrameEvent::kMouseMove:
+        SetToolTip(p.Tip());
+        Hover(p.hit);
         break;
-      }
       case FrameEvent::kMouseLeave:
         SetToolTip(u"");
         Hover(0);
         break;
       case FrameEvent::kClick:
-        if (module) module->OnClick(hit, at.x, at.y, &done);
-        return S_OK;
       case FrameEvent::kDoubleClick:
-        if (module) module->OnDblClick(hit, at.x, at.y, &done);
-        return S_OK;
       case FrameEvent::kRightClick:
-        if (module) module->OnRClick(hit, at.x, at.y, &done);
+        p.Answer(event->id);
         return S_OK;
       case FrameEvent::kSetCursor:
-        if (module) module->OnSetCursor(hit, &done);
-        if (!done) SetCursor(u"arrow");
+        if (!p.Answer(event->id)) SetCursor(u"arrow");
         break;
       default:
         break;

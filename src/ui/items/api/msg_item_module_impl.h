@@ -4,8 +4,10 @@
 // it places in Layout and restyles in Paint.
 
 #include <map>
+#include <string>
 
 #include "platform/com/object.h"
+#include "platform/lw/api/events.h"
 #include "platform/lw/api/frame.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_module.h"
@@ -78,13 +80,18 @@ class CCompositeModuleImpl : public CMsgItemModuleImpl {
   std::map<DWORD, ComPtr<IMsgItemModule>> children_;
 };
 
-/// What a point of a row meets among its modules: the id the first module in id order
-/// gives it (a child's, for a module with children) and the module that answers for it.
-struct ModuleHit {
-  DWORD id = 0;
+/// A pointer event of a row as its modules meet it: the event's point (which is in the element it was sent to) in
+/// the row's own coordinates, the id the first module in id order gives it (a child's, for a module with children)
+/// and the module that answers for it. A size change or a paint has no point and meets nothing.
+struct ModulePointer {
+  POINT at{-1, -1};
+  DWORD hit = 0;
   IMsgItemModule* module = nullptr;
+
+  /// The module's tip there; empty over no module.
+  std::u16string Tip() const;
+  /// The module's own answer to a click, double click, right click or cursor question: TRUE when it took it.
+  BOOL Answer(FrameEvent id) const;
 };
-ModuleHit HitModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, POINT at);
-/// A pointer event's point, which is in the element it was sent to, in `row`'s own
-/// coordinates, where its modules answer.
-POINT RowPoint(ILWFrame* row, ILWElement* sender, LONG x, LONG y);
+ModulePointer PointAtModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, ILWFrame* row, ILWElement* sender,
+                             const LWEvent& event);

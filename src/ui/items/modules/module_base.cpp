@@ -159,19 +159,51 @@ HRESULT CCompositeModuleImpl::GetChild(DWORD id, IMsgItemModule** out) {
 
 HRESULT CCompositeModuleImpl::CalcSize(int, int, SIZE* out) { return GetSize(out); }
 
-ModuleHit HitModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, POINT at) {
-  for (const auto& [id, module] : modules) {
-    DWORD hit = 0;
-    module->HitTest(at.x, at.y, &hit);
-    if (hit) return ModuleHit{hit, module.get()};
-  }
-  return {};
-}
-
-POINT RowPoint(ILWFrame* row, ILWElement* sender, LONG x, LONG y) {
+ModulePointer PointAtModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, ILWFrame* row, ILWElement* sender,
+                             const LWEvent& event) {
+  ModulePointer p;
+  if (event.id == FrameEvent::kSizeChanged || event.id == FrameEvent::kPaint) return p;
   RECT own{}, from{};
   if (row) row->GetRect(&own);
   auto frame = QueryAs<ILWFrame>(sender);
   if (!frame || FAILED(frame->GetRect(&from))) from = own;
-  return POINT{from.left + x - own.left, from.top + y - own.top};
+  p.at = POINT{from.left + event.x - own.left, from.top + event.y - own.top};
+  for (const auto& [id, module] : modules) {
+    DWORD hit = 0;
+    module->HitTest(p.at.x, p.at.y, &hit);
+    if (hit) {
+      p.hit = hit;
+      p.module = module.get();
+      break;
+    }
+  }
+  return p;
+}
+
+std::u16string ModulePointer::Tip() const {
+  std::u16string tip;
+  if (module) module->GetTooltip(hit, &tip);
+  return tip;
+}
+
+BOOL ModulePointer::Answer(FrameEvent id) const {
+  BOOL done = FALSE;
+  if (!module) return done;
+  switch (id) {
+    case FrameEvent::kClick:
+      module->OnClick(hit, at.x, at.y, &done);
+      break;
+    case FrameEvent::kDoubleClick:
+      module->OnDblClick(hit, at.x, at.y, &done);
+      break;
+    case FrameEvent::kRightClick:
+      module->OnRClick(hit, at.x, at.y, &done);
+      break;
+    case FrameEvent::kSetCursor:
+      module->OnSetCursor(hit, &done);
+      break;
+    default:
+      break;
+  }
+  return done;
 }

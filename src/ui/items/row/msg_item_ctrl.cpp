@@ -320,22 +320,19 @@ void CMsgItemCtrl::OnTimer(DWORD id) {
 
 HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (!event || !data_) return Base::OnEvent(sender, event, handled, result);
-  bool pointer = event->id != FrameEvent::kSizeChanged && event->id != FrameEvent::kPaint;
-  POINT at = pointer ? RowPoint(SelfFrame(), sender, event->x, event->y) : POINT{-1, -1};
-  const auto [hit, module] = HitModules(modules_, at);
-  BOOL done = FALSE;
+  const ModulePointer p = PointAtModules(modules_, SelfFrame(), sender, *event);
   switch (event->id) {
-    case FrameEvent::kMouseMove: {
-      std::u16string tip;
-      if (module) module->GetTooltip(hit, &tip);
-      SetToolTip(tip);
-      SetHoverModule(hit);
+    case FrameEvent::kMouseMove:
+      SetToolTip(p.Tip());
+      SetHoverModule(p.hit);
       break;
-    }
     case FrameEvent::kMouseEnter:
       SetMouseState(kMouseOver);
       SetMouseState(kMousePressed);
-      if (module) module->OnMouseEnter(hit, at.x, at.y, &done);
+      if (p.module) {
+        BOOL done = FALSE;
+        p.module->OnMouseEnter(p.hit, p.at.x, p.at.y, &done);
+      }
       break;
     case FrameEvent::kMouseLeave: {
       RECT r{};
@@ -353,10 +350,10 @@ HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled,
       return S_OK;
     case FrameEvent::kClick: {
       SetMouseState(kMousePressed);
-      if (module) module->OnClick(hit, at.x, at.y, &done);
-      if (module) {
+      p.Answer(event->id);
+      if (p.module) {
         ComPtr<IMVData> record = Util::Data::CreateMVData();
-        record->Set(kClickedModule, hit);
+        record->Set(kClickedModule, p.hit);
         RaiseEvent(kMsgItemClickEvent, record.get());
       }
       if (Odd(hover_)) PaintModules();
@@ -366,20 +363,17 @@ HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled,
       timer_.Erase(kSenderTipTimer);
       SetMouseState(kMouseOver);
       SetToolTip(u"");
-      if (module) module->OnRClick(hit, at.x, at.y, &done);
-      if (!done) {
-        OnItemMenu(hit, at.x, at.y);
+      if (!p.Answer(event->id)) {
+        OnItemMenu(p.hit, p.at.x, p.at.y);
         return S_OK;
       }
       break;
     case FrameEvent::kSetCursor:
-      if (module) module->OnSetCursor(hit, &done);
-      if (!done) SetCursor(u"arrow");
+      if (!p.Answer(event->id)) SetCursor(u"arrow");
       break;
     case FrameEvent::kDoubleClick:
       SetMouseState(kMousePressed);
-      if (module) module->OnDblClick(hit, at.x, at.y, &done);
-      if (!done) {
+      if (!p.Answer(event->id)) {
         RaiseEvent(kMsgItemDblClickEvent, nullptr);
         OnItemClick();
       }
