@@ -46,6 +46,7 @@ TEST(AtMeEmptyTest, WithoutMentionsThePageSaysSoThoughTheUserFollowsOthers) {
     ui::Idle();
     return ui::IsShown(ui::Find(page.get(), u"NoResultItem").get());
   })) << "the empty page says there are no mentions";
+  EXPECT_EQ(ui::ShownText(ui::Find(page.get(), u"NoResultStatic").get()), u"Nobody has mentioned you yet.");
   // Said at the answer, the text stands alone: no loading row waits on with it for its time.
   ComPtr<ILoadingItemCtrlMgr> loading;
   ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetLoadingItemCtrlMgr(loading.Put()), S_OK);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <set>
+
 #include "core/api/settings.h"
 #include "platform/lw/api/button.h"
 #include "server/demo/demo_users.h"
@@ -97,7 +101,23 @@ TEST_F(AtMeFilterTest, TheUsersFlagTicksTheBoxAndAClickStoresTheChoiceAndReloads
   world.Advance(1000ms);
   ui::Idle();
   OpenFilter();
-  ui::Screenshot(panel->window(), "atme_filter_ticked");
+  // The box says what it does, and its line, open over the first row, hides what lies under it.
+  EXPECT_EQ(ui::ShownText(Box().get()), u"Only messages with words of their own");
+  const QImage shot(ui::Screenshot(panel->window(), "atme_filter_ticked"));
+  ASSERT_FALSE(shot.isNull());
+  RECT line{}, box{}, window{};
+  QueryAs<ILWFrame>(ui::Find(page.get(), u"AtMeMsgFilter").get())->GetRect(&line);
+  QueryAs<ILWFrame>(Box().get())->GetRect(&box);
+  panel->window()->GetWindowRect(&window);
+  const qreal scale = shot.devicePixelRatio();
+  std::set<QRgb> beside;  // the line right of the box
+  for (LONG x = box.right + 4; x < line.right - 4; ++x) {
+    for (LONG y = line.top + 2; y < line.bottom - 2; ++y) {
+      beside.insert(
+          shot.pixel(QPoint(static_cast<int>((x - window.left) * scale), static_cast<int>((y - window.top) * scale))));
+    }
+  }
+  EXPECT_EQ(beside.size(), 1u) << "nothing of the row under the open line shows through it";
 
   // The user clears it: the flag is set with the server, the setting follows, the list comes again.
   ASSERT_TRUE(ui::Click(Box().get()));

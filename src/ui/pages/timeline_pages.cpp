@@ -97,9 +97,11 @@ struct HomePage {
   static constexpr WORD kArea = 1;
   static constexpr const char16_t* kAutoUpdate = u"bHomePageAutoUpdate";
   static constexpr LONG kExtraScroll = 0;
+  // The first update shows the newest rows at the top.
+  static constexpr bool kKeepsPlaceOnFirstUpdate = false;
   static constexpr DWORD kLoadingEndMs = 2000;
   static constexpr bool kEmptyNeedsNoIdols = true;
-  static constexpr NoResultKind kEmpty = NoResultKind::kNoFriendsMsgs;
+  static constexpr NoResultKind kEmpty = NoResultKind::kNobodyFound;  // and where to find people to follow
   static constexpr bool kHasFilter = false;
   static constexpr bool kHasEmbedBox = true;     // the publishing row heads the list
   static constexpr bool kHasOperateArea = true;  // the server's operations content, when it has some
@@ -135,6 +137,8 @@ struct AtMePage {
   static constexpr WORD kArea = 2;
   static constexpr const char16_t* kAutoUpdate = u"bAtMePageAutoUpdate";
   static constexpr LONG kExtraScroll = 11;  // the filter line above the list
+  // The first update, the page's only automatic one, leaves the saved mentions where the user finds them.
+  static constexpr bool kKeepsPlaceOnFirstUpdate = true;
   static constexpr DWORD kLoadingEndMs = 2000;
   static constexpr bool kEmptyNeedsNoIdols = false;
   static constexpr NoResultKind kEmpty = NoResultKind::kNoAtMeMsgs;
@@ -294,6 +298,7 @@ class CTimelinePageCtrl final
     const DWORD n = history ? history->GetCount() : 0;
     history_count_ = n;
     if constexpr (Page::kType == ESKPAGE_HOME) {
+      SKLOG(3, u"Skrib|FirstMsgLoad", u"history read, time= %lu, count= %lu", GetTickCount(), n);
       SKLOG(3, u"Skrib", u"the number of history msg in home page is:%d", static_cast<int>(n));
     }
     if (n > 0) {
@@ -301,8 +306,12 @@ class CTimelinePageCtrl final
       if (!rows) return E_FAIL;
       base->BeginItemUpdate(0);
       int above = 0;
+      if constexpr (Page::kType == ESKPAGE_HOME) SKLOG(3, u"Skrib|FirstMsgLoad", u"%s", u"history display starts");
       rows->LoadMsgs(history.get(), &above, nullptr);
       base->EndItemUpdate();
+      if constexpr (Page::kType == ESKPAGE_HOME) {
+        SKLOG(3, u"Skrib|FirstMsgLoad", u"history displayed, time= %lu", GetTickCount());
+      }
     }
     base->SetStyle(kStyleDeleteNotify, kStyleDeleteNotify);
     if constexpr (Page::kRunsClockTimers) {
@@ -392,6 +401,7 @@ class CTimelinePageCtrl final
   HRESULT ManualUpdate(BOOL show_loading, BOOL start_if_idle) override {
     if (!logic_) return E_FAIL;
     update_start_ = GetTickCount();
+    if constexpr (Page::kType == ESKPAGE_HOME) SKLOG(3, u"CAL_TIME", u"manual load starts, time= %lu", update_start_);
     BOOL started = FALSE;
     logic_->IsGotNewMsgFirst(&started);
     const bool tab_first = ::QueryFirstTabStatus() != 0;
@@ -418,7 +428,12 @@ class CTimelinePageCtrl final
     }
     const HRESULT hr = logic_->RefreshMsg(static_cast<ISkribReplyCallback*>(this), static_cast<int>(reason));
     // A refresh that went out to the server, and one shown with its loading row.
-    if (hr == S_FALSE) FireReport(Page::kRefreshSentReport);
+    if (hr == S_FALSE) {
+      if constexpr (Page::kType == ESKPAGE_HOME) {
+        SKLOG(3, u"CAL_TIME", u"%s", u"a refresh that pulls no data is not timed");
+      }
+      FireReport(Page::kRefreshSentReport);
+    }
     // The loading row shows also when the refresh was refused: the user sees the click was taken.
     if (show_loading) {
       DWORD shown_ms = Page::kLoadingEndMs;
@@ -483,7 +498,7 @@ class CTimelinePageCtrl final
       ApplyUpdate(rows.get(), {type, ComPtr<IMVArray>(msgs), block, fault_operation}, &above, &newer);
       if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
       // The rows on screen keep their place while new ones come in above them.
-      kept = !first_update_ && was_auto && above != 0;
+      kept = (Page::kKeepsPlaceOnFirstUpdate || !first_update_) && was_auto && above != 0;
       if (kept) {
         ComPtr<ILWScrollView> view;
         if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));

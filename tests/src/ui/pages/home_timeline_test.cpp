@@ -158,4 +158,18 @@ TEST_F(HomeTimelineTest, ARefreshThatAnswersWhileTheBoxIsBusyEndsItsLoadingAndIt
   EXPECT_EQ(clock->home_tops, 1);
 }
 
+// Following nobody, with nothing to read, the home page says so and offers to find people to follow.
+TEST_F(HomeTimelineTest, FollowingNobodyTheEmptyTimelineOffersToFindInterestingPeople) {
+  Sql("DELETE FROM follows WHERE uin = 10001");
+  OpenTab();
+  ComPtr<IUnknown> home = Page(ESKPAGE_HOME);
+  ASSERT_TRUE(Until([&] { return ui::IsShown(ui::Find(home.get(), u"NoResultItem").get()); }));
+  auto text = ui::Find(home.get(), u"NoResultStatic");
+  EXPECT_EQ(ui::ShownText(text.get()), u"Nobody here yet. Find interesting people");
+  Shot("home_following_nobody");
+  ASSERT_TRUE(ui::ClickNode(text.get()));
+  Settle();
+  EXPECT_EQ(Current().type, ESKPAGE_TYPE{28}) << "the page of people worth following";
+}
+
 }  // namespace
