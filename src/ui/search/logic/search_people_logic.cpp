@@ -78,6 +78,13 @@ class CSearchPeopleLogic final : public CSearchLogicBase {
     search_sink_.Reset();
     records_sink_.Reset();
     lists_sink_.Reset();
+    // The items are this logic's, in a panel or taken off it by another kind's tab: each goes with it, so that its
+    // relation buttons let go of it and of their listening (an item off the panels is held by nothing else).
+    for (auto& slots : slots_) {
+      for (PeopleItemSlot& slot : slots) {
+        if (ComPtr<ILWElement> item = QueryAs<ILWElement>(slot.item.get())) item->Destroy();
+      }
+    }
   }
 
   void Search(const std::u16string& text, IMVData* request) override {

@@ -48,7 +48,15 @@ class CSearchTopicLogic final : public CSearchLogicBase {
     state_sink_->SetHandler(&CSearchTopicLogic::OnTopicFollowStateReply);
     followed_sink_->SetHandler(&CSearchTopicLogic::OnFollowedTopicListReply);
   }
-  ~CSearchTopicLogic() override { items_events_.DisconnectAll(); }
+  ~CSearchTopicLogic() override {
+    items_events_.DisconnectAll();
+    // The items go with the logic, those that another kind's tab took off the panels too.
+    for (auto& slots : slots_) {
+      for (TopicItemInfo& slot : slots) {
+        if (ComPtr<ILWElement> item = QueryAs<ILWElement>(slot.item.get())) item->Destroy();
+      }
+    }
+  }
 
   void Search(const std::u16string& text, IMVData* request) override {
     ResetView();

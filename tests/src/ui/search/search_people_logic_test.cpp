@@ -13,6 +13,7 @@
 #include "net/api/request_keys.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/panel.h"
+#include "platform/lw/core/node.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_search.h"
 #include "server/demo/demo_users.h"
@@ -159,6 +160,18 @@ TEST_F(SearchPeopleLogicTest, ThirtyOneHikersPageByFifteenAndAVisitedPageComesFr
   EXPECT_TRUE(MarkShown(0, 4, u"VipImage"));
   EXPECT_FALSE(MarkShown(0, 4, u"ImgStaticMember")) << "a famous member shows only the famous mark";
   EXPECT_FALSE(MarkShown(0, 0, u"ImgStaticStar"));
+}
+
+TEST_F(SearchPeopleLogicTest, ItemsThatAnotherKindTookOffThePanelsGoWithTheLogic) {
+  Shows([&] { logic->Search(u"hiker", nullptr); });
+  ComPtr<ILWElement> bound = Item(1, 0);
+  ASSERT_TRUE(QueryAs<ISearchPeopleItemCtrl>(bound.get()));
+  logic->DetachStackPanels();  // another kind's tab takes the panels
+  logic.reset();
+  // Its relation buttons hold an item until it is destroyed: one left alive outlives the page and the host.
+  lw::Node* node = lw::Node::From(bound.get());
+  ASSERT_TRUE(node);
+  EXPECT_TRUE(node->destroyed());
 }
 
 TEST_F(SearchPeopleLogicTest, OnlyTheReplyToTheLastRequestIsTaken) {
