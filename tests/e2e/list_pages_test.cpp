@@ -15,6 +15,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/lw/core/node.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/msg_data_fetch.h"
 #include "server/demo/demo_lists.h"
@@ -498,6 +499,37 @@ TEST_F(ListInfoPageTest, ThirtyOneMembersMakeThreePagesAndNextIsCounted) {
   EXPECT_EQ(reports->Count(u"0x8001ae4"), 1);
   Click(ui::Find(page.get(), u"LastPageBtn").get());
   ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 1; })) << SubPageRows();
+}
+
+TEST_F(ListInfoPageTest, TheMembersRowsGoWithThePage) {
+  Start();
+  OpenList(server::kDemoBigListId, 1);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  // A member's row of the shown sub page.
+  ComPtr<ILWElement> row;
+  ComPtr<ILWFrame> container = ui::Find(page.get(), u"ItemContainer").As<ILWFrame>();
+  DWORD panels = 0;
+  container->GetChildCount(&panels);
+  for (DWORD p = 0; p < panels && !row; ++p) {
+    ComPtr<ILWElement> sub;
+    container->GetChildAt(p, sub.Put());
+    ComPtr<ILWFrame> frame = sub.As<ILWFrame>();
+    DWORD rows = 0;
+    if (frame && ui::IsShown(frame.get())) frame->GetChildCount(&rows);
+    for (DWORD r = 0; r < rows && !row; ++r) {
+      ComPtr<ILWElement> child;
+      frame->GetChildAt(r, child.Put());
+      if (ui::IsShown(child.get()) && ui::Find(child.get(), u"AddIdol")) row = child;
+    }
+  }
+  ASSERT_TRUE(row);
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->DestroyPage(ESKPAGE_LISTINFO, server::kDemoBigListId), S_OK);
+  page.Reset();
+  ui::Idle();
+  // A row's relation buttons hold it until it is destroyed: one left alive outlives the page and the host.
+  lw::Node* node = lw::Node::From(row.get());
+  ASSERT_TRUE(node);
+  EXPECT_TRUE(node->destroyed());
 }
 
 TEST_F(ListInfoPageTest, AskedForAgainTheListsPageShowsTheSubPageAskedForOnlyWhenOpenedFromAnotherPage) {

@@ -134,7 +134,8 @@ void CListInfoSubPageMgr::DestroyAll() {
   entries_.clear();
   for (auto& [type, entry] : entries) {
     entry.sub_page.reset();
-    if (container_ && entry.panel) container_->RemoveChild(entry.panel.get());
+    // Destroyed, not only taken off: its rows go with it (a row's relation buttons hold it until then).
+    if (entry.panel) entry.panel->Destroy();
   }
 }
 
