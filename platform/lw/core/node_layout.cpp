@@ -276,12 +276,20 @@ SIZE PlaceChildren(Node* self, LONG cw, LONG ch, std::vector<Slot>* out) {
   return SIZE{std::max<LONG>(0, ext_w), std::max<LONG>(0, ext_h)};
 }
 
+// The nodes whose children are being laid out now, outermost first.
+std::vector<Node*>& Running() {
+  static std::vector<Node*> running;
+  return running;
+}
+
 void RunLayout(Node* start) {
   ++g_passes;
   ++g_depth;
   ComPtr<IUnknown> hold(start->Outer());
+  Running().push_back(start);
   if (!start->parent()) start->ResolveRootSize();
   start->LayoutChildren();
+  Running().pop_back();
   --g_depth;
   if (g_depth == 0) FlushPending();
 }
@@ -306,7 +314,11 @@ void Node::InvalidateLayout() {
   }
   Node* start = parent_ ? parent_ : this;
   while (start->parent_ && start->ContentSized()) start = start->parent_;
-  if (g_flushing > 0 && g_depth == 0) {
+  // A measure that places controls (a row laying out its parts) asks again for the layout that measures it: that
+  // one runs once this pass is over, not inside it, where a list whose scroll bar comes and goes with the rows'
+  // heights would measure them at its two widths by turns without end.
+  const bool running = std::find(Running().begin(), Running().end(), start) != Running().end();
+  if ((g_flushing > 0 && g_depth == 0) || running) {
     auto& starts = DeferredLayouts();
     IUnknown* id = start->Outer();
     if (std::none_of(starts.begin(), starts.end(), [id](const ComPtr<IUnknown>& s) { return s.get() == id; })) {

@@ -233,6 +233,27 @@ TEST_F(LandingFrame2Test, EveryRowIsItsModulesPlusSevenPixelsWithItsLineInTheLas
   EXPECT_EQ(rows, 14u);
 }
 
+TEST_F(LandingFrame2Test, ResizesWhereTheScrollBarComesAndGoesSettle) {
+  ASSERT_NO_FATAL_FAILURE(Start(kFamous));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(world.RunUntil([&] { return Shown() == 14; }));
+  world.Settle();
+  RECT list{};
+  Child(u"SimpleMsgPanel")->GetRect(&list);
+  const LONG content = list.bottom - list.top;
+  RECT view{};
+  Child(u"ScrollView")->GetRect(&view);
+  RECT outer{};
+  window->GetWindowRect(&outer);
+  // Heights about the list's own, at widths whose rows wrap into more or fewer lines.
+  const LONG chrome = (outer.bottom - outer.top) - (view.bottom - view.top);
+  for (LONG h = content + chrome - 40; h <= content + chrome + 40; h += 8) {
+    for (LONG w : {300, 420, 560, 700}) window->MoveWindow(RECT{40, 40, 40 + w, 40 + h});
+  }
+  ui::Idle();
+  EXPECT_EQ(Shown(), 14);
+}
+
 // Page Up and Down move the messages by the view's height from where they stand, never past an end.
 TEST_F(LandingFrame2Test, PageUpAndDownMoveByTheViewsHeightFromWhereTheMessagesStand) {
   ASSERT_NO_FATAL_FAILURE(Start(kFamous));
