@@ -38,6 +38,7 @@
 #include "platform/lw/core/node.h"
 #include "platform/lw/core/window_node.h"
 #include "platform/services/host_panel.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/plugin_exports.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/manual_clock.h"
@@ -69,6 +70,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kHang = std::chrono::seconds(90);
 // Rounds at the end that find an input still inside a window nobody can answer.
 constexpr int kMaxUnanswered = 200;
+// The host's option that shows the microblog's tab in the main panel (its tab's menu hides it).
+constexpr DWORD kMicroblogPageOption = 66;
 
 uint32_t Seed() {
   const char* text = std::getenv("SKRIB_RANDOM_SEED");
@@ -114,7 +117,15 @@ std::vector<ComPtr<ILWWindow>> ShownWindows() {
   return out;
 }
 
-// A Qt dialog (the file dialog) waits in a loop of its own; a person cancels it here.
+// A Qt dialog (the file dialog) waits in a loop of its own.
+bool DialogShown() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) return true;
+  }
+  return false;
+}
+
+// A person cancels the dialogs here.
 bool RejectDialogs() {
   bool any = false;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -134,9 +145,9 @@ ComPtr<ILWWindow> WaitingWindow() {
 
 class RandomInput {
  public:
-  /// `reopen` opens the main window again after an input closed it.
-  RandomInput(support::TestWorld& world, uint32_t seed, int inputs, std::function<void()> reopen)
-      : world_(world), reopen_(std::move(reopen)), random_(seed), left_(inputs) {}
+  /// `reopen` opens the main window again after an input closed it; `page` is the page under fire.
+  RandomInput(support::TestWorld& world, uint32_t seed, int inputs, ESKPAGE_TYPE page, std::function<void()> reopen)
+      : world_(world), reopen_(std::move(reopen)), page_(page), random_(seed), left_(inputs) {}
 
   // Runs until every input was given and every window that waits was answered.
   // A watchdog stops the program when no input comes for a while: the UI hangs.
@@ -159,6 +170,8 @@ class RandomInput {
   }
 
   int given() const { return given_; }
+  /// The inputs given while the page under fire was the tab's current page.
+  int on_page() const { return on_page_; }
   /// True when the host's loop stopped answering: the run ends at once.
   bool unanswered() const { return lost_host_; }
 
@@ -166,6 +179,13 @@ class RandomInput {
   // The next step is queued before this one acts, so that inputs go on inside the
   // loop of a menu or a message box that this one opens.
   void Step() {
+    // A step that runs inside the events that an input's own handling lets through (a click's, a tick of the
+    // clock's) is no input of a person, who waits for the window to settle; it goes again after them. Only a
+    // window that waits in a loop of its own takes inputs inside the step that opened it.
+    if (depth_ > 0 && !WaitingWindow() && !DialogShown()) {
+      QTimer::singleShot(0, qApp, [this] { Step(); });
+      return;
+    }
     last_step_ = Clock::now();
     if (left_ == 0) {
       // No more inputs: answer what waits, from the innermost loop outwards.
@@ -185,6 +205,7 @@ class RandomInput {
     if (RejectDialogs()) return;
     --left_;
     ++given_;
+    if (OnPage()) ++on_page_;
     ++depth_;
     if (depth_ > kMaxDepth) {
       Dismiss();
@@ -210,6 +231,12 @@ class RandomInput {
     ComPtr<IHostPanelService> panel = world_.Service<IHostPanelService>();
     BOOL shown = FALSE;
     return panel && SUCCEEDED(panel->IsPanelShown(&shown));
+  }
+
+  bool OnPage() {
+    SkribPageKey current{};
+    ComPtr<ISkribPageMgr> pages = world_.Service<ISkribPageMgr>();
+    return pages && SUCCEEDED(pages->GetCurPageKey(&current)) && current.type == page_;
   }
 
   bool Dismiss() {
@@ -262,10 +289,12 @@ class RandomInput {
 
   support::TestWorld& world_;
   std::function<void()> reopen_;
+  ESKPAGE_TYPE page_;
   std::mt19937 random_;
   std::atomic<Clock::time_point> last_step_{Clock::now()};
   std::atomic<int> left_;
   int given_ = 0;
+  int on_page_ = 0;
   int depth_ = 0;
   int unanswered_ = 0;
   bool finished_ = false;
@@ -402,10 +431,15 @@ TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
       const PageWay& page = pages[i];
       SCOPED_TRACE(page.name);
       // Each page starts from the home page of a shown panel, signed in: the inputs before may have closed the
-      // panel, left the tab or gone offline. Going online again is not under fire.
+      // panel, hidden the tab (its context menu), left it or gone offline. Going online again is not under fire.
       world.server().commands().SetFaults(std::nullopt);
       if (!panel->IsOpen()) open();
-      support::ClickMicroblogTab(*panel);
+      if (!support::ClickMicroblogTab(*panel)) {
+        const DWORD shown = 1;
+        world.Service<IHostValueService>()->SetValue(kMicroblogPageOption, 0, &shown);
+        open();
+        ASSERT_TRUE(support::ClickMicroblogTab(*panel)) << "the tab is back";
+      }
       if (OwnStatus(*panel) != u"Online") {
         ui::Later([] { ui::ChooseMenuItem(u"Online"); });
         ClickNamed(*panel, u"SelfStatus");
@@ -414,19 +448,22 @@ TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
           return OwnStatus(*panel) == u"Online" && SKUser::API::IsRegSkrib(0) != 0;
         })) << "online again before the next page";
       }
-      world.server().commands().SetFaults(page.seed);
       ClickNamed(*panel, u"SKHomeBtn");
       world.Advance(500ms);
       ui::Idle();
       EXPECT_TRUE(page.open(*panel, world)) << "the way in is not shown";
+      // The faults start with the page's own first requests: the way in (the own page's counts, for one) is not
+      // under fire, a refused count would leave nothing to click.
+      world.server().commands().SetFaults(page.seed);
       world.Advance(1000ms);
       ui::Idle();
       SkribPageKey current;
       world.Service<ISkribPageMgr>()->GetCurPageKey(&current);
       EXPECT_EQ(current.type, page.type) << "the page did not open";
 
-      RandomInput input(world, page.seed, share, open);
+      RandomInput input(world, page.seed, share, page.type, open);
       input.Run();
+      std::printf("%s: %d inputs, %d of them on the page\n", page.name, input.given(), input.on_page());
       given += input.given();
       if (input.unanswered()) break;
     }
