@@ -155,11 +155,12 @@ TEST_F(BuddyFlagTest, ABuddysMenuOffersHisMicroblog) {
       if (SUCCEEDED(menu->GetItemAt(i, item.Put())) && item && SUCCEEDED(item->GetText(&text))) offered += text + u"|";
     }
     ui::Screenshot(menu.get(), "buddy_menu");
-    ui::ChooseMenuItem(u"Open his microblog");
+    ui::ChooseMenuItem(u"Open their microblog");
   });
   ASSERT_TRUE(ui::RightClick(row.get()));
   ui::Idle();
-  EXPECT_NE(offered.find(u"Open his microblog|"), std::u16string::npos) << std::string(offered.begin(), offered.end());
+  EXPECT_NE(offered.find(u"Open their microblog|"), std::u16string::npos)
+      << std::string(offered.begin(), offered.end());
   EXPECT_EQ(offered.find(u"Open the microblog"), std::u16string::npos) << "the group windows' entry stays there";
   ASSERT_FALSE(world.opened_urls().empty());
   EXPECT_NE(world.opened_urls().back().url.find(u"ben_cole"), std::u16string::npos);

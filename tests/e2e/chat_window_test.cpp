@@ -94,6 +94,15 @@ class ChatWindowTest : public ::testing::Test {
   QString text = QStringLiteral("On air at nine tonight");
 };
 
+// Where the buttons end above the window's foot: the messages take the rest of the height.
+LONG GapUnderButtons(zimo::ChatWindow* chat) {
+  RECT window{}, send{};
+  chat->window()->GetWindowRect(&window);
+  QueryAs<ILWFrame>(ui::Find(chat->window(), u"SendBtn").get())->GetRect(&send);
+  return window.bottom - send.bottom;
+}
+constexpr LONG kWindowMargin = 12;
+
 TEST_F(ChatWindowTest, TheBarShowsOnceAndItsCompactFooterHidesAWhileAfterThePointerLeft) {
   zimo::ChatWindow* chat = OpenChat();
   ASSERT_TRUE(chat);
@@ -104,6 +113,7 @@ TEST_F(ChatWindowTest, TheBarShowsOnceAndItsCompactFooterHidesAWhileAfterThePoin
   ASSERT_TRUE(message && footer);
   EXPECT_NE(ui::ShownText(message.get()).find(u"On air at nine tonight"), std::u16string::npos);
   EXPECT_FALSE(ui::IsShown(footer.get())) << "the compact footer waits for the pointer";
+  EXPECT_LE(GapUnderButtons(chat), kWindowMargin + 1) << "no blank band under Close and Send";
 
   ASSERT_TRUE(ui::Hover(message.get()));
   EXPECT_TRUE(ui::IsShown(footer.get()));
@@ -309,6 +319,8 @@ TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {
   zimo::ChatWindow* chat = panel->chat_windows()->Find(kZhang);
   ASSERT_TRUE(chat);
   EXPECT_FALSE(chat->news_bar());
+  EXPECT_LE(GapUnderButtons(chat), kWindowMargin + 1);
+  ui::Screenshot(chat->window(), "chat_window_no_bar");
 }
 
 // Ben's news carries a picture.

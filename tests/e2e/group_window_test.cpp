@@ -169,7 +169,7 @@ TEST_F(GroupWindowTest, AMembersMenuOpensHisMicroblogAndOnesOwnReadsSo) {
   ASSERT_TRUE(ui::RightClick(ui::FindByText(group->window(), u"Ben Cole").get()));
   ui::Idle();
   EXPECT_NE(offered.find(u"Open the microblog|"), std::u16string::npos) << std::string(offered.begin(), offered.end());
-  EXPECT_EQ(offered.find(u"Open his microblog"), std::u16string::npos) << "the buddy list's entry stays there";
+  EXPECT_EQ(offered.find(u"Open their microblog"), std::u16string::npos) << "the buddy list's entry stays there";
   ASSERT_FALSE(world.opened_urls().empty());
   EXPECT_NE(world.opened_urls().back().url.find(u"/web/u/ben_cole?from=im.Skrib.GroupMenu"), std::u16string::npos);
 }

@@ -282,6 +282,13 @@ TEST_F(GuestPageTest, TheStationsHeaderShowsItsCountsPlacesCompanyHomePageAndInt
   }));
   EXPECT_EQ(Text(page.get(), u"CompanyLink"), u"Lakeview Radio");
   EXPECT_EQ(Text(page.get(), u"HomePageLink"), u"http://lakeview-radio.example.org/night");
+  // The pronoun (he, she or this account) stands first, as the subject of the tips.
+  const std::u16string fans_tip = Tip(page.get(), u"CareHeNumSta"), home_tip = Tip(page.get(), u"HomePageLink");
+  EXPECT_TRUE(fans_tip.ends_with(u" is followed by " + followers + u" people"))
+      << QString::fromStdU16String(fans_tip).toStdString();
+  EXPECT_TRUE(home_tip.ends_with(u" gives this as a home page")) << QString::fromStdU16String(home_tip).toStdString();
+  for (const std::u16string& tip : {fans_tip, home_tip})
+    EXPECT_TRUE(tip.starts_with(u"He ") || tip.starts_with(u"She ") || tip.starts_with(u"This account "));
   server::Statement idols = world.server().db().Prepare("SELECT COUNT(*) FROM follows WHERE uin = ?1");
   idols.Bind(1, kStation);
   ASSERT_TRUE(idols.Step());

@@ -157,6 +157,19 @@ TEST_F(HomeInputTest, FocusOpensTheBoxAndASendPublishesOnceThenFoldsIt) {
     ui::Idle();
     return ui::FindByText(home.get(), u"hi") != nullptr;
   })) << "the own message shows";
+  // At the head of the list, under the box, and both in view: the list did not keep its old rows in place.
+  world.Settle();
+  ui::Idle();
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetScrollView(view.Put()), S_OK);
+  RECT shown{}, box{}, own{};
+  QueryAs<ILWFrame>(view.get())->GetRect(&shown);
+  QueryAs<ILWFrame>(ui::Find(home.get(), u"MsgPanel").get())->GetRect(&box);
+  QueryAs<ILWFrame>(ui::FindByText(home.get(), u"hi").get())->GetRect(&own);
+  EXPECT_GE(box.top, shown.top) << "the box in view";
+  EXPECT_GE(own.top, box.bottom);
+  EXPECT_LE(own.bottom, shown.bottom) << "the new message in view";
+  ui::Screenshot(panel->window(), "home_after_publish");
   // Shown and read: nothing new is left to mark on the home button, here or on the @me page.
   world.Settle();
   ui::Idle();

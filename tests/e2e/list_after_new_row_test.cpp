@@ -1,7 +1,7 @@
 // The home timeline right after a new row comes in, driven with real input over the
-// demo world: the wheel, the keys and the scroll bar move it at once, the rows that
-// were on screen keep their place with none cut at the top, and the new row is one
-// wheel turn away.
+// demo world: the wheel, the keys and the scroll bar move it at once; a row from
+// someone else leaves the rows on screen in their place with none cut at the top,
+// one wheel turn away, and the user's own, published at the head, shows there.
 
 #include <gtest/gtest.h>
 
@@ -144,18 +144,20 @@ TEST_F(ListAfterNewRowTest, AfterANewRowTheRowsStayUncutAndTheWheelKeysAndBarMov
     if (c.turns > 0) {
       EXPECT_EQ(after.top - view.top, offset) << "the rows on screen kept their place";
     } else {
-      // Above the first row there was only the box: the first row now heads the view.
-      EXPECT_EQ(after.top, view.top);
-      EXPECT_EQ(fresh.bottom, view.top) << "the new row waits just above";
+      // Published from the box at the head: the list stays at its head, the new row under the box and in view.
+      EXPECT_EQ(Pos(), 0);
+      EXPECT_GE(fresh.top, view.top);
+      EXPECT_LE(fresh.bottom, after.top) << "above the row that headed the list";
+      EXPECT_LE(fresh.bottom, view.bottom);
     }
 
     const LONG pos = Pos();
-    ASSERT_TRUE(ui::Scroll(view_.get(), 120));
-    EXPECT_LT(Pos(), pos) << "one wheel turn up moves the list at once";
-    if (c.turns == 0) {
-      RECT row{};
-      QueryAs<ILWFrame>(RowWith(text.toStdU16String()).get())->GetRect(&row);
-      EXPECT_GT(row.bottom, view.top) << "and shows the new row";
+    if (c.turns > 0) {
+      ASSERT_TRUE(ui::Scroll(view_.get(), 120));
+      EXPECT_LT(Pos(), pos) << "one wheel turn up moves the list at once";
+    } else {
+      ASSERT_TRUE(ui::Scroll(view_.get(), -120));
+      EXPECT_GT(Pos(), pos) << "one wheel turn down moves the list at once";
     }
     // The keys, once the list has the focus.
     ASSERT_EQ(QueryAs<ILWControl>(home_.get())->SetFocus(), S_OK);

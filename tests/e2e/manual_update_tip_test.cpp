@@ -1,6 +1,7 @@
 // The tip that teaches the banner title's refresh: it grows out of the title a
 // few seconds after the tab shows, at most three times in all, and shrinks away
-// when the title is clicked; it goes for good when the main window hides at its edge.
+// when the title is clicked or after a few seconds; it goes for good when the main
+// window hides at its edge.
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,8 @@ TEST_F(ManualUpdateTipTest, TheTipGrowsOutOfTheTitleAndShrinksAwayWhenTheTitleIs
   ui::Screenshot(panel->window(), "manual_update_tip_panel");
   ui::Screenshot(tip.get(), "manual_update_tip");
 
-  // Once a run: the timer does not bring it back.
-  world.Advance(30000ms);
+  // Once a run: the banner's next round does not show it again.
+  world.Advance(5500ms);
   ui::Idle();
   EXPECT_EQ(Seen(), 1u);
 
@@ -90,6 +91,23 @@ TEST_F(ManualUpdateTipTest, TheTipGrowsOutOfTheTitleAndShrinksAwayWhenTheTitleIs
   EXPECT_FALSE(SKCommon::API::GetTempBool(u"bZimoMainFrameVisible", TRUE));
   Fire(&IAppBarStateEvt::OnAppBarStateChange, 0);
   EXPECT_TRUE(SKCommon::API::GetTempBool(u"bZimoMainFrameVisible", FALSE));
+}
+
+TEST_F(ManualUpdateTipTest, TheTipShrinksAwayByItselfWhenNothingElseTakesItAway) {
+  OpenTab();
+  world.Advance(5000ms);
+  ui::Idle();
+  ASSERT_TRUE(Tip());
+  world.Advance(7000ms);
+  ui::Idle();
+  EXPECT_TRUE(Tip()) << "there long enough to be read";
+  world.Advance(2000ms);
+  ui::Idle();
+  EXPECT_FALSE(Tip()) << "gone eight seconds after it grew, without a click on the title";
+  world.Advance(60000ms);
+  ui::Idle();
+  EXPECT_FALSE(Tip());
+  EXPECT_EQ(Seen(), 1u);
 }
 
 TEST_F(ManualUpdateTipTest, ThreeShowingsInAllAndNoneOverAPageWithoutTitleRefresh) {

@@ -104,6 +104,17 @@ TEST_F(MiniCardTest, TheCardShowsTheMessageAndCountsAndAPraiseAfterVerificationG
   EXPECT_EQ(reports->Count(u"0x80024ce"), 1) << "the icon's report";
   auto praise = ui::Find(card, u"PraiseMsgLink");
   EXPECT_EQ(ui::ShownText(praise.get()), u"Praise");
+  // As high as its parts: the foot follows the block, and the card ends with its foot.
+  world.Settle();
+  ui::Idle();
+  RECT window{}, block{}, foot_line{}, foot{};
+  card->GetWindowRect(&window);
+  QueryAs<ILWFrame>(ui::Find(card, u"SkribTipCtrlPanel").get())->GetRect(&block);
+  QueryAs<ILWFrame>(ui::Find(card, u"CardFootLine").get())->GetRect(&foot_line);
+  QueryAs<ILWFrame>(ui::Find(card, u"CardFoot").get())->GetRect(&foot);
+  EXPECT_LE(foot_line.top - block.bottom, 1) << "no blank band under the counts";
+  EXPECT_GE(foot_line.top, block.bottom);
+  EXPECT_EQ(window.bottom, foot.bottom);
   ui::Screenshot(card, "mini_card_block");
 
   // The server wants Alice to verify: the window asks, and the confirmed praise goes again.

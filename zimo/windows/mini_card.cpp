@@ -67,7 +67,7 @@ class MiniCard::Impl {
     name_text->SetText(name);
     sign_text->SetText(signature);
     SIZE size{};
-    window_->GetSize(&size);
+    if (auto calc = QueryAs<ILWCalcSize>(window_.get())) calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &size);
     if (FAILED(window_->Create(nullptr, RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
                                kWindowBorderless | kWindowTopMost | kWindowNoActivate | kWindowTool))) {
       window_.Reset();
@@ -85,7 +85,12 @@ class MiniCard::Impl {
     });
     if (auto host = QueryAs<ILWListenerHost>(window_.get())) {
       hover_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* event, BOOL*, LRESULT*) {
-        if (!event || sender != static_cast<ILWElement*>(window_.get())) return S_OK;
+        if (!event) return S_OK;
+        if (event->id != FrameEvent::kSizeChanged && sender != static_cast<ILWElement*>(window_.get())) return S_OK;
+        if (event->id == FrameEvent::kSizeChanged && sender == QueryAs<ILWElement>(extension_.get()).get()) {
+          FitHeight();
+          return S_OK;
+        }
         if (event->id == FrameEvent::kMouseEnter) timer_.Erase(kCloseTimer);
         if (event->id == FrameEvent::kMouseLeave) timer_.SetInterval(kCloseDelayMs, kCloseTimer);
         return S_OK;
@@ -95,6 +100,7 @@ class MiniCard::Impl {
     icon_slot_.Bind(icon_.get(), uin_);
     ShowBanner();
     ShowEntry();
+    FitHeight();
     window_->ShowWindow(kShowNoActivate);
     icon_slot_.Shown();
     return true;
@@ -144,6 +150,18 @@ class MiniCard::Impl {
     });
     events->AdviseEvent(ToId(ControlEvent::kClick), relay.get());
     relays_.push_back(relay);
+  }
+
+  // The card is as high as its parts, the extensions' block among them, also when that grows or shrinks.
+  void FitHeight() {
+    auto calc = QueryAs<ILWCalcSize>(window_.get());
+    RECT r{};
+    SIZE wanted{};
+    if (!calc || FAILED(window_->GetWindowRect(&r))) return;
+    window_->SetAutoHeight(TRUE);  // placed, its height was fixed; measure what the parts want
+    if (FAILED(calc->CalcSize(r.right - r.left, lw::kNoLimit, &wanted))) return;
+    // Measuring lets the frame take that height at once; the native window follows here.
+    if (wanted.cy > 0) window_->MoveWindow(RECT{r.left, r.top, r.right, r.top + wanted.cy});
   }
 
   // The first extension with a banner gives the line, and the block under it.

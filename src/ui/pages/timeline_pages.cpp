@@ -20,6 +20,8 @@
 #include "core/openers/api/web_openers.h"
 #include "core/panel/api/panel_state.h"
 #include "core/roaming/api/roaming_items.h"
+#include "data/api/msg_keys.h"
+#include "data/api/msg_query.h"
 #include "net/api/cs_callback_sink.h"
 #include "net/api/flags/cs_user_flags.h"
 #include "net/api/pages/cs_0x108d.h"
@@ -486,6 +488,7 @@ class CTimelinePageCtrl final
     bool held = false;
     if constexpr (Page::kHasEmbedBox) held = EmbedBoxBusy();
     Trace(u" UpdatePage ======3===========");
+    const bool at_head = ListAtHead();
     int above = 0;
     std::set<UINT64> newer;
     bool kept = false;
@@ -497,8 +500,10 @@ class CTimelinePageCtrl final
       ApplyPending(rows.get(), &above, &newer);
       ApplyUpdate(rows.get(), {type, ComPtr<IMVArray>(msgs), block, fault_operation}, &above, &newer);
       if (was_auto) SKCommon::API::SetTempBool(Page::kAutoUpdate, FALSE);
-      // The rows on screen keep their place while new ones come in above them.
-      kept = (Page::kKeepsPlaceOnFirstUpdate || !first_update_) && was_auto && above != 0;
+      // The rows on screen keep their place while new ones come in above them; but the
+      // user's own new message, just published at the head of the list, shows there.
+      kept =
+          (Page::kKeepsPlaceOnFirstUpdate || !first_update_) && was_auto && above != 0 && !(at_head && HasOwn(newer));
       if (kept) {
         ComPtr<ILWScrollView> view;
         if (SUCCEEDED(base->GetScrollView(view.Put())) && view) view->ScrollBy(0, -(Page::kExtraScroll + above));
@@ -596,6 +601,22 @@ class CTimelinePageCtrl final
     ComPtr<ISkribMsgItemCtrlMgr> rows;
     if (auto base = QueryAs<ISkribMsgPageCtrl>(inner())) base->GetMsgItemCtrlMgr(rows.Put());
     return rows;
+  }
+  bool ListAtHead() {
+    ComPtr<ILWScrollView> view;
+    POINT at{};
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    return base && SUCCEEDED(base->GetScrollView(view.Put())) && view && SUCCEEDED(view->GetScrollPos(&at)) &&
+           at.y == 0;
+  }
+  static bool HasOwn(const std::set<UINT64>& newer) {
+    const DWORD self = Util::Contact::GetSelfUin();
+    for (UINT64 id : newer) {
+      ComPtr<IMVData> msg;
+      if (UtilSkrib::Msg::QueryMsgUnAddRef(id, 0, msg.Put()) && msg && msg->Value(MsgKey::kSenderUin) == self)
+        return true;
+    }
+    return false;
   }
   // Kept in place, the rows shown stay where they were; a new row that the view's top
   // would cut goes wholly above it, one wheel turn away, so that no part of a row shows there.

@@ -10,6 +10,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/app_bar.h"
+#include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
 
 namespace {
@@ -17,6 +18,9 @@ namespace {
 constexpr char16_t kLayout[] = u"Skrib\\Controls.xml|ManualUpdateEduTip";
 constexpr char16_t kAnimationChild[] = u"ANI_SHOW_RECT";
 constexpr LONG kHalfWidth = 44, kHeight = 36;
+// A lesson read at a glance: the tip shrinks away by itself after this long.
+constexpr DWORD kShownForMs = 8000;
+constexpr DWORD kHideTimer = 1;
 
 }  // namespace
 
@@ -29,6 +33,7 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
   CManualUpdateTips() : Wrapper(lw::kInnerFromLayout) {}
 
   ~CManualUpdateTips() override {
+    timer_.Reset();
     app_bar_.End();
     lw::ResetRelay(animation_sink_.get());
     if (animation_) animation_->SetSink(nullptr);
@@ -55,10 +60,12 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
     const RECT to{x - kHalfWidth, y - kHeight, x + kHalfWidth, y};
     // The native window must exist before it can be moved.
     inner()->ShowAt(nullptr, POINT{to.left, to.top}, u"TOPLEFT");
+    timer_.SetTimeout(kShownForMs, kHideTimer);
     return animation_->Animate(RECT{x - kHalfWidth, y - 1, x + 4, y + 1}, to);
   }
   HRESULT HideAnimated(int, int) override {
     if (!animation_ || !inner()) return E_FAIL;
+    timer_.Erase(kHideTimer);
     hiding_ = true;
     RECT r{};
     GetRect(&r);
@@ -90,6 +97,10 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
       lw::MakeAnimationRelay([this](IUnknown* animation, DWORD state) { return OnAnimationState(animation, state); });
   bool hiding_ = false;
   Subscription app_bar_;
+  MVTimer::CallbackSink timer_{[this](DWORD id) {
+    BOOL shown = FALSE;
+    if (id == kHideTimer && SelfFrame() && SUCCEEDED(SelfFrame()->IsVisible(&shown)) && shown) HideAnimated(0, 0);
+  }};
 };
 
 SKRIB_OBJECT_ENTRY(CManualUpdateTips);

@@ -254,14 +254,14 @@ TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
     std::u16string text;
   };
   const Case cases[] = {
-      {"a buddy with a microblog", main_menu.get(), kBuddy, false, u"Open his microblog"},
+      {"a buddy with a microblog", main_menu.get(), kBuddy, false, u"Open their microblog"},
       {"the user himself", main_menu.get(), kSelfPlaceholder, false, u"Skrib"},
       {"a buddy without one", main_menu.get(), kNoAccount, false, u"Invite to the microblog"},
-      {"the buddy menu's own entry", enter_menu.get(), kBuddy, false, u"Open his microblog"},
+      {"the buddy menu's own entry", enter_menu.get(), kBuddy, false, u"Open their microblog"},
       {"the user's own menu", enter_menu.get(), kSelfPlaceholder, false, u"Open my microblog"},
       {"a discussion's member", enter_menu.get(), kBuddy, true, u""},
       {"nothing new of a buddy without one", enter_menu.get(), kNoAccount, false, u""},
-      {"a buddy not followed", listen.get(), kBuddy, false, u"Follow He on the microblog"},
+      {"a buddy not followed", listen.get(), kBuddy, false, u"He is on the microblog: follow"},
       {"the user himself", listen.get(), kSelfPlaceholder, false, u""},
       {"a buddy without one", listen.get(), kNoAccount, false, u""},
   };
@@ -275,14 +275,14 @@ TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
       EXPECT_EQ(EntryText(point, kBuddy), u"") << "mask word " << type;
     Util::Contact::SetMaskWord(kBuddy, type, word >> 1);
   }
-  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open his microblog") << "another flag hides nothing";
+  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open their microblog") << "another flag hides nothing";
 
   // With the microblog's page out of the host's panel only the main frame's entries stay.
   const DWORD off = 0;
   world_.Service<IHostValueService>()->SetValue(66, 0, &off);
   EXPECT_EQ(EntryText(enter_menu.get(), kBuddy), u"");
   EXPECT_EQ(EntryText(listen.get(), kBuddy), u"");
-  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open his microblog");
+  EXPECT_EQ(EntryText(main_menu.get(), kBuddy), u"Open their microblog");
 
   // A command acts on a click with a buddy only.
   world_.ClearOpenedUrls();

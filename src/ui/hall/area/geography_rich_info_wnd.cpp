@@ -146,6 +146,9 @@ class CGeographyRichInfoWnd final
     }
     if (box_) box_->SetText(u"");
     BuildHistoryLinks();
+    // As high as what it holds: the preset areas wrap into the rows they need.
+    inner()->SetAutoHeight(TRUE);
+    inner()->UpdateLayout();
     SIZE size{};
     inner()->GetSize(&size);
     UINT_PTR native = 0;

@@ -66,6 +66,10 @@ TEST_F(SameCityPageTest, AreasPickedByButtonHistorySearchAndListsReloadTheListAn
   ComPtr<ILWWindow> rich = OpenRichWindow();
   ASSERT_TRUE(rich);
   EXPECT_FALSE(ui::Screenshot(rich.get(), "same_city_rich_window").isEmpty());
+  RECT window{}, lists{};
+  rich->GetWindowRect(&window);
+  QueryAs<ILWFrame>(ui::Find(rich.get(), u"SelectFromListSta").get())->GetRect(&lists);
+  EXPECT_LE(window.bottom - lists.bottom, 16) << "no blank band under \"Choose from lists\"";
   auto guangzhou = ui::FindByText(ui::Find(rich.get(), u"CommonAndHotAreaPanel").get(), u"Guangzhou");
   ASSERT_TRUE(guangzhou);
   ASSERT_TRUE(ui::Click(guangzhou.get()));

@@ -114,7 +114,7 @@ TEST_F(RecommendCardTest, TheReasonsSayHowManyAndAHostContactIsNamedAsTheUserNam
   ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 5, 12, 0).get()), S_OK);
   EXPECT_EQ(Reason(), u"He has 12 followers you know");
   ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 1, 4, 0).get()), S_OK);
-  EXPECT_EQ(Reason(), u"4 of your friends follow He");
+  EXPECT_EQ(Reason(), u"He is followed by 4 of your friends");
   ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 9, 4, 0).get()), S_OK);
   EXPECT_EQ(Reason(), u"Recommended for you") << "a reason the card does not know";
 
