@@ -62,17 +62,20 @@ TEST(ServerProcess, AServerThatDoesNotListenIsToldApartFromOneThatIsSlow) {
   ui::EnsureApp();
   support::TempFolder folder;
   const std::string db = (folder.path() / "s.db").string();
+  // A program that ends ends the wait at once, however long the bound; only the slow one meets its bound.
+  using std::chrono::milliseconds;
   const struct {
     const char* name;
     const char* script;
+    milliseconds bound;
     const char* says;
     bool store_blamed;
   } cases[] = {
-      {"slow", "echo 'store: filling a new store' >&2\nexec sleep 30", "did not say where it listens within 400 ms",
-       false},
-      {"store", "echo 'store: unable to open database file' >&2\nexit 1",
+      {"slow", "echo 'store: filling a new store' >&2\nexec sleep 30", milliseconds(400),
+       "did not say where it listens within 400 ms", false},
+      {"store", "echo 'store: unable to open database file' >&2\nexit 1", milliseconds(60000),
        "cannot be used: unable to open database file", true},
-      {"ended", "echo 'skrib-server: cannot listen on port 1' >&2\nexit 1",
+      {"ended", "echo 'skrib-server: cannot listen on port 1' >&2\nexit 1", milliseconds(60000),
        "ended before it listened: cannot listen on port 1", false},
   };
   for (const auto& c : cases) {
@@ -84,7 +87,7 @@ TEST(ServerProcess, AServerThatDoesNotListenIsToldApartFromOneThatIsSlow) {
     std::fclose(out);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     zimo::ServerProcess server;
-    server.set_listen_bound(std::chrono::milliseconds(400));
+    server.set_listen_bound(c.bound);
     std::string error;
     EXPECT_FALSE(server.Start(program.string(), db, &error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;

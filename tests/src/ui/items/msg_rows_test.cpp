@@ -815,9 +815,11 @@ TEST(MsgRowTimeLinkTest, TheTimeLooksLikeALinkOnlyToAUserWithAMicroblog) {
     // The stay on the time asks once whether the user has a microblog (a check that logs each time), however often
     // the pointer moves and the row paints under it; the next stay asks again.
     int checks = 0;
-    Util::Log::SetWatcher([](void* n, const MVLogRecord&, std::u16string_view tag,
-                             std::u16string_view) { *static_cast<int*>(n) += tag == u"SKMsg|ZimoNewest"; },
-                          &checks);
+    Util::Log::SetWatcher(
+        [](void* n, const MVLogRecord&, std::u16string_view tag, std::u16string_view text) {
+          *static_cast<int*>(n) += tag == u"SKMsg|ZimoNewest" && text.find(u"开通") != std::u16string_view::npos;
+        },
+        &checks);
     for (const QPoint at : {QPoint(2, 4), QPoint(4, 4), QPoint(6, 5), QPoint(8, 5)}) {
       ASSERT_TRUE(ui::Hover(time.get(), at));
       ui::Idle();
