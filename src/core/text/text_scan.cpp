@@ -98,16 +98,19 @@ char16_t Matched(char16_t c) {
 using Lanes = uint16_t __attribute__((vector_size(16)));
 constexpr size_t kLanes = sizeof(Lanes) / sizeof(char16_t);
 Lanes Pick(Lanes where, Lanes then, Lanes otherwise) { return (then & where) | (otherwise & ~where); }
+// The unit `u` in every lane. The lanes' arithmetic and comparisons take their other side as lanes too: the
+// compiler of the fuzz build (clang 14) fails on a scalar side there.
+constexpr Lanes Splat(char16_t u) { return Lanes{} + static_cast<uint16_t>(u); }
 
 Lanes MatchedLanes(Lanes c, Lanes* marks) {
   constexpr uint16_t kLetters = 26, kSurrogates = 0x800;
-  const auto upper = std::bit_cast<Lanes>(static_cast<Lanes>(c - u'A') < kLetters);
-  Lanes m = c + (upper & static_cast<uint16_t>(u'a' - u'A'));
-  m = Pick(std::bit_cast<Lanes>(c == kKelvinSign), Lanes{} + u'k', m);
-  m = Pick(std::bit_cast<Lanes>(static_cast<Lanes>(c - 0xD800) < kSurrogates), Lanes{} + kReplacement, m);
-  *marks = std::bit_cast<Lanes>(m == u'#') | std::bit_cast<Lanes>(m == u'@') | std::bit_cast<Lanes>(m == u'/') |
-           std::bit_cast<Lanes>(m == u':') | std::bit_cast<Lanes>(m == u'\uFF03') |
-           std::bit_cast<Lanes>(m == u'\uFF20');
+  const auto upper = std::bit_cast<Lanes>((c - Splat(u'A')) < Splat(kLetters));
+  Lanes m = c + (upper & Splat(u'a' - u'A'));
+  m = Pick(std::bit_cast<Lanes>(c == Splat(kKelvinSign)), Splat(u'k'), m);
+  m = Pick(std::bit_cast<Lanes>((c - Splat(0xD800)) < Splat(kSurrogates)), Splat(kReplacement), m);
+  *marks = std::bit_cast<Lanes>(m == Splat(u'#')) | std::bit_cast<Lanes>(m == Splat(u'@')) |
+           std::bit_cast<Lanes>(m == Splat(u'/')) | std::bit_cast<Lanes>(m == Splat(u':')) |
+           std::bit_cast<Lanes>(m == Splat(u'\uFF03')) | std::bit_cast<Lanes>(m == Splat(u'\uFF20'));
   return m;
 }
 
