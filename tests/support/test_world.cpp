@@ -29,8 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// How long RunUntil waits for a socket event that never comes, in real time.
-constexpr int kQuietLimitMs = 5000;
+/// How long RunUntil waits in all, in real time. Some tests hold a server's answer back on purpose for seconds, and a
+/// loaded machine adds seconds more; the sanitizers make the same work several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kQuietLimitMs = 20000;
+#else
+constexpr int kQuietLimitMs = 10000;
+#endif
+/// How long the host's own waits (its stop draining the requests still out) run the loop, as before.
+constexpr int kHostPumpLimitMs = 5000;
 /// The longest single wait for the next event.
 constexpr int kWakeMs = 10;
 /// Every virtual key code the input state keeps.
@@ -126,7 +133,7 @@ TestWorld::TestWorld(Options options)
   ho.refresh_buddy_newest = options_.refresh_buddy_newest;
   ho.stand_in_ad = options_.stand_in_ad;
   host_ = std::make_unique<zimo::ZimoHost>(ho);
-  host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle); });
+  host_->SetEventPump([this](const std::function<bool()>& idle) { return RunUntil(idle, kHostPumpLimitMs); });
   if (options_.start) StartHost();
 }
 
@@ -174,14 +181,16 @@ IMVCore* TestWorld::core() const {
   return host_ && host_->running() && host_->core() ? static_cast<IMVCore*>(host_->core()) : nullptr;
 }
 
-bool TestWorld::RunUntil(const std::function<bool()>& done) {
+bool TestWorld::RunUntil(const std::function<bool()>& done) { return RunUntil(done, kQuietLimitMs); }
+
+bool TestWorld::RunUntil(const std::function<bool()>& done, int limit_ms) {
   QElapsedTimer quiet;
   quiet.start();
   for (;;) {
     clock_->RunPending();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (done()) return true;
-    if (quiet.elapsed() > kQuietLimitMs) return false;
+    if (quiet.elapsed() > limit_ms) return false;
     // Waits for the next socket event, or wakes soon to look again.
     QTimer::singleShot(kWakeMs, [] {});
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

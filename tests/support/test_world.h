@@ -99,6 +99,8 @@ class TestWorld {
   /// Runs socket events and whatever is due now until `done` holds; false when
   /// nothing more happens for a while (a wall-clock bound, not a sleep).
   bool RunUntil(const std::function<bool()>& done);
+  /// The same within `limit_ms` of real time.
+  bool RunUntil(const std::function<bool()>& done, int limit_ms);
   /// Lets the events that are under way now happen, without moving the clock.
   void Settle();
   /// Moves the clock by `by`, running every timer and task at its due time, and
