@@ -433,11 +433,9 @@ class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCa
                           : gender_ == 2                      ? u"Skrib_ListnerCntTipsFeMaleFormat"
                                                               : u"Skrib_ListnerCntTipsMaleFormat";
     fans_->SetToolTip(Format(tip, u"count", full));
-    const LONG width =
-        Width(counts_row_.get()) - Margins(cut_line_.get()) - Width(cut_line_.get()) - Width(tweets_.get());
-    SIZE s{};
-    fans_->GetSize(&s);
-    fans_->SetSize(width > 0 ? width : 0, s.cy);
+    // Both counts take the width of their texts; the row's layout ends the wider in its ellipsis when they overrun
+    // it. (The broadcasts' width is not known here, inside the update, before the row is laid out.)
+    fans_->SetAutoWidth(TRUE);
     counts_row_->EndUpdate();
   }
 

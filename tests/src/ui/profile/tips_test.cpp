@@ -15,6 +15,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/window.h"
+#include "platform/lw/core/node.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/host_notify_hook.h"
 #include "platform/services/relation_service.h"
@@ -119,6 +120,16 @@ TEST_F(TipsTest, AHoverFetchesTheProfileAndTheHostShowsTheCardAgainAtOnceForTheS
   EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"InfoArea").get()), u"Introduction: Paints birds.");
   EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"LocationStaEx").get()), u"Germany ");
   EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"FansCount").get()), u"Followers 0");
+  // Both counts show whole, the broadcasts before the followers.
+  const auto place = [&](const char16_t* name) {
+    lw::Node* n = lw::Node::From(ui::Find(tip.get(), name).get());
+    EXPECT_TRUE(n && ui::IsShown(n->Outer())) << QString::fromStdU16String(name).toStdString();
+    if (!n) return QRect();
+    EXPECT_GE(n->rect().width(), n->Measure(-1, -1).cx) << QString::fromStdU16String(name).toStdString();
+    return n->rect();
+  };
+  EXPECT_EQ(ui::ShownText(ui::Find(tip.get(), u"BroadCount").get()), u"Broadcasts 0");
+  EXPECT_LT(place(u"BroadCount").right(), place(u"FansCount").left());
   RECT r{};
   tip->GetWindowRect(&r);
   EXPECT_EQ(r.top, 150) << "under the anchor";
