@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 
 #include "core/api/settings.h"
 #include "core/dialogs/api/host_dialogs.h"
 #include "platform/lw/api/combo_box.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/item_rows.h"
+#include "platform/lw/core/node.h"
+#include "platform/lw/skin/theme.h"
 #include "platform/services/contact.h"
 #include "server/demo/demo_world.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -185,7 +188,18 @@ TEST_F(InviteWinTest, TheHostsFoundUserItemFollowsItsContactAndSaysSo) {
   EXPECT_EQ(ui::ShownText(follow.get()), u"Follow");
   ASSERT_TRUE(Until([&] { return !ui::ShownText(ui::Find(item.get(), u"Nick").get()).empty(); }))
       << "the host had the contact's account fetched before it filled the item";
-  EXPECT_FALSE(ui::Screenshot(item.get(), "found_user_item").isEmpty());
+  // The item comes picked, and its check box shows the skin's tick, not the bare box.
+  const QImage shot(ui::Screenshot(item.get(), "found_user_item"));
+  ASSERT_FALSE(shot.isNull());
+  lw::Node* check = lw::Node::From(ui::Find(item.get(), u"CheckBtn").get());
+  ASSERT_TRUE(check);
+  const QRect box = QRect(check->WindowOrigin(), check->rect().size()) & shot.rect();
+  const QColor accent = lw::skin::Theme::Get().Color(QStringLiteral("@accent"));
+  int ticked = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = box.left(); x <= box.right(); ++x) ticked += QColor(shot.pixel(x, y)).rgb() == accent.rgb();
+  }
+  EXPECT_GT(ticked, 20) << "accent pixels in the check box at " << box.x() << "," << box.y();
   ASSERT_TRUE(ui::Click(follow.get()));
   ASSERT_TRUE(Until([&] { return ui::ShownText(follow.get()) == u"Unfollow"; }))
       << QString::fromStdU16String(ui::ShownText(follow.get())).toStdString();
