@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -164,12 +165,23 @@ class DesktopWalkPagesTest : public ::testing::Test {
     Settle();
     const QImage screen = x_.Screenshot(QStringLiteral("pages_") + name);
     ASSERT_FALSE(screen.isNull());
-    // A popup is pictured with the window it opens over.
-    const QRect place = over.isEmpty() ? x_.Geometry(window) : x_.Geometry(window) | x_.Geometry(over);
-    ASSERT_FALSE(place.isEmpty()) << name.toStdString() << ": the window shows";
+    // A popup is pictured with the window it opens over; where neither of them is, the picture is clear, not
+    // the empty screen's black.
+    const QRect shown = x_.Geometry(window);
+    ASSERT_FALSE(shown.isEmpty()) << name.toStdString() << ": the window shows";
+    const QRect under = over.isEmpty() ? QRect() : x_.Geometry(over);
+    const QRect place = shown | under;
+    QImage picture(place.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+      QPainter painter(&picture);
+      for (const QRect& part : {under, shown}) {
+        if (!part.isEmpty()) painter.drawImage(part.topLeft() - place.topLeft(), screen.copy(part));
+      }
+    }
     QDir pages(QString::fromStdString((support::BuildBin().parent_path().parent_path() / "screenshots").string()));
     pages.mkpath(QStringLiteral("pages"));
-    EXPECT_TRUE(screen.copy(place).save(pages.filePath(QStringLiteral("pages/%1.png").arg(name))));
+    EXPECT_TRUE(picture.save(pages.filePath(QStringLiteral("pages/%1.png").arg(name))));
     for (const ShownElement& e : Ask().In(window)) {
       EXPECT_FALSE(LooksRaw(e.text)) << name.toStdString() << ": " << e.name.toStdString() << " shows \""
                                      << e.text.toStdString() << "\"";
@@ -444,14 +456,15 @@ TEST_F(DesktopWalkPagesTest, TheHostsMoreMenuOpensThePlugInsWindows) {
 // comment and write, the name list while a mention is typed, the picture viewer and its editor, the player.
 TEST_F(DesktopWalkPagesTest, TheCardsMenusAndWindowsOfAMessageOpenFromItsRow) {
   OpenMicroblog();
+  // The card, not a tip that came up meanwhile, once it has the sender's counts.
   Visit(QStringLiteral("user_card"), [&] {
-    const QStringList before = x_.Windows(host_.pid());
-    return HoverOn(QStringLiteral("Head"), panel_) ? x_.WaitForNewWindow(host_.pid(), before, kStepBound) : QString();
+    return OpensWith([&] { return HoverOn(QStringLiteral("Head"), panel_); }, QStringLiteral("BroadCount"));
   });
   x_.Hover(panel_, kResting);
   Settle();
-  const auto popup = [&](const QString& picture, const QString& what, int button) {
-    const QString window = Opens([&] { return ClickOn(what, panel_, button); });
+  // A menu is known by its last entry.
+  const auto popup = [&](const QString& picture, const QString& what, int button, const QString& entry) {
+    const QString window = OpensWith([&] { return ClickOn(what, panel_, button); }, entry);
     if (window.isEmpty()) {
       ADD_FAILURE() << picture.toStdString() << " did not open";
       return;
@@ -461,8 +474,8 @@ TEST_F(DesktopWalkPagesTest, TheCardsMenusAndWindowsOfAMessageOpenFromItsRow) {
     // A window that does not close stays behind those opened after it, which come to the top.
     support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(window); }, kCloseBound);
   };
-  popup(QStringLiteral("row_menu"), QStringLiteral("OptionBtn"), 1);
-  popup(QStringLiteral("sender_menu"), QStringLiteral("Head"), 3);
+  popup(QStringLiteral("row_menu"), QStringLiteral("OptionBtn"), 1, QStringLiteral("Copy the message's address"));
+  popup(QStringLiteral("sender_menu"), QStringLiteral("Head"), 3, QStringLiteral("Profile"));
   const std::pair<const char*, const char*> writers[] = {
       {"RebroadcastBtn", "rebroadcast_window"}, {"CommentBtn", "comment_window"}, {"SKSendMsgBtn", "broadcast_window"}};
   for (const auto& [button, picture] : writers) {
