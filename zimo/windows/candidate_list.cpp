@@ -87,8 +87,14 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     return hr;
   }
   HRESULT Hide(DWORD flag) override {
+    // Hiding the popup deactivates its window, which asks for a hide again: the first one tells the owner.
+    if (hiding_) return S_OK;
+    // The owner may let go of the list when told that it hid.
+    ComPtr<IUnknown> hold(Identity());
     const bool was_shown = Shown();
+    hiding_ = true;
     if (popup_) popup_->ShowWindow(kShowHide);
+    hiding_ = false;
     if (was_shown && hidden_) {
       ComPtr<IMVData> record = Util::Data::CreateMVData();
       record->Set(CandidateKey::kByClick, flag);
@@ -256,6 +262,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (event->id != FrameEvent::kKeyDown) return S_OK;
     const DWORD key = static_cast<DWORD>(event->x);
     if (key != kVkUp && key != kVkDown && key != kVkReturn && key != kVkTab && key != kVkEscape) return S_OK;
+    ComPtr<IUnknown> hold(Identity());
     if (OnKey(key) && handled) *handled = TRUE;
     return S_OK;
   }
@@ -297,6 +304,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
   ComPtr<ILWEdit> search_line_;
   bool search_ = false;
   bool in_search_ = false;
+  bool hiding_ = false;
   std::u16string search_text_;
   ComPtr<IMVCallbackKey> input_text_;
   std::vector<ComPtr<ILWStatic>> rows_;
