@@ -44,7 +44,8 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   // Requests; each refuses with E_FAIL while an update runs. S_FALSE: the update
   // ends with a notification; S_OK: the result is in the out array already.
   HRESULT UpdateNewMsg(IUnknown* callback, int reason, IMVData* scene);
-  /// UpdateNewMsg while the microblog tab is selected; else E_FAIL.
+  /// UpdateNewMsg while the microblog tab is selected; else E_FAIL. The quoted messages of the shown rows are asked
+  /// again, so that a quote follows a deletion that no id reply tells of.
   HRESULT RefreshMsgInternal(IUnknown* callback, int reason);
   HRESULT GetNewMsgInternalFirst(IUnknown* callback, IMVData* scene);
   HRESULT GetOldMsgInternal(IMVArray** msgs, IUnknown* callback);
@@ -82,6 +83,8 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   HRESULT UpdateFaultMsg(DWORD block_id);
   HRESULT UpdateScattedMsg();
   void SetHistoryMsg(TweetNodePtr list);
+  /// Asks the host how the held messages that the shown messages quote stand now.
+  void RefreshShownRoots();
   void EndUpdate();
   void Begin(EUpdatingType type, IUnknown* callback);
 

@@ -63,7 +63,21 @@ HRESULT CBlockMsgUpdatingLogic::UpdateNewMsg(IUnknown* callback, int reason, IMV
 
 HRESULT CBlockMsgUpdatingLogic::RefreshMsgInternal(IUnknown* callback, int reason) {
   if (!SKCommon::API::GetTempBool(u"bSkribTabSelected", FALSE)) return E_FAIL;
-  return UpdateNewMsg(callback, reason, nullptr);
+  const HRESULT hr = UpdateNewMsg(callback, reason, nullptr);
+  if (SUCCEEDED(hr)) RefreshShownRoots();
+  return hr;
+}
+
+void CBlockMsgUpdatingLogic::RefreshShownRoots() {
+  ComPtr<IMVArray> shown = Util::Data::CreateMVArray();
+  for (TweetNode* n = Head(); n; n = n->pNext.get()) {
+    ComPtr<IMVData> held;
+    if (n->eTweetState == ETweetState_Finish && UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 0, held.Put()) &&
+        held) {
+      shown->Append(held);
+    }
+  }
+  if (shown->GetCount() > 0) RefreshRootMsgs(shown.get(), nullptr);
 }
 
 HRESULT CBlockMsgUpdatingLogic::GetNewMsgInternalFirst(IUnknown* callback, IMVData* scene) {

@@ -1,6 +1,7 @@
 // A rebroadcast whose original its author deleted, through the host and the server:
 // the quoted block says so and shows nothing of what the original said, whether the
-// deletion came before the rows were made, while they show, or while the host was down.
+// deletion came before the rows were made, while they show (also when no row of its
+// own shows the original), or while the host was down.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,23 @@ TEST_F(DeletedQuoteTest, ARefreshAfterTheAuthorDeletedTakesTheRowOutAndTheQuoteS
   EXPECT_TRUE(Shows(u"Older news"));
   EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
   Shot("items_deleted_quote_refresh");
+}
+
+// Wang's original reaches Alice's home page only as the quote of Li's rebroadcast, so no id reply ever leaves it out:
+// her refresh asks again how the quoted messages of her rows stand, and the quote says it was deleted.
+TEST_F(DeletedQuoteTest, ARefreshAsksAgainForAMessageShownOnlyAsAQuote) {
+  const uint64_t original = Add(kWang, 1700000000, QString::fromStdU16String(kGoneWords));
+  Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
+  ASSERT_TRUE(server::RemoveMessage(db(), original));
+  world.Advance(std::chrono::seconds(3));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+  EXPECT_FALSE(Shows(kGoneWords));
+  EXPECT_TRUE(Shows(u"Worth a look"));
+  EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
+  Shot("items_deleted_quote_only_refresh");
 }
 
 // The same deletion while Alice's host is down: her store still holds the original as it stood, and the page's saved
