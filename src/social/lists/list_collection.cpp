@@ -172,6 +172,7 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
       if (ids->GetAt(i, &id)) gone.insert(id);
     }
     std::erase_if(entries_, [&](const auto& e) { return gone.count(e.second.id) != 0; });
+    if (IsSelf()) CloseHoles();
     return S_OK;
   }
 
@@ -182,6 +183,20 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
   };
 
   bool IsSelf() const { return Kind::kOwnKept && owner_ != 0 && owner_ == Util::Contact::GetSelfUin(); }
+
+  // The own collections are fetched whole on every request, so their indexes stand for no server position: the
+  // entries after a removed one move up, and a reader of the held pages meets every list that remains.
+  void CloseHoles() {
+    if (entries_.empty()) {
+      next_ = 0;
+      return;
+    }
+    std::map<DWORD, Entry> packed;
+    DWORD index = entries_.begin()->first;
+    for (const auto& [old_index, entry] : entries_) packed.emplace(index++, entry);
+    entries_ = std::move(packed);
+    next_ = index;
+  }
 
   void OnListReply(WORD sub, IMVData* reply, IMVData* request) override {
     if (sub != Kind::kSubCmd) return;
@@ -236,7 +251,7 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
 
   DWORD owner_ = 0;
   DWORD server_page_ = kDefaultServerPage;
-  std::map<DWORD, Entry> entries_;  // by index in the server's order; removals leave holes
+  std::map<DWORD, Entry> entries_;  // by index in the server's order; removals leave holes in others' collections
   DWORD next_ = 0;
   std::unique_ptr<CCallbackKeyList> waiters_ = std::make_unique<CCallbackKeyList>();
 };

@@ -103,24 +103,24 @@ TEST_F(ListCollectionTest, TheOwnCreatedListsAreFetchedWholeEachTimeAndKeptThrou
   own->Reset();
   EXPECT_EQ(Page(own.get(), 0, 10).size(), 4u);
 
-  // The manager's own updates: a hole where a list went, nothing for an id stored already.
+  // The manager's own updates: the lists after a removed one move up, nothing for an id stored already.
   ComPtr<ISkribListArrayUpdate> update = QueryAs<ISkribListArrayUpdate>(own.get());
   ComPtr<IMVArray> gone = Util::Data::CreateMVArray();
-  gone->Append(kBase);  // the oldest, at index 3
+  gone->Append(kBase + 2);  // at index 1
   ASSERT_EQ(update->RemoveLists(gone.get()), S_OK);
-  EXPECT_EQ(Page(own.get(), 0, 10), (std::vector<UINT64>{kBase + 3, kBase + 2, kBase + 1}));
+  EXPECT_EQ(Page(own.get(), 0, 10), (std::vector<UINT64>{kBase + 3, kBase + 1, kBase}));
   ComPtr<IMVArray> more = Util::Data::CreateMVArray();
   ComPtr<IMVData> known = Util::Data::CreateMVData(), fresh = Util::Data::CreateMVData();
-  known->Set(ListKey::kListId, kBase + 2);
+  known->Set(ListKey::kListId, kBase + 1);
   known->Set(ListKey::kListName, std::u16string(u"renamed"));
   fresh->Set(ListKey::kListId, kBase + 50);
   more->Append(known);
   more->Append(fresh);
   ASSERT_EQ(update->AddLists(more.get()), S_OK);
   EXPECT_EQ(own->Contains(kBase + 50), S_OK);
-  EXPECT_EQ(Page(own.get(), 0, 10).size(), 3u) << "appended after the hole";
+  EXPECT_EQ(Page(own.get(), 0, 10), (std::vector<UINT64>{kBase + 3, kBase + 1, kBase, kBase + 50})) << "appended last";
   BOOL has = TRUE;
-  mgr->HasList(kBase + 2, &has);
+  mgr->HasList(kBase + 1, &has);
   EXPECT_FALSE(has) << "a stored id changes nothing";
   mgr->HasList(kBase + 50, &has);
   EXPECT_FALSE(has) << "an entry without a name makes no list object";

@@ -286,6 +286,26 @@ TEST_F(ListPopupTest, AFullListRefusesWithTheOverflowBoxAndTheBoxGoesBack) {
   EXPECT_FALSE(IsMember(full, kKate));
 }
 
+// The popup reads the lists held since the last fetch; a deleted list in the middle must not hide those after it.
+TEST_F(ListPopupTest, AfterAListIsDeletedEveryRemainingListHasItsBox) {
+  const UINT64 friends = CreateList(u"Friends"), work = CreateList(u"Work"), cooking = CreateList(u"Cooking");
+  ASSERT_TRUE(friends && work && cooking);
+  PutMember(cooking, kKate);
+  auto deleted = com::Make<CReplies>();
+  ASSERT_EQ(lists_->DeleteList(work, deleted.get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !deleted->results.empty(); }));
+  ASSERT_EQ(deleted->results[0], CALLBACK_RESULT_SUCCEED);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  Open(popup.get());
+  auto boxes = Boxes(popup.get());
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
+  EXPECT_EQ(boxes, (std::vector<Box>{{u"Cooking", true}, {u"Friends", false}}));
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_after_delete").isEmpty());
+  ClickElsewhere();
+}
+
 TEST_F(ListPopupTest, WithoutListsTheTipShowsAndThePopupIsSharedUntilItsLastReference) {
   EXPECT_EQ(popups_->GetPopupWnd(0, ComPtr<ISkribListButtonPopupWnd>().Put()), E_FAIL) << "nobody's popup";
   popups_->AddPopupRef(kKate);
