@@ -39,10 +39,13 @@ class CMemberBase : public CSkribItemCtrlImpl<Own> {
   }
 
  protected:
-  /// Loads `node` of the controls layout and finds its close button.
-  HRESULT LoadMember(const char16_t* node, ILWElement* parent) {
+  /// Where a member's close mark comes from.
+  enum class CloseMark { kOwn, kContents };
+  /// Loads `node` of the controls layout and finds its close button, unless what it shows brings one
+  /// (`CloseMark::kContents`): a member shows one close mark.
+  HRESULT LoadMember(const char16_t* node, ILWElement* parent, CloseMark mark = CloseMark::kOwn) {
     if (FAILED(this->LoadLayout(GetXtmlPathPrefix() + u"\\Skrib\\Controls.xml|" + node, parent))) return E_FAIL;
-    if (!lw::FindChildAs(this->SelfFrame(), u"BtnClose", &close_)) return E_FAIL;
+    if (mark == CloseMark::kOwn && !lw::FindChildAs(this->SelfFrame(), u"BtnClose", &close_)) return E_FAIL;
     this->SetHidden(TRUE);
     return S_OK;
   }

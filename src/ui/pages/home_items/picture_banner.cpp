@@ -73,7 +73,8 @@ ComPtr<IMVData> Record(const char16_t* key, BYTE value) {
 class CMVPictureItemCtrl final : public CMemberBase<> {
  public:
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
-    if (FAILED(LoadMember(u"PictureItemCtrl", parent))) return E_FAIL;
+    // The picture control's own close mark closes the banner.
+    if (FAILED(LoadMember(u"PictureItemCtrl", parent, CloseMark::kContents))) return E_FAIL;
     if (!lw::FindChildAs(SelfFrame(), u"MainPanel", &panel_)) return E_FAIL;
     if (!CreateObjectByIid(CLSID_SKPictureCtrl, ISKPictureCtrl::kIid, picture_.PutVoid()) || !picture_ ||
         FAILED(picture_->OnCreate(QueryAs<ILWElement>(panel_.get()).get(), nullptr))) {
@@ -85,7 +86,6 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
       parent_msgs_.Attach(parent);
       parent_msgs_.AddMsgHandler(parent, FrameEvent::kSizeChanged, &CMVPictureItemCtrl::OnParentSize);
     }
-    events_.Connect(close_.get(), ControlEvent::kClick, &CMVPictureItemCtrl::OnCloseClick);
     events_.Connect(picture_.get(), kPictureClicked, &CMVPictureItemCtrl::OnBannerClick);
     events_.Connect(picture_.get(), kPictureClosed, &CMVPictureItemCtrl::OnCloseClick);
     msgs_reply_->SetHandler(&CMVPictureItemCtrl::OnMsgsReply);

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "media/api/image_logic_helper.h"
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/webkit.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ad.h"
@@ -54,6 +55,20 @@ class OperateAreaTest : public PagesTest {
     return std::u16string(url.View());
   }
 
+  // The close marks a user sees in `root`: the buttons shown there whose tip says "Close".
+  static int ShownCloseMarks(ILWElement* root) {
+    auto frame = QueryAs<ILWFrame>(root);
+    if (!frame || !ui::IsShown(root)) return 0;
+    std::u16string tip;
+    int marks = QueryAs<ILWButton>(root) && SUCCEEDED(frame->GetToolTip(&tip)) && tip == u"Close" ? 1 : 0;
+    DWORD count = 0;
+    frame->GetChildCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWElement> child;
+      if (SUCCEEDED(frame->GetChildAt(i, child.Put())) && child) marks += ShownCloseMarks(child.get());
+    }
+    return marks;
+  }
   // Waits, without moving the clock, until the picture of `url` is in the cache.
   bool Downloaded(const std::u16string& url) {
     return world.RunUntil([&] {
@@ -267,6 +282,7 @@ TEST_F(OperateAreaTest, TwoPicturesTakeTurnsAndEachListClicksItsOwnFirstPicture)
   ui::Find(Home().get(), u"SKPictureCtrl.BtnClose").As<ILWFrame>()->GetRect(&mark);
   EXPECT_LE(picture.right - mark.right, 8) << picture.right << " " << mark.right;
   EXPECT_LE(mark.top - picture.top, 8);
+  EXPECT_EQ(ShownCloseMarks(ui::Find(Home().get(), u"OperateAreaItemCtrl").get()), 1) << "one close mark";
   world.Advance(5000ms);
   Settle();
   EXPECT_EQ(PictureUrl(), two) << "the second picture after five seconds";
@@ -294,6 +310,14 @@ TEST_F(OperateAreaTest, TwoPicturesTakeTurnsAndEachListClicksItsOwnFirstPicture)
   ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl").get()));
   Settle();
   EXPECT_EQ(Current().type, ESKPAGE_MYBLOCK) << "the shown picture's jump id 44, not the old index's";
+
+  // The picture's mark closes the area for good.
+  ASSERT_TRUE(ui::Click(Find(u"SKHomeBtn").get()));
+  Settle();
+  ASSERT_TRUE(ui::Click(ui::Find(Home().get(), u"SKPictureCtrl.BtnClose").get()));
+  Settle();
+  EXPECT_FALSE(AreaShown());
+  EXPECT_EQ(reports->Count(u"0x8002387"), 1);
 }
 
 TEST_F(OperateAreaTest, AddressesFromTheServerThatAreNotWebAddressesShowAndOpenNothing) {
