@@ -43,14 +43,14 @@ class DropDownBoxTest : public ::testing::Test {
     if (window_) window_->CloseWindow(FALSE);
     ui::Idle();
   }
-  // A box whose content is a row of `height` pixels, then a line below the box.
-  void Make(LONG height, BOOL expand) {
+  // A box whose content is a row of `height` pixels (filled unless `filled` is false), then a line below the box.
+  void Make(LONG height, BOOL expand, bool filled = true) {
     ComPtr<ILWElement> content;
     ASSERT_TRUE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\Controls.xml|EndPromptItem",
                                   content.Put(), box_.Put(), expand));
     content_ = content.As<ILWFrame>();
     content_->SetSize(lw::kNoLimit, height);
-    content_->SetBackgroundColor(0xFFEBF0FD);
+    if (filled) content_->SetBackgroundColor(0xFFEBF0FD);
     auto below = Util::LW::Create<ILWStatic>();
     below->SetText(u"The first message below the box");
     column_->AddChild(below.get());
@@ -205,6 +205,27 @@ TEST_F(DropDownBoxTest, TheContentOpensOverWhatFollowsTheBoxAndTakesItsClicks) {
   hit = pressed_over();
   ASSERT_TRUE(hit);
   EXPECT_FALSE(Within(hit.get(), content_.get()));
+}
+
+// A content with no fill of its own still hides what it opens over: the box fills the place under it.
+TEST_F(DropDownBoxTest, AContentWithoutAFillHidesWhatItOpensOver) {
+  Make(100, FALSE, false);
+  below_->SetBackgroundColor(0xFFFF0000);
+  below_->SetSize(lw::kNoLimit, 60);
+  ASSERT_TRUE(Click());
+  world_.Advance(milliseconds(200));
+  ui::Idle();
+  RECT place{};
+  below_->GetWindowPos(&place);
+  const QImage shot(ui::Screenshot(window_.get(), "skrib_drop_down_unfilled"));
+  const QPoint over = QPoint(place.left + 20, place.top + 30) * shot.devicePixelRatio();
+  EXPECT_EQ(shot.pixel(over) & 0xFFFFFF, 0xFFFFFFu) << "the page's surface, not the red below";
+
+  ASSERT_TRUE(Click());
+  world_.Advance(milliseconds(200));
+  ui::Idle();
+  const QImage shut(ui::Screenshot(window_.get(), "skrib_drop_down_unfilled_shut"));
+  EXPECT_EQ(shut.pixel(over) & 0xFFFFFF, 0xFF0000u) << "shut, what follows shows again";
 }
 
 }  // namespace
