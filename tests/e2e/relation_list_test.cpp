@@ -150,7 +150,7 @@ TEST_F(RelationListTest, AHeadersFollowerCountOpensTheFollowersAndTwoThousandMak
     return page && Cards() == 15;
   })) << Cards()
       << " cards; " << QString::fromStdU16String(Text(u"TotalPageCountSta")).toStdString();
-  EXPECT_EQ(Text(u"TotalPageCountSta"), u"of 60") << "a followers list shows at most 900";
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/60") << "a followers list shows at most 900";
   EXPECT_EQ(Text(u"PageNumEdit"), u"1");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "relation_list_fans").isEmpty());
   Click(u"LastPageBtn");
@@ -161,7 +161,7 @@ TEST_F(RelationListTest, AHeadersFollowerCountOpensTheFollowersAndTwoThousandMak
 
 TEST_F(RelationListTest, ThirtyOneIdolsMakeThreePagesTheLastAsksForOneAndABigNumberGoesToTheLast) {
   Open(kReader, 0);
-  EXPECT_EQ(Text(u"TotalPageCountSta"), u"of 3");
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
   EXPECT_EQ(Cards(), 15);
   EnterPage(QStringLiteral("999"));
   ASSERT_TRUE(WaitForCards(1));

@@ -48,6 +48,7 @@ TEST_F(HotTopicListTest, TwentyTopicsMakeTwoPagesWhoseCountsFillInAndNumberBoxPa
   EXPECT_EQ(RowCount(), 15u) << "in place, not as a row more";
   EXPECT_TRUE(ui::IsShown(ui::Find(List().get(), u"SwitchPagePanel").get()));
   EXPECT_EQ(ui::ShownText(ui::Find(List().get(), u"PageNumEdit").get()), u"1");
+  EXPECT_EQ(ui::ShownText(ui::Find(List().get(), u"TotalPageCountSta").get()), u"/2") << "as every pager reads";
   Shot("hot_topics_page1");
 
   // 9 is past the last page: the last page comes.

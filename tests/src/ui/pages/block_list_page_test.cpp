@@ -76,7 +76,7 @@ TEST_F(BlockListPageTest, SixteenBlockedComeAsPagesOfFifteenAndOneAndAPageNumber
   ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_MYBLOCK, 0}));
   ASSERT_TRUE(Until([&] { return RowsShown() == 15; })) << RowsShown();
   EXPECT_EQ(PageNumber(), u"1");
-  EXPECT_EQ(ui::ShownText(ui::Find(BlockPage().get(), u"TotalPageCountSta").get()), u"of 2");
+  EXPECT_EQ(ui::ShownText(ui::Find(BlockPage().get(), u"TotalPageCountSta").get()), u"/2") << "as every pager reads";
   EXPECT_TRUE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "the tip about unblocking";
   Shot("block_list_first");
 
