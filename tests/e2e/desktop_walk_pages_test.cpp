@@ -299,8 +299,8 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
   } own_entries[] = {
       {"favourites", u"FavorMsgCountPre", u"Favourites"},
       {"my_topics", u"FavorTopicCountPre", u"My topics"},
-      {"my_lists", u"MyListCountPre", u"Named lists (me)"},
-      {"listed_in", u"FollowMeListCountPre", u"Named lists (me)"},
+      {"my_lists", u"MyListCountPre", u"Your account's lists"},
+      {"listed_in", u"FollowMeListCountPre", u"Your account's lists"},
       {"blocked", u"BlockCountPre", u"Blocked accounts"},
       {"private_messages", u"MyPrivateMsg", u"Private messages"},
       {"my_followers", u"CareHeNumSta", u"My followers"},
@@ -588,7 +588,7 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
   Visit(QStringLiteral("invite_window"), [&] { return invite; });
   CloseWindow(invite, QStringLiteral("CloseBtn"));
   ASSERT_TRUE(OpensPage(QStringLiteral("SKAllMenuBtn"), QStringLiteral("Me")));
-  ASSERT_TRUE(OpensPage(QStringLiteral("MyListCountPre"), QStringLiteral("Named lists (me)")));
+  ASSERT_TRUE(OpensPage(QStringLiteral("MyListCountPre"), QStringLiteral("Your account's lists")));
   for (const char* button : {"Create a list", "Edit"}) {
     const QString window = OpensByClick(QString::fromLatin1(button), panel_);
     Visit(QStringLiteral("list_window_") + QString::fromLatin1(button).toLower().replace(u' ', u'_'),

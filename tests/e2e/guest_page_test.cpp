@@ -209,6 +209,9 @@ TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle)
   }));
   EXPECT_EQ(SKCommon::API::GetSettingDWord(u"dwAppCount", 0), 3u);
   EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, 0x2bd), 1);
+  // The own account stands first in the followers' tip as the others' pronouns do.
+  EXPECT_EQ(Tip(page.get(), u"CareHeNumSta"),
+            u"Your account is followed by " + Text(page.get(), u"CareHeNumSta") + u" people");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
 }
 

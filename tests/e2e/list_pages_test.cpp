@@ -243,8 +243,12 @@ TEST_F(ListArrayPageTest, AnotherUsersPrivateListShowsOnlyItsPromptAndFollowSwap
   EXPECT_TRUE(ui::IsShown(ui::Find(hidden.get(), u"UnFollowBtn").get()));
   EXPECT_TRUE(Row(u"Bakers"));
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_followed").isEmpty());
+  // The title names whose lists they are, the own account as the others by their nick.
+  auto title = [&] { return ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()); };
+  EXPECT_EQ(title(), u"Your account's lists");
 
   Open(kBen, 0);
+  EXPECT_EQ(title(), u"Ben Cole's lists");
   ComPtr<ILWElement> cyclists = Row(u"Cyclists");
   ASSERT_TRUE(cyclists);
   EXPECT_FALSE(ui::IsShown(ui::Find(cyclists.get(), u"UnFollowBtn").get()));

@@ -79,7 +79,7 @@ TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAnd
   EXPECT_FALSE(Shows(card.get(), u"ImgStaticMember")) << "one mark: famous before member";
   EXPECT_EQ(Text(card.get(), u"FansNum"), u"2") << "Alice and Zhang follow Ben";
   EXPECT_TRUE(Shows(card.get(), u"TagPanel"));
-  EXPECT_EQ(Text(card.get(), u"TagTitle"), u"He: Tags");
+  EXPECT_EQ(Text(card.get(), u"TagTitle"), u"He is known by these Tags");
   EXPECT_NE(Text(card.get(), u"WorkDesc1").find(u"1992-1993"), std::u16string::npos);
   EXPECT_NE(Text(card.get(), u"WorkDesc5").find(u"Station 1996"), std::u16string::npos);
   const RECT r = Rect(card.get());
