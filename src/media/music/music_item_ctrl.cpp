@@ -29,6 +29,7 @@
 #include "platform/services/url.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_module.h"
 
 namespace {
@@ -116,9 +117,15 @@ class CSkribMusicItemCtrl final : public lw::CLWControlImpl<ISkribMusicItemCtrl,
     return Base::Destroy();
   }
 
+  // However its holder sizes the line, the texts keep within it.
   HRESULT SetSize(LONG cx, LONG cy) override {
     const HRESULT hr = Base::SetSize(cx, cy);
     LayoutTexts(cx);
+    return hr;
+  }
+  HRESULT SetWindowPos(LONG left, LONG top, LONG right, LONG bottom) override {
+    const HRESULT hr = Base::SetWindowPos(left, top, right, bottom);
+    LayoutTexts(right - left);
     return hr;
   }
 
@@ -287,7 +294,8 @@ class CSkribMusicItemCtrl final : public lw::CLWControlImpl<ISkribMusicItemCtrl,
     Invalidate(FALSE);
   }
 
-  // The message row lays out again once its media block forgets its height.
+  // The message row lays out again once its media block forgets its height: the line takes the room its
+  // singer needs, within the row.
   void RelayoutItem() {
     ComPtr<ILWFrame> parent;
     GetParent(parent.Put());
@@ -300,7 +308,11 @@ class CSkribMusicItemCtrl final : public lw::CLWControlImpl<ISkribMusicItemCtrl,
         module->SetRect(&r);
       }
     }
-    if (parent) parent->UpdateLayout();
+    if (ComPtr<ISkribMsgItemCtrl> row = QueryAs<ISkribMsgItemCtrl>(parent.get())) {
+      row->UpdateItem(kUpdateLayout);
+    } else if (parent) {
+      parent->UpdateLayout();
+    }
   }
 
   // The name takes what it needs, the singer what is left; a name wider than the room takes all of it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/api/icon_ctrls.h"
+#include "media/api/music_items.h"
 #include "media/api/thumbnail_ctrl.h"
 #include "media/api/video_thumbnail_ctrl.h"
 #include "platform/imaging/cx_image.h"
@@ -140,6 +141,41 @@ TEST_F(MediaModuleTest, APictureAndAVideoShareALineWhenThereIsRoom) {
       EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_stacked").isEmpty());
     }
   }
+}
+
+// A song's line keeps to the row: a singer longer than the room left beside the name ends in an ellipsis at the
+// row's edge rather than cut off there.
+TEST_F(MediaModuleTest, ASongsSingerLongerThanTheRowEndsInAnEllipsisAtTheRowsEdge) {
+  Open(320);
+  ComPtr<IMVData> msg = MediaMsg(1, 100, 0, false);
+  ComPtr<IMVData> music = Util::Data::CreateMVData();
+  music->Set(MusicRecord::kId, DWORD{5});
+  music->Set(MusicRecord::kSourceId, DWORD{1});
+  music->Set(MusicRecord::kUrl, std::u16string(u"http://m.example/a.mp3"));
+  music->Set(MusicRecord::kName, std::u16string(u"Evening Hymn"));
+  music->Set(MusicRecord::kAuthor, std::u16string(u"The St. Anne Choir and the Chamber Orchestra of the Old Town"));
+  ComPtr<IMVArray> musics = Util::Data::CreateMVArray();
+  musics->Append(music);
+  msg->SetAs(u"arrMusicUrl", musics);
+  msg->Set(MsgInfoKey::kContentType, BYTE{kContentMusic});
+  ComPtr<ISkribMsgItemCtrl> row = Load(msg);
+  ASSERT_TRUE(row);
+  auto line = QueryAs<ISkribMusicItemCtrl>(ui::Find(row.get(), u"MediaMusic").get());
+  ASSERT_TRUE(line);
+  line->SetPlayState(SkribMusic::EPlaying);  // a playing song shows its singer
+  ui::Idle();
+  auto singer = ui::Find(row.get(), u"MusicAthor");
+  ASSERT_TRUE(ui::IsShown(singer.get()));
+  const RECT at = Pos(row.get(), u"MediaMusic"), shown = Pos(row.get(), u"MusicAthor");
+  EXPECT_LE(at.left + shown.right, ModuleRect(row.get(), kModText).right) << "within the row's text column";
+  SIZE whole{};
+  QueryAs<ILWCalcSize>(line.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &whole);
+  ASSERT_GT(whole.cx, at.right - at.left) << "the name and singer need more room than the row has";
+  EXPECT_GT(shown.right - shown.left, 0) << "the singer takes what the name leaves";
+  DWORD flags = 0;
+  QueryAs<ILWStatic>(singer.get())->GetTextFlags(&flags);
+  EXPECT_TRUE(flags & kTextEndEllipsis) << "so its end gives way to an ellipsis";
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_music_singer").isEmpty());
 }
 
 TEST_F(MediaModuleTest, AQuotedMessageThatWasDeletedOrRemovedShowsItsNoteWithoutItsPicturesOrVideo) {
