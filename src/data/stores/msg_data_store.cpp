@@ -133,7 +133,7 @@ static bool RebuildPack(IMVData* record) {
   return true;
 }
 
-HRESULT CMVMsgDataStore::MergeFile(const char16_t* name) {
+HRESULT CMVMsgDataStore::MergeFile(const char16_t* name, std::set<UINT64>* ids) {
   ComPtr<IMVArray> records;
   HRESULT hr = msgfile::Read(name, &records);
   if (FAILED(hr)) return E_FAIL;
@@ -143,11 +143,18 @@ HRESULT CMVMsgDataStore::MergeFile(const char16_t* name) {
     if (!records->GetAt(i, &record) || !record) continue;
     UINT64 id = record->Value(MsgKey::kTweetId);
     if (!id || !RebuildPack(record.get())) continue;
+    if (ids) ids->insert(id);
     Taskline::AutoLock hold(lock_);
     // A message fetched since start-up wins over the file.
     records_.try_emplace(id, record);
   }
   return S_OK;
+}
+
+void CMVMsgDataStore::MergeFriendFile() {
+  if (friend_file_merged_) return;
+  friend_file_merged_ = true;
+  MergeFile(kFriendFile, &in_friend_file_);
 }
 
 HRESULT CMVMsgDataStore::LoadData() {
@@ -158,10 +165,7 @@ HRESULT CMVMsgDataStore::LoadData() {
   HRESULT hr = MergeFile(kMainFile);
   // A buddy's newest message is saved in the friends' file only, yet a saved timeline
   // or a rebroadcast of the main file may name it: it is read with the main file.
-  if (!friend_file_merged_) {
-    friend_file_merged_ = true;
-    MergeFile(kFriendFile);
-  }
+  MergeFriendFile();
   if (FAILED(hr)) return E_FAIL;
   if (hr != S_OK) return S_OK;
   DWORD count = 0;
@@ -212,10 +216,7 @@ HRESULT CMVMsgDataStore::SaveData() {
   // Without these reads a run that never loaded would write its empty table over
   // the last run's files.
   LoadData();
-  if (!friend_file_merged_) {
-    friend_file_merged_ = true;
-    MergeFile(kFriendFile);
-  }
+  MergeFriendFile();
   SKLOG(3, kTag, u"%s", u"开始保存本地消息");
   std::map<UINT64, ComPtr<IMVData>> copy;
   {
@@ -233,13 +234,41 @@ HRESULT CMVMsgDataStore::SaveData() {
   std::stable_sort(main.begin(), main.end(), [](const ComPtr<IMVData>& a, const ComPtr<IMVData>& b) {
     return a->Value(MsgKey::kTime) > b->Value(MsgKey::kTime);
   });
+  const RecordList all = main;
   // Each save picks the buddies' newest anew.
   friends_taken_.clear();
   RecordList friends;
   GatSaveData(&friends, &main);
-  // Newest first: the cap drops the oldest.
-  if (main.size() > kMainFileLimit) main.resize(kMainFileLimit);
-  HRESULT friends_written = WriteFile(kFriendFile, friends);
-  HRESULT main_written = WriteFile(kMainFile, main);
-  return SUCCEEDED(friends_written) && SUCCEEDED(main_written) ? S_OK : E_FAIL;
+  const auto capped = [](RecordList list) {
+    // Newest first: the cap drops the oldest.
+    if (list.size() > kMainFileLimit) list.resize(kMainFileLimit);
+    return list;
+  };
+  main = capped(std::move(main));
+  // A message moves from one file to the other when a buddy's newer one takes its place or its sender's relation
+  // changes. So that a save stopped between two files (a kill, a full disk) leaves each message in one of them,
+  // the friends' file first takes what comes to it and keeps what leaves it, the main file follows, and only then
+  // does the friends' file let go.
+  RecordList leaving;
+  for (const ComPtr<IMVData>& record : main)
+    if (in_friend_file_.contains(record->Value(MsgKey::kTweetId))) leaving.push_back(record);
+  RecordList first = friends;
+  first.insert(first.end(), leaving.begin(), leaving.end());
+  if (FAILED(WriteFriendFile(first))) {
+    // What the friends' file was to take stays in the main file, as when the buddies' display does not run.
+    WriteFile(kMainFile, capped(all));
+    return E_FAIL;
+  }
+  if (FAILED(WriteFile(kMainFile, main))) return E_FAIL;
+  if (!leaving.empty() && FAILED(WriteFriendFile(friends))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CMVMsgDataStore::WriteFriendFile(const RecordList& list) {
+  HRESULT hr = WriteFile(kFriendFile, list);
+  if (FAILED(hr)) return hr;
+  in_friend_file_.clear();
+  for (const ComPtr<IMVData>& record : list)
+    if (record->GetObject<IMVMsgPack>(MsgKey::kMsgPack)) in_friend_file_.insert(record->Value(MsgKey::kTweetId));
+  return hr;
 }

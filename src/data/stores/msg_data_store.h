@@ -48,9 +48,13 @@ class CMVMsgDataStore final : public CMVDataStoreBase {
   /// untouched, while the buddies' display does not run.
   HRESULT GatSaveData(RecordList* friends, RecordList* main);
   HRESULT WriteFile(const char16_t* name, const RecordList& list);
-  /// Files the records of file `name` that the table lacks. E_FAIL when the file
-  /// cannot be opened, S_FALSE when it holds nothing sound.
-  HRESULT MergeFile(const char16_t* name);
+  /// WriteFile of the friends' file, which then holds the ids of `list`.
+  HRESULT WriteFriendFile(const RecordList& list);
+  /// Files the records of file `name` that the table lacks, and puts the ids it read
+  /// into `ids`. E_FAIL when the file cannot be opened, S_FALSE when it holds nothing sound.
+  HRESULT MergeFile(const char16_t* name, std::set<UINT64>* ids = nullptr);
+  /// Merges the friends' file once for the store's life.
+  void MergeFriendFile();
 
   Taskline::Lock lock_;
   std::map<UINT64, ComPtr<IMVData>> records_;  // guarded by lock_
@@ -59,6 +63,8 @@ class CMVMsgDataStore final : public CMVDataStoreBase {
   // The friends' file is read once, by the first load or the first save; the buddies'
   // refresh reads it too, through the data center.
   bool friend_file_merged_ = false;
+  // The messages the friends' file holds, as last read or written.
+  std::set<UINT64> in_friend_file_;
   ComPtr<CMsgDeleteSink> sink_;
   Subscription deletions_;
 };

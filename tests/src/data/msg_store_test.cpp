@@ -215,6 +215,45 @@ TEST_F(MsgStoreTest, AFileThatCannotBeWrittenFailsTheSaveAndTheOtherIsWrittenSti
   EXPECT_TRUE(UtilSkrib::Msg::HasThisMsg(1));
 }
 
+// A save stopped after the friends' file and before the main file (here: the main file cannot be made) leaves
+// every message in one of the files, those that move between them too.
+TEST_F(MsgStoreTest, AMessageMovingBetweenTheFilesOutlivesASaveStoppedBetweenThem) {
+  Util::Contact::SetRType(kBuddyA, Util::Contact::kRelationBuddy);
+  Put(1, 30, kBuddyA, u"A's, leaving the friends' file");
+  Put(2, 10, kStranger, u"a stranger's");
+  Put(3, 20, kBuddyB, u"B's, coming to the friends' file");
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+  world_.Restart();  // A is no buddy in this run, B is one now
+  Util::Contact::SetRType(kBuddyB, Util::Contact::kRelationBuddy);
+  UtilSkrib::Msg::LoadMsg();
+
+  fs::create_directories(UserFile("MicroBlogMsg.db.new"));
+  EXPECT_EQ(Center()->SaveData(kStoreMsg), E_FAIL);
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string friends = read(UserFile("FriendMsg.db")), main = read(UserFile("MicroBlogMsg.db"));
+  world_.StopHost();
+  fs::remove_all(UserFile("MicroBlogMsg.db.new"));
+  std::ofstream(UserFile("FriendMsg.db"), std::ios::binary | std::ios::trunc) << friends;
+  std::ofstream(UserFile("MicroBlogMsg.db"), std::ios::binary | std::ios::trunc) << main;
+  world_.StartHost();
+  UtilSkrib::Msg::LoadMsg();
+  for (UINT64 id : {1, 2, 3}) EXPECT_TRUE(UtilSkrib::Msg::HasThisMsg(id)) << id;
+
+  // The next whole save puts each where it belongs.
+  Util::Contact::SetRType(kBuddyB, Util::Contact::kRelationBuddy);
+  ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
+  world_.Restart();
+  ASSERT_EQ(UtilSkrib::Msg::LoadZimoFriendMsg(), S_OK);
+  EXPECT_EQ(TextOf(Stored(3).get()), u"B's, coming to the friends' file");
+  EXPECT_FALSE(Stored(1)) << "the friends' file let go of A's";
+  UtilSkrib::Msg::LoadMsg();
+  EXPECT_EQ(TextOf(Stored(1).get()), u"A's, leaving the friends' file");
+  EXPECT_TRUE(Stored(2));
+}
+
 TEST_F(MsgStoreTest, ADamagedFileLoadsNothingAndTheStoreGoesOn) {
   for (UINT64 id = 1; id <= 40; ++id) Put(id, static_cast<DWORD>(id), kStranger);
   ASSERT_EQ(Center()->SaveData(kStoreMsg), S_OK);
