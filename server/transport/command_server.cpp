@@ -36,6 +36,7 @@ struct CommandServer::Connection {
   bool waiting_for_peer = false;  // the peer reads its answers too slowly: nothing more is taken until it does
   uint32_t uin = 0;               // the account signed in on the connection; 0 before the sign-in
   std::vector<QByteArray> held;   // reordered replies, waiting for the next one
+  std::vector<QByteArray> kept;   // answers to the pairs held back, waiting for their release
   bool closing = false;
   bool erase_scheduled = false;
 };
@@ -341,7 +342,22 @@ void CommandServer::OnRequest(Connection& connection, const Frame& frame) {
     }
   }
   if (observer_) observer_(frame.command, sub_command, connection.uin);
-  if (!connection.closing) Answer(connection, reply, rule);
+  if (connection.closing) return;
+  if (!rule && sub_command && holding_.contains({frame.command, *sub_command})) {
+    connection.kept.push_back(EncodeFrame(reply));
+    return;
+  }
+  Answer(connection, reply, rule);
+}
+
+void CommandServer::ReleaseHeldAnswers() {
+  holding_.clear();
+  for (auto& [socket, connection] : connections_) {
+    std::vector<QByteArray> kept;
+    kept.swap(connection->kept);
+    if (connection->closing) continue;
+    for (const QByteArray& bytes : kept) SendReply(*connection, bytes);
+  }
 }
 
 void CommandServer::Answer(Connection& connection, const Frame& reply, const std::optional<ControlRule>& rule) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 class QTcpServer;
@@ -63,6 +64,11 @@ class CommandServer {
   int RequestCount(uint16_t command, uint16_t sub_command) const;
   int connection_count() const;
   void SetRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
+  /// Keeps back the answers to the pair, each on its connection, until ReleaseHeldAnswers: a test makes the client's
+  /// next step come before them. A control rule that takes a request shapes its answer instead.
+  void HoldAnswers(uint16_t command, uint16_t sub_command) { holding_.insert({command, sub_command}); }
+  /// Sends what was kept back, in order, and keeps back no more.
+  void ReleaseHeldAnswers();
 
  private:
   struct Connection;
@@ -96,6 +102,7 @@ class CommandServer {
   std::unique_ptr<QTimer> sweep_;
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
+  std::set<std::pair<uint16_t, uint16_t>> holding_;  // the pairs whose answers are kept back
   RequestObserver observer_;
 };
 

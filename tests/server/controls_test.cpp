@@ -127,6 +127,29 @@ TEST_F(ControlsTest, ReorderedAnswerFollowsTheNextOne) {
   EXPECT_EQ(b->sequence, first);
 }
 
+TEST_F(ControlsTest, HeldAnswersWaitForTheirReleaseAndOtherPairsDoNot) {
+  RawClient client(srv().port(), srv().secret());
+  const int64_t before = Stored();
+  srv().commands().HoldAnswers(server::kMicroblogCommand, kReportSub);
+  const uint32_t held = client.Request(server::kMicroblogCommand, OneRecordReport());
+  EXPECT_FALSE(client.NextFrame(100));
+  EXPECT_EQ(Stored() - before, 1) << "the handler ran; only its answer waits";
+  server::ByteWriter other;
+  other.WriteBytes(RequestHeader(0x1234));
+  const uint32_t passing = client.Request(server::kMicroblogCommand, other.bytes());
+  const auto first = client.NextFrame();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->sequence, passing);
+  srv().commands().ReleaseHeldAnswers();
+  const auto released = client.NextFrame();
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->sequence, held);
+  const uint32_t after = client.Request(server::kMicroblogCommand, OneRecordReport());
+  const auto plain = client.NextFrame();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->sequence, after) << "nothing is held after the release";
+}
+
 TEST_F(ControlsTest, RulesMatchTheirPairAndCountDown) {
   RawClient client(srv().port(), srv().secret());
   srv().controls().Add(ControlRule{server::kMicroblogCommand, 0x2222, ControlAction::kRefuse, 5, 0});

@@ -13,6 +13,7 @@
 #include "platform/lw/api/webkit.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/login_key_service.h"
+#include "server/handlers/commands.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
 #include "server/transport/webkit_pages.h"
@@ -29,6 +30,8 @@ using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 30000;
 constexpr char kShown[] = "<JSFileName>:main.html, <Log>:Signed in as 10001 on client 228";
+constexpr char kFetchingFirst[] = "is not in the message pool; fetching it first";
+constexpr uint16_t kContentsSub = 0xf102;
 
 class MainWebPageTest : public ::testing::Test {
  protected:
@@ -126,6 +129,7 @@ TEST_F(MainWebPageTest, RebroadcastThenCommentOfAMessageTheStoreLacksOpensTheCom
   ASSERT_TRUE(panel);
   ASSERT_TRUE(Wait([&] { return Count(kShown) == 1; }));
   ComPtr<ILWWebKit> web = Web();
+  const size_t fetching = Count(kFetchingFirst);
   // The user follows the message's links on the page: first Rebroadcast, then Comment.
   const std::u16string click =
       u"var m = document.querySelector('#messages li'); "
@@ -138,9 +142,14 @@ TEST_F(MainWebPageTest, RebroadcastThenCommentOfAMessageTheStoreLacksOpensTheCom
            world.LogText().find("<JSFileName>:count, <Log>:2") != std::string::npos;
   }));
   const size_t start = world.LogText().size();
+  // The page's two calls reach the plug-in one after the other; the message's contents wait until both have asked
+  // for it, as they would on a server slower than the page.
+  world.server().commands().HoldAnswers(server::kMicroblogCommand, kContentsSub);
   CMVBSTR code(click);
   BSTR raw[] = {code};
   ASSERT_EQ(web->InvokeScriptFunction(u"eval", 1, raw), S_OK);
+  ASSERT_TRUE(Wait([&] { return Count(kFetchingFirst) >= fetching + 2; })) << "both calls wait for the message";
+  world.server().commands().ReleaseHeldAnswers();
   ASSERT_TRUE(Wait([&] { return world.LogText().find("开始创建转播窗口", start) != std::string::npos; }));
   const size_t comment = world.LogText().find("开始创建对话窗口", start);
   ASSERT_NE(comment, std::string::npos);
