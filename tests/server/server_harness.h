@@ -6,6 +6,7 @@
 #include "server/transport/frame.h"
 #include "server/transport/skrib_server.h"
 #include "server/transport/sub_header.h"
+#include "support/wait_limit.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -23,7 +24,8 @@
 
 namespace server_test {
 
-inline constexpr int kWaitMs = 5000;
+/// Every wait for a frame, an answer or a state; an absence is checked with a short span of its own.
+inline constexpr int kWaitMs = support::kWaitLimitMs;
 /// A program's start (which seeds the demo world on a new store) or its end (the leak check's walk, under the
 /// sanitizers) among a whole parallel test run.
 inline constexpr int kProgramMs = 30000;
@@ -69,14 +71,6 @@ QByteArray SignInBody(const QByteArray& secret);
 QByteArray RequestHeader(uint16_t sub_command);
 /// The reply body result byte, after checking the reply header echoes `sub_command`.
 std::optional<uint8_t> ReplyResult(const server::Frame& reply, uint16_t sub_command);
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SKRIB_TEST_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKRIB_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 /// For tests that measure a child's memory. The address sanitizer holds freed memory back from reuse, up to the size
 /// of its quarantine; a measured child is given a small one, and that much of its memory is not the server's own.

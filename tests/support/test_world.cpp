@@ -21,6 +21,7 @@
 #include "platform/taskline/manual_clock.h"
 #include "server/transport/skrib_server.h"
 #include "support/ui/app.h"
+#include "support/wait_limit.h"
 #include "zimo/core/host_core.h"
 #include "zimo/windows/host_dialogs.h"
 
@@ -29,13 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// How long RunUntil waits in all, in real time. Some tests hold a server's answer back on purpose for seconds, and a
-/// loaded machine adds seconds more; the sanitizers make the same work several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kQuietLimitMs = 20000;
-#else
-constexpr int kQuietLimitMs = 10000;
-#endif
+/// How long RunUntil waits in all. Some tests hold a server's answer back on purpose for seconds.
+constexpr int kQuietLimitMs = kWaitLimitMs;
 /// How long the host's own waits (its stop draining the requests still out) run the loop, as before.
 constexpr int kHostPumpLimitMs = 5000;
 /// The longest single wait for the next event.
