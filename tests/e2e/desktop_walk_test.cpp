@@ -511,7 +511,8 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   ASSERT_FALSE(menu.isEmpty()) << "the row's menu";
   x_.Screenshot(QStringLiteral("walk_row_menu"));
   ASSERT_TRUE(x_.Click(menu, kMenuDelete));
-  const QString question = x_.WaitForNewWindow(alice_.process.pid(), before_menu, kStepBound);
+  // The menu may still be up for a moment: it is no question.
+  const QString question = x_.WaitForNewWindow(alice_.process.pid(), QStringList(before_menu) << menu, kStepBound);
   ASSERT_FALSE(question.isEmpty()) << "the question before a delete";
   x_.Screenshot(QStringLiteral("walk_delete_question"));
   ASSERT_TRUE(x_.Click(question, kQuestionYes));

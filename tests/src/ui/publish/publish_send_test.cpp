@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "core/api/events.h"
 #include "core/api/guid_evt.h"
@@ -91,10 +92,15 @@ class PublishSendTest : public ::testing::Test {
     return tip && ui::FindByText(tip.get(), text);
   }
 
-  // The box comes with the server's answer, later than the click: keep looking until it shows.
-  static void AnswerWhenAsked(std::u16string button) {
-    ui::Later([button] {
-      if (!ui::AnswerDialog(button)) AnswerWhenAsked(button);
+  // The box comes with the server's answer, later than the click: keep looking until it shows. `answered`, when
+  // given, is set once the button was clicked.
+  static void AnswerWhenAsked(std::u16string button, std::shared_ptr<bool> answered = nullptr) {
+    ui::Later([button, answered] {
+      if (!ui::AnswerDialog(button)) {
+        AnswerWhenAsked(button, answered);
+      } else if (answered) {
+        *answered = true;
+      }
     });
   }
 
@@ -153,8 +159,10 @@ TEST_F(PublishSendTest, AVerificationAskedByTheServerIsConfirmedAndTheMessageSen
   ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("checked")));
   // Declined first: nothing is sent and the window can send again.
-  AnswerWhenAsked(u"No");
+  auto declined = std::make_shared<bool>(false);
+  AnswerWhenAsked(u"No", declined);
   ASSERT_TRUE(ui::Click(send.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return *declined; })) << "the server asked for the verification";
   world.Settle();
   EXPECT_EQ(Published().size(), before);
   EXPECT_EQ(ui::ShownText(edit.get()), u"checked");
