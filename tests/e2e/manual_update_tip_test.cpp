@@ -104,6 +104,7 @@ TEST_F(ManualUpdateTipTest, TheTipShrinksAwayByItselfWhenNothingElseTakesItAway)
   world.Advance(2000ms);
   ui::Idle();
   EXPECT_FALSE(Tip()) << "gone eight seconds after it grew, without a click on the title";
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bManualUpdateTipsVisible", TRUE)) << "the flag follows what shows";
   world.Advance(60000ms);
   ui::Idle();
   EXPECT_FALSE(Tip());
@@ -151,9 +152,11 @@ TEST_F(ManualUpdateTipTest, AnAnimatedTipGoesWhenTheMainWindowHidesAtItsEdge) {
   Fire(&IAppBarStateEvt::OnAppBarStateChange, 2);
   tip->IsWindowVisible(&visible);
   EXPECT_TRUE(visible) << "other states change nothing";
+  SKCommon::API::SetTempBool(u"bManualUpdateTipsVisible", TRUE);
   Fire(&IAppBarStateEvt::OnAppBarStateChange, kAppBarHidden);
   tip->IsWindowVisible(&visible);
   EXPECT_FALSE(visible);
+  EXPECT_FALSE(SKCommon::API::GetTempBool(u"bManualUpdateTipsVisible", TRUE));
   tip->CloseWindow(FALSE);
   ui::Idle();
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr DWORD kMostShowings = 3;
 constexpr char16_t kExperienceSetting[] = u"dwManualUpdateExperience";
-constexpr char16_t kTipVisible[] = u"bManualUpdateTipsVisible";
 constexpr ESKPAGE_TYPE kHallAreaPage{11};
 
 }  // namespace
@@ -53,7 +52,7 @@ BOOL CManualUpdateTipHolder::ShowManualUpdateTips(BOOL show, int x, int y) {
     }
     tip_ = made;
   }
-  SKCommon::API::SetTempBool(kTipVisible, TRUE);
+  SKCommon::API::SetTempBool(kManualUpdateTipsVisible, TRUE);
   tip_->ShowAt(x, y);
   handled_ = true;
   return TRUE;
@@ -66,5 +65,5 @@ void CManualUpdateTipHolder::HideManualUpdateTips(BOOL close) {
   } else {
     tip_->HideAnimated(0, 0);
   }
-  SKCommon::API::SetTempBool(kTipVisible, FALSE);
+  SKCommon::API::SetTempBool(kManualUpdateTipsVisible, FALSE);
 }

@@ -6,6 +6,7 @@
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
+#include "core/api/settings.h"
 #include "platform/lw/api/animation.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/wrapper.h"
@@ -80,7 +81,7 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
     SKLOG(3, u"Skrib", u"%s", u"OnAppBarStateChange Tips destroy ");
     if (!inner()) return S_OK;
     SKLOG(3, u"Skrib", u"%s", u"OnAppBarStateChange Tips destroy pFloatingWnd ");
-    inner()->ShowWindow(kShowHide);
+    Hide();
     app_bar_.End();
     return S_OK;
   }
@@ -88,8 +89,14 @@ class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPo
  private:
   // The animation element is the tip's own, so it hears of the animation through a relay.
   HRESULT OnAnimationState(IUnknown*, DWORD state) {
-    if (state == kAnimationEnded && hiding_ && inner()) inner()->ShowWindow(kShowHide);
+    if (state == kAnimationEnded && hiding_ && inner()) Hide();
     return S_OK;
+  }
+
+  // Also when the tip goes by itself, the value says that it no longer shows.
+  void Hide() {
+    inner()->ShowWindow(kShowHide);
+    SKCommon::API::SetTempBool(kManualUpdateTipsVisible, FALSE);
   }
 
   ComPtr<ILWAnimateRect> animation_;

@@ -20,4 +20,7 @@ struct ISkribManualUpdateTips : ILWPopupTip {
   ~ISkribManualUpdateTips() = default;
 };
 
+/// Temporary value: TRUE while the tip shows.
+inline constexpr char16_t kManualUpdateTipsVisible[] = u"bManualUpdateTipsVisible";
+
 inline constexpr CLSID CLSID_ManualUpdateTips = "7544D2AB-7AEC-41B1-A7AC-3B8DE416C1CB"_guid;
