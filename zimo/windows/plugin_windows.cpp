@@ -92,8 +92,8 @@ std::vector<std::u16string> TagTexts(IMVData* user) {
   return out;
 }
 
-// The strip's list from the tag logic's answer for the user and her contacts: each contact once under every
-// tag he shares with her, in the order of the answer.
+// The strip's list from the tag logic's answer for the user and her contacts: each contact once, under the first
+// tag of his that she carries too, in the order of the answer.
 ComPtr<IMVArray> FellowList(IMVArray* tags_of_users, DWORD self) {
   ComPtr<IMVArray> list = Util::Data::CreateMVArray();
   std::vector<std::pair<DWORD, ComPtr<IMVData>>> users;
@@ -104,7 +104,7 @@ ComPtr<IMVArray> FellowList(IMVArray* tags_of_users, DWORD self) {
     if (!tags_of_users->GetAt(i, &user) || !user || !user->Get(TagKey::kTagUin, &uin) || !uin) continue;
     if (uin == self) {
       own = TagTexts(user.get());
-    } else {
+    } else if (std::none_of(users.begin(), users.end(), [&](const auto& known) { return known.first == uin; })) {
       users.emplace_back(uin, user);
     }
   }
@@ -115,6 +115,7 @@ ComPtr<IMVArray> FellowList(IMVArray* tags_of_users, DWORD self) {
       record->Set(kFellowUin, uin);
       record->Set(kFellowTag, text);
       list->Append(record);
+      break;
     }
   }
   return list;

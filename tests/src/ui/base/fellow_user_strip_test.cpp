@@ -241,13 +241,13 @@ TEST_F(FellowStripTest, RestingOnACardsHeadOpensTheUsersProfileCard) {
 
 class FellowStripFromTheHostTest : public pages_test::PagesTest {};
 
-// The host asks the tag logic for the user's tags and her contacts' and hands the strip each contact under every
-// tag they share: tags of hers that nobody else carries, and contacts' tags she lacks, give no card.
+// The host asks the tag logic for the user's tags and her contacts' and hands the strip each contact once, under the
+// first tag they share: tags of hers that nobody else carries, and contacts' tags she lacks, give no card.
 TEST_F(FellowStripFromTheHostTest, TheMoreMenuShowsTheContactsWhoShareATagFourAPage) {
   // Alice carries "long walks", "old maps", "绿茶" and "poetry"; Ben "radio", "绿茶" and "long walks", 李明
   // "radio" and "night trains".
   Sql("INSERT OR IGNORE INTO user_tags (uin, tag_id, added, seq) VALUES (10003, 2, 1700000000, 3), "
-      "(10004, 6, 1700000000, 1), (10005, 1, 1700000000, 1)");
+      "(10004, 6, 1700000000, 1), (10005, 1, 1700000000, 1), (20201, 6, 1700000000, 1)");
   {
     QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -264,13 +264,13 @@ TEST_F(FellowStripFromTheHostTest, TheMoreMenuShowsTheContactsWhoShareATagFourAP
       << "the strip's first page";
   std::vector<DWORD> first = ShownCards(window.get());
   std::sort(first.begin(), first.end());
-  EXPECT_EQ(first, (std::vector<DWORD>{10002, 10002, 10003, 10004})) << "Ben under two tags";
+  EXPECT_EQ(first, (std::vector<DWORD>{10002, 10003, 10004, 10005})) << "Ben once, though he shares two tags";
   ASSERT_TRUE(Until([&] { return !ui::ShownText(ui::FindByText(window.get(), u"Ben Cole").get()).empty(); }));
   EXPECT_FALSE(ui::Screenshot(window.get(), "host_fellow_strip").isEmpty());
 
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"NextButton").get()));
   Settle();
-  EXPECT_EQ(ShownCards(window.get()), std::vector<DWORD>{10005}) << "five in all: nobody under radio";
+  EXPECT_EQ(ShownCards(window.get()), std::vector<DWORD>{20201}) << "five in all: nobody under radio";
   BOOL next = TRUE;
   ui::Find(window.get(), u"NextButton").As<ILWFrame>()->IsEnabled(&next);
   EXPECT_FALSE(next);
