@@ -35,6 +35,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "timeline/api/msg_mgr.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/guest/api/guest_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -213,6 +214,42 @@ TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle)
   EXPECT_EQ(Tip(page.get(), u"CareHeNumSta"),
             u"Your account is followed by " + Text(page.get(), u"CareHeNumSta") + u" people");
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
+}
+
+// The own header's broadcast count follows the user's deletes: the server is asked again once each delete is done.
+TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletes) {
+  const DWORD self = Util::Contact::GetSelfUin();
+  auto count = [&] {
+    server::Statement own =
+        world.server().db().Prepare("SELECT COUNT(*) FROM messages WHERE sender_uin = ?1 AND type NOT IN (3, 20)");
+    own.Bind(1, static_cast<std::int64_t>(self));
+    return own.Step() ? static_cast<int>(own.ColumnInt(0)) : -1;
+  };
+  const int before = count();
+  ASSERT_GE(before, 3);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  ComPtr<IUnknown> page;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(self);
+    return page && Text(page.get(), u"BroadCastNumSta") == QString::number(before).toStdU16String();
+  }));
+  server::Statement newest = world.server().db().Prepare(
+      "SELECT id FROM messages WHERE sender_uin = ?1 AND type NOT IN (3, 20) ORDER BY time DESC LIMIT 2");
+  newest.Bind(1, static_cast<std::int64_t>(self));
+  ComPtr<ISkribMsgMgr> msgs;
+  ASSERT_TRUE(QuerySkribMsgMgr(msgs.Put()) && msgs);
+  while (newest.Step()) {
+    ASSERT_EQ(msgs->DeleteMsg(Util::Data::CreateMVData().get(), static_cast<UINT64>(newest.ColumnInt(0)), nullptr),
+              S_OK);
+  }
+  const std::u16string after = QString::number(before - 2).toStdU16String();
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return count() == before - 2 && Text(page.get(), u"BroadCastNumSta") == after;
+  })) << QString::fromStdU16String(Text(page.get(), u"BroadCastNumSta")).toStdString();
+  EXPECT_EQ(SKUser::API::QueryPublishMsgCount(self, nullptr), static_cast<DWORD>(before - 2));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_after_deletes").isEmpty());
 }
 
 // The search bar is one of the page's parts: open, it lies above the first row on another user's page and on the own

@@ -23,6 +23,7 @@
 #include "platform/services/setting_page_service.h"
 #include "social/api/lists/list_logic_helper.h"
 #include "social/api/lists/list_mgr.h"
+#include "timeline/api/msg_mgr_evt.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
 #include "ui/profile/api/level_logic.h"
 #include "ui/profile/header/header_parts.h"
@@ -100,8 +101,9 @@ ComPtr<IMVData> RefreshRecord() {
 
 }  // namespace
 
-/// The own counts and the new-item badges of the own header.
-class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
+/// The own counts and the new-item badges of the own header; it also has the broadcast count asked for again when the
+/// user publishes or deletes.
+class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, public ISkribMsgMgrEvt {
  public:
   CMyCountsPanel() { app_sink_->SetHandler(&CMyCountsPanel::OnAppCount); }
   ~CMyCountsPanel() { Reset(); }
@@ -143,6 +145,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
     }
     counts_listening_ = Listen<ISkribCountNotifyEvt>(this);
     lists_listening_ = Listen<ISkribListEvt>(this);
+    msgs_listening_ = Listen<ISkribMsgMgrEvt>(this);
     return TRUE;
   }
 
@@ -158,6 +161,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
   void Reset() {
     counts_listening_.End();
     lists_listening_.End();
+    msgs_listening_.End();
     events_.DisconnectAll();
     uin_ = 0;
     root_.Reset();
@@ -208,12 +212,22 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
   HRESULT OnListAddUser(UINT64, IMVArray*) override { return S_OK; }
   HRESULT OnListDelUser(UINT64, IMVArray*) override { return S_OK; }
 
+  // ISkribMsgMgrEvt: the server's count of the user's broadcasts, which the header shows, reaches it as a change of
+  // the user's fields.
+  HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return RequestBroadcastCount(); }
+  HRESULT OnDeleteMsg(int flag, IMVArray*) override { return flag ? RequestBroadcastCount() : S_OK; }
+  HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnRemoveCollectedMsg(IMVArray*) override { return S_OK; }
+  HRESULT OnUpdateMsgs(const std::set<UINT64>&) override { return S_OK; }
+  HRESULT OnGetTweetIdXForUsers(WORD, DWORD, IMVArray*) override { return S_OK; }
+
   // The panel lives inside its item: references to it are references to the item.
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (iid == ISkribCountNotifyEvt::kIid) *out = static_cast<ISkribCountNotifyEvt*>(this);
     if (iid == ISkribListEvt::kIid) *out = static_cast<ISkribListEvt*>(this);
+    if (iid == ISkribMsgMgrEvt::kIid) *out = static_cast<ISkribMsgMgrEvt*>(this);
     if (iid == IUnknown::kIid) *out = static_cast<ISkribCountNotifyEvt*>(this);
     if (!*out) return E_NOINTERFACE;
     AddRef();
@@ -232,6 +246,12 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
     const std::u16string tip = Format(kPairs[i].tip, kPairs[i].property, Dec(n));
     numbers_[i]->SetToolTip(tip);
     titles_[i]->SetToolTip(tip);
+  }
+
+  HRESULT RequestBroadcastCount() {
+    auto records = Util::Core::GetService<IUserRecordService>();
+    return records && uin_ ? records->FetchUserProfile(1, uin_, UserInfoMask::kPublishCount, nullptr, nullptr, 0)
+                           : E_FAIL;
   }
 
   void ShowListCounts() {
@@ -357,7 +377,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt {
   CCallbackSinkHolder<CallbackKeySink<CMyCountsPanel>> app_sink_{this};
   ComPtr<ILWFrame> fans_anchor_, private_anchor_;
   ComPtr<ILWStatic> fans_badge_, private_badge_;
-  Subscription counts_listening_, lists_listening_;
+  Subscription counts_listening_, lists_listening_, msgs_listening_;
 };
 
 /// The bar of the own header: private messages, settings and the menu.
