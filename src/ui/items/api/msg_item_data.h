@@ -67,6 +67,9 @@ struct ISkribMsgItemData : ISkribItemData {
   virtual HRESULT GetMentionUin(std::u16string_view label, DWORD* out) = 0;
   virtual HRESULT ModifyFlags2(DWORD remove, DWORD add) = 0;
   virtual HRESULT GetFlags2(DWORD* out) = 0;
+  /// Reads the famous, star and member marks again from the account of `uin` where `uin` sent the message or the
+  /// quoted one: the account may come after the row. S_OK when a mark changed, else S_FALSE.
+  virtual HRESULT ReadSenderMarks(DWORD uin) = 0;
 
  protected:
   ~ISkribMsgItemData() = default;

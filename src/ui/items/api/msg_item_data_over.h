@@ -32,6 +32,7 @@ class MsgItemDataOver : public com::Object<ISkribMsgItemData> {
   HRESULT GetMentionUin(std::u16string_view label, DWORD* out) override { return msg_->GetMentionUin(label, out); }
   HRESULT ModifyFlags2(DWORD remove, DWORD add) override { return msg_->ModifyFlags2(remove, add); }
   HRESULT GetFlags2(DWORD* out) override { return msg_->GetFlags2(out); }
+  HRESULT ReadSenderMarks(DWORD uin) override { return msg_->ReadSenderMarks(uin); }
 
  protected:
   /// Makes the ordinary data under this one; E_FAIL when the message is not to be shown.

@@ -34,6 +34,8 @@ HRESULT CreateMsgItemData(IMVData* record, DWORD preset_flags, ISkribMsgItemData
 }
 
 void CMsgItemData::ReadMarks(IMVData* record) {
+  flags_ &= ~(EDataFlag_Famous | EDataFlag_Star);
+  flags2_ &= ~EDataFlag2_Member;
   if (record->Value(MsgInfoKey::kFamous)) {
     flags_ |= EDataFlag_Famous;
   } else if (record->Value(MsgInfoKey::kMember)) {
@@ -183,6 +185,19 @@ HRESULT CMsgItemData::ReleaseMsg() {
 HRESULT CMsgItemData::SetItemCtrl(ISkribMsgItemCtrl* row) {
   row_ = row;
   return S_OK;
+}
+
+HRESULT CMsgItemData::ReadSenderMarks(DWORD uin) {
+  bool changed = false;
+  ComPtr<IMVData> fresh;
+  // The store dresses the message with its sender's account as it stands now.
+  if (uin && uin == sender_ && UtilSkrib::Msg::QueryMsgUnAddRef(id_, 0, fresh.Put()) && fresh) {
+    const DWORD before = flags_, before2 = flags2_;
+    ReadMarks(fresh.get());
+    changed = flags_ != before || flags2_ != before2;
+  }
+  if (origin_ && origin_->ReadSenderMarks(uin) == S_OK) changed = true;
+  return changed ? S_OK : S_FALSE;
 }
 
 HRESULT CMsgItemData::NotifyUserInfoChanged(DWORD uin) {

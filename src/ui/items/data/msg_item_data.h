@@ -31,6 +31,7 @@ class CMsgItemData : public com::Object<ISkribMsgItemData> {
   HRESULT GetMentionUin(std::u16string_view label, DWORD* out) override;
   HRESULT ModifyFlags2(DWORD remove, DWORD add) override;
   HRESULT GetFlags2(DWORD* out) override;
+  HRESULT ReadSenderMarks(DWORD uin) override;
 
  private:
   /// The quoted message: never refused, its state shows through its text.

@@ -1,6 +1,7 @@
 #include "ui/items/modules/title_module.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/msg/api/msg_api.h"
 #include "ui/items/api/share_resource_mgr.h"
@@ -91,15 +92,10 @@ HRESULT CTitleModuleImpl::Init(IMVData* record) {
     nick->SetVisible(TRUE);
   }
   if (IMsgItemModule* detail = MakeChild(detail_id())) detail->Init(record);
+  ShowMarks();
   auto data = ShownData();
-  DWORD a = 0, b = 0, type = 0;
-  if (data) {
-    data->GetFlags(&a);
-    data->GetFlags2(&b);
-  }
-  ShowChild(kModFamous, a & EDataFlag_Famous);
-  ShowChild(kModStar, a & EDataFlag_Star);
-  ShowChild(kModMember, b & EDataFlag2_Member);
+  DWORD a = 0, type = 0;
+  if (data) data->GetFlags(&a);
   if (!(flags_ & kTitleNoMobile)) ShowChild(kModMobile, a & EDataFlag_KnownSource);
   if (origin() || (flags_ & kTitleNoTypeLabel)) return S_OK;
   if (auto item = ItemData()) item->GetType(&type);
@@ -119,10 +115,32 @@ HRESULT CTitleModuleImpl::Init(IMVData* record) {
   }
 }
 
+bool CTitleModuleImpl::ShowMarks() {
+  auto data = ShownData();
+  DWORD a = 0, b = 0;
+  if (data) {
+    data->GetFlags(&a);
+    data->GetFlags2(&b);
+  }
+  const std::pair<DWORD, bool> marks[] = {{kModFamous, (a & EDataFlag_Famous) != 0},
+                                          {kModStar, (a & EDataFlag_Star) != 0},
+                                          {kModMember, (b & EDataFlag2_Member) != 0}};
+  bool changed = false;
+  for (const auto& [id, show] : marks) {
+    BOOL shown = FALSE;
+    if (IMsgItemModule* child = Child(id)) child->IsVisible(&shown);
+    changed |= (shown != FALSE) != show;
+    ShowChild(id, show);
+  }
+  return changed;
+}
+
 HRESULT CTitleModuleImpl::Update(DWORD mask) {
   bool relayout = false;
   if (mask & kUpdateNick) {
     if (IMsgItemModule* nick = Child(nick_id())) relayout |= nick->Update(mask) == S_OK;
+    // The sender's account may have come after the row, with the marks the row could not know.
+    relayout |= ShowMarks();
   }
   if (mask & kUpdateTime) {
     if (IMsgItemModule* detail = Child(detail_id())) relayout |= detail->Update(mask) == S_OK;

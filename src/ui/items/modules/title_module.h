@@ -19,6 +19,8 @@ class CTitleModuleImpl final : public CCompositeModuleImpl {
  private:
   IMsgItemModule* MakeChild(DWORD id);
   void ShowChild(DWORD id, bool show);
+  /// Shows each of the sender's badges exactly when the data has its mark; true when one came or went.
+  bool ShowMarks();
   DWORD nick_id() const { return origin() ? kModOriginNick : kModNick; }
   DWORD detail_id() const { return origin() ? kModOriginDetail : kModDetail; }
 

@@ -419,6 +419,7 @@ void CMsgItemCtrl::OnItemMenu(DWORD, int x, int y) {
 HRESULT CMsgItemCtrl::OnUserInfoChanged(DWORD uin) {
   if (uin == 0) return E_INVALIDARG;
   if (!data_) return S_OK;
+  data_->ReadSenderMarks(uin);
   DWORD sender = 0, flags = 0;
   data_->GetSenderUin(&sender);
   data_->GetFlags(&flags);
