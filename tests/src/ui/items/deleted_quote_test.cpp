@@ -24,6 +24,20 @@ class DeletedQuoteTest : public PagesTest {
   // Whether a row of the home page shows `text` (the original's own row or a quote of it).
   bool Shows(std::u16string_view text) { return ui::IsShown(ui::FindByText(Page(ESKPAGE_HOME).get(), text).get()); }
   std::u16string QuoteText() { return ui::ShownText(ui::Find(Page(ESKPAGE_HOME).get(), u"OriginText").get()); }
+  // Li's rebroadcast quotes an original of `author` on Alice's home page; the author deletes it while her host runs
+  // and she refreshes. The original's id, once the quote says it was deleted and the rebroadcast still shows.
+  uint64_t DeleteWhileShownAndRefresh(DWORD author) {
+    const uint64_t original = Add(author, 1700000000, QString::fromStdU16String(kGoneWords));
+    Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
+    OpenTab();
+    EXPECT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
+    EXPECT_TRUE(server::RemoveMessage(db(), original));
+    world.Advance(std::chrono::seconds(3));
+    EXPECT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+    EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+    EXPECT_TRUE(Shows(u"Worth a look"));
+    return original;
+  }
   BYTE StoredStatus(UINT64 id) {
     ComPtr<IMVData> record;
     return UtilSkrib::Msg::QueryMsgUnAddRef(id, 0, record.Put()) && record ? record->Value(Key<BYTE>{u"cStatus"})
@@ -44,38 +58,22 @@ TEST_F(DeletedQuoteTest, ARebroadcastOfADeletedOriginalSaysItWasDeletedByItsAuth
   Shot("items_deleted_quote_home");
 }
 
-// Ben's original is on Alice's home page, between an older message and Li's rebroadcast that quotes it. Ben deletes
-// it while her host runs: her next refresh takes its row out, and the quote, asked again, says it was deleted.
+// Ben's original is on Alice's home page, between an older message and Li's rebroadcast that quotes it: her refresh
+// takes its row out, and the quote, asked again, says it was deleted.
 TEST_F(DeletedQuoteTest, ARefreshAfterTheAuthorDeletedTakesTheRowOutAndTheQuoteSaysSo) {
   Add(kBen, 1699999900, "Older news");
-  const uint64_t original = Add(kBen, 1700000000, QString::fromStdU16String(kGoneWords));
-  Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
-  OpenTab();
-  ASSERT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
-  ASSERT_TRUE(server::RemoveMessage(db(), original));
-  world.Advance(std::chrono::seconds(3));
-  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
-  EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+  const uint64_t original = DeleteWhileShownAndRefresh(kBen);
   EXPECT_FALSE(Shows(kGoneWords)) << "neither its row nor the quote shows its words";
-  EXPECT_TRUE(Shows(u"Worth a look"));
   EXPECT_TRUE(Shows(u"Older news"));
   EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
   Shot("items_deleted_quote_refresh");
 }
 
-// Wang's original reaches Alice's home page only as the quote of Li's rebroadcast, so no id reply ever leaves it out:
-// her refresh asks again how the quoted messages of her rows stand, and the quote says it was deleted.
+// Wang, whom Alice does not follow, reaches her home page only as the quote, so no id reply ever leaves his original
+// out: her refresh asks again how the quoted messages of her rows stand.
 TEST_F(DeletedQuoteTest, ARefreshAsksAgainForAMessageShownOnlyAsAQuote) {
-  const uint64_t original = Add(kWang, 1700000000, QString::fromStdU16String(kGoneWords));
-  Add(kLi, 1700000100, "Worth a look", server::kMessageRebroadcast, original);
-  OpenTab();
-  ASSERT_TRUE(Until([&] { return QuoteText() == kGoneWords; }));
-  ASSERT_TRUE(server::RemoveMessage(db(), original));
-  world.Advance(std::chrono::seconds(3));
-  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
-  EXPECT_TRUE(Until([&] { return QuoteText() == kDeletedNote; }));
+  const uint64_t original = DeleteWhileShownAndRefresh(kWang);
   EXPECT_FALSE(Shows(kGoneWords));
-  EXPECT_TRUE(Shows(u"Worth a look"));
   EXPECT_EQ(StoredStatus(original), kMsgStatusDeleted);
   Shot("items_deleted_quote_only_refresh");
 }
