@@ -156,6 +156,7 @@ TEST_F(MiniCardTest, ASummaryClickOpensTheMessageAndTheCardClosesWhenThePointerH
   panel->buddy_flags()->Refresh(kBen, u"default");
   EXPECT_TRUE(panel->buddy_flags()->PicturesOf(kBen).empty()) << "the click counts for the buddy list too";
 
+  ASSERT_TRUE(ui::Leave(card));
   panel->mini_card()->RowLeft();
   world.Advance(std::chrono::milliseconds(zimo::MiniCard::kCloseDelayMs));
   ui::Idle();
@@ -166,6 +167,22 @@ TEST_F(MiniCardTest, ASummaryClickOpensTheMessageAndTheCardClosesWhenThePointerH
   ASSERT_TRUE(card);
   EXPECT_TRUE(ui::IsShown(ui::Find(card, u"BannerText").get()));
   EXPECT_EQ(panel->mini_card()->time_stamp(), 0u);
+}
+
+TEST_F(MiniCardTest, ThePointerGoingFromTheRowOntoTheCardKeepsItAndLeavingItClosesIt) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  panel->mini_card()->RowLeft();
+  ASSERT_TRUE(ui::Hover(ui::Find(card, u"BannerText").get()));
+  world.Advance(std::chrono::milliseconds(2 * zimo::MiniCard::kCloseDelayMs));
+  ui::Idle();
+  ASSERT_TRUE(panel->mini_card()->IsOpen()) << "the pointer is on the card";
+
+  ASSERT_TRUE(ui::Leave(card));
+  world.Advance(std::chrono::milliseconds(zimo::MiniCard::kCloseDelayMs));
+  ui::Idle();
+  EXPECT_FALSE(panel->mini_card()->IsOpen());
 }
 
 TEST_F(MiniCardTest, AMessageAndNickOfMarkupAndControlCharactersShowAsPlainText) {

@@ -84,9 +84,10 @@ class MiniCard::Impl {
       if (entry_giver_) entry_giver_->OnCommand(0, 0, 0, Context().get());
     });
     if (auto host = QueryAs<ILWListenerHost>(window_.get())) {
+      // The card's own pointer events are told with the card's element as sender.
       hover_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* event, BOOL*, LRESULT*) {
         if (!event) return S_OK;
-        if (event->id != FrameEvent::kSizeChanged && sender != static_cast<ILWElement*>(window_.get())) return S_OK;
+        if (event->id != FrameEvent::kSizeChanged && sender != QueryAs<ILWElement>(window_.get()).get()) return S_OK;
         if (event->id == FrameEvent::kSizeChanged && sender == QueryAs<ILWElement>(extension_.get()).get()) {
           FitHeight();
           return S_OK;
