@@ -131,6 +131,14 @@ TEST_F(ChatWindowTest, TheBarShowsOnceAndItsCompactFooterHidesAWhileAfterThePoin
   world.Advance(500ms);
   EXPECT_TRUE(ui::IsShown(footer.get())) << "back under the pointer, the earlier leave does not hide it";
 
+  // On its way from the text to a button the pointer keeps the footer.
+  for (const char16_t* button : {u"SendSkrib", u"CommentSkrib"}) {
+    ASSERT_TRUE(ui::Hover(ui::Find(chat->news_bar(), button).get(), QPoint(8, 4)));
+    ASSERT_TRUE(ui::Hover(ui::Find(chat->news_bar(), button).get(), QPoint(10, 8)));
+    world.Advance(1s);
+    EXPECT_TRUE(ui::IsShown(footer.get())) << "the pointer is on the button";
+  }
+
   chat->Close();
   chat = OpenChat();
   ASSERT_TRUE(chat);

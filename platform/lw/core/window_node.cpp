@@ -152,6 +152,9 @@ void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 void HostWidget::wheelEvent(QWheelEvent* e) {
   if (node_) node_->Wheel(e->position().toPoint(), e->angleDelta().y(), Mods(e->modifiers()));
 }
+void HostWidget::enterEvent(QEnterEvent* e) {
+  if (node_) node_->PointerEntered(e->position().toPoint(), Mods(QGuiApplication::keyboardModifiers()));
+}
 void HostWidget::leaveEvent(QEvent*) {
   // The pointer went on to another window or the desktop, where no move of ours tells where it is: what asks
   // for the cursor must not find it still over this window.
@@ -791,6 +794,18 @@ void WindowNode::Wheel(const QPoint& pos, int delta, DWORD mods) {
   e.y2 = e.y;
   e.x = delta;
   hit->SendEvent(e);
+}
+
+// The pointer may come back without a move: a tooltip or a popup over the window went
+// from under it. What it rests on is hovered again, as after a move there.
+void WindowNode::PointerEntered(const QPoint& pos, DWORD mods) {
+  ComPtr<IUnknown> hold(Outer());
+  if (dragging_ || pressed_ || !rect().contains(pos)) return;
+  if (widget_) {
+    const QPoint g = widget_->mapToGlobal(pos);
+    Util::LW::SetCursorPos(POINT{g.x(), g.y()});
+  }
+  UpdateHover(HitAt(pos), pos, mods);
 }
 
 void WindowNode::PointerLeft() {

@@ -35,6 +35,7 @@ class HostWidget final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
@@ -118,6 +119,7 @@ class WindowNode final : public Node,
   void MousePress(Qt::MouseButton b, const QPoint& pos, DWORD mods, bool twice);
   void MouseRelease(Qt::MouseButton b, const QPoint& pos, DWORD mods);
   void Wheel(const QPoint& pos, int delta, DWORD mods);
+  void PointerEntered(const QPoint& pos, DWORD mods);
   void PointerLeft();
   void Key(QKeyEvent* e, bool down);
   void InputMethodEvent(QInputMethodEvent* e);

@@ -1,6 +1,7 @@
 // Key state and the pointer follow real input, and tests can set them.
 
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +21,21 @@ class KeyEar final : public com::Object<ILWFrameListener> {
     return S_OK;
   }
   bool ctrl_was_down = false;
+};
+
+/// Counts the pointer entering and leaving the window itself.
+class HoverEar final : public com::Object<ILWFrameListener> {
+ public:
+  explicit HoverEar(ILWElement* window) : window_(window) {}
+  HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+    if (sender == window_ && e->id == FrameEvent::kMouseEnter) ++entered;
+    if (sender == window_ && e->id == FrameEvent::kMouseLeave) ++left;
+    return S_OK;
+  }
+  int entered = 0, left = 0;
+
+ private:
+  ILWElement* window_;
 };
 
 TEST_F(LwTest, KeyStateAndPointerFollowRealInput) {
@@ -65,6 +81,30 @@ TEST_F(LwTest, ThePointerLeavingForAnotherWindowIsNoLongerOverOurs) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(w, &leave);
   EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{away.x(), away.y()}));
+  win->CloseWindow(FALSE);
+}
+
+// A tooltip over the window took the pointer and went: the pointer is over the window
+// again without having moved, and what it rests on knows it.
+TEST_F(LwTest, ThePointerComingBackWithoutAMoveIsOverTheWindowAgain) {
+  auto win = Window(nullptr, 200, 100);
+  auto ear = com::Make<HoverEar>(QueryAs<ILWElement>(win.get()).get());
+  QueryAs<ILWListenerHost>(win.get())->AddListener(ear.get());
+  QWidget* w = Widget(win.get());
+  const QPointF at(30, 40);
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(w, &leave);
+  ASSERT_EQ(ear->entered, 1);
+  ASSERT_EQ(ear->left, 1);
+
+  Util::LW::SetCursorPos(POINT{0, 0});
+  QEnterEvent enter(at, at, w->mapToGlobal(at));
+  QCoreApplication::sendEvent(w, &enter);
+  EXPECT_EQ(ear->entered, 2);
+  const QPoint inside = w->mapToGlobal(QPoint(30, 40));
+  EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{inside.x(), inside.y()}));
   win->CloseWindow(FALSE);
 }
 
