@@ -687,6 +687,7 @@ void WindowNode::UpdateHover(Node* hit, const QPoint& pos, DWORD mods) {
 
 void WindowNode::MouseMove(const QPoint& pos, DWORD mods) {
   ComPtr<IUnknown> hold(Outer());
+  pointer_left_ = false;
   if (widget_) {
     QPoint g = widget_->mapToGlobal(pos);
     Util::LW::SetCursorPos(POINT{g.x(), g.y()});
@@ -797,10 +798,12 @@ void WindowNode::Wheel(const QPoint& pos, int delta, DWORD mods) {
 }
 
 // The pointer may come back without a move: a tooltip or a popup over the window went
-// from under it. What it rests on is hovered again, as after a move there.
+// from under it. What it rests on is hovered again, as after a move there. A window
+// shown under a resting pointer waits for its first move, as before.
 void WindowNode::PointerEntered(const QPoint& pos, DWORD mods) {
   ComPtr<IUnknown> hold(Outer());
-  if (dragging_ || pressed_ || !rect().contains(pos)) return;
+  if (!pointer_left_ || dragging_ || pressed_ || !rect().contains(pos)) return;
+  pointer_left_ = false;
   if (widget_) {
     const QPoint g = widget_->mapToGlobal(pos);
     Util::LW::SetCursorPos(POINT{g.x(), g.y()});
@@ -810,6 +813,7 @@ void WindowNode::PointerEntered(const QPoint& pos, DWORD mods) {
 
 void WindowNode::PointerLeft() {
   ComPtr<IUnknown> hold(Outer());
+  pointer_left_ = true;
   UpdateHover(nullptr, QPoint(-1, -1), 0);
 }
 

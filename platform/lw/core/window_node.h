@@ -166,6 +166,7 @@ class WindowNode final : public Node,
   QRegion unpainted_;  // marked for painting since the last paint
   QPoint drag_from_;
   bool dragging_ = false;
+  bool pointer_left_ = false;  // the pointer left for another window and has not moved here since
 };
 
 /// Windows virtual key codes of Qt keys (0 when there is none), and back.

@@ -105,6 +105,16 @@ TEST_F(LwTest, ThePointerComingBackWithoutAMoveIsOverTheWindowAgain) {
   EXPECT_EQ(ear->entered, 2);
   const QPoint inside = w->mapToGlobal(QPoint(30, 40));
   EXPECT_EQ(Util::LW::GetCursorPos(), (POINT{inside.x(), inside.y()}));
+
+  // A window that shows under a resting pointer waits for the pointer's first move.
+  auto fresh = Window(nullptr, 200, 100);
+  auto fresh_ear = com::Make<HoverEar>(QueryAs<ILWElement>(fresh.get()).get());
+  QueryAs<ILWListenerHost>(fresh.get())->AddListener(fresh_ear.get());
+  QWidget* f = Widget(fresh.get());
+  QEnterEvent shown_under(at, at, f->mapToGlobal(at));
+  QCoreApplication::sendEvent(f, &shown_under);
+  EXPECT_EQ(fresh_ear->entered, 0);
+  fresh->CloseWindow(FALSE);
   win->CloseWindow(FALSE);
 }
 
