@@ -405,6 +405,23 @@ TEST_F(FamousBuddyChatTest, TheTitleFlagShowsTheCertificateStillAndAClickReports
   EXPECT_EQ(reports->Count(u"0x8003137"), 1) << "it did not animate";
 }
 
+class FaceNewsChatTest : public ChatWindowTest {
+ protected:
+  FaceNewsChatTest() { text = QStringLiteral("Five stars /laugh at the pier"); }
+};
+
+TEST_F(FaceNewsChatTest, AFacesCodeInTheBarShowsAsTheFace) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(chat->news_bar());
+  auto message = ui::Find(chat->news_bar(), u"SkribMessage");
+  EXPECT_EQ(ui::ShownText(message.get()), u"Five stars \uFFFC at the pier") << "the face as its picture";
+  std::u16string tip;
+  QueryAs<ILWFrame>(message.get())->GetToolTip(&tip);
+  EXPECT_EQ(tip, u"Five stars /laugh at the pier");
+  ui::Screenshot(chat->window(), "chat_window_bar_face");
+}
+
 // Ben's news is a rebroadcast: his text and the original author's nick carry markup,
 // control characters and 2,000 characters.
 class ChatWindowHostileTextTest : public ChatWindowTest {

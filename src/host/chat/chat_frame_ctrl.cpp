@@ -12,6 +12,7 @@
 #include "core/api/strings.h"
 #include "core/msg/api/msg_api.h"
 #include "core/openers/api/web_jumps.h"
+#include "core/text/api/text_parser.h"
 #include "core/text/api/time_text.h"
 #include "core/users/api/permission_api.h"
 #include "core/users/api/user_api.h"
@@ -32,6 +33,7 @@
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/face_service.h"
 #include "platform/services/host_fonts.h"
 #include "platform/services/video_player.h"
 #include "platform/taskline/callback_sink.h"
@@ -56,6 +58,7 @@ constexpr DWORD kDataReport = 0x080032B3;
 constexpr int kStore = 1;
 /// Rows of the message text in each kind.
 constexpr DWORD kCompactRows = 1, kFullRows = 3;
+constexpr LONG kFaceSize = 16;
 
 constexpr char16_t kIconRt[] = u"Skrib\\AioIcon\\RT.png";
 constexpr char16_t kIconRtOver[] = u"Skrib\\AioIcon\\RTMouseOver.png";
@@ -252,10 +255,25 @@ class CSkribChatFrameCtrl final
     self->UpdateParentLayout();
   }
 
+  // A face's code shows as the face, as the buddy list and the card show it.
   void SetMessageText(const std::u16string& text) {
     message_->Clear();
-    message_->AppendText(Shown(text), 0, {}, {});
-    QueryAs<ILWFrame>(message_.get())->SetToolTip(WithoutBreaks(Shown(text)));
+    const std::u16string shown = Shown(text);
+    auto faces = Util::Core::GetService<IFaceService>();
+    std::vector<SkribText::tagTextElement> parts;
+    Util::Skrib::ParseSkribText(shown, parts, 1, 0);
+    for (const SkribText::tagTextElement& part : parts) {
+      ComPtr<IFaceInfo> face;
+      CMVBSTR image;
+      if (part.type == SkribText::kTextFace && faces &&
+          SUCCEEDED(faces->GetFaceByText(CMVBSTR(part.text), face.Put())) && face &&
+          SUCCEEDED(face->GetImagePath(&image)) && image.Length()) {
+        message_->AppendImage(image.Str(), kFaceSize, kFaceSize, u"Face");
+      } else {
+        message_->AppendText(part.text, 0, {}, {});
+      }
+    }
+    QueryAs<ILWFrame>(message_.get())->SetToolTip(WithoutBreaks(shown));
   }
 
   HRESULT Fill() {

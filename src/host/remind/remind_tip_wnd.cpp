@@ -562,10 +562,8 @@ class CMsgRemindTipWnd final : public lw::CLWWindowImpl<IMsgRemindTipWnd> {
     closed_ = true;
     ComPtr<IUnknown> hold(Identity());
     CWndSlideAnimator::GetInstance().StopFor(inner());
-    DWORD count = 0;
-    ComPtr<IMsgRemindTipMgr> mgr;
-    if (GetMsgRemindTipMgr(mgr.Put()) && mgr) mgr->GetTipCount(&count);
-    ReportData(kActClosed, count);
+    // The page counts the tips as the last one shown told them, also when more came while tips were held back.
+    ReportData(kActClosed, max_);
     if (faded_out_) ReportData(kActFadedOut);
     timer_.Erase();
     inner()->CloseWindow(FALSE);

@@ -230,6 +230,10 @@ TEST_F(RemindTipTest, TheCloseBoxReportsAndEndsTheQueue) {
   ComPtr<CReportData> data = com::Make<CReportData>();
   Notify({Reminder(1, 100), Reminder(2, 200)});
   ASSERT_TRUE(Window());
+  // Held back by the tip switch, a third tip waits in the queue unseen.
+  zimo::NotifyTipSwitch(*world_.host().core(), false);
+  Notify({Reminder(3, 300)});
+  ASSERT_EQ(Count(), 3u);
   ASSERT_TRUE(ui::Click(ui::Find(Window().get(), u"closebutton").get()));
   world_.Settle();
   EXPECT_FALSE(Window());
@@ -237,6 +241,7 @@ TEST_F(RemindTipTest, TheCloseBoxReportsAndEndsTheQueue) {
   ASSERT_GE(data->actions.size(), 2u);
   EXPECT_EQ(data->actions[data->actions.size() - 2], 2002u);
   EXPECT_EQ(data->actions.back(), 2011u);
+  EXPECT_EQ(data->pages.back(), u"52#2#1#2") << "the count of the tip that showed";
 }
 
 }  // namespace
