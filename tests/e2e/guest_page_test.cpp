@@ -36,6 +36,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "timeline/api/msg_mgr.h"
+#include "timeline/api/msg_record_keys.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/guest/api/guest_page.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -216,8 +217,9 @@ TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle)
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
 }
 
-// The own header's broadcast count follows the user's deletes: the server is asked again once each delete is done.
-TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletes) {
+// The own header's broadcast count follows the user's deletes and publishes: the server is asked again once each is
+// answered.
+TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletesAndPublishes) {
   const DWORD self = Util::Contact::GetSelfUin();
   auto count = [&] {
     server::Statement own =
@@ -250,6 +252,18 @@ TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletes) {
   })) << QString::fromStdU16String(Text(page.get(), u"BroadCastNumSta")).toStdString();
   EXPECT_EQ(SKUser::API::QueryPublishMsgCount(self, nullptr), static_cast<DWORD>(before - 2));
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_after_deletes").isEmpty());
+
+  // And a publish adds one.
+  ComPtr<IMVData> fresh = Util::Data::CreateMVData();
+  fresh->Set(MsgRecKey::kType, BYTE{1});
+  fresh->Set(MsgRecKey::kContentType, BYTE{0});
+  fresh->Set(MsgRecKey::kContent, std::u16string(u"Back from the river"));
+  ASSERT_EQ(msgs->PublishMsg(fresh.get(), nullptr), S_OK);
+  const std::u16string grown = QString::number(before - 1).toStdU16String();
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text(page.get(), u"BroadCastNumSta") == grown;
+  })) << QString::fromStdU16String(Text(page.get(), u"BroadCastNumSta")).toStdString();
 }
 
 // The search bar is one of the page's parts: open, it lies above the first row on another user's page and on the own
