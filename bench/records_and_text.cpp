@@ -13,15 +13,16 @@
 #include <QJsonValue>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/support/ratios.h"
-#include "core/convert/api/record_convert.h"
 #include "core/text/api/text_parser.h"
 #include "net/api/cmd_data.h"
 #include "net/api/request_keys.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_msg_pack.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/handlers/dispatcher.h"
@@ -90,8 +91,58 @@ std::vector<uint64_t> MixedIds(server::Database& db) {
 
 struct ContentsReply {
   MVBuffer bytes;   // the reply body as the host hands it to the codec
-  QByteArray json;  // the decoded records as JSON text
+  QByteArray json;  // the decoded records as JSON text, every field and each message's text
 };
+
+// Reads each text element of a message's content into `part` and hands it to `take`.
+template <class Take>
+void ReadPackTexts(IUnknown* object, std::u16string& part, Take&& take) {
+  ComPtr<IMVMsgPack> pack = QueryAs<IMVMsgPack>(object);
+  if (!pack) return;
+  for (DWORD i = 0, n = pack->GetElementCount(); i < n; ++i) {
+    ComPtr<IMVMsgElement> element;
+    if (pack->GetElementKind(i) != kMsgElementText || FAILED(pack->GetElement(i, element.Put()))) continue;
+    ComPtr<IMVMsgTextElement> text = QueryAs<IMVMsgTextElement>(element.get());
+    if (text && SUCCEEDED(text->GetText(&part))) take(part);
+  }
+}
+
+// The same content as JSON: records as objects, arrays as arrays, numbers as numbers,
+// texts and a message's content as strings, buffers as their bytes up to the first zero.
+QJsonValue ToJson(const MVValue& v);
+QJsonObject ToJson(IMVDataRead* rec) {
+  QJsonObject out;
+  std::u16string key;
+  for (DWORD i = 0, n = rec->GetCount(); i < n; ++i) {
+    const MVValue* v = nullptr;
+    if (SUCCEEDED(rec->GetAt(i, &key, &v)) && v) out.insert(QString::fromStdU16String(key), ToJson(*v));
+  }
+  return out;
+}
+QJsonValue ToJson(const MVValue& v) {
+  switch (v.type) {
+    case MVT_STRING:
+      return QString::fromStdU16String(std::u16string(v.str.view()));
+    case MVT_BUFFER:
+      return QString::fromLatin1(reinterpret_cast<const char*>(v.buf.data()),
+                                 static_cast<qsizetype>(std::strlen(reinterpret_cast<const char*>(v.buf.data()))));
+    case MVT_DATA:
+      return ToJson(static_cast<IMVData*>(v.object.get()));
+    case MVT_ARRAY: {
+      QJsonArray out;
+      auto* items = static_cast<IMVArray*>(v.object.get());
+      for (DWORD i = 0, n = items->GetCount(); i < n; ++i) out.append(ToJson(*items->At(i)));
+      return out;
+    }
+    case MVT_UNKNOWN: {
+      std::u16string text, part;
+      ReadPackTexts(v.object.get(), part, [&](const std::u16string& t) { text += t; });
+      return QString::fromStdU16String(text);
+    }
+    default:
+      return static_cast<qint64>(v.bits);
+  }
+}
 
 ContentsReply MakeContentsReply() {
   static ContentsReply made = [] {
@@ -133,10 +184,7 @@ ContentsReply MakeContentsReply() {
       out.bytes.clear();
       return out;
     }
-    CMVStringW json;
-    if (SUCCEEDED(Skrib::JsonConvert::ConvertMVDataToJson(decoded.get(), json))) {
-      out.json = QString::fromStdU16String(std::u16string(json.c_str())).toUtf8();
-    }
+    out.json = QJsonDocument(ToJson(decoded.get())).toJson(QJsonDocument::Compact);
     return out;
   }();
   return made;
@@ -188,6 +236,10 @@ void ReadValue(const MVValue& v, FieldSink& sink) {
       for (DWORD i = 0, n = items->GetCount(); i < n; ++i) ReadValue(*items->At(i), sink);
       break;
     }
+    case MVT_UNKNOWN:  // a message's content
+      ReadPackTexts(v.object.get(), sink.text,
+                    [&](const std::u16string& t) { sink.sum += static_cast<double>(t.size()); });
+      break;
     default:
       sink.sum += static_cast<double>(v.bits);
   }
