@@ -245,10 +245,10 @@ void ReadValue(const MVValue& v, FieldSink& sink) {
   }
 }
 void ReadRecord(IMVDataRead* rec, FieldSink& sink) {
-  std::u16string key;
+  std::u16string_view key;
   for (DWORD i = 0, n = rec->GetCount(); i < n; ++i) {
     const MVValue* v = nullptr;
-    if (FAILED(rec->GetAt(i, &key, &v)) || !v) continue;
+    if (FAILED(rec->FieldAt(i, &key, &v)) || !v) continue;
     sink.Key(key);
     ReadValue(*v, sink);
   }

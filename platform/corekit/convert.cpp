@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Util::Convert {
 
 namespace {
@@ -132,18 +136,48 @@ std::string Utf8FromWS(std::u16string_view text) {
 
 namespace {
 
+constexpr std::size_t kAsciiRun = sizeof(std::uint64_t);
+
+// Whether the eight bytes at `at` are all below 0x80.
+bool AsciiRun(const char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return (bytes & 0x8080808080808080u) == 0;
+}
+
+// How many bytes from `from` on are below 0x80.
+std::size_t AsciiLength(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i + kAsciiRun <= text.size() && AsciiRun(text.data() + i)) i += kAsciiRun;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i - from;
+}
+
+// Each of `n` bytes below 0x80 as its unit, sixteen at a time where the machine can.
+void WidenAscii(const char* in, std::size_t n, char16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i]);
+}
+
 // Writes the units of `text` to `out`, which has room for text.size() units: never more
 // units than bytes, as a sequence of n bytes gives at most two units, and only for n = 4;
 // a byte that cannot be read gives one. Returns the units written.
 std::size_t Utf8ToUnits(std::string_view text, char16_t* out) {
   char16_t* to = out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {  // most of what is read
-      *to++ = lead;
-      ++i;
-      continue;
-    }
+    const std::size_t ascii = AsciiLength(text, i);  // most of what is read
+    WidenAscii(text.data() + i, ascii, to);
+    to += ascii;
+    i += ascii;
+    if (i == text.size()) break;
     char32_t c;
     if (!DecodeUtf8(text, i, &c)) c = kReplacement;
     if (c >= 0x10000) {
@@ -166,6 +200,13 @@ std::u16string Utf8ToWS(std::string_view text) {
 }
 
 MVText Utf8ToText(std::string_view text) {
+  // A text of ASCII alone has as many units as bytes: widened where it is stored.
+  if (AsciiLength(text, 0) == text.size()) {
+    return MVText::Make(text.size(), [&](char16_t* out) {
+      WidenAscii(text.data(), text.size(), out);
+      return text.size();
+    });
+  }
   // A short text is converted on the stack and then stored at its exact size, so that
   // a text of wide characters does not keep room for three times its units.
   constexpr std::size_t kOnStack = 512;

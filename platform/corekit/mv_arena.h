@@ -3,11 +3,11 @@
 // those of one reply: a few allocations for all of them instead of one for each record,
 // each array and each list of fields and keys.
 //
-// While a scope is open on a thread, the records, arrays and message packs made on that
-// thread are placed in its arena, and each holds the arena. The memory goes back when the
-// last of them is gone, on whatever thread that happens. A record or array that grows
-// after its scope has closed grows on the heap; nothing of an arena is reused before it
-// goes. Texts and buffers keep blocks of their own, shared by reference.
+// While a scope is open on a thread, the records, arrays, message packs, texts and buffers
+// made on that thread are placed in its arena, and each holds the arena. The memory goes
+// back when the last of them is gone, on whatever thread that happens. A record or array
+// that grows after its scope has closed grows on the heap; nothing of an arena is reused
+// before it goes.
 //
 //   {
 //     MVArena::Scope arena(reply_bytes);

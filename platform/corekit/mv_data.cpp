@@ -36,8 +36,15 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
 
   HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) override {
+    std::u16string_view kept;
+    const HRESULT hr = FieldAt(index, &kept, value);
+    if (SUCCEEDED(hr) && key) key->assign(kept);
+    return hr;
+  }
+
+  HRESULT FieldAt(DWORD index, std::u16string_view* key, const MVValue** value) override {
     if (index >= fields_.size()) return E_INVALIDARG;
-    if (key) key->assign(KeyOf(fields_[index]));
+    if (key) *key = KeyOf(fields_[index]);
     if (value) *value = &fields_[index].value;
     return S_OK;
   }
@@ -171,10 +178,10 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   HRESULT CopyFrom(IMVDataRead* from) override {
     if (!from) return E_INVALIDARG;
     if (from == static_cast<IMVDataRead*>(this)) return S_OK;
-    std::u16string key;
+    std::u16string_view key;
     for (DWORD i = 0, n = from->GetCount(); i < n; ++i) {
       const MVValue* v = nullptr;
-      if (FAILED(from->GetAt(i, &key, &v)) || !v) continue;
+      if (FAILED(from->FieldAt(i, &key, &v)) || !v) continue;
       HRESULT hr = SetValue(key, *v);
       if (FAILED(hr)) return hr;
     }
@@ -294,8 +301,8 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
       // A record past a few fields is a message or a user: one move.
       Grow(fields_.empty() ? kFirstCapacity : std::max(kIndexFrom, fields_.size() * 2));
     }
-    fields_.push_back(
-        Field{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), std::move(value)});
+    fields_.emplace_back(static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()),
+                         std::move(value));
     keys_.append(key);
     if (!index_.empty()) {
       index_.emplace(key, fields_.size() - 1);

@@ -105,11 +105,13 @@ MV_TRAIT(ComPtr<IMVData>, MVT_DATA);
 MV_TRAIT(ComPtr<IMVArray>, MVT_ARRAY);
 #undef MV_TRAIT
 
-/// A record key with the type of its value.
+/// A record key with the type of its value; its length is counted once, where it is made.
 template <class T>
 struct Key {
   const char16_t* name;
-  constexpr explicit Key(const char16_t* n) : name(n) {}
+  std::size_t size;
+  constexpr explicit Key(const char16_t* n) : name(n), size(std::char_traits<char16_t>::length(n)) {}
+  constexpr std::u16string_view view() const { return {name, size}; }
 };
 
 namespace mv {
@@ -183,6 +185,8 @@ struct IMVDataRead : IUnknown {
   virtual DWORD GetCount() = 0;
   /// Key and value of the field at `index`; E_INVALIDARG past the end.
   virtual HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) = 0;
+  /// The same, with the key read where the record keeps it: valid until the record changes.
+  virtual HRESULT FieldAt(DWORD index, std::u16string_view* key, const MVValue** value) = 0;
   /// The stored value, or null when the key is absent. Valid until the record changes.
   virtual const MVValue* Find(std::u16string_view key) = 0;
   /// Reads a value of type `want`: S_OK, E_FAIL when absent, E_INVALIDARG when of another type.
@@ -202,7 +206,7 @@ struct IMVDataRead : IUnknown {
   }
   template <class T>
   bool Get(const Key<T>& key, T* out) {
-    return GetAs(key.name, out);
+    return GetAs(key.view(), out);
   }
   /// Reads by a plain key; false (and *out untouched) when absent or of another type.
   template <class T>
@@ -256,11 +260,11 @@ struct IMVData : IMVDataRead {
 
   template <class T>
   HRESULT Set(const Key<T>& key, const T& value) {
-    return SetValue(key.name, mv::Pack(value));
+    return SetValue(key.view(), mv::Pack(value));
   }
   /// A text made already, stored as it is (shared, not copied).
   HRESULT Set(const Key<std::u16string>& key, MVText text) {
-    return SetValue(key.name, mv::TextValue(std::move(text)));
+    return SetValue(key.view(), mv::TextValue(std::move(text)));
   }
   template <class T>
   HRESULT SetAs(std::u16string_view key, const T& value) {

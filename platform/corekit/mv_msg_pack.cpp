@@ -1,5 +1,6 @@
 #include "platform/corekit/mv_msg_pack.h"
 
+#include <iterator>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -10,23 +11,23 @@ namespace {
 
 using namespace mv::detail;
 
-class CMsgTextElement final : public com::Object<IMVMsgTextElement> {
+class CMsgTextElement final : public com::Object<IMVMsgTextElement>, public mv::ArenaPlaced<CMsgTextElement> {
  public:
   CMsgTextElement() = default;
-  explicit CMsgTextElement(std::u16string text) : text_(std::move(text)) {}
+  explicit CMsgTextElement(MVText text) : text_(std::move(text)) {}
   DWORD GetKind() override { return kMsgElementText; }
   HRESULT GetText(std::u16string* out) override {
     if (!out) return E_POINTER;
-    *out = text_;
+    out->assign(text_.view());
     return S_OK;
   }
   HRESULT SetText(std::u16string_view text) override {
-    text_ = text;
+    text_ = MVText(text);
     return S_OK;
   }
 
  private:
-  std::u16string text_;
+  MVText text_;
 };
 
 ComPtr<IMVMsgElement> MakeElement(DWORD kind) {
@@ -37,31 +38,27 @@ ComPtr<IMVMsgElement> MakeElement(DWORD kind) {
 class CMVMsgPack final : public com::Object<IMVMsgPack>, public mv::ArenaPlaced<CMVMsgPack> {
  public:
   CMVMsgPack() = default;
-  // A decoded message's pack holds its one text, and most are never asked for elements:
-  // the element is made when it is first asked for.
-  explicit CMVMsgPack(std::u16string text) : lone_text_(std::move(text)), has_lone_text_(true) {}
+  // A decoded message's pack: its one element lies in the reply's arena with it.
+  explicit CMVMsgPack(MVText text) {
+    elements_.reserve(1);
+    elements_.push_back(com::Make<CMsgTextElement>(std::move(text)));
+  }
 
   HRESULT AddElement(DWORD kind, IMVMsgElement** out) override {
     ComPtr<IMVMsgElement> el = MakeElement(kind);
     if (!el) return E_INVALIDARG;
-    MakeLoneElement();
     elements_.push_back(el);
     return out ? el.CopyTo(out) : S_OK;
   }
-  DWORD GetElementCount() override { return has_lone_text_ ? 1 : static_cast<DWORD>(elements_.size()); }
+  DWORD GetElementCount() override { return static_cast<DWORD>(elements_.size()); }
   HRESULT GetElement(DWORD index, IMVMsgElement** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    MakeLoneElement();
     if (index >= elements_.size()) return E_INVALIDARG;
     return elements_[index].CopyTo(out);
   }
-  DWORD GetElementKind(DWORD index) override {
-    if (has_lone_text_) return index == 0 ? kMsgElementText : 0;
-    return index < elements_.size() ? elements_[index]->GetKind() : 0;
-  }
+  DWORD GetElementKind(DWORD index) override { return index < elements_.size() ? elements_[index]->GetKind() : 0; }
   HRESULT RemoveAll() override {
-    DropLoneText();
     elements_.clear();
     return S_OK;
   }
@@ -72,13 +69,6 @@ class CMVMsgPack final : public com::Object<IMVMsgPack>, public mv::ArenaPlaced<
     MVBuffer bytes;
     Writer w(&bytes);
     WriteHead(w, SavedKind::kMsgPack);
-    if (has_lone_text_) {
-      w.U32(1);
-      w.U32(kMsgElementText);
-      w.Text(lone_text_);
-      *out = std::move(bytes);
-      return S_OK;
-    }
     w.U32(static_cast<DWORD>(elements_.size()));
     for (const auto& el : elements_) {
       w.U32(el->GetKind());
@@ -114,25 +104,14 @@ class CMVMsgPack final : public com::Object<IMVMsgPack>, public mv::ArenaPlaced<
       fresh.push_back(std::move(el));
     }
     if (!r.AtEnd()) return E_INVALIDARG;
-    DropLoneText();
-    elements_.swap(fresh);
+    // Moved, not swapped: this pack's elements may lie in an arena.
+    elements_.assign(std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     return S_OK;
   }
 
  private:
-  void MakeLoneElement() {
-    if (!has_lone_text_) return;
-    elements_.push_back(com::Make<CMsgTextElement>(std::move(lone_text_)));
-    DropLoneText();
-  }
-  void DropLoneText() {
-    has_lone_text_ = false;
-    std::u16string().swap(lone_text_);
-  }
-
-  std::vector<ComPtr<IMVMsgElement>> elements_;
-  std::u16string lone_text_;  // the text of an element not made yet
-  bool has_lone_text_ = false;
+  std::vector<ComPtr<IMVMsgElement>, mv::ArenaAllocator<ComPtr<IMVMsgElement>>> elements_{
+      mv::ArenaAllocator<ComPtr<IMVMsgElement>>(ArenaOf(this))};
 };
 
 }  // namespace
@@ -141,6 +120,6 @@ namespace Util::Msg {
 
 ComPtr<IMVMsgPack> CreateMsgPack() { return com::Make<CMVMsgPack>(); }
 
-ComPtr<IMVMsgPack> CreateTextMsgPack(std::u16string text) { return com::Make<CMVMsgPack>(std::move(text)); }
+ComPtr<IMVMsgPack> CreateTextMsgPack(MVText text) { return com::Make<CMVMsgPack>(std::move(text)); }
 
 }  // namespace Util::Msg

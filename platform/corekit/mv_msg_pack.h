@@ -54,6 +54,6 @@ namespace Util::Msg {
 
 ComPtr<IMVMsgPack> CreateMsgPack();
 /// A pack of one text element holding `text`.
-ComPtr<IMVMsgPack> CreateTextMsgPack(std::u16string text);
+ComPtr<IMVMsgPack> CreateTextMsgPack(MVText text);
 
 }  // namespace Util::Msg

@@ -2,7 +2,8 @@
 // The text and byte values of records and arrays: a run of units that never changes
 // once made, shared by every copy of the value. A value is one pointer wide, so that a
 // record's fields stay small, and a copy of a record shares its texts instead of
-// copying them. The empty run holds no storage.
+// copying them. The empty run holds no storage. A run made while an arena is open on the
+// thread (a decoder reading a reply) is placed in that arena and holds it, as records do.
 //
 //   MVText name(u"Alice");            // copies the units once
 //   MVText same = name;               // shares them
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/com/types.h"
+#include "platform/corekit/mv_arena.h"
 
 template <class Unit>
 class MVSharedUnits {
@@ -74,10 +76,13 @@ class MVSharedUnits {
  private:
   struct Block {
     std::atomic<std::uint32_t> refs;
-    std::uint32_t size;
+    std::uint32_t size : 31;
+    std::uint32_t in_arena : 1;  // then the arena's pointer stands just before the head
   };
   static_assert(alignof(Block) >= alignof(Unit));
+  static_assert(sizeof(MVArena*) % sizeof(Block) == 0);
   static constexpr Unit kNone{};
+  static constexpr std::size_t kArenaPrefix = sizeof(MVArena*) / sizeof(Block);
 
   // The block is its head followed by the units and a closing zero unit.
   static std::size_t BlockCount(std::size_t size) {
@@ -87,18 +92,33 @@ class MVSharedUnits {
   static const Unit* Units(const Block* b) { return reinterpret_cast<const Unit*>(b + 1); }
 
   static Block* Allocate(std::size_t size) {
-    Block* b = std::allocator<Block>().allocate(BlockCount(size));
+    Block* b = nullptr;
+    MVArena* arena = MVArena::Current();
+    if (arena) {
+      void* piece = arena->Allocate((kArenaPrefix + BlockCount(size)) * sizeof(Block), alignof(MVArena*));
+      *static_cast<MVArena**>(piece) = arena;
+      arena->AddRef();
+      b = static_cast<Block*>(piece) + kArenaPrefix;
+    } else {
+      b = std::allocator<Block>().allocate(BlockCount(size));
+    }
     std::construct_at(b);
     b->refs.store(1, std::memory_order_relaxed);
     b->size = static_cast<std::uint32_t>(size);
+    b->in_arena = arena != nullptr;
     Units(b)[size] = Unit{};
     return b;
   }
   static void Drop(Block* b) {
     if (!b || b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     const std::size_t count = BlockCount(b->size);
+    const bool in_arena = b->in_arena;
     std::destroy_at(b);
-    std::allocator<Block>().deallocate(b, count);
+    if (in_arena) {
+      (*reinterpret_cast<MVArena**>(b - kArenaPrefix))->Release();
+    } else {
+      std::allocator<Block>().deallocate(b, count);
+    }
   }
 
   Block* block_ = nullptr;

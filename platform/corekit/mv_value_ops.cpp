@@ -263,10 +263,10 @@ bool WriteRecordBody(Writer& w, IMVDataRead* rec, int depth) {
   std::size_t count_at = w.Size();
   w.U32(0);
   DWORD written = 0;
-  std::u16string key;
+  std::u16string_view key;
   for (DWORD i = 0, n = rec->GetCount(); i < n; ++i) {
     const MVValue* v = nullptr;
-    if (FAILED(rec->GetAt(i, &key, &v)) || v->type == MVT_UNKNOWN) continue;
+    if (FAILED(rec->FieldAt(i, &key, &v)) || v->type == MVT_UNKNOWN) continue;
     w.Text(key);
     w.U8(v->type);
     if (!WriteValue(w, *v, depth)) return false;

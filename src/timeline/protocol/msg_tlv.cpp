@@ -238,7 +238,7 @@ void ReadSource(CMVCommPack& in, IMVData* t) {
 
 void ReadText(const BYTE* value, std::size_t size, IMVData* t) {
   ComPtr<IMVMsgPack> pack = Util::Msg::CreateTextMsgPack(
-      Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(value), size)));
+      Util::Convert::Utf8ToText(std::string_view(reinterpret_cast<const char*>(value), size)));
   if (pack) t->SetInterface(kMsgPack, IMVMsgPack::kIid, pack.get());
 }
 

@@ -40,6 +40,15 @@ TEST(Convert, Utf8ToTextGivesWhatTheStringFormGives) {
     EXPECT_EQ(text.view(), Utf8ToWS(utf8)) << utf8.size();
     EXPECT_EQ(text.c_str()[text.size()], u'\0');
   }
+  // ASCII is read eight bytes at a time: a wide or a cut character at every place of a run.
+  for (std::size_t at = 0; at <= 17; ++at) {
+    for (const auto& [inside, unit] : {std::pair{"\xC3\xA9", u'\u00E9'}, std::pair{"\xE4\xB8", u'\uFFFD'}}) {
+      const std::string utf8 = std::string(at, 'a') + inside + std::string(17 - at, 'b');
+      const std::u16string expected = std::u16string(at, u'a') + unit + std::u16string(17 - at, u'b');
+      EXPECT_EQ(Utf8ToWS(utf8), expected) << at;
+      EXPECT_EQ(Utf8ToText(utf8).view(), expected) << at;
+    }
+  }
 }
 
 TEST(Convert, GbkBothWays) {

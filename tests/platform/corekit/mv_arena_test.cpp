@@ -70,6 +70,30 @@ TEST(MVArena, ValuesOutliveTheirScopeAndOneAnother) {
   kept_message.Reset();
 }
 
+// Texts and buffers made in a scope lie in its arena too; a copy of one, or a record made
+// outside that shares them, keeps the arena after every record of it has gone.
+TEST(MVArena, TextsAndBuffersLieInTheArenaAndKeepIt) {
+  MVText kept_text;
+  MVBytes kept_bytes;
+  ComPtr<IMVData> copied = Util::Data::CreateMVData();
+  {
+    MVArena::Scope scope(256);
+    ComPtr<IMVData> reply = MakeReply(4);
+    ComPtr<IMVData> message = MessageAt(reply.get(), 2);
+    message->SetAs(u"bufSig", MVBuffer{1, 2, 3});
+    kept_text = message->Find(u"strText")->str;
+    kept_bytes = message->Find(u"bufSig")->buf;
+    EXPECT_TRUE(MVArena::Current()->Owns(kept_text.data()));
+    EXPECT_TRUE(MVArena::Current()->Owns(kept_bytes.data()));
+    copied->CopyFrom(MessageAt(reply.get(), 3).get());
+  }
+  EXPECT_EQ(kept_text.view(), Numbered(u"text of message ", 2));
+  EXPECT_EQ(kept_bytes.ToBuffer(), (MVBuffer{1, 2, 3}));
+  EXPECT_EQ(TextOf(copied.get(), u"strText"), Numbered(u"text of message ", 3));
+  kept_text = MVText();
+  EXPECT_EQ(TextOf(copied.get(), u"strText"), Numbered(u"text of message ", 3));
+}
+
 // A record of an arena that changes after its scope has closed (many new fields, so that
 // its lists move and it builds an index, then removals) and a record or array loaded
 // from a saved form across arenas keep every field.
