@@ -9,7 +9,9 @@
 
 namespace {
 
-thread_local MVArena* current_arena = nullptr;
+// Every record, array and text made asks for it: read without a call, as the programs that
+// use the framework load it when they start.
+thread_local MVArena* current_arena __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // What the values of a decoded reply take against its bytes: a record's fields and keys
 // are several times the bytes they were read from.

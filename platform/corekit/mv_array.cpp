@@ -11,6 +11,8 @@ using namespace mv::detail;
 
 class CMVArray final : public com::Object<IMVArray>, public mv::ArenaPlaced<CMVArray> {
  public:
+  CMVArray() {}  // not zeroed whole before its members are set, as a record
+
   DWORD GetCount() override { return static_cast<DWORD>(items_.size()); }
   const MVValue* At(DWORD index) override { return index < items_.size() ? &items_[index] : nullptr; }
 

@@ -24,7 +24,7 @@ struct KeyHash {
 // A short summary of a key, compared before the key itself: a record is filled one
 // field at a time, and each new field is first looked for among those already there.
 // Its length and three of its units: keys share their first letters more than the rest.
-std::uint32_t KeyTag(std::u16string_view key) {
+[[gnu::always_inline]] inline std::uint32_t KeyTag(std::u16string_view key) {
   const std::size_t n = key.size();
   if (n == 0) return 0;
   const auto unit = [&](std::size_t at, int shift) { return static_cast<std::uint32_t>(key[at]) << shift; };
@@ -33,6 +33,10 @@ std::uint32_t KeyTag(std::u16string_view key) {
 
 class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVData> {
  public:
+  // A constructor of its own: made with `new T()`, a record with an implicit one would be
+  // zeroed whole before its members are set, and a reply makes a record for each message.
+  CMVData() {}
+
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
 
   HRESULT GetAt(DWORD index, std::u16string* key, const MVValue** value) override {
@@ -133,7 +137,10 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
     if (!is_object) value.object.Reset();
     const std::uint32_t tag = KeyTag(key);
-    if (const std::size_t at = IndexOf(key, tag); at != kNone) {
+    // Most fields are new, and their tags' marks say so.
+    if (index_.empty() && !Marked(tag)) {
+      Append(key, tag, std::move(value));
+    } else if (const std::size_t at = IndexOf(key, tag); at != kNone) {
       fields_[at].value = std::move(value);
     } else {
       Append(key, tag, std::move(value));
@@ -204,7 +211,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     fields_ = std::move(fresh->fields_);
     keys_ = std::move(fresh->keys_);
     index_.swap(fresh->index_);
-    tags_ = fresh->tags_;
+    std::copy_n(fresh->tags_.begin(), std::min(fields_.size(), kIndexFrom), tags_.begin());
     marks_ = fresh->marks_;
     return S_OK;
   }
@@ -301,8 +308,8 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
       // A record past a few fields is a message or a user: one move.
       Grow(fields_.empty() ? kFirstCapacity : std::max(kIndexFrom, fields_.size() * 2));
     }
-    fields_.emplace_back(static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()),
-                         std::move(value));
+    fields_.push_back(
+        Field{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), std::move(value)});
     keys_.append(key);
     if (!index_.empty()) {
       index_.emplace(key, fields_.size() - 1);
@@ -316,7 +323,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
 
   std::vector<Field, mv::ArenaAllocator<Field>> fields_{mv::ArenaAllocator<Field>(ArenaOf(this))};
   Keys keys_{mv::ArenaAllocator<char16_t>(ArenaOf(this))};
-  std::array<std::uint32_t, kIndexFrom> tags_{};       // of each field while there is no index
+  std::array<std::uint32_t, kIndexFrom> tags_;         // of each field while there is no index, as far as it has fields
   std::array<std::uint64_t, kMarkBits / 64> marks_{};  // of those tags
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
 };
