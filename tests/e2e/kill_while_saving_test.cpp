@@ -8,7 +8,8 @@
 // the home page's cache), each given a new generation's value before every
 // stop, with the host killed while it saves: after each kill the next start
 // reads every store back, holding the generation of the last finished save or a
-// later one. SKRIB_KILLS sets how many kills (./dev stress: 200).
+// later one; the message stores hold that save's messages still, wherever a later
+// save moved them. SKRIB_KILLS sets how many kills (./dev stress: 200).
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -237,6 +238,8 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
 constexpr char kFolderVariable[] = "SKRIB_KILL_FOLDER";
 // The first generation a child writes: every one before it may be in the stores.
 constexpr char kGenerationVariable[] = "SKRIB_KILL_GENERATION";
+// The generation of the last finished save, which every store must still hold.
+constexpr char kSavedVariable[] = "SKRIB_KILL_SAVED";
 // Set: the child only reads what the stores hold.
 constexpr char kReadOnlyVariable[] = "SKRIB_KILL_READ_ONLY";
 constexpr char kKillsVariable[] = "SKRIB_KILLS";
@@ -292,17 +295,21 @@ ComPtr<IMVData> TextMsg(UINT64 id, DWORD time, DWORD sender, const std::u16strin
   return msg;
 }
 
-// The newest generation below `below` whose message the data center holds, with its text intact.
+// Whether the data center holds generation `g`'s message, with its text intact.
+bool HoldsMsg(UINT64 base, DWORD g) {
+  ComPtr<IMVData> msg;
+  if (FAILED(Center()->QueryData(kStoreMsg, base + g, msg.Put())) || !msg) return false;
+  std::u16string text;
+  ComPtr<IMVMsgPack> pack = msg->GetObject<IMVMsgPack>(MsgKey::kMsgPack);
+  ComPtr<IMVMsgElement> element;
+  if (pack && SUCCEEDED(pack->GetElement(0, element.Put()))) element.As<IMVMsgTextElement>()->GetText(&text);
+  return GenerationOf(text) == g;
+}
+
+// The newest generation below `below` whose message the data center holds.
 DWORD NewestMsg(UINT64 base, DWORD below) {
-  for (DWORD g = below; g-- > 1;) {
-    ComPtr<IMVData> msg;
-    if (FAILED(Center()->QueryData(kStoreMsg, base + g, msg.Put())) || !msg) continue;
-    std::u16string text;
-    ComPtr<IMVMsgPack> pack = msg->GetObject<IMVMsgPack>(MsgKey::kMsgPack);
-    ComPtr<IMVMsgElement> element;
-    if (pack && SUCCEEDED(pack->GetElement(0, element.Put()))) element.As<IMVMsgTextElement>()->GetText(&text);
-    return GenerationOf(text) == g ? g : 0;
-  }
+  for (DWORD g = below; g-- > 1;)
+    if (HoldsMsg(base, g)) return g;
   return 0;
 }
 
@@ -315,12 +322,22 @@ ComPtr<ISkribSettings> Settings() {
   return settings;
 }
 
-/// A store the plug-in writes: how a generation goes in and which one comes back out (0: none).
+/// A store the plug-in writes: how a generation goes in and which one comes back out (0: none). A store that keeps
+/// every generation (the messages) says whether it still holds one: a later save must not lose an earlier one, as a
+/// buddy's message that a newer one sends from the buddies' file to the main file.
 struct PluginStore {
   const char* name;
   std::function<void(DWORD generation)> write;
   std::function<DWORD(DWORD below)> read;
+  std::function<bool(DWORD generation)> holds = nullptr;
 };
+
+// One message a generation from `sender`, under ids from `base`.
+PluginStore MessageStore(const char* name, UINT64 base, DWORD sender) {
+  return {name,
+          [=](DWORD g) { Center()->SetData(kStoreMsg, base + g, TextMsg(base + g, 1000 + g, sender, Mark(g)).get()); },
+          [=](DWORD below) { return NewestMsg(base, below); }, [=](DWORD g) { return HoldsMsg(base, g); }};
+}
 
 std::vector<PluginStore> PluginStores() {
   return {
@@ -374,16 +391,8 @@ std::vector<PluginStore> PluginStores() {
        }},
       {"user's aspects", [](DWORD g) { SKUser::API::SetAspectDWord(Util::Contact::GetSelfUin(), kGenerationKey, g); },
        [](DWORD) { return SKUser::API::GetAspectDWord(Util::Contact::GetSelfUin(), kGenerationKey, 0); }},
-      {"message file",
-       [](DWORD g) {
-         Center()->SetData(kStoreMsg, kMainMsgBase + g, TextMsg(kMainMsgBase + g, 1000 + g, kStranger, Mark(g)).get());
-       },
-       [](DWORD below) { return NewestMsg(kMainMsgBase, below); }},
-      {"buddies' message file",
-       [](DWORD g) {
-         Center()->SetData(kStoreMsg, kBuddyMsgBase + g, TextMsg(kBuddyMsgBase + g, 1000 + g, kBuddy, Mark(g)).get());
-       },
-       [](DWORD below) { return NewestMsg(kBuddyMsgBase, below); }},
+      MessageStore("message file", kMainMsgBase, kStranger),
+      MessageStore("buddies' message file", kBuddyMsgBase, kBuddy),
       {"home page's cache",
        [](DWORD g) {
          ComPtr<IMVData> entry = Util::Data::CreateMVData();
@@ -420,6 +429,8 @@ int SaveEveryStoreUntilKilled() {
   }
   const char* first_text = std::getenv(kGenerationVariable);
   const DWORD first = first_text ? static_cast<DWORD>(std::strtoul(first_text, nullptr, 10)) : 1;
+  const char* saved_text = std::getenv(kSavedVariable);
+  const DWORD saved = saved_text ? static_cast<DWORD>(std::strtoul(saved_text, nullptr, 10)) : 0;
   int code = 0;
   ui::EnsureApp();
   {
@@ -436,7 +447,11 @@ int SaveEveryStoreUntilKilled() {
       Util::Contact::SetRType(kBuddy, Util::Contact::kRelationBuddy);
       if (g == first) {
         UtilSkrib::Msg::LoadMsg();
-        for (const PluginStore& store : stores) Tell("found " + std::to_string(store.read(first)) + " " + store.name);
+        for (const PluginStore& store : stores) {
+          // A store that lost the last finished save's generation is found holding none.
+          const bool lost = store.holds && saved > 0 && !store.holds(saved);
+          Tell("found " + std::to_string(lost ? 0 : store.read(first)) + " " + store.name);
+        }
         if (std::getenv(kReadOnlyVariable)) break;
       }
       Tell("writing " + std::to_string(g));
@@ -467,12 +482,13 @@ struct ChildRun {
 
 class StoreChild {
  public:
-  StoreChild(const fs::path& folder, DWORD first, bool read_only = false) {
+  StoreChild(const fs::path& folder, DWORD first, DWORD saved, bool read_only = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert(support::kChildModeVariable, kStoreSaverMode);
     env.insert(kFolderVariable, QString::fromStdString(folder.string()));
     env.insert(kGenerationVariable, QString::number(first));
+    env.insert(kSavedVariable, QString::number(saved));
     if (read_only) env.insert(kReadOnlyVariable, "1");
     process_.setProcessEnvironment(env);
     // What the child says on its standard error (a sanitizer's report among it) is kept for a failure's message.
@@ -587,7 +603,7 @@ TEST(StoreKillTest, EveryStoreKeepsItsLastFinishedSave) {
   const int kills = StoreKills();
   for (int kill = 1; kill <= kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    StoreChild child(folder.path(), written + 1);
+    StoreChild child(folder.path(), written + 1, saved);
     ASSERT_TRUE(child.WaitFor("writing")) << "the child started and read every store:\n" << child.said();
     check(child.run());
     // Most kills fall into a save, of the first generation of this child or the next; the others into the writing.
@@ -610,7 +626,7 @@ TEST(StoreKillTest, EveryStoreKeepsItsLastFinishedSave) {
               static_cast<unsigned long>(written));
 
   // A last start reads every store and stops as it should.
-  StoreChild last(folder.path(), written + 1, true);
+  StoreChild last(folder.path(), written + 1, saved, true);
   ASSERT_TRUE(last.Finish()) << last.said();
   check(last.run());
   EXPECT_EQ(DamagedFiles(folder.path()), std::vector<std::string>{});
