@@ -37,6 +37,9 @@ std::vector<ScreenArea> GetScreens();
 RECT GetVirtualScreen();
 /// The usable area of the screen that holds `screen` (the primary one when none does).
 RECT GetWorkArea(POINT screen);
+/// Where a window of `size` goes centred over `over` (screen coordinates), moved as little as it takes to show
+/// whole on the work area of the screen under the middle of `over`.
+RECT PlaceOver(const RECT& over, SIZE size);
 
 /// A screen layout for as long as the object lives.
 class ScopedScreens {

@@ -54,6 +54,17 @@ RECT GetWorkArea(POINT p) {
   return at == screens.end() ? screens.front().work : at->work;
 }
 
+RECT PlaceOver(const RECT& over, SIZE size) {
+  const POINT middle{over.left + (over.right - over.left) / 2, over.top + (over.bottom - over.top) / 2};
+  LONG x = middle.x - size.cx / 2, y = middle.y - size.cy / 2;
+  // Past both edges of a work area too small for it, the window keeps its top left corner in view.
+  if (const RECT work = GetWorkArea(middle); work.right > work.left) {
+    x = std::max(work.left, std::min(x, work.right - size.cx));
+    y = std::max(work.top, std::min(y, work.bottom - size.cy));
+  }
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
+
 }  // namespace Util::LW
 
 int GetSystemMetrics(int metric) {

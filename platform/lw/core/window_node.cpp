@@ -18,6 +18,7 @@
 #include "platform/lw/api/drop.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/core/values.h"
 
 namespace lw {
@@ -383,17 +384,17 @@ HRESULT WindowNode::GetTitle(std::u16string* out) {
 
 HRESULT WindowNode::CenterWindow(ILWWindowBase* over) {
   if (!widget_) return E_FAIL;
-  QRect area;
+  RECT area{};
   if (over) {
-    RECT r{};
-    over->GetWindowRect(&r);
-    area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    over->GetWindowRect(&area);
   } else if (QScreen* s = widget_->screen()) {
-    area = s->availableGeometry();
+    const QRect work = s->availableGeometry();
+    area = RECT{work.left(), work.top(), work.left() + work.width(), work.top() + work.height()};
   }
-  QRect g = widget_->frameGeometry();
-  g.moveCenter(area.center());
-  widget_->move(g.topLeft());
+  // Over a window near the screen's edge the window moves in so that it shows whole.
+  const QRect g = widget_->frameGeometry();
+  const RECT at = Util::LW::PlaceOver(area, SIZE{g.width(), g.height()});
+  widget_->move(at.left, at.top);
   return S_OK;
 }
 

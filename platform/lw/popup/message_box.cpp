@@ -3,8 +3,6 @@
 // ends it.
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include "platform/corekit/mv_data.h"
@@ -12,6 +10,7 @@
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/lw/core/node.h"
@@ -25,6 +24,9 @@ namespace {
 constexpr char16_t kLayout[] = u"sysxtml:Common\\MessageBox.xml|MessageBox";
 constexpr DWORD kVkEscape = 27, kVkReturn = 13;
 constexpr LONG kButtonWidth = 76, kButtonHeight = 30;
+// A box narrows to fit inside its owner with this much of the owner beside it, down to the least width at which
+// its texts still read; a narrower owner has the box over it whole on the screen.
+constexpr LONG kOwnerInset = 8, kLeastWidth = 240;
 
 inline constexpr Key<std::u16string> kCheckText{lw::msgbox::kCheckText};
 inline constexpr Key<bool> kChecked{lw::msgbox::kChecked};
@@ -164,19 +166,17 @@ class MessageBox final : public CLWWindowImpl<ISkribMessageBoxEx> {
       if (w > 0 && w <= kMaxSide) width = static_cast<LONG>(w);
       if (h <= kMaxSide) least_height = static_cast<LONG>(h);
     }
+    RECT area{0, 0, 1280, 800};
+    if (owner) {
+      owner->GetWindowRect(&area);
+      width = std::min(width, std::max(kLeastWidth, area.right - area.left - 2 * kOwnerInset));
+    } else if (const std::vector<Util::LW::ScreenArea> screens = Util::LW::GetScreens(); !screens.empty()) {
+      area = screens.front().work;
+    }
     SIZE want{};
     QueryAs<ILWCalcSize>(body.get())->CalcSize(width, lw::kNoLimit, &want);
-    QRect area(0, 0, 1280, 800);
-    if (owner) {
-      RECT r{};
-      owner->GetWindowRect(&r);
-      area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      area = screen->availableGeometry();
-    }
     const LONG h = std::max<LONG>(want.cy, least_height);
-    const LONG x = area.center().x() - width / 2, y = area.center().y() - h / 2;
-    hr = inner()->Create(owner, RECT{x, y, x + width, y + h}, kWindowBorderless | kWindowTool);
+    hr = inner()->Create(owner, Util::LW::PlaceOver(area, SIZE{width, h}), kWindowBorderless | kWindowTool);
     if (FAILED(hr)) return hr;
     if (Node* n = Node::From(inner()); n && n->AsWindow() && n->AsWindow()->widget())
       n->AsWindow()->widget()->setWindowModality(Qt::ApplicationModal);

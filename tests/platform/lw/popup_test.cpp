@@ -18,6 +18,7 @@
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
@@ -108,6 +109,55 @@ TEST_F(PopupTest, MessageBoxClosedByCodeAnswersZeroAndReportsItsCheckBox) {
   EXPECT_EQ(got, 6);
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->Value(kCheckResult, false));
+}
+
+// A box fits inside the window it is asked over, its texts wrapping to its width; over a window too narrow for it,
+// or near the screen's edge, it still shows whole on the screen.
+TEST_F(PopupTest, AMessageBoxFitsItsOwnerOrShowsWholeOnTheScreen) {
+  const RECT work{0, 0, 1280, 760};
+  Util::LW::ScopedScreens screens({{RECT{0, 0, 1280, 800}, work}});
+  struct Case {
+    RECT owner;
+    bool inside;  // the box fits inside the owner
+  };
+  const Case cases[] = {
+      {RECT{80, 60, 400, 700}, true},      // the main panel
+      {RECT{960, 60, 1280, 700}, true},    // the panel at the screen's right edge
+      {RECT{1100, 60, 1420, 700}, false},  // the panel half past it
+      {RECT{-60, 60, 120, 300}, false},    // narrower than any box, past the left edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner.left);
+    auto owner = Util::LW::Create<ILWWindow>();
+    ASSERT_EQ(owner->Create(nullptr, c.owner, kWindowNormal), S_OK);
+    owner->ShowWindow(kShowNormal);
+    ui::Later([&] {
+      auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+      ASSERT_TRUE(box);
+      RECT at{};
+      box->GetWindowRect(&at);
+      EXPECT_GE(at.left, work.left);
+      EXPECT_LE(at.right, work.right);
+      if (c.inside) {
+        EXPECT_GE(at.left, std::max(c.owner.left, work.left));
+        EXPECT_LE(at.right, std::min(c.owner.right, work.right));
+      }
+      RECT text{};
+      QueryAs<ILWFrame>(ui::Find(box.get(), u"Text").get())->GetWindowPos(&text);
+      EXPECT_LT(text.right, at.right - at.left) << "the text wraps within the box";
+      ui::Screenshot(box.get(), "message_box_fit");
+      EXPECT_TRUE(ui::AnswerDialog(u"Yes"));
+    });
+    int result = -1;
+    EXPECT_EQ(
+        ComPtr<ISkribMessageBoxEx>(Util::LW::Create<ISkribMessageBoxEx>())
+            ->ShowModalByFrame(QueryAs<ILWFrame>(owner.get()).get(), &result, nullptr, {},
+                               u"Delete this list? Its members and followers lose it too.", u"Delete the list", 0x44),
+        S_OK);
+    EXPECT_EQ(result, 6);
+    owner->CloseWindow(FALSE);
+    ui::Idle();
+  }
 }
 
 // A button's handler asks in a modal box and then closes its own window.
