@@ -11,6 +11,7 @@
 
 #include "core/api/events.h"
 #include "core/api/page_evt.h"
+#include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -298,6 +299,45 @@ TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {
   Settle();
   ASSERT_FALSE(pages->seen.empty());
   EXPECT_EQ(pages->seen.back(), (std::pair<DWORD, UINT64>{17, self})) << "the own followers list";
+}
+
+}  // namespace
+
+namespace {
+
+// The banner gives its title the room its buttons leave: the own pages' titles show whole in the panel.
+TEST_F(ShellPagesTest, TheBannerShowsTheOwnPagesTitlesWhole) {
+  const DWORD self = Util::Contact::GetSelfUin();
+  const std::function<void()> opens[] = {
+      [] {
+        Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_MYBLOCK, UINT64{0}, BOOL{TRUE}, Util::Data::CreateMVData().get());
+      },
+      [] {
+        Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_PRIVATEMSG, UINT64{1}, BOOL{TRUE},
+             Util::Data::CreateMVData().get());
+      },
+      [&] { Util::Skrib::OpenRelationListPage(self, 0, 0); },
+      [&] { Util::Skrib::OpenRelationListPage(self, 1, 0); },
+      [&] { OpenListArrayPage(self, 0); },
+  };
+  auto title = Find(u"SKTitleSta");
+  ASSERT_TRUE(title);
+  for (const auto& open : opens) {
+    open();
+    Settle();
+    RECT slot{};
+    QueryAs<ILWFrame>(title.get())->GetWindowPos(&slot);
+    // What the title needs: the same text in the same look, on a static that takes its text's size.
+    const std::u16string text = ui::ShownText(title.get());
+    auto probe = Util::LW::Create<ILWStatic>();
+    QueryAs<ILWFrame>(probe.get())->SetClass(u"com.mirevo.skrib:BannerTitle");
+    probe->SetTextFlags(kTextSingleLine);
+    probe->SetText(text);
+    SIZE need{};
+    QueryAs<ILWCalcSize>(probe.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &need);
+    EXPECT_LE(need.cx, slot.right - slot.left) << QString::fromStdU16String(text).toStdString();
+  }
+  EXPECT_FALSE(ui::Screenshot(panel_->window(), "banner_own_lists_title").isEmpty());
 }
 
 }  // namespace
