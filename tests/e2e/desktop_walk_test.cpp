@@ -48,8 +48,8 @@ constexpr auto kHomeSwitch = 800ms;
 // Points of the panel window. The home list starts with its search row; the points in the list stand below it.
 constexpr int kSearchRow = 44;
 constexpr QPoint kMicroblogTab{76, 95};
-constexpr QPoint kHomeButton{149, 139};
-constexpr QPoint kAtMeButton{179, 139};
+constexpr QPoint kHomeButton{179, 139};
+constexpr QPoint kAtMeButton{204, 139};
 constexpr QPoint kFoldedBox{170, 181 + kSearchRow};
 constexpr QPoint kList{160, 450 + kSearchRow};
 // The action bar of the first row under the folded box, for a one-line text.
@@ -60,7 +60,7 @@ constexpr QPoint kBoxPicture{100, 285 + kSearchRow};
 constexpr QPoint kBoxFace{22, 285 + kSearchRow};
 constexpr QPoint kBoxThumbnail{52, 267 + kSearchRow};
 constexpr QPoint kOpenBoxPublish{243, 285 + kSearchRow};
-constexpr QPoint kAtMeDot{187, 131};
+constexpr QPoint kAtMeDot{209, 131};
 // The own message with its picture, first under the folded box: the picture and the row's menu button.
 constexpr QPoint kOwnPicture{110, 302 + kSearchRow};
 constexpr QPoint kOwnMenu{278, 361 + kSearchRow};
@@ -70,7 +70,7 @@ constexpr QSize kTabTipSize{212, 42};
 constexpr QPoint kTipClose{200, 12};
 constexpr QPoint kRebroadcastSend{365, 265};
 constexpr QPoint kMenuDelete{52, 58};
-constexpr QPoint kQuestionYes{281, 101};
+constexpr QPoint kQuestionYes{246, 101};
 // Ben's panel stands beside Alice's.
 constexpr QPoint kBenPanel{480, 60};
 // The own status under the name, and the entries of its menu; the picture viewer's close button.
