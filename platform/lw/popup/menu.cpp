@@ -110,9 +110,11 @@ class MenuItemNode final : public Kind<ILWMenuItem> {
  protected:
   SIZE MeasureContent(LONG, LONG) override {
     if (!look) return SIZE{0, 0};
-    if (separator_) return SIZE{look->min_width, kSeparatorHeight};
+    // The narrowest menu's row; the menu then widens every row to its widest one.
+    const int least = look->min_width - look->padding.left() - look->padding.right();
+    if (separator_) return SIZE{least, kSeparatorHeight};
     const int w = kTextInset + QFontMetrics(look->font).horizontalAdvance(text_) + 24;
-    return SIZE{std::max(look->min_width - look->padding.left() - look->padding.right(), w), look->item_height};
+    return SIZE{std::max(least, w), look->item_height};
   }
   void PaintContent(QPainter& p, const QRect& r) override {
     if (!look) return;
@@ -180,6 +182,8 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
     auto* node = dynamic_cast<MenuItemNode*>(Node::From(item));
     if (!node || !panel_) return E_INVALIDARG;
     node->look = &look_;
+    // Every row spans the menu, so that a separator and a short entry's highlight reach as far as the widest entry.
+    node->Node::SetAnchor(u"TOPLEFT,RIGHT");
     node->on_choose = [this](MenuItemNode* chosen) { Choose(chosen); };
     items_.push_back(item);
     return panel_->AddChild(item);

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <string>
+#include <vector>
 
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -381,6 +383,46 @@ TEST(MenuLookTest, ASeparatorRunsTheMenusWidth) {
   EXPECT_EQ(shot.pixelColor(5, line), shot.pixelColor(middle, line)) << "it starts at the items' edge";
   EXPECT_EQ(shot.pixelColor(shot.width() - 6, line), shot.pixelColor(middle, line)) << "and ends at the other";
   owner->CloseWindow(FALSE);
+  ui::Idle();
+}
+
+// Laid out against the menu: wider entries widen the menu, and every row, a separator and a short entry
+// as well, runs from the menu's one inner edge to the other.
+TEST(MenuLookTest, EveryRowSpansAMenuItsEntriesWiden) {
+  ui::EnsureApp();
+  auto menu = Util::LW::Create<ILWMenu>();
+  const std::vector<std::u16string> names{u"Copy", u"Show the whole conversation of this message", u"Hide"};
+  for (const auto& name : names) {
+    ComPtr<ILWMenuItem> item;
+    menu->CreateItem(item.Put());
+    item->SetName(name);
+    item->SetText(name);
+    menu->AppendItem(item.get());
+    menu->AppendSeparator();
+  }
+  RECT box{};
+  std::vector<RECT> rows;
+  ui::Later([&] {
+    QueryAs<ILWFrame>(ui::TopWindow(ILWMenu::kIid).get())->GetRect(&box);
+    DWORD count = 0;
+    menu->GetItemCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      ComPtr<ILWMenuItem> item;
+      menu->GetItemAt(i, item.Put());
+      RECT r{};
+      QueryAs<ILWFrame>(item.get())->GetRect(&r);
+      rows.push_back(r);
+    }
+    EXPECT_TRUE(ui::ChooseMenuItem(u"Hide"));
+  });
+  menu->TrackPopup(nullptr, 60, 60, 0, nullptr);
+  ASSERT_EQ(rows.size(), 2 * names.size());
+  EXPECT_GT(box.Width(), 220) << "the long entry widens the menu past its least width";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].left, box.left + 4) << "row " << i;
+    EXPECT_EQ(rows[i].right, box.right - 4) << "row " << i;
+    EXPECT_GT(rows[i].Height(), 0) << "row " << i;
+  }
   ui::Idle();
 }
 
