@@ -231,6 +231,9 @@ void RichDocument::CutToMaxRows() {
     last.removeSelectedText();
     mark.movePosition(QTextCursor::End);
   }
+  // A text its writer already cut ends in a mark of its own; a second one after it would only stutter.
+  const QString kept = doc_->toPlainText();
+  if (kept.endsWith(QChar(kEllipsis)) || kept.endsWith(QStringLiteral("..."))) return;
   QTextCharFormat f = mark.charFormat();
   if (f.isImageFormat()) f = QTextCharFormat();
   f.setFontUnderline(false);

@@ -101,6 +101,14 @@ TEST_F(RichDocumentTest, TheLastRowThatShowsEndsInAnEllipsisWhenRowsAreLeftOut) 
   doc_.SetMaxRows(1);
   doc_.Layout(180);
   EXPECT_EQ(doc_.ShownText(), QString("first row") + QChar(0x2026));
+  // A row that its writer already ended in a cut mark keeps that one alone.
+  for (const QString& own : {QString("Thanks for sharing..."), QString("Thanks for sharing") + QChar(0x2026)}) {
+    doc_.Clear();
+    doc_.Append(TextRun(own + "\nOriginal: Looks great!"));
+    doc_.Layout(180);
+    EXPECT_TRUE(doc_.Cut());
+    EXPECT_EQ(doc_.ShownText(), own);
+  }
 }
 
 TEST_F(RichDocumentTest, HitTestFindsThePieceUnderThePointAndImagesCountAsOneCharacter) {
