@@ -47,6 +47,16 @@ TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
   EXPECT_GE(place.top, strip_rect.top);
   EXPECT_LE(place.bottom, strip_rect.bottom);
   EXPECT_LE(place.right, strip_rect.right);
+  // It goes along when the window moves, keeping its place beside the tab.
+  RECT frame{};
+  panel->window()->GetWindowRect(&frame);
+  panel->window()->MoveWindow(RECT{frame.left + 120, frame.top + 80, frame.right + 120, frame.bottom + 80});
+  ui::Idle();
+  RECT moved{};
+  tip->GetWindowRect(&moved);
+  EXPECT_EQ(moved.left, place.left + 120);
+  EXPECT_EQ(moved.top, place.top + 80);
+  EXPECT_EQ(moved.Width(), place.Width());
   // It lies over the tab strip, of the same colour as its inside: its edge sets it apart on every side.
   const QImage shot(ui::Screenshot(tip.get(), "drag_tab_tip"));
   ASSERT_FALSE(shot.isNull());

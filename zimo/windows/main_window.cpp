@@ -152,6 +152,8 @@ class MainWindow::Impl {
     ComPtr<ILWFrame> content;
     ComPtr<IHostExtensionItem> item;
   };
+  RECT TabTipPlace(const Page& shown, SIZE size) const;
+  void FollowTabTip();
   const Page* FindPage(std::u16string_view id) const {
     for (const Page& p : pages_)
       if (p.id == id) return &p;
@@ -170,6 +172,7 @@ class MainWindow::Impl {
 
   ComPtr<ILWWindow> window_;
   ComPtr<ILWWindow> tab_tip_;
+  std::u16string tab_tip_page_;  // the page whose tab the tip points at
   std::u16string active_;
   DWORD active_how_ = kTabSelectedAtStart;
   std::optional<DWORD> kept_tab_;  // the tab that was in front when the last run ended, until its page comes
@@ -435,8 +438,9 @@ bool MainWindow::Impl::Create(int cascade) {
   if (FAILED(window_->Create(nullptr, RECT{x, y, x + size.cx, y + size.cy}, kWindowNormal))) return false;
   window_->SetTitle(u"Zimo");
   pointer_left_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) {
-    if (e && e->id == FrameEvent::kMouseLeave && sender == QueryAs<ILWElement>(window_.get()).get())
-      NotifyPointerLeft();
+    if (!e || sender != QueryAs<ILWElement>(window_.get()).get()) return S_OK;
+    if (e->id == FrameEvent::kMouseLeave) NotifyPointerLeft();
+    if (e->id == FrameEvent::kWindowMoved) FollowTabTip();
     return S_OK;
   });
   if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->AddListener(pointer_left_.get());
@@ -938,21 +942,38 @@ ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) 
       FAILED(made->OnCreate(nullptr, nullptr))) {
     return nullptr;
   }
-  // Beside the tab, centred on it, so that it covers neither the page's title and tool bar nor the header; below
-  // the tab when the window leaves no room at its side.
-  RECT tab{}, strip{};
-  QueryAs<ILWFrame>(shown->tab.get())->GetRect(&tab);
-  QueryAs<ILWFrame>(strip_.get())->GetRect(&strip);
   SIZE size{};
   made->GetSize(&size);
+  if (FAILED(
+          made->Create(window_.get(), TabTipPlace(*shown, size), kWindowBorderless | kWindowTool | kWindowNoActivate)))
+    return nullptr;
+  made->ShowWindow(kShowNA);
+  tab_tip_ = made;
+  tab_tip_page_ = std::u16string(page);
+  return tab_tip_.get();
+}
+
+// Beside the tab, centred on it, so that it covers neither the page's title and tool bar nor the header; below
+// the tab when the window leaves no room at its side.
+RECT MainWindow::Impl::TabTipPlace(const Page& shown, SIZE size) const {
+  RECT tab{}, strip{};
+  QueryAs<ILWFrame>(shown.tab.get())->GetRect(&tab);
+  QueryAs<ILWFrame>(strip_.get())->GetRect(&strip);
   RECT place{tab.right + kTabTipGap, (tab.top + tab.bottom - size.cy) / 2, 0, 0};
   if (place.left + size.cx > strip.right) place = RECT{tab.left, tab.bottom + kTabTipGap, 0, 0};
   place.right = place.left + size.cx;
   place.bottom = place.top + size.cy;
-  if (FAILED(made->Create(window_.get(), place, kWindowBorderless | kWindowTool | kWindowNoActivate))) return nullptr;
-  made->ShowWindow(kShowNA);
-  tab_tip_ = made;
-  return tab_tip_.get();
+  return place;
+}
+
+// The tip goes along with the window it points into.
+void MainWindow::Impl::FollowTabTip() {
+  BOOL closed = TRUE;
+  const Page* shown = FindPage(tab_tip_page_);
+  if (!tab_tip_ || !shown || FAILED(tab_tip_->IsClosed(&closed)) || closed) return;
+  SIZE size{};
+  tab_tip_->GetSize(&size);
+  tab_tip_->MoveWindow(TabTipPlace(*shown, size));
 }
 
 void MainWindow::Impl::Close() {
