@@ -95,7 +95,7 @@ void RichDocument::SetDefaultFont(const QFont& font) {
   dirty_ = true;
 }
 
-void RichDocument::Rebuild() {
+void RichDocument::Rebuild(qreal width) {
   if (doc_) {
     doc_->clear();
   } else {
@@ -107,8 +107,11 @@ void RichDocument::Rebuild() {
     doc_->setDefaultTextOption(rows);
   }
   doc_->setDefaultFont(default_font_);
+  doc_->setTextWidth(width < 0 ? -1 : width);
   ranges_.clear();
   QTextCursor c(doc_.get());
+  // One edit: the text is laid out once, when the last piece is in, not again after each.
+  c.beginEditBlock();
   for (int i = 0; i < Count(); ++i) {
     const RichPiece& piece = pieces_[static_cast<size_t>(i)];
     const int start = c.position();
@@ -134,9 +137,9 @@ void RichDocument::Rebuild() {
     }
     ranges_.emplace_back(start, c.position());
   }
+  c.endEditBlock();
   dirty_ = false;
   cut_ = false;
-  width_ = -2;
 }
 
 QSizeF RichDocument::Layout(qreal width) {
@@ -154,10 +157,11 @@ void RichDocument::Ready() {
 
 QSizeF RichDocument::LayOut(qreal width) {
   // A cut text must be cut again at another width.
-  if (!doc_ || dirty_ || (cut_ && width != width_)) Rebuild();
+  const bool rebuilt = !doc_ || dirty_ || (cut_ && width != width_);
+  if (rebuilt) Rebuild(width);
   Hold();
-  if (width != width_) {
-    doc_->setTextWidth(width < 0 ? -1 : width);
+  if (rebuilt || width != width_) {
+    if (!rebuilt) doc_->setTextWidth(width < 0 ? -1 : width);
     width_ = width;
     full_rows_ = CountRows();
     CutToMaxRows();

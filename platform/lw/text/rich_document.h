@@ -94,7 +94,8 @@ class RichDocument {
   /// limit lets its laid-out text go.
   void Hold();
   void LetGo();
-  void Rebuild();
+  /// Fills the document from the pieces, laid out once at `width`.
+  void Rebuild(qreal width);
   int CountRows() const;
   void CutToMaxRows();
   qreal VisibleHeight();
