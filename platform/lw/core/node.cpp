@@ -431,16 +431,29 @@ HRESULT Node::SetAutoHeight(BOOL on) {
   return S_OK;
 }
 
+Node::Rare& Node::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+const QString& Node::cursor() const {
+  static const QString kNone;
+  return rare_ ? rare_->cursor : kNone;
+}
+const std::u16string& Node::tooltip() const {
+  static const std::u16string kNone;
+  return rare_ ? rare_->tooltip : kNone;
+}
+
 HRESULT Node::SetToolTip(std::u16string_view text) {
-  tooltip_ = text;
+  if (rare_ || !text.empty()) rare().tooltip = text;
   return S_OK;
 }
-HRESULT Node::GetToolTip(std::u16string* out) { return CopyOut(tooltip_, out); }
+HRESULT Node::GetToolTip(std::u16string* out) { return CopyOut(tooltip(), out); }
 HRESULT Node::SetUserString(std::u16string_view text) {
-  user_string_ = text;
+  if (rare_ || !text.empty()) rare().user_string = text;
   return S_OK;
 }
-HRESULT Node::GetUserString(std::u16string* out) { return CopyOut(user_string_, out); }
+HRESULT Node::GetUserString(std::u16string* out) { return CopyOut(rare_ ? rare_->user_string : std::u16string(), out); }
 
 HRESULT Node::GetWindowPos(RECT* out) {
   if (!out) return E_POINTER;
@@ -497,12 +510,12 @@ HRESULT Node::SetAnchor(std::u16string_view text) {
   Anchor a;
   if (!ParseAnchor(text, &a)) return E_INVALIDARG;
   anchor_ = a;
-  anchor_text_ = text;
+  if (rare_ || !text.empty()) rare().anchor_text = text;
   fixed_pos_ = false;
   InvalidateLayout();
   return S_OK;
 }
-HRESULT Node::GetAnchor(std::u16string* out) { return CopyOut(anchor_text_, out); }
+HRESULT Node::GetAnchor(std::u16string* out) { return CopyOut(rare_ ? rare_->anchor_text : std::u16string(), out); }
 
 HRESULT Node::GetRect(RECT* out) {
   if (!out) return E_POINTER;
@@ -521,7 +534,7 @@ HRESULT Node::SetOrderValue(int value) {
 HRESULT Node::GetOrderValue(int* out) { return CopyOut(order_, out); }
 
 HRESULT Node::SetCursor(std::u16string_view cursor) {
-  cursor_ = ToQ(cursor).toLower();
+  if (rare_ || !cursor.empty()) rare().cursor = ToQ(cursor).toLower();
   return S_OK;
 }
 
@@ -534,7 +547,7 @@ HRESULT Node::GetOwnerWindow(ILWWindow** out) {
 }
 
 HRESULT Node::SetBackgroundImage(std::u16string_view image) {
-  background_image_ref_ = image;
+  if (rare_ || !image.empty()) rare().background_image_ref = image;
   background_image_.reset();
   if (!image.empty()) {
     auto img = std::make_shared<skin::SkinImage>();
@@ -547,7 +560,9 @@ HRESULT Node::SetBackgroundImage(std::u16string_view image) {
   Repaint();
   return S_OK;
 }
-HRESULT Node::GetBackgroundImage(std::u16string* out) { return CopyOut(background_image_ref_, out); }
+HRESULT Node::GetBackgroundImage(std::u16string* out) {
+  return CopyOut(rare_ ? rare_->background_image_ref : std::u16string(), out);
+}
 
 HRESULT Node::SetBackgroundColor(COLORREF argb) {
   background_ = argb;
@@ -563,10 +578,10 @@ HRESULT Node::SetBackground(ILWElement* look) {
 }
 
 HRESULT Node::SetFrameText(std::u16string_view text) {
-  frame_text_ = text;
+  if (rare_ || !text.empty()) rare().frame_text = text;
   return S_OK;
 }
-HRESULT Node::GetFrameText(std::u16string* out) { return CopyOut(frame_text_, out); }
+HRESULT Node::GetFrameText(std::u16string* out) { return CopyOut(rare_ ? rare_->frame_text : std::u16string(), out); }
 
 HRESULT Node::SetAlpha(BYTE alpha) {
   alpha_ = alpha;

@@ -249,8 +249,8 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   virtual bool WantsInputMethod() const { return false; }
   virtual void InputMethod(const QString& commit, const QString& preedit) {}
   virtual QVariant InputMethodQuery(int query) const;
-  const QString& cursor() const { return cursor_; }
-  const std::u16string& tooltip() const { return tooltip_; }
+  const QString& cursor() const;
+  const std::u16string& tooltip() const;
   /// The deepest visible node at a point of this node's own coordinates.
   virtual Node* HitTestNode(const QPoint& p);
   /// A link of the node's own content (a rich text's): its text and where its first row lies in the node.
@@ -319,15 +319,22 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   IUnknown* outer_ = nullptr;
   ComPtr<IUnknown> hold_;  // the outermost object, while the node has a parent
   Node* parent_ = nullptr;
+  // What few elements are given: kept apart, so that the many without stay small.
+  struct Rare {
+    std::u16string tooltip, user_string, frame_text, background_image_ref, anchor_text;
+    QString cursor;
+  };
+  /// The rare texts, made when the first is set.
+  Rare& rare();
+
   std::vector<Node*> children_;
-  std::u16string name_, class_, tooltip_, user_string_, frame_text_, background_image_ref_;
-  QString cursor_;
+  std::u16string name_, class_;
+  std::unique_ptr<Rare> rare_;
   ComPtr<IMVData> user_data_;
   QRect rect_;
   LONG fixed_w_ = -1, fixed_h_ = -1;
   bool fixed_pos_ = false;
   Anchor anchor_;
-  std::u16string anchor_text_;
   QMargins margin_;
   int order_ = 0;
   bool hidden_ = false, enabled_ = true, tab_stop_ = false, destroyed_ = false, cancelled_ = false;

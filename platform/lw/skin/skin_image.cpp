@@ -25,7 +25,7 @@ QMargins ReadMargins(const QImage& img) {
 struct Decoded {
   QImage image;
   QMargins margins;
-  std::array<SkinImage::Lines, 9> lines;
+  std::shared_ptr<const std::array<SkinImage::Lines, 9>> lines;
 };
 
 // The colours of `rect`'s lines when each line is of one colour; empty otherwise.
@@ -50,8 +50,9 @@ std::vector<QRgb> LineColours(const QImage& img, const QRect& rect, bool rows) {
 
 // Which parts of a stretched image are drawn as fills: the middle when it is of one
 // colour, the edges when each of their lines is.
-std::array<SkinImage::Lines, 9> FindLines(const QImage& img, const QMargins& m) {
-  std::array<SkinImage::Lines, 9> lines;
+std::shared_ptr<const std::array<SkinImage::Lines, 9>> FindLines(const QImage& img, const QMargins& m) {
+  auto found = std::make_shared<std::array<SkinImage::Lines, 9>>();
+  std::array<SkinImage::Lines, 9>& lines = *found;
   const int xs[] = {0, m.left(), img.width() - m.right(), img.width()};
   const int ys[] = {0, m.top(), img.height() - m.bottom(), img.height()};
   for (int row = 0; row < 3; ++row) {
@@ -70,7 +71,7 @@ std::array<SkinImage::Lines, 9> FindLines(const QImage& img, const QMargins& m) 
       }
     }
   }
-  return lines;
+  return found;
 }
 
 bool IsStretched(const QString& file) { return file.endsWith(".gft", Qt::CaseInsensitive); }
@@ -208,7 +209,8 @@ void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
 }
 
 bool SkinImage::FillPart(QPainter* p, int part, const QRectF& dst) const {
-  const Lines& l = lines_[static_cast<std::size_t>(part)];
+  if (!lines_) return false;
+  const Lines& l = (*lines_)[static_cast<std::size_t>(part)];
   if (l.colours.empty() || QRectF(dst.toRect()) != dst) return false;
   const auto fill = [&](const QRectF& r, QRgb c) {
     if (qAlpha(c) != 0) p->fillRect(r, QColor::fromRgba(qUnpremultiply(c)));

@@ -47,7 +47,9 @@ class SkinImage {
   QImage image_;
   QMargins margins_;  // in pixels of image_
   int scale_ = 1;
-  std::array<Lines, 9> lines_;  // of the nine parts of a stretched image, row by row
+  // Of the nine parts of a stretched image, row by row; shared by every copy of one
+  // decoded file, and none for an image that does not stretch.
+  std::shared_ptr<const std::array<Lines, 9>> lines_;
 };
 
 }  // namespace lw::skin
