@@ -255,4 +255,32 @@ TEST_F(LwTest, TabPassesOverWhatIsNoTabStopAndGoesOnFromItAfterAClick) {
   win->CloseWindow(FALSE);
 }
 
+TEST_F(LwTest, AnElementKeepsEachOfItsTextsApartAndAnEmptyOneClearsIt) {
+  using Set = HRESULT (ILWFrame::*)(std::u16string_view);
+  using Get = HRESULT (ILWFrame::*)(std::u16string*);
+  struct Text {
+    Set set;
+    Get get;
+    std::u16string value;
+  };
+  const Text texts[] = {{&ILWFrame::SetToolTip, &ILWFrame::GetToolTip, u"Open the profile"},
+                        {&ILWFrame::SetUserString, &ILWFrame::GetUserString, u"row 7"},
+                        {&ILWFrame::SetAnchor, &ILWFrame::GetAnchor, u"TOPLEFT,RIGHT"},
+                        {&ILWFrame::SetFrameText, &ILWFrame::GetFrameText, u"a title longer than a short string"}};
+  for (const Text& text : texts) {
+    auto element = Util::LW::Create<ILWControl>();
+    ILWFrame* frame = element.get();
+    (frame->*text.set)(text.value);
+    for (const Text& other : texts) {
+      std::u16string got = u"unset";
+      EXPECT_EQ((frame->*other.get)(&got), S_OK);
+      EXPECT_EQ(got, &other == &text ? text.value : u"");
+    }
+    (frame->*text.set)(u"");
+    std::u16string got = u"unset";
+    (frame->*text.get)(&got);
+    EXPECT_EQ(got, u"");
+  }
+}
+
 }  // namespace
