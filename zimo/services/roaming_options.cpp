@@ -1,6 +1,7 @@
 #include "zimo/services/roaming_options.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -88,12 +89,19 @@ class CHostValueService final : public com::Object<IHostValueService> {
       *value = read;
       return S_OK;
     }
-    bool found = false;
-    db_->Run("SELECT value FROM options WHERE id = ?1", {static_cast<std::int64_t>(id)}, [&](const DbRow& row) {
-      *value = static_cast<DWORD>(row.Int(0));
-      found = true;
-    });
-    return found ? S_OK : E_FAIL;
+    // The table is written only here, so what was read or written once is known; editors
+    // ask on every key.
+    auto known = stored_.find(id);
+    if (known == stored_.end()) {
+      std::optional<DWORD> read;
+      const bool ran = db_->Run("SELECT value FROM options WHERE id = ?1", {static_cast<std::int64_t>(id)},
+                                [&](const DbRow& row) { read = static_cast<DWORD>(row.Int(0)); });
+      if (!ran) return E_FAIL;
+      known = stored_.emplace(id, read).first;
+    }
+    if (!known->second) return E_FAIL;
+    *value = *known->second;
+    return S_OK;
   }
 
   HRESULT SetValue(DWORD id, DWORD_PTR param, const DWORD* value) override {
@@ -111,7 +119,9 @@ class CHostValueService final : public com::Object<IHostValueService> {
     bool ok =
         db_->Run("INSERT INTO options(id, value) VALUES(?1, ?2) ON CONFLICT(id) DO UPDATE SET value = excluded.value",
                  {static_cast<std::int64_t>(id), static_cast<std::int64_t>(*value)});
-    return ok ? S_OK : E_FAIL;
+    if (!ok) return E_FAIL;
+    stored_[id] = *value;
+    return S_OK;
   }
 
  private:
@@ -127,6 +137,7 @@ class CHostValueService final : public com::Object<IHostValueService> {
   std::shared_ptr<ProfileDb> db_;
   const ExtensionRegistry* owners_;
   std::map<std::pair<DWORD, DWORD_PTR>, DWORD> run_only_;
+  std::map<DWORD, std::optional<DWORD>> stored_;  // the table's rows read or written; none: no row
 };
 
 }  // namespace

@@ -106,7 +106,8 @@ struct ILWRichEdit : ILWEdit {
   /// kMsgGetOleInterface (lparam points to an ILWRichEditOle*, given a reference). E_NOTIMPL for others.
   virtual HRESULT SendEditMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) = 0;
   /// Gives [start, end) the format (end -1 = to the end) and leaves the selection where
-  /// it is; S_FALSE when the stretch has it already (nothing changes then).
+  /// it is; S_FALSE when the stretch has it already (nothing changes then). The change
+  /// belongs to the edit before it: one undo takes back both.
   virtual HRESULT SetRangeCharFormat(LONG start, LONG end, const LWCharFormat& format) = 0;
 
  protected:

@@ -53,10 +53,27 @@ QString CleanText(QString text) {
 
 RichEditEngine::RichEditEngine() : doc_(std::make_unique<QTextDocument>()), cursor_(doc_.get()) {
   doc_->setDocumentMargin(0);
+  KeepGlyphs(0, 0);
+  // Told before the document lays the changed blocks out again.
+  shape_watch_ = QObject::connect(doc_.get(), &QTextDocument::contentsChange,
+                                  [this](int from, int, int added) { KeepGlyphs(from, added); });
   watch_ = QObject::connect(doc_.get(), &QTextDocument::contentsChanged, [this] { OnContents(); });
 }
 
-RichEditEngine::~RichEditEngine() { QObject::disconnect(watch_); }
+RichEditEngine::~RichEditEngine() {
+  QObject::disconnect(shape_watch_);
+  QObject::disconnect(watch_);
+}
+
+// A block keeps the glyphs its layout shaped, so that a paint and the caret's place read
+// them as they are instead of shaping the whole paragraph again after every key.
+void RichEditEngine::KeepGlyphs(int from, int added) {
+  const QTextBlock last = doc_->findBlock(from + added);
+  for (QTextBlock b = doc_->findBlock(from); b.isValid(); b = b.next()) {
+    b.layout()->setCacheEnabled(true);
+    if (b == last) break;
+  }
+}
 
 void RichEditEngine::SetFont(const QFont& font) {
   doc_->setDefaultFont(font);
@@ -210,7 +227,9 @@ bool RichEditEngine::SetRangeFormat(int start, int end, const EditFormat& format
   QTextCursor range(doc_.get());
   range.setPosition(start);
   range.setPosition(end, QTextCursor::KeepAnchor);
+  range.joinPreviousEditBlock();
   range.mergeCharFormat(change);
+  range.endEditBlock();
   return true;
 }
 

@@ -83,7 +83,8 @@ class RichEditEngine {
   QList<int> FacePositions() const;
 
   void SetSelectionFormat(const EditFormat& format);
-  /// Gives [start, end) the format without moving the selection; false when it had it.
+  /// Gives [start, end) the format without moving the selection, as part of the edit before it
+  /// (one undo takes back both); false when it had it.
   bool SetRangeFormat(int start, int end, const EditFormat& format);
   void SetDefaultFormat(const EditFormat& format);
   EditFormat FormatAt(int position) const;
@@ -124,6 +125,7 @@ class RichEditEngine {
 
  private:
   void OnContents();
+  void KeepGlyphs(int from, int added);
   QTextCharFormat ToCharFormat(const EditFormat& f) const;
   bool RangeHasFormat(int start, int end, const QTextCharFormat& change) const;
   void InsertMime(const QMimeData* mime);
@@ -144,7 +146,7 @@ class RichEditEngine {
   std::function<void()> changed_;
   std::function<int(int)> tagger_;
   std::function<void(const QStringList&)> files_;
-  QMetaObject::Connection watch_;
+  QMetaObject::Connection watch_, shape_watch_;
 };
 
 }  // namespace lw::text

@@ -577,29 +577,49 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
     parsed_text_.reset();
     LONG length = 0;
     GetTextLength(&length);
-    if (length == 0) return;
+    if (length == 0) {
+      shown_text_.clear();
+      shown_marks_.clear();
+      return;
+    }
     std::u16string text;
     GetTextRange(0, length, &text);
     Util::Skrib::ParseSkribText(text, parsed_, 1, 0);
     parsed_text_ = std::move(text);
     if (!composition_ended_ || !composition_taken_) return;
-    // Each stretch gets its colour in one pass, where the selection stays; the stretches
-    // that keep theirs are left as they are.
-    static const LWCharFormat kPlain = Format(kPlainColor), kHighlight = Format(kHighlightColor);
-    LONG done = 0;
-    auto colour = [&](LONG from, LONG to, COLORREF color) {
-      from = std::max(from, done);
-      if (from >= to) return;
-      SetRangeCharFormat(from, to, color == kHighlightColor ? kHighlight : kPlain);
-      done = to;
-    };
+    ShowMarks(*parsed_text_);
+  }
+
+  // Marks get their colour and the rest is plain. Only the units whose look may be wrong
+  // get a format: those that changed since the last pass, and those whose mark began or
+  // ended; the units before and after the change show what that pass gave them.
+  void ShowMarks(const std::u16string& text) {
+    const size_t n = text.size(), was = shown_text_.size();
+    std::vector<bool> marked(n, false);
     for (const tagTextElement& e : parsed_) {
-      if (e.type != SkribText::kTextMention && e.type != SkribText::kTextTopic && e.type != SkribText::kTextUrl)
-        continue;
-      colour(done, e.start, kPlainColor);
-      colour(e.start, e.end, kHighlightColor);
+      if (e.type == SkribText::kTextMention || e.type == SkribText::kTextTopic || e.type == SkribText::kTextUrl)
+        std::fill(marked.begin() + e.start, marked.begin() + e.end, true);
     }
-    colour(done, length, kPlainColor);
+    size_t before = 0, after = 0;
+    while (before < std::min(n, was) && text[before] == shown_text_[before]) ++before;
+    while (after < std::min(n, was) - before && text[n - 1 - after] == shown_text_[was - 1 - after]) ++after;
+    auto right = [&](size_t i) {
+      if (i < before) return shown_marks_[i] == marked[i];
+      return i >= n - after && shown_marks_[i - (n - after) + (was - after)] == marked[i];
+    };
+    static const LWCharFormat kPlain = Format(kPlainColor), kHighlight = Format(kHighlightColor);
+    for (size_t i = 0; i < n;) {
+      size_t end = i + 1;
+      if (right(i)) {
+        i = end;
+        continue;
+      }
+      while (end < n && marked[end] == marked[i] && !right(end)) ++end;
+      SetRangeCharFormat(static_cast<LONG>(i), static_cast<LONG>(end), marked[i] ? kHighlight : kPlain);
+      i = end;
+    }
+    shown_text_ = text;
+    shown_marks_ = std::move(marked);
   }
 
   // The elements of `text`: those the highlighting found when it parsed this very
@@ -913,6 +933,8 @@ class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
   CControlEventSink<CSkribMsgEdit> events_{this};
   std::vector<tagTextElement> parsed_;
   std::optional<std::u16string> parsed_text_;  // the text parsed_ was parsed from
+  std::u16string shown_text_;                  // the text as the last colouring left it
+  std::vector<bool> shown_marks_;              // which of its units show as a mark
   std::vector<ComPtr<IMVCallbackKey>> listeners_;
   ComPtr<IHostCandidateList> candidates_;
   ComPtr<IHostFacePopup> face_popup_;

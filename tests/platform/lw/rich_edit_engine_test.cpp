@@ -180,6 +180,25 @@ TEST_F(RichEditEngineTest, AFormatTheTextHasAlreadyChangesNothingAndLeavesNothin
   EXPECT_NE(edit_.FormatAt(0).color, std::optional<QColor>(QColor(Qt::red))) << "one undo takes the colour back";
 }
 
+// A highlighter colours what a key typed after the key: that colour goes with the key's
+// edit, so that one undo takes back the text and its colour together, and a redo both.
+TEST_F(RichEditEngineTest, ARangeFormatGoesWithTheEditBeforeIt) {
+  Type("ab #c#");
+  lw::text::EditFormat red;
+  red.color = QColor(Qt::red);
+  EXPECT_TRUE(edit_.SetRangeFormat(3, 6, red));
+  EXPECT_FALSE(edit_.SetRangeFormat(4, 5, red));
+  int start = -1, end = -1;
+  edit_.GetSel(&start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(6, 6)) << "the caret stays";
+  edit_.Key(Qt::Key_Z, Qt::ControlModifier, {});
+  EXPECT_NE(edit_.Text(), "ab #c#") << "the undo took back only the colour";
+  edit_.Key(Qt::Key_Y, Qt::ControlModifier, {});
+  EXPECT_EQ(edit_.Text(), "ab #c#");
+  EXPECT_EQ(edit_.FormatAt(4).color, std::optional<QColor>(QColor(Qt::red)));
+  EXPECT_NE(edit_.FormatAt(1).color, std::optional<QColor>(QColor(Qt::red)));
+}
+
 // An empty edit shows its hint where the text will go: wrapped when the rows on view hold it, else on its first row
 // ended by an ellipsis, so that a one-row search box never shows half a hint cut at a word.
 TEST_F(RichEditEngineTest, AHintTooLongForTheRowsOnViewEndsItsFirstRowWithAnEllipsis) {

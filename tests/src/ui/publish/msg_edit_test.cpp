@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <functional>
 #include <tuple>
 
 #include "core/api/core.h"
 #include "core/api/singleton.h"
+#include "core/text/api/text_parser.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_value_service.h"
@@ -323,6 +327,79 @@ TEST_F(MsgEditTest, MarksShowInTheirColourAsTheTextChanges) {
   EXPECT_EQ(colour_at(shown, u"walk"), kMark);
   EXPECT_EQ(colour_at(shown, u"example"), kMark);
   EXPECT_EQ(colour_at(shown, u"now"), kPlain);
+}
+
+// Wherever the text changes (at its start, in its middle, at its end, by a paste, an
+// undo or a redo), every unit shows what the parser makes of the whole text, also where
+// the change made or ended a mark further on.
+TEST_F(MsgEditTest, EveryUnitShowsWhatTheWholeTextMakesOfItAfterEachEdit) {
+  constexpr COLORREF kPlain = 0xFF000000, kMark = 0xFF3C79F2;
+  auto rich = QueryAs<ILWRichEdit>(edit.get());
+  ASSERT_TRUE(rich);
+  auto each_unit_as_parsed = [&](const char* step) {
+    const std::u16string shown = Shown();
+    std::vector<SkribText::tagTextElement> parsed;
+    Util::Skrib::ParseSkribText(shown, parsed, 1, 0);
+    for (const SkribText::tagTextElement& e : parsed) {
+      const bool mark =
+          e.type == SkribText::kTextMention || e.type == SkribText::kTextTopic || e.type == SkribText::kTextUrl;
+      for (int i = e.start; i < e.end; ++i) {
+        LWCharFormat f;
+        rich->GetCharFormat(i, &f);
+        ASSERT_EQ(f.color, mark ? kMark : kPlain)
+            << step << ": unit " << i << " of \"" << QString::fromStdU16String(shown).toStdString() << "\"";
+      }
+    }
+  };
+  auto key = [&](int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    ASSERT_TRUE(ui::Key(edit.get(), qt_key, mods));
+  };
+
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("see #walk# and @dan now")));
+  each_unit_as_parsed("typed");
+  key(Qt::Key_Home);
+  Keys(QStringLiteral("#"));
+  ASSERT_EQ(Shown(), u"#see #walk# and @dan now");
+  each_unit_as_parsed("a mark at the start that takes the closing mark of the next topic");
+  key(Qt::Key_Delete);
+  each_unit_as_parsed("a unit deleted after the caret");
+  key(Qt::Key_Backspace);
+  ASSERT_EQ(Shown(), u"ee #walk# and @dan now");
+  each_unit_as_parsed("the first mark erased: the topic after it is one again");
+  key(Qt::Key_End);
+  Keys(QStringLiteral(" http://a.example.com/x"));
+  each_unit_as_parsed("a link at the end");
+  for (int i = 0; i < 12; ++i) key(Qt::Key_Left);
+  Keys(QStringLiteral(" "));
+  each_unit_as_parsed("a blank that cuts the link's host");
+  QGuiApplication::clipboard()->setText(QStringLiteral("#rain# @eva "));
+  key(Qt::Key_Home);
+  key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Shown().substr(0, 12), u"#rain# @eva ");
+  each_unit_as_parsed("a paste at the start");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Shown().substr(0, 3), u"ee ");
+  each_unit_as_parsed("the paste undone");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  each_unit_as_parsed("the blank undone");
+  key(Qt::Key_Y, Qt::ControlModifier);
+  key(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Shown().substr(0, 12), u"#rain# @eva ");
+  each_unit_as_parsed("both redone");
+}
+
+// The colour a key gives goes with the key: one undo takes back the closing mark of a
+// topic and the topic's colour, never the colour alone.
+TEST_F(MsgEditTest, UndoTakesBackTheKeyWithTheColourItGave) {
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("#walk")));
+  Keys(QStringLiteral("#"));
+  LWCharFormat f;
+  QueryAs<ILWRichEdit>(edit.get())->GetCharFormat(1, &f);
+  ASSERT_EQ(f.color, 0xFF3C79F2u);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_EQ(Shown(), u"#walk");
+  QueryAs<ILWRichEdit>(edit.get())->GetCharFormat(1, &f);
+  EXPECT_EQ(f.color, 0xFF000000u);
 }
 
 TEST_F(MsgEditTest, AChosenCandidateReplacesTheTypedNameByTheAccount) {
