@@ -149,7 +149,7 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
   }
   HRESULT SetRangeCharFormat(LONG start, LONG end, const LWCharFormat& format) override {
     if (!engine_.SetRangeFormat(start, end, ToEdit(format))) return S_FALSE;
-    Repaint();
+    RepaintChanged();
     return S_OK;
   }
   HRESULT GetCharFormat(LONG position, LWCharFormat* out) override {
@@ -398,26 +398,28 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
     if (!frame.IsNull()) frame.Draw(&p, r);
     const QRect area = TextArea(r);
     engine_.SetWidth(area.width());
-    // Keep the caret in view.
+    KeepCaretInView(area.height());
     int a = 0, b = 0;
     engine_.GetSel(&a, &b);
-    const QRectF caret = engine_.CharRect(b);
-    if (caret.bottom() - scroll_y_ > area.height())
-      scroll_y_ = static_cast<int>(std::ceil(caret.bottom())) - area.height();
-    if (caret.top() - scroll_y_ < 0) scroll_y_ = static_cast<int>(caret.top());
+    painted_from_ = a;
+    // Only the rows in the part being painted are drawn.
+    const QRectF painted = p.hasClipping() ? p.clipBoundingRect() : QRectF(area);
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
     p.translate(area.topLeft() - QPoint(0, scroll_y_));
-    engine_.Draw(&p, QRectF(0, scroll_y_, area.width(), area.height()), focused_, true);
+    const QRectF view(0, scroll_y_, area.width(), area.height());
+    engine_.Draw(&p, view, focused_, true, painted.translated(-area.topLeft() + QPointF(0, scroll_y_)));
     p.restore();
   }
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
     ComPtr<IUnknown> hold(Outer());
+    const int changes = changes_;
     const QRect area = TextArea(QRect(QPoint(0, 0), rect().size()));
     const QPointF at(e->x - area.left(), e->y - area.top() + scroll_y_);
     switch (e->id) {
       case FrameEvent::kKeyDown:
         *handled = engine_.Key(QtKeyOf(static_cast<DWORD>(e->x)), QtMods(e->modifiers), {});
+        if (!*handled) return;  // a key that types comes again as a character
         break;
       case FrameEvent::kChar:
         if (e->x >= 0x20 && engine_.Key(0, Qt::NoModifier, QString(QChar(static_cast<char16_t>(e->x))))) {
@@ -447,7 +449,8 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
       default:
         return;
     }
-    if (!destroyed()) Repaint();
+    // A change of the text repainted what it moved; a caret or a selection moved alone repaints all.
+    if (!destroyed() && changes == changes_) Repaint();
   }
   void OnDestroying() override {
     faces_.clear();
@@ -458,6 +461,32 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
  private:
   QMargins Pad() const { return padding_.isNull() ? QMargins(6, 4, 6, 4) : padding_; }
   QRect TextArea(const QRect& r) const { return r.marginsRemoved(Pad()); }
+
+  // Scrolls the text so that the caret's row shows; true when it moved.
+  bool KeepCaretInView(int height) const {
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    const QRectF caret = engine_.CharRect(b);
+    const int before = scroll_y_;
+    if (caret.bottom() - scroll_y_ > height) scroll_y_ = static_cast<int>(std::ceil(caret.bottom())) - height;
+    if (caret.top() - scroll_y_ < 0) scroll_y_ = static_cast<int>(caret.top());
+    return scroll_y_ != before;
+  }
+  // A change of the text or its formats repaints the rows from the one before it down (a
+  // row can take a word back from the next one) and from where the caret or the selection
+  // was painted; all of the edit when the caret's row scrolls the text.
+  void RepaintChanged() {
+    WindowNode* window = Window();
+    const int from = engine_.TakeChangedFrom();
+    if (!window || !Visible() || from < 0) return;
+    const QRect area = TextArea(QRect(WindowOrigin(), rect().size()));
+    if (KeepCaretInView(area.height())) return Repaint();
+    int a = 0, b = 0;
+    engine_.GetSel(&a, &b);
+    const qreal row = engine_.RowTopBefore(std::min({from, a, painted_from_}));
+    const int top = std::max(area.top(), area.top() + static_cast<int>(std::floor(row)) - scroll_y_);
+    if (top <= area.bottom()) window->RepaintRect(QRect(area.left(), top, area.width(), area.bottom() - top + 1));
+  }
 
   HRESULT Out(const QString& s, std::u16string* out) const {
     if (!out) return E_POINTER;
@@ -476,7 +505,10 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
   }
 
   void Changed() {
-    ContentChanged();
+    ++changes_;
+    DropMeasureCache();
+    InvalidateLayout();
+    RepaintChanged();
     Raise(ControlEvent::kEditChanged);
     if (destroyed()) return;
     ComPtr<IMVData> rec = Util::Data::CreateMVData();
@@ -551,6 +583,8 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
   ComPtr<IUnknown> pending_object_;         // the object of the picture being inserted
   int next_tag_ = 0;
   mutable int scroll_y_ = 0;
+  int painted_from_ = 0;  // where the caret or the selection started when the edit was painted last
+  int changes_ = 0;       // changes of the text so far
   DWORD max_len_ = 0;
   void SendComposition(FrameEvent id, LONG code) {
     LWEvent e;

@@ -54,9 +54,11 @@ QString CleanText(QString text) {
 RichEditEngine::RichEditEngine() : doc_(std::make_unique<QTextDocument>()), cursor_(doc_.get()) {
   doc_->setDocumentMargin(0);
   KeepGlyphs(0, 0);
-  // Told before the document lays the changed blocks out again.
-  shape_watch_ = QObject::connect(doc_.get(), &QTextDocument::contentsChange,
-                                  [this](int from, int, int added) { KeepGlyphs(from, added); });
+  // Told of every change of text or format, before the document lays the changed blocks out again.
+  shape_watch_ = QObject::connect(doc_.get(), &QTextDocument::contentsChange, [this](int from, int, int added) {
+    KeepGlyphs(from, added);
+    changed_from_ = changed_from_ < 0 ? from : std::min(changed_from_, from);
+  });
   watch_ = QObject::connect(doc_.get(), &QTextDocument::contentsChanged, [this] { OnContents(); });
 }
 
@@ -474,13 +476,32 @@ QRectF RichEditEngine::CharRect(int position) const {
   return QRectF(box.left() + x, box.top() + line.y(), 1, line.height());
 }
 
+int RichEditEngine::TakeChangedFrom() {
+  const int from = changed_from_;
+  changed_from_ = -1;
+  return from;
+}
+
+qreal RichEditEngine::RowTopBefore(int position) const {
+  position = std::clamp(position, 0, Length());
+  QTextBlock block = doc_->findBlock(position);
+  int row = block.layout()->lineForTextPosition(position - block.position()).lineNumber() - 1;
+  if (row < 0 && block.previous().isValid()) {
+    block = block.previous();
+    row = block.layout()->lineCount() - 1;
+  }
+  const QTextLine line = block.layout()->lineAt(std::max(row, 0));
+  const qreal top = doc_->documentLayout()->blockBoundingRect(block).top();
+  return line.isValid() ? top + line.y() : top;
+}
+
 int RichEditEngine::LineCount() const {
   int lines = 0;
   for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) lines += std::max(1, b.layout()->lineCount());
   return lines;
 }
 
-void RichEditEngine::Draw(QPainter* p, const QRectF& clip, bool focused, bool caret_on) const {
+void RichEditEngine::Draw(QPainter* p, const QRectF& clip, bool focused, bool caret_on, const QRectF& dirty) const {
   p->save();
   if (Length() == 0 && preedit_.isEmpty() && !hint_.isEmpty()) {
     p->setPen(hint_color_);
@@ -496,7 +517,7 @@ void RichEditEngine::Draw(QPainter* p, const QRectF& clip, bool focused, bool ca
     }
   }
   QAbstractTextDocumentLayout::PaintContext ctx;
-  ctx.clip = clip;
+  ctx.clip = dirty.isNull() ? clip : clip & dirty;
   ctx.palette.setColor(QPalette::Text, text_color_);
   ctx.cursorPosition = focused && caret_on ? cursor_.position() : -1;
   if (cursor_.hasSelection()) {

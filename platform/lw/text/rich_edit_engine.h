@@ -121,7 +121,12 @@ class RichEditEngine {
   /// The caret rectangle at a position, in the edit's coordinates.
   QRectF CharRect(int position) const;
   int LineCount() const;
-  void Draw(QPainter* p, const QRectF& clip, bool focused, bool caret_on) const;
+  /// The first position whose text or format changed since the last call; -1 when none did.
+  int TakeChangedFrom();
+  /// The top of the row before the one that holds `position`; the first row's own top.
+  qreal RowTopBefore(int position) const;
+  /// Draws the rows on view in `clip`, those in `dirty` only when it is given.
+  void Draw(QPainter* p, const QRectF& clip, bool focused, bool caret_on, const QRectF& dirty = {}) const;
 
  private:
   void OnContents();
@@ -136,6 +141,7 @@ class RichEditEngine {
   QString last_text_;
   int face_size_ = 20;
   qreal width_ = -1;
+  int changed_from_ = 0;
   bool read_only_ = false;
   QString hint_;
   QColor hint_color_ = Qt::gray;

@@ -276,17 +276,6 @@ TEST_F(LinesTest, ControlsOnAScrollBarStayPutWhileTheListScrollsAndTakeClicks) {
 }
 
 // Keeps the regions the window is asked to paint.
-class PaintRegions final : public QObject {
- public:
-  std::vector<QRegion> regions;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
-    return false;
-  }
-};
-
 // A wheel step moves what the list shows by its pixels and paints only the strip that
 // came into view, the bar, and what lies over the list; what shows is what a paint of
 // the whole window draws.
@@ -312,7 +301,7 @@ TEST_F(LinesTest, AWheelStepPaintsOnlyWhatCameIntoViewAndShowsWhatAWholePaintSho
   QWidget* widget = Widget(win.get());
   ui::Idle();
 
-  PaintRegions paints;
+  lwtest::PaintRegions paints;
   widget->installEventFilter(&paints);
   for (int delta : {-120, -120, 120, -120}) {
     paints.regions.clear();
@@ -362,7 +351,7 @@ TEST_F(LinesTest, AListThatBecomesShortLeavesNoBarBehind) {
   QWidget* widget = Widget(win.get());
   ComPtr<ILWScrollBar> bar;
   ASSERT_EQ(list->GetScrollBar(kScrollVertical, bar.Put()), S_OK);
-  PaintRegions paints;
+  lwtest::PaintRegions paints;
   widget->installEventFilter(&paints);
   for (const int wheel : {0, -240}) {
     lists[0]->SetHidden(FALSE);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@
 #include "support/ui/app.h"
 
 namespace lwtest {
+
+/// The regions of the paints a widget gets while it is installed as the widget's event filter.
+class PaintRegions final : public QObject {
+ public:
+  std::vector<QRegion> regions;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+    return false;
+  }
+};
 
 class LwTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/lw/api/window.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "tests/platform/lw/lw_fixture.h"
 
 namespace {
 
@@ -133,6 +135,86 @@ TEST_F(RichKindsTest, RichStaticRaisesNodeEventsWithLabelAndTextAndWrapsToItsWid
   std::u16string all;
   text->GetText(&all);
   EXPECT_EQ(all.substr(0, 15), std::u16string(u"Read @somebody") + kFace);
+}
+
+// A key repaints the rows from the one before what it changed down, never the rows above
+// them; after each edit (at the end, in the middle with the rows after it wrapped anew, a
+// word that grows at the end of a row until it goes down to the next one, a colour given, undos far above and far below
+// the caret, a caret moved alone, the text erased) what shows is what a paint of the whole window draws.
+TEST_F(RichKindsTest, AnEditRepaintsTheRowsItChangedAndShowsWhatAWholePaintShows) {
+  auto edit = Util::LW::Create<ILWRichEdit>();
+  QueryAs<ILWFrame>(edit.get())->SetSize(-1, 110);
+  auto win = Show(edit.get(), 160, 130);
+  ASSERT_TRUE(ui::Type(
+      edit.get(), "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen"));
+  LONG rows = 0;
+  edit->GetLineCount(&rows);
+  ASSERT_GE(rows, 4);
+  lw::Node* node = lw::Node::From(edit.get());
+  const QRect area(node->WindowOrigin(), node->rect().size());
+  QWidget* widget = node->Window()->widget();
+  ui::Idle();
+  lwtest::PaintRegions paints;
+  widget->installEventFilter(&paints);
+  auto painted_top = [&] {
+    QRegion painted;
+    for (const QRegion& r : paints.regions) painted += r;
+    paints.regions.clear();
+    return painted.intersected(area).boundingRect().top();
+  };
+  auto shows_whole_paint = [&](const char* step) {
+    ui::Idle();
+    const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown.copy(area) == whole.copy(area)) << step;
+  };
+  LONG line = 0;
+  edit->GetLineHeight(&line);
+
+  ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);
+  ui::Idle();
+  painted_top();
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  ui::Idle();
+  EXPECT_GT(painted_top(), area.top() + line) << "a key at the end repainted the rows above the one before it";
+  shows_whole_paint("a key at the end");
+  ui::Key(edit.get(), Qt::Key_Backspace);
+  shows_whole_paint("a key erased");
+  ui::Key(edit.get(), Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 8; ++i) ui::Key(edit.get(), Qt::Key_Right);
+  for (QChar c : QStringLiteral("longer words ")) ui::Key(edit.get(), 0, Qt::NoModifier, QString(c));
+  shows_whole_paint("words in the first row that wrap the rows after them anew");
+  // Letters at the end of the first row's last word, until the word goes down to the next row.
+  POINT first{}, at{};
+  edit->GetCharPos(0, &first);
+  LONG row_end = 1;
+  while (row_end < 60 && (edit->GetCharPos(row_end + 1, &at), at.y == first.y)) ++row_end;
+  edit->SetSel(row_end, row_end);
+  for (int i = 0; i < 8; ++i) {
+    ui::Key(edit.get(), Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+    shows_whole_paint("a word at the end of a row that grows until it wraps");
+  }
+  LWCharFormat red;
+  red.mask = kCfColor;
+  red.color = 0xFFFF0000;
+  EXPECT_EQ(edit->SetRangeCharFormat(0, 3, red), S_OK);
+  shows_whole_paint("a colour given at the start");
+  ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);
+  ui::Key(edit.get(), Qt::Key_Z, Qt::ControlModifier);
+  shows_whole_paint("an undo far above the caret");
+  ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);
+  for (QChar c : QStringLiteral(" zz")) ui::Key(edit.get(), 0, Qt::NoModifier, QString(c));
+  ui::Key(edit.get(), Qt::Key_Home, Qt::ControlModifier);
+  ui::Idle();
+  ui::Key(edit.get(), Qt::Key_Z, Qt::ControlModifier);
+  shows_whole_paint("an undo far below the caret");
+  ui::Key(edit.get(), Qt::Key_Up);
+  shows_whole_paint("the caret moved alone");
+  ui::Key(edit.get(), Qt::Key_A, Qt::ControlModifier);
+  ui::Key(edit.get(), Qt::Key_Delete);
+  shows_whole_paint("the text erased");
+  widget->removeEventFilter(&paints);
 }
 
 TEST_F(RichKindsTest, RichEditTypesSelectsPastesAndTakesInputMethodTextWithAFaceBetweenCharacters) {
