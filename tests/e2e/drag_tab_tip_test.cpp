@@ -71,6 +71,15 @@ TEST(DragTabTipTest, TheLinkPutsTheTabFirstAndTheCloseButtonClosesTheTip) {
   BOOL closed = TRUE;
   tip->IsClosed(&closed);
   EXPECT_FALSE(closed) << "the tip stays after the link";
+  // ... and goes with the tab to its new place: under it now, as beside it the tip would hide the buddies' tab.
+  RECT first{}, buddies{}, followed{};
+  QueryAs<ILWFrame>(ui::Find(panel->window(), tab_name).get())->GetRect(&first);
+  QueryAs<ILWFrame>(ui::Find(panel->window(), u"TabBuddies").get())->GetRect(&buddies);
+  tip->GetWindowRect(&followed);
+  ASSERT_LT(first.right, tab.right + 120) << "the tab moved left";
+  EXPECT_EQ(followed.left, first.left);
+  EXPECT_GT(followed.top, first.bottom);
+  EXPECT_TRUE(followed.left >= buddies.right || followed.right <= buddies.left || followed.top >= buddies.bottom);
   ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"DragSta").get()));
   EXPECT_EQ(first_tab(), tab_name) << "first already";
   ui::Screenshot(panel->window(), "drag_tab_tip_panel");

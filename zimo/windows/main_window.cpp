@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -803,6 +804,7 @@ HRESULT MainWindow::Impl::MoveFirst(std::u16string_view id) {
   auto tab = QueryAs<ILWElement>(it->tab.get());
   if (!tab || FAILED(strip_->RemoveChild(tab.get())) || FAILED(strip_->InsertChild(tab.get(), 0))) return E_FAIL;
   std::rotate(pages_.begin(), it, it + 1);
+  FollowTabTip();
   return S_OK;
 }
 
@@ -814,6 +816,7 @@ void MainWindow::Impl::RemovePage(std::u16string_view id) {
   if (auto tab = QueryAs<ILWElement>(it->tab.get())) tab->Destroy();
   const std::u16string gone = it->id;
   pages_.erase(it);
+  FollowTabTip();
   Notify(&IActivePageEvt::OnPageRemoved, gone);
   if (front) Select(kBuddyPage, kTabSelectedByCode);
 }
@@ -954,19 +957,25 @@ ILWWindow* MainWindow::Impl::ShowTabTip(std::u16string_view page, REFCLSID tip) 
 }
 
 // Beside the tab, centred on it, so that it covers neither the page's title and tool bar nor the header; below
-// the tab when the window leaves no room at its side.
+// the tab when the window leaves no room at its side, or when other tabs follow it there and would be hidden.
 RECT MainWindow::Impl::TabTipPlace(const Page& shown, SIZE size) const {
   RECT tab{}, strip{};
   QueryAs<ILWFrame>(shown.tab.get())->GetRect(&tab);
   QueryAs<ILWFrame>(strip_.get())->GetRect(&strip);
-  RECT place{tab.right + kTabTipGap, (tab.top + tab.bottom - size.cy) / 2, 0, 0};
-  if (place.left + size.cx > strip.right) place = RECT{tab.left, tab.bottom + kTabTipGap, 0, 0};
+  const LONG left = tab.right + kTabTipGap, right = left + size.cx;
+  const bool covers_a_tab = std::any_of(pages_.begin(), pages_.end(), [&](const Page& other) {
+    RECT r{};
+    return other.tab != shown.tab && SUCCEEDED(QueryAs<ILWFrame>(other.tab.get())->GetRect(&r)) && r.right > left &&
+           r.left < right;
+  });
+  RECT place{left, (tab.top + tab.bottom - size.cy) / 2, 0, 0};
+  if (right > strip.right || covers_a_tab) place = RECT{tab.left, tab.bottom + kTabTipGap, 0, 0};
   place.right = place.left + size.cx;
   place.bottom = place.top + size.cy;
   return place;
 }
 
-// The tip goes along with the window it points into.
+// The tip goes along with the tab it points at, when the window moves or the tab's place in the strip changes.
 void MainWindow::Impl::FollowTabTip() {
   BOOL closed = TRUE;
   const Page* shown = FindPage(tab_tip_page_);
