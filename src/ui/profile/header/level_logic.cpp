@@ -1,6 +1,7 @@
 #include "ui/profile/api/level_logic.h"
 
 #include <string>
+#include <utility>
 
 #include "core/api/log.h"
 #include "core/api/report_evt.h"
@@ -53,6 +54,23 @@ struct SkribLeveLogic::State {
   WORD level = 0;
   BOOL hover = FALSE;
   BOOL tips = TRUE;
+  // The user shown was not asked for: the one request the job takes was on its way for another.
+  bool waiting_turn = false;
+
+  // Shows the cached level at once, else asks the server; a busy job has the user wait for its turn.
+  void ShowOrAsk() {
+    auto cache = Util::Core::GetSingleton<ISkribLevelCache>();
+    if (!cache) return;
+    BYTE cached = 0;
+    BOOL found = FALSE;
+    cache->GetLevel(uin, &cached, &found);
+    if (found) {
+      badge->SetAlpha(kShown);
+      ShowLevel(cached);
+      return;
+    }
+    waiting_turn = FAILED(query_job.SendSubCmd0x109(uin, level_sink.get(), nullptr));
+  }
 
   void ShowLevel(WORD value) {
     level = value;
@@ -70,7 +88,13 @@ struct SkribLeveLogic::State {
 
   HRESULT OnFetchLevelCallback(LONG result, UINT_PTR, IMVData* reply) {
     SKLOG(3, kTag, u"SkribLeveLogic OnFetchLevelCallback");
-    if (result != CALLBACK_RESULT_SUCCEED || !badge) return S_OK;
+    if (result == CALLBACK_RESULT_SUCCEED && badge) TakeLevel(reply);
+    // The job is free again: the user shown now, who came while it was busy, is asked for.
+    if (std::exchange(waiting_turn, false) && uin && badge) ShowOrAsk();
+    return S_OK;
+  }
+
+  void TakeLevel(IMVData* reply) {
     const DWORD replied = reply ? reply->Value(SubKey::kUin, DWORD{0}) : 0;
     ComPtr<IMVArray> values;
     if (reply) reply->Get(SubKey::kResultData, &values);
@@ -82,10 +106,9 @@ struct SkribLeveLogic::State {
     }
     // A late answer for another user is kept for that user but changes nothing shown.
     if (auto cache = Util::Core::GetSingleton<ISkribLevelCache>()) cache->SetLevel(replied, value, 1);
-    if (replied != uin) return S_OK;
+    if (replied != uin) return;
     ShowLevel(value);
     badge->SetAlpha(kShown);
-    return S_OK;
   }
 
   void OnLevelClick(IMVData*) {
@@ -124,17 +147,7 @@ BOOL SkribLeveLogic::Attach(DWORD uin, IUnknown* container) {
   s_->uin = uin;
   s_->container = container;
   s_->badge->SetAlpha(kHidden);
-  auto cache = Util::Core::GetSingleton<ISkribLevelCache>();
-  if (!cache) return TRUE;
-  BYTE level = 0;
-  BOOL found = FALSE;
-  cache->GetLevel(uin, &level, &found);
-  if (found) {
-    s_->badge->SetAlpha(kShown);
-    s_->ShowLevel(level);
-  } else {
-    s_->query_job.SendSubCmd0x109(uin, s_->level_sink.get(), nullptr);
-  }
+  s_->ShowOrAsk();
   return TRUE;
 }
 
@@ -147,6 +160,7 @@ void SkribLeveLogic::Detach() {
   s_->events.DisconnectAll();
   s_->badge.Reset();
   s_->hover = FALSE;
+  s_->waiting_turn = false;
 }
 
 DWORD SkribLeveLogic::uin() const { return s_->uin; }

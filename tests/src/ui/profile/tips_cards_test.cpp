@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
@@ -24,23 +25,26 @@
 
 namespace {
 
-constexpr DWORD kKate = 20001;
+constexpr DWORD kKate = 20001, kLena = 20002;
 
 class TipCardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::EnsureApp();
     ASSERT_TRUE(world_.server().db().Exec(
-        "INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20001, 'kate', 'Kate');"
-        "INSERT INTO user_flags (uin, flag_id, value) VALUES (20001, 10243, 5)"));
+        "INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20001, 'kate', 'Kate'), "
+        "(20002, 'lena', 'Lena');"
+        "INSERT INTO user_flags (uin, flag_id, value) VALUES (20001, 10243, 5), (20002, 10243, 3)"));
     world_.StartHost();
     // The views that ask for a card have shown the user, so the host holds the account.
-    ComPtr<IMVData> account = Util::Data::CreateMVData();
-    account->SetAs(u"strAccountID", std::u16string(u"kate"));
-    account->SetAs(u"strNick", std::u16string(u"Kate"));
-    account->SetAs(u"dwFlag1", DWORD{0});
-    account->SetAs(u"dwFlag2", DWORD{0});
-    ASSERT_TRUE(SKUser::API::SaveAccountInfo(kKate, account.get(), 0));
+    for (auto [uin, id, nick] : {std::tuple{kKate, u"kate", u"Kate"}, std::tuple{kLena, u"lena", u"Lena"}}) {
+      ComPtr<IMVData> account = Util::Data::CreateMVData();
+      account->SetAs(u"strAccountID", std::u16string(id));
+      account->SetAs(u"strNick", std::u16string(nick));
+      account->SetAs(u"dwFlag1", DWORD{0});
+      account->SetAs(u"dwFlag2", DWORD{0});
+      ASSERT_TRUE(SKUser::API::SaveAccountInfo(uin, account.get(), 0));
+    }
     tips_ = world_.Service<ISkribTipsMgr>();
     ASSERT_TRUE(tips_);
   }
@@ -76,6 +80,31 @@ TEST_F(TipCardsTest, TheCardsLevelCostsOneRequestAndTheNextTipShowsItFromTheCach
   EXPECT_EQ(Alpha(Tip().get()), 255) << "shown with the card";
   world_.Settle();
   EXPECT_EQ(LevelRequests(), 1);
+}
+
+TEST_F(TipCardsTest, TheNextUsersCardGetsItsOwnLevelWhenItCameWhileTheLastOneWasStillAskedFor) {
+  world_.server().commands().HoldAnswers(0x165, 0x109);
+  ASSERT_EQ(Show(kKate, kTipSourceMsgItem, 150, nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() && LevelRequests() == 1; }));
+  // The pointer goes on to Lena's head while Kate's level is on its way.
+  ASSERT_EQ(Show(kLena, kTipSourceMsgItem, 150, nullptr), S_OK);
+  ASSERT_TRUE(
+      world_.RunUntil([&] { return Tip() && ui::ShownText(ui::Find(Tip().get(), u"NickName").get()) == u"Lena"; }));
+  EXPECT_EQ(Alpha(Tip().get()), 0) << "no level known for Lena yet";
+  world_.server().commands().ReleaseHeldAnswers();
+  ASSERT_TRUE(world_.RunUntil([&] { return Alpha(Tip().get()) == 255; }));
+  auto cache = Util::Core::GetSingleton<ISkribLevelCache>();
+  ASSERT_TRUE(cache);
+  BYTE level = 0;
+  BOOL found = FALSE;
+  cache->GetLevel(kLena, &level, &found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(level, 3);
+  cache->GetLevel(kKate, &level, &found);
+  EXPECT_EQ(level, 5) << "Kate's answer is kept for her";
+  world_.Settle();
+  EXPECT_EQ(LevelRequests(), 2);
+  EXPECT_FALSE(ui::Screenshot(Tip().get(), "head_tip_level_next_user").isEmpty());
 }
 
 TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAfterItGetsTheNativeCard) {

@@ -78,10 +78,10 @@ class LevelTest : public ::testing::Test {
   SkribLeveLogic level_;
 };
 
-TEST_F(LevelTest, AnAnswerForTheUserShownBeforeIsKeptForThatUserButChangesNothingShown) {
+TEST_F(LevelTest, AnAnswerForTheUserShownBeforeIsKeptForThatUserAndTheUserShownNowIsAskedForNext) {
   ASSERT_TRUE(level_.Attach(kAnn, window_.get()));
   EXPECT_EQ(Alpha(), 0) << "invisible until the level is known";
-  // Another user comes before Ann's answer; the one request under way is all that goes out.
+  // Another user comes before Ann's answer, while the job's one request is on its way.
   ASSERT_TRUE(level_.Attach(kBen, window_.get()));
   auto cache = Util::Core::GetSingleton<ISkribLevelCache>();
   ASSERT_TRUE(cache);
@@ -92,17 +92,19 @@ TEST_F(LevelTest, AnAnswerForTheUserShownBeforeIsKeptForThatUserButChangesNothin
     return found != FALSE;
   }));
   EXPECT_EQ(level, 7);
-  EXPECT_EQ(level_.level(), 0) << "Ben's badge does not show Ann's level";
-  EXPECT_EQ(Alpha(), 0);
+  EXPECT_NE(level_.level(), 7) << "Ben's badge does not show Ann's level";
+  // Then Ben's own level is asked for and shown.
+  ASSERT_TRUE(world_.RunUntil([&] { return Alpha() == 255; }));
+  EXPECT_EQ(level_.level(), 2);
   world_.Settle();
-  EXPECT_EQ(Requests(), 1);
+  EXPECT_EQ(Requests(), 2);
 
   // Ann again: at once from the cache, without a request.
   ASSERT_TRUE(level_.Attach(kAnn, window_.get()));
   EXPECT_EQ(level_.level(), 7);
   EXPECT_EQ(Alpha(), 255);
   world_.Settle();
-  EXPECT_EQ(Requests(), 1);
+  EXPECT_EQ(Requests(), 2);
 }
 
 TEST_F(LevelTest, AFailedQueryLeavesTheBadgeInvisibleAndTheNextAttachAsksAgain) {
