@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/corekit/convert.h"
+#include "platform/corekit/mv_msg_pack.h"
 
 namespace {
 
@@ -16,6 +17,27 @@ bool ToJson(IMVArrayRead* array, Json::Value* out);
 std::string BufferText(const MVBuffer& buf) {
   auto end = std::find(buf.begin(), buf.end(), BYTE{0});
   return std::string(buf.begin(), end);
+}
+
+// A message's content: the texts of its elements, in order.
+std::string PackText(IMVMsgPack* pack) {
+  std::u16string text;
+  for (DWORD i = 0, n = pack->GetElementCount(); i < n; ++i) {
+    ComPtr<IMVMsgElement> element;
+    if (FAILED(pack->GetElement(i, element.Put()))) continue;
+    std::u16string part;
+    if (auto piece = QueryAs<IMVMsgTextElement>(element.get()); piece && SUCCEEDED(piece->GetText(&part))) text += part;
+  }
+  return Utf8FromWS(text);
+}
+
+// An object in a record: a message's content is its text; false for any other
+// object (a callback, a row), which has no JSON form.
+bool ObjectToJson(const MVValue& v, Json::Value* out) {
+  ComPtr<IMVMsgPack> pack = QueryAs<IMVMsgPack>(v.object.get());
+  if (!pack) return false;
+  *out = Json::Value(PackText(pack.get()));
+  return true;
 }
 
 // The JSON form of one value; false for a type that has none. `in_array` refuses
@@ -77,6 +99,11 @@ bool ToJson(IMVDataRead* record, Json::Value* out) {
     const MVValue* value = nullptr;
     if (FAILED(record->GetAt(i, &key, &value)) || !value) return false;
     Json::Value item;
+    if (value->type == MVT_UNKNOWN) {
+      // An object without a JSON form is left out; the fields beside it stay.
+      if (ObjectToJson(*value, &item)) (*out)[Utf8FromWS(key)] = std::move(item);
+      continue;
+    }
     if (!ValueToJson(*value, false, &item)) return false;
     (*out)[Utf8FromWS(key)] = std::move(item);
   }

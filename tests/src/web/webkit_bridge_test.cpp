@@ -34,10 +34,13 @@
 #include "platform/services/chat_session.h"
 #include "platform/services/login_key_service.h"
 #include "platform/services/push_notify_evt.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "timeline/api/msg_list_updating_logic.h"
 #include "web/api/webkit_bridge.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/tips_window.h"
@@ -360,6 +363,40 @@ TEST_F(WebKitBridgeTest, AServerPushForWebPagesReachesServerPushAsJson) {
   EXPECT_EQ(got["text"].toString(), QStringLiteral("new \u00e9vent"));
   EXPECT_EQ(got["list"].toArray(), (QJsonArray{1, -2}));
   EXPECT_EQ(Reports("push").size(), 1u) << "what does not read reaches no page";
+
+  // A message as the server sent it, handed on in a push, reaches page script whole: its
+  // content and every field beside it, the fields after the content too.
+  const UINT64 id =
+      server::AddMessage(world.server().db(), {.sender_uin = 10002, .time = 1000, .text = "雨 #rain# 今天"});
+  ASSERT_NE(id, 0u);
+  ComPtr<IMVData> wanted = Util::Data::CreateMVData();
+  wanted->Set(Key<UINT64>{u"ddwTweetID"}, id);
+  wanted->Set(Key<DWORD>{u"dwTime"}, DWORD{0});
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  ids->Append(wanted);
+  CMsgListUpdatingLogic fetcher;
+  auto answers = com::Make<support::CCallbackLog>();
+  ComPtr<IMVData> held;
+  ASSERT_EQ(fetcher.UpdateMsgList(ids.get(), answers.get(), held.Put(), nullptr), S_FALSE);
+  ASSERT_TRUE(Wait([&] { return !answers->calls.empty(); }));
+  ComPtr<IMVArray> list;
+  ComPtr<IMVData> msg;
+  ASSERT_TRUE(answers->calls[0].data->Get(Key<ComPtr<IMVArray>>{u"arrMsgList"}, &list) && list);
+  ASSERT_TRUE(list->GetAt(0, &msg) && msg);
+  ASSERT_TRUE(msg->HasField(u"iMsgPack"));
+
+  ComPtr<IMVData> push = Util::Data::CreateMVData();
+  push->Set(Key<ComPtr<IMVData>>{u"msg"}, msg);
+  push->Set(Key<DWORD>{u"wKind"}, DWORD{1});
+  Fire(&ISkribPushNotifyEvt::OnServerPush, push.get());
+  ASSERT_TRUE(Reported("push", 2));
+  const QJsonObject got_msg = Report("push", 1);
+  EXPECT_EQ(got_msg["wKind"].toInt(), 1);
+  const QJsonObject message = got_msg["msg"].toObject();
+  EXPECT_EQ(message["iMsgPack"].toString(), QStringLiteral("雨 #rain# 今天"));
+  EXPECT_EQ(message["ddwTweetID"].toInteger(), static_cast<qint64>(id));
+  EXPECT_EQ(message["dwSenderUin"].toInt(), 10002);
+  EXPECT_EQ(message.size(), static_cast<qsizetype>(msg->GetCount())) << Reports("push")[1].toStdString();
 }
 
 TEST_F(WebKitBridgeTest, AHeadTipAskedByThePageShowsUnderItsHeadOnTheScreenAndFarNumbersStopAtTheEdge) {

@@ -12,11 +12,12 @@
 namespace Skrib::JsonConvert {
 
 /// Compact JSON, members in ascending key order. A flag is 0 or 1; 64-bit values
-/// are written signed, so those from 2^63 up come out negative. E_FAIL, with `json`
-/// untouched, for a null record or a value that has no JSON form (an interface). A
-/// nested record or array that fails keeps what it converted, and the rest goes on.
+/// are written signed, so those from 2^63 up come out negative. A message's content
+/// pack is its text; any other object in a record is left out. E_FAIL, with `json`
+/// untouched, for a null record. A nested record or array that fails keeps what it
+/// converted, and the rest goes on.
 SKRIB_EXPORT HRESULT ConvertMVDataToJson(IMVData* record, CMVStringW& json);
-/// The same for an array; an array of strings fails.
+/// The same for an array; an array of strings or objects fails.
 SKRIB_EXPORT HRESULT ConvertMVArrayToJson(IMVArray* array, CMVStringW& json);
 
 }  // namespace Skrib::JsonConvert

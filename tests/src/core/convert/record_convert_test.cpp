@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/corekit/convert.h"
+#include "platform/corekit/mv_msg_pack.h"
 #include "platform/os/file_roots.h"
 #include "support/test_world.h"
 
@@ -109,17 +110,47 @@ TEST(JsonConvert, ArraysAndFailures) {
   ASSERT_EQ(ConvertMVDataToJson(r.get(), json), S_OK);
   EXPECT_EQ(json, u"{\"a\":[5],\"z\":1}");
 
-  // An interface has no JSON form.
-  r->SetObject<IMVData>(u"obj", Record().get());
-  json = u"untouched";
-  EXPECT_EQ(ConvertMVDataToJson(r.get(), json), E_FAIL);
-  EXPECT_EQ(json, u"untouched");
+  // An array holds no objects.
+  ComPtr<IMVArray> objects = Util::Data::CreateMVArray();
+  MVValue object;
+  object.type = MVT_UNKNOWN;
+  object.iid = IMVMsgPack::kIid;
+  object.object = Util::Msg::CreateTextMsgPack(MVText(u"x"));
+  objects->AppendValue(object);
+  EXPECT_EQ(ConvertMVArrayToJson(objects.get(), json), E_FAIL);
   EXPECT_EQ(ConvertMVDataToJson(nullptr, json), E_FAIL);
   EXPECT_EQ(ConvertMVDataToJsonHr(nullptr, &json), E_FAIL);
   ComPtr<IMVData> empty = Record();
   EXPECT_EQ(ConvertMVDataToJsonHr(empty.get(), nullptr), E_FAIL);
   ASSERT_EQ(ConvertMVDataToJsonHr(empty.get(), &json), S_OK);
   EXPECT_EQ(json, u"{}");
+}
+
+// A message's content pack is its text, and an object with no JSON form (here a
+// record held as an interface) is left out: neither cuts the fields after it.
+TEST(JsonConvert, AMessageKeepsItsContentAndTheFieldsAfterIt) {
+  ComPtr<IMVMsgPack> pack = Util::Msg::CreateMsgPack();
+  for (const char16_t* part : {u"雨 #rain# ", u"@amy"}) {
+    ComPtr<IMVMsgElement> element;
+    ASSERT_EQ(pack->AddElement(kMsgElementText, element.Put()), S_OK);
+    element.As<IMVMsgTextElement>()->SetText(part);
+  }
+  ComPtr<IMVData> msg = Record();
+  msg->SetAs(u"ddwTweetID", UINT64{901});
+  msg->SetObject<IMVMsgPack>(u"iMsgPack", pack.get());
+  msg->SetObject<IMVData>(u"pSource", Record().get());
+  msg->SetAs(u"dwSenderUin", DWORD{10002});
+  msg->SetAs(u"arrPicUrl", Util::Data::CreateMVArray());
+  ComPtr<IMVData> push = Record();
+  push->SetAs(u"msg", msg);
+  push->SetAs(u"zLast", INT{1});
+  CMVStringW json;
+  ASSERT_EQ(ConvertMVDataToJson(push.get(), json), S_OK);
+  EXPECT_EQ(json,
+            u"{\"msg\":{\"arrPicUrl\":[],\"ddwTweetID\":901,\"dwSenderUin\":10002,"
+            u"\"iMsgPack\":\"雨 #rain# @amy\"},\"zLast\":1}");
+  ASSERT_EQ(ConvertMVDataToJson(msg.get(), json), S_OK);
+  EXPECT_EQ(ReadJson(json)["iMsgPack"].asString(), "雨 #rain# @amy");
 }
 
 // Files are host paths; the plain file system is the root "OSRoot:", as the host maps it.
