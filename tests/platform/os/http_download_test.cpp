@@ -18,6 +18,7 @@
 #include "platform/os/file_roots.h"
 #include "platform/os/mv_file.h"
 #include "platform/taskline/manual_clock.h"
+#include "support/ui/app.h"
 
 namespace {
 
@@ -74,10 +75,10 @@ class HttpTransfer : public testing::Test {
     return done();
   }
 
-  int argc_ = 1;
-  char name_[5] = "test";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
+  // The program's one application, there before the server: one made per test beside it breaks its end.
+  struct App {
+    App() { ui::EnsureApp(); }
+  } app_;
   QTemporaryDir dir_;
   QHttpServer server_;
   quint16 port_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/manual_clock.h"
 #include "platform/taskline/weak_ptr.h"
+#include "support/ui/app.h"
 
 namespace {
 
@@ -183,22 +184,21 @@ TEST(WithoutLoops, CallersDoTheWorkAtOnce) {
 namespace {
 
 TEST(AsyncLoopsOnQt, WorkPostedFromTheLogicThreadWakesTheApplicationLoop) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  // The program's one application: a second one made beside it breaks the first one's end.
+  ui::EnsureApp();
   Taskline::ScopedAsyncLoops loops;
   std::thread::id ran_on;
   Util::Misc::GetLogicThreadLoop()->PostTask([&] {
     Util::Misc::GetMainThreadLoop()->PostDelayedTask(
         [&] {
           ran_on = std::this_thread::get_id();
-          app.quit();
+          QCoreApplication::exit(0);
         },
         5);
   });
-  QTimer::singleShot(5000, &app, [&] { app.exit(1); });  // a bound on a broken loop
-  EXPECT_EQ(app.exec(), 0);
+  QObject test;  // a bound on a broken loop, gone with the test
+  QTimer::singleShot(5000, &test, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/com/object.h"
 #include "platform/taskline/callback_sink.h"
 #include "platform/taskline/manual_clock.h"
+#include "support/ui/app.h"
 
 namespace {
 
@@ -201,15 +202,15 @@ TEST_F(MVTimerTest, CallbackSinkMayResetItselfFromItsHandler) {
 }
 
 TEST(MVTimerWithoutLoop, AsyncCallIsRefusedSoTheCallerRunsTheWork) {
+  // Run with the window tests in one program, the application they made is still up.
+  if (QCoreApplication::instance()) GTEST_SKIP() << "an application loop is running in this program";
   auto a = com::Make<Recorder>();
   EXPECT_EQ(MVTimer::SetAsyncCallback(a.get(), 1), E_FAIL);
 }
 
 TEST(MVTimerOnQtLoop, TimersRunFromTheApplicationsEventLoop) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  // The program's one application: a second one made beside it breaks the first one's end.
+  ui::EnsureApp();
   auto a = com::Make<Recorder>();
   int ticks = 0;
   a->on_call = [&](DWORD id) {
@@ -217,12 +218,13 @@ TEST(MVTimerOnQtLoop, TimersRunFromTheApplicationsEventLoop) {
       MVTimer::EraseTimerCallback(a.get(), 2);
       MVTimer::SetTimeout(0, a.get(), 9);
     }
-    if (id == 9) app.quit();
+    if (id == 9) QCoreApplication::exit(0);
   };
   EXPECT_EQ(MVTimer::SetAsyncCallback(a.get(), 1), S_OK);
   MVTimer::SetInterval(5, a.get(), 2);
-  QTimer::singleShot(5000, &app, [&] { app.exit(1); });  // a bound on a broken loop
-  EXPECT_EQ(app.exec(), 0);
+  QObject test;  // a bound on a broken loop, gone with the test
+  QTimer::singleShot(5000, &test, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_EQ(a->Ids(), (std::vector<DWORD>{1, 2, 2, 2, 9}));
 }
 
