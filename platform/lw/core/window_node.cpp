@@ -106,6 +106,15 @@ HostWidget::~HostWidget() { --g_live_widgets; }
 bool HostWidget::event(QEvent* e) {
   // Deleting the widget: nothing of it may be touched afterwards.
   if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
+  ++busy_;
+  const bool r = Handle(e);
+  // Asked for only now: a loop nested in one of its events (a menu's, a message box's) would
+  // otherwise delete it while that event is still under way.
+  if (--busy_ == 0 && doomed_) deleteLater();
+  return r;
+}
+
+bool HostWidget::Handle(QEvent* e) {
   if (e->type() == QEvent::ToolTip && node_) {
     auto* he = static_cast<QHelpEvent*>(e);
     if (!node_->ShowToolTip(he->pos(), he->globalPos())) QToolTip::hideText();
@@ -113,10 +122,7 @@ bool HostWidget::event(QEvent* e) {
   }
   if (e->type() == QEvent::WindowDeactivate && node_) node_->Deactivated();
   if (e->type() == QEvent::WindowActivate && node_) node_->Activated();
-  ++busy_;
-  bool r = QWidget::event(e);
-  --busy_;
-  return r;
+  return QWidget::event(e);
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
@@ -356,9 +362,9 @@ void WindowNode::ReleaseWidget() {
   widget_ = nullptr;
   w->Detach();
   w->hide();
-  // Inside one of the widget's own events it goes once that event is done.
+  // Inside one of the widget's own events it goes once the outermost of them is done.
   if (w->busy()) {
-    w->deleteLater();
+    w->DeleteWhenDone();
   } else {
     delete w;
   }

@@ -21,6 +21,8 @@ class HostWidget final : public QWidget {
   ~HostWidget() override;
   void Detach() { node_ = nullptr; }
   bool busy() const { return busy_ > 0; }
+  /// For a busy widget: deleted once its outermost event returns.
+  void DeleteWhenDone() { doomed_ = true; }
   WindowNode* node() const { return node_; }
 
  protected:
@@ -49,8 +51,11 @@ class HostWidget final : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
+  bool Handle(QEvent* e);
+
   WindowNode* node_;
   int busy_ = 0;
+  bool doomed_ = false;
 };
 
 class WindowNode final : public Node,

@@ -1,8 +1,11 @@
 // The basic kinds under real input: buttons, check boxes, edits, and handlers
 // that close their own window.
 
+#include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include "platform/com/object.h"
 #include "platform/lw/api/button.h"
@@ -29,6 +32,19 @@ struct Listener {
     parent->RemoveChild(row.get());
     row.Reset();
   }
+  // The click waits in a loop of its own, as a menu or a message box does, and the window is closed
+  // from inside that loop (by the host, a timer); the loop then turns a few more times.
+  void OnWaitingClick(IMVData*) {
+    QPointer<QWidget> widget = lw::Node::From(window.get())->AsWindow()->widget();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      window->CloseWindow(FALSE);
+      QTimer::singleShot(0, &loop, [&] { QTimer::singleShot(0, &loop, &QEventLoop::quit); });
+    });
+    loop.exec();
+    kept_in_loop = !widget.isNull();
+  }
+  bool kept_in_loop = false;
   std::vector<bool> checks;
   std::vector<DWORD> keys;
   int changes = 0;
@@ -281,6 +297,25 @@ TEST_F(LwTest, AnElementKeepsEachOfItsTextsApartAndAnEmptyOneClearsIt) {
     (frame->*text.get)(&got);
     EXPECT_EQ(got, u"");
   }
+}
+
+// Deleted inside the loop, the window's widget would be touched again when the click that opened the loop returns.
+TEST_F(LwTest, AWindowClosedWhileItsOwnClickWaitsInALoopGoesWhenTheClickIsDone) {
+  const int before = lw::WindowNode::LiveWidgets();
+  Listener l;
+  auto wait = Util::LW::Create<ILWButton>();
+  l.window = Window(QueryAs<ILWElement>(wait.get()).get(), 200, 100);
+  l.events.Connect(wait.get(), ControlEvent::kClick, &Listener::OnWaitingClick);
+  QPointer<QWidget> widget = Widget(l.window.get());
+  Click(l.window.get(), QueryAs<ILWElement>(wait.get()).get());
+  EXPECT_TRUE(l.kept_in_loop) << "deleted under its own click";
+  BOOL closed = FALSE;
+  l.window->IsClosed(&closed);
+  EXPECT_TRUE(closed);
+  l.window.Reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(widget.isNull());
+  EXPECT_EQ(lw::WindowNode::LiveWidgets(), before);
 }
 
 }  // namespace
