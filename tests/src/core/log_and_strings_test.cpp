@@ -53,9 +53,12 @@ TEST(PluginStrings, AreReadUnderThePluginsName) {
   auto dir = std::filesystem::temp_directory_path() / ("skrib_strings_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "core.strings") << "[Skrib]\nSkrib_Praise = Like\n[]\nSkrib_Praise = wrong\n";
+  // The bundle is the process's: the skin's strings that an earlier test loaded hold the same key.
+  MVStringBundle::Clear();
   ASSERT_GT(MVStringBundle::LoadFolder(dir.u16string()), 0);
   skrib_test::CoreScope scope;
   EXPECT_EQ(LoadPluginString(u"Skrib_Praise"), u"Like");
+  MVStringBundle::Clear();
   std::filesystem::remove_all(dir);
 }
 
