@@ -45,6 +45,7 @@
 #include "server/transport/byte_writer.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "social/api/ip_location_mgr.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -181,6 +182,21 @@ TEST_F(ShellTabTest, ARegisteredUserGetsTheTabWhichOpensTheMainFrame) {
   // Back to the buddies: the tab is left.
   ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"TabBuddies").get()));
   EXPECT_FALSE(SKCommon::API::GetTempBool(u"bSkribTabSelected", TRUE));
+}
+
+TEST_F(ShellTabTest, TheFirstTimeTheTabIsSeenItAsksWhereTheUserIsOnce) {
+  constexpr uint16_t kMicroblog = 0x165, kIpLocation = 0x17f;
+  OpenPanel();
+  EXPECT_EQ(world_.server().commands().RequestCount(kMicroblog, kIpLocation), 0) << "not before the tab is seen";
+  OpenTab();
+  EXPECT_EQ(world_.server().commands().RequestCount(kMicroblog, kIpLocation), 1);
+  DWORD country = 0, province = 0, city = 0;
+  EXPECT_EQ(world_.Service<ISkribIPToCountryMgr>()->GetIPLocation(&country, &province, &city), S_OK)
+      << "the answer is kept for the pages that show places";
+
+  ASSERT_TRUE(ui::Click(ui::Find(panel_->window(), u"TabBuddies").get()));
+  OpenTab();
+  EXPECT_EQ(world_.server().commands().RequestCount(kMicroblog, kIpLocation), 1) << "once in the run";
 }
 
 TEST_F(ShellTabTest, TheHostOpensOnTheTabTheUserLeft) {

@@ -30,8 +30,11 @@
 #include "platform/taskline/callback_sink.h"
 #include "social/api/fetch_logic_mgr.h"
 #include "social/api/input_logic_mgr.h"
+#include "social/api/ip_location_mgr.h"
 #include "social/api/relation_mgr.h"
+#include "timeline/api/page_cache_store.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/hall/api/people_pages.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/shell/api/banner.h"
 #include "ui/shell/api/first_loader.h"
@@ -47,7 +50,6 @@ namespace {
 
 constexpr char16_t kLayout[] = u"\\Skrib\\SkribMainFrame.xml|MainFrame";
 constexpr GUID kFrameOpenedEvent = "C5BD2C3A-2DCD-45AB-8A35-7D33A7E12144"_guid;
-constexpr GUID kFindPage = "EDC2940F-6977-4E59-B0F6-66938C2385FC"_guid;
 constexpr DWORD kFrameCreatedDelayMs = 2000;
 // Where the pages start under the banner and its line.
 constexpr LONG kPagesTop = 45;
@@ -60,15 +62,6 @@ constexpr DWORD kAccountRecord = 1;
 inline constexpr Key<BYTE> kPageTypeKey{u"cPageType"};
 inline constexpr Key<UINT64> kPageKeyKey{u"u64PageKey"};
 inline constexpr Key<bool> kDestroyFirst{u"bPageDestroyFirst"};
-
-/// The find page switches its tab.
-struct ISkribFindPage : IUnknown {
-  static constexpr GUID kIid = kFindPage;
-  virtual HRESULT SelectTab(BYTE sub) = 0;
-
- protected:
-  ~ISkribFindPage() = default;
-};
 
 void OpenBroadcastWindow() {
   if (auto inputs = Util::Core::GetService<ISkribInputMgr>()) inputs->Broadcast(nullptr, nullptr, nullptr);
@@ -209,7 +202,10 @@ class CSkribMainFrame final
   }
 
   HRESULT Destroy() override {
-    if (first_load_) first_load_ = false;
+    if (first_load_) {
+      first_load_ = false;
+      CSkribPageCacheStore::DestroyInstance();
+    }
     yellow_bar_.Unsubscribe();
     return inner() ? inner()->Destroy() : E_FAIL;
   }
@@ -225,7 +221,12 @@ class CSkribMainFrame final
   }
 
   // ISkribFrame, ISkribMainFrame
-  HRESULT OnSkribTabSelected(BOOL selected) override { return S_OK; }
+  // The user's place is asked for once in the run, when the tab is first seen.
+  HRESULT OnSkribTabSelected(BOOL selected) override {
+    if (!selected) return S_OK;
+    if (auto places = Util::Core::GetService<ISkribIPToCountryMgr>()) places->RequestIPLocation(nullptr);
+    return S_OK;
+  }
   HRESULT CloseYellowTip(LPCWSTR type) override {
     yellow_bar_.CloseTip(type);
     return S_OK;
@@ -263,8 +264,8 @@ class CSkribMainFrame final
         make = true;
       } else if (current.type == ESKPAGE_SEARCH && found) {
         BYTE sub = 0;
-        if (init) init->Get(kPageTypeKey, &sub);
-        if (auto find = QueryAs<ISkribFindPage>(page.get())) find->SelectTab(sub);
+        if (init) init->Get(kPeopleTabKey, &sub);
+        if (auto find = QueryAs<ISkribFindPageCtrl>(page.get())) find->SelectTab(sub);
       } else {
         mgr->UpdatePage(type, key, init, add, FALSE);
       }

@@ -95,6 +95,19 @@ TEST_F(FindPageTest, TwentyNineFriendsComeAsFifteenAndFourteenAndTheSecondPageAs
   EXPECT_EQ(reports->Count(u"0x800186d"), 1);
 }
 
+TEST_F(FindPageTest, OpenedAgainWithATabTheShownPageSwitchesToThatTab) {
+  SeedFriends(3);
+  OpenTab();
+  OpenFindPage();
+  ASSERT_TRUE(Until([&] { return Shown("Friend", 3) == 3; }));
+  ComPtr<IUnknown> page = FindPage();
+  OpenFindPage(kTabSameIp);
+  ASSERT_TRUE(Until([&] { return FailText().find(u"Nobody near you") != std::u16string::npos; }))
+      << QString::fromStdU16String(FailText()).toStdString();
+  EXPECT_EQ(FindPage(), page) << "the page shown is kept";
+  EXPECT_EQ(Shown("Friend", 3), 0);
+}
+
 TEST_F(FindPageTest, FifteenFriendsOrFewerHideThePager) {
   SeedFriends(15);
   OpenTab();
