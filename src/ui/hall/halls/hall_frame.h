@@ -145,7 +145,8 @@ class HallFrame : public lw::CLWControlImpl<ILWControl, CSkribPageIdentityOf<Own
     auto mgr = Util::Core::GetService<ISkribIPToCountryMgr>();
     const HRESULT hr = mgr ? mgr->RequestIPLocation(location_.get()) : E_FAIL;
     SKLOG(3, kHallLogTag, u"the place of the user's address asked for: %ld", static_cast<LONG>(hr));
-    if (hr == S_OK) {
+    // Asked by another page a moment ago: this hall hears the same answer.
+    if (hr == S_OK || hr == E_PENDING) {
       waiting_ = true;
       loading_->SetHidden(FALSE);
     } else if (hr == kIpAnswered) {
