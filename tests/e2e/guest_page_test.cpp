@@ -217,6 +217,39 @@ TEST_F(GuestPageTest, TheBannersMeButtonOpensTheOwnPageWithTheOwnHeaderAndTitle)
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own").isEmpty());
 }
 
+// A user's page opened before the host knew the user: the banner takes the nick once it comes, the return button
+// names the user from the next page on, and the title keeps the nick on the way back.
+TEST_F(GuestPageTest, ThePageOfAUserTheHostDidNotKnowTitlesTheBannerWithTheNickAlsoOnTheWayBack) {
+  DWORD stranger = 0;
+  for (DWORD uin = server::kDemoLastUin; uin > server::kDemoFirstUin && !stranger; --uin) {
+    ComPtr<IMVData> account;
+    if (uin != Util::Contact::GetSelfUin() && uin != kStation && !SKUser::API::QueryAccountInfo(uin, account.Put()))
+      stranger = uin;
+  }
+  ASSERT_NE(stranger, 0u) << "a demo user the host holds no account of";
+  server::Statement nick = world.server().db().Prepare("SELECT nick FROM accounts WHERE uin = ?1");
+  nick.Bind(1, stranger);
+  ASSERT_TRUE(nick.Step());
+  const std::u16string stranger_nick = nick.ColumnText(0).toStdU16String();
+  auto title = [&] { return ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()); };
+
+  ASSERT_TRUE(OpenAndWait(stranger));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return title() == stranger_nick;
+  })) << QString::fromStdU16String(title()).toStdString();
+  ASSERT_TRUE(OpenAndWait(kStation));
+  ASSERT_NE(title(), stranger_nick);
+  EXPECT_EQ(Tip(QueryAs<IUnknown>(panel->window()).get(), u"SKReturnBtn"),
+            stranger_nick.size() > 10 ? stranger_nick.substr(0, 10) + u"..." : stranger_nick)
+      << "the way back names that user";
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKReturnBtn").get()));
+  Settle();
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, stranger}));
+  EXPECT_EQ(title(), stranger_nick);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_title_on_return").isEmpty());
+}
+
 // The own header's broadcast count follows the user's deletes and publishes: the server is asked again once each is
 // answered.
 TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletesAndPublishes) {

@@ -346,6 +346,9 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
         title = text.Str();
       }
     }
+    // A user's page made before the host knew the user has the nick once it is known.
+    if (title.empty() && (type == ESKPAGE_GUEST || type == ESKPAGE_MYPAGE))
+      title = shell::NickOf(static_cast<DWORD>(key));
     return title;
   }
 
