@@ -13,6 +13,7 @@
 #include "core/api/page_evt.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
+#include "data/api/account_query.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
@@ -20,6 +21,9 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
 #include "platform/services/push_notify_evt.h"
+#include "platform/services/user_record_service.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -305,6 +309,20 @@ TEST_F(ShellPagesTest, TwoNewFollowersGiveTheCountAndTheLinkOpensTheFollowers) {
 
 namespace {
 
+// What the banner's title shows needs no more than its slot: the same text in the same look, measured on a static
+// that takes its text's size.
+bool TitleFits(ILWElement* title) {
+  RECT slot{};
+  QueryAs<ILWFrame>(title)->GetWindowPos(&slot);
+  auto probe = Util::LW::Create<ILWStatic>();
+  QueryAs<ILWFrame>(probe.get())->SetClass(u"com.mirevo.skrib:BannerTitle");
+  probe->SetTextFlags(kTextSingleLine);
+  probe->SetText(ui::ShownText(title));
+  SIZE need{};
+  QueryAs<ILWCalcSize>(probe.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &need);
+  return need.cx <= slot.right - slot.left;
+}
+
 // The banner gives its title the room its buttons leave: the own pages' titles show whole in the panel.
 TEST_F(ShellPagesTest, TheBannerShowsTheOwnPagesTitlesWhole) {
   const DWORD self = Util::Contact::GetSelfUin();
@@ -325,19 +343,50 @@ TEST_F(ShellPagesTest, TheBannerShowsTheOwnPagesTitlesWhole) {
   for (const auto& open : opens) {
     open();
     Settle();
-    RECT slot{};
-    QueryAs<ILWFrame>(title.get())->GetWindowPos(&slot);
-    // What the title needs: the same text in the same look, on a static that takes its text's size.
-    const std::u16string text = ui::ShownText(title.get());
-    auto probe = Util::LW::Create<ILWStatic>();
-    QueryAs<ILWFrame>(probe.get())->SetClass(u"com.mirevo.skrib:BannerTitle");
-    probe->SetTextFlags(kTextSingleLine);
-    probe->SetText(text);
-    SIZE need{};
-    QueryAs<ILWCalcSize>(probe.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &need);
-    EXPECT_LE(need.cx, slot.right - slot.left) << QString::fromStdU16String(text).toStdString();
+    EXPECT_TRUE(TitleFits(title.get())) << QString::fromStdU16String(ui::ShownText(title.get())).toStdString();
   }
   EXPECT_FALSE(ui::Screenshot(panel_->window(), "banner_own_lists_title").isEmpty());
+}
+
+// A title that holds another user's nick gives way in the nick, so that what the page is stays readable; the whole
+// title is the title's tip. In a wider panel it shows whole again, with no tip.
+TEST_F(ShellPagesTest, ALongTitleCutsTheNickItHoldsAndShowsWholeAsItsTip) {
+  constexpr DWORD kMark = kUserA;
+  server::Statement rename = world_.server().db().Prepare("UPDATE accounts SET nick = 'Mark Evans' WHERE uin = ?1");
+  rename.Bind(1, kMark);
+  ASSERT_TRUE(rename.Run());
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(kMark);
+  ASSERT_TRUE(SUCCEEDED(world_.Service<IUserRecordService>()->FetchAccountInfo(uins.get(), nullptr, nullptr, nullptr)));
+  ASSERT_TRUE(world_.RunUntil([] {
+    CMVStringW nick;
+    return UtilSkrib::Account::QueryAccountNick(kMark, nick) && nick == u"Mark Evans";
+  }));
+  Util::Skrib::OpenRelationListPage(kMark, 1, 0);
+  Settle();
+  auto title = Find(u"SKTitleSta");
+  ASSERT_TRUE(title);
+  auto frame = QueryAs<ILWFrame>(title.get());
+  const std::u16string whole = u"Mark Evans's followers";
+  auto tip = [&] {
+    std::u16string text;
+    frame->GetToolTip(&text);
+    return text;
+  };
+  const std::u16string shown = ui::ShownText(title.get());
+  ASSERT_NE(shown, whole) << "the whole title is wider than the 320 pixel panel's banner leaves it";
+  EXPECT_TRUE(shown.starts_with(u"Mark")) << QString::fromStdU16String(shown).toStdString();
+  EXPECT_TRUE(shown.ends_with(u"\u2026's followers")) << QString::fromStdU16String(shown).toStdString();
+  EXPECT_TRUE(TitleFits(title.get()));
+  EXPECT_EQ(tip(), whole);
+  EXPECT_FALSE(ui::Screenshot(panel_->window(), "banner_nick_title").isEmpty());
+
+  RECT r{};
+  panel_->window()->GetWindowRect(&r);
+  panel_->window()->MoveWindow(RECT{r.left, r.top, r.left + 480, r.bottom});
+  Settle();
+  EXPECT_EQ(ui::ShownText(title.get()), whole);
+  EXPECT_EQ(tip(), u"");
 }
 
 }  // namespace

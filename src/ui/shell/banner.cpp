@@ -22,6 +22,8 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
@@ -115,6 +117,12 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
                    {u"SKHotEventsBtn", &hot_}};
     for (auto& b : buttons) lw::FindChildAs(self, b.name, b.out);
     lw::FindChildAs(self, u"SKTitleSta", &title_);
+    // The title's text measured whole, in the title's own look.
+    measure_ = Util::LW::Create<ILWStatic>();
+    if (measure_) {
+      QueryAs<ILWFrame>(measure_.get())->SetClass(u"com.mirevo.skrib:BannerTitle");
+      measure_->SetTextFlags(kTextSingleLine);
+    }
     lw::FindChildAs(self, u"SKHomeBtnRecvMsgFrame", &home_dot_);
     lw::FindChildAs(self, u"SKAtMeBtnRecvMsgFrame", &atme_dot_);
     lw::FindChildAs(self, u"SKAllMenuBtnRecvMsgFrame", &all_dot_);
@@ -166,7 +174,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
           if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerDownLook), nullptr);
           break;
         case FrameEvent::kLeftUp:
-          if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerLook), u"");
+          if (Is(sender, title_.get()) && ManualUpdateAllowed()) TitleLook(Res(kBannerLook), RestingTip().c_str());
           break;
         case FrameEvent::kSizeChanged:
           // The title runs up to the buttons, wherever the new width puts them.
@@ -331,11 +339,13 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     return false;
   }
 
+  IMVData* InitOf(ESKPAGE_TYPE type, UINT64 key) {
+    auto found = Find(type, key);
+    return found != history_.end() ? found->data.get() : nullptr;
+  }
+
   CMVStringW TitleOf(ESKPAGE_TYPE type, UINT64 key) {
-    if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS) {
-      auto found = Find(type, key);
-      return shell::RelationListTitle(found != history_.end() ? found->data.get() : nullptr);
-    }
+    if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS) return shell::RelationListTitle(InitOf(type, key));
     CMVStringW title;
     auto mgr = Util::Core::GetService<ISkribPageMgr>();
     ComPtr<IUnknown> page;
@@ -352,10 +362,20 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     return title;
   }
 
-  void ShowTitle(std::u16string_view title) {
+  // `nick`, when the title holds one, is what gives way first to a narrow banner.
+  void ShowTitle(std::u16string_view title, std::u16string_view nick = {}) {
     if (!title_) return;
-    title_->SetText(title);
+    title_whole_ = title;
+    title_nick_ = nick;
     LayoutTitle();
+  }
+
+  LONG TextWidth(std::u16string_view text) {
+    SIZE size{};
+    if (!measure_) return 0;
+    measure_->SetText(text);
+    if (auto calc = QueryAs<ILWCalcSize>(measure_.get())) calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &size);
+    return size.cx;
   }
 
   void LayoutTitle() {
@@ -367,10 +387,17 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     frame->GetRect(&mine);
     const LONG width = std::max<LONG>(0, home.left - kTitleGap - mine.left);
     frame->SetSize(width, mine.bottom - mine.top);
+    // A title cut to its room shows whole as the title's tip.
+    auto measure = [this](std::u16string_view text) { return TextWidth(text); };
+    title_cut_ = TextWidth(title_whole_) > width;
+    title_->SetText(shell::FitTitle(title_whole_, title_nick_, width, measure));
+    frame->SetToolTip(RestingTip());
   }
 
+  std::u16string RestingTip() const { return title_cut_ ? title_whole_ : std::u16string(); }
+
   void UpdateForPage(ESKPAGE_TYPE type, UINT64 key) {
-    ShowTitle(TitleOf(type, key));
+    ShowTitle(TitleOf(type, key), shell::NickInTitle(type, InitOf(type, key)));
     MarkSelected(type, key);
     SetReturnTooltip();
     current_type_ = type;
@@ -452,10 +479,11 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
       if (entered) QueryAs<ILWFrame>(post_.get())->SetToolTip(PostTooltip());
     } else if (Is(sender, title_.get()) && ManualUpdateAllowed()) {
       if (entered) {
-        TitleLook(Res(u"Skrib\\manualupdate\\bannerhighligtbkg.png"),
-                  LoadPluginString(u"Skrib_ManualUpdate_ToolTips").c_str());
+        std::u16string tip = LoadPluginString(u"Skrib_ManualUpdate_ToolTips");
+        if (title_cut_) tip = title_whole_ + u"\n" + tip;
+        TitleLook(Res(u"Skrib\\manualupdate\\bannerhighligtbkg.png"), tip.c_str());
       } else {
-        TitleLook(Res(kBannerLook), u"");
+        TitleLook(Res(kBannerLook), RestingTip().c_str());
       }
     }
   }
@@ -729,7 +757,9 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   }
 
   ComPtr<ILWButton> return_, home_, atme_, post_, all_, square_, hot_;
-  ComPtr<ILWStatic> title_;
+  ComPtr<ILWStatic> title_, measure_;
+  std::u16string title_whole_, title_nick_;
+  bool title_cut_ = false;
   ComPtr<ILWFrame> home_dot_, atme_dot_, all_dot_, square_dot_;
   std::list<HistoryItem> history_;
   ESKPAGE_TYPE current_type_ = ESKPAGE_HOME;

@@ -17,6 +17,8 @@ inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<BYTE> kRelationListType{u"cRelationListType"};
 inline constexpr Key<std::u16string> kTopicName{u"TopicName"};
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
 // The name of a list whose fields came already (a row of a lists page showed it); the
 // list's information tab sets the title again once its fields arrive.
 CMVStringW ListName(UINT64 list_id) {
@@ -48,6 +50,36 @@ CMVStringW RelationListTitle(IMVData* init) {
   CFmtString fmt;
   fmt.PropertyStr(u"NAME", NickOf(uin));
   return fmt.DoFormat(LoadPluginString(idols ? u"Skrib_RelationList_IdolList" : u"Skrib_RelationList_FansList"));
+}
+
+CMVStringW NickInTitle(ESKPAGE_TYPE type, IMVData* init) {
+  DWORD uin = 0;
+  if ((type != ESKPAGE_IDOL && type != ESKPAGE_FANS && type != ESKPAGE_LISTARRAY) || !init || !init->Get(kUin, &uin) ||
+      uin == Util::Contact::GetSelfUin()) {
+    return {};
+  }
+  return NickOf(uin);
+}
+
+std::u16string FitTitle(std::u16string_view title, std::u16string_view part, LONG room,
+                        const std::function<LONG(std::u16string_view)>& width) {
+  const size_t at = part.empty() ? std::u16string_view::npos : title.find(part);
+  if (at == std::u16string_view::npos || part.size() < 2 || width(title) <= room) return std::u16string(title);
+  auto cut = [&](size_t keep) {
+    // A character outside the basic plane is kept or dropped whole; the blank before the ellipsis goes.
+    if (keep > 0 && keep < part.size() && IsHighSurrogate(part[keep - 1])) --keep;
+    std::u16string_view kept = part.substr(0, keep);
+    while (!kept.empty() && kept.back() == u' ') kept.remove_suffix(1);
+    return std::u16string(title.substr(0, at)) + std::u16string(kept) + u"\u2026" +
+           std::u16string(title.substr(at + part.size()));
+  };
+  // The longest cut nick that fits; with none, the shortest, which the title's own ellipsis then ends.
+  size_t fits = 1, over = part.size();
+  while (fits + 1 < over) {
+    const size_t mid = (fits + over) / 2;
+    (width(cut(mid)) <= room ? fits : over) = mid;
+  }
+  return cut(fits);
 }
 
 CMVStringW PageTitle(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
