@@ -349,7 +349,7 @@ TEST_F(ShellPagesTest, TheBannerShowsTheOwnPagesTitlesWhole) {
 }
 
 // A title that holds another user's nick gives way in the nick, so that what the page is stays readable; the whole
-// title is the title's tip. In a wider panel it shows whole again, with no tip.
+// title is the title's tip. In a wider panel it shows whole again, with no tip, over a page as wide as the panel.
 TEST_F(ShellPagesTest, ALongTitleCutsTheNickItHoldsAndShowsWholeAsItsTip) {
   constexpr DWORD kMark = kUserA;
   server::Statement rename = world_.server().db().Prepare("UPDATE accounts SET nick = 'Mark Evans' WHERE uin = ?1");
@@ -387,6 +387,14 @@ TEST_F(ShellPagesTest, ALongTitleCutsTheNickItHoldsAndShowsWholeAsItsTip) {
   Settle();
   EXPECT_EQ(ui::ShownText(title.get()), whole);
   EXPECT_EQ(tip(), u"");
+  // The page under the banner widens with it.
+  ComPtr<IUnknown> page;
+  world_.Service<ISkribPageMgr>()->GetCurPage(page.Put());
+  RECT banner{}, shown_page{};
+  QueryAs<ILWFrame>(Find(u"SKBannerCtrl").get())->GetRect(&banner);
+  QueryAs<ILWFrame>(page.get())->GetRect(&shown_page);
+  EXPECT_EQ(shown_page.right - shown_page.left, 480);
+  EXPECT_EQ(shown_page.right - shown_page.left, banner.right - banner.left);
 }
 
 }  // namespace
