@@ -32,15 +32,17 @@ constexpr std::u16string_view kEmailEndings[] = {u".com", u".net"};
 // A topic of only these is empty.
 constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
 constexpr size_t kMaxMentionLength = 20;
-constexpr size_t kEmailEndingLength = 4;
+constexpr std::u16string_view kSchemeEnd = u"://";
 // What a parse needs besides its elements comes from the stack for a text of a few
 // messages' length. A longer one takes a block that the thread keeps for the next long
 // text, so that the heap does not give the pages back and fault them in again on every
 // parse; past its size the heap gives the rest.
 constexpr size_t kScratchBytes = 16 * 1024;
 constexpr size_t kScratchUnits = 1200;
-// About what a unit needs at most: its copy, its place, and a found element in each of three lists.
-constexpr size_t kScratchBytesPerUnit = 48;
+// Each of the five lists of found elements starts with room for one element in so many
+// units; a unit's share of the scratch leaves room for them to grow once.
+constexpr size_t kUnitsPerElement = 8;
+constexpr size_t kScratchBytesPerUnit = 2 * 5 * sizeof(Span) / kUnitsPerElement;
 constexpr size_t kKeptScratchBytes = 512 * 1024;
 
 std::span<std::byte> KeptScratch(size_t units) {
@@ -50,104 +52,141 @@ std::span<std::byte> KeptScratch(size_t units) {
   return kept;
 }
 
-// A topic no longer than the configured limit whose body holds more than marks and blanks.
-bool MatchTopicBody(const TextScan& scan, bool full_width, size_t at, size_t* out_end) {
-  int max_length = SKTopic::API::GetMaxLengthOfTopic();
-  if (max_length < 0) return false;
-  // The match ends with the closing mark, so looking one unit past the limit decides.
-  size_t n = scan.TopicBodyAt(at, static_cast<size_t>(max_length) + 1, full_width);
-  if (n == 0 || n - 1 > static_cast<size_t>(max_length)) return false;
-  *out_end = at + n;
-  std::u16string_view body = std::u16string_view(scan.text()).substr(at, n);
-  return body.find_first_not_of(kTopicBlanks) != std::u16string_view::npos;
-}
+// The elements of each kind, each list in order and apart; kinds may overlap.
+struct Found {
+  Found(size_t units, std::pmr::memory_resource* memory)
+      : topics(memory), urls(memory), mentions(memory), faces(memory), merged(memory) {
+    // Enough for a text with marks here and there; one full of them makes its lists grow.
+    for (Spans* spans : {&topics, &urls, &mentions, &faces, &merged}) spans->reserve(units / kUnitsPerElement + 1);
+  }
+  Spans topics, urls, mentions, faces;
+  Spans merged;  // where two lists are merged
+};
 
-bool MatchUrlBody(const TextScan& scan, size_t at, size_t* out_end) {
-  size_t n = scan.UrlHostAt(at);
-  if (n == 0) return false;
-  size_t end = at + n;
-  if (scan.Lower(end, 1) == u":") end = scan.DigitsEnd(end + 1);
-  if (scan.Lower(end, 1) == u"/") end += scan.UrlRunLength(end);
-  *out_end = end;
-  return true;
-}
+// Finds every kind of element in one pass over the marks. Each kind is looked for
+// from where its last element ended (a link from one unit past it), as if it were
+// alone in the text.
+class ElementFinder {
+ public:
+  ElementFinder(const TextScan& scan, bool full_width, bool short_only, Found& found)
+      : scan_(scan),
+        found_(found),
+        full_width_(full_width),
+        // With `short_only` links are looked for only while a short link still follows.
+        url_last_(short_only ? scan.FindLast(kShortUrlPrefix) : scan.size()) {}
 
-// Mentions are cut at their limit; one followed by a mail domain is an address.
-bool MatchMentionBody(const TextScan& scan, size_t at, size_t* out_end) {
-  size_t n = scan.AccountAt(at, kMaxMentionLength);
-  if (n == 0) return false;
-  *out_end = at + n;
-  std::u16string_view after = scan.Lower(at + n, kEmailEndingLength);
-  return std::find(std::begin(kEmailEndings), std::end(kEmailEndings), after) == std::end(kEmailEndings);
-}
-
-void FindTopicElements(const TextScan& scan, Spans& out, bool full_width) {
-  std::span<const std::u16string_view> marks =
-      full_width ? std::span<const std::u16string_view>(kTopicMarksFullWidth) : kTopicMarksHalfWidth;
-  TextScan::Cursor cursor;
-  size_t body_end = 0;
-  for (size_t at = scan.FindMark(marks, 0, cursor); at != std::u16string::npos;) {
-    if (MatchTopicBody(scan, full_width, at + 1, &body_end)) {
-      out.emplace_back(kTextTopic, at, body_end);
-      at = scan.FindMark(marks, body_end, cursor);
-    } else {
-      at = scan.FindMark(marks, at + 1, cursor);
+  void Run() {
+    TextScan::Marks marks(scan_);
+    for (size_t at = marks.Next(); at != std::u16string::npos; at = marks.Next()) {
+      switch (scan_[at]) {
+        case kTopicMark:
+          if (at >= topic_from_) Topic(at);
+          break;
+        case kTopicMarkFullWidth:
+          if (full_width_ && at >= topic_from_) Topic(at);
+          break;
+        case kMentionMark:
+        case kMentionMarkFullWidth:
+          if (at >= mention_from_) Mention(at);
+          break;
+        case kFaceMark:
+          if (at >= face_from_) Face(at);
+          break;
+        default:  // the ':' a link's scheme ends with
+          if (url_last_ != std::u16string::npos && url_from_ <= url_last_ && at >= url_from_) Url(at);
+          break;
+      }
     }
   }
-}
 
-// With `short_only` the search ends where no short link follows any more.
-void FindUrlElements(const TextScan& scan, Spans& out, bool short_only) {
-  const size_t last = short_only ? scan.FindLast(kShortUrlPrefix) : scan.size();
-  TextScan::Cursor cursor;
-  size_t from = 0, end = 0, body_end = 0;
-  while (last != std::u16string::npos && from <= last) {
-    const size_t start = scan.FindScheme(kUrlSchemes, from, cursor, &end);
-    if (start == std::u16string::npos) return;
-    if (MatchUrlBody(scan, end, &body_end)) {
-      out.emplace_back(kTextUrl, start, body_end);
-      from = body_end + 1;
-    } else {
-      from = end + 1;
+ private:
+  // A topic no longer than the configured limit whose body holds more than marks and blanks.
+  void Topic(size_t at) {
+    if (!topic_limit_read_) {
+      topic_limit_ = SKTopic::API::GetMaxLengthOfTopic();
+      topic_limit_read_ = true;
     }
+    if (topic_limit_ < 0) return;
+    const auto limit = static_cast<size_t>(topic_limit_);
+    // The match ends with the closing mark, so looking one unit past the limit decides.
+    const size_t n = scan_.TopicBodyAt(at + 1, limit + 1, full_width_);
+    if (n == 0 || n - 1 > limit) return;
+    const std::u16string_view body = std::u16string_view(scan_.text()).substr(at + 1, n);
+    if (body.find_first_not_of(kTopicBlanks) == std::u16string_view::npos) return;
+    topic_from_ = at + 1 + n;
+    found_.topics.emplace_back(kTextTopic, at, topic_from_);
   }
-}
 
-void FindMentionElements(const TextScan& scan, Spans& out) {
-  TextScan::Cursor cursor;
-  size_t body_end = 0;
-  for (size_t at = scan.FindMark(kMentionMarks, 0, cursor); at != std::u16string::npos;) {
-    if (MatchMentionBody(scan, at + 1, &body_end)) {
-      out.emplace_back(kTextMention, at, body_end);
-      at = scan.FindMark(kMentionMarks, body_end, cursor);
-    } else {
-      at = scan.FindMark(kMentionMarks, at + 1, cursor);
+  // Mentions are cut at their limit; one followed by a mail domain is an address.
+  void Mention(size_t at) {
+    const size_t n = scan_.AccountAt(at + 1, kMaxMentionLength);
+    if (n == 0) return;
+    const size_t end = at + 1 + n;
+    for (std::u16string_view ending : kEmailEndings) {
+      if (scan_.MatchesAt(end, ending)) return;
     }
+    mention_from_ = end;
+    found_.mentions.emplace_back(kTextMention, at, end);
   }
-}
 
-void FindFaceElements(const TextScan& scan, Spans& out) {
-  ComPtr<IFaceService> faces = Util::Core::GetService<IFaceService>();
-  if (!faces) return;
-  const std::span<const std::u16string_view> mark(&kFaceMark, 1);
-  TextScan::Cursor cursor;
-  for (size_t at = scan.FindMark(mark, 0, cursor); at != std::u16string::npos;) {
+  void Face(size_t at) {
+    if (!faces_asked_) {
+      faces_ = Util::Core::GetService<IFaceService>();
+      faces_asked_ = true;
+    }
+    if (!faces_) return;
     INT face_end = 0;
     const auto start = static_cast<INT>(at);
     // A service that answers an end outside the text is not believed.
-    if (SUCCEEDED(faces->MatchFaceCode(scan.text(), start, start + 1, &face_end)) && face_end > start &&
-        static_cast<size_t>(face_end) <= scan.size()) {
-      out.emplace_back(kTextFace, at, static_cast<size_t>(face_end));
-      at = scan.FindMark(mark, static_cast<size_t>(face_end), cursor);
-    } else {
-      at = scan.FindMark(mark, at + 1, cursor);
+    if (FAILED(faces_->MatchFaceCode(scan_.text(), start, start + 1, &face_end)) || face_end <= start ||
+        static_cast<size_t>(face_end) > scan_.size())
+      return;
+    face_from_ = static_cast<size_t>(face_end);
+    found_.faces.emplace_back(kTextFace, at, face_from_);
+  }
+
+  // A link's scheme ends at `colon`. Schemes that share a "://" cannot start at
+  // different places, so the first one tried that starts where links are looked for is
+  // the only one.
+  void Url(size_t colon) {
+    if (!scan_.MatchesAt(colon, kSchemeEnd)) return;
+    for (std::u16string_view scheme : kUrlSchemes) {
+      const size_t name = scheme.size() - kSchemeEnd.size();
+      if (colon < url_from_ + name || !scan_.MatchesAt(colon - name, scheme.substr(0, name))) continue;
+      const size_t host = colon + kSchemeEnd.size();
+      size_t end = host + scan_.UrlHostAt(host);
+      if (end == host) {
+        url_from_ = host + 1;
+        return;
+      }
+      if (scan_.MatchedAt(end) == u':') end = scan_.DigitsEnd(end + 1);
+      if (scan_.MatchedAt(end) == u'/') end += scan_.UrlRunLength(end);
+      found_.urls.emplace_back(kTextUrl, colon - name, end);
+      url_from_ = end + 1;
+      return;
     }
   }
-}
+
+  const TextScan& scan_;
+  Found& found_;
+  const bool full_width_;
+  const size_t url_last_;  // npos: no link is looked for
+  size_t topic_from_ = 0, mention_from_ = 0, face_from_ = 0, url_from_ = 0;
+  // Asked for at the first mark that needs them.
+  int topic_limit_ = 0;
+  bool topic_limit_read_ = false;
+  ComPtr<IFaceService> faces_;
+  bool faces_asked_ = false;
+};
 
 // The elements of one kind come in order and apart from each other; one that overlaps
 // an element kept before it goes, so the kind found first wins. `kept` stays in order.
 void KeepApart(Spans& kept, Spans& kind, Spans& merged) {
+  if (kind.empty()) return;
+  if (kept.empty()) {
+    kept.swap(kind);
+    return;
+  }
   merged.clear();
   size_t next = 0;  // the first kept element that ends after the one looked at starts
   for (const Span& e : kind) {
@@ -160,25 +199,34 @@ void KeepApart(Spans& kept, Spans& kind, Spans& merged) {
   kind.clear();
 }
 
-// The kept elements with the plain stretches between them, each with its text.
+// The kept elements with the plain stretches between them, each with its text. The
+// elements already in `out` are filled again, so that their texts keep their memory.
 void FillElements(const std::u16string& text, const Spans& kept, Elements& out) {
   size_t count = 0, cursor = 0;
   for (const Span& e : kept) {
     count += e.start > cursor ? 2 : 1;
     cursor = e.end;
   }
-  out.clear();
-  out.reserve(count + (cursor != text.size() ? 1 : 0));
-  auto append = [&](ETextElementType type, size_t start, size_t end) {
-    out.push_back({type, text.substr(start, end - start), static_cast<int>(start), static_cast<int>(end)});
+  count += cursor != text.size() ? 1 : 0;
+  if (out.size() > count) out.resize(count);
+  out.reserve(count);
+  size_t used = 0;
+  auto put = [&](ETextElementType type, size_t start, size_t end) {
+    if (used == out.size()) out.emplace_back();
+    tagTextElement& element = out[used++];
+    element.type = type;
+    element.text.clear();
+    element.text.append(text, start, end - start);
+    element.start = static_cast<int>(start);
+    element.end = static_cast<int>(end);
   };
   cursor = 0;
   for (const Span& e : kept) {
-    if (e.start > cursor) append(kTextPlain, cursor, e.start);
-    append(e.type, e.start, e.end);
+    if (e.start > cursor) put(kTextPlain, cursor, e.start);
+    put(e.type, e.start, e.end);
     cursor = e.end;
   }
-  if (cursor != text.size()) append(kTextPlain, cursor, text.size());
+  if (cursor != text.size()) put(kTextPlain, cursor, text.size());
 }
 
 }  // namespace
@@ -194,18 +242,14 @@ int ParseSkribText(const std::u16string& text, std::vector<SkribText::tagTextEle
   const std::span<std::byte> scratch =
       text.size() <= kScratchUnits ? std::span<std::byte>(stack) : KeptScratch(text.size());
   std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
-  std::pmr::memory_resource* memory = &arena;
-  const TextScan scan(text, memory);
-  Spans kept(memory), found(memory), merged(memory);
-  for (Spans* spans : {&kept, &found, &merged}) spans->reserve(scan.MarkCount());
-  FindTopicElements(scan, kept, full_width_topic != 0);
-  FindUrlElements(scan, found, short_url != 0);
-  KeepApart(kept, found, merged);
-  FindMentionElements(scan, found);
-  KeepApart(kept, found, merged);
-  FindFaceElements(scan, found);
-  KeepApart(kept, found, merged);
-  FillElements(text, kept, elements);
+  Found found(text.size(), &arena);
+  const TextScan scan(text);
+  ElementFinder(scan, full_width_topic != 0, short_url != 0, found).Run();
+  // Topics win over links, links over mentions, mentions over faces.
+  KeepApart(found.topics, found.urls, found.merged);
+  KeepApart(found.topics, found.mentions, found.merged);
+  KeepApart(found.topics, found.faces, found.merged);
+  FillElements(text, found.topics, elements);
   return 1;
 }
 

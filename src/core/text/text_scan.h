@@ -1,45 +1,57 @@
 #pragma once
-// The parser's view of one text: the text itself, the copy that marks and bodies are
-// matched on (its ASCII letters lower-cased) and where the characters that marks
-// start with stand. Each kind of mark is looked for from where its last search
-// ended, so every kind reads those places once, and a link's path is read once,
-// after its host: a parse takes time in step with the text's length.
+// The parser's view of one text. Marks and bodies are matched on the text with its
+// ASCII letters lower-cased (and the Kelvin sign read as the "k" it lower-cases to;
+// surrogates read as U+FFFD): every mark and body is ASCII or has no case. Each unit is
+// read so as it is looked at, so a parse makes no copy of the text.
+// The places where a mark's first unit stands are found sixteen units at a time, in
+// one pass for every kind of mark; a link's path is read once, after its host.
 // The bodies of topics, mentions and link hosts are read by hand, each as the first
 // match of its grammar (written beside each) that starts at the given place.
 
+#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <memory_resource>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace SkribText {
 
 class TextScan {
  public:
-  /// The copy and the places come from `memory`, which outlives the scan.
-  TextScan(const std::u16string& text, std::pmr::memory_resource* memory);
+  explicit TextScan(const std::u16string& text) : text_(text) {}
 
   const std::u16string& text() const { return text_; }
   size_t size() const { return text_.size(); }
-  /// How many places a mark can start at: no text holds more elements of one kind.
-  size_t MarkCount() const { return marks_.size(); }
+  char16_t operator[](size_t at) const { return text_[at]; }
 
-  /// How far one kind of mark has been looked for: its searches go forward only.
-  struct Cursor {
-    size_t next = 0;  // the first place of a mark's unit not yet passed
+  /// The places, in ascending order, where a unit that some mark starts with (or a
+  /// link's scheme ends with) stands: "#@＃＠" and ":/".
+  class Marks {
+   public:
+    explicit Marks(const TextScan& scan) : text_(scan.text_.data()), size_(scan.text_.size()) {}
+    /// The next such place; npos after the last.
+    size_t Next() {
+      while (bits_ == 0) {
+        if (next_ >= size_) return std::u16string::npos;
+        Load();
+      }
+      const size_t at = base_ + static_cast<size_t>(std::countr_zero(bits_));
+      bits_ &= bits_ - 1;
+      return at;
+    }
+
+   private:
+    void Load();  // the marks of the next block into `bits_`
+
+    const char16_t* text_;
+    size_t size_;
+    size_t base_ = 0, next_ = 0;  // where the block of `bits_` starts, and the one after it
+    unsigned bits_ = 0;           // one bit a unit of the block, from the lowest
   };
-  /// Where the first of `marks`, each one unit long, stands at or after `from` in the
-  /// matched copy; npos when none does. `from` never moves back for one `cursor`.
-  size_t FindMark(std::span<const std::u16string_view> marks, size_t from, Cursor& cursor) const;
-  /// Where the earliest of `schemes` (each a name and "://") starts at or after
-  /// `from`, with `*end` past it; npos when none does. No name ends another, so at
-  /// most one of them ends at each "://".
-  size_t FindScheme(std::span<const std::u16string_view> schemes, size_t from, Cursor& cursor, size_t* end) const;
-  /// Where `mark` starts last in the matched copy; npos when nowhere.
-  size_t FindLast(std::u16string_view mark) const { return lower_.rfind(mark); }
+
+  /// True when the matched units from `at` on are `lower`, all within the text.
+  bool MatchesAt(size_t at, std::u16string_view lower) const;
+  /// Where `lower` starts last in the matched text; npos when nowhere.
+  size_t FindLast(std::u16string_view lower) const;
 
   /// The length of a topic's body and closing mark at `at`, within `limit` units; 0
   /// when there is none. Half width: `[^#]+#`; full width: `[^#＃]+#|＃`.
@@ -57,19 +69,11 @@ class TextScan {
   size_t HostRunLength(size_t at) const;
   /// The first position at or after `at` that is no ASCII digit.
   size_t DigitsEnd(size_t at) const;
-  /// The matched copy's units [at, at + n), cut at the end of the text.
-  std::u16string_view Lower(size_t at, size_t n) const;
+  /// The matched unit at `at`, or 0 past the end.
+  char16_t MatchedAt(size_t at) const;
 
  private:
-  // The places of `marks_` at or after `from`, which is not before those passed.
-  std::span<const uint32_t> MarksFrom(size_t from, Cursor& cursor) const;
-
   const std::u16string& text_;
-  // Case matters only to ASCII here: every mark and body is ASCII or has no case. So
-  // only ASCII letters (and the Kelvin sign, whose small form is one) are lower-cased;
-  // surrogates read as U+FFFD.
-  std::pmr::u16string lower_;
-  std::pmr::vector<uint32_t> marks_;  // ascending: where each unit that a mark starts with stands
 };
 
 }  // namespace SkribText

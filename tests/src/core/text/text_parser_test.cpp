@@ -106,6 +106,26 @@ TEST_F(ParseTest, EmptyTextLeavesTheElements) {
   EXPECT_EQ(elements[0].type, P);
 }
 
+// A list that held the elements of another text holds those of the new one only, each
+// with its own units, whether it had more elements before or fewer.
+TEST_F(ParseTest, AListParsedIntoAgainHoldsOnlyTheNewText) {
+  const std::u16string texts[] = {u"@bob #a# http://a.com/x /smile and a longer plain end", u"#topic# x", u"plain",
+                                  u"x @someone_else y http://example.org/a/long/path z"};
+  Elements kept;
+  for (const std::u16string& text : texts) {
+    Util::Skrib::ParseSkribText(text, kept, 1, 0);
+    Elements fresh;
+    Util::Skrib::ParseSkribText(text, fresh, 1, 0);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].type, fresh[i].type);
+      EXPECT_EQ(kept[i].text, fresh[i].text);
+      EXPECT_EQ(kept[i].start, fresh[i].start);
+      EXPECT_EQ(kept[i].end, fresh[i].end);
+    }
+  }
+}
+
 TEST_F(ParseTest, FacesNeedTheFaceService) {
   skrib_test::TextEnv without_faces(false);
   EXPECT_EQ(Parse(u"a /smile", 0, 0), (std::vector<Span>{{P, 0, 8}}));
