@@ -208,15 +208,13 @@ void FillElements(const std::u16string& text, const Spans& kept, Elements& out) 
     cursor = e.end;
   }
   count += cursor != text.size() ? 1 : 0;
-  if (out.size() > count) out.resize(count);
-  out.reserve(count);
-  size_t used = 0;
+  out.resize(count);
+  tagTextElement* next = out.data();
   auto put = [&](ETextElementType type, size_t start, size_t end) {
-    if (used == out.size()) out.emplace_back();
-    tagTextElement& element = out[used++];
+    tagTextElement& element = *next++;
     element.type = type;
     element.text.clear();
-    element.text.append(text, start, end - start);
+    element.text.append(text.data() + start, end - start);
     element.start = static_cast<int>(start);
     element.end = static_cast<int>(end);
   };

@@ -14,7 +14,6 @@
 namespace SkribText {
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
 constexpr char16_t kKelvinSign = u'\u212A';
 
 // Every mark starts with one of these, or holds ":" or "/" where a link's scheme ends.
@@ -24,38 +23,32 @@ bool IsMarkUnit(char16_t c) {
   return std::find(std::begin(kMarkUnits), std::end(kMarkUnits), c) != std::end(kMarkUnits);
 }
 
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
-// A unit as marks and bodies are matched on.
-char16_t Matched(char16_t c) {
-  char16_t m = static_cast<char16_t>(c - u'A') < 26 ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-  m = c == kKelvinSign ? u'k' : m;
-  return IsSurrogate(c) ? kReplacement : m;
-}
-
-// What each ASCII unit can be part of, after lower-casing.
-enum CharUse : uint8_t { kHostChar = 1, kUrlChar = 2 };
+// What each ASCII unit can be part of, read as it is matched (so capitals as their
+// small letters); of the units past ASCII only the Kelvin sign, a "k", is part of any.
+enum CharUse : uint8_t { kHostChar = 1, kUrlChar = 2, kAccountChar = 4, kLetter = 8 };
 constexpr std::array<uint8_t, 128> kCharUses = [] {
   std::array<uint8_t, 128> uses{};
-  for (char16_t c = u'a'; c <= u'z'; ++c) uses[c] = kHostChar | kUrlChar;
-  for (char16_t c = u'0'; c <= u'9'; ++c) uses[c] = kHostChar | kUrlChar;
-  for (char16_t c : std::u16string_view(u"-_.")) uses[c] = kHostChar | kUrlChar;
+  for (char16_t c = u'a'; c <= u'z'; ++c) {
+    uses[c] = kHostChar | kUrlChar | kAccountChar | kLetter;
+    uses[c - u'a' + u'A'] = uses[c];
+  }
+  for (char16_t c = u'0'; c <= u'9'; ++c) uses[c] = kHostChar | kUrlChar | kAccountChar;
+  for (char16_t c : std::u16string_view(u"-_")) uses[c] = kHostChar | kUrlChar | kAccountChar;
+  uses[u'.'] = kHostChar | kUrlChar;
   for (char16_t c : std::u16string_view(u":/$+!*(),;@&=?~#%'")) uses[c] = kUrlChar;
   return uses;
 }();
-bool HasUse(char16_t c, CharUse use) {
-  const char16_t m = Matched(c);
-  return m < kCharUses.size() && (kCharUses[m] & use) != 0;
+bool HasUse(char16_t c, uint8_t use) {
+  if (c < kCharUses.size()) return (kCharUses[c] & use) != 0;
+  return c == kKelvinSign;
 }
 
 bool IsHostChar(char16_t c) { return HasUse(c, kHostChar); }
 // Every character of a URL's path.
 bool IsUrlChar(char16_t c) { return HasUse(c, kUrlChar); }
-
-// These take units of the text as they stand.
-bool IsAsciiLetter(char16_t c) { return static_cast<char16_t>(Matched(c) - u'a') < 26; }
+bool IsAsciiLetter(char16_t c) { return HasUse(c, kLetter); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsAccountChar(char16_t c) { return IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u'_'; }
+bool IsAccountChar(char16_t c) { return HasUse(c, kAccountChar); }
 bool IsEndingChar(char16_t c) { return IsAsciiLetter(c) || c == u'-'; }
 
 constexpr size_t kMinEnding = 2, kMaxEnding = 5;
@@ -127,14 +120,6 @@ void TextScan::Marks::Load() {
   next_ = size_;
 }
 
-bool TextScan::MatchesAt(size_t at, std::u16string_view lower) const {
-  if (at > text_.size() || text_.size() - at < lower.size()) return false;
-  for (size_t i = 0; i < lower.size(); ++i) {
-    if (Matched(text_[at + i]) != lower[i]) return false;
-  }
-  return true;
-}
-
 size_t TextScan::FindLast(std::u16string_view lower) const {
   if (lower.empty() || lower.size() > text_.size()) return lower.empty() ? text_.size() : std::u16string::npos;
   for (size_t at = text_.size() - lower.size() + 1; at-- > 0;) {
@@ -187,7 +172,5 @@ size_t TextScan::DigitsEnd(size_t at) const {
   while (at < text_.size() && IsDigit(text_[at])) ++at;
   return at;
 }
-
-char16_t TextScan::MatchedAt(size_t at) const { return at < text_.size() ? Matched(text_[at]) : u'\0'; }
 
 }  // namespace SkribText

@@ -49,7 +49,13 @@ class TextScan {
   };
 
   /// True when the matched units from `at` on are `lower`, all within the text.
-  bool MatchesAt(size_t at, std::u16string_view lower) const;
+  bool MatchesAt(size_t at, std::u16string_view lower) const {
+    if (at > text_.size() || text_.size() - at < lower.size()) return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+      if (Matched(text_[at + i]) != lower[i]) return false;
+    }
+    return true;
+  }
   /// Where `lower` starts last in the matched text; npos when nowhere.
   size_t FindLast(std::u16string_view lower) const;
 
@@ -70,7 +76,14 @@ class TextScan {
   /// The first position at or after `at` that is no ASCII digit.
   size_t DigitsEnd(size_t at) const;
   /// The matched unit at `at`, or 0 past the end.
-  char16_t MatchedAt(size_t at) const;
+  char16_t MatchedAt(size_t at) const { return at < text_.size() ? Matched(text_[at]) : u'\0'; }
+
+  /// A unit as marks and bodies are matched on.
+  static char16_t Matched(char16_t c) {
+    char16_t m = static_cast<char16_t>(c - u'A') < 26 ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    m = c == u'\u212A' ? u'k' : m;  // the Kelvin sign
+    return c >= 0xD800 && c <= 0xDFFF ? u'\uFFFD' : m;
+  }
 
  private:
   const std::u16string& text_;
