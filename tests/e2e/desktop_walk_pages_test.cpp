@@ -595,9 +595,14 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
           [&] { return window; });
     CloseWindow(window, QStringLiteral("CloseBtn"));
   }
-  // The page of one list, from its name.
-  Visit(QStringLiteral("list_page"),
-        [&] { return OpensPage(QStringLiteral("Friends"), QStringLiteral("Friends")) ? panel_ : QString(); });
+  // The page of one list, from its name, pictured once its posts have come.
+  Visit(QStringLiteral("list_page"), [&] {
+    return OpensPage(QStringLiteral("Friends"), QStringLiteral("Friends")) &&
+                   WaitForIf([](const ShownElement& e) { return e.text.startsWith(u"Rebroadcasts and comments"); },
+                             panel_)
+               ? panel_
+               : QString();
+  });
 }
 
 }  // namespace
