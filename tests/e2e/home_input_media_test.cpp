@@ -182,6 +182,37 @@ TEST_F(HomeInputMediaTest, CapturesOfTheButtonAndOfTheHostsHotKeyArriveAsPicture
   ui::Screenshot(panel->window(), "home_input_captured");
 }
 
+// A capture first, then the picture button: a refusal of the chosen file points at the
+// picture button, as it does for the next choice.
+TEST_F(HomeInputMediaTest, ARefusedChosenFileAfterACaptureTipsAtThePictureButton) {
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"CutImage").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return PictureCount() == 1;
+  }));
+  QFile text(dir.filePath("notes.png"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+  const auto tip_at = [&] {
+    const QString path = text.fileName();
+    std::function<void()> answer = [path, &answer] {
+      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
+    };
+    ui::Later(answer);
+    EXPECT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
+    ui::Idle();
+    EXPECT_TRUE(TipShows(u"This file is no picture that can be sent."));
+    RECT at{};
+    if (auto tip = ui::TopWindow(ILWPopupTip::kIid)) QueryAs<ILWWindow>(tip.get())->GetWindowRect(&at);
+    return at.left;
+  };
+  const LONG after_capture = tip_at();
+  EXPECT_EQ(after_capture, tip_at()) << "the same refusal from the same button points at the same place";
+  EXPECT_EQ(PictureCount(), 1u);
+}
+
 TEST_F(HomeInputMediaTest, TheStripScrollsInStepsOf38UpTo259) {
   for (int i = 0; i < 9; ++i) {
     auto paths = Util::Data::CreateMVArray();

@@ -223,8 +223,9 @@ void CSkribInputWndBase::OnPictureClick(IMVData*) {
     SetFavorImagePath(CMVStringW(path));
     paths->Append(path);
   }
-  AddPictures(paths.get());
+  // Before the pictures go in: a refusal's tip points at the button they came from.
   capture_flag_ = 0;
+  AddPictures(paths.get());
   UpdateScrollArrows();
 }
 

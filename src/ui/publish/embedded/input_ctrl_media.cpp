@@ -116,8 +116,9 @@ void CSkribInputCtrl::ChoosePictureFiles(IMVData*) {
       SetFavorImagePath(CMVStringW(path));
       paths->Append(path);
     }
-    AddPictures(paths.get());
+    // Before the pictures go in: a refusal's tip points at the button they came from.
     tip_anchor_ = 0;
+    AddPictures(paths.get());
     UpdateScrollArrows();
     Outer()->OnLayoutChanged();
   }

@@ -222,6 +222,33 @@ TEST_F(WindowAttachmentsTest, TheHostsHotKeyCaptureLandsInTheWindowInUse) {
   EXPECT_TRUE(visible) << "kept out of the picture, the window comes back";
 }
 
+// A capture first, then the picture button: a refusal of the chosen file points at the
+// picture button, not at the capture's.
+TEST_F(WindowAttachmentsTest, ARefusedChosenFileAfterACaptureTipsAtThePictureButton) {
+  window->BringToFront();
+  ui::Idle();
+  ui::Later([] { ui::AnswerDialog(u"OK"); });
+  ASSERT_EQ(zimo::RunHotKeyCapture(*world.host().core()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return ui::IsShown(ui::Find(window.get(), u"RichInfoPanel").get());
+  }));
+  const QString text = dir.filePath("notes.png");
+  QFile notes(text);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("no picture in here");
+  notes.close();
+  const auto tip_at = [&] {
+    Choose(text);
+    EXPECT_TRUE(TipShows(u"This file is no picture that can be sent."));
+    RECT at{};
+    if (auto tip = ui::TopWindow(ILWPopupTip::kIid)) QueryAs<ILWWindow>(tip.get())->GetWindowRect(&at);
+    return at.left;
+  };
+  const LONG after_capture = tip_at();
+  EXPECT_EQ(after_capture, tip_at()) << "the same refusal from the same button points at the same place";
+}
+
 TEST_F(WindowAttachmentsTest, AfterADeclinedVerificationEveryAttachmentButtonWorksAgain) {
   ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("checked")));
