@@ -32,10 +32,10 @@ const char16_t* ResultText(BYTE check) {
 }
 }  // namespace
 
+// Offline nobody can be written to, whatever the receiver's check said or has yet to say.
 bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check) {
-  const char16_t* text = ResultText(check);
+  const char16_t* text = IsSelfOffline() ? u"Skrib_PrivateMsgRecver_Offline" : ResultText(check);
   if (!text) return false;
-  if (IsSelfOffline()) text = u"Skrib_PrivateMsgRecver_Offline";
   window->ShowResultText(LoadPluginString(text), CSkribInputWndBase::ResultLook::kFailure);
   return true;
 }

@@ -9,7 +9,8 @@ namespace publish {
 class CSkribInputWndBase;
 
 /// Writes the text for the server's check result into `window`'s result area;
-/// false when the result has no text (allowed, or a value without one).
+/// false when the result has no text (allowed, or a value without one) while the
+/// user is online; offline every result says so.
 bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check);
 
 }  // namespace publish

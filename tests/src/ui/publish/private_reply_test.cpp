@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lw/api/button.h"
+#include "platform/services/contact.h"
 #include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
@@ -26,6 +27,7 @@ constexpr char16_t kNotFans[] = u"Only followers of yours can receive your priva
 constexpr char16_t kNoAccount[] = u"This account does not exist.";
 constexpr char16_t kInvalid[] = u"The receiver is not a valid account.";
 constexpr char16_t kTooFast[] = u"You are sending too fast. Please wait a moment.";
+constexpr char16_t kOffline[] = u"You are offline.";
 
 class PrivateReplyTest : public ::testing::Test {
  protected:
@@ -302,6 +304,20 @@ TEST_F(PrivateReplyTest, OpenedWithBothAUinAndAnAccountIdTheAccountIdWins) {
   ASSERT_TRUE(world.RunUntil([&] { return Published().size() == 1; }));
   EXPECT_EQ(Published().back().receiver, static_cast<int64_t>(kBob));
   window->CloseWindow(FALSE);
+}
+
+// Offline no receiver can be written to: the result area says so before any check has
+// answered, and typing does not bring the counter back.
+TEST_F(PrivateReplyTest, OfflineTheResultAreaSaysSoBeforeAnyCheck) {
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOffline);
+  ASSERT_EQ(inputs->PrivateReply(0), S_OK);
+  Opened();
+  EXPECT_EQ(Result(), kOffline);
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
+  EXPECT_EQ(Result(), kOffline);
+  EXPECT_FALSE(Enabled(send.get()));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_private_reply_offline").isEmpty());
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
 }
 
 }  // namespace
