@@ -660,7 +660,9 @@ bool CSkribInputWndBase::PointerOn(ILWFrame* button) {
   BOOL visible = FALSE;
   if (!button || FAILED(button->GetRect(&rect)) || FAILED(IsWindowVisible(&visible)) || !visible) return false;
   const POINT at = Util::LW::GetCursorPos();
-  return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
+  // Over the button only where no other window lies over this one.
+  return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom &&
+         Util::LW::IsWindowAtPoint(Identity(), at);
 }
 
 void CSkribInputWndBase::SetPushedQuietly(ILWButton* button, bool pushed) {

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/popup.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
@@ -204,6 +206,36 @@ TEST_F(WindowAttachmentsTest, TheFacesAndTheMentionsCloseTheVideoWindowFirst) {
     EXPECT_FALSE(visible);
     EXPECT_FALSE(pushed);
     ASSERT_TRUE(ui::Click(ui::Find(window.get(), picker).get()));  // and the picker goes again
+  }
+}
+
+// The video window hidden while the pointer rests on its button keeps the button pushed
+// for the click that follows; not when another window lies over the button there.
+TEST_F(WindowAttachmentsTest, AHiddenVideoWindowKeepsItsButtonPushedOnlyUnderThePointerInThisWindow) {
+  auto video = ui::Find(window.get(), u"InputVideo");
+  for (const bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "covered" : "uncovered");
+    ASSERT_TRUE(ui::Click(video.get()));
+    auto popup = ui::WindowWith(u"InsertBtn");
+    ASSERT_TRUE(popup);
+    RECT button{};
+    QueryAs<ILWFrame>(video.get())->GetRect(&button);
+    const POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    QWidget cover;
+    cover.setGeometry(middle.x - 20, middle.y - 20, 40, 40);
+    if (covered) cover.show();
+    ui::Idle();
+    Util::LW::SetCursorPos(middle);
+    ASSERT_TRUE(ui::Key(ui::Find(popup.get(), u"InputEdit").get(), Qt::Key_Escape));
+    ui::Idle();
+    BOOL visible = TRUE, pushed = !covered;
+    popup->IsWindowVisible(&visible);
+    QueryAs<ILWButton>(video.get())->GetPushed(&pushed);
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(pushed != FALSE, !covered);
+    if (pushed) {
+      ASSERT_TRUE(ui::Click(video.get()));  // the click the pushed button waited for
+    }
   }
 }
 
