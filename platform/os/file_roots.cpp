@@ -1,7 +1,6 @@
 #include "platform/os/file_roots.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <map>
 #include <mutex>
 
@@ -74,10 +73,14 @@ QString ResolvePath(LPCWSTR path) {
   QString folder = RootFolder(key);
   if (folder.isEmpty()) return {};
   QStringList parts;
-  for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+  for (qsizetype begin = 0, end = 0; begin < rest.size(); begin = end + 1) {
+    end = begin;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    if (end == begin) continue;
+    const QStringView part = QStringView(rest).sliced(begin, end - begin);
     if (part == u"..") return {};
     if (part.contains(u':') || part.contains(QChar(0))) return {};
-    if (part != u".") parts.push_back(part);
+    if (part != u".") parts.push_back(part.toString());
   }
   if (parts.isEmpty()) return folder;
   return (folder.endsWith(u'/') ? folder : folder + u'/') + parts.join(u'/');

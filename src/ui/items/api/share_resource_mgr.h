@@ -108,6 +108,9 @@ class CShareResourceMgr {
   std::map<DWORD, ComPtr<ILWTextFormat>> formats_;
   std::map<std::u16string, ComPtr<ILWImage>, std::less<>> path_images_;
   std::map<std::u16string, ComPtr<ILWTextFormat>, std::less<>> line_formats_;  // by font
+  // Sizes measured by MeasureLine, by font, flags and text: rows show the same counts and
+  // button texts over and over, and shaping a text again costs far more than finding it.
+  std::map<std::u16string, SIZE, std::less<>> line_sizes_;
   DWORD now_ = 0;
   ComPtr<IMVData> current_;
   bool cleanup_queued_ = false;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char16_t kShareLayout[] = u"\\Skrib\\ShareResource.xml|";
 constexpr DWORD kCleanupPriority = 102;
+constexpr std::size_t kMeasuredLinesKept = 1024;  // texts measured by MeasureLine, before they are dropped
 
 struct ImageRow {
   DWORD id;
@@ -167,6 +168,13 @@ bool CShareResourceMgr::DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect)
 
 SIZE CShareResourceMgr::MeasureLine(std::u16string_view font, DWORD flags, std::u16string_view text) {
   SIZE size{};
+  std::u16string key;
+  key.reserve(font.size() + 3 + text.size());
+  key.append(font).push_back(u'\0');
+  key.push_back(static_cast<char16_t>(flags & 0xFFFF));
+  key.push_back(static_cast<char16_t>(flags >> 16));
+  key.append(text);
+  if (auto known = line_sizes_.find(key); known != line_sizes_.end()) return known->second;
   auto it = line_formats_.find(font);
   if (it == line_formats_.end()) {
     auto format = Util::LW::Create<ILWTextFormat>();
@@ -175,7 +183,9 @@ SIZE CShareResourceMgr::MeasureLine(std::u16string_view font, DWORD flags, std::
   }
   it->second->SetFlags(flags);
   it->second->SetText(text);
-  it->second->Measure(lw::kNoLimit, lw::kNoLimit, &size);
+  if (FAILED(it->second->Measure(lw::kNoLimit, lw::kNoLimit, &size))) return size;
+  if (line_sizes_.size() >= kMeasuredLinesKept) line_sizes_.clear();
+  line_sizes_.emplace(std::move(key), size);
   return size;
 }
 
@@ -198,4 +208,5 @@ void CShareResourceMgr::ClearCaches() {
   formats_.clear();
   path_images_.clear();
   line_formats_.clear();
+  line_sizes_.clear();
 }

@@ -3,7 +3,11 @@
 // started anew in the same process loads its own.
 
 #include <gtest/gtest.h>
+#include <QString>
 
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/graphics.h"
+#include "platform/lw/api/text.h"
 #include "support/test_world.h"
 #include "ui/items/api/share_resource_mgr.h"
 
@@ -52,6 +56,48 @@ TEST(ShareResourcesTest, APathThatDoesNotLoadIsNotCached) {
   EXPECT_EQ(mgr.GetImageByPath(u"/nowhere/none.png", image.Put()), E_FAIL);
   EXPECT_FALSE(image);
   EXPECT_EQ(mgr.GetImageByPath(u"/nowhere/none.png", nullptr), E_INVALIDARG);
+}
+
+// Rows measure the same few texts over and over, so the sizes are kept: each must stay the one
+// its own font, flags and text give, however the calls before it went.
+TEST(ShareResourcesTest, AMeasuredLineIsTheSizeOfItsOwnFontFlagsAndText) {
+  support::TestWorld world;
+  CShareResourceMgr& mgr = CShareResourceMgr::GetInstance();
+  struct Line {
+    const char16_t* font;
+    DWORD flags;
+    const char16_t* text;
+  };
+  const Line lines[] = {
+      {u"small", kTextSingleLine | kTextNoPrefix, u"Tom &Jerry"},
+      {u"small", kTextSingleLine, u"Tom &Jerry"},
+      {u"body", kTextSingleLine | kTextNoPrefix, u"Tom &Jerry"},
+      {u"small", kTextSingleLine | kTextNoPrefix, u"Tom &Jerry and more"},
+      {u"small", kTextSingleLine | kTextNoPrefix, u""},
+  };
+  auto fresh = [](const Line& line) {
+    auto format = Util::LW::Create<ILWTextFormat>();
+    SIZE size{};
+    EXPECT_TRUE(format && SUCCEEDED(format->LoadFont(line.font)));
+    format->SetFlags(line.flags);
+    format->SetText(line.text);
+    format->Measure(lw::kNoLimit, lw::kNoLimit, &size);
+    return size;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Line& line : lines) {
+      SCOPED_TRACE((QString::fromUtf16(line.font) + u' ' + QString::number(line.flags) + u' ' +
+                    QString::fromUtf16(line.text) + u' ' + QString::number(pass))
+                       .toStdString());
+      const SIZE want = fresh(line), got = mgr.MeasureLine(line.font, line.flags, line.text);
+      EXPECT_EQ(got.cx, want.cx);
+      EXPECT_EQ(got.cy, want.cy);
+    }
+  }
+  const DWORD flags = kTextSingleLine | kTextNoPrefix;
+  EXPECT_LT(mgr.MeasureLine(u"small", flags, u"Tom &Jerry").cx, mgr.MeasureLine(u"body", flags, u"Tom &Jerry").cx);
+  EXPECT_LT(mgr.MeasureLine(u"small", flags, u"Tom &Jerry").cx,
+            mgr.MeasureLine(u"small", flags, u"Tom &Jerry and more").cx);
 }
 
 }  // namespace
