@@ -30,6 +30,9 @@ constexpr int kViaMax = 20;
 
 constexpr uint8_t kReasonIdolsFollow = 1;
 constexpr uint8_t kReasonFamous = 7;
+// A user's own reason code beside its list of reasons: 1 would call the user a buddy of the asker, so the users
+// the idols follow carry none and their list says why.
+constexpr uint16_t kCodeSeeReasons = 0;
 
 struct Ask {
   uint32_t uin = 0;
@@ -175,7 +178,7 @@ void HandleReasons(RequestContext& request, ByteWriter& reply) {
   ByteWriter records;
   for (const Recommended& r : users) {
     records.WriteU32(r.uin);
-    records.WriteU16(r.reason);
+    records.WriteU16(kCodeSeeReasons);
     records.WriteU8(1);
     records.WriteU8(0);
     WriteReason(records, r, false);

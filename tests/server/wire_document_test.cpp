@@ -460,7 +460,7 @@ TEST_F(WireDocumentTest, TheSearchesListsAndTheRestDecodeAsTheDocumentSays) {
   Reader records(friends.Text16());
   for (uint16_t n = 0; n < count; ++n) {
     records.U32();
-    EXPECT_EQ(records.U16(), 1);
+    EXPECT_EQ(records.U16(), 0) << "no buddy code: the reasons say why";
     records.Bytes(2);
     EXPECT_EQ(records.U8(), 1);
     Reader via(records.Text8());

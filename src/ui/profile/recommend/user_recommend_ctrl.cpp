@@ -146,6 +146,7 @@ class CSkribUserRecommendCtrl final
     relation_.Attach(uin_, RelationScene::kRecommendCard, Identity(), relation_sink_.get());
     account_.Reset();
     reason_requested_ = false;
+    gender_requested_ = false;
     reason_uin_ = 0;
     SKUser::API::QueryAccountInfo(uin_, account_.Put());
     if (account_) {
@@ -163,11 +164,14 @@ class CSkribUserRecommendCtrl final
   void UpdateUserInfo(DWORD uin) {
     auto records = Util::Core::GetService<IUserRecordService>();
     if (!records) return;
-    if (records->FetchUserProfile(0, uin, kGenderField, records_sink_.get(), nullptr, 0) == S_OK)
+    if (FetchGender(records.get(), uin) == S_OK)
       SKLOG(3, kTag, u"CSkribUserRecommendCtrl::UpdateUserInfo不应该这里还需要发包");
     ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
     uins->Append(uin);
     records->UpdateAccountInfo(uins.get(), nullptr, nullptr, 0);
+  }
+  HRESULT FetchGender(IUserRecordService* records, DWORD uin) {
+    return records->FetchUserProfile(0, uin, kGenderField, records_sink_.get(), nullptr, 0);
   }
 
   void RefreshView() {
@@ -268,7 +272,15 @@ class CSkribUserRecommendCtrl final
 
   void FormatReason(int which, WORD count, DWORD named) {
     ComPtr<IMVData> info;
-    if (!SKUser::API::QueryUserInfo(uin_, info.Put()) || !info) return;
+    if (!SKUser::API::QueryUserInfo(uin_, info.Put()) || !info) {
+      // A user handed out with the account alone: the reason names him or her once the gender is known.
+      auto records = Util::Core::GetService<IUserRecordService>();
+      if (!gender_requested_ && records) {
+        gender_requested_ = true;
+        FetchGender(records.get(), uin_);
+      }
+      return;
+    }
     const bool official = account_ && CSKAccountInfoRead(account_.get()).IsCRM();
     const BYTE gender = CSKUserInfoRead(info.get()).GetGender();
     CFmtString fmt;
@@ -341,6 +353,7 @@ class CSkribUserRecommendCtrl final
 
   DWORD uin_ = 0;
   BOOL reason_requested_ = FALSE;
+  bool gender_requested_ = false;
   WORD reason_count_ = 0;
   DWORD reason_uin_ = 0;
   std::u16string reason_text_;

@@ -131,7 +131,7 @@ TEST_F(RecommendTest, TheReasonListRequestIsItsLengthThenThreeTlvs) {
             (MVBuffer{0, 0x13, 1, 0, 4, 0, 0, 0x27, 0x11, 2, 0, 4, 0, 0, 0, 0x65, 3, 0, 2, 0, 0x0F}));
   EXPECT_EQ(Uins(log_[0].data.get(), SubKey::kResultData), (std::vector<DWORD>{10004, 10005}));
   ComPtr<IMVData> second = At(log_[0].data.get(), SubKey::kResultData, 1);
-  EXPECT_EQ(second->Value(CsRecommend::kReason), 1);
+  EXPECT_EQ(second->Value(CsRecommend::kReason), 0) << "not the code of a buddy";
   EXPECT_EQ(At(second.get(), CsRecommend::kReasons, 0)->Value(CsRecommend::kNum), 1);
   // The top one is followed by both idols, which its reason names.
   ComPtr<IMVData> reason = At(At(log_[0].data.get(), SubKey::kResultData, 0).get(), CsRecommend::kReasons, 0);

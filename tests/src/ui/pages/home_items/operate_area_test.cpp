@@ -254,6 +254,34 @@ TEST_F(OperateAreaTest, TwoRecommendedUsersShowAndFollowingOneBringsAnother) {
   EXPECT_EQ(reports->Count(u"0x8002397"), 1);
 }
 
+TEST_F(OperateAreaTest, AUserTwoOfYourIdolsFollowSaysSoOnItsCard) {
+  Sql("INSERT INTO accounts (uin, account_id, nick) VALUES (70201, 'nora', 'Nora Quist'), (70202, 'otto', 'Otto'), "
+      "(70203, 'pia', 'Pia'), (70204, 'rue', 'Rue')");
+  Sql("INSERT OR REPLACE INTO profiles (uin, famous_class) VALUES (70202, 1), (70203, 1), (70204, 1)");
+  Sql("INSERT OR IGNORE INTO follows (uin, idol_uin) VALUES (10001, 10002), (10001, 10003), (10002, 70201), "
+      "(10003, 70201)");
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (4, 1)");
+  OpenHome();
+  ASSERT_TRUE(Until([&] { return AreaShown(); }));
+  ComPtr<ILWElement> nora;
+  ASSERT_TRUE(Until([&] {
+    for (const char16_t* name : {u"UserRecommend0", u"UserRecommend1"}) {
+      ComPtr<ILWElement> card = ui::Find(Home().get(), name);
+      auto c = QueryAs<ISkribUserRecommendCtrl>(card.get());
+      if (c && c->GetUin() == 70201 && ui::IsShown(card.get())) nora = card;
+    }
+    return nora != nullptr;
+  })) << "Nora is recommended";
+  // Not a buddy of Alice's; the reason speaks of Nora as he or she, so it waits for her profile, which comes after
+  // the account.
+  std::u16string reason;
+  EXPECT_TRUE(Until([&] {
+    reason = ui::ShownText(ui::Find(nora.get(), u"RecommendReasonSta").get());
+    return reason.find(u"followed by 2 of your friends") != std::u16string::npos;
+  })) << QString::fromStdU16String(reason).toStdString();
+  Shot("operate_recommend_reason");
+}
+
 TEST_F(OperateAreaTest, TwoPicturesTakeTurnsAndEachListClicksItsOwnFirstPicture) {
   const QByteArray png_a = server::DemoHead(kBen), png_b = server::DemoHead(kLi), png_c = server::DemoHead(kWang);
   auto bytes = [](const QByteArray& png) { return std::vector<BYTE>(png.begin(), png.end()); };

@@ -108,6 +108,24 @@ TEST_F(RecommendCardTest, AReasonNamingAnUnknownUserShowsTheDefaultUntilThatUser
   EXPECT_EQ(ears_->events.front(), (std::pair<DWORD, DWORD>{kRecommendFollowed, kBen}));
 }
 
+TEST_F(RecommendCardTest, AUserHandedOutWithTheAccountAloneGetsTheReasonOnceTheGenderComes) {
+  // The recommendations fetch the users' accounts before they are handed out; the gender is not among them.
+  constexpr DWORD kFern = 10003;
+  ComPtr<IMVData> account = Util::Data::CreateMVData();
+  account->SetAs(u"strAccountID", std::u16string(u"fern"));
+  account->SetAs(u"strNick", std::u16string(u"Fern"));
+  account->SetAs(u"dwFlag1", DWORD{0});
+  account->SetAs(u"dwFlag2", DWORD{0});
+  ASSERT_TRUE(SKUser::API::SaveAccountInfo(kFern, account.get(), 0));
+  ComPtr<IMVData> info;
+  ASSERT_FALSE(SKUser::API::QueryUserInfo(kFern, info.Put()) && info) << "the fixture holds no gender";
+  ASSERT_EQ(card_->SetRecommendData(Recommend(kFern, 0, 1, 4, 0).get()), S_OK);
+  EXPECT_EQ(ui::ShownText(ui::Find(card_.get(), u"NickName").get()), u"Fern");
+  ASSERT_TRUE(world_.RunUntil([&] { return Reason() != u"Recommended for you"; })) << "the reason never came";
+  EXPECT_TRUE(Reason().ends_with(u"is followed by 4 of your friends"))
+      << QString::fromStdU16String(Reason()).toStdString();
+}
+
 TEST_F(RecommendCardTest, TheReasonsSayHowManyAndAHostContactIsNamedAsTheUserNamedIt) {
   ASSERT_EQ(card_->SetRecommendData(Recommend(kBen, 0, 5, 12, 0).get()), S_OK);
   Known(kBen);
