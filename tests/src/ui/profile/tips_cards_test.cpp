@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
@@ -16,6 +15,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "support/kept_account.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -37,14 +37,8 @@ class TipCardsTest : public ::testing::Test {
         "INSERT INTO user_flags (uin, flag_id, value) VALUES (20001, 10243, 5), (20002, 10243, 3)"));
     world_.StartHost();
     // The views that ask for a card have shown the user, so the host holds the account.
-    for (auto [uin, id, nick] : {std::tuple{kKate, u"kate", u"Kate"}, std::tuple{kLena, u"lena", u"Lena"}}) {
-      ComPtr<IMVData> account = Util::Data::CreateMVData();
-      account->SetAs(u"strAccountID", std::u16string(id));
-      account->SetAs(u"strNick", std::u16string(nick));
-      account->SetAs(u"dwFlag1", DWORD{0});
-      account->SetAs(u"dwFlag2", DWORD{0});
-      ASSERT_TRUE(SKUser::API::SaveAccountInfo(uin, account.get(), 0));
-    }
+    ASSERT_TRUE(support::KeepAccount(kKate, u"kate", u"Kate"));
+    ASSERT_TRUE(support::KeepAccount(kLena, u"lena", u"Lena"));
     tips_ = world_.Service<ISkribTipsMgr>();
     ASSERT_TRUE(tips_);
   }

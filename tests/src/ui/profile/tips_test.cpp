@@ -23,6 +23,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "support/kept_account.h"
 #include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -73,12 +74,7 @@ class TipsTest : public ::testing::Test {
     ASSERT_TRUE(p.Run());
     world_.StartHost();
     // The rows that show a head have the user's account; so does the host here.
-    ComPtr<IMVData> account = Util::Data::CreateMVData();
-    account->SetAs(u"strAccountID", std::u16string(u"kate"));
-    account->SetAs(u"strNick", std::u16string(u"Kate"));
-    account->SetAs(u"dwFlag1", DWORD{0});
-    account->SetAs(u"dwFlag2", DWORD{0});
-    ASSERT_TRUE(SKUser::API::SaveAccountInfo(kKate, account.get(), 0));
+    ASSERT_TRUE(support::KeepAccount(kKate, u"kate", u"Kate"));
     tips_ = world_.Service<ISkribTipsMgr>();
     ASSERT_TRUE(tips_);
   }

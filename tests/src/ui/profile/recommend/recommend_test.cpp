@@ -17,6 +17,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "support/kept_account.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -111,12 +112,7 @@ TEST_F(RecommendCardTest, AReasonNamingAnUnknownUserShowsTheDefaultUntilThatUser
 TEST_F(RecommendCardTest, AUserHandedOutWithTheAccountAloneGetsTheReasonOnceTheGenderComes) {
   // The recommendations fetch the users' accounts before they are handed out; the gender is not among them.
   constexpr DWORD kFern = 10003;
-  ComPtr<IMVData> account = Util::Data::CreateMVData();
-  account->SetAs(u"strAccountID", std::u16string(u"fern"));
-  account->SetAs(u"strNick", std::u16string(u"Fern"));
-  account->SetAs(u"dwFlag1", DWORD{0});
-  account->SetAs(u"dwFlag2", DWORD{0});
-  ASSERT_TRUE(SKUser::API::SaveAccountInfo(kFern, account.get(), 0));
+  ASSERT_TRUE(support::KeepAccount(kFern, u"fern", u"Fern"));
   ComPtr<IMVData> info;
   ASSERT_FALSE(SKUser::API::QueryUserInfo(kFern, info.Put()) && info) << "the fixture holds no gender";
   ASSERT_EQ(card_->SetRecommendData(Recommend(kFern, 0, 1, 4, 0).get()), S_OK);
