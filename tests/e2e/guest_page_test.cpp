@@ -250,6 +250,33 @@ TEST_F(GuestPageTest, ThePageOfAUserTheHostDidNotKnowTitlesTheBannerWithTheNickA
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_title_on_return").isEmpty());
 }
 
+// The own counts come from the server when the page opens: its answers come before the header's own profile, and
+// what was kept from before does not stay.
+TEST_F(GuestPageTest, TheOwnCountsShowWhatTheServerCountsNotWhatWasKept) {
+  const DWORD self = Util::Contact::GetSelfUin();
+  auto counted = [&](const char* table) {
+    server::Statement n =
+        world.server().db().Prepare(("SELECT COUNT(*) FROM " + std::string(table) + " WHERE uin = ?1").c_str());
+    n.Bind(1, static_cast<std::int64_t>(self));
+    return QString::number(n.Step() ? n.ColumnInt(0) : -1).toStdU16String();
+  };
+  for (const char16_t* kept : {u"dwFavorMsgCnt", u"dwFavorTopicCnt", u"dwBlockCount"})
+    SKCommon::API::SetSettingDWord(kept, 99);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  ComPtr<IUnknown> page;
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(self);
+    return page && Text(page.get(), u"FavorMsgCount") == counted("favourites") &&
+           Text(page.get(), u"FavorTopicCount") == counted("topic_collections") &&
+           Text(page.get(), u"BlockCount") == counted("blocks");
+  }));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(Text(page.get(), u"FavorMsgCount"), counted("favourites"));
+  EXPECT_EQ(Text(page.get(), u"BlockCount"), counted("blocks"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_counts").isEmpty());
+}
+
 // The own header's broadcast count follows the user's deletes and publishes: the server is asked again once each is
 // answered.
 TEST_F(GuestPageTest, TheOwnBroadcastCountFollowsTheUsersDeletesAndPublishes) {

@@ -102,8 +102,11 @@ ComPtr<IMVData> RefreshRecord() {
 }  // namespace
 
 /// The own counts and the new-item badges of the own header; it also has the broadcast count asked for again when the
-/// user publishes or deletes.
-class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, public ISkribMsgMgrEvt {
+/// user publishes or deletes. It hears the fresh counts from its start: their answers come before the header's own.
+class CMyCountsPanel final : public ISkribCountNotifyEvt,
+                             public ISkribListEvt,
+                             public ISkribMsgMgrEvt,
+                             public ISkribUserInfoEvt {
  public:
   CMyCountsPanel() { app_sink_->SetHandler(&CMyCountsPanel::OnAppCount); }
   ~CMyCountsPanel() { Reset(); }
@@ -146,6 +149,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, 
     counts_listening_ = Listen<ISkribCountNotifyEvt>(this);
     lists_listening_ = Listen<ISkribListEvt>(this);
     msgs_listening_ = Listen<ISkribMsgMgrEvt>(this);
+    info_listening_ = Listen<ISkribUserInfoEvt>(static_cast<ISkribUserInfoEvt*>(this));
     return TRUE;
   }
 
@@ -162,6 +166,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, 
     counts_listening_.End();
     lists_listening_.End();
     msgs_listening_.End();
+    info_listening_.End();
     events_.DisconnectAll();
     uin_ = 0;
     root_.Reset();
@@ -175,10 +180,21 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, 
     private_badge_.Reset();
   }
 
-  // The host's fresh counts of the user's lists.
-  void OnBlockCount(DWORD n) { Show(Count::kBlocked, n); }
-  void OnFavorMsgCount(DWORD n) { Show(Count::kFavorMsgs, n); }
-  void OnFavorTopicCount(DWORD n) { Show(Count::kFavorTopics, n); }
+  // ISkribUserInfoEvt: the host's fresh counts of the user's lists.
+  HRESULT OnAccountInfoUpdate(const AccountInfoMap&) override { return S_OK; }
+  HRESULT OnUserInfoChanged(const UserInfoChangeMap&) override { return S_OK; }
+  HRESULT OnBlockCountUpdate(DWORD n) override {
+    Show(Count::kBlocked, n);
+    return S_OK;
+  }
+  HRESULT OnFavorMsgCountUpdate(DWORD n) override {
+    Show(Count::kFavorMsgs, n);
+    return S_OK;
+  }
+  HRESULT OnFavorTopicCountUpdate(DWORD n) override {
+    Show(Count::kFavorTopics, n);
+    return S_OK;
+  }
 
   // ISkribCountNotifyEvt
   HRESULT OnCountNotify(IMVArray* counts, IMVData*) override {
@@ -228,6 +244,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, 
     if (iid == ISkribCountNotifyEvt::kIid) *out = static_cast<ISkribCountNotifyEvt*>(this);
     if (iid == ISkribListEvt::kIid) *out = static_cast<ISkribListEvt*>(this);
     if (iid == ISkribMsgMgrEvt::kIid) *out = static_cast<ISkribMsgMgrEvt*>(this);
+    if (iid == ISkribUserInfoEvt::kIid) *out = static_cast<ISkribUserInfoEvt*>(this);
     if (iid == IUnknown::kIid) *out = static_cast<ISkribCountNotifyEvt*>(this);
     if (!*out) return E_NOINTERFACE;
     AddRef();
@@ -377,7 +394,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt, public ISkribListEvt, 
   CCallbackSinkHolder<CallbackKeySink<CMyCountsPanel>> app_sink_{this};
   ComPtr<ILWFrame> fans_anchor_, private_anchor_;
   ComPtr<ILWStatic> fans_badge_, private_badge_;
-  Subscription counts_listening_, lists_listening_, msgs_listening_;
+  Subscription counts_listening_, lists_listening_, msgs_listening_, info_listening_;
 };
 
 /// The bar of the own header: private messages, settings and the menu.
@@ -489,18 +506,10 @@ class CMyInfoItemCtrl final : public CInfoItemBase<ISkribMyInfoItemCtrl, CMyInfo
     base_.Layout();
     return S_OK;
   }
-  HRESULT OnBlockCountUpdate(DWORD n) override {
-    counts_.OnBlockCount(n);
-    return S_OK;
-  }
-  HRESULT OnFavorMsgCountUpdate(DWORD n) override {
-    counts_.OnFavorMsgCount(n);
-    return S_OK;
-  }
-  HRESULT OnFavorTopicCountUpdate(DWORD n) override {
-    counts_.OnFavorTopicCount(n);
-    return S_OK;
-  }
+  // The counts panel hears the list counts itself.
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
 
   void OnLayoutChanged() {
     base_.Layout();
