@@ -17,6 +17,7 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/services/candidate_list.h"
+#include "platform/services/host_fonts.h"
 #include "platform/services/user_record_service.h"
 #include "platform/taskline/callback_sink.h"
 #include "social/api/input_logic_mgr.h"
@@ -34,6 +35,7 @@ constexpr DWORD kCheckTimer = 2;  // checks the receiver after the focus went
 constexpr DWORD kBlurMs = 100;
 constexpr LONG kFontPixels = 12;  // 9 points
 constexpr char16_t kFontFace[] = u"Verdana";
+constexpr char16_t kHeiFontFace[] = u"Microsoft Yahei";  // while the host draws its texts in the Hei face
 constexpr DWORD kCandidateReserved = 4;
 
 inline constexpr Key<DWORD> kNotifyKey{lw::edit_event::kNotify};
@@ -91,7 +93,7 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
     format.mask = kCfBold | kCfItalic | kCfUnderline | kCfColor | kCfSize | kCfFace;
     format.color = 0xFF000000;
     format.pixels = kFontPixels;
-    format.face = kFontFace;
+    format.face = Util::Misc::IsEnableYaHei() ? kHeiFontFace : kFontFace;
     SetDefaultCharFormat(format);
     return S_OK;
   }

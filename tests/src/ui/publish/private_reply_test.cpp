@@ -7,6 +7,8 @@
 
 #include "platform/lw/api/button.h"
 #include "platform/services/contact.h"
+#include "platform/services/host_fonts.h"
+#include "platform/services/host_value_service.h"
 #include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
@@ -318,6 +320,25 @@ TEST_F(PrivateReplyTest, OfflineTheResultAreaSaysSoBeforeAnyCheck) {
   EXPECT_FALSE(Enabled(send.get()));
   EXPECT_FALSE(ui::Screenshot(window.get(), "publish_private_reply_offline").isEmpty());
   Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOnline);
+}
+
+// The receiver is written in the host's Hei face while the host's texts use it.
+TEST_F(PrivateReplyTest, TheReceiverFollowsTheHostsHeiFace) {
+  for (const DWORD hei : {DWORD{0}, DWORD{1}}) {
+    SCOPED_TRACE(hei);
+    ASSERT_EQ(world.Service<IHostValueService>()->SetValue(Util::Misc::kHostValueHeiFont, 0, &hei), S_OK);
+    ASSERT_EQ(inputs->PrivateReply(kBob), S_OK);
+    Opened();
+    ASSERT_TRUE(world.RunUntil([&] { return Verified() == kBob; }));
+    LWCharFormat format;
+    ASSERT_EQ(recver->GetCharFormat(0, &format), S_OK);
+    EXPECT_EQ(format.face, hei ? u"Microsoft Yahei" : u"Verdana");
+    if (hei) {
+      EXPECT_FALSE(ui::Screenshot(window.get(), "publish_private_reply_hei").isEmpty());
+    }
+    inputs->ClearAllInputWin();
+    ui::Idle();
+  }
 }
 
 }  // namespace
