@@ -1,7 +1,9 @@
 #include "discover/api/area_name_search.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/api/strings.h"
 #include "discover/api/location.h"
@@ -20,11 +22,52 @@ const std::u16string& SortName(const AreaMatch& m) {
   return m.bProvince ? m.strProvince : m.bCity ? m.strCity : m.strCountry;
 }
 
-bool AreaMatchLess(const AreaMatch& a, const AreaMatch& b) {
-  const bool a_head = a.nMatchPos == 0, b_head = b.nMatchPos == 0;
-  if (a_head != b_head) return a_head;
-  if (Rank(a) != Rank(b)) return Rank(a) < Rank(b);
-  return MakeSpellKey(SortName(a)) < MakeSpellKey(SortName(b));
+// A match with what its order needs, looked up once rather than at every comparison.
+struct Sortable {
+  AreaMatch match;
+  bool head;
+  int rank;
+  const std::string* key;
+};
+
+bool SortableLess(const Sortable& a, const Sortable& b) {
+  if (a.head != b.head) return a.head;
+  if (a.rank != b.rank) return a.rank < b.rank;
+  return *a.key < *b.key;
+}
+
+// The places the search walks, in the order it walks them: every country, then each
+// province of China followed by its cities. The table is fixed, so the walk is made
+// once for the name China has in the plug-in's strings.
+struct WalkEntry {
+  std::u16string name;
+  int level;
+};
+struct Walk {
+  std::u16string china;
+  std::vector<WalkEntry> entries;
+};
+
+const Walk& TheWalk(const std::u16string& china) {
+  static Walk walk;
+  static bool made = false;
+  if (made && walk.china == china) return walk;
+  walk.china = china;
+  walk.entries.clear();
+  std::u16string name;
+  for (DWORD i = 0; MVLocation2::GetItem(i, {}, {}, {}, &name, nullptr); ++i) {
+    if (!name.empty()) walk.entries.push_back({name, kCountryLevel});
+  }
+  std::u16string province;
+  for (DWORD i = 0; MVLocation2::GetItem(i, china, {}, {}, &province, nullptr); ++i) {
+    if (province.empty()) continue;
+    walk.entries.push_back({province, kProvinceLevel});
+    for (DWORD j = 0; MVLocation2::GetItem(j, china, province, {}, &name, nullptr); ++j) {
+      if (!name.empty()) walk.entries.push_back({name, kCityLevel});
+    }
+  }
+  made = true;
+  return walk;
 }
 
 }  // namespace
@@ -42,22 +85,37 @@ const std::string& MakeSpellKey(const std::u16string& name) {
 void CAreaNameSearch::SearchAreas(std::u16string_view text, std::vector<AreaMatch>* out) {
   matches_.clear();
   key_ = std::u16string(text);
-  std::u16string name;
   const std::u16string none;
-  for (DWORD i = 0; MVLocation2::GetItem(i, {}, {}, {}, &name, nullptr); ++i) {
-    if (!name.empty()) Test(name, kCountryLevel, none, none);
-  }
   const std::u16string china = LoadPluginString(kChinaString);
-  std::u16string province;
-  for (DWORD i = 0; MVLocation2::GetItem(i, china, {}, {}, &province, nullptr); ++i) {
-    if (province.empty()) continue;
-    Test(province, kProvinceLevel, china, none);
-    if (SKLocation::API::IsExcludedCity(province)) continue;
-    for (DWORD j = 0; MVLocation2::GetItem(j, china, province, {}, &name, nullptr); ++j) {
-      if (!name.empty()) Test(name, kCityLevel, china, province);
+  const Walk& walk = TheWalk(china);
+  const std::u16string* province = &none;
+  bool cities = false;
+  for (const WalkEntry& e : walk.entries) {
+    switch (e.level) {
+      case kCountryLevel:
+        Test(e.name, kCountryLevel, none, none);
+        break;
+      case kProvinceLevel:
+        Test(e.name, kProvinceLevel, china, none);
+        province = &e.name;
+        // The provinces that are cities themselves are offered without their cities.
+        cities = !SKLocation::API::IsExcludedCity(e.name);
+        break;
+      default:
+        if (cities) Test(e.name, kCityLevel, china, *province);
+        break;
     }
   }
-  std::sort(matches_.begin(), matches_.end(), AreaMatchLess);
+  std::vector<Sortable> sorted;
+  sorted.reserve(matches_.size());
+  for (AreaMatch& m : matches_) {
+    const std::string* key = &MakeSpellKey(SortName(m));
+    const bool head = m.nMatchPos == 0;
+    const int rank = Rank(m);
+    sorted.push_back({std::move(m), head, rank, key});
+  }
+  std::sort(sorted.begin(), sorted.end(), SortableLess);
+  for (std::size_t i = 0; i < sorted.size(); ++i) matches_[i] = std::move(sorted[i].match);
   if (out) *out = matches_;
 }
 

@@ -194,6 +194,8 @@ void CGeographySearchBoxLogic::UpdateResult() {
   search_->SearchAreas(last_text_, &matches);
   ComPtr<ISkribSearchResultContainer> popup;
   if (SUCCEEDED(GetResultContainer(popup.Put()))) {
+    // The rows go in under one bracket: the popup is laid out once, not after every row.
+    popup->BeginUpdate();
     popup->RemoveAllItems();
     for (std::size_t i = 0; i < matches.size() && i < kMaxRows; ++i) {
       ComPtr<IMVData> area = Util::Data::CreateMVData();
@@ -205,6 +207,7 @@ void CGeographySearchBoxLogic::UpdateResult() {
       popup->AddItem(row.get());
       events_.Connect(row.get(), kSearchResultItemPressed, &CGeographySearchBoxLogic::OnRowPressed);
     }
+    popup->EndUpdate();
   }
   ShowResultContainer();
 }
