@@ -292,3 +292,23 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   CCallbackSinkHolder<CallbackKeySink<CSkribInputMgr>> accounts_{this};
 };
 SKRIB_OBJECT_ENTRY(CSkribInputMgr);
+
+namespace SkribInputMgr {
+namespace {
+template <class Op, class... Args>
+HRESULT Forward(Op op, Args... args) {
+  ComPtr<ISkribInputMgr> inputs = Util::Core::GetService<ISkribInputMgr>();
+  return inputs ? (inputs.get()->*op)(args...) : E_FAIL;
+}
+}  // namespace
+
+HRESULT Broadcast(LPCWSTR text, IMVArray* images, IMVData* extra) {
+  return Forward(&ISkribInputMgr::Broadcast, text, images, extra);
+}
+HRESULT ReBroadcastWithContent(UINT64 msg_id, LPCWSTR text) {
+  return Forward(&ISkribInputMgr::ReBroadcastWithContent, msg_id, text);
+}
+HRESULT Reply(UINT64 msg_id) { return Forward(&ISkribInputMgr::Reply, msg_id); }
+HRESULT EmptyReply(DWORD uin) { return Forward(&ISkribInputMgr::EmptyReply, uin); }
+HRESULT ClearAllInputWin() { return Forward(&ISkribInputMgr::ClearAllInputWin); }
+}  // namespace SkribInputMgr

@@ -500,7 +500,7 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     Util::Clipboard::SetText(text);
     FireReport(u"DAA43A04-3904-4EE7-A098-1D028BB5DA1D");
   } else if (command == u"EmptyReply") {
-    if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->EmptyReply(uin_);
+    SkribInputMgr::EmptyReply(uin_);
   } else if (command == u"GuestPage") {
     SKPage::API::OpenGuestPage(uin_);
   } else if (command == u"ImpeachImage") {
@@ -513,7 +513,7 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     FireHallReport(u"0x8002415");
     SKMsg::API::OpenInputWnd_RebroadMsg(msg_id_);
   } else if (command == u"ReplyMsg") {
-    if (auto input = Util::Core::GetService<ISkribInputMgr>()) input->Reply(msg_id_);
+    SkribInputMgr::Reply(msg_id_);
   } else if (command == u"CommentMsg") {
     FireHallReport(u"0x8002414");
     SKMsg::API::OpenInputWnd_CommentMsg(msg_id_, 0, nullptr);
@@ -537,9 +537,7 @@ void CMsgItemMenuMgr::Run(const std::u16string& command) {
     OpenListArrayPage(uin_, 0);
     FireReport(u"0x8002238");
   } else if (command == u"Suggest") {
-    if (auto input = Util::Core::GetService<ISkribInputMgr>()) {
-      input->Broadcast(LoadPluginString(u"Skrib_FeedBack_Body").c_str(), nullptr, nullptr);
-    }
+    SkribInputMgr::Broadcast(LoadPluginString(u"Skrib_FeedBack_Body").c_str(), nullptr, nullptr);
     FireReport(u"5D69B7AC-2CF3-4E31-A978-64935E56B874");
   } else if (command == u"Official") {
     OpenOfficial();

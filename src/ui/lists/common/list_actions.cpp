@@ -101,10 +101,7 @@ void OpenEditWindow(UINT64 list_id) {
   if (ComPtr<ISkribListWndMgr> windows = GetListWnd()) windows->OpenEditListWnd(list_id);
 }
 
-void OpenBroadcast(const CMVStringW& text) {
-  if (ComPtr<ISkribInputMgr> input = Util::Core::GetService<ISkribInputMgr>())
-    input->Broadcast(text.c_str(), nullptr, nullptr);
-}
+void OpenBroadcast(const CMVStringW& text) { SkribInputMgr::Broadcast(text.c_str(), nullptr, nullptr); }
 
 ListShareSymbols InfoTabShareSymbols() {
   return {LoadPluginString(u"Skrib_LQuotation_Symbol"), LoadPluginString(u"Skrib_RQuotation_Symbol"),

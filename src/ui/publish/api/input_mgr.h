@@ -3,6 +3,7 @@
 // private messages. At most ten are open at once; an opening beyond that is
 // refused and logged. A plug-in service; UI thread only.
 
+#include "core/api/export.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/skrib_service.h"
 
@@ -32,3 +33,13 @@ struct ISkribInputMgr : ISkribService {
  protected:
   ~ISkribInputMgr() = default;
 };
+
+/// The same openings for hosts and sibling libraries: each looks the manager up and
+/// answers what it answers; E_FAIL while there is none (the plug-in not started).
+namespace SkribInputMgr {
+SKRIB_EXPORT HRESULT Broadcast(LPCWSTR text, IMVArray* images, IMVData* extra);
+SKRIB_EXPORT HRESULT ReBroadcastWithContent(UINT64 msg_id, LPCWSTR text);
+SKRIB_EXPORT HRESULT Reply(UINT64 msg_id);
+SKRIB_EXPORT HRESULT EmptyReply(DWORD uin);
+SKRIB_EXPORT HRESULT ClearAllInputWin();
+}  // namespace SkribInputMgr

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/roaming/api/roaming_items.h"
@@ -22,6 +23,8 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/lw/skin/skin_files.h"
 #include "platform/services/host_value_service.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
 #include "src/ui/items/msg_records.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -269,6 +272,91 @@ TEST_F(InputMgrTest, AnAnswerToAMessageGoneFromTheStoreIsRefusedWithoutShowingAt
   EXPECT_EQ(inputs->Reply(kGone), S_OK);
   EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid));
   EXPECT_GT(appearances(), before);
+}
+
+TEST_F(InputMgrTest, APassOnOfAMessageWhoseOriginWasRemovedWarnsAndOpensNothing) {
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  const std::u16string warning =
+      u"The original message has been deleted; it can no longer be rebroadcast or commented on.";
+  struct Case {
+    BYTE origin_status;
+    bool refused;
+  };
+  // 1 removed by the system, 3 and 4 by the author; 2 is a status that still lets it pass on.
+  const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}};
+  UINT64 id = 6100;
+  for (const Case& c : cases) {
+    ComPtr<IMVData> origin = items_test::Msg(++id, 100, 20002, u"Bob", {{kRunPlain, u"first"}}, 1, c.origin_status);
+    const UINT64 passed_on = ++id;
+    ComPtr<IMVData> relay = items_test::Rebroadcast(passed_on, 101, 20001, u"Amy", {{kRunPlain, u"see"}}, origin.get());
+    // A window lets go of the message when it closes, and the store forgets what nobody holds.
+    auto store = [&] {
+      center->SetData(kStoreMsg, passed_on - 1, origin.get());
+      center->SetData(kStoreMsg, passed_on, relay.get());
+    };
+    for (const auto& open :
+         std::initializer_list<std::function<HRESULT()>>{[&] { return inputs->ReBroadcast(passed_on); },
+                                                         [&] { return inputs->Comment(passed_on, FALSE, nullptr); }}) {
+      store();
+      auto warned = std::make_shared<bool>(false);
+      ui::Later([warned, warning] { *warned = ui::WindowShowing(warning) && ui::AnswerDialog(u"OK"); });
+      EXPECT_EQ(open(), c.refused ? E_FAIL : S_OK) << int{c.origin_status};
+      ui::Idle();
+      EXPECT_EQ(*warned, c.refused) << int{c.origin_status};
+      EXPECT_EQ(ui::TopWindow(ILWInputWindow::kIid) != nullptr, !c.refused) << int{c.origin_status};
+      inputs->ClearAllInputWin();
+    }
+    // A rebroadcast with a text of the caller's is not checked.
+    store();
+    EXPECT_EQ(inputs->ReBroadcastWithContent(passed_on, u"fixed"), S_OK);
+    EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << int{c.origin_status};
+    inputs->ClearAllInputWin();
+  }
+  // A rebroadcast whose origin record is missing is refused without a word.
+  const UINT64 bare = ++id;
+  center->SetData(kStoreMsg, bare, items_test::Msg(bare, 102, 20001, u"Amy", {{kRunPlain, u"see"}}, 2).get());
+  auto warned = std::make_shared<bool>(false);
+  ui::Later([warned, warning] { *warned = ui::WindowShowing(warning) != nullptr; });
+  EXPECT_EQ(inputs->ReBroadcast(bare), E_FAIL);
+  ui::Idle();
+  EXPECT_FALSE(*warned);
+  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+}
+
+TEST_F(InputMgrTest, TheExportedOpenersReachTheManagerAndFailWithoutIt) {
+  auto shown = [] { return ui::TopWindows(ILWInputWindow::kIid).size(); };
+  ASSERT_EQ(SkribInputMgr::Broadcast(u"from outside ", nullptr, nullptr), S_OK);
+  auto window = ui::TopWindow(ILWInputWindow::kIid);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"InputMsgEdit").get()), u"from outside ");
+
+  constexpr UINT64 kMsgId = 5101;
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kMsgId, items_test::Msg(kMsgId, 100, 20001, u"Amy", {{kRunPlain, u"look"}}).get());
+  EXPECT_EQ(SkribInputMgr::Reply(kMsgId), S_OK);
+  EXPECT_EQ(SkribInputMgr::ReBroadcastWithContent(kMsgId, u"fixed"), S_OK);
+  EXPECT_EQ(shown(), 3u);
+  // A user whose account is not held yet: the window opens once the host has fetched it.
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob')"));
+  EXPECT_EQ(SkribInputMgr::EmptyReply(20002), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return shown() == 4u; }));
+  EXPECT_TRUE(ui::WindowShowing(u"Reply to Bob"));
+  EXPECT_EQ(SkribInputMgr::ClearAllInputWin(), S_OK);
+  ui::Idle();
+  EXPECT_EQ(shown(), 0u);
+
+  // With the plug-in stopped there is no manager to ask.
+  inputs = nullptr;
+  world.StopHost();
+  EXPECT_EQ(SkribInputMgr::Broadcast(nullptr, nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(SkribInputMgr::ReBroadcastWithContent(kMsgId, u"fixed"), E_FAIL);
+  EXPECT_EQ(SkribInputMgr::Reply(kMsgId), E_FAIL);
+  EXPECT_EQ(SkribInputMgr::EmptyReply(20002), E_FAIL);
+  EXPECT_EQ(SkribInputMgr::ClearAllInputWin(), E_FAIL);
+  EXPECT_EQ(shown(), 0u);
 }
 
 }  // namespace
