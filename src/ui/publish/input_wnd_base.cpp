@@ -116,10 +116,14 @@ void CSkribInputWndBase::OnSend() {
   if (!CanSend()) return;
   UpdateCounter();
   if (remaining_ < 0) {
+    ComPtr<ILWInputWindow> hold(this);
     const int answer = Util::Skrib::MessageBoxExW(SelfFrame(), LoadPluginString(u"IDS_Over_140Tips").c_str(),
                                                   LoadPluginString(u"SKChat_OKOrCanceWndTitle").c_str(),
                                                   kMbOkCancel | kMbIconInformation, nullptr, nullptr);
-    if (answer != kIdOk || sending_ || closing_) return;
+    // The window may have been closed while the user was asked (the host closes them all): nothing goes out.
+    BOOL closed = FALSE;
+    IsClosed(&closed);
+    if (answer != kIdOk || closed || let_go_ || sending_ || closing_) return;
     std::u16string text;
     LONG counted = 0;
     edit_->GetMsgText(&text, FALSE);

@@ -189,6 +189,34 @@ TEST_F(PublishSendTest, ATextOverTheLimitIsCutOnlyWhenTheUserAgrees) {
   EXPECT_EQ(Published().back().second, std::u16string(140, u'\u4E2D'));
 }
 
+TEST_F(PublishSendTest, AWindowClosedWhileTheUserIsAskedAboutTheLimitSendsNothing) {
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Type(edit.get(), QString(141, QChar(0x4E2D))));
+  // The host closes every window while the question stands (its switch, its stop); the user then agrees.
+  for (const bool by_key : {true, false}) {
+    auto answered = std::make_shared<bool>(false);
+    ui::Later([this, answered] {
+      inputs->ClearAllInputWin();
+      *answered = ui::AnswerDialog(u"OK");
+    });
+    if (by_key) {
+      ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+    } else {
+      ASSERT_TRUE(ui::Click(send.get()));
+    }
+    world.Settle();
+    world.Advance(1s);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Published().size(), before) << (by_key ? "key" : "click") << (*answered ? ", answered" : "");
+    // The next window of the same kind.
+    ASSERT_EQ(inputs->Broadcast(QString(141, QChar(0x4E2D)).toStdU16String().c_str(), nullptr, nullptr), S_OK);
+    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    ASSERT_TRUE(window);
+    edit = ui::Find(window.get(), u"InputMsgEdit");
+    send = ui::Find(window.get(), u"SendMsg");
+  }
+}
+
 TEST_F(PublishSendTest, APinnedWindowStaysOpenEmptiedForTheNextBroadcast) {
   const size_t before = Published().size();
   // The first window tells once what the pin does; later windows do not.
