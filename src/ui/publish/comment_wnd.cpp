@@ -20,6 +20,7 @@ class CCommentWnd final : public CQuotedInputWnd {
                                 .media = true,
                                 .links = true,
                                 .chain = true,
+                                .web_detail = true,
                                 .sent_event = "C26506BA-7473-47AE-BA7A-1085C5FECA62"_guid};
     relay_default_ = record->Value(InputWndKey::kFromTips, BOOL{TRUE}) != FALSE;
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;

@@ -150,8 +150,8 @@ void CQuotedInputWnd::OpenDetail() {
   FireReport(u"0x8002504");
   DWORD in_client = 1;
   QueryHostValue(kInClientOption, 0, &in_client);
-  // The client shows the detail itself unless its pages are the web's.
-  const bool native = in_client && !SKCommon::API::GetSettingBool(u"bWebShow", FALSE);
+  // The client shows the detail itself unless its pages are the web's, in the windows that follow that choice.
+  const bool native = in_client && !(kind_->web_detail && SKCommon::API::GetSettingBool(u"bWebShow", FALSE));
   ComPtr<IMVData> msg;
   if (native && UtilSkrib::Msg::QueryMsgUnAddRef(msg_id_, 1, msg.Put()) && msg) {
     SKPage::API::OpenTotalAggregatePage(msg.get());

@@ -24,6 +24,7 @@ class CQuotedInputWnd : public CSkribInputWndBase {
     bool media;                   // the panel shows the media buttons
     bool links;                   // links of the quoted text show as links
     bool chain;                   // a rebroadcast or comment continues its chain in the edit
+    bool web_detail;              // the user's choice of web pages also sends the detail to the web
     GUID sent_event;              // told to the event listeners when the answer goes out
   };
 

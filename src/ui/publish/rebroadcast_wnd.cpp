@@ -23,6 +23,7 @@ class CReBroadcastWnd final : public CQuotedInputWnd {
                                 .media = true,
                                 .links = true,
                                 .chain = true,
+                                .web_detail = true,
                                 .sent_event = "A5144AB1-F813-4EF9-85B6-2B2057CF4468"_guid};
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     const std::u16string text = record->Value(InputWndKey::kInitContent);

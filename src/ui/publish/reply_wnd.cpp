@@ -25,6 +25,7 @@ class CReplyWnd final : public CQuotedInputWnd {
                                 .media = true,
                                 .links = false,
                                 .chain = false,
+                                .web_detail = false,
                                 .sent_event = "41CEC292-EEE2-419D-87CE-9CF8E143B67D"_guid};
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     std::u16string nick = quote().nick;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/api/events.h"
+#include "core/api/page_evt.h"
+#include "core/api/settings.h"
 #include "core/roaming/api/roaming_items.h"
 #include "data/api/data_center.h"
 #include "net/api/report_events.h"
@@ -339,6 +341,64 @@ TEST_F(QuotedWindowsTest, TheMediaLabelsOfTheQuotedMessageShowItsPictureAndPlayI
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"MusicPlayStatic").get()));
   EXPECT_EQ(world.opened_urls().size(), 2u);
   EXPECT_NE(world.LogText().find("timeline上触发播放"), std::string::npos);
+}
+
+TEST_F(QuotedWindowsTest, AClickOnTheQuotedTextOpensTheMessageInTheClientOrOnTheWeb) {
+  class PageEar final : public com::Object<ISkribPageEvt> {
+   public:
+    HRESULT UpdateSkribPage(ESKPAGE_TYPE page, UINT64 key, BOOL, IMVData*) override {
+      opened.push_back(static_cast<DWORD>(page));
+      return S_OK;
+    }
+    std::vector<DWORD> opened;
+
+   private:
+    Subscription listening_ = Listen<ISkribPageEvt>(this);
+  };
+  constexpr DWORD kAggregatePage = 6;
+  enum Window { kReply, kComment, kRebroadcast };
+  struct Case {
+    Window window;
+    BOOL web_pages;   // the user's choice of web pages for the client's own
+    DWORD in_client;  // the host's switch for the client's pages
+    bool in_the_client;
+  };
+  // The reply window looks at the host's switch alone; the others also at the user's choice.
+  const Case cases[] = {
+      {kReply, FALSE, TRUE, true},       {kReply, TRUE, TRUE, true},        {kReply, FALSE, FALSE, false},
+      {kComment, FALSE, TRUE, true},     {kComment, TRUE, TRUE, false},     {kComment, FALSE, FALSE, false},
+      {kRebroadcast, FALSE, TRUE, true}, {kRebroadcast, TRUE, TRUE, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(c.window) + " " + std::to_string(c.web_pages) + " " + std::to_string(c.in_client);
+    SKCommon::API::SetSettingBool(u"bWebShow", c.web_pages);
+    // Set before the window opens, since turning the switch off closes the windows.
+    DWORD in_client = c.in_client;
+    ASSERT_TRUE(
+        SUCCEEDED(world.Service<IHostValueService>()->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &in_client)));
+    const HRESULT opened = c.window == kReply     ? inputs->Reply(kOrigin)
+                           : c.window == kComment ? inputs->Comment(kOrigin, FALSE, nullptr)
+                                                  : inputs->ReBroadcast(kOrigin);
+    ASSERT_EQ(opened, S_OK) << name;
+    Opened();
+    auto pages = com::Make<PageEar>();
+    world.ClearOpenedUrls();
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"ReplyText").get(), QPoint(4, 8))) << name;
+    if (c.in_the_client) {
+      EXPECT_EQ(pages->opened, std::vector<DWORD>{kAggregatePage}) << name;
+      EXPECT_TRUE(world.opened_urls().empty()) << name;
+    } else {
+      EXPECT_TRUE(pages->opened.empty()) << name;
+      ASSERT_EQ(world.opened_urls().size(), 1u) << name;
+      EXPECT_NE(world.opened_urls().back().url.find(u"5001"), std::u16string::npos) << name;
+    }
+    inputs->ClearAllInputWin();
+    // A window lets go of its message when it closes, and the store forgets what nobody holds.
+    ComPtr<IMVDataCenterMgr> center;
+    ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+    center->SetData(kStoreMsg, kOrigin, origin.get());
+  }
 }
 
 TEST_F(QuotedWindowsTest, AReplysTitleCutsALongNickToTheRoomItTakesNotToACountOfCharacters) {
