@@ -22,6 +22,7 @@
 #include "server/transport/skrib_server.h"
 #include "support/ui/app.h"
 #include "support/wait_limit.h"
+#include "ui/base/api/business_area_ctrl.h"
 #include "zimo/core/host_core.h"
 #include "zimo/windows/host_dialogs.h"
 
@@ -97,6 +98,8 @@ TestWorld::TestWorld(Options options)
   // the test before left over a window that is gone (a pointer on a head, a key held).
   Util::LW::SetCursorPos(POINT{});
   for (int key = 0; key < kVirtualKeys; ++key) Util::LW::SetKeyState(key, false);
+  // So are the operations areas the user closed: a world is a run of its own.
+  BusinessAreaClosed::ForgetAll();
   Util::URL::SetUrlOpener([this](std::u16string_view url, DWORD level, std::u16string_view tag) {
     opened_urls_.push_back({std::u16string(url), level, std::u16string(tag)});
     return true;

@@ -50,6 +50,7 @@ void MarkClosed(WORD type) {
   if (type >= kFirstType && type <= kLastType) g_closed_types |= 1u << (type - 1);
 }
 bool IsClosed(WORD type) { return type >= kFirstType && type <= kLastType && (g_closed_types & (1u << (type - 1))); }
+void ForgetAll() { g_closed_types = 0; }
 }  // namespace BusinessAreaClosed
 
 class CBusinessAreaCtrl final : public lw::CLWControlImpl<ISkribBusinessAreaCtrl, lw::FwdCalcSize> {

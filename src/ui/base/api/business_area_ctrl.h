@@ -31,4 +31,6 @@ inline constexpr DWORD kBusinessAreaShownEvent = 0x10002;
 namespace BusinessAreaClosed {
 void MarkClosed(WORD type);
 bool IsClosed(WORD type);
+/// No type closed, as a run starts.
+void ForgetAll();
 }  // namespace BusinessAreaClosed
