@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
@@ -86,6 +87,21 @@ TempFolder::~TempFolder() {
 
 fs::path BuildBin() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
+namespace {
+
+// A host that ended through its exit service told the application to quit. With no main loop here for that to
+// end, every modal loop after it (a menu, a file dialog, a message box) would end as soon as it began: one turn
+// of the main loop takes the request back.
+void TakeBackQuit() {
+  QEventLoop probe;
+  QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+  if (probe.exec() != -1) return;
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+}  // namespace
+
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
 TestWorld::TestWorld(Options options)
@@ -94,6 +110,7 @@ TestWorld::TestWorld(Options options)
       folder_(options.folder),
       profile_(folder_.path() / "profile") {
   ui::EnsureApp();
+  TakeBackQuit();
   // The pointer and the keys are the process's: each world starts as the first did, whatever
   // the test before left over a window that is gone (a pointer on a head, a key held).
   Util::LW::SetCursorPos(POINT{});
