@@ -20,7 +20,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cstdint>
 #include <deque>
+
+#include <gtest/gtest.h>
 
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
@@ -314,9 +317,33 @@ bool Scroll(IUnknown* element, int delta, QPoint at, Qt::KeyboardModifiers mods)
   return true;
 }
 
+namespace {
+
+// Which test is running, counted up as each ends.
+std::uint64_t& TestsEnded() {
+  static std::uint64_t ended = 0;
+  return ended;
+}
+
+class TestEnds final : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo&) override { ++TestsEnded(); }
+};
+
+}  // namespace
+
 void Later(std::function<void()> step) {
   EnsureApp();
-  QTimer::singleShot(0, qApp, std::move(step));
+  // A step belongs to the test that queued it. One still waiting when its test ends (for a menu or a dialog that
+  // never came) would otherwise act on the next test's windows: choose in its menu, answer its dialog.
+  static const bool counting = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestEnds);  // gtest owns it
+    return true;
+  }();
+  (void)counting;
+  QTimer::singleShot(0, qApp, [test = TestsEnded(), step = std::move(step)] {
+    if (test == TestsEnded()) step();
+  });
 }
 
 void Idle() {

@@ -54,11 +54,14 @@ class WindowAttachmentsTest : public ::testing::Test {
     EXPECT_TRUE(picture.save(path, "PNG"));
     return path;
   }
+  // Answers the file dialog once it shows; the step outlives this call, so it holds nothing of it.
+  static void AnswerWhenShown(const QString& path) {
+    ui::Later([path] {
+      if (!ui::AnswerFileDialog(path)) AnswerWhenShown(path);
+    });
+  }
   void Choose(const QString& path) {
-    std::function<void()> answer = [path, &answer] {
-      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
-    };
-    ui::Later(answer);
+    AnswerWhenShown(path);
     ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"InputImage").get()));
     ui::Idle();
   }
