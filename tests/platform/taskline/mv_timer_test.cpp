@@ -1,16 +1,21 @@
 #include "platform/taskline/mv_timer.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/com/object.h"
 #include "platform/taskline/callback_sink.h"
 #include "platform/taskline/manual_clock.h"
+#include "support/child_mode.h"
 #include "support/ui/app.h"
 
 namespace {
@@ -201,11 +206,34 @@ TEST_F(MVTimerTest, CallbackSinkMayResetItselfFromItsHandler) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST(MVTimerWithoutLoop, AsyncCallIsRefusedSoTheCallerRunsTheWork) {
-  // Run with the window tests in one program, the application they made is still up.
-  if (QCoreApplication::instance()) GTEST_SKIP() << "an application loop is running in this program";
+// Without an application there is no loop to run an asynchronous call on.
+int AsyncCallWithoutApplication() {
   auto a = com::Make<Recorder>();
-  EXPECT_EQ(MVTimer::SetAsyncCallback(a.get(), 1), E_FAIL);
+  return MVTimer::SetAsyncCallback(a.get(), 1) == E_FAIL ? 0 : 1;
+}
+const support::ChildMode kWithoutApplication("timer_without_application", &AsyncCallWithoutApplication);
+
+TEST(MVTimerWithoutLoop, AsyncCallIsRefusedSoTheCallerRunsTheWork) {
+  if (!QCoreApplication::instance()) {
+    EXPECT_EQ(AsyncCallWithoutApplication(), 0);
+    return;
+  }
+  // Run with the window tests in one program, the application they made is still up: a child of
+  // this program, which makes none, answers instead.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(support::kChildModeVariable) + "=timer_without_application");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(MVTimerOnQtLoop, TimersRunFromTheApplicationsEventLoop) {
