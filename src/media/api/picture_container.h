@@ -10,6 +10,8 @@
 #include "platform/com/bstr.h"
 #include "platform/corekit/callback_key.h"
 #include "platform/lw/api/control.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/frame.h"
 
 inline constexpr Key<BYTE> kPicNotifyType{u"cType"};
 inline constexpr Key<BYTE> kPicCountResult{u"cCountResult"};
@@ -55,3 +57,17 @@ struct ISkribPicturePreviewContainer : ILWControl {
 };
 
 inline constexpr CLSID CLSID_SkribPicturePreviewContainer = "5E7C1A93-2B4D-4F8E-9A61-C3D0B7E4F215"_guid;
+
+/// Makes the picture or video attachments of `clsid` under `panel`, hidden until they show something, telling
+/// `callback`; `style` as their SetStyle takes it. Null when they cannot be made.
+template <class Attachments>
+ComPtr<Attachments> MakeInputAttachments(REFCLSID clsid, ILWFrame* panel, IMVCallbackKey* callback, DWORD style) {
+  ComPtr<Attachments> made;
+  if (!panel || FAILED(Util::LW::CreateObject(clsid, Attachments::kIid, made.PutVoid())) || !made ||
+      FAILED(made->OnCreate(QueryAs<ILWElement>(panel).get(), nullptr)))
+    return {};
+  made->SetCallback(callback);
+  made->SetStyle(style);
+  made->SetHidden(TRUE);
+  return made;
+}

@@ -240,16 +240,9 @@ void CSkribInputWndBase::AddPictures(IMVArray* paths) {
 
 bool CSkribInputWndBase::AddPicture(const std::u16string& path) {
   edit_->SetFocus();
-  if (!pictures_ && image_panel_) {
-    ComPtr<ISkribPicturePreviewContainer> made;
-    if (SUCCEEDED(Util::LW::CreateObject(CLSID_SkribPicturePreviewContainer, ISkribPicturePreviewContainer::kIid,
-                                         made.PutVoid())) &&
-        made && SUCCEEDED(made->OnCreate(QueryAs<ILWElement>(image_panel_.get()).get(), nullptr))) {
-      made->SetCallback(picture_notices_.get());
-      made->SetStyle(0);
-      made->SetHidden(TRUE);
-      pictures_ = made;
-    }
+  if (!pictures_) {
+    pictures_ = MakeInputAttachments<ISkribPicturePreviewContainer>(CLSID_SkribPicturePreviewContainer,
+                                                                    image_panel_.get(), picture_notices_.get(), 0);
   }
   if (!pictures_) return false;
   if (IsSelfOffline()) {
@@ -434,15 +427,9 @@ HRESULT CSkribInputWndBase::OnVideoInputInfo(DWORD id, IMVData* video) {
   if (!video) return E_INVALIDARG;
   if (!IsOwnIndex(id) || !edit_) return E_FAIL;
   edit_->SetFocus();
-  if (!videos_ && video_panel_) {
-    ComPtr<ISkribVideoAttachments> made;
-    if (SUCCEEDED(Util::LW::CreateObject(CLSID_SkribVideoAttachments, ISkribVideoAttachments::kIid, made.PutVoid())) &&
-        made && SUCCEEDED(made->OnCreate(QueryAs<ILWElement>(video_panel_.get()).get(), nullptr))) {
-      made->SetCallback(video_notices_.get());
-      made->SetStyle(0);
-      made->SetHidden(TRUE);
-      videos_ = made;
-    }
+  if (!videos_) {
+    videos_ = MakeInputAttachments<ISkribVideoAttachments>(CLSID_SkribVideoAttachments, video_panel_.get(),
+                                                           video_notices_.get(), 0);
   }
   if (!videos_) return S_OK;
   InsertShared(VideoShareText(video));

@@ -43,16 +43,9 @@ bool SameObject(IUnknown* a, IUnknown* b) { return a && b && QueryAs<IUnknown>(a
 }  // namespace
 
 HRESULT CSkribInputCtrl::CreateImagePreviewContainer(ILWControl** out) {
-  if (!pictures_ && image_panel_) {
-    ComPtr<ISkribPicturePreviewContainer> made;
-    if (SUCCEEDED(Util::LW::CreateObject(CLSID_SkribPicturePreviewContainer, ISkribPicturePreviewContainer::kIid,
-                                         made.PutVoid())) &&
-        made && SUCCEEDED(made->OnCreate(QueryAs<ILWElement>(image_panel_.get()).get(), nullptr))) {
-      made->SetCallback(picture_notices_.get());
-      made->SetStyle(picture_style_);
-      made->SetHidden(TRUE);
-      pictures_ = made;
-    }
+  if (!pictures_) {
+    pictures_ = MakeInputAttachments<ISkribPicturePreviewContainer>(
+        CLSID_SkribPicturePreviewContainer, image_panel_.get(), picture_notices_.get(), picture_style_);
   }
   if (!pictures_) return E_FAIL;
   if (out) *out = ComPtr<ILWControl>(pictures_.get()).Detach();
@@ -437,17 +430,11 @@ void CSkribInputCtrl::CloseVideoWindow() {
 }
 
 bool CSkribInputCtrl::CreateVideoContainer() {
-  if (videos_) return true;
-  ComPtr<ISkribVideoAttachments> made;
-  if (FAILED(Util::LW::CreateObject(CLSID_SkribVideoAttachments, ISkribVideoAttachments::kIid, made.PutVoid())) ||
-      !made || FAILED(made->OnCreate(QueryAs<ILWElement>(video_panel_.get()).get(), nullptr))) {
-    return false;
+  if (!videos_) {
+    videos_ = MakeInputAttachments<ISkribVideoAttachments>(CLSID_SkribVideoAttachments, video_panel_.get(),
+                                                           video_notices_.get(), kVideoStyle);
   }
-  made->SetCallback(video_notices_.get());
-  made->SetStyle(kVideoStyle);
-  made->SetHidden(TRUE);
-  videos_ = made;
-  return true;
+  return static_cast<bool>(videos_);
 }
 
 // What the video and music windows hand over goes in at the caret; alone in the
