@@ -479,6 +479,7 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
 
   // Open its picture, and close the viewer with its own button.
   const QStringList before_viewer = x_.Windows(alice_.process.pid());
+  const qsizetype before_open = LogSize(alice_);
   ASSERT_TRUE(x_.Click(alice_.panel, kOwnPicture));
   const QString viewer = x_.WaitForNewWindow(alice_.process.pid(), before_viewer, kStepBound);
   ASSERT_FALSE(viewer.isEmpty()) << "the picture viewer opened";
@@ -492,12 +493,15 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   const QImage caption = Part(viewer, kViewerCaption, QStringLiteral("walk_picture"));
   EXPECT_TRUE(Drawn(caption)) << "the caption names whose picture it is";
   // The viewer stays with this message: on its only picture Next does nothing, and no other message is read.
+  // The messages around it are read as the viewer opens: Next is clicked once they have been handed over.
+  EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "the viewer is called back", before_open); }, kStepBound))
+      << "the viewer heard of the messages around its own";
   const qsizetype before_next = LogSize(alice_);
   ASSERT_TRUE(x_.Click(viewer, kViewerNext));
   Settle();
   const std::vector<int64_t> read = ReadMessages(alice_, before_next);
-  EXPECT_TRUE(std::none_of(read.begin(), read.end(), [&](int64_t id) { return id != published; }))
-      << "Next shows no other message's picture";
+  const auto other = std::find_if(read.begin(), read.end(), [&](int64_t id) { return id != published; });
+  EXPECT_EQ(other, read.end()) << "Next shows no other message's picture: message " << *other << " was read";
   EXPECT_TRUE(sky_shows(QStringLiteral("walk_picture_next")));
   EXPECT_EQ(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next")), caption);
   ASSERT_TRUE(x_.Click(viewer, kViewerClose));
