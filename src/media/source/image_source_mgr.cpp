@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <set>
+#include <utility>
 
 #include "core/api/core.h"
 #include "core/api/log.h"
@@ -113,11 +114,18 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
     history_.Reset();
     buffer_.clear();
     fetcher_.Reset();
+    // The ids of a request still on its way are about the message shown before.
+    stale_reply_ = job_.IsWorking() != FALSE;
+    ask_again_ = false;
     return S_OK;
   }
 
   HRESULT DoTask(BOOL force) override {
     if (!force && buffer_.size() >= kEnoughBuffered) return S_OK;
+    if (stale_reply_) {
+      ask_again_ = true;
+      return S_OK;
+    }
     if (!buffer_.empty()) anchor_ = buffer_.back();
     DWORD time = 0;
     BYTE page_flag = 0;
@@ -138,6 +146,11 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
 
  private:
   HRESULT OnFetchMsgIdReply(LONG result, UINT_PTR, IMVData* reply) {
+    if (std::exchange(stale_reply_, false)) {
+      SKLOG(kLogLevel, kTag, u"the ids asked for before the pool was cleared are dropped");
+      if (std::exchange(ask_again_, false)) DoTask(TRUE);
+      return S_OK;
+    }
     if (result != CALLBACK_RESULT_SUCCEED || !reply) {
       SKLOG(kLogLevel, kTag, u"fetching the message ids failed");
       DeliverMsgs();
@@ -237,5 +250,8 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
   UINT64 anchor_ = 0;
   ComPtr<IMVArray> history_;
   CMVStringW descripe_;
+  // A reply is on its way that was asked for before the pool was cleared, and whether a request waits for it.
+  bool stale_reply_ = false;
+  bool ask_again_ = false;
 };
 SKRIB_OBJECT_ENTRY(CSKImageSourceMgr);

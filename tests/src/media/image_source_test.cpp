@@ -134,6 +134,25 @@ TEST_F(ImageSourceTest, AnEmptyBufferAnswersTwice) {
   EXPECT_TRUE(answers->calls[1].ids.empty());
 }
 
+// The viewer turned to another message while the ids around the first were still on their way.
+TEST_F(ImageSourceTest, AfterAClearTheIdsAroundTheMessageShownBeforeAreNotDelivered) {
+  EXPECT_EQ(source->GetNextMsg(3, answers.get(), kFirstId + 19), S_FALSE);
+  EXPECT_EQ(source->ClearMsgPool(), S_OK);
+  EXPECT_EQ(source->SetMsgTime(kFirstId + 10, 0), S_OK);
+  EXPECT_EQ(source->GetNextMsg(3, answers.get(), kFirstId + 10), S_FALSE);
+  ASSERT_TRUE(world.RunUntil([&] { return !answers->calls.empty(); }));
+  world.Settle();
+  ASSERT_EQ(answers->calls.size(), 1u);
+  EXPECT_EQ(answers->calls[0].ids, Ids(9, 7));
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0x1204), 2);
+  // Without a new request the dropped page asks nothing more.
+  EXPECT_EQ(source->GetNextMsg(20, answers.get(), kFirstId + 7), S_FALSE);
+  EXPECT_EQ(source->ClearMsgPool(), S_OK);
+  world.Settle();
+  EXPECT_EQ(answers->calls.size(), 1u);
+  EXPECT_EQ(world.server().commands().RequestCount(0x165, 0x1204), 3);
+}
+
 TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
   ui::EnsureApp();
   ShowImageViewerByMsgId(kFirstId + 19, 0);
