@@ -638,12 +638,21 @@ void WindowNode::ForgetSubtree(Node* n, bool keep_capture) {
   }
   if (!keep_capture && pressed_ && InSubtree(pressed_, n)) pressed_ = nullptr;
   if (right_pressed_ && InSubtree(right_pressed_, n)) right_pressed_ = nullptr;
-  // A node that goes while the pointer is on it must not look hovered when it comes back.
+  // A node that goes while the pointer is on it must not look hovered when it comes back, and
+  // hears that the pointer left it: no later leave reaches it once the pointer moves elsewhere.
+  std::vector<ComPtr<IUnknown>> left;
   std::erase_if(hover_, [&](Node* h) {
     if (!InSubtree(h, n)) return false;
-    if (!h->destroyed()) h->SetHoverState(false);
+    if (!h->destroyed()) {
+      h->SetHoverState(false);
+      left.emplace_back(h->Outer());
+    }
     return true;
   });
+  for (const ComPtr<IUnknown>& held : left) {
+    Node* h = Node::From(held.get());
+    if (h && !h->destroyed()) h->SendEvent(MouseEvent(FrameEvent::kMouseLeave, h, QPoint(-1, -1), 0));
+  }
 }
 
 // ---- Input --------------------------------------------------------------------

@@ -118,4 +118,46 @@ TEST_F(LwTest, ThePointerComingBackWithoutAMoveIsOverTheWindowAgain) {
   win->CloseWindow(FALSE);
 }
 
+// A page hidden under a resting pointer, as when a click on one of its rows opens another page:
+// what the pointer was on hears that it left, while it no longer shows, so it does not look
+// hovered when its page comes back with the pointer elsewhere.
+TEST_F(LwTest, WhatThePointerRestsOnHearsItLeaveWhenItsPageIsHidden) {
+  struct LeaveEar final : public com::Object<ILWFrameListener> {
+    explicit LeaveEar(ILWElement* row) : row_(row) {}
+    HRESULT OnNotify(ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) override {
+      if (sender != row_ || e->id != FrameEvent::kMouseLeave) return S_OK;
+      BOOL shown = TRUE;
+      QueryAs<ILWFrame>(row_)->IsVisible(&shown);
+      left_while_shown.push_back(shown != FALSE);
+      return S_OK;
+    }
+    std::vector<bool> left_while_shown;
+    ILWElement* row_;
+  };
+  auto page = Util::LW::Create<ILWFrame>();
+  auto row = Util::LW::Create<ILWFrame>();
+  row->SetAnchor(u"FILL");
+  page->AddChild(row.get());
+  auto win = Window(page.get(), 200, 100);
+  auto ear = com::Make<LeaveEar>(QueryAs<ILWElement>(row.get()).get());
+  QueryAs<ILWListenerHost>(row.get())->AddListener(ear.get());
+  QWidget* w = Widget(win.get());
+  const QPointF at(30, 40);
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+  DWORD state = 0;
+  QueryAs<ILWControl>(row.get())->GetState(&state);
+  ASSERT_TRUE(state & 1) << "the row is under the pointer";
+
+  page->SetHidden(TRUE);
+  EXPECT_EQ(ear->left_while_shown, std::vector<bool>{false});
+  page->SetHidden(FALSE);
+  QueryAs<ILWControl>(row.get())->GetState(&state);
+  EXPECT_FALSE(state & 1);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(w, &leave);
+  EXPECT_EQ(ear->left_while_shown.size(), 1u) << "one leave for one time over it";
+  win->CloseWindow(FALSE);
+}
+
 }  // namespace
