@@ -182,6 +182,8 @@ class CSkribSmartListNewMgr final
       for (auto& entry : entries_) {
         if (entry.As<IMVSmartBoxItemCtrl>()) entry->SetSelected(FALSE);
       }
+    } else if (event->id == FrameEvent::kMouseEnter) {
+      OnEntryHovered(sender);
     }
     return FwdEventHandler::OnEvent(sender, event, handled, result);
   }
@@ -308,6 +310,21 @@ class CSkribSmartListNewMgr final
         *handled = TRUE;
       }
       HideDropDown();
+    }
+  }
+
+  // An entry lit itself under the pointer: it is the one the keys go on from, and
+  // the one the arrow keys lit before goes out, so that Enter chooses what is pointed at.
+  void OnEntryHovered(ILWElement* sender) {
+    const auto hovered = lw::detail::Identity(sender);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (lw::detail::Identity(entries_[i].get()) != hovered) continue;
+      for (std::size_t j = 0; j < entries_.size(); ++j) {
+        BOOL selected = FALSE;
+        if (j != i && SUCCEEDED(entries_[j]->GetSelected(&selected)) && selected) entries_[j]->SetSelected(FALSE);
+      }
+      current_ = static_cast<int>(i);
+      return;
     }
   }
 

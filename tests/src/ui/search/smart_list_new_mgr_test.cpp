@@ -201,6 +201,36 @@ TEST_F(SmartListNewMgrTest, KeysWalkTheEntriesEnterChoosesAndAUserRowOpensTheGue
   EXPECT_FALSE(Shown());
 }
 
+// The pointer takes the highlight from the arrow keys: one entry is lit at a time, and
+// Enter chooses the one under the pointer.
+TEST_F(SmartListNewMgrTest, TheEntryUnderThePointerIsTheOneLitAndTheOneEnterChooses) {
+  auto lit = [&] {
+    std::vector<std::u16string> out;
+    for (const std::u16string& text : ShownEntries()) {
+      BOOL selected = FALSE;
+      Entry(text)->GetSelected(&selected);
+      if (selected) out.push_back(text);
+    }
+    return out;
+  };
+  ASSERT_TRUE(TypeAndWaitShown(QStringLiteral("rainy")));
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Down));
+  ASSERT_TRUE(ui::Hover(Entry(u"Search topics").get()));
+  EXPECT_EQ(lit(), (std::vector<std::u16string>{u"Search topics"}));
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Down));
+  EXPECT_EQ(lit(), (std::vector<std::u16string>{u"Search tag \"rainy\""}));
+
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Down));
+  EXPECT_EQ(lit(), (std::vector<std::u16string>{u"Search people"}));
+  ASSERT_TRUE(ui::Hover(Entry(u"Rainy 2(@rainy02)").get()));
+  EXPECT_EQ(lit(), (std::vector<std::u16string>{u"Rainy 2(@rainy02)"}));
+  auto pages = com::Make<PageEars>();
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Return));
+  EXPECT_TRUE(ears_.searches.empty());
+  ASSERT_FALSE(pages->opened.empty());
+  EXPECT_EQ(pages->opened.back(), (std::pair<DWORD, UINT64>{4, 30002}));
+}
+
 // Answers that belong to a text no longer in the box, or that come after a search
 // was started, open nothing.
 TEST_F(SmartListNewMgrTest, LateAnswersShowNothing) {
