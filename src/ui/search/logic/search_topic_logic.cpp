@@ -384,11 +384,30 @@ class CSearchTopicLogic final : public CSearchLogicBase {
 
   void OnItemTopicFollowed(IMVData* record) {
     const UINT64 id = record ? record->Value(kEventTopicId) : 0;
-    if (id != 0) followed_.insert(id);
+    if (id == 0) return;
+    followed_.insert(id);
+    CountFollower(id, true);
   }
   void OnItemTopicUnfollowed(IMVData* record) {
     const UINT64 id = record ? record->Value(kEventTopicId) : 0;
-    if (id != 0) followed_.erase(id);
+    if (id == 0) return;
+    followed_.erase(id);
+    CountFollower(id, false);
+  }
+
+  // The row counted the user in or out itself; the cached pages and the shown topic
+  // follow it, so that the page shows the same count when it comes back.
+  void CountFollower(UINT64 id, bool in) {
+    auto counted = [in](DWORD fans) { return in ? fans + 1 : fans > 0 ? fans - 1 : 0; };
+    for (auto& [page, reply] : pages_) {
+      ComPtr<IMVArray> info = reply->Value(TopicKey::kInfo);
+      for (DWORD i = 0; info && i < info->GetCount(); ++i) {
+        ComPtr<IMVData> topic;
+        if (info->GetAt(i, &topic) && topic && topic->Value(TopicKey::kTopicId) == id)
+          topic->Set(TopicKey::kFollowers, counted(topic->Value(TopicKey::kFollowers)));
+      }
+    }
+    if (auto shown = shown_.find(id); shown != shown_.end()) shown->second.fans = counted(shown->second.fans);
   }
 
   void AttachPanelItems(DWORD panel_index) {

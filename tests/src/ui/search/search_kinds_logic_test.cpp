@@ -158,6 +158,33 @@ TEST_F(SearchKindsLogicTest, WithoutTheFollowedListARowNeverKeepsAnEarlierTopic)
   EXPECT_GT(Count(kIsFollowed), 0u) << "each topic was asked for alone";
 }
 
+// A follow or unfollow through a row counts the user in or out there; the page, when
+// it comes back from the cache, shows the same count and mark.
+TEST_F(SearchKindsLogicTest, ATopicFollowedInItsRowKeepsItsCountAndMarkWhenItsPageComesBack) {
+  Make(ESearchType::kTopic);
+  Shows([&] { logic->Search(u"garden week", nullptr); });
+  auto first_row = [&] { return ShownRows(0).at(0); };
+  auto info = [&] { return ui::ShownText(ui::Find(first_row().get(), u"TopicInfo").get()); };
+  auto button = [&] { return ui::ShownText(ui::Find(first_row().get(), u"FollowBtn").get()); };
+  const std::u16string unfollowed = info(), follow = button();
+  for (const bool following : {true, false}) {
+    SCOPED_TRACE(following ? "follow" : "unfollow");
+    const std::u16string before = info();
+    ASSERT_TRUE(ui::Click(ui::Find(first_row().get(), u"FollowBtn").get()));
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      return info() != before;
+    }));
+    const std::u16string shown = info(), mark = button();
+    Shows([&] { logic->NextPage(); });
+    Shows([&] { logic->PrevPage(); });
+    EXPECT_EQ(info(), shown);
+    EXPECT_EQ(button(), mark);
+    EXPECT_EQ(mark == follow, !following);
+  }
+  EXPECT_EQ(info(), unfollowed);
+}
+
 TEST_F(SearchKindsLogicTest, TheFirstBroadcastPageHasRelatedSearchesAndADeletedOneLeavesThePage) {
   Make(ESearchType::kBroadcast);
   Shows([&] { logic->Search(u"garden week", nullptr); });
