@@ -9,6 +9,7 @@
 #include "core/api/strings.h"
 #include "media/api/image_helper.h"
 #include "media/api/image_logic_helper.h"
+#include "media/api/image_preview_container.h"
 #include "media/api/picture_ctrl_base.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/button.h"
@@ -19,6 +20,7 @@
 #include "platform/services/contact.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
+#include "ui/shell/api/data_report.h"
 
 namespace {
 
@@ -35,13 +37,16 @@ constexpr DWORD kBubbleMs = 5000;
 constexpr char16_t kReportDownloadStart[] = u"0x8002002";
 constexpr char16_t kReportStillMissing[] = u"0x8002000";
 constexpr char16_t kReportViewerOpened[] = u"0x8001ffe";
+// The usage record sent with the viewer's opening: a message's picture.
+constexpr DWORD kItemUsageRecord = 0x80032B3;
+constexpr WORD kUsagePicture = 8;
 
 // The frame's looks, from the skin.
 constexpr char16_t kNormalFrame[] = u"Skrib\\image\\ThumbnailNormalFrame.gft";
 constexpr char16_t kHoverFrame[] = u"Skrib\\image\\ThumbnailMouseOverFrame.gft";
 constexpr char16_t kStackedNormal[] = u"Skrib\\image\\ThumbnailMultiBorderNormal.gft";
 constexpr char16_t kStackedHover[] = u"Skrib\\image\\ThumbnailMultiBorederHover.gft";
-constexpr char16_t kBubbleIcon[] = u"Skribres:Skrib\\image\\bubble_warn.png";
+constexpr char16_t kBubbleIcon[] = u"Bluebar\\BlueBar006.png";
 
 CMVStringW Res(const char16_t* name) { return CMVStringW(GetResPathPrefix() + u"\\" + name); }
 
@@ -223,7 +228,8 @@ class CSKThumbnailCtrl final : public CPictureCtrlBase<ISKThumbnailCtrl> {
     if (action_pending_) {
       if (size != SkribImage::DOWNLOAD_SIZE_2000 || url != url_) return;
       if (result == kImageDownloadFailed) {
-        ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"), kBubbleIcon, kBubbleMs, true);
+        ShowBubble(LoadPluginString(u"SKThumbnail_LoadingFailed"), (GetSysResMiscPath() + kBubbleIcon).c_str(),
+                   kBubbleMs, true);
       } else {
         RunAction(action_, image_path);
       }
@@ -337,6 +343,7 @@ class CSKThumbnailCtrl final : public CPictureCtrlBase<ISKThumbnailCtrl> {
     switch (action) {
       case PictureAction::kView:
         FireReport(kReportViewerOpened);
+        shell::SendRBDataReport(kItemUsageRecord, u"4005", 9, kUsagePicture, 0, 0, 0, 0, 1);
         if (viewer_msg_id_ == 0) viewer_msg_id_ = msg_id_;
         ShowImageViewerByMsgId(viewer_msg_id_);
         break;

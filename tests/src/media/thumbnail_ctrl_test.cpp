@@ -181,6 +181,7 @@ TEST_F(ThumbnailCtrlTest, AClickOpensTheViewerOnTheMessage) {
   viewer->GetShown(nullptr, &id, nullptr);
   EXPECT_EQ(id, 4242u);
   EXPECT_EQ(reports->Count(u"0x8001ffe"), 1);
+  EXPECT_NE(world.LogText().find("report 134230707 4005 9 8 0 0 0 0 1"), std::string::npos);
 }
 
 TEST_F(ThumbnailCtrlTest, ALargePictureTheServerRefusesShowsTheFailureBubbleInsteadOfTheCommand) {
