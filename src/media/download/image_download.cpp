@@ -9,6 +9,7 @@
 #include "platform/imaging/cx_image.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
+#include "platform/taskline/async_loops.h"
 
 namespace {
 
@@ -21,6 +22,21 @@ constexpr char16_t kTempExtension[] = u".tmp";
 constexpr char16_t kPlainRoot[] = u"OSRoot:";
 // Downloads that are no picture are kept here for a look.
 constexpr char16_t kRejectedFolder[] = u"GlobalSysRoot:SkribImage\\";
+
+// The end of a download that could not start is told on a later turn of the loop: the caller that asked
+// for it hears that it was started, and listens for its end, only once that call has returned.
+void TellNotStarted(const CMVStringW& url, BYTE size) {
+  auto tell = [url, size] {
+    FireNamed(u"OnDownloadImageComplete", &ISkribImageDownloadEvt::OnDownloadImageComplete, kImageDownloadFailed,
+              CMVBSTR(url), size, CMVBSTR(u""));
+  };
+  Taskline::MessageLoop* loop = Util::Misc::IsInitAsyncMsgLoop() ? Util::Misc::GetMainThreadLoop() : nullptr;
+  if (loop) {
+    loop->PostTask(std::move(tell));
+  } else {
+    tell();
+  }
+}
 
 }  // namespace
 
@@ -91,8 +107,7 @@ void CSkribImageXFDownload::DownloadNext() {
         CMVStringW url;
         BYTE size = SkribImage::DOWNLOAD_SIZE_RAW;
         if (!SplitSizedImageUrl(sized, &url, &size)) url = sized;
-        FireNamed(u"OnDownloadImageComplete", &ISkribImageDownloadEvt::OnDownloadImageComplete, kImageDownloadFailed,
-                  CMVBSTR(url), size, CMVBSTR(u""));
+        TellNotStarted(url, size);
       }
       continue;
     }

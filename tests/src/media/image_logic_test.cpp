@@ -90,17 +90,24 @@ TEST_F(ImageLogicTest, RefusedRequestsGiveTheLoadFailedPicture) {
   EXPECT_EQ(helper->ShowImage(0, 0, u"http://cdn/x", DOWNLOAD_SIZE_240, nullptr), E_FAIL);
 }
 
+// A picture the server does not have, and one whose download cannot even start: the caller hears of both.
 TEST_F(ImageLogicTest, AFailedDownloadGivesTheCannotViewPicture) {
-  const std::u16string broken = media_test::FileServer(world) + u"/mblogpic/ffffffffffffffffffffffffffffffff";
-  auto key = com::Make<CCallbackRecorder>();
-  CMVStringW path;
-  EXPECT_EQ(helper->GetThumbnailPath(broken.c_str(), DOWNLOAD_SIZE_240, EThumbnailDefault, path, key.get()), S_FALSE);
-  ASSERT_TRUE(world.RunUntil([&] { return !key->calls.empty(); }));
-  EXPECT_EQ(key->calls[0].result, CALLBACK_RESULT_SUCCEED);
-  EXPECT_EQ(key->calls[0].data->Value(kLogicResult), kImageDownloadFailed);
-  EXPECT_NE(key->calls[0].data->Value(kLogicImagePath).find(u"unlook.png"), std::u16string::npos);
-  ASSERT_EQ(events->seen.size(), 1u);
-  EXPECT_EQ(events->seen[0].result, kImageDownloadFailed);
+  const std::u16string missing = media_test::FileServer(world) + u"/mblogpic/ffffffffffffffffffffffffffffffff";
+  const std::u16string unstartable = u"ftp://127.0.0.1/mblogpic/eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee";
+  for (const std::u16string& url : {missing, unstartable}) {
+    SCOPED_TRACE(QString::fromStdU16String(url).toStdString());
+    events->seen.clear();
+    auto key = com::Make<CCallbackRecorder>();
+    CMVStringW path;
+    EXPECT_EQ(helper->GetThumbnailPath(url.c_str(), DOWNLOAD_SIZE_240, EThumbnailDefault, path, key.get()), S_FALSE);
+    ASSERT_TRUE(world.RunUntil([&] { return !key->calls.empty(); }));
+    EXPECT_EQ(key->calls[0].result, CALLBACK_RESULT_SUCCEED);
+    EXPECT_EQ(key->calls[0].data->Value(kLogicResult), kImageDownloadFailed);
+    EXPECT_NE(key->calls[0].data->Value(kLogicImagePath).find(u"unlook.png"), std::u16string::npos);
+    ASSERT_EQ(events->seen.size(), 1u);
+    EXPECT_EQ(events->seen[0].result, kImageDownloadFailed);
+    EXPECT_EQ(events->seen[0].url, url);
+  }
 }
 
 TEST_F(ImageLogicTest, AHoveredPictureShowsItsPreviewAndAClickOpensTheViewer) {

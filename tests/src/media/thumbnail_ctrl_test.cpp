@@ -124,6 +124,24 @@ TEST_F(ThumbnailCtrlTest, AnUncachedPictureIsFetchedAtItsFirstPaint) {
   EXPECT_FALSE(ui::Screenshot(window.get(), "media_thumbnail").isEmpty());
 }
 
+TEST_F(ThumbnailCtrlTest, APictureWhoseDownloadCannotStartEndsInTheFailedLook) {
+  thumb->SetImageUrl(CMVBSTR(u"ftp://127.0.0.1/mblogpic/dddddddddddddddddddddddddddddddd"));
+  thumb->SetImageSize(300, 200);
+  thumb->ShowThumbnail(kThumbnailEdge);
+  window->ShowWindow(kShowNormal);
+  ui::Idle();
+  auto picture = ui::Find(thumb.get(), u"imgThumbnail").As<ILWFrame>();
+  const std::u16string failed = LoadPluginString(u"SKThumbnail_LoadingFailed");
+  ASSERT_TRUE(world.RunUntil([&] {
+    std::u16string tip;
+    picture->GetToolTip(&tip);
+    return tip == failed;
+  }));
+  ui::Idle();
+  EXPECT_FALSE(ui::IsShown(ui::Find(thumb.get(), u"ThumbnailDownloadingCtrl").get()));
+  EXPECT_EQ(reports->Count(u"0x8002000"), 1);
+}
+
 TEST_F(ThumbnailCtrlTest, TheMenuCopiesTheLinkAndSavesThePicture) {
   const std::u16string url = PublishPicture(world, MakePicture(300, 200, kCxFormatPng, 0x44AA66), u"t.png");
   ShowLoaded(url, 10999);
