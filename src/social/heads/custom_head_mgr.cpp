@@ -3,9 +3,7 @@
 
 #include "social/api/custom_head_mgr.h"
 
-#include <algorithm>
 #include <map>
-#include <vector>
 
 #include "core/api/environment.h"
 #include "core/api/events.h"
@@ -25,6 +23,7 @@
 #include "social/heads/head_download_queue.h"
 #include "social/heads/head_uploader.h"
 #include "social/profiles/contact_info_codec.h"
+#include "social/profiles/user_records.h"
 
 namespace {
 
@@ -33,21 +32,6 @@ constexpr DWORD kPageSize = 40;
 constexpr BYTE kStored = 2;
 constexpr BYTE kUnreadResult = 1;
 inline constexpr Key<BYTE> kHeadType{u"cHeadType"};
-
-/// The uins to ask for: one as it is (unless 0), more without 0 and ascending, repeats kept.
-ComPtr<IMVArray> UinsToAsk(IMVArray* uins) {
-  std::vector<DWORD> list;
-  for (DWORD i = 0; i < uins->GetCount(); ++i) {
-    DWORD uin = 0;
-    if (uins->GetAt(i, &uin) && uin != 0) list.push_back(uin);
-  }
-  if (list.size() > 1) std::sort(list.begin(), list.end());
-  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
-  for (DWORD uin : list) {
-    if (out) out->Append(uin);
-  }
-  return out;
-}
 
 class CSkribCuStomHeadMgr final : public Service<ISkribCustomHeadMgr>, protected CSKCsJobChannel {
  public:
@@ -147,7 +131,7 @@ HRESULT CSkribCuStomHeadMgr::StartFetch(IMVArray* uins, bool save, BYTE sizes, I
     SKLOG(3, kLogTag, u"%s", u"no user needs a head update");
     return S_FALSE;
   }
-  ComPtr<IMVArray> list = UinsToAsk(uins);
+  ComPtr<IMVArray> list = ContactInfo::UinsToAsk(uins);
   if (!list || list->GetCount() == 0) {
     SKLOG(3, kLogTag, u"%s", u"no user needs a head update");
     return E_FAIL;

@@ -1,8 +1,5 @@
 #include "social/profiles/profile_fetch.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "core/api/log.h"
 #include "core/api/singleton.h"
 #include "core/text/api/common_text.h"
@@ -37,20 +34,6 @@ ComPtr<IMVArray> FieldList(BYTE fields) {
     list->Append(ProfileField::kLocation);
   }
   return list;
-}
-
-/// The uins to ask for: one uin as it is (unless 0), more without 0 and ascending.
-ComPtr<IMVArray> UinsToAsk(IMVArray* distinct) {
-  std::vector<DWORD> uins;
-  for (DWORD i = 0; i < distinct->GetCount(); ++i) {
-    DWORD uin = 0;
-    if (distinct->GetAt(i, &uin) && uin != 0) uins.push_back(uin);
-  }
-  if (uins.size() > 1) std::sort(uins.begin(), uins.end());
-  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
-  if (!out) return out;
-  for (DWORD uin : uins) out->Append(uin);
-  return out;
 }
 
 }  // namespace

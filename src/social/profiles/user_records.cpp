@@ -1,5 +1,8 @@
 #include "social/profiles/user_records.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/users/api/user_api.h"
 #include "net/api/record_helpers.h"
 #include "net/api/sub_cmd_keys.h"
@@ -65,6 +68,19 @@ void DecodeFields(IMVArray* tlvs, IMVData* user) {
 }
 
 }  // namespace
+
+ComPtr<IMVArray> UinsToAsk(IMVArray* uins) {
+  std::vector<DWORD> list;
+  for (DWORD i = 0; uins && i < uins->GetCount(); ++i) {
+    DWORD uin = 0;
+    if (uins->GetAt(i, &uin) && uin != 0) list.push_back(uin);
+  }
+  if (list.size() > 1) std::sort(list.begin(), list.end());
+  ComPtr<IMVArray> out = Util::Data::CreateMVArray();
+  if (!out) return out;
+  for (DWORD uin : list) out->Append(uin);
+  return out;
+}
 
 std::u16string RemoveMarkupTags(std::u16string text) {
   static const CMVRegex kTag(u"</?[a-zA-Z]+[^>]*>");

@@ -2,15 +2,13 @@
 
 #include "social/api/url_mgr.h"
 
-#include <algorithm>
-#include <map>
-#include <vector>
-
+#include "core/api/callback_key_str_table.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
 #include "net/api/cs_job.h"
 #include "net/api/request_keys.h"
+#include "platform/com/bstr.h"
 #include "social/urls/short_url_codec.h"
 
 namespace {
@@ -23,9 +21,8 @@ class CSkribUrlMgr final : public Service<ISkribUrlMgr>, protected CSKCsJobChann
 
   HRESULT GetShortUrl(const std::u16string& url, IMVCallbackKey* callback) override {
     if (url.empty()) return E_INVALIDARG;
-    auto joined = waiters_.find(url);
-    if (joined != waiters_.end()) {
-      Join(joined->second, callback);
+    if (waiters_.Has(url)) {
+      waiters_.Add(url, callback);
       return S_FALSE;
     }
     ComPtr<IMVData> request = Util::Data::CreateMVData();
@@ -36,7 +33,7 @@ class CSkribUrlMgr final : public Service<ISkribUrlMgr>, protected CSKCsJobChann
     request->Set(ShortUrl::kUrl, url);
     SKLOG(3, kLogTag, u"%s", u"CSkribUrlMgr send 0x167");
     if (FAILED(Send(request.get()))) return E_FAIL;
-    Join(waiters_[url], callback);
+    waiters_.Add(url, callback);
     return S_OK;
   }
 
@@ -72,24 +69,14 @@ class CSkribUrlMgr final : public Service<ISkribUrlMgr>, protected CSKCsJobChann
 
   // The URL leaves the table before its callers hear, so that one asking again is sent anew.
   void Finish(LONG result, const std::u16string& url, IMVData* record) {
-    auto it = waiters_.find(url);
-    if (it == waiters_.end()) return;
-    const Waiters done = std::move(it->second);
-    waiters_.erase(it);
-    for (const ComPtr<IMVCallbackKey>& waiter : done) {
-      if (waiter) waiter->OnCallback(result, reinterpret_cast<UINT_PTR>(url.c_str()), record);
+    const CMVBSTR text(url);
+    for (const ComPtr<IMVCallbackKey>& waiter : waiters_.Take(url)) {
+      if (waiter) waiter->OnCallback(result, reinterpret_cast<UINT_PTR>(text.get()), record);
     }
   }
 
-  using Waiters = std::vector<ComPtr<IMVCallbackKey>>;
-  static void Join(Waiters& waiters, IMVCallbackKey* callback) {
-    if (!callback) return;
-    auto same = [callback](const ComPtr<IMVCallbackKey>& w) { return w.get() == callback; };
-    if (std::find_if(waiters.begin(), waiters.end(), same) == waiters.end()) waiters.emplace_back(callback);
-  }
-
   // The URLs under way, each with its callers (none for a caller without callback).
-  std::map<std::u16string, Waiters, std::less<>> waiters_;
+  CStrCallbackKeyTable waiters_;
 };
 
 SKRIB_OBJECT_ENTRY(CSkribUrlMgr);
