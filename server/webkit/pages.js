@@ -10,6 +10,19 @@ var SkribPage = (function () {
     node.textContent = value;
     return node;
   }
+  // A message's text keeps its faces as their codes; a reader sees the face.
+  var faces = {
+    "/smile": "\u{1F642}", "/laugh": "\u{1F604}", "/wink": "\u{1F609}", "/cool": "\u{1F60E}",
+    "/kiss": "\u{1F618}", "/love": "\u{1F60D}", "/sad": "\u{1F641}", "/angry": "\u{1F620}",
+    "/dizzy": "\u{1F635}", "/neutral": "\u{1F610}", "/blank": "\u{1F611}", "/silly": "\u{1F61C}",
+    "/heart": "\u{2764}\u{FE0F}", "/thumbsup": "\u{1F44D}"
+  };
+  var faceCode = /\/[a-z]+/g;
+  function withFaces(value) {
+    return String(value === undefined ? "" : value).replace(faceCode, function (code) {
+      return faces.hasOwnProperty(code) ? faces[code] : code;
+    });
+  }
   // `act`(id, action, message) runs the message's links; `dress`(message, name element), when given, may
   // make the sender's name act as well.
   function showMessages(list, act, dress) {
@@ -23,7 +36,7 @@ var SkribPage = (function () {
         var name = text("span", "who", m.nick);
         if (dress) dress(m, name);
         item.appendChild(name);
-        item.appendChild(text("span", "", m.text));
+        item.appendChild(text("span", "", withFaces(m.text)));
         var acts = text("div", "acts", "");
         [["rebroad", "Rebroadcast"], ["comment", "Comment"], ["page", "All about it"]].forEach(function (a) {
           var link = text("a", a[0], a[1]);

@@ -157,4 +157,24 @@ TEST_F(MainWebPageTest, RebroadcastThenCommentOfAMessageTheStoreLacksOpensTheCom
   EXPECT_NE(world.LogText().find("fetch of message " + std::to_string(id), start), std::string::npos);
 }
 
+TEST_F(MainWebPageTest, AMessagesFacesShowAsFacesOnThePageAndOtherSlashWordsAsTyped) {
+  server::AddMessage(
+      world.server().db(),
+      {.sender_uin = 10004, .time = 4000000000u, .text = QStringLiteral("tea /smile on /sunday /thumbsup")});
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(Wait([&] { return Count(kShown) == 1; }));
+  ComPtr<ILWWebKit> web = Web();
+  ASSERT_TRUE(Wait([&] {
+    CMVBSTR probe(
+        u"var m = document.querySelector('#messages li span:nth-child(2)'); "
+        u"if (m) lw.LogDev(m.textContent, 'shown')");
+    BSTR raw[] = {probe};
+    web->InvokeScriptFunction(u"eval", 1, raw);
+    return world.LogText().find("<JSFileName>:shown") != std::string::npos;
+  }));
+  EXPECT_NE(world.LogText().find("<JSFileName>:shown, <Log>:tea \U0001F642 on /sunday \U0001F44D"), std::string::npos)
+      << world.LogText().substr(world.LogText().find("<JSFileName>:shown"), 120);
+}
+
 }  // namespace
