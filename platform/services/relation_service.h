@@ -1,8 +1,9 @@
 #pragma once
-// The host's changes of the signed-in user's relations: following and blocking
-// users on the servers. On success the host's idol, fans and block lists, the
-// counts and the setting "dwBlockCount" follow, and the ISkribUserInfoEvt
-// listeners hear what changed. Host service; calls and callbacks on the UI thread.
+// The host's service for other users: the signed-in user's relations with them
+// (following and blocking on the servers) and the refresh of what is shown of
+// them. On a relation change the host's idol, fans and block lists, the counts
+// and the setting "dwBlockCount" follow, and the ISkribUserInfoEvt listeners hear
+// what changed. Host service; calls and callbacks on the UI thread.
 //
 // The callback (may be null) is called once, later, with (result, cookie,
 // reply): CALLBACK_RESULT_SUCCEED, CALLBACK_RESULT_FAILED when the server refused
@@ -14,7 +15,7 @@
 inline constexpr char16_t kBlockCountSetting[] = u"dwBlockCount";
 
 struct IHostRelationService : IUnknown {
-  static constexpr GUID kIid = "C3E7A5B1-64D2-4F08-9A3C-7B1E2D5F8A90"_guid;
+  static constexpr GUID kIid = "FD7A391A-5007-490B-8619-5ACBEC2DF3DE"_guid;
 
   /// E_INVALIDARG for uin 0 or the own uin; E_FAIL when nothing was sent.
   virtual HRESULT Follow(DWORD uin, IMVCallbackKey* callback, DWORD* cookie) = 0;
@@ -28,6 +29,12 @@ struct IHostRelationService : IUnknown {
   /// The callback of the request `cookie` is not called; the change itself still
   /// happens when the server answers. S_FALSE when no such request is waiting.
   virtual HRESULT CancelRequest(DWORD cookie) = 0;
+  /// Fetches anew the accounts of `uins` (DWORDs) into the account store, and
+  /// how each user whose relation the host does not know stands to the signed-in
+  /// user; nothing answers, the ISkribUserInfoEvt listeners hear what came. `kind`
+  /// and `reserved` are not read; `scene` may be null. S_FALSE when no uin was
+  /// given; E_FAIL when nothing could be asked.
+  virtual HRESULT FetchUserInfo(IMVArray* uins, DWORD kind, DWORD reserved, IMVData* scene) = 0;
 
  protected:
   ~IHostRelationService() = default;

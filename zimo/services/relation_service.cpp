@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "platform/services/cs_cmd_service.h"
+#include "platform/services/fans_list.h"
 #include "platform/services/setting_store.h"
+#include "platform/services/user_record_service.h"
 #include "src/core/users/api/user_info_evt.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/host_reply_sink.h"
@@ -80,6 +83,30 @@ class CRelationService final : public com::Object<IHostRelationService> {
     return S_OK;
   }
   HRESULT CancelRequest(DWORD cookie) override { return waiting_.erase(cookie) ? S_OK : S_FALSE; }
+
+  HRESULT FetchUserInfo(IMVArray* uins, DWORD, DWORD, IMVData*) override {
+    if (!uins) return E_INVALIDARG;
+    ComPtr<IMVArray> wanted = Util::Data::CreateMVArray();
+    std::set<DWORD> seen;
+    for (DWORD i = 0; i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (uins->GetAt(i, &uin) && uin && seen.insert(uin).second) wanted->Append(uin);
+    }
+    if (wanted->GetCount() == 0) return S_FALSE;
+    ComPtr<IUserRecordService> records;
+    if (!core_ || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records) return E_FAIL;
+    if (FAILED(records->UpdateAccountInfo(wanted.get(), nullptr, nullptr, 0))) return E_FAIL;
+    // The idols and blocks are whole since the sign-in; of the fans only those who follow are, so a user not
+    // heard of is asked about.
+    const DWORD self = Util::Contact::GetSelfUin();
+    for (DWORD uin : seen) {
+      int known = FALSE;
+      BOOL fan = FALSE;
+      if (uin == self || (SUCCEEDED(data_.relations.fans->IsFan(uin, &fan, &known)) && known)) continue;
+      records->RefreshUserInfo(TRUE, uin, kIsIdolChanged | kIsFanChanged | kIsBlockedChanged, 0, 0, 0);
+    }
+    return S_OK;
+  }
 
  private:
   HRESULT Send(WORD sub, DWORD uin, IMVCallbackKey* callback, DWORD* cookie) {

@@ -10,7 +10,7 @@
 #include "platform/com/object.h"
 #include "platform/os/clock.h"
 #include "platform/services/msg_data_fetch.h"
-#include "platform/services/user_info_service.h"
+#include "platform/services/relation_service.h"
 #include "platform/services/user_record_service.h"
 #include "platform/taskline/mv_timer.h"
 #include "social/api/custom_head_mgr.h"
@@ -361,7 +361,7 @@ void AskForMsgSenders(IMVArray* msgs, IMVData* scene, bool heads) {
       mgr->UpdateListCustomHead(senders.get(), HeadSize::k40, scene);
     }
   }
-  if (ComPtr<IHostUserInfoService> info = Util::Core::GetService<IHostUserInfoService>()) {
+  if (ComPtr<IHostRelationService> info = Util::Core::GetService<IHostRelationService>()) {
     info->FetchUserInfo(senders.get(), kUserInfoDisplay, 0, scene);
   }
 }

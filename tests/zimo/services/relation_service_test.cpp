@@ -1,12 +1,16 @@
 // The host's relation service against the real server: the server's follows and
-// blocks, the host's lists, counts and block-count setting, and the notice.
+// blocks, the host's lists, counts and block-count setting, and the notice; the
+// refresh of other users' accounts and relations.
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <set>
 
 #include "platform/com/object.h"
+#include "platform/services/account_store.h"
 #include "platform/services/block_list.h"
+#include "platform/services/fans_list.h"
 #include "platform/services/idol_count_store.h"
 #include "platform/services/idol_list.h"
 #include "platform/services/relation_service.h"
@@ -20,6 +24,7 @@ namespace {
 
 constexpr DWORD kSelf = 10001;
 constexpr DWORD kOther = 20001;
+constexpr DWORD kFan = 20002;  // starts following after the sign-in
 
 class CHeard final : public com::Object<IMVCallbackKey> {
  public:
@@ -39,13 +44,18 @@ class CChanges final : public com::Object<ISkribUserInfoEvt> {
     heard.push_back(changes);
     return S_OK;
   }
+  HRESULT OnAccountInfoUpdate(const AccountInfoMap& came) override {
+    for (const auto& [uin, record] : came) accounts.push_back(uin);
+    return S_OK;
+  }
   std::vector<UserInfoChangeMap> heard;
+  std::vector<DWORD> accounts;
 };
 
 class RelationServiceTest : public ::testing::Test {
  protected:
   RelationServiceTest() {
-    for (DWORD uin : {kSelf, kOther}) {
+    for (DWORD uin : {kSelf, kOther, kFan}) {
       server::Statement s =
           world.server().db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?2)");
       s.Bind(1, uin).Bind(2, QString::number(uin));
@@ -120,6 +130,47 @@ TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) 
   ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(changes->heard.back().at(kOther), 0x1000u);
+}
+
+// The one service under its id also refreshes what other users' rows show: the accounts, and the relation of a
+// user the host has not heard of, from the server as it stands now.
+TEST_F(RelationServiceTest, FetchUserInfoKeepsTheAccountsAndTheRelationsAsTheServerHasThem) {
+  relations = world.Service<IHostRelationService>();
+  ASSERT_TRUE(relations);
+  ASSERT_TRUE(world.server().db().Prepare("INSERT INTO follows (uin, idol_uin, since) VALUES (20002, 10001, 1)").Run());
+  ASSERT_TRUE(world.server().db().Prepare("UPDATE accounts SET nick = 'Renamed' WHERE uin = 20001").Run());
+  BOOL fan = FALSE;
+  int known = TRUE;
+  ComPtr<IFansList> fans = Host<IFansList>();
+  fans->IsFan(kFan, &fan, &known);
+  ASSERT_FALSE(known) << "the sign-in's fans did not hold the new fan";
+
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  for (DWORD uin : {kOther, 0u, kFan, kOther}) uins->Append(uin);
+  ASSERT_EQ(relations->FetchUserInfo(uins.get(), 1, 0, nullptr), S_OK);
+  ComPtr<IHostAccountStore> store = Host<IHostAccountStore>();
+  auto nick = [&](DWORD uin) {
+    ComPtr<IMVData> record;
+    std::u16string out;
+    if (SUCCEEDED(store->QueryRecord(uin, kAccountRecord, record.Put())) && record)
+      record->Get(Key<std::u16string>{u"strNick"}, &out);
+    return out;
+  };
+  ASSERT_TRUE(world.RunUntil([&] {
+    fans->IsFan(kFan, &fan, &known);
+    return nick(kOther) == u"Renamed" && known;
+  }));
+  EXPECT_TRUE(fan);
+  fans->IsFan(kOther, &fan, &known);
+  EXPECT_TRUE(known);
+  EXPECT_FALSE(fan);
+  EXPECT_EQ(nick(kFan), u"20002");
+  EXPECT_EQ((std::set<DWORD>(changes->accounts.begin(), changes->accounts.end())), (std::set<DWORD>{kOther, kFan}));
+
+  ComPtr<IMVArray> none = Util::Data::CreateMVArray();
+  none->Append(DWORD{0});
+  EXPECT_EQ(relations->FetchUserInfo(none.get(), 0, 0, nullptr), S_FALSE);
+  EXPECT_EQ(relations->FetchUserInfo(nullptr, 0, 0, nullptr), E_INVALIDARG);
 }
 
 }  // namespace

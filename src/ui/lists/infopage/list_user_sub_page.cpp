@@ -6,7 +6,7 @@
 #include "core/api/strings.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/services/contact.h"
-#include "platform/services/user_info_service.h"
+#include "platform/services/relation_service.h"
 #include "social/api/lists/list_keys.h"
 #include "ui/base/api/user_item_mgr_logic.h"
 #include "ui/lists/common/list_actions.h"
@@ -201,7 +201,7 @@ class CListUserSubPage final : public CListInfoSubPage {
       cards_->ClearItems(nullptr);
       if (uins->GetCount() > 0 && FAILED(cards_->SetUsers(uins.get()))) SetError();
     }
-    if (auto info = Util::Core::GetService<IHostUserInfoService>())
+    if (auto info = Util::Core::GetService<IHostRelationService>())
       info->FetchUserInfo(uins.get(), kDisplayFields, 0, nullptr);
   }
 

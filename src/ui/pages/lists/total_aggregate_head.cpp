@@ -17,7 +17,7 @@
 #include "platform/lw/api/geometry.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/msg_data_fetch.h"
-#include "platform/services/user_info_service.h"
+#include "platform/services/relation_service.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/msg_item_ctrl.h"
@@ -157,7 +157,7 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
     item->SetItemData(data.get());
     item->SetHidden(FALSE);
     item_ = item;
-    if (auto users = Util::Core::GetService<IHostUserInfoService>()) {
+    if (auto users = Util::Core::GetService<IHostRelationService>()) {
       ComPtr<IMVArray> none = Util::Data::CreateMVArray();
       users->FetchUserInfo(none.get(), 0, 0, nullptr);
     }

@@ -33,9 +33,9 @@
 #include "platform/lw/api/screens.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
+#include "platform/services/relation_service.h"
 #include "platform/services/setting_page_service.h"
 #include "platform/services/url.h"
-#include "platform/services/user_info_service.h"
 #include "platform/services/user_record_service.h"
 #include "ui/base/api/head_ctrl.h"
 #include "ui/base/api/layout_loading.h"
@@ -407,7 +407,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
       }
       return;
     }
-    if (auto users = Util::Core::GetService<IHostUserInfoService>()) {
+    if (auto users = Util::Core::GetService<IHostRelationService>()) {
       ComPtr<IMVArray> one = Util::Data::CreateMVArray();
       one->Append(uin_);
       users->FetchUserInfo(one.get(), 0, 0, nullptr);

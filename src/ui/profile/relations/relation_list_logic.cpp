@@ -13,7 +13,7 @@
 #include "data/api/account_query.h"
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
-#include "platform/services/user_info_service.h"
+#include "platform/services/relation_service.h"
 #include "platform/services/user_record_service.h"
 #include "social/api/relation_mgr.h"
 
@@ -137,7 +137,7 @@ struct CRelationListLogic::State final : ISkribRelationEvt, ISkribUserInfoEvt {
       return;
     }
     ComPtr<IMVArray> uins = Store(page, friends.get());
-    if (auto users = Util::Core::GetService<IHostUserInfoService>())
+    if (auto users = Util::Core::GetService<IHostRelationService>())
       users->FetchUserInfo(uins.get(), kDisplayFields, 0, nullptr);
     if (!committed) {
       previous = current;
