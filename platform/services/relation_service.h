@@ -30,10 +30,10 @@ struct IHostRelationService : IUnknown {
   /// happens when the server answers. S_FALSE when no such request is waiting.
   virtual HRESULT CancelRequest(DWORD cookie) = 0;
   /// Fetches anew the accounts of `uins` (DWORDs) into the account store, and
-  /// how each user whose relation the host does not know stands to the signed-in
-  /// user; nothing answers, the ISkribUserInfoEvt listeners hear what came. `kind`
-  /// and `reserved` are not read; `scene` may be null. S_FALSE when no uin was
-  /// given; E_FAIL when nothing could be asked.
+  /// how each of them stands to the signed-in user; nothing answers. The
+  /// ISkribUserInfoEvt listeners hear of the accounts, and of the users whose
+  /// relation changed. `kind` and `reserved` are not read; `scene` may be null.
+  /// S_FALSE when no uin was given; E_FAIL when nothing could be asked.
   virtual HRESULT FetchUserInfo(IMVArray* uins, DWORD kind, DWORD reserved, IMVData* scene) = 0;
 
  protected:

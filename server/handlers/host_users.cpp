@@ -1,6 +1,6 @@
 // The host's own user data: the sign-in snapshot of the user's relations, account records by uin or account id,
-// and one user's profile. Only the host sends these; the plug-in's codecs never see them. Accounts and profiles come
-// from the shared microblog tables, with the details kept beside these handlers.
+// one user's profile, and how several users stand to the user. Only the host sends these; the plug-in's codecs never
+// see them. Accounts and profiles come from the shared microblog tables, with the details kept beside these handlers.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -24,6 +24,7 @@ namespace {
 constexpr uint16_t kLoginDataSub = 0x0001;
 constexpr uint16_t kAccountsSub = 0x0002;
 constexpr uint16_t kProfileSub = 0x0003;
+constexpr uint16_t kRelationsSub = 0x000A;
 
 /// The most uins or account ids one accounts request may ask for.
 constexpr uint16_t kAccountsMax = 500;
@@ -136,6 +137,35 @@ constexpr char kAccountSelect[] =
     "SELECT a.uin, a.account_id, a.nick, COALESCE(p.flag1, 0), COALESCE(p.flag2, 0), COALESCE(p.head_url, '') "
     "FROM accounts a LEFT JOIN profiles p ON p.uin = a.uin WHERE ";
 
+// How `uin` stands to `self`: the kRelation* bits.
+class RelationQueries {
+ public:
+  explicit RelationQueries(Database& db)
+      : follows_(db.Prepare("SELECT 1 FROM follows WHERE uin = ?1 AND idol_uin = ?2")),
+        blocks_(db.Prepare("SELECT 1 FROM blocks WHERE uin = ?1 AND blocked_uin = ?2")) {}
+
+  uint8_t Of(uint32_t self, uint32_t uin) {
+    uint8_t relation = 0;
+    if (Holds(follows_, self, uin)) relation |= kRelationIdol;
+    if (Holds(follows_, uin, self)) relation |= kRelationFan;
+    if (Holds(blocks_, self, uin)) relation |= kRelationBlocked;
+    return relation;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool Holds(Statement& query, uint32_t first, uint32_t second) {
+    const bool found = query.Bind(1, first).Bind(2, second).Step();
+    ok_ = ok_ && query.ok();
+    query.Reset();
+    return found;
+  }
+
+  Statement follows_;
+  Statement blocks_;
+  bool ok_ = true;
+};
+
 void HandleAccounts(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   uint16_t uin_count = 0, id_count = 0;
@@ -211,19 +241,14 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   }
   bool ok = true;
   const uint32_t self = request.uin;
-  uint8_t relation = 0;
-  Statement follows = request.db.Prepare("SELECT 1 FROM follows WHERE uin = ?1 AND idol_uin = ?2");
-  if (follows.Bind(1, self).Bind(2, uin).Step()) relation |= kRelationIdol;
-  follows.Reset();
-  if (follows.Bind(1, uin).Bind(2, self).Step()) relation |= kRelationFan;
-  Statement blocked = request.db.Prepare("SELECT 1 FROM blocks WHERE uin = ?1 AND blocked_uin = ?2");
-  if (blocked.Bind(1, self).Bind(2, uin).Step()) relation |= kRelationBlocked;
+  RelationQueries relations(request.db);
+  const uint8_t relation = relations.Of(self, uin);
   const uint32_t fans_count = Count(request.db, kFansCountSql, uin, &ok);
   const uint32_t idol_count = Count(request.db, kIdolCountSql, uin, &ok);
   const uint32_t tweets = Count(request.db, kTweetCountSql, uin, &ok);
   const std::vector<WorkEntry> work = WorkEntries(request.db, uin, &ok);
   const std::vector<SchoolEntry> schools = SchoolEntries(request.db, uin, &ok);
-  ok = ok && follows.ok() && blocked.ok() && work.size() <= kMaxWorkEntries && schools.size() <= kMaxWorkEntries;
+  ok = ok && relations.ok() && work.size() <= kMaxWorkEntries && schools.size() <= kMaxWorkEntries;
 
   ByteWriter body;
   body.WriteU32(uin);
@@ -260,9 +285,40 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   reply.WriteBytes(body.bytes());
 }
 
+// Users the server does not know are left out of the answer.
+void HandleRelations(RequestContext& request, ByteWriter& reply) {
+  ByteReader& in = request.body;
+  uint16_t count = 0;
+  in.ReadU16(count);
+  std::vector<uint32_t> uins(in.failed() || count > kAccountsMax ? 0 : count);
+  for (uint32_t& uin : uins) in.ReadU32(uin);
+  if (count > kAccountsMax) {
+    reply.WriteU8(kResultRefused);
+    return;
+  }
+  if (Unreadable(request, reply, "relations")) return;
+  RelationQueries relations(request.db);
+  ByteWriter records;
+  uint16_t written = 0;
+  for (uint32_t uin : uins) {
+    if (!AccountExists(request.db, uin)) continue;
+    records.WriteU32(uin);
+    records.WriteU8(relations.Of(request.uin, uin));
+    ++written;
+  }
+  if (!relations.ok()) {
+    reply.WriteU8(kResultStoreFailed);
+    return;
+  }
+  reply.WriteU8(kResultOk);
+  reply.WriteU16(written);
+  reply.WriteBytes(records.bytes());
+}
+
 const HandlerRegistrar kLoginData(kHostUserCommand, kLoginDataSub, HandleLoginData);
 const HandlerRegistrar kAccounts(kHostUserCommand, kAccountsSub, HandleAccounts);
 const HandlerRegistrar kProfile(kHostUserCommand, kProfileSub, HandleProfile);
+const HandlerRegistrar kRelations(kHostUserCommand, kRelationsSub, HandleRelations);
 
 }  // namespace
 

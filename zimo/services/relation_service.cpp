@@ -84,6 +84,8 @@ class CRelationService final : public com::Object<IHostRelationService> {
   }
   HRESULT CancelRequest(DWORD cookie) override { return waiting_.erase(cookie) ? S_OK : S_FALSE; }
 
+  // The accounts come through the user-record service; the relations in one request of their own, so that a page
+  // of users costs two requests.
   HRESULT FetchUserInfo(IMVArray* uins, DWORD, DWORD, IMVData*) override {
     if (!uins) return E_INVALIDARG;
     ComPtr<IMVArray> wanted = Util::Data::CreateMVArray();
@@ -94,18 +96,19 @@ class CRelationService final : public com::Object<IHostRelationService> {
     }
     if (wanted->GetCount() == 0) return S_FALSE;
     ComPtr<IUserRecordService> records;
-    if (!core_ || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records) return E_FAIL;
-    if (FAILED(records->UpdateAccountInfo(wanted.get(), nullptr, nullptr, 0))) return E_FAIL;
-    // The idols and blocks are whole since the sign-in; of the fans only those who follow are, so a user not
-    // heard of is asked about.
-    const DWORD self = Util::Contact::GetSelfUin();
-    for (DWORD uin : seen) {
-      int known = FALSE;
-      BOOL fan = FALSE;
-      if (uin == self || (SUCCEEDED(data_.relations.fans->IsFan(uin, &fan, &known)) && known)) continue;
-      records->RefreshUserInfo(TRUE, uin, kIsIdolChanged | kIsFanChanged | kIsBlockedChanged, 0, 0, 0);
-    }
-    return S_OK;
+    ComPtr<ICsCmdService> channel;
+    if (!core_ || FAILED(core_->QueryService(IUserRecordService::kIid, records.PutVoid())) || !records ||
+        FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel)
+      return E_FAIL;
+    const bool accounts = SUCCEEDED(records->UpdateAccountInfo(wanted.get(), nullptr, nullptr, 0));
+    ComPtr<IMVData> request = MakeUserDataRequest();
+    request->Set(HostUserKey::kUins, wanted);
+    auto sink = com::Make<CHostReplySink>([this, keep = ComPtr<CRelationService>(this)](LONG result, IMVData* reply) {
+      if (result == CALLBACK_RESULT_SUCCEED) ApplyRelations(reply);
+    });
+    const bool relations =
+        SUCCEEDED(channel->SendCmd(request.get(), MakeUserDataCodec(kRelationsSub).get(), sink.get()));
+    return accounts || relations ? S_OK : E_FAIL;
   }
 
  private:
@@ -185,6 +188,48 @@ class CRelationService final : public com::Object<IHostRelationService> {
       settings->SetDWord(kBlockCountSetting, reply->Value(kBlockCount));
     }
     const UserInfoChangeMap changes{{uin, changed}, {self, kIdolCountChanged}};
+    core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
+  }
+
+  // The listeners hear only of the users whose standing the host had otherwise.
+  void ApplyRelations(IMVData* reply) {
+    const RelationLists& r = data_.relations;
+    ComPtr<IMVArray> list = reply->Value(HostUserKey::kRelations);
+    UserInfoChangeMap changes;
+    for (DWORD i = 0; list && i < list->GetCount(); ++i) {
+      ComPtr<IMVData> entry;
+      if (!list->GetAt(i, &entry) || !entry) continue;
+      const DWORD uin = entry->Value(HostUserKey::kUin);
+      const BYTE relation = entry->Value(HostUserKey::kRelation);
+      BOOL idol = FALSE, fan = FALSE, blocked = FALSE;
+      int known = FALSE;
+      r.idols->IsIdol(uin, &idol);
+      r.fans->IsFan(uin, &fan, &known);
+      r.blocks->IsBlocked(uin, &blocked);
+      DWORD changed = 0;
+      if (!idol != !(relation & kRelationIdol)) {
+        changed |= kIsIdolChanged;
+        if (relation & kRelationIdol) {
+          r.idols->AddIdol(uin, 1);
+        } else {
+          r.idols->RemoveIdol(uin, 1);
+        }
+      }
+      if (!known || !fan != !(relation & kRelationFan)) {
+        changed |= kIsFanChanged;
+        r.fans->SetFan(uin, (relation & kRelationFan) ? TRUE : FALSE, 0);
+      }
+      if (!blocked != !(relation & kRelationBlocked)) {
+        changed |= kIsBlockedChanged;
+        if (relation & kRelationBlocked) {
+          r.blocks->AddBlock(uin, 0);
+        } else {
+          r.blocks->RemoveBlock(uin, 0);
+        }
+      }
+      if (changed) changes[uin] = changed;
+    }
+    if (changes.empty()) return;
     core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
   }
 

@@ -23,6 +23,9 @@ constexpr codec::Field kAccount[] = {
 constexpr codec::Field kAccountsReply[] = {codec::Records(u"arrUinInfo", Head::kWord, kAccount)};
 
 constexpr codec::Field kProfileRequest[] = {codec::Num(u"dwUin", MVT_DWORD), codec::Num(u"dwMask", MVT_DWORD)};
+constexpr codec::Field kRelationsRequest[] = {codec::Nums(u"arrUin", Head::kWord, MVT_DWORD)};
+constexpr codec::Field kRelationEntry[] = {codec::Num(u"dwUin", MVT_DWORD), codec::Num(u"cRelation", MVT_BYTE)};
+constexpr codec::Field kRelationsReply[] = {codec::Records(u"arrRelation", Head::kWord, kRelationEntry)};
 constexpr codec::Field kWorkEntry[] = {
     codec::Str(u"strCompanyName", Head::kWord),
     codec::Str(u"strDepartmentName", Head::kWord),
@@ -110,6 +113,8 @@ ComPtr<ICmdCodec> MakeUserDataCodec(WORD sub) {
       return ComPtr<ICmdCodec>(com::Make<CUserDataCodec>(sub, kAccountsRequest, kAccountsReply).get());
     case kProfileSub:
       return ComPtr<ICmdCodec>(com::Make<CUserDataCodec>(sub, kProfileRequest, kProfileReply).get());
+    case kRelationsSub:
+      return ComPtr<ICmdCodec>(com::Make<CUserDataCodec>(sub, kRelationsRequest, kRelationsReply).get());
     default:
       return nullptr;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The host's own requests for user data, on a command of its own (see
 // docs/server.md): the sign-in snapshot of the user's relations, account records
-// by uin or account id, and one user's profile. Each body starts with the usual
+// by uin or account id, one user's profile, and how several users stand to the
+// user. Each body starts with the usual
 // 12-byte sub-command header; each reply with its 12-byte header and the result.
 
 #include "platform/com/com_ptr.h"
@@ -15,6 +16,7 @@ inline constexpr WORD kHostUserCommand = 0x0F10;
 inline constexpr WORD kLoginDataSub = 0x0001;
 inline constexpr WORD kAccountsSub = 0x0002;
 inline constexpr WORD kProfileSub = 0x0003;
+inline constexpr WORD kRelationsSub = 0x000A;
 
 /// The reply's result byte; 0 is success.
 inline constexpr Key<BYTE> kHostResult{u"cResult"};
@@ -29,6 +31,8 @@ inline constexpr Key<std::u16string> kHeadUrl{u"strHeadUrl"};
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<DWORD> kMask{u"dwMask"};
 inline constexpr Key<BYTE> kRelation{u"cRelation"};
+// Relations request: "arrUin". Reply: "arrRelation" of { "dwUin", "cRelation" }.
+inline constexpr Key<ComPtr<IMVArray>> kRelations{u"arrRelation"};
 // Login reply.
 inline constexpr Key<ComPtr<IMVArray>> kBuddies{u"arrBuddyUin"};
 inline constexpr Key<ComPtr<IMVArray>> kIdols{u"arrIdolUin"};

@@ -146,7 +146,7 @@ TEST_F(RelationServiceTest, FetchUserInfoKeepsTheAccountsAndTheRelationsAsTheSer
   ASSERT_FALSE(known) << "the sign-in's fans did not hold the new fan";
 
   ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
-  for (DWORD uin : {kOther, 0u, kFan, kOther}) uins->Append(uin);
+  for (DWORD uin : {kOther, 0u, kFan, kOther, 99999u}) uins->Append(uin);
   ASSERT_EQ(relations->FetchUserInfo(uins.get(), 1, 0, nullptr), S_OK);
   ComPtr<IHostAccountStore> store = Host<IHostAccountStore>();
   auto nick = [&](DWORD uin) {
@@ -166,6 +166,14 @@ TEST_F(RelationServiceTest, FetchUserInfoKeepsTheAccountsAndTheRelationsAsTheSer
   EXPECT_FALSE(fan);
   EXPECT_EQ(nick(kFan), u"20002");
   EXPECT_EQ((std::set<DWORD>(changes->accounts.begin(), changes->accounts.end())), (std::set<DWORD>{kOther, kFan}));
+
+  // Asked again with nothing changed on the server, the pages hear of no relation change.
+  const std::size_t heard = changes->heard.size();
+  const std::size_t accounts = changes->accounts.size();
+  ASSERT_EQ(relations->FetchUserInfo(uins.get(), 1, 0, nullptr), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return changes->accounts.size() > accounts; }));
+  world.Settle();
+  EXPECT_EQ(changes->heard.size(), heard);
 
   ComPtr<IMVArray> none = Util::Data::CreateMVArray();
   none->Append(DWORD{0});

@@ -158,12 +158,16 @@ class CMVMsgBanerItemCtrl final : public CMemberBase<> {
   void OnRowDoubleClick(IMVData*) { FireReport(u"0x8002388"); }
   void OnClose(IMVData* click) { Close(nullptr, click); }
 
+  // The row is built again from the message: an item data gives its text to one row build only, so handing the
+  // same data over again would leave the row without its text.
   void OnUsersChanged(const UserInfoChangeMap& changes) {
     if (!item_) return;
     ComPtr<ISkribMsgItemData> data;
+    ComPtr<IMVData> record;
     DWORD sender = 0;
     if (FAILED(item_->GetMsgItemData(data.Put())) || !data || FAILED(data->GetSenderUin(&sender))) return;
-    if (changes.count(sender)) item_->SetItemData(data.get());
+    if (changes.count(sender) && SUCCEEDED(data->GetMsgRecord(record.Put())) && record)
+      ShowMsg(record.get(), shown_id_);
   }
 
   ComPtr<ILWFrame> panel_;

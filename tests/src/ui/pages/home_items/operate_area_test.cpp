@@ -21,6 +21,7 @@
 #include "platform/lw/api/webkit.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ad.h"
+#include "platform/services/relation_service.h"
 #include "server/demo/demo_pictures.h"
 #include "src/media/media_fixture.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -157,6 +158,17 @@ TEST_F(OperateAreaTest, AMessageTheStoreLacksIsFetchedBeforeItShows) {
   EXPECT_GE(words.top, area.top);
   EXPECT_LE(words.bottom, area.bottom) << "the text lies inside the area";
   EXPECT_LE(row.right, area.right);
+
+  // News of the sender (here a follow) gives the row its data again: its text and height stay.
+  const LONG height = row.bottom - row.top;
+  ASSERT_EQ(world.Service<IHostRelationService>()->Follow(kWang, nullptr, nullptr), S_OK);
+  ASSERT_TRUE(Until([&] { return SKUser::API::IsMyIdol(kWang) != 0; }));
+  Settle();
+  text = ui::FindByText(Home().get(), u"Promoted: the reading on Friday");
+  ASSERT_TRUE(text) << "the row kept its text";
+  EXPECT_TRUE(ui::IsShown(text.get()));
+  ui::Find(Home().get(), u"MsgBanerItemCtrl.MainPanel").As<ILWFrame>()->GetRect(&row);
+  EXPECT_EQ(row.bottom - row.top, height);
 }
 
 TEST_F(OperateAreaTest, AWebBannerShowsOnlyOnceItsPageSaysItHasLoaded) {
