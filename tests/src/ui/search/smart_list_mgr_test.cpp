@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "core/api/events.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
+#include "platform/services/server_config_service.h"
 #include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/driver.h"
+#include "ui/search/api/smart_data_getter.h"
 
 namespace {
 
@@ -43,6 +48,19 @@ class Caller final : public com::Object<ISkribReplyCallback> {
     return S_OK;
   }
   std::vector<Heard> heard;
+};
+
+// What a getter answers, as its caller hears it.
+class Answers final : public com::Object<ISkribReplyCallback> {
+ public:
+  HRESULT OnReply(LONG result, IMVData* r) override {
+    if (result != CALLBACK_RESULT_SUCCEED || !r) return S_OK;
+    ++count;
+    keys.push_back(r->Value(SmartDataKey::kKey));
+    return S_OK;
+  }
+  int count = 0;
+  std::vector<std::u16string> keys;
 };
 
 class CityEars final : public com::Object<ISkribCitySelectEvt> {
@@ -126,6 +144,13 @@ class SmartListMgrTest : public ::testing::Test {
       if (row && ui::IsShown(row.get())) out.push_back(ui::ShownText(row.get()));
     }
     return out;
+  }
+
+  int Sent(uint16_t sub_command) { return world_.server().commands().RequestCount(kMicroblog, sub_command); }
+  void AddCompany(const char* name) {
+    auto add = world_.server().db().Prepare("INSERT INTO org_names (kind, name) VALUES (16, ?1)");
+    add.Bind(1, QString::fromUtf8(name));
+    add.Step();
   }
 
   support::TestWorld world_;
@@ -222,6 +247,138 @@ TEST_F(SmartListMgrTest, APromptReplyWithoutItsListIsAskedAgain) {
   ASSERT_TRUE(world_.RunUntil([&] { return !box.caller->heard.empty(); }));
   box.ShowUnder();
   EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Rainbow"}));
+}
+
+// File 1's "SmartUpdateFreq" gives in seconds how long a server getter answers a text again from what it had;
+// less than ten minutes, or a value that is no number, leaves ten minutes.
+TEST_F(SmartListMgrTest, ServerSuggestionsAreReusedForTheConfiguredPeriodThenAskedAgain) {
+  AddCompany("Acme Tools");
+  auto config = world_.Service<IHostServerConfigService>();
+  ASSERT_TRUE(config);
+  struct Case {
+    const char* value;
+    std::chrono::milliseconds period;
+  };
+  for (const Case& c : {Case{"1200", 1200000ms}, Case{"300", 600000ms}, Case{"soon", 600000ms}, Case{"", 600000ms}}) {
+    SCOPED_TRACE(c.value);
+    const std::string xml =
+        std::string(R"(<?xml version="1.0" encoding="utf-8"?><CommonServerConfig><SmartUpdateFreq value=")") + c.value +
+        R"("/></CommonServerConfig>)";
+    ASSERT_EQ(config->ReplaceContent(kServerConfigCommon, 1, reinterpret_cast<const BYTE*>(xml.data()),
+                                     static_cast<DWORD>(xml.size())),
+              S_OK);
+    // A getter reads the period when it is made.
+    auto getter = Util::Core::CreateObject<ISkribSmartDataGetter>(CLSID_CompanySmartDataGetter);
+    ASSERT_TRUE(getter);
+    auto heard = com::Make<Answers>();
+    CMVBSTR key(u"Acme");
+    const int before = Sent(kCompany);
+    getter->GetSmartData(key.get(), heard.get());
+    ASSERT_TRUE(world_.RunUntil([&] { return heard->count == 1; }));
+    world_.Advance(c.period - 1000ms);
+    getter->GetSmartData(key.get(), heard.get());
+    EXPECT_EQ(heard->count, 2);  // inside the call
+    world_.Advance(1001ms);
+    getter->GetSmartData(key.get(), heard.get());
+    EXPECT_EQ(heard->count, 2);
+    ASSERT_TRUE(world_.RunUntil([&] { return heard->count == 3; }));
+    EXPECT_EQ(Sent(kCompany) - before, 2);
+  }
+}
+
+// One request a text at a time: asked again while the first is on its way, nothing more goes out and the answer
+// goes to the latest caller; a refusal lets the next call for the text ask again.
+TEST_F(SmartListMgrTest, ATextOnItsWayIsNotAskedTwiceAndARefusedOneIsAskedAgain) {
+  ASSERT_TRUE(
+      world_.server().db().Exec("INSERT INTO accounts (uin, account_id, nick) VALUES (30200, 'rb', 'Rainbow')"));
+  auto getter = Util::Core::CreateObject<ISkribSmartDataGetter>(CLSID_SearchSmartDataGetter);
+  ASSERT_TRUE(getter);
+  auto first = com::Make<Answers>(), second = com::Make<Answers>();
+  CMVBSTR key(u"Rainb");
+  getter->GetSmartData(key.get(), first.get());
+  getter->GetSmartData(key.get(), second.get());
+  ASSERT_TRUE(world_.RunUntil([&] { return second->count == 1; }));
+  EXPECT_EQ(first->count, 0);
+  EXPECT_EQ(Sent(kPrompt), 1);
+
+  world_.server().controls().Add({kMicroblog, kPrompt, server::ControlAction::kRefuse, 3, 1});
+  CMVBSTR refused(u"Rainbo"), later(u"Rain");
+  getter->GetSmartData(refused.get(), first.get());
+  // Answers come in order: once the next text is answered, the refusal has been heard.
+  getter->GetSmartData(later.get(), first.get());
+  ASSERT_TRUE(world_.RunUntil([&] { return first->count == 1; }));
+  EXPECT_EQ(first->keys.back(), u"Rain");
+  getter->GetSmartData(refused.get(), first.get());
+  ASSERT_TRUE(world_.RunUntil([&] { return first->count == 2; }));
+  EXPECT_EQ(first->keys.back(), u"Rainbo");
+  EXPECT_EQ(Sent(kPrompt), 4);
+}
+
+// Search words drop down in the round frame, places and companies in the square one, each with its margins.
+TEST_F(SmartListMgrTest, SearchWordsDropDownInTheRoundFramePlacesAndCompaniesInTheSquareOne) {
+  struct Case {
+    BYTE type;
+    const char16_t* frame;
+    RECT margins;
+  };
+  const Case cases[] = {
+      {kSmartDataSearchWords, u"com.mirevo.skrib:SkribSmartRoundFrame", {3, 2, 3, 4}},
+      {kSmartDataCities, u"com.mirevo.skrib:SkribSmartSquareFrame", {1, 1, 1, 1}},
+      {kSmartDataCompanies, u"com.mirevo.skrib:SkribSmartSquareFrame", {1, 1, 1, 1}},
+      {kSmartDataSearchWords, u"com.mirevo.skrib:SkribSmartRoundFrame", {3, 2, 3, 4}},
+  };
+  auto caller = com::Make<Caller>();
+  CMVBSTR key(u"Wu");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    list_->RequestSmartList(key.get(), c.type, caller.get());
+    ComPtr<ILWWindow> w;
+    ASSERT_EQ(list_->GetWindow(w.Put()), S_OK);
+    std::u16string frame;
+    w->GetClass(&frame);
+    EXPECT_EQ(frame, c.frame);
+    RECT m{};
+    QueryAs<ILWFrame>(ui::Find(w.get(), u"Container").get())->GetMargin(&m);
+    const std::array<LONG, 4> margins{m.left, m.top, m.right, m.bottom};
+    const std::array<LONG, 4> wanted{c.margins.left, c.margins.top, c.margins.right, c.margins.bottom};
+    EXPECT_EQ(margins, wanted);
+  }
+}
+
+// The pointer on a row highlights it without telling the box, and Enter then chooses it. A hide asked for when
+// the box loses the focus waits 50 ms, and a second one within them waits anew.
+TEST_F(SmartListMgrTest, AHoveredRowIsChosenByEnterAndALateHideWaitsFiftyMilliseconds) {
+  Box box(list_.get(), kSmartDataCities, edit_.get());
+  ASSERT_TRUE(ui::Type(edit_.get(), QStringLiteral("Wuhan")));
+  box.ShowUnder();
+  ASSERT_EQ(Rows(), (std::vector<std::u16string>{u"Wuhan", u"Wuzhishan"}));
+  ComPtr<ILWWindow> w;
+  list_->GetWindow(w.Put());
+  auto second = ui::Find(w.get(), u"Key02");
+  const size_t heard = box.caller->heard.size();
+  ASSERT_TRUE(ui::Hover(second.get()));
+  std::u16string look;
+  second->GetClass(&look);
+  EXPECT_EQ(look, u"com.mirevo.skrib:SmartItemSelect");
+  EXPECT_EQ(box.caller->heard.size(), heard);
+  ASSERT_TRUE(ui::Key(edit_.get(), Qt::Key_Return));
+  ASSERT_EQ(box.caller->heard.size(), heard + 1);
+  EXPECT_EQ(box.caller->heard.back().text, u"Wuzhishan");
+  EXPECT_TRUE(box.caller->heard.back().fire);
+  EXPECT_FALSE(Shown());
+
+  CMVBSTR key(u"Wuhan");
+  list_->RequestSmartList(key.get(), kSmartDataCities, box.caller.get());
+  box.ShowUnder();
+  ASSERT_TRUE(Shown());
+  list_->Hide(FALSE);
+  world_.Advance(30ms);
+  EXPECT_TRUE(Shown());
+  list_->Hide(FALSE);
+  world_.Advance(30ms);
+  EXPECT_TRUE(Shown());
+  world_.Advance(25ms);
+  EXPECT_FALSE(Shown());
 }
 
 }  // namespace
