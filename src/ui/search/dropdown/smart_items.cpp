@@ -88,6 +88,9 @@ class CMVSearchOtherItemCtrl final : public CSmartItemBase<IMVSearchOtherItemCtr
         !lw::FindChildControl(SelfFrame(), u"UserInfoPanel", &panel_)) {
       return E_FAIL;
     }
+    // The words are links that take their own clicks: a click on them chooses the entry too.
+    text_events_.Connect(text_.get(), ControlEvent::kNodeClick, &CMVSearchOtherItemCtrl::OnWordsClicked);
+    text_events_.Connect(text_.get(), ControlEvent::kRichClick, &CMVSearchOtherItemCtrl::OnWordsClicked);
     return S_OK;
   }
   HRESULT SetItemData(IMVData* record) override {
@@ -156,11 +159,14 @@ class CMVSearchOtherItemCtrl final : public CSmartItemBase<IMVSearchOtherItemCtr
   }
 
  private:
+  void OnWordsClicked(IMVData*) { Click(); }
+
   BOOL selected_ = FALSE;
   ComPtr<ILWPanel> panel_;
   ComPtr<ILWRichStatic> text_;
   ComPtr<IMVData> data_;
   ComPtr<IMVArray> nodes_;
+  CControlEventSink<CMVSearchOtherItemCtrl> text_events_{this};
 };
 
 class CMVSmartBoxItemCtrl final : public CSmartItemBase<IMVSmartBoxItemCtrl> {
