@@ -17,8 +17,10 @@
 #include "net/api/request_keys.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
+#include "platform/lw/api/scroll.h"
 #include "platform/lw/api/search_box.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_search.h"
@@ -28,6 +30,7 @@
 #include "server/transport/skrib_server.h"
 #include "src/ui/search/search_world.h"
 #include "support/microblog_panel.h"
+#include "support/report_log.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -402,6 +405,77 @@ TEST_F(SearchResultPageTest, ASearchTypedInTheHomeListsRowAndEnteredOpensThePage
   ASSERT_FALSE(Requests(kFullText).empty());
   EXPECT_EQ(Requests(kFullText).back()->Value(kWords), u"lighthouse");
   ui::Screenshot(panel->window(), "search_result_from_home");
+}
+
+// The box's drop-down, clicked on an entry's words: an entry of the current kind searches at once with the
+// drop-down's entrance, one of another kind switches the tab and searches after the pause with the tab's; offline,
+// a search from the box only reports.
+TEST_F(SearchResultPageTest, ADropDownEntrySearchesAtOnceOrThroughItsTabAndOfflineTheBoxOnlyReports) {
+  Open(u"hiker", ESearchType::kPeople);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
+  Pass();
+  auto choose = [&](const QString& words, std::u16string_view entry) {
+    ComPtr<ILWElement> edit = ui::Find(Find(u"SearchFrame").get(), kSearchBoxEditName);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(ui::Click(edit.get()));
+    ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Backspace));
+    ASSERT_TRUE(ui::Type(edit.get(), words));
+    ComPtr<ILWWindow> drop;
+    ASSERT_TRUE(WaitFor([&] { return (drop = ui::WindowShowing(entry)) != nullptr; }));
+    ASSERT_TRUE(ui::ClickNode(ui::FindByText(drop.get(), entry).get()));
+    ui::Idle();
+  };
+
+  // The drop-down looks up users of its own as the words are typed; the page's search has its own source.
+  auto page_searches = [&] {
+    std::vector<ComPtr<IMVData>> out;
+    for (const auto& r : Requests(kUserSearch))
+      if (r->Value(kPosition) == u"txt.client_smartb.c") out.push_back(r);
+    return out;
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("trail"), u"Search people"));
+  Settle();
+  ASSERT_EQ(page_searches().size(), 1u) << "the current kind searches at once";
+  EXPECT_EQ(page_searches().back()->Value(kWords), u"trail");
+  EXPECT_EQ(EntranceOf(page_searches().back().get()), 357);
+
+  const size_t topics = Requests(kTopicSearch).size();
+  ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("hiker"), u"Search topics"));
+  Settle();
+  EXPECT_EQ(Requests(kTopicSearch).size(), topics) << "another kind waits for the tab's pause";
+  Pass();
+  ASSERT_EQ(Requests(kTopicSearch).size(), topics + 1);
+  EXPECT_EQ(Requests(kTopicSearch).back()->Value(kWords), u"hiker");
+  EXPECT_EQ(Requests(kTopicSearch).back()->Value(kPosition), u"sizer.client_lista.f");
+
+  auto reports = com::Make<support::CReportLog>();
+  Util::Contact::SetStatus(Util::Contact::GetSelfUin(), Util::Contact::kStatusOffline);
+  const size_t sent = Requests(kTopicSearch).size();
+  TypeInBox(QStringLiteral("harbour"));
+  Pass();
+  EXPECT_EQ(Requests(kTopicSearch).size(), sent);
+  EXPECT_EQ(reports->Count(u"F1005B3C-BEC8-48A5-A4CA-8918F0C2A4D7"), 1);
+}
+
+// Up and Down scroll the results by 30 pixels.
+TEST_F(SearchResultPageTest, UpAndDownScrollTheResultsByThirtyPixels) {
+  Open(u"hiker", ESearchType::kPeople);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
+  Pass();
+  auto scroll = Find(u"ScrollView").As<ILWScrollView>();
+  ASSERT_TRUE(scroll);
+  POINT at{};
+  // The keys reach the page from what has the focus in it, as after a click on a row; a box keeps its own.
+  scroll->SetFocus();
+  ASSERT_TRUE(ui::Key(scroll.get(), Qt::Key_Down));
+  Pass(100ms);
+  scroll->GetScrollPos(&at);
+  EXPECT_EQ(at.y, 30);
+  ASSERT_TRUE(ui::Key(scroll.get(), Qt::Key_Up));
+  Pass(100ms);
+  scroll->GetScrollPos(&at);
+  EXPECT_EQ(at.y, 0);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ HRESULT CMVSearchResultPageCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOO
     }
   }
   if (event && event->id == FrameEvent::kKeyDown && (event->x == kVkUp || event->x == kVkDown) && scroll_) {
-    scroll_->ScrollBy(0, event->x == kVkUp ? -kKeyScroll : kKeyScroll);
+    // A positive step goes towards the top.
+    scroll_->ScrollBy(0, event->x == kVkUp ? kKeyScroll : -kKeyScroll);
     if (handled) *handled = TRUE;
     return S_OK;
   }
