@@ -10,6 +10,7 @@
 #include "media/api/image_names.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/skin.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
@@ -209,8 +210,12 @@ void SetFavorImagePath(const CMVStringW& file_path) {
 }
 
 void OpenLocalImageFile(const CMVStringW& path) {
-  const CMVStringW plain(FS::IsFileSystemFile(path.c_str()) ? FS::ConvertToPureFile(path.c_str())
-                                                            : std::u16string(path));
+  CMVStringW plain(FS::IsFileSystemFile(path.c_str()) ? FS::ConvertToPureFile(path.c_str()) : std::u16string(path));
+  // The pictures that stand in for one that cannot be had are the skin's: the viewer shows their file.
+  std::u16string skin_file;
+  if (!FS::IsFileSystemFile(path.c_str()) && !IsPictureFile(plain) && Util::LW::ResolveSkinFile(path, &skin_file)) {
+    plain = skin_file;
+  }
   ComPtr<IHostPictureViewer> viewer = Util::Core::GetService<IHostPictureViewer>();
   if (!viewer) return;
   if (IsPictureFile(plain)) {

@@ -6,6 +6,7 @@
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/message_box.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
@@ -157,6 +158,33 @@ TEST_F(ImageLogicTest, AHoveredPictureShowsItsPreviewAndAClickOpensTheViewer) {
   SysFreeString(path);
   window->CloseWindow(FALSE);
   EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_viewer_large_picture").isEmpty());
+}
+
+// The large picture asked for by a click could not be had: the viewer shows that it cannot be viewed.
+TEST_F(ImageLogicTest, ALargePictureThatFailsShowsTheCannotViewPictureInTheViewer) {
+  const std::u16string missing = media_test::FileServer(world) + u"/mblogpic/cccccccccccccccccccccccccccccccc";
+  std::u16string box_text;
+  bool done = false;
+  std::function<void()> answer = [&] {
+    if (auto box = ui::TopWindow(ISkribMessageBoxEx::kIid)) {
+      box_text = ui::ShownText(ui::Find(box.get(), u"Text").get());
+      ui::AnswerDialog(u"OK");
+    }
+    if (!done) ui::Later(answer);
+  };
+  ui::Later(answer);
+  EXPECT_EQ(helper->ShowImage(0, 0, missing.c_str(), DOWNLOAD_SIZE_2000, nullptr), 1);
+  ASSERT_TRUE(world.RunUntil([&] { return !events->seen.empty(); }));
+  world.Settle();
+  done = true;
+  ui::Idle();
+  EXPECT_EQ(box_text, u"");
+  ComPtr<IHostPictureViewerWindow> viewer;
+  ASSERT_EQ(world.Service<IHostPictureViewer>()->GetWindow(viewer.Put()), S_OK);
+  CMVBSTR path;
+  viewer->GetShown(&path, nullptr, nullptr);
+  EXPECT_TRUE(path.Str().ends_with(u"unlook.png")) << QString::fromStdU16String(path.Str()).toStdString();
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_viewer_cannot_view").isEmpty());
 }
 
 TEST_F(ImageLogicTest, ThePreviewClosesWhenThePointerLeaves) {
