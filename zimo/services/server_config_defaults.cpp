@@ -46,12 +46,12 @@ constexpr std::string_view kCommon = R"xml(<?xml version="1.0" encoding="utf-8"?
     <HotCity country="China" province="Zhejiang" city="Hangzhou"/>
   </HotAreaNew>
   <UserFrom>
-    <type id="1" value="Follows you"/>
+    <type id="1" value="Your Zimo buddy"/>
     <type id="2" value="Friend of a friend"/>
     <type id="4" value="Same school"/>
     <type id="8" value="Same company"/>
     <type id="16" value="Same city"/>
-    <type id="32" value="In your contacts"/>
+    <type id="32" value="Same IP address"/>
   </UserFrom>
   <SkribMusic>
     <MusicParameter ComponentParameter="autoplay=0"/>

@@ -15,10 +15,17 @@ class RelativeLogicTest : public SocialTest {};
 TEST_F(RelativeLogicTest, TwentyRelatedUsersComeWithTheTextsOfTheirKinds) {
   AddAccounts(kFirst, 20);
   for (DWORD i = 0; i < 10; ++i) Exec("INSERT INTO buddies (uin, buddy_uin) VALUES (?1, ?2)", {kSelf, kFirst + i});
-  for (DWORD i = 10; i < 19; ++i) {
+  for (DWORD i = 10; i < 18; ++i) {
     Exec("INSERT INTO relatives (uin, relative_uin, kind) VALUES (?1, ?2, 16)", {kSelf, kFirst + i});
   }
+  Exec("INSERT INTO relatives (uin, relative_uin, kind) VALUES (?1, ?2, 32)", {kSelf, kFirst + 18});
   Exec("INSERT INTO relatives (uin, relative_uin, kind) VALUES (?1, ?2, 3)", {kSelf, kFirst + 19});
+  // The texts of the host's configuration, by the kind the server found each user through.
+  const auto expected = [](DWORD uin) -> std::u16string {
+    if (uin < kFirst + 10) return u"Your Zimo buddy";
+    if (uin < kFirst + 18) return u"Same city";
+    return uin == kFirst + 18 ? u"Same IP address" : u"";
+  };
   ComPtr<IRelativeLogicMgr> mgr = world.Service<IRelativeLogicMgr>();
   ASSERT_TRUE(mgr);
   auto heard = com::Make<CHeard>();
@@ -36,8 +43,7 @@ TEST_F(RelativeLogicTest, TwentyRelatedUsersComeWithTheTextsOfTheirKinds) {
     const DWORD uin = item->Value(Key<DWORD>{u"dwUin"});
     uins.insert(uin);
     const std::u16string text = item->Value(RelativeKey::kFromText);
-    const char16_t* expected = uin < kFirst + 10 ? u"Follows you" : uin < kFirst + 19 ? u"Same city" : u"";
-    EXPECT_EQ(text, expected) << uin;
+    EXPECT_EQ(text, expected(uin)) << uin;
   }
   EXPECT_EQ(uins.size(), 20u);
   EXPECT_EQ(Sent(0x0F10, 2), 1) << "the accounts not held are loaded";
