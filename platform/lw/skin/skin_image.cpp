@@ -1,11 +1,14 @@
 #include "platform/lw/skin/skin_image.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 
 #include "platform/lw/skin/skin_files.h"
@@ -14,7 +17,8 @@ namespace lw::skin {
 namespace {
 
 constexpr char kStretchKey[] = "stretch";
-constexpr int kMiddle = 4;  // of the nine parts, row by row
+constexpr int kMiddle = 4;                // of the nine parts, row by row
+constexpr std::size_t kOwnSizesKept = 4;  // sizes a picture of its own path is kept at
 
 QMargins ReadMargins(const QImage& img) {
   const QStringList parts = img.text(kStretchKey).split(',');
@@ -119,46 +123,98 @@ bool DecodeSkinFile(const QString& file, Decoded* out) {
   return true;
 }
 
-// Pictures given by their own path (heads, thumbnails: downloads) have no end, so they
-// are not kept; but the rows that show one file at once share one decoded copy, for
-// as long as the file holds the same bytes, and it goes with the last of them.
-struct OwnFile {
-  QByteArray bytes;
-  Decoded decoded;
-};
-
-std::shared_ptr<const OwnFile> DecodeOwnFile(const QString& file) {
-  static QMutex lock;
-  static QHash<QString, std::weak_ptr<const OwnFile>> shown;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return nullptr;
-  auto made = std::make_shared<OwnFile>();
-  made->bytes = in.readAll();
-  {
-    QMutexLocker hold(&lock);
-    if (auto kept = shown.value(file).lock(); kept && kept->bytes == made->bytes) return kept;
-  }
-  QImage img;
-  const bool stretch = IsStretched(file);
-  if (!img.loadFromData(made->bytes, stretch ? "PNG" : nullptr)) return nullptr;
-  Prepare(img, stretch, &made->decoded);
-  QMutexLocker hold(&lock);
-  shown.removeIf([](const auto& entry) { return entry.value().expired(); });
-  shown.insert(file, made);
-  return made;
-}
-
 }  // namespace
+
+// Pictures given by their own path (heads, thumbnails: downloads) have no end, so they
+// are not kept; but the images that show one file at once share it, for as long as the
+// file holds the same bytes, and it goes with the last of them. Such a picture is decoded
+// when it is drawn, at the size it is drawn at: a head is stored larger than most places
+// show it, and many are never drawn at all (rows out of view, pages not shown).
+struct SkinImage::OwnFile {
+  QByteArray bytes;
+  QSize size;  // the picture's own, from its header
+  mutable QMutex lock;
+  mutable QImage whole;               // decoded at its own size, once asked for
+  mutable std::vector<QImage> shown;  // decoded at the sizes it was last drawn at, newest last
+
+  // The bytes decoded, scaled to `want` unless that is empty.
+  QImage Decode(const QSize& want) const {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
+    if (!want.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(want);
+    QImage img = reader.read();
+    if (img.isNull()) return {};
+    if (!want.isEmpty() && img.size() != want) img = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+
+  const QImage& Whole() const {
+    QMutexLocker hold(&lock);
+    if (whole.isNull()) whole = Decode(QSize());
+    return whole;
+  }
+
+  // The picture as `want` device pixels show it: scaled down once and kept, or whole
+  // where it is shown at its own size or larger.
+  QImage At(const QSize& want) const {
+    if (want.width() >= size.width() || want.height() >= size.height()) return Whole();
+    {
+      QMutexLocker hold(&lock);
+      for (const QImage& img : shown) {
+        if (img.size() == want) return img;
+      }
+    }
+    QImage img = Decode(want);
+    if (img.isNull()) return img;
+    QMutexLocker hold(&lock);
+    if (shown.size() >= kOwnSizesKept) shown.erase(shown.begin());
+    shown.push_back(img);
+    return img;
+  }
+
+  static std::shared_ptr<const OwnFile> Read(const QString& file) {
+    static QMutex lock;
+    static QHash<QString, std::weak_ptr<const OwnFile>> reading;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return nullptr;
+    auto made = std::make_shared<OwnFile>();
+    made->bytes = in.readAll();
+    {
+      QMutexLocker hold(&lock);
+      if (auto kept = reading.value(file).lock(); kept && kept->bytes == made->bytes) return kept;
+    }
+    QBuffer buffer(&made->bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader header(&buffer);
+    if (!header.canRead()) return nullptr;
+    made->size = header.size();
+    if (!made->size.isValid() || made->size.isEmpty()) {
+      // A format that tells no size before it is decoded.
+      made->size = made->Whole().size();
+      if (made->size.isEmpty()) return nullptr;
+    }
+    QMutexLocker hold(&lock);
+    reading.removeIf([](const auto& entry) { return entry.value().expired(); });
+    reading.insert(file, made);
+    return made;
+  }
+};
 
 bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
   *this = SkinImage();
   Decoded decoded;
   int scale = 1;
   if (QFileInfo(reference).isAbsolute() && QFileInfo(reference).isFile()) {
-    std::shared_ptr<const OwnFile> own = DecodeOwnFile(reference);
-    if (!own) return false;
-    decoded = own->decoded;
-    own_file_ = std::move(own);
+    if (!IsStretched(reference)) {
+      own_file_ = OwnFile::Read(reference);
+      return static_cast<bool>(own_file_);
+    }
+    // A stretched one is decoded whole: its margins and parts come from its pixels.
+    QImage img;
+    if (!img.load(reference, "PNG")) return false;
+    Prepare(img, true, &decoded);
   } else {
     const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
     if (file.isEmpty() || !DecodeSkinFile(file, &decoded)) return false;
@@ -175,14 +231,22 @@ void SkinImage::SetImage(const QImage& image) {
   image_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QSize SkinImage::Size() const { return image_.size() / scale_; }
+QSize SkinImage::Size() const { return own_file_ ? own_file_->size : image_.size() / scale_; }
+
+const QImage& SkinImage::Image() const { return own_file_ ? own_file_->Whole() : image_; }
 
 void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
-  if (image_.isNull() || target.isEmpty()) return;
+  if (IsNull() || target.isEmpty()) return;
   const qreal old = p->opacity();
   p->setOpacity(old * opacity);
   p->setRenderHint(QPainter::SmoothPixmapTransform);
-  if (margins_.isNull()) {
+  if (own_file_) {
+    const QSizeF on_device =
+        p->worldTransform().mapRect(target).size() * (p->device() ? p->device()->devicePixelRatio() : 1.0);
+    const QImage shown =
+        own_file_->At(QSize(std::max(1, qCeil(on_device.width())), std::max(1, qCeil(on_device.height()))));
+    if (!shown.isNull()) p->drawImage(target, shown);
+  } else if (margins_.isNull()) {
     p->drawImage(target, image_);
   } else {
     // Nine parts: corners as they are, edges stretched one way, the middle both ways.

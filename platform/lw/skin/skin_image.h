@@ -23,13 +23,15 @@ class SkinImage {
   /// Takes a picture already in memory (a canvas, a decoded download).
   void SetImage(const QImage& image);
 
-  bool IsNull() const { return image_.isNull(); }
+  bool IsNull() const { return image_.isNull() && !own_file_; }
   /// The size in logical pixels.
   QSize Size() const;
   bool Stretches() const { return !margins_.isNull(); }
-  const QImage& Image() const { return image_; }
+  /// The pixels at the picture's own size (a picture of its own path is decoded whole for this).
+  const QImage& Image() const;
 
-  /// Draws into `target`: stretched by the margins for a ".gft", scaled otherwise.
+  /// Draws into `target`: stretched by the margins for a ".gft", scaled otherwise. A picture
+  /// of its own path is decoded here, at the size it takes on the painter's device.
   void Draw(QPainter* p, const QRectF& target, qreal opacity = 1.0) const;
 
   /// A stretched part of one colour along the way it stretches, as most drawn frames
@@ -43,7 +45,10 @@ class SkinImage {
  private:
   bool FillPart(QPainter* p, int part, const QRectF& dst) const;
 
-  std::shared_ptr<const void> own_file_;  // keeps the copy it shares with others showing the same file
+  struct OwnFile;
+  // A picture of its own path: its bytes and what was decoded of them, shared with every
+  // other image showing the same file. image_ stays empty for it.
+  std::shared_ptr<const OwnFile> own_file_;
   QImage image_;
   QMargins margins_;  // in pixels of image_
   int scale_ = 1;

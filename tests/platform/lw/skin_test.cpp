@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <string>
+#include <utility>
 
 #include "platform/lw/skin/skin_files.h"
 #include "platform/lw/skin/skin_image.h"
@@ -196,6 +198,62 @@ TEST_F(SkinTest, APictureOfItsOwnPathIsSharedOnlyWhileShownAndAsLongAsItsBytesSt
   lw::skin::SkinImage gone;
   EXPECT_FALSE(gone.Load(own));
   EXPECT_TRUE(gone.IsNull());
+}
+
+// A head is stored larger than rows show it: it is decoded when drawn, at the size drawn, and
+// each place that shows it at its own size sees it right.
+TEST_F(SkinTest, APictureOfItsOwnPathIsDrawnRightAtEverySizeAndAsItsFileNowHoldsIt) {
+  ASSERT_TRUE(dir_.isValid());
+  const QString own = dir_.filePath("head.png");
+  const auto write = [&](QColor left, QColor right) {
+    QImage picture(120, 120, QImage::Format_ARGB32);
+    picture.fill(left);
+    QPainter p(&picture);
+    p.fillRect(60, 0, 60, 120, right);
+    p.end();
+    ASSERT_TRUE(picture.save(own, "PNG"));
+  };
+  // The colours at a quarter and three quarters across, drawn into a square of `side` at `ratio`.
+  const auto drawn = [](const lw::skin::SkinImage& image, int side, qreal ratio) {
+    QImage surface(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(ratio);
+    surface.fill(Qt::white);
+    QPainter p(&surface);
+    image.Draw(&p, QRectF(0, 0, side, side));
+    p.end();
+    const int y = surface.height() / 2;
+    return std::pair{surface.pixelColor(surface.width() / 4, y), surface.pixelColor(surface.width() * 3 / 4, y)};
+  };
+  write(Qt::red, Qt::blue);
+  lw::skin::SkinImage row, card;
+  ASSERT_TRUE(row.Load(own) && card.Load(own));
+  EXPECT_FALSE(row.IsNull());
+  EXPECT_EQ(row.Size(), QSize(120, 120)) << "its size is known before it is drawn";
+  for (const auto& [side, ratio] :
+       {std::pair{36, 1.0}, std::pair{50, 1.0}, std::pair{50, 2.0}, std::pair{100, 1.0}, std::pair{180, 1.0}}) {
+    SCOPED_TRACE(std::to_string(side) + " at " + std::to_string(ratio));
+    EXPECT_EQ(drawn(row, side, ratio), std::pair(QColor(Qt::red), QColor(Qt::blue)));
+    EXPECT_EQ(drawn(card, side * 2, ratio), std::pair(QColor(Qt::red), QColor(Qt::blue)));
+  }
+  EXPECT_EQ(card.Image().size(), QSize(120, 120));
+  EXPECT_EQ(card.Image().pixelColor(100, 60), QColor(Qt::blue));
+
+  // A new picture in the file: what loads it now shows it, at any size; what showed the old one keeps it.
+  write(Qt::green, Qt::yellow);
+  lw::skin::SkinImage after;
+  ASSERT_TRUE(after.Load(own));
+  EXPECT_EQ(drawn(after, 50, 1.0), std::pair(QColor(Qt::green), QColor(Qt::yellow)));
+  EXPECT_EQ(drawn(after, 200, 1.0), std::pair(QColor(Qt::green), QColor(Qt::yellow)));
+  EXPECT_EQ(drawn(row, 50, 1.0), std::pair(QColor(Qt::red), QColor(Qt::blue)));
+
+  // Bytes that hold no picture load nothing.
+  QFile junk(own);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a picture at all");
+  junk.close();
+  lw::skin::SkinImage none;
+  EXPECT_FALSE(none.Load(own));
+  EXPECT_TRUE(none.IsNull());
 }
 
 TEST_F(SkinTest, StylesMergeTheirBasesAndNamePaletteColours) {
