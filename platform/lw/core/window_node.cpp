@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <unordered_set>
 
 #include "platform/lw/api/drop.h"
@@ -426,11 +427,14 @@ HRESULT WindowNode::SetTopMost(BOOL on) {
   } else {
     style_ &= ~DWORD{kWindowTopMost};
   }
-  if (widget_) {
-    bool shown = widget_->isVisible();
-    widget_->setWindowFlag(Qt::WindowStaysOnTopHint, on != FALSE);
-    if (shown) widget_->show();
-  }
+  if (!widget_) return S_OK;
+  Qt::WindowFlags flags = widget_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on != FALSE);
+  if (flags == widget_->windowFlags()) return S_OK;
+  // Told to the window system as the window stands: a widget given new flags hides and makes its native
+  // window anew, and whoever found the window shown finds it gone.
+  widget_->overrideWindowFlags(flags);
+  if (QWindow* native = widget_->windowHandle()) native->setFlags(widget_->windowFlags());
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // may cancel, and the order of the closing notices.
 
 #include <QCloseEvent>
+#include <QWindow>
 
 #include "platform/com/object.h"
 #include "platform/lw/api/event_sinks.h"
@@ -91,6 +92,43 @@ TEST_F(LwTest, HidingAWindowKeepsItAndTellsSo) {
   QueryAs<ILWFrame>(win.get())->Show(kShowNoActivate);
   win->IsWindowVisible(&visible);
   EXPECT_TRUE(visible);
+  win->CloseWindow(FALSE);
+}
+
+// A drop-down is made top-most on every key and back as its owner is: the window stays the one shown, at its
+// place, never hidden between (a native window made anew would show the user a flicker and a new window).
+TEST_F(LwTest, AShownWindowMadeTopMostAndBackStaysTheWindowShownInItsPlace) {
+  auto win = Window(nullptr, 120, 80);
+  win->MoveWindow(RECT{40, 30, 160, 110});
+  QWidget* widget = Widget(win.get());
+  const QWindow* handle = widget->windowHandle();
+  UINT_PTR native = 0;
+  ASSERT_EQ(win->GetHWND(&native), S_OK);
+  struct HideCount : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      hides += e->type() == QEvent::Hide;
+      return false;
+    }
+    int hides = 0;
+  } count;
+  widget->installEventFilter(&count);
+  for (BOOL on : {TRUE, FALSE, TRUE, TRUE, FALSE}) {
+    SCOPED_TRACE(on);
+    ASSERT_EQ(win->SetTopMost(on), S_OK);
+    UINT_PTR now = 0;
+    win->GetHWND(&now);
+    EXPECT_EQ(now, native);
+    EXPECT_EQ(widget->windowHandle(), handle);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->geometry(), QRect(40, 30, 120, 80));
+    EXPECT_EQ(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on != FALSE);
+    EXPECT_EQ(widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on != FALSE);
+    DWORD style = 0;
+    win->GetStyle(&style);
+    EXPECT_EQ((style & kWindowTopMost) != 0, on != FALSE);
+  }
+  EXPECT_EQ(count.hides, 0);
+  widget->removeEventFilter(&count);
   win->CloseWindow(FALSE);
 }
 
