@@ -27,8 +27,11 @@
 namespace lw {
 
 /// Side forwarders: each operation asks the inner object for the same interface.
-/// The final class's FwdInner() answers for all of them.
-class FwdInnerSource {
+/// Every side declares the look-up of the inner object itself, and the final class's
+/// one FwdInner() answers for all of them: a side is its interface and nothing more,
+/// so an object carries no shared base and the library no tables for building one.
+template <class I>
+class FwdSide : public I {
  protected:
   virtual ILWElement* FwdInner() = 0;
   template <class S>
@@ -37,7 +40,7 @@ class FwdInnerSource {
   }
 };
 
-class FwdFrameListener : public ILWFrameListener, protected virtual FwdInnerSource {
+class FwdFrameListener : public FwdSide<ILWFrameListener> {
  public:
   HRESULT OnNotify(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     auto s = InnerSide<ILWFrameListener>();
@@ -45,7 +48,7 @@ class FwdFrameListener : public ILWFrameListener, protected virtual FwdInnerSour
   }
 };
 
-class FwdListenerHost : public ILWListenerHost, protected virtual FwdInnerSource {
+class FwdListenerHost : public FwdSide<ILWListenerHost> {
  public:
   HRESULT AddListener(ILWFrameListener* l) override {
     auto s = InnerSide<ILWListenerHost>();
@@ -57,7 +60,7 @@ class FwdListenerHost : public ILWListenerHost, protected virtual FwdInnerSource
   }
 };
 
-class FwdEventHandler : public ILWEventHandler, protected virtual FwdInnerSource {
+class FwdEventHandler : public FwdSide<ILWEventHandler> {
  public:
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     auto s = InnerSide<ILWEventHandler>();
@@ -69,7 +72,7 @@ class FwdEventHandler : public ILWEventHandler, protected virtual FwdInnerSource
   }
 };
 
-class FwdControlEvents : public ILWControlEvents, protected virtual FwdInnerSource {
+class FwdControlEvents : public FwdSide<ILWControlEvents> {
  public:
   HRESULT AdviseEvent(DWORD id, ILWControlEventListener* l) override {
     auto s = InnerSide<ILWControlEvents>();
@@ -92,7 +95,7 @@ class FwdControlEvents : public ILWControlEvents, protected virtual FwdInnerSour
 };
 
 /// Listed by classes that answer the size query themselves.
-class FwdCalcSize : public ILWCalcSize, protected virtual FwdInnerSource {
+class FwdCalcSize : public FwdSide<ILWCalcSize> {
  public:
   HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
     auto s = InnerSide<ILWCalcSize>();
@@ -100,7 +103,7 @@ class FwdCalcSize : public ILWCalcSize, protected virtual FwdInnerSource {
   }
 };
 
-class FwdWindowSideA : public ILWWindowSideA, protected virtual FwdInnerSource {
+class FwdWindowSideA : public FwdSide<ILWWindowSideA> {
  public:
   HRESULT SetCaptionHeight(LONG height) override {
     auto s = InnerSide<ILWWindowSideA>();
@@ -112,7 +115,7 @@ class FwdWindowSideA : public ILWWindowSideA, protected virtual FwdInnerSource {
   }
 };
 
-class FwdWindowSideB : public ILWWindowSideB, protected virtual FwdInnerSource {
+class FwdWindowSideB : public FwdSide<ILWWindowSideB> {
  public:
   HRESULT SetWindowAlpha(BYTE alpha) override {
     auto s = InnerSide<ILWWindowSideB>();

@@ -11,7 +11,7 @@
 
 namespace publish {
 
-class FwdRichEditFace : public ILWRichEditFace, protected virtual lw::FwdInnerSource {
+class FwdRichEditFace : public lw::FwdSide<ILWRichEditFace> {
  public:
   HRESULT SetFaceImages(ILWFaceImages* images) override {
     auto s = InnerSide<ILWRichEditFace>();

@@ -55,7 +55,7 @@ inline constexpr DWORD kEndPromptClickEvent = 0x10001;
 inline constexpr DWORD kEndPromptItemKind = 20;
 
 /// Every ISkribMsgPageCtrl operation passed to the inner page base.
-class FwdMsgPageCtrl : public ISkribMsgPageCtrl, protected virtual lw::FwdInnerSource {
+class FwdMsgPageCtrl : public lw::FwdSide<ISkribMsgPageCtrl> {
  public:
   HRESULT GetPageType(ESKPAGE_TYPE* out) override { return Call(&ISkribMsgPageCtrl::GetPageType, out); }
   HRESULT SetPageType(ESKPAGE_TYPE type) override { return Call(&ISkribMsgPageCtrl::SetPageType, type); }

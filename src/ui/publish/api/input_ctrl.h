@@ -71,7 +71,7 @@ struct ISkribInputCtrl : IUnknown {
 };
 
 /// Forwards the box's own operations to the inner box of a wrapper (E_FAIL without one).
-class FwdInputCtrl : public ISkribInputCtrl, protected virtual lw::FwdInnerSource {
+class FwdInputCtrl : public lw::FwdSide<ISkribInputCtrl> {
  public:
   HRESULT GetScreenRect(RECT* out) override { return Call(&ISkribInputCtrl::GetScreenRect, out); }
   HRESULT GetIndex(LONG* out) override { return Call(&ISkribInputCtrl::GetIndex, out); }
