@@ -263,6 +263,33 @@ TEST_F(HeadTest, PicturesAreSharedRepaintOnChangeAndGoWithTheirLastHead) {
   EXPECT_EQ(source->DrawHead(40003, 2, canvas.get(), RECT{0, 0, 40, 40}), S_OK);
 }
 
+// A row shows a head small and a card or a page the same head large; a new picture from the server (a new
+// file) takes the place of the old one at every size.
+TEST_F(HeadTest, AHeadIsDrawnInItsColoursSmallAndLargeAndANewPictureShowsAtEverySize) {
+  auto row = Control();
+  registry_->RegisterHeadCtrl(40021, 2, Ctrl(row.get()), nullptr);
+  auto source = QueryAs<ISkribHeadDrawer>(registry_.get());
+  ASSERT_TRUE(source);
+  // The colour in the middle of the head drawn into a square of `side`.
+  const auto drawn = [&](LONG side) {
+    auto canvas = Util::LW::Create<ILWCanvas>();
+    canvas->Create(side, side);
+    EXPECT_EQ(source->DrawHead(40021, 2, canvas.get(), RECT{0, 0, side, side}), S_OK);
+    ComPtr<ILWImage> texture;
+    canvas->ToTexture(texture.Put());
+    const std::u16string saved = (world_.profile() / "drawn.png").u16string();
+    EXPECT_EQ(texture ? texture->SaveToFile(saved) : E_FAIL, S_OK);
+    const QImage shot(QString::fromStdU16String(saved));
+    return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() / 2);
+  };
+  ArriveFile(40021, 2, WritePicture("head_old.png", Qt::darkCyan));
+  for (LONG side : {36, 50, 100, 180}) EXPECT_EQ(drawn(side), QColor(Qt::darkCyan)) << side;
+  const int before = row->paints;
+  ArriveFile(40021, 2, WritePicture("head_new.png", Qt::darkMagenta));
+  EXPECT_EQ(row->paints, before + 1);
+  for (LONG side : {36, 50, 100, 180}) EXPECT_EQ(drawn(side), QColor(Qt::darkMagenta)) << side;
+}
+
 TEST_F(HeadTest, TheControlShowsTheDefaultHeadUntilTheFileArrivesAndAnswersTheMouse) {
   auto window = Util::LW::Create<ILWWindow>();
   ASSERT_EQ(window->Create(nullptr, RECT{60, 60, 260, 200}, kWindowNormal), S_OK);
