@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!server.Start(bin + "/skrib-server", db, &error)) return Fail(error);
 
-  const std::string probe = bin + "/host_probe";
+  // A program may stand in the host probe's place and start it, to look at what the host runs
+  // (bench/start_functions.sh).
+  const QString stand_in = qEnvironmentVariable("SKRIB_HOST_PROBE");
+  const std::string probe = stand_in.isEmpty() ? bin + "/host_probe" : stand_in.toStdString();
   const std::string label = bin + "/label_window";
   const std::string list = bin + "/list_window";
   const std::string port = std::to_string(server.http_port());

@@ -23,6 +23,29 @@ function(skrib_pack_relocations target)
   endif()
 endfunction()
 
+# Outside the debug builds each of the plug-in's functions has a section of its own, and those a
+# start and its first rows run (cmake/start_functions.txt, made by bench/start_functions.sh) are
+# linked side by side ahead of the rest of its code. A host keeps resident every page of code it
+# has touched, and the page cache hands out large pieces at once: laid out by source file, the few
+# functions a start runs had most of the library's code resident. Linked with the system linker,
+# as the packed relocations are.
+function(skrib_order_start_code target objects)
+  if(NOT SKRIB_PACKED_RELOCATIONS OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  set(list ${CMAKE_SOURCE_DIR}/cmake/start_functions.txt)
+  set(script ${CMAKE_BINARY_DIR}/start_functions.ld)
+  file(STRINGS ${list} names)
+  list(TRANSFORM names PREPEND "    *(.text.")
+  list(TRANSFORM names APPEND ")")
+  list(JOIN names "\n" patterns)
+  file(CONFIGURE OUTPUT ${script} CONTENT "SECTIONS\n{\n  .text.start :\n  {\n${patterns}\n  }\n}\nINSERT BEFORE .text;\n" @ONLY)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  target_compile_options(${objects} PRIVATE -ffunction-sections)
+  target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-T,${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
+
 # Warnings are errors in the gcc builds; clang, for the fuzzers only, warns otherwise.
 set(SKRIB_WERROR -Werror)
 if(SKRIB_FUZZ)
