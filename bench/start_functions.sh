@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Writes cmake/start_functions.txt: the plug-in's functions that the host runs to its first
-# painted home timeline and while it loads more rows, one symbol a line. The release link lays
-# them side by side at the front of the library's code, so that the pages a host keeps resident
-# hold what it runs and little else. Run it again after large changes to what the start runs;
-# a function the list misses, or names no more, only costs its page.
-#   bench/start_functions.sh [BIN_DIR]   (a release build, as ./dev bench makes it; needs valgrind)
+# painted home timeline and while it fills three hundred rows, one section name a line. The
+# release link lays them side by side at the front of the library's code, so that the pages a host
+# keeps resident hold what it runs and little else. Run it again after large changes to what the
+# start runs; a function the list misses, or names no more, only costs its page.
+#   bench/start_functions.sh [BIN_DIR]
+# BIN_DIR: a release build configured with -DSKRIB_START_CODE_ORDER=OFF (valgrind names no function
+# of a library whose code is laid out by the list), as `./dev bench` builds it otherwise. Needs valgrind.
 set -euo pipefail
 bin=$(cd "${1:-build/release/bin}" && pwd)
 list=$(cd "$(dirname "$0")/.." && pwd)/cmake/start_functions.txt
+if readelf -S -W "$bin/libskrib.so" | grep -q '\.text\.start '; then
+  echo "$bin/libskrib.so is laid out by the list already: configure with -DSKRIB_START_CODE_ORDER=OFF and build" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/probe" <<PROBE
 #!/bin/sh
-exec valgrind --tool=callgrind --demangle=no --dump-instr=no --log-file="$work/log.%p" --callgrind-out-file="$work/calls.%p" "$bin/host_probe" "\$@"
+exec valgrind --tool=callgrind --demangle=no --dump-instr=no --log-file="$work/log.%p" \
+  --callgrind-out-file="$work/calls.%p" "$bin/host_probe" "\$@"
 PROBE
 chmod +x "$work/probe"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} SKRIB_HOST_PROBE="$work/probe" "$bin/bench_host_process" --quick >/dev/null
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} SKRIB_HOST_PROBE="$work/probe" "$bin/bench_host_process" >/dev/null
 # Callgrind names an object and a function once with its number and then by the number alone;
 # a function's costs follow its "fn=" line under the object of the last "ob=".
 awk '
@@ -28,5 +35,9 @@ awk '
     next
   }
   END { for (f in ran) { sub(/'"'"'[0-9]+$/, "", f); if (f !~ /^0x/) print f } }
-' "$work"/calls.* | LC_ALL=C sort -u >"$list"
+' "$work"/calls.* |
+  # A function's section is named by its symbol; a complete constructor or destructor runs the
+  # section of the base one, and a thunk shares the section of the function it adjusts for.
+  sed -E -e 'p' -e 's/C1E/C2E/; s/D1E/D2E/' | sed -E -e 'p' -e 's/^_ZThn?[0-9]+_/_Z/; s/^_ZTvn?[0-9]+_n[0-9]+_/_Z/' |
+  LC_ALL=C sort -u >"$list"
 echo "$(wc -l <"$list") functions in $list"
