@@ -4,9 +4,7 @@
 
 #include <tinyxml.h>
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <memory>
 #include <vector>
@@ -62,7 +60,7 @@ class Metadata final : public com::Object<ILWMetadata> {
 
 // Parsed files, kept while they do not change on disk.
 struct Parsed {
-  QDateTime modified;
+  skin::FileStamp stamp;
   std::shared_ptr<TiXmlDocument> doc;
 };
 QHash<QString, Parsed>& Cache() {
@@ -126,9 +124,9 @@ class Loader {
   HRESULT FindNode(const TiXmlElement** out) {
     QString path = skin::Resolve(skin::PathOfReference(file_ref_));
     if (path.isEmpty()) return Fail(kErrLayoutFile, QStringLiteral("no such file"));
-    QFileInfo info(path);
+    const skin::FileStamp stamp = skin::StampOf(path);
     Parsed& p = Cache()[path];
-    if (!p.doc || p.modified != info.lastModified()) {
+    if (!p.doc || p.stamp != stamp) {
       QFile f(path);
       if (!f.open(QIODevice::ReadOnly)) return Fail(kErrLayoutFile, QStringLiteral("cannot read the file"));
       QByteArray data = f.readAll();
@@ -141,7 +139,7 @@ class Loader {
                                           .arg(QString::fromUtf8(doc->ErrorDesc())));
       }
       p.doc = doc;
-      p.modified = info.lastModified();
+      p.stamp = stamp;
     }
     doc_ = p.doc;  // kept for the length of the load
     const TiXmlElement* root = doc_->RootElement();

@@ -1,7 +1,10 @@
 #include "platform/lw/skin/skin_files.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -116,6 +119,14 @@ QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_o
     }
   }
   return Resolve(path);
+}
+
+FileStamp StampOf(const QString& file) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(file).constData(), &info) != 0) return {};
+  constexpr qint64 kNsPerSecond = 1000000000;
+  return FileStamp{static_cast<qint64>(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec,
+                   static_cast<qint64>(info.st_size)};
 }
 
 }  // namespace lw::skin

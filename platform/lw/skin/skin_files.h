@@ -6,6 +6,7 @@
 // case is ignored.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace lw::skin {
 
@@ -24,5 +25,16 @@ QString Resolve(const QString& path);
 /// The file to load for an image at the given device pixel ratio: the "@2x" one
 /// when the ratio asks for it and it exists, else the plain one. Empty when neither exists.
 QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out);
+
+/// What tells that a file was written again: its modification time (in nanoseconds)
+/// and its size. Both are -1 when the file cannot be looked at.
+struct FileStamp {
+  qint64 modified_ns = -1;
+  qint64 size = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// The file's stamp, read in one call and without turning the time into local time.
+FileStamp StampOf(const QString& file);
 
 }  // namespace lw::skin

@@ -100,26 +100,23 @@ bool Decode(const QString& file, Decoded* out) {
 // again, seen by its time or size, is read again.
 bool DecodeSkinFile(const QString& file, Decoded* out) {
   struct Kept {
-    QDateTime modified;
-    qint64 size = 0;
+    FileStamp stamp;
     Decoded decoded;
   };
   static QMutex lock;
   static QHash<QString, Kept> kept;
-  const QFileInfo info(file);
-  const QDateTime modified = info.lastModified();
-  const qint64 size = info.size();
+  const FileStamp stamp = StampOf(file);
   {
     QMutexLocker hold(&lock);
     const auto it = kept.constFind(file);
-    if (it != kept.constEnd() && it->modified == modified && it->size == size) {
+    if (it != kept.constEnd() && it->stamp == stamp) {
       *out = it->decoded;
       return true;
     }
   }
   if (!Decode(file, out)) return false;
   QMutexLocker hold(&lock);
-  kept.insert(file, Kept{modified, size, *out});
+  kept.insert(file, Kept{stamp, *out});
   return true;
 }
 

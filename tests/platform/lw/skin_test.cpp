@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -163,6 +165,17 @@ TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   EXPECT_EQ(written.Size(), QSize(8, 8));
   EXPECT_EQ(written.Image().pixelColor(0, 0), QColor(Qt::blue));
   EXPECT_EQ(first.Image().pixelColor(0, 0), QColor(Qt::red)) << "a picture already shown keeps its pixels";
+
+  // Written again at the same size: its new time tells.
+  const QDateTime was = QFileInfo(file).lastModified();
+  write(file, 8, Qt::green);
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(was.addSecs(1), QFileDevice::FileModificationTime));
+  }
+  lw::skin::SkinImage again;
+  ASSERT_TRUE(again.Load("sysres:Common\\Dot.png"));
+  EXPECT_EQ(again.Image().pixelColor(0, 0), QColor(Qt::green));
 }
 
 TEST_F(SkinTest, APictureOfItsOwnPathIsSharedOnlyWhileShownAndAsLongAsItsBytesStay) {

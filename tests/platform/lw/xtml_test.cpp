@@ -2,6 +2,8 @@
 // name or id, styles, references without regard to case, and failures that log
 // the file and the node and leave nothing half built.
 
+#include <QDateTime>
+
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/text.h"
@@ -94,6 +96,41 @@ TEST_F(XtmlTest, LoadsIntoAnExistingElement) {
   host->GetChildCount(&n);
   EXPECT_EQ(n, 4u);
   EXPECT_EQ(SizeOf(host.get()).cx, 200);
+}
+
+// A layout file is parsed once, and again once it is written anew: a new time with the
+// same size, or a new size within the same time step, each tells.
+TEST_F(XtmlTest, ALayoutFileWrittenAgainIsReadAgainByItsTimeOrItsSize) {
+  const auto card = [](const char* width) {
+    return std::string("<layouts><Panel name=\"Card\" width=\"") + width + "\"/></layouts>";
+  };
+  const auto width_of = [&](const std::u16string& ref) {
+    ILWElement* made = nullptr;
+    EXPECT_EQ(Util::LW::RawCreateLWElementByXtml(ref, &made, nullptr, u"", 0), S_OK);
+    if (!made) return LONG{-1};
+    ComPtr<ILWElement> panel = ComPtr<ILWElement>::Adopt(made);
+    const LONG width = SizeOf(panel.get()).cx;
+    panel->Destroy();
+    return width;
+  };
+  const QString file = QString::fromUtf8(ui::SkinRoot()) + u'/' + folder_ + QStringLiteral("/Again.xml");
+  const auto set_time = [&](const QDateTime& at) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(at, QFileDevice::FileModificationTime));
+  };
+  const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-60);
+  const std::u16string ref = Layout("Again.xml", card("120"), "Card");
+  set_time(first);
+  EXPECT_EQ(width_of(ref), 120);
+
+  Layout("Again.xml", card("140"), "Card");  // the same size
+  set_time(first.addSecs(1));
+  EXPECT_EQ(width_of(ref), 140);
+
+  Layout("Again.xml", card("1600"), "Card");  // within the same time step
+  set_time(first.addSecs(1));
+  EXPECT_EQ(width_of(ref), 1600);
 }
 
 TEST_F(XtmlTest, FailuresGiveACodeAndALogLineNamingFileAndNode) {
