@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -21,7 +23,7 @@ bool Unprintable(char16_t c) {
   return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-std::vector<Line> BreakLines(const QString& raw, const QFont& font, int width, const TextOptions& o) {
+std::vector<Line> LayOutLines(const QString& raw, const QFont& font, int width, const TextOptions& o) {
   const QString text = PrintableText(raw);
   std::vector<Line> out;
   QFontMetrics fm(font);
@@ -65,6 +67,41 @@ std::vector<Line> BreakLines(const QString& raw, const QFont& font, int width, c
     last.width = fm.horizontalAdvance(last.text);
   }
   return out;
+}
+
+struct LinesKey {
+  QString text;
+  QFont font;
+  int width = 0;
+  TextOptions options;
+  bool operator==(const LinesKey&) const = default;
+};
+
+size_t qHash(const LinesKey& k, size_t seed = 0) noexcept {
+  return qHashMulti(seed, k.text, k.font, k.width, k.options.single_line, k.options.ellipsis, k.options.max_lines,
+                    k.options.align);
+}
+
+constexpr qsizetype kLinesKept = 256;    // texts whose lines are kept, then all dropped at once
+constexpr qsizetype kLongestKept = 512;  // longer texts are laid out each time
+
+// The lines of a text are found again rather than laid out anew: an element is measured
+// and then painted at the same width, and a list that is filled again (as the user
+// types) makes new elements of the texts it showed a moment before.
+std::vector<Line> BreakLines(const QString& text, const QFont& font, int width, const TextOptions& o) {
+  if (text.size() > kLongestKept) return LayOutLines(text, font, width, o);
+  static QMutex lock;
+  static QHash<LinesKey, std::vector<Line>> kept;
+  LinesKey key{text, font, width, o};
+  {
+    QMutexLocker hold(&lock);
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) return *it;
+  }
+  std::vector<Line> lines = LayOutLines(text, font, width, o);
+  QMutexLocker hold(&lock);
+  if (kept.size() >= kLinesKept) kept.clear();
+  kept.insert(std::move(key), lines);
+  return lines;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "platform/lw/skin/picture_format.h"
 #include "platform/lw/skin/skin_files.h"
 
 namespace lw::skin {
@@ -87,10 +88,12 @@ void Prepare(const QImage& img, bool stretch, Decoded* out) {
 }
 
 bool Decode(const QString& file, Decoded* out) {
-  // ".gft" files are PNG whatever their suffix says.
-  QImage img;
+  // The skin's pictures are PNG files, ".gft" ones whatever their suffix says; another
+  // kind of picture put in the skin is still read by its contents.
   const bool stretch = IsStretched(file);
-  if (!img.load(file, stretch ? "PNG" : nullptr)) return false;
+  QFile in(file);
+  QImage img = in.open(QIODevice::ReadOnly) ? ReadAs(&in, "png") : QImage();
+  if (img.isNull() && (stretch || !img.load(file))) return false;
   Prepare(img, stretch, out);
   return true;
 }

@@ -178,6 +178,40 @@ TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   EXPECT_EQ(again.Image().pixelColor(0, 0), QColor(Qt::green));
 }
 
+// Skin pictures and heads are PNG files, read as such; a picture of another kind, in the
+// skin under a ".png" name or of its own path without a suffix, still shows.
+TEST_F(SkinTest, APictureIsReadByWhatItHoldsWhateverItsNameSays) {
+  MakeSkin("<styles/>");
+  QDir(dir_.path()).mkpath("Common");
+  struct Case {
+    const char* file;  // below the skin's root
+    const char* format;
+    QColor colour;
+    bool own_path;
+  };
+  const Case cases[] = {
+      {"Common/Png.png", "PNG", Qt::red, false},  {"Common/Bitmap.png", "BMP", Qt::green, false},
+      {"head/10033/pic2", "PNG", Qt::blue, true}, {"head/10034/pic2", "BMP", Qt::yellow, true},
+      {"thumbs/river", "JPEG", Qt::white, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString file = dir_.filePath(c.file);
+    QDir().mkpath(QFileInfo(file).path());
+    QImage picture(6, 6, QImage::Format_RGB32);
+    picture.fill(c.colour);
+    ASSERT_TRUE(picture.save(file, c.format));
+    lw::skin::SkinImage img;
+    ASSERT_TRUE(img.Load(c.own_path ? file : QStringLiteral("sysres:") + QString::fromUtf8(c.file)));
+    EXPECT_EQ(img.Size(), QSize(6, 6));
+    const QColor shown = img.Image().pixelColor(3, 3);
+    EXPECT_LE(qAbs(shown.red() - c.colour.red()) + qAbs(shown.green() - c.colour.green()) +
+                  qAbs(shown.blue() - c.colour.blue()),
+              6)
+        << shown.name().toStdString();  // JPEG keeps colours only nearly
+  }
+}
+
 TEST_F(SkinTest, APictureOfItsOwnPathIsSharedOnlyWhileShownAndAsLongAsItsBytesStay) {
   const auto write = [](const QString& file, QColor colour) {
     QImage picture(4, 4, QImage::Format_ARGB32);
