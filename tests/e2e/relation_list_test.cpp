@@ -14,6 +14,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/fans_list.h"
 #include "server/demo/demo_people.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
@@ -174,6 +175,25 @@ TEST_F(RelationListTest, ThirtyOneIdolsMakeThreePagesTheLastAsksForOneAndABigNum
   EXPECT_EQ(Text(u"PageNumEdit"), u"1");
   EXPECT_EQ(PageRequests(kIdolPage).size(), asked);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "relation_list_idols").isEmpty());
+}
+
+// The users a page shows are refreshed through the host: afterwards the host knows how each of them stands to the
+// user, also those who do not follow her (the sign-in named only her fans).
+TEST_F(RelationListTest, ThePageHasTheHostRefreshTheUsersItShows) {
+  Open(kReader, 0);
+  ComPtr<IFansList> fans = world.Create<IFansList>(IFansList::kIid);
+  ASSERT_TRUE(fans);
+  auto known = [&] {
+    int count = 0;
+    for (DWORD uin = 50001; uin <= 50031; ++uin) {
+      BOOL fan = TRUE;
+      int heard = FALSE;
+      fans->IsFan(uin, &fan, &heard);
+      if (heard && !fan) ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(world.RunUntil([&] { return known() >= Cards(); })) << known() << " of " << Cards() << " known";
 }
 
 // The page manager's update of a list that waits behind another page, with another user's record: the list starts
