@@ -27,9 +27,15 @@ class CPictureCtrlBase : public lw::CLWControlImpl<Own, lw::FwdCalcSize> {
     return Base::Destroy();
   }
 
+  /// The size the control was given, also before the layout that places it ran (a row built again inside the
+  /// delivery of a layout's events measures its parts at once).
   HRESULT CalcSize(LONG, LONG, SIZE* out) override {
     if (!out) return E_INVALIDARG;
     if (!picture_) return E_FAIL;
+    if (given_.cx >= 0) {
+      *out = given_;
+      return S_OK;
+    }
     return this->GetSize(out);
   }
 
@@ -73,6 +79,11 @@ class CPictureCtrlBase : public lw::CLWControlImpl<Own, lw::FwdCalcSize> {
   /// Whether the picture menu offers a report.
   virtual bool MenuWithReport() = 0;
   virtual void RunAction(PictureAction action, const CMVStringW& path) = 0;
+  /// Sizes the control; CalcSize answers a `firm` size from now on, else the size the layout gives it.
+  void GiveSize(LONG cx, LONG cy, bool firm) {
+    given_ = firm ? SIZE{cx, cy} : SIZE{-1, -1};
+    this->SetSize(cx, cy);
+  }
   virtual void OnDownloadComplete(BYTE result, const std::u16string& url, BYTE size, const CMVStringW& path) = 0;
   /// The picture's address and its message, for the menu's commands.
   virtual void PictureOf(std::u16string* url, UINT64* msg_id) = 0;
@@ -132,6 +143,7 @@ class CPictureCtrlBase : public lw::CLWControlImpl<Own, lw::FwdCalcSize> {
   // The menu's command that waits for the large picture.
   PictureAction action_ = PictureAction::kNone;
   bool action_pending_ = false;
+  SIZE given_{-1, -1};
 
  private:
   HRESULT OnMenuCommand(IMVData* record) {

@@ -168,7 +168,7 @@ class CSKThumbnailCtrl final : public CPictureCtrlBase<ISKThumbnailCtrl> {
   HRESULT ShowThumbnail(DWORD longest_edge) override {
     edge_ = longest_edge;
     const SIZE shown = ThumbnailDisplaySize(longest_edge, width_, height_);
-    SetSize(shown.cx + kFrameSpace, shown.cy + kFrameSpace);
+    GiveSize(shown.cx + kFrameSpace, shown.cy + kFrameSpace, width_ && height_);  // a picture of unknown size grows
     deferred_ = thumb_pending_ = action_pending_ = loaded_ = false;
     action_ = PictureAction::kNone;
     NormalLook();

@@ -125,6 +125,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
   }
 
   DWORD GetModuleId() override { return origin() ? kModOriginMedia : kModMedia; }
+  BOOL CanRebuild() override { return index_ == 0 && pending_.empty() && music_.empty() ? TRUE : FALSE; }
 
   HRESULT SetVisible(BOOL visible) override {
     CMsgItemModuleImpl::SetVisible(visible);

@@ -94,9 +94,14 @@ class CSKVideoThumbnailCtrl final : public lw::CLWControlImpl<ISKVideoThumbnailC
     return Base::SetHidden(hide);
   }
 
+  // The size it was given, also before the layout that places it ran.
   HRESULT CalcSize(LONG, LONG, SIZE* out) override {
     if (!out) return E_INVALIDARG;
     if (!picture_) return E_FAIL;
+    if (sized_) {
+      *out = SIZE{kVideoThumbWidth, kVideoThumbHeight};
+      return S_OK;
+    }
     return GetSize(out);
   }
 
@@ -135,6 +140,7 @@ class CSKVideoThumbnailCtrl final : public lw::CLWControlImpl<ISKVideoThumbnailC
   HRESULT LoadThumbnail() override {
     if (!picture_) return S_OK;
     SetSize(kVideoThumbWidth, kVideoThumbHeight);
+    sized_ = true;
     cannot_play_->SetText(u"");
     downloading_ = false;
     SetBackgroundImage(GetResPathPrefix() + kNormalFrame);
@@ -262,6 +268,7 @@ class CSKVideoThumbnailCtrl final : public lw::CLWControlImpl<ISKVideoThumbnailC
 
   std::u16string title_, mini_url_, player_url_, real_url_;
   bool downloading_ = false;
+  bool sized_ = false;  // LoadThumbnail gave the control its size
   UINT64 msg_id_ = 0;
   DWORD sender_ = 0;
   ComPtr<ILWImageStatic> picture_, play_;

@@ -34,3 +34,19 @@ struct ISkribMsgItemCtrl : ISkribItemCtrl {
  protected:
   ~ISkribMsgItemCtrl() = default;
 };
+
+/// A row that lets go of its elements while it lies far from the view, as a list view keeps only the rows it
+/// shows, and builds them again from its message, at the height it had, when it comes near. UI thread only.
+struct ISkribReleasableRow : IUnknown {
+  static constexpr GUID kIid = "A62D86E8-ED04-4366-9A5A-7696BF1AE508"_guid;
+
+  /// TRUE builds the elements again (S_FALSE when the row holds them); FALSE lets them go, unless the row
+  /// shows what its message cannot give back: the pointer is over it, a menu is open on it, a request or a
+  /// timer of its own is running, a song plays or another of its pictures shows (S_FALSE then).
+  virtual HRESULT SetNearView(BOOL near) = 0;
+  /// TRUE while the row holds no elements.
+  virtual BOOL Released() = 0;
+
+ protected:
+  ~ISkribReleasableRow() = default;
+};

@@ -115,6 +115,9 @@ struct IMsgItemModule : IUnknown {
   virtual HRESULT OnMouseEnter(DWORD id, int x, int y, BOOL* handled) = 0;
   virtual DWORD GetModuleId() = 0;
   virtual DWORD GetFlags() = 0;
+  /// FALSE while the module shows what Init could not give back from the record (a picture the user turned
+  /// to, a request it waits for, a song): its row then keeps its elements while out of view.
+  virtual BOOL CanRebuild() = 0;
 
  protected:
   ~IMsgItemModule() = default;

@@ -36,6 +36,7 @@ class CMsgItemModuleImpl : public com::Object<IMsgItemModule> {
   HRESULT ModifyState(DWORD remove, DWORD add) override;
   HRESULT OnMouseEnter(DWORD id, int x, int y, BOOL* handled) override;
   DWORD GetFlags() override { return flags_; }
+  BOOL CanRebuild() override { return TRUE; }
 
  protected:
   bool visible() const { return (flags_ & kModuleVisible) != 0; }
@@ -72,6 +73,7 @@ class CCompositeModuleImpl : public CMsgItemModuleImpl {
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
   HRESULT GetChild(DWORD id, IMsgItemModule** out) override;
   HRESULT CalcSize(int width, int height, SIZE* out) override;
+  BOOL CanRebuild() override;
 
  protected:
   /// The child of `id`, or null.

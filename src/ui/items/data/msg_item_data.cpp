@@ -213,6 +213,8 @@ HRESULT CMsgItemData::NotifyUpdate(DWORD mask) {
 HRESULT CMsgItemData::FillRichStatic(ILWRichStatic* text) {
   if (!text) return E_INVALIDARG;
   text->Clear();
+  // The nodes go once they are in the text; a row that let its text go and builds it again reads them anew.
+  if (nodes_.empty() && record_) BuildMsgTextNodes(record_.get(), &nodes_, &mentions_);
   bool plain = (flags_ & EDataFlag_PlainLinks) != 0;
   for (const auto& node : nodes_) AddNodeTo(text, node, plain);
   nodes_.clear();

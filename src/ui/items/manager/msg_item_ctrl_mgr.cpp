@@ -27,6 +27,10 @@ constexpr char16_t kLogTag[] = u"SKMsg";
 constexpr Key<INT> kPageType{u"PAGE_TYPE"};
 constexpr char16_t kGapAddedReport[] = u"161BE4ED-1FE5-4057-8694-E636FE814B11";
 constexpr DWORD kNoTime = 0xFFFFFFFF;
+// In view heights: rows farther than the second from what the view shows let go of their elements, rows within
+// the first build them again, so that a row is whole before it scrolls in.
+constexpr LONG kBuildReach = 1;
+constexpr LONG kKeepReach = 3;
 
 }  // namespace
 
@@ -37,6 +41,8 @@ CMsgItemCtrlMgr::CMsgItemCtrlMgr() : page_(Util::Data::CreateMVData()) {
 }
 
 CMsgItemCtrlMgr::~CMsgItemCtrlMgr() {
+  tasks_.Reset();
+  view_events_.DisconnectAll();
   for (auto& [id, item] : items_) item->ReleaseItemData(nullptr);
 }
 
@@ -50,8 +56,73 @@ UINT64 CMsgItemCtrlMgr::IdOf(ISkribMsgItemCtrl* item) {
 }
 
 HRESULT CMsgItemCtrlMgr::SetItemHost(ISkribItemMgrSite* host) {
+  tasks_.ErasePosted();
+  release_posted_ = false;
+  view_events_.DisconnectAll();
+  view_.Reset();
   host_ = host;
   return S_OK;
+}
+
+void CMsgItemCtrlMgr::WatchView() {
+  if (view_ || !host_) return;
+  ComPtr<ILWScrollView> view;
+  ComPtr<ILWPanel> list;
+  ComPtr<IUnknown> outer, list_outer;
+  if (FAILED(host_->GetScrollView(view.Put())) || !view || FAILED(view->GetOuter(outer.Put())) || !outer ||
+      FAILED(view_events_.Attach(view.get())))
+    return;
+  view_ = view;
+  // A page that wraps its view, as the timelines do, sends the view's moves as its own: the events come from the
+  // outermost object.
+  view_events_.Connect(outer.get(), FrameEvent::kPositionChanged, &CMsgItemCtrlMgr::OnViewChanged);
+  view_events_.Connect(outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnViewChanged);
+  if (SUCCEEDED(host_->GetItemContainer(list.Put())) && list && SUCCEEDED(list->GetOuter(list_outer.Put())) &&
+      list_outer)
+    view_events_.Connect(list_outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnViewChanged);
+}
+
+LRESULT CMsgItemCtrlMgr::OnViewChanged(LWEvent*, BOOL*) {
+  KeepNearRows();
+  return 0;
+}
+
+std::vector<std::pair<ComPtr<ISkribReleasableRow>, CMsgItemCtrlMgr::Reach>> CMsgItemCtrlMgr::RowReaches() {
+  std::vector<std::pair<ComPtr<ISkribReleasableRow>, Reach>> out;
+  RECT view{};
+  SIZE shown{};
+  if (!view_ || FAILED(view_->GetRect(&view)) || FAILED(view_->GetViewSize(&shown)) || shown.cy <= 0) return out;
+  const LONG bottom = view.top + shown.cy;
+  out.reserve(items_.size());
+  for (auto& [id, item] : items_) {
+    auto row = QueryAs<ISkribReleasableRow>(item.get());
+    RECT r{};
+    if (!row || FAILED(item->GetRect(&r))) continue;
+    const LONG distance = r.bottom < view.top ? view.top - r.bottom : r.top > bottom ? r.top - bottom : 0;
+    out.emplace_back(row, distance <= kBuildReach * shown.cy ? Reach::kNear
+                          : distance > kKeepReach * shown.cy ? Reach::kFar
+                                                             : Reach::kMiddle);
+  }
+  return out;
+}
+
+void CMsgItemCtrlMgr::KeepNearRows() {
+  if (keeping_) return;
+  keeping_ = true;
+  bool far = false;
+  for (auto& [row, reach] : RowReaches()) {
+    if (reach == Reach::kNear) row->SetNearView(TRUE);
+    if (reach == Reach::kFar && !row->Released()) far = true;
+  }
+  keeping_ = false;
+  if (far && !release_posted_ && SUCCEEDED(tasks_.Post(0))) release_posted_ = true;
+}
+
+void CMsgItemCtrlMgr::ReleaseFarRows() {
+  release_posted_ = false;
+  for (auto& [row, reach] : RowReaches()) {
+    if (reach == Reach::kFar) row->SetNearView(FALSE);
+  }
 }
 
 HRESULT CMsgItemCtrlMgr::SetItemFactory(ISkribMsgItemFactory* factory) {
@@ -174,6 +245,7 @@ HRESULT CMsgItemCtrlMgr::Load(IMVArray* records, int* height_above, std::set<UIN
     return E_FAIL;
   }
   CShareResourceMgr::GetInstance().RefreshNowTime();
+  WatchView();
   std::vector<ComPtr<ISkribMsgItemCtrl>> snapshot;
   GetSortedItems(&snapshot);
   DWORD top_time = snapshot.empty() ? kNoTime : TimeOf(snapshot.front().get());

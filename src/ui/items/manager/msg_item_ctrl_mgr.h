@@ -7,6 +7,8 @@
 #include "core/api/events.h"
 #include "core/users/api/user_info_evt.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/event_sinks.h"
+#include "platform/taskline/callback_sink.h"
 #include "timeline/api/favor_msg_mgr.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "ui/items/api/item_mgr_site.h"
@@ -82,6 +84,15 @@ class CMsgItemCtrlMgr final
   void Unbind(UINT64 id, ISkribItemData** out_data, bool release);
   HRESULT UpdateFavors(IMVArray* msg_ids);
   void RepaintList();
+  /// Listens to the page's view once it has one: rows far from it let go of their elements.
+  void WatchView();
+  LRESULT OnViewChanged(LWEvent*, BOOL*);
+  /// Rows near the view build their elements at once; those far from it let them go on a later turn of the
+  /// loop, never inside a call of the row's own.
+  void KeepNearRows();
+  void ReleaseFarRows();
+  enum class Reach { kNear, kMiddle, kFar };
+  std::vector<std::pair<ComPtr<ISkribReleasableRow>, Reach>> RowReaches();
   template <typename Change>
   void InOneLayout(Change&& change);
   static DWORD TimeOf(ISkribMsgItemCtrl* item);
@@ -99,4 +110,9 @@ class CMsgItemCtrlMgr final
   Subscription favors_;
   Subscription users_;
   Subscription msgs_;
+  ComPtr<ILWScrollView> view_;
+  CFrameEventSink<CMsgItemCtrlMgr> view_events_{this};
+  bool keeping_ = false;  // KeepNearRows runs; the layouts its rebuilds start may tell of new sizes
+  bool release_posted_ = false;
+  MVTimer::CallbackSink tasks_{[](DWORD) {}, [this](DWORD) { ReleaseFarRows(); }};
 };

@@ -159,6 +159,13 @@ HRESULT CCompositeModuleImpl::GetChild(DWORD id, IMsgItemModule** out) {
 
 HRESULT CCompositeModuleImpl::CalcSize(int, int, SIZE* out) { return GetSize(out); }
 
+BOOL CCompositeModuleImpl::CanRebuild() {
+  for (auto& [key, child] : children_) {
+    if (!child->CanRebuild()) return FALSE;
+  }
+  return TRUE;
+}
+
 ModulePointer PointAtModules(const std::map<DWORD, ComPtr<IMsgItemModule>>& modules, ILWFrame* row, ILWElement* sender,
                              const LWEvent& event) {
   ModulePointer p;

@@ -107,6 +107,7 @@ HRESULT CPraiseIconModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   FireReport(praised_ ? u"0x80034a2" : u"0x80034a1");
   SendItemUsage(ItemUsage::kPraise);
   timer_.Erase(kRefreshTimer);
+  timing_ = false;
   Send(nullptr);
   return S_OK;
 }
@@ -184,6 +185,7 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
     }
     last_ = what;
     timer_.SetTimeout(kRefreshDelay, kRefreshTimer);
+    timing_ = true;
     praised_ = what.praise;
     RepaintItem();
     if (auto item = Item()) item->UpdateItem(0);
@@ -231,6 +233,7 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
   ShowTip(tip);
   enabled_ = false;
   timer_.SetTimeout(kEnableDelay, kEnableTimer);
+  timing_ = true;
   RepaintItem();
   if (auto item = Item()) item->UpdateItem(0);
   return E_FAIL;
@@ -266,6 +269,7 @@ void CPraiseIconModuleImpl::ShowTip(const std::u16string& text) {
 
 void CPraiseIconModuleImpl::OnTimer(DWORD id) {
   timer_.Erase(id);
+  timing_ = false;
   if (id == kEnableTimer) {
     enabled_ = true;
     RepaintItem();

@@ -25,6 +25,7 @@ class CPraiseIconModuleImpl final : public CImagePartModule {
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
   DWORD GetModuleId() override { return kModPraise; }
+  BOOL CanRebuild() override { return pending_.empty() && !timing_ ? TRUE : FALSE; }
 
   bool praised() const { return praised_; }
   bool enabled() const { return enabled_; }
@@ -58,6 +59,7 @@ class CPraiseIconModuleImpl final : public CImagePartModule {
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
   std::map<DWORD, Pending> pending_;
   Pending last_;
+  bool timing_ = false;  // a timer will refresh the count or enable the button again
   bool praised_ = false;
   bool enabled_ = false;
   DWORD count_ = 0;

@@ -1,5 +1,7 @@
 #include "ui/items/row/msg_item_ctrl.h"
 
+#include <vector>
+
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
@@ -27,6 +29,25 @@ constexpr char16_t kMenuReport[] = u"0x8002203";
 enum MsgType : DWORD { kOriginal = 1, kRebroadcast = 2, kOwnQuote = 6 };
 
 bool Odd(DWORD id) { return (id & 1) != 0; }
+
+// What the pointer does to a row: a row that let its elements go builds them first.
+bool PointerEvent(FrameEvent id) {
+  switch (id) {
+    case FrameEvent::kMouseMove:
+    case FrameEvent::kMouseEnter:
+    case FrameEvent::kLeftDown:
+    case FrameEvent::kLeftUp:
+    case FrameEvent::kRightDown:
+    case FrameEvent::kRightUp:
+    case FrameEvent::kClick:
+    case FrameEvent::kRightClick:
+    case FrameEvent::kDoubleClick:
+    case FrameEvent::kSetCursor:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -82,6 +103,7 @@ HRESULT CMsgItemCtrl::SetItemData(IUnknown* data) {
   if (data_ && data_ != msg) data_->SetItemCtrl(nullptr);
   data_ = msg;
   Base::SetItemData(data);
+  released_ = false;
   state_ = 0;
   height_ = 0;
   SetMouseState(kMouseOutside);
@@ -197,6 +219,51 @@ HRESULT CMsgItemCtrl::Bind() {
   return S_OK;
 }
 
+bool CMsgItemCtrl::CanLetGo() {
+  if (!data_ || released_ || laid_width_ <= 0 || (state_ & (kLayoutNeeded | kHot)) || frozen_ ||
+      mouse_ != kMouseOutside || hover_ || follow_request_)
+    return false;
+  for (auto& [id, module] : modules_) {
+    if (!module->CanRebuild()) return false;
+  }
+  return true;
+}
+
+void CMsgItemCtrl::LetGo() {
+  decltype(modules_) going;
+  going.swap(modules_);
+  going.clear();
+  // The modules' elements are the row's children; the row keeps its own size.
+  std::vector<ComPtr<ILWElement>> children;
+  DWORD count = 0;
+  GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (SUCCEEDED(GetChildAt(i, child.Put())) && child) children.push_back(child);
+  }
+  for (auto& child : children) child->Destroy();
+  released_ = true;
+}
+
+// As a row that takes a message: the list lays the new modules out.
+void CMsgItemCtrl::Rebuild() {
+  released_ = false;
+  Bind();
+  UpdateParentLayout();
+}
+
+HRESULT CMsgItemCtrl::SetNearView(BOOL near) {
+  if (near) {
+    if (!released_) return S_FALSE;
+    Rebuild();
+    return S_OK;
+  }
+  if (released_) return S_OK;
+  if (!CanLetGo()) return S_FALSE;
+  LetGo();
+  return S_OK;
+}
+
 HRESULT CMsgItemCtrl::ReleaseItemData(ISkribItemData** out) {
   timer_.Erase(kHoverTimer);
   AbandonFollow();
@@ -232,6 +299,7 @@ HRESULT CMsgItemCtrl::CalcSize(LONG width, LONG height, SIZE* out) {
     GetSize(&size);
     width = size.cx;
   }
+  if (released_ && ((state_ & kLayoutNeeded) || width != laid_width_)) Rebuild();
   if ((state_ & kLayoutNeeded) || width != laid_width_) LayoutModules(width);
   out->cx = width;
   out->cy = height_;
@@ -320,6 +388,7 @@ void CMsgItemCtrl::OnTimer(DWORD id) {
 
 HRESULT CMsgItemCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (!event || !data_) return Base::OnEvent(sender, event, handled, result);
+  if (released_ && PointerEvent(event->id)) Rebuild();
   const ModulePointer p = PointAtModules(modules_, SelfFrame(), sender, *event);
   switch (event->id) {
     case FrameEvent::kMouseMove:
@@ -420,6 +489,7 @@ HRESULT CMsgItemCtrl::OnUserInfoChanged(DWORD uin) {
   if (uin == 0) return E_INVALIDARG;
   if (!data_) return S_OK;
   data_->ReadSenderMarks(uin);
+  if (released_) return S_OK;  // the nicks are read when the row is built again
   DWORD sender = 0, flags = 0;
   data_->GetSenderUin(&sender);
   data_->GetFlags(&flags);
@@ -438,6 +508,11 @@ HRESULT CMsgItemCtrl::OnUserInfoChanged(DWORD uin) {
 }
 
 HRESULT CMsgItemCtrl::UpdateItem(DWORD mask) {
+  // The clock's text is made anew when the row is built again; any other change may move its height.
+  if (released_) {
+    if (!(mask & ~DWORD{kUpdateTime})) return S_OK;
+    Rebuild();
+  }
   auto existing = [this](DWORD id) -> IMsgItemModule* {
     auto it = modules_.find(id);
     return it == modules_.end() ? nullptr : it->second.get();

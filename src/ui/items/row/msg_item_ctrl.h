@@ -10,8 +10,9 @@
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_module.h"
 
-class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItemModuleOwner, lw::FwdCalcSize> {
-  using Base = CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItemModuleOwner, lw::FwdCalcSize>;
+class CMsgItemCtrl final
+    : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItemModuleOwner, lw::FwdCalcSize, ISkribReleasableRow> {
+  using Base = CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItemModuleOwner, lw::FwdCalcSize, ISkribReleasableRow>;
 
  public:
   static constexpr CLSID kClsid = kMsgItemCtrlClsid;
@@ -37,6 +38,8 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   HRESULT SetPageData(IMVData* page) override;
   HRESULT GetPageData(IMVData** out) override;
   HRESULT QueryModule(DWORD id, IMsgItemModule** out) override;
+  HRESULT SetNearView(BOOL near) override;
+  BOOL Released() override { return released_ ? TRUE : FALSE; }
 
   DWORD mouse_state() const { return frozen_ ? frozen_mouse_ : mouse_; }
   DWORD hovered_module() const { return frozen_ ? frozen_hover_ : hover_; }
@@ -52,6 +55,11 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   ComPtr<IMsgItemModule> Module(DWORD id);
   void Hide(DWORD id);
   HRESULT Bind();
+  /// Whether the row shows only what Bind gives back from its message.
+  bool CanLetGo();
+  void LetGo();
+  /// Builds the modules of a row that let them go, at the width it was laid out at.
+  void Rebuild();
   void LayoutModules(LONG width);
   void PaintModules();
   void SetMouseState(DWORD state);
@@ -77,6 +85,7 @@ class CMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IMsgItem
   DWORD frozen_mouse_ = 0;
   LONG height_ = 0;
   LONG laid_width_ = -1;
+  bool released_ = false;  // the modules and their elements are gone; height_ still holds
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
   CCallbackSinkHolder<CallbackKeySink<CMsgItemCtrl>> follow_{this};
   DWORD follow_request_ = 0;  // the relation service's handle while a follow runs

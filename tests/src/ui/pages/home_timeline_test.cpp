@@ -3,18 +3,29 @@
 // the wait is counted. A refresh that answers while the user is busy in the
 // publishing box ends its loading at once and leaves its rows waiting for the box to
 // close. The minute's refresh of the relative times comes from the home page alone.
+// Scrolled far down and back by the wheel, with the pointer resting on a row, every
+// row shows again what it showed, at its height.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/api/guid_evt.h"
 #include "core/api/scene_data.h"
 #include "net/api/report_events.h"
+#include "platform/lw/api/scroll.h"
+#include "server/demo/demo_pictures.h"
 #include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "support/microblog_panel.h"
 #include "timeline/api/msg_page_evt.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 
 namespace {
@@ -59,6 +70,31 @@ class CPageClock final : public com::Object<ISkribMsgPageEvt, ISkribGuidEvt> {
   Subscription guids_ = Listen<ISkribGuidEvt>(this);
 };
 
+// Everything a row shows: its size, and each shown element's name, place in the row, size and text.
+std::vector<std::string> Looks(ISkribMsgItemCtrl* row) {
+  std::vector<std::string> out;
+  auto frame = QueryAs<ILWFrame>(row);
+  SIZE size{};
+  frame->GetSize(&size);
+  out.push_back("row " + std::to_string(size.cx) + "x" + std::to_string(size.cy));
+  DWORD count = 0;
+  frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (FAILED(frame->GetChildAt(i, child.Put())) || !child || !ui::IsShown(child.get())) continue;
+    std::u16string name;
+    child->GetName(&name);
+    RECT r{};
+    QueryAs<ILWFrame>(child.get())->GetWindowPos(&r);
+    out.push_back(QString::fromStdU16String(name).toStdString() + " " + std::to_string(r.left) + "," +
+                  std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+                  std::to_string(r.bottom - r.top) + " " +
+                  QString::fromStdU16String(ui::ShownText(child.get())).toStdString());
+  }
+  std::sort(out.begin() + 1, out.end());  // the order in which the row's parts made their elements
+  return out;
+}
+
 class HomeTimelineTest : public PagesTest {
  protected:
   ComPtr<ISkribMsgPageCtrl> Home() { return QueryAs<ISkribMsgPageCtrl>(Page(ESKPAGE_HOME).get()); }
@@ -67,6 +103,12 @@ class HomeTimelineTest : public PagesTest {
     DWORD n = 0;
     if (auto home = Home(); home && SUCCEEDED(home->GetMsgItemCtrlMgr(rows.Put())) && rows) rows->GetItemCount(&n);
     return n;
+  }
+  std::vector<ComPtr<ISkribMsgItemCtrl>> SortedRows() {
+    ComPtr<ISkribMsgItemCtrlMgr> rows;
+    std::vector<ComPtr<ISkribMsgItemCtrl>> out;
+    if (auto home = Home(); home && SUCCEEDED(home->GetMsgItemCtrlMgr(rows.Put())) && rows) rows->GetSortedItems(&out);
+    return out;
   }
   bool Loading() {
     ComPtr<ILoadingItemCtrlMgr> loading;
@@ -156,6 +198,81 @@ TEST_F(HomeTimelineTest, ARefreshThatAnswersWhileTheBoxIsBusyEndsItsLoadingAndIt
   ui::Idle();
   EXPECT_TRUE(ui::FindByText(home.get(), u"fresh news"));
   EXPECT_EQ(clock->home_tops, 1);
+}
+
+// A long timeline read down and back with the wheel while the pointer rests where the second row stood: each row
+// that stands in the view shows its name, text, topic, link, picture and buttons, where and as large as the first
+// time it was seen there, hovered or not.
+TEST_F(HomeTimelineTest, RowsScrolledFarAwayAndBackByTheWheelShowWhatTheyShowedAtTheirHeights) {
+  for (int i = 0; i < 40; ++i) {
+    QString text = QStringLiteral("Ben's walk number %1 #trains# http://127.0.0.1/walks/%1").arg(i);
+    for (int words = 0; words < i % 3; ++words) text += QStringLiteral(" and a few more words that wrap the line on");
+    const uint64_t id = Add(kBen, 1600000000 + i, text);
+    if (i % 4 == 1) {
+      ASSERT_TRUE(server::AttachDemoLandscape(db(), *world.server().pictures(), id, kBen, server::DemoScene::kRiver,
+                                              static_cast<uint32_t>(i)));
+    }
+  }
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Rows() >= 15 && !Loading(); })) << Rows();
+  Settle();
+  ComPtr<IUnknown> home = Page(ESKPAGE_HOME);
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(Home()->GetScrollView(view.Put()), S_OK);
+  RECT page{}, second{};
+  QueryAs<ILWFrame>(home.get())->GetRect(&page);
+  auto rows = SortedRows();
+  ASSERT_GE(rows.size(), 15u);
+  QueryAs<ILWFrame>(rows[1].get())->GetRect(&second);
+  const QPoint resting((second.left + second.right) / 2 - page.left, (second.top + second.bottom) / 2 - page.top);
+  ASSERT_TRUE(ui::Hover(home.get(), resting));
+
+  std::map<std::pair<ISkribMsgItemCtrl*, bool>, std::vector<std::string>> first;
+  int compared = 0;
+  auto look_at_rows = [&] {
+    RECT shown{};
+    SIZE size{};
+    QueryAs<ILWFrame>(view.get())->GetRect(&shown);
+    view->GetViewSize(&size);
+    for (auto& row : SortedRows()) {
+      RECT r{};
+      QueryAs<ILWFrame>(row.get())->GetRect(&r);
+      if (r.bottom <= shown.top || r.top >= shown.top + size.cy) continue;
+      auto text = ui::Find(row.get(), u"MsgText");
+      ASSERT_TRUE(ui::IsShown(text.get())) << "a row in the view shows its text";
+      EXPECT_NE(ui::ShownText(text.get()).find(u"Ben's walk number"), std::u16string::npos);
+      BOOL hot = FALSE;
+      row->IsHot(&hot);
+      auto looks = Looks(row.get());
+      auto [it, is_first] = first.emplace(std::make_pair(row.get(), hot != FALSE), looks);
+      if (!is_first) {
+        EXPECT_EQ(looks, it->second) << QString::fromStdU16String(ui::ShownText(text.get())).toStdString();
+        ++compared;
+      }
+    }
+  };
+  auto wheel = [&](int steps, int delta) {
+    for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
+      ASSERT_TRUE(ui::Scroll(home.get(), delta, resting));
+      Settle();
+      look_at_rows();
+    }
+  };
+  look_at_rows();
+  wheel(80, -120);
+  POINT far{};
+  view->GetScrollPos(&far);
+  EXPECT_GT(far.y, 2000) << "the list went many views down";
+  auto rows_now = SortedRows();
+  EXPECT_TRUE(std::any_of(rows_now.begin(), rows_now.end(), [](const ComPtr<ISkribMsgItemCtrl>& row) {
+    return QueryAs<ISkribReleasableRow>(row.get())->Released() != FALSE;
+  })) << "the rows far above let go of their elements";
+  wheel(100, 120);
+  POINT top{};
+  view->GetScrollPos(&top);
+  EXPECT_EQ(top.y, 0);
+  EXPECT_GT(compared, 100) << "rows were seen again after the list had left them";
+  Shot("home_rows_back_at_top");
 }
 
 // Following nobody, with nothing to read, the home page says so and offers to find people to follow.

@@ -1,0 +1,224 @@
+// Rows far from the view let go of their elements and build them again when the list
+// scrolls back to them: the user sees the same rows, at the same heights, and they
+// answer the pointer and open their menu as before. Driven with real wheel and mouse events.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/api/data_center.h"
+#include "platform/lw/api/scroll.h"
+#include "src/ui/items/list_site.h"
+#include "src/ui/items/msg_records.h"
+#include "ui/items/api/msg_item_ctrl.h"
+#include "ui/items/api/msg_item_ctrl_mgr.h"
+
+namespace {
+
+using items_test::List;
+using items_test::ListSite;
+using items_test::Msg;
+using items_test::ReadMenuThenChoose;
+using items_test::Rebroadcast;
+using items_test::RowAt;
+
+constexpr DWORD kOther = 20001;
+constexpr int kRows = 40;
+constexpr DWORD kFirstTime = 1000;
+constexpr int kWheelDown = -120;
+
+// Gives a message two pictures.
+void WithPictures(IMVData* record) {
+  ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+  for (const char16_t* url : {u"http://127.0.0.1:9/a.jpg", u"http://127.0.0.1:9/b.jpg"}) {
+    ComPtr<IMVData> picture = Util::Data::CreateMVData();
+    picture->Set(MsgInfoKey::kPicUrl, std::u16string(url));
+    picture->Set(MsgInfoKey::kImageWidth, DWORD{400});
+    picture->Set(MsgInfoKey::kImageHeight, DWORD{300});
+    pictures->Append(picture);
+  }
+  record->Set(MsgInfoKey::kPicUrls, pictures);
+}
+
+// Everything a row shows: each element's name, place and text, in order.
+std::vector<std::string> Looks(IUnknown* row) {
+  std::vector<std::string> out;
+  auto frame = QueryAs<ILWFrame>(row);
+  RECT own{};
+  frame->GetWindowPos(&own);
+  out.push_back("row " + std::to_string(own.right - own.left) + "x" + std::to_string(own.bottom - own.top));
+  DWORD count = 0;
+  frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (FAILED(frame->GetChildAt(i, child.Put())) || !child || !ui::IsShown(child.get())) continue;
+    std::u16string name;
+    child->GetName(&name);
+    RECT r{};
+    QueryAs<ILWFrame>(child.get())->GetWindowPos(&r);
+    out.push_back(QString::fromStdU16String(name).toStdString() + " " + std::to_string(r.left) + "," +
+                  std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+                  std::to_string(r.bottom - r.top) + " " +
+                  QString::fromStdU16String(ui::ShownText(child.get())).toStdString());
+  }
+  std::sort(out.begin() + 1, out.end());  // the order in which the modules made their elements
+  return out;
+}
+
+class FarRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_->Open(world_, 360, 400);
+    mgr_ = world_.Create<ISkribMsgItemCtrlMgr>(kMsgItemCtrlMgrClsid);
+    ASSERT_TRUE(mgr_);
+    mgr_->SetItemHost(site_.get());
+    ComPtr<IMVArray> records = Util::Data::CreateMVArray();
+    auto quoted = Msg(900, 10, kOther, u"Quinn", {{kRunPlain, u"the words that were passed on"}});
+    for (int i = 0; i < kRows; ++i) {
+      const DWORD time = kFirstTime + static_cast<DWORD>(i);
+      std::u16string text = u"row " + QString::number(i).toStdU16String();
+      for (int words = 0; words < i % 4; ++words) text += u" and a few more words that wrap the line further on";
+      ComPtr<IMVData> record = i % 5 == 1
+                                   ? Rebroadcast(100 + i, time, kOther, u"Ann", {{kRunPlain, text}}, quoted.get())
+                                   : Msg(100 + i, time, kOther, u"Bea", {{kRunPlain, text}, {kRunTopic, u"#trains#"}});
+      if (i % 7 == 3) WithPictures(record.get());
+      records->Append(record);
+      // The menus read the message from the store, as the pages put it there.
+      ComPtr<IMVDataCenterMgr> center;
+      if (QueryDataCenterMgr(center.Put()))
+        center->SetData(kStoreMsg, record->Value(MsgInfoKey::kTweetId), record.get());
+    }
+    int above = 0;
+    std::set<UINT64> newer;
+    ASSERT_EQ(mgr_->UpdateItems(kUpdatingTop, records.get(), 0, 99, &above, &newer), S_OK);
+    site_->Sort();
+    world_.Settle();
+  }
+  void TearDown() override {
+    mgr_->ReleaseAllItems();
+    mgr_->SetItemHost(nullptr);
+    mgr_.Reset();
+    site_->Close();
+  }
+
+  ComPtr<ISkribMsgItemCtrl> Row(int i) { return RowAt<ISkribMsgItemCtrl>(*site_, kFirstTime + i); }
+  bool Released(int i) { return QueryAs<ISkribReleasableRow>(Row(i).get())->Released() != FALSE; }
+  LONG ContentHeight() {
+    SIZE size{};
+    site_->view->GetContentSize(&size);
+    return size.cy;
+  }
+  // Wheel steps over the list until it stands at its top or its end; `each` after every step.
+  void WheelTo(
+      bool end, const std::function<void()>& each = [] {}) {
+    for (int step = 0; step < 400; ++step) {
+      POINT before{}, after{};
+      site_->view->GetScrollPos(&before);
+      ASSERT_TRUE(ui::Scroll(site_->view.get(), end ? kWheelDown : -kWheelDown));
+      world_.Settle();
+      each();
+      site_->view->GetScrollPos(&after);
+      if (after.y == before.y) return;
+    }
+  }
+
+  support::TestWorld world_;
+  ComPtr<ListSite> site_ = com::Make<ListSite>();
+  ComPtr<ISkribMsgItemCtrlMgr> mgr_;
+};
+
+TEST_F(FarRowsTest, RowsFarFromTheViewComeBackAsTheyWereAtTheirHeights) {
+  // What each row showed the first time the view came near it, against every later time.
+  std::map<int, std::vector<std::string>> first;
+  int compared = 0;
+  auto look_at_rows = [&] {
+    for (int i = 0; i < kRows; ++i) {
+      if (Released(i)) continue;
+      auto looks = Looks(Row(i).get());
+      auto [it, is_first] = first.emplace(i, looks);
+      if (!is_first) {
+        EXPECT_EQ(looks, it->second) << "row " << i;
+        ++compared;
+      }
+    }
+  };
+  look_at_rows();
+  const LONG content = ContentHeight();
+  ASSERT_GT(content, 3000) << "the rows reach far past the view";
+  // Newest first: the view shows the newest rows, the oldest lie at the end of the list.
+  EXPECT_TRUE(Released(0));
+  EXPECT_FALSE(Released(kRows - 1));
+
+  WheelTo(true, look_at_rows);
+  EXPECT_TRUE(Released(kRows - 1)) << "the newest rows, far above the view now";
+  EXPECT_FALSE(Released(0));
+  EXPECT_EQ(ContentHeight(), content);
+  ui::Screenshot(site_->window.get(), "items_far_rows_end");
+  WheelTo(false, look_at_rows);
+  WheelTo(true, look_at_rows);
+  EXPECT_EQ(first.size(), static_cast<size_t>(kRows)) << "every row was near the view once";
+  EXPECT_GT(compared, kRows) << "and came back after it was let go";
+  EXPECT_EQ(ContentHeight(), content);
+  ui::Screenshot(site_->window.get(), "items_far_rows_back");
+}
+
+TEST_F(FarRowsTest, ARowBuiltAgainAnswersThePointerAndOpensItsMenu) {
+  WheelTo(true);
+  WheelTo(false);
+  auto row = Row(kRows - 1);
+  ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
+  BOOL hot = FALSE;
+  row->IsHot(&hot);
+  EXPECT_TRUE(hot);
+  std::vector<std::u16string> items;
+  ReadMenuThenChoose(&items, {}, QStringLiteral("items_far_row_menu"));
+  ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"MsgText").get()));
+  EXPECT_FALSE(items.empty()) << "the row's menu opened";
+  EXPECT_NE(std::find(items.begin(), items.end(), u"Copy"), items.end());
+}
+
+TEST_F(FarRowsTest, ARowThatShowsWhatItsMessageCannotGiveBackKeepsItsElements) {
+  // The pointer over a row, or a menu open on it, freezes the look it has; so does the second picture shown.
+  auto frozen = Row(kRows - 2);
+  frozen->FreezeState(TRUE);
+  WheelTo(true);
+  EXPECT_FALSE(QueryAs<ISkribReleasableRow>(frozen.get())->Released());
+  EXPECT_TRUE(Released(kRows - 1));
+  frozen->FreezeState(FALSE);
+  // Once it is let be, the next step of the wheel lets it go too.
+  ASSERT_TRUE(ui::Scroll(site_->view.get(), -kWheelDown));
+  world_.Settle();
+  EXPECT_TRUE(QueryAs<ISkribReleasableRow>(frozen.get())->Released());
+}
+
+TEST_F(FarRowsTest, RowsThatLetGoWhileTheListWidensComeBackAtTheNewWidthWithTheirPictures) {
+  constexpr int kPictured = kRows - 2;  // every seventh row from the fourth has pictures
+  WheelTo(true);
+  ASSERT_TRUE(Released(kPictured));
+  ASSERT_EQ(site_->window->MoveWindow(RECT{0, 0, 480, 400}), S_OK);
+  world_.Settle();
+  WheelTo(false);
+  auto row = Row(kPictured);
+  auto picture = ui::Find(row.get(), u"MediaPicture");
+  auto text = ui::Find(row.get(), u"MsgText");
+  auto bar = ui::Find(row.get(), u"PraiseBtn");
+  ASSERT_TRUE(ui::IsShown(picture.get()) && ui::IsShown(text.get()) && ui::IsShown(bar.get()));
+  RECT at{}, under{}, over{}, whole{};
+  QueryAs<ILWFrame>(picture.get())->GetWindowPos(&at);
+  QueryAs<ILWFrame>(text.get())->GetWindowPos(&over);
+  QueryAs<ILWFrame>(bar.get())->GetWindowPos(&under);
+  QueryAs<ILWFrame>(row.get())->GetWindowPos(&whole);
+  EXPECT_EQ(at.right - at.left, 124);
+  EXPECT_EQ(at.bottom - at.top, 94);
+  EXPECT_GE(at.top, over.bottom) << "under the text";
+  EXPECT_LE(at.bottom, under.top) << "over the buttons";
+  EXPECT_GT(whole.right - whole.left, 400) << "as wide as the list now";
+  ui::Screenshot(site_->window.get(), "items_far_rows_widened");
+}
+
+}  // namespace
