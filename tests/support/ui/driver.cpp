@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 
@@ -102,6 +103,31 @@ std::u16string ShownText(IUnknown* element) {
     f->GetFrameText(&t);
   }
   return t;
+}
+
+std::vector<std::string> ShownParts(IUnknown* frame) {
+  std::vector<std::string> out;
+  auto self = QueryAs<ILWFrame>(frame);
+  if (!self) return out;
+  auto size = [](const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); };
+  RECT own{};
+  self->GetWindowPos(&own);
+  out.push_back(size(own));
+  DWORD count = 0;
+  self->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (FAILED(self->GetChildAt(i, child.Put())) || !child || !IsShown(child.get())) continue;
+    std::u16string name;
+    child->GetName(&name);
+    RECT r{};
+    QueryAs<ILWFrame>(child.get())->GetWindowPos(&r);
+    out.push_back(QString::fromStdU16String(name).toStdString() + " " + std::to_string(r.left) + "," +
+                  std::to_string(r.top) + " " + size(r) + " " +
+                  QString::fromStdU16String(ShownText(child.get())).toStdString());
+  }
+  std::sort(out.begin() + 1, out.end());
+  return out;
 }
 
 ComPtr<ILWElement> FindByText(IUnknown* root, std::u16string_view text) {

@@ -27,6 +27,9 @@ ComPtr<ILWElement> Find(IUnknown* root, std::u16string_view name);
 ComPtr<ILWElement> FindByText(IUnknown* root, std::u16string_view text);
 /// What an element shows as text: statics, buttons, edits, rich texts, menu items.
 std::u16string ShownText(IUnknown* element);
+/// What a frame shows, to compare one moment with another: its size, then a line for each shown child (its name,
+/// place in the frame, size and text), sorted.
+std::vector<std::string> ShownParts(IUnknown* frame);
 /// True when the element and all its ancestors show and it has room.
 bool IsShown(IUnknown* element);
 /// Where the element's native window stands on the screen now; empty without one.

@@ -45,31 +45,6 @@ void WithPictures(IMVData* record) {
   record->Set(MsgInfoKey::kPicUrls, pictures);
 }
 
-// Everything a row shows: each element's name, place and text, in order.
-std::vector<std::string> Looks(IUnknown* row) {
-  std::vector<std::string> out;
-  auto frame = QueryAs<ILWFrame>(row);
-  RECT own{};
-  frame->GetWindowPos(&own);
-  out.push_back("row " + std::to_string(own.right - own.left) + "x" + std::to_string(own.bottom - own.top));
-  DWORD count = 0;
-  frame->GetChildCount(&count);
-  for (DWORD i = 0; i < count; ++i) {
-    ComPtr<ILWElement> child;
-    if (FAILED(frame->GetChildAt(i, child.Put())) || !child || !ui::IsShown(child.get())) continue;
-    std::u16string name;
-    child->GetName(&name);
-    RECT r{};
-    QueryAs<ILWFrame>(child.get())->GetWindowPos(&r);
-    out.push_back(QString::fromStdU16String(name).toStdString() + " " + std::to_string(r.left) + "," +
-                  std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-                  std::to_string(r.bottom - r.top) + " " +
-                  QString::fromStdU16String(ui::ShownText(child.get())).toStdString());
-  }
-  std::sort(out.begin() + 1, out.end());  // the order in which the modules made their elements
-  return out;
-}
-
 class FarRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,7 +114,7 @@ TEST_F(FarRowsTest, RowsFarFromTheViewComeBackAsTheyWereAtTheirHeights) {
   auto look_at_rows = [&] {
     for (int i = 0; i < kRows; ++i) {
       if (Released(i)) continue;
-      auto looks = Looks(Row(i).get());
+      auto looks = ui::ShownParts(Row(i).get());
       auto [it, is_first] = first.emplace(i, looks);
       if (!is_first) {
         EXPECT_EQ(looks, it->second) << "row " << i;

@@ -70,31 +70,6 @@ class CPageClock final : public com::Object<ISkribMsgPageEvt, ISkribGuidEvt> {
   Subscription guids_ = Listen<ISkribGuidEvt>(this);
 };
 
-// Everything a row shows: its size, and each shown element's name, place in the row, size and text.
-std::vector<std::string> Looks(ISkribMsgItemCtrl* row) {
-  std::vector<std::string> out;
-  auto frame = QueryAs<ILWFrame>(row);
-  SIZE size{};
-  frame->GetSize(&size);
-  out.push_back("row " + std::to_string(size.cx) + "x" + std::to_string(size.cy));
-  DWORD count = 0;
-  frame->GetChildCount(&count);
-  for (DWORD i = 0; i < count; ++i) {
-    ComPtr<ILWElement> child;
-    if (FAILED(frame->GetChildAt(i, child.Put())) || !child || !ui::IsShown(child.get())) continue;
-    std::u16string name;
-    child->GetName(&name);
-    RECT r{};
-    QueryAs<ILWFrame>(child.get())->GetWindowPos(&r);
-    out.push_back(QString::fromStdU16String(name).toStdString() + " " + std::to_string(r.left) + "," +
-                  std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-                  std::to_string(r.bottom - r.top) + " " +
-                  QString::fromStdU16String(ui::ShownText(child.get())).toStdString());
-  }
-  std::sort(out.begin() + 1, out.end());  // the order in which the row's parts made their elements
-  return out;
-}
-
 class HomeTimelineTest : public PagesTest {
  protected:
   ComPtr<ISkribMsgPageCtrl> Home() { return QueryAs<ISkribMsgPageCtrl>(Page(ESKPAGE_HOME).get()); }
@@ -243,7 +218,7 @@ TEST_F(HomeTimelineTest, RowsScrolledFarAwayAndBackByTheWheelShowWhatTheyShowedA
       EXPECT_NE(ui::ShownText(text.get()).find(u"Ben's walk number"), std::u16string::npos);
       BOOL hot = FALSE;
       row->IsHot(&hot);
-      auto looks = Looks(row.get());
+      auto looks = ui::ShownParts(row.get());
       auto [it, is_first] = first.emplace(std::make_pair(row.get(), hot != FALSE), looks);
       if (!is_first) {
         EXPECT_EQ(looks, it->second) << QString::fromStdU16String(ui::ShownText(text.get())).toStdString();
