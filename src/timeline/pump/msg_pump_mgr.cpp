@@ -25,6 +25,9 @@
 namespace {
 
 constexpr int kLogLevel = 3;
+// What a ready message has beyond the message that came: its sender's nick, account, three marks and its text's
+// runs; then the two that a list showing it adds, the store's count of who holds it and the row's mark.
+constexpr DWORD kReadyFields = 6 + 2;
 
 void Log(const char16_t* text) { SKLOG(kLogLevel, u"SKMsg", u"%s", CMVStringW(text)); }
 
@@ -221,6 +224,7 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
       }
       if (entry.bAccountReady) {
         ComPtr<IMVData> rec = Util::Data::CreateMVData();
+        rec->Reserve(raw->second->GetCount() + kReadyFields);  // the list keeps every one: no spare room
         rec->CopyFrom(raw->second.get());
         rec->Set(ReadyKey::kNick, entry.strNick);
         rec->Set(ReadyKey::kId, entry.strId);

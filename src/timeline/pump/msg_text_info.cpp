@@ -17,9 +17,13 @@ constexpr BYTE kTypePraise = 13;
 constexpr DWORD kFamousBit = 0x1;
 constexpr DWORD kStarBit = 0x1000;
 constexpr DWORD kMemberBits = 0x18000;
+constexpr DWORD kRunFields = 2;
+constexpr DWORD kMentionFields = kRunFields + 3;
 
+// A run of every message of the list: room for its own fields only (a mention gets its account's three later).
 ComPtr<IMVData> Item(BYTE type, const std::u16string& text) {
   ComPtr<IMVData> item = Util::Data::CreateMVData();
+  item->Reserve(type == kTextItemMention ? kMentionFields : kRunFields);
   item->Set(TextItemKey::kType, type);
   item->Set(TextItemKey::kText, text);
   return item;
