@@ -1,6 +1,7 @@
 #include "ui/items/manager/msg_item_ctrl_mgr.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/api/core.h"
 #include "core/api/log.h"
@@ -58,6 +59,7 @@ UINT64 CMsgItemCtrlMgr::IdOf(ISkribMsgItemCtrl* item) {
 HRESULT CMsgItemCtrlMgr::SetItemHost(ISkribItemMgrSite* host) {
   tasks_.ErasePosted();
   release_posted_ = false;
+  looked_ = false;
   view_events_.DisconnectAll();
   view_.Reset();
   host_ = host;
@@ -82,7 +84,10 @@ void CMsgItemCtrlMgr::WatchView() {
     view_events_.Connect(list_outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnViewChanged);
 }
 
-LRESULT CMsgItemCtrlMgr::OnViewChanged(LWEvent*, BOOL*) {
+LRESULT CMsgItemCtrlMgr::OnViewChanged(LWEvent* event, BOOL*) {
+  // Rows are built a view height ahead of what shows: a move of less than half a view since they were last looked
+  // at brings none into view that is not whole, so a wheel step does not walk the whole list.
+  if (event && event->id == FrameEvent::kPositionChanged && !MovedHalfAView()) return 0;
   KeepNearRows();
   return 0;
 }
@@ -106,9 +111,19 @@ std::vector<std::pair<ComPtr<ISkribReleasableRow>, CMsgItemCtrlMgr::Reach>> CMsg
   return out;
 }
 
+bool CMsgItemCtrlMgr::MovedHalfAView() {
+  POINT at{};
+  SIZE shown{};
+  if (!looked_ || !view_ || FAILED(view_->GetScrollPos(&at)) || FAILED(view_->GetViewSize(&shown))) return true;
+  return std::abs(at.y - looked_at_) * 2 >= shown.cy;
+}
+
 void CMsgItemCtrlMgr::KeepNearRows() {
   if (keeping_) return;
   keeping_ = true;
+  POINT at{};
+  looked_ = view_ && SUCCEEDED(view_->GetScrollPos(&at));
+  looked_at_ = at.y;
   bool far = false;
   for (auto& [row, reach] : RowReaches()) {
     if (reach == Reach::kNear) row->SetNearView(TRUE);

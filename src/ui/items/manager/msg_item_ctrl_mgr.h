@@ -90,6 +90,7 @@ class CMsgItemCtrlMgr final
   /// Rows near the view build their elements at once; those far from it let them go on a later turn of the
   /// loop, never inside a call of the row's own.
   void KeepNearRows();
+  bool MovedHalfAView();
   void ReleaseFarRows();
   enum class Reach { kNear, kMiddle, kFar };
   std::vector<std::pair<ComPtr<ISkribReleasableRow>, Reach>> RowReaches();
@@ -113,6 +114,8 @@ class CMsgItemCtrlMgr final
   ComPtr<ILWScrollView> view_;
   CFrameEventSink<CMsgItemCtrlMgr> view_events_{this};
   bool keeping_ = false;  // KeepNearRows runs; the layouts its rebuilds start may tell of new sizes
+  bool looked_ = false;   // at the rows, with the view scrolled to looked_at_
+  LONG looked_at_ = 0;
   bool release_posted_ = false;
   MVTimer::CallbackSink tasks_{[](DWORD) {}, [this](DWORD) { ReleaseFarRows(); }};
 };

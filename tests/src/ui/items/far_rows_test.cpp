@@ -31,6 +31,7 @@ constexpr DWORD kOther = 20001;
 constexpr int kRows = 40;
 constexpr DWORD kFirstTime = 1000;
 constexpr int kWheelDown = -120;
+constexpr int kHalfViewSteps = 5;  // of 48 pixels, in a view 400 high
 
 // Gives a message two pictures.
 void WithPictures(IMVData* record) {
@@ -165,9 +166,11 @@ TEST_F(FarRowsTest, ARowThatShowsWhatItsMessageCannotGiveBackKeepsItsElements) {
   EXPECT_FALSE(QueryAs<ISkribReleasableRow>(frozen.get())->Released());
   EXPECT_TRUE(Released(kRows - 1));
   frozen->FreezeState(FALSE);
-  // Once it is let be, the next step of the wheel lets it go too.
-  ASSERT_TRUE(ui::Scroll(site_->view.get(), -kWheelDown));
-  world_.Settle();
+  // Once it is let be, the list looks at its rows again when the wheel has moved it half a view, and lets it go too.
+  for (int step = 0; step < kHalfViewSteps; ++step) {
+    ASSERT_TRUE(ui::Scroll(site_->view.get(), -kWheelDown));
+    world_.Settle();
+  }
   EXPECT_TRUE(QueryAs<ISkribReleasableRow>(frozen.get())->Released());
 }
 
