@@ -211,6 +211,65 @@ TEST_F(ListArrayPageTest, TheSecondTabShowsTheListsContainingTheUserAndIsReporte
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
 }
 
+// Another user's page names that user in its empty texts, offers no create links and has report ids of its own.
+TEST_F(ListArrayPageTest, AnotherUsersEmptyTabsNameTheUserAndReportTheirOwnIds) {
+  constexpr DWORD kCarl = 10003;
+  Exec("DELETE FROM list_members WHERE uin = 10003");
+  Start();
+  Open(kCarl, 0);
+  EXPECT_TRUE(Shown(u"EmptyTipsPanel"));
+  EXPECT_EQ(Text(u"EmptyTipsSta"), u"He has made and followed no list yet.");
+  EXPECT_FALSE(Shown(u"CreateListTips"));
+  EXPECT_FALSE(Shown(u"LookListMallTips"));
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(page.get(), u"Tab_FollowUser").get());
+  ASSERT_TRUE(WaitFor([&] { return Text(u"EmptyTipsSta") == u"He: in no list yet."; }))
+      << QString::fromStdU16String(Text(u"EmptyTipsSta")).toStdString();
+  EXPECT_EQ(reports->Count(u"0x8001a5f"), 1);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_other_empty").isEmpty());
+  Click(ui::Find(page.get(), u"Tab_UserList").get());
+  EXPECT_EQ(reports->Count(u"0x8001a5e"), 1);
+  EXPECT_EQ(reports->Count(u"0x8001a5c") + reports->Count(u"0x8001a5d"), 0) << "the own page's ids";
+}
+
+// Two tab clicks within the switch delay show only the second tab; both are reported.
+TEST_F(ListArrayPageTest, TwoQuickTabClicksShowOnlyTheSecondTab) {
+  Start();
+  Open(kAlice, 0);
+  auto reports = com::Make<support::CReportLog>();
+  const int containing = Requests(0x128);
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"Tab_FollowUser").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"Tab_UserList").get()));
+  world.Advance(300ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Rows(), 15);
+  EXPECT_EQ(Requests(0x128), containing) << "the first tab was never loaded";
+  EXPECT_EQ(reports->Count(u"0x8001a5d"), 1);
+  EXPECT_EQ(reports->Count(u"0x8001a5c"), 1);
+}
+
+// A list followed elsewhere only marks the own first tab; it is reloaded when the user comes back to that tab.
+TEST_F(ListArrayPageTest, AListFollowedElsewhereShowsOnTheOwnTabAtTheNextSwitchToIt) {
+  Start();
+  Open(kAlice, 0);
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 4; })) << Rows();
+  Open(kBen, 0);
+  ComPtr<ILWElement> cyclists = Row(u"Cyclists");
+  ASSERT_TRUE(cyclists);
+  Click(ui::Find(cyclists.get(), u"FollowBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return ui::IsShown(ui::Find(cyclists.get(), u"UnFollowBtn").get()); }));
+  const int created = Requests(0x127);
+  Open(kAlice, 1);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  EXPECT_EQ(Requests(0x127), created) << "a follow reloads nothing at once";
+  Click(ui::Find(page.get(), u"Tab_UserList").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 5 && Row(u"Cyclists"); })) << Rows();
+  EXPECT_EQ(Requests(0x127), created + 1);
+  EXPECT_EQ(Text(u"PageNumEdit"), u"3");
+}
+
 // The page manager's update of a lists page that is not the current one: only one that opens the page (bAdd) moves
 // it, to the tab asked for or, without one, the first.
 TEST_F(ListArrayPageTest, AnUpdateThatOpensThePageShowsTheTabAskedForOrTheFirst) {

@@ -3,6 +3,7 @@
 // the user's own lists.
 
 #include "social/api/lists/list_logic_helper.h"
+#include "core/users/api/user_api.h"
 #include "list_test_support.h"
 
 namespace social_test {
@@ -142,6 +143,34 @@ TEST_F(ListLogicHelperTest, AUserWithoutListsGetsNoEntriesAndAFailedStepEndsTheU
   ASSERT_TRUE(Updated(TRUE, CALLBACK_RESULT_FAILED));
   ASSERT_TRUE(Updated(FALSE)) << "after a failure the next call updates again";
   EXPECT_EQ(Entries().size(), 1u);
+}
+
+// 30 own and 40 followed lists make at most twenty entries, the hottest first; the makers of the followed ones
+// are asked for, and a refused answer fails the update though the entries stay.
+TEST_F(ListLogicHelperTest, AtMostTwentyEntriesAndTheOtherMakersRecordsAreAsked) {
+  constexpr DWORD kMaker = 10040;
+  AddAccounts(kMaker, 1);
+  for (UINT64 i = 0; i < 30; ++i) AddList(kBase + i, kSelf, ("own " + std::to_string(i)).c_str());
+  for (UINT64 i = 0; i < 40; ++i) {
+    AddList(kBase + 100 + i, kMaker, ("theirs " + std::to_string(i)).c_str());
+    Exec("INSERT INTO list_followers (list_id, uin, since) VALUES (?1, ?2, ?3)",
+         {static_cast<int64_t>(kBase + 100 + i), kSelf, 9000 - static_cast<int64_t>(i)});
+  }
+  for (UINT64 i = 0; i < 5; ++i) helper->AddListHot(kBase + 130 + i, 1);
+
+  world.server().controls().Add({0x0F10, 0x0002, server::ControlAction::kRefuse, 5});
+  ASSERT_TRUE(Updated(TRUE, CALLBACK_RESULT_FAILED)) << "the makers' records were refused";
+  EXPECT_EQ(Entries().size(), 20u);
+
+  ASSERT_TRUE(Updated(FALSE)) << "a failed update is not fresh";
+  const std::vector<UINT64> entries = Entries();
+  ASSERT_EQ(entries.size(), 20u);
+  EXPECT_EQ(std::vector<UINT64>(entries.begin(), entries.begin() + 5),
+            (std::vector<UINT64>{kBase + 130, kBase + 131, kBase + 132, kBase + 133, kBase + 134}));
+  EXPECT_TRUE(std::all_of(entries.begin() + 5, entries.end(), [](UINT64 id) { return id < kBase + 100; }))
+      << "then the own lists before the other followed ones";
+  ComPtr<IMVData> account;
+  EXPECT_TRUE(SKUser::API::QueryAccountInfo(kMaker, account.Put()) && account) << "the maker's record is held";
 }
 
 TEST_F(ListLogicHelperTest, TheNamesOfTheOwnListsAreLoadedAndANameReplyWithoutListsFails) {
