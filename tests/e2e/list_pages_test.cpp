@@ -172,6 +172,37 @@ TEST_F(ListArrayPageTest, ThirtyOneOwnListsMakeThreePagesAndTheLastHoldsOne) {
   EXPECT_EQ(Text(u"PageNumEdit"), u"1");
 }
 
+// 57 pages of lists that contain the user show as 40; the last button and a typed number stop there.
+TEST_F(ListArrayPageTest, FiftySevenPagesOfContainingListsShowAsForty) {
+  Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 849) "
+      "INSERT INTO named_lists (id, creator_uin, name, created, modified) "
+      "SELECT 90000000000 + i, 10003, 'holds Alice ' || i, 1700000000 + i, 1700000000 + i FROM n");
+  Exec(
+      "INSERT INTO list_members (list_id, uin, since) SELECT id, 10001, created FROM named_lists "
+      "WHERE id >= 90000000000");
+  Start();
+  Open(kAlice, 1);
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/40");
+  auto reports = com::Make<support::CReportLog>();
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Text(u"PageNumEdit") == u"40" && !Shown(u"LoadingCtrl") && Rows() == 15; }))
+      << Rows();
+  EXPECT_EQ(reports->Count(u"0x8001a88"), 1) << "last, own page, second tab";
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/40");
+  BOOL on = TRUE;
+  ui::Find(page.get(), u"NextPageBtn").As<ILWFrame>()->IsEnabled(&on);
+  EXPECT_FALSE(on);
+  ComPtr<ILWElement> box = ui::Find(page.get(), u"PageNumEdit");
+  box.As<ILWEdit>()->SetText(u"");
+  ASSERT_TRUE(ui::Type(box.get(), QStringLiteral("99")));
+  ASSERT_TRUE(ui::Key(box.get(), Qt::Key_Return));
+  world.Settle();
+  EXPECT_EQ(Text(u"PageNumEdit"), u"40");
+  EXPECT_EQ(reports->Count(u"0x8001a8b"), 1);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_forty_pages").isEmpty());
+}
+
 TEST_F(ListArrayPageTest, WithoutListsTheOwnTabOffersCreatingOneAndTheListMall) {
   Exec("DELETE FROM list_followers WHERE uin = 10001; DELETE FROM named_lists WHERE creator_uin = 10001");
   Start();
@@ -209,6 +240,25 @@ TEST_F(ListArrayPageTest, TheSecondTabShowsTheListsContainingTheUserAndIsReporte
   world.Settle();
   OpenListArrayPage(kAlice, 0);
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
+}
+
+// The page fails before any tab showed (the signed-in user's followed lists were refused): Try again starts it anew.
+TEST_F(ListArrayPageTest, TryAgainAfterAFailedStartShowsTheTab) {
+  Start();
+  world.server().controls().Add({kMicroblog, 0x126, server::ControlAction::kRefuse, 5});
+  OpenListArrayPage(kAlice, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    page.Reset();
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTARRAY, kAlice, page.Put());
+    return page && Shown(u"ErrorTipsPanel");
+  }));
+  EXPECT_FALSE(Shown(u"LoadingCtrl"));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_start_failed").isEmpty());
+  Click(ui::Find(page.get(), u"ErrorRetrySta").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
+  EXPECT_FALSE(Shown(u"ErrorTipsPanel"));
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_start_retried").isEmpty());
 }
 
 // Another user's page names that user in its empty texts, offers no create links and has report ids of its own.

@@ -319,7 +319,14 @@ class CUserListArrayPage final : public lw::CLWControlImpl<IUserListArrayPage, C
     FireReport(OwnPage() ? r.own[tab] : r.other[tab]);
   }
 
-  void OnRetry(IMVData*) { tab_mgr_.Refresh(FALSE); }
+  // Before any tab showed there is no tab to reload: the page starts again.
+  void OnRetry(IMVData*) {
+    if (!tab_shown_) {
+      StartPage();
+      return;
+    }
+    tab_mgr_.Refresh(FALSE);
+  }
 
   void OnCreateButton(IMVData*) {
     FireReport(u"0x8001a60");
