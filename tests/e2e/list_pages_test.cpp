@@ -115,6 +115,13 @@ class ListArrayPageTest : public ::testing::Test {
     return found;
   }
   bool Shown(std::u16string_view name) { return ui::IsShown(ui::Find(page.get(), name).get()); }
+  // The empty state of the tab shown, with or without the links that create a list and open the list mall.
+  void ExpectEmptyTab(std::u16string_view text, bool links) {
+    EXPECT_TRUE(Shown(u"EmptyTipsPanel"));
+    EXPECT_EQ(Text(u"EmptyTipsSta"), text);
+    EXPECT_EQ(Shown(u"CreateListTips"), links);
+    EXPECT_EQ(Shown(u"LookListMallTips"), links);
+  }
   std::u16string Text(std::u16string_view name) { return ui::ShownText(ui::Find(page.get(), name).get()); }
   void Click(IUnknown* element) {
     ASSERT_TRUE(ui::Click(element));
@@ -207,10 +214,7 @@ TEST_F(ListArrayPageTest, WithoutListsTheOwnTabOffersCreatingOneAndTheListMall) 
   Exec("DELETE FROM list_followers WHERE uin = 10001; DELETE FROM named_lists WHERE creator_uin = 10001");
   Start();
   Open(kAlice, 0);
-  EXPECT_TRUE(Shown(u"EmptyTipsPanel"));
-  EXPECT_EQ(Text(u"EmptyTipsSta"), u"You have made and followed no list yet.");
-  EXPECT_TRUE(Shown(u"CreateListTips"));
-  EXPECT_TRUE(Shown(u"LookListMallTips"));
+  ExpectEmptyTab(u"You have made and followed no list yet.", true);
   EXPECT_FALSE(Shown(u"SwitchPagePanel"));
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_empty").isEmpty());
   auto reports = com::Make<support::CReportLog>();
@@ -267,10 +271,7 @@ TEST_F(ListArrayPageTest, AnotherUsersEmptyTabsNameTheUserAndReportTheirOwnIds) 
   Exec("DELETE FROM list_members WHERE uin = 10003");
   Start();
   Open(kCarl, 0);
-  EXPECT_TRUE(Shown(u"EmptyTipsPanel"));
-  EXPECT_EQ(Text(u"EmptyTipsSta"), u"He has made and followed no list yet.");
-  EXPECT_FALSE(Shown(u"CreateListTips"));
-  EXPECT_FALSE(Shown(u"LookListMallTips"));
+  ExpectEmptyTab(u"He has made and followed no list yet.", false);
   auto reports = com::Make<support::CReportLog>();
   Click(ui::Find(page.get(), u"Tab_FollowUser").get());
   ASSERT_TRUE(WaitFor([&] { return Text(u"EmptyTipsSta") == u"He: in no list yet."; }))
