@@ -193,6 +193,8 @@ class CSkribSmartListNewMgr final
     events_.DisconnectAll();
     edit_msgs_.DisconnectAll();
     main_msgs_.DisconnectAll();
+    box_window_msgs_.DisconnectAll();
+    box_window_.Reset();
     box_.Reset();
   }
 
@@ -480,6 +482,7 @@ class CSkribSmartListNewMgr final
     DWORD style = 0;
     if (owner) owner->GetStyle(&style);
     inner()->SetTopMost((style & kTopMostStyle) ? TRUE : FALSE);
+    WatchBoxWindow();
     SKLOG(3, kLogTag, u"%s", u"===== 0");
     if (!last_key_enter_) {
       SKLOG(3, kLogTag, u"%s", u"===== 1");
@@ -518,6 +521,17 @@ class CSkribSmartListNewMgr final
   LRESULT OnMainFrameMoved(LWEvent*, BOOL*) {
     HideDropDown();
     return 0;
+  }
+  // The drop-down floats under the box on the screen: when the window that holds the
+  // box moves, it hides rather than stay behind. A page puts its box into the window
+  // after making it, so the window is looked for at each placement.
+  void WatchBoxWindow() {
+    ComPtr<ILWFrame> root;
+    if (!box_ || FAILED(box_->GetRootFrame(root.Put())) || !root || root == box_window_) return;
+    box_window_msgs_.DisconnectAll();
+    box_window_ = root;
+    if (SUCCEEDED(box_window_msgs_.Attach(root.get())))
+      box_window_msgs_.Connect(root.get(), FrameEvent::kWindowMoved, &CSkribSmartListNewMgr::OnMainFrameMoved);
   }
 
   // --- the users for the text
@@ -627,6 +641,8 @@ class CSkribSmartListNewMgr final
   bool users_built_ = false, others_built_ = false, person_built_ = false;
   ComPtr<ILWFrame> box_;
   CFrameEventSink<CSkribSmartListNewMgr> edit_msgs_{this};
+  ComPtr<ILWFrame> box_window_;
+  CFrameEventSink<CSkribSmartListNewMgr> box_window_msgs_{this};
   bool tracking_ = true, last_key_enter_ = false, locked_ = false;
 };
 

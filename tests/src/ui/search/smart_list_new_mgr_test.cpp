@@ -278,6 +278,26 @@ TEST_F(SmartListNewMgrTest, FocusLeavingTheEditHidesItFiftyMillisecondsLater) {
   EXPECT_FALSE(Shown());
 }
 
+// It floats under the box: when the box's window moves it hides, and the next text
+// places it under the box where the box is now.
+TEST_F(SmartListNewMgrTest, MovingTheBoxsWindowHidesItAndTheNextTextPlacesItUnderTheBox) {
+  ASSERT_TRUE(TypeAndWaitShown(QStringLiteral("rainy")));
+  RECT was{}, box_was{};
+  window_->GetWindowRect(&was);
+  box_->GetRect(&box_was);
+  window_->MoveWindow(RECT{was.left + 120, was.top + 40, was.right + 120, was.bottom + 40});
+  ui::Idle();
+  EXPECT_FALSE(Shown());
+  ClearBox();
+  ASSERT_TRUE(TypeAndWaitShown(QStringLiteral("rainy")));
+  RECT r{}, box{};
+  drop_->GetWindowRect(&r);
+  box_->GetRect(&box);
+  EXPECT_EQ(r.top, box.bottom - 3);
+  EXPECT_EQ(r.left, box.left);
+  EXPECT_EQ(box.left, box_was.left + 120);
+}
+
 // The second time the users are all held: the rows come at once, with the host's
 // record command silent.
 TEST_F(SmartListNewMgrTest, UsersTheHostHoldsShowWithoutAnotherRecordRequest) {
