@@ -201,6 +201,30 @@ TEST_F(SmartListNewMgrTest, KeysWalkTheEntriesEnterChoosesAndAUserRowOpensTheGue
   EXPECT_FALSE(Shown());
 }
 
+// A click on a typed entry's words searches that kind, as a click beside them does.
+TEST_F(SmartListNewMgrTest, AClickOnATypedEntrysWordsSearchesItsKindWithItsReport) {
+  const struct {
+    const char16_t* entry;
+    INT kind;
+    const char16_t* report;
+  } cases[] = {
+      {u"Search people", 1, u"0x8002186"},
+      {u"Search broadcasts", 3, u"0x8002187"},
+      {u"Search topics", 2, u"0x8002188"},
+      {u"Search tag \"rainy\"", 4, u"0x8002189"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.entry).toStdString());
+    ClearBox();
+    ears_.searches.clear();
+    ASSERT_TRUE(TypeAndWaitShown(QStringLiteral("rainy")));
+    ASSERT_TRUE(ui::Click(ui::Find(Entry(c.entry).get(), u"NickNameStaEx").get()));
+    EXPECT_EQ(ears_.searches, (std::vector<INT>{c.kind}));
+    EXPECT_EQ(reports_->Count(c.report), 1);
+    EXPECT_FALSE(Shown());
+  }
+}
+
 // The pointer takes the highlight from the arrow keys: one entry is lit at a time, and
 // Enter chooses the one under the pointer.
 TEST_F(SmartListNewMgrTest, TheEntryUnderThePointerIsTheOneLitAndTheOneEnterChooses) {
