@@ -123,6 +123,15 @@ bool DecodeSkinFile(const QString& file, Decoded* out) {
   return true;
 }
 
+// Whether the bytes of a picture, which is decoded only when drawn, run to the end mark of
+// their format: a download that broke off keeps a readable header, and would draw nothing
+// where its owner shows a stand-in for a picture it cannot load.
+bool LooksWhole(const QByteArray& bytes, const QByteArray& format) {
+  if (format == "png") return bytes.lastIndexOf(QByteArrayView("IEND")) >= 0;
+  if (format == "jpeg" || format == "jpg") return bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) > 2;
+  return true;
+}
+
 }  // namespace
 
 // Pictures given by their own path (heads, thumbnails: downloads) have no end, so they
@@ -188,7 +197,7 @@ struct SkinImage::OwnFile {
     QBuffer buffer(&made->bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
     QImageReader header(&buffer);
-    if (!header.canRead()) return nullptr;
+    if (!header.canRead() || !LooksWhole(made->bytes, header.format())) return nullptr;
     made->size = header.size();
     if (!made->size.isValid() || made->size.isEmpty()) {
       // A format that tells no size before it is decoded.

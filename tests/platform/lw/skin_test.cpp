@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,28 @@ TEST_F(SkinTest, APictureOfItsOwnPathIsDrawnRightAtEverySizeAndAsItsFileNowHolds
   EXPECT_EQ(drawn(after, 50, 1.0), std::pair(QColor(Qt::green), QColor(Qt::yellow)));
   EXPECT_EQ(drawn(after, 200, 1.0), std::pair(QColor(Qt::green), QColor(Qt::yellow)));
   EXPECT_EQ(drawn(row, 50, 1.0), std::pair(QColor(Qt::red), QColor(Qt::blue)));
+
+  // A picture cut short, as a download that broke off leaves it, loads nothing, so that its
+  // owner shows what it shows for a picture it has not got.
+  for (const char* format : {"PNG", "JPEG"}) {
+    SCOPED_TRACE(format);
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && picture.save(&out, format));
+    QFile cut(own);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    lw::skin::SkinImage half;
+    EXPECT_FALSE(half.Load(own));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes);
+    cut.close();
+    lw::skin::SkinImage whole;
+    EXPECT_TRUE(whole.Load(own));
+  }
 
   // Bytes that hold no picture load nothing.
   QFile junk(own);
