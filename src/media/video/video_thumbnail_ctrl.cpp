@@ -148,9 +148,14 @@ class CSKVideoThumbnailCtrl final : public lw::CLWControlImpl<ISKVideoThumbnailC
     ComPtr<ISkribVideoMgr> videos = GetVideoMgr();
     if (videos) {
       BSTR found = nullptr;
-      videos->DownloadVideoPic(CMVBSTR(mini_url_), &found, download_sink_.get());
+      const HRESULT hr = videos->DownloadVideoPic(CMVBSTR(mini_url_), &found, download_sink_.get());
       path = CMVBSTR(found ? found : u"").Str();
       SysFreeString(found);
+      // A picture whose download cannot even start never comes: nothing is waited for.
+      if (FAILED(hr)) {
+        path = SKVideo::API::GetFailedVideoPicPath();
+        FireReport(kReportNoPicture);
+      }
     }
     if (videos && path.empty()) {
       path = SKVideo::API::GetDefaultVideoPicPath();

@@ -94,6 +94,26 @@ TEST_F(VideoThumbnailTest, ThePictureComesAndAClickPlaysOrOpensThePage) {
   EXPECT_EQ(reports->Count(u"0x8002003"), 1);
 }
 
+// No picture at all, or one of an address the host cannot fetch: the thumbnail does not wait for it.
+TEST_F(VideoThumbnailTest, APictureThatCannotBeFetchedShowsTheFailedLookAtOnce) {
+  thumb->SetPlayerUrl(CMVBSTR(kPlayer));
+  auto picture = ui::Find(thumb.get(), u"videoThumbnail").As<ILWImageStatic>();
+  for (const char16_t* mini : {u"", u"ftp://video.example/p.jpg"}) {
+    SCOPED_TRACE(std::string(mini, mini + std::char_traits<char16_t>::length(mini)));
+    const int failed = reports->Count(u"0x8002001");
+    thumb->SetMiniPicUrl(CMVBSTR(mini));
+    EXPECT_EQ(thumb->LoadThumbnail(), S_OK);
+    ui::Idle();
+    EXPECT_FALSE(ui::IsShown(ui::Find(thumb.get(), u"ThumbnailDownloadingCtrl").get()));
+    std::u16string image;
+    picture->GetImage(&image);
+    EXPECT_NE(image.find(u"SKVideoLoadFailed"), std::u16string::npos);
+    EXPECT_EQ(reports->Count(u"0x8002001"), failed + 1);
+    EXPECT_EQ(reports->Count(u"0x8002003"), 0);
+  }
+  EXPECT_FALSE(ui::Screenshot(window.get(), "media_video_thumbnail_failed").isEmpty());
+}
+
 TEST_F(VideoThumbnailTest, TheMenuOffersAReportOnlyForOthers) {
   thumb->SetMiniPicUrl(CMVBSTR(media_test::FileServer(world) + u"/mblogpic/00000000000000000000000000000000"));
   thumb->SetPlayerUrl(CMVBSTR(kPlayer));
