@@ -79,10 +79,12 @@ class CIconLinkCtrl : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     text_->AppendClassNode(kLinkStyle, LoadPluginString(text_id), label);
   }
   virtual std::u16string Label() const = 0;
+  /// Whether the control stands for something its owner can act on.
+  virtual bool HasContent() const { return !Label().empty(); }
   virtual void Fill(IMVData* record) const = 0;
 
   void Raise(DWORD event, INT module) {
-    if (Label().empty()) return;
+    if (!HasContent()) return;
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     Fill(record.get());
     record->Set(kIconModule, module);
@@ -163,7 +165,7 @@ class CSkribVideoIconCtrl final : public CIconLinkCtrl<ISkribVideoIconCtrl> {
     if (!url) return E_INVALIDARG;
     if (!text_) return E_FAIL;
     mini_ = CMVBSTR(url).Str();
-    SetLink(mini_, u"Skrib_Msg_ViewVideo");
+    SetLink(mini_, u"Skrib_Video_PlayVideo");
     return S_OK;
   }
   HRESULT SetTitle(BSTR title) override { return Store(title, &title_); }
@@ -187,6 +189,8 @@ class CSkribVideoIconCtrl final : public CIconLinkCtrl<ISkribVideoIconCtrl> {
     return S_OK;
   }
   std::u16string Label() const override { return mini_; }
+  // A video without its picture still plays.
+  bool HasContent() const override { return !mini_.empty() || !play_.empty(); }
   void Fill(IMVData* record) const override {
     record->Set(kIconVideoMiniPicUrl, mini_);
     record->Set(kIconVideoPlayUrl, play_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/api/strings.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/rich_static.h"
@@ -114,6 +115,22 @@ TEST_F(IconCtrlsTest, TheVideoIconCarriesTheVideo) {
   EXPECT_EQ(r->Value(kIconVideoPlayUrl), u"http://video.example/player");
   EXPECT_EQ(r->Value(kIconVideoRealUrl), u"http://video.example/v.mp4");
   EXPECT_EQ(r->Value(kIconVideoTitle), u"clip");
+  std::u16string link;
+  ui::Find(icon.get(), u"TextRichStaEx").As<ILWRichStatic>()->GetText(&link);
+  EXPECT_EQ(link, LoadPluginString(u"Skrib_Video_PlayVideo"));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "media_video_icon").isEmpty());
+
+  // A video the server gave no picture for still plays from its icon.
+  auto bare = Make<ISkribVideoIconCtrl>(CLSID_SkribVideoIconCtrl, 70);
+  bare->SetMiniPicUrl(CMVBSTR(u""));
+  bare->SetPlayUrl(CMVBSTR(u"http://video.example/player2"));
+  ui::Idle();
+  raised.clear();
+  ASSERT_TRUE(ui::Click(ui::Find(bare.get(), u"IconImage").get()));
+  ASSERT_FALSE(raised.empty());
+  EXPECT_EQ(raised.back().id, kIconClick);
+  EXPECT_EQ(raised.back().record->Value(kIconVideoPlayUrl), u"http://video.example/player2");
+
   icon->SetHidden(TRUE);
   CMVBSTR title, mini;
   icon->GetTitle(&title);
