@@ -234,6 +234,10 @@ class CMusicSelectWnd final : public IMusicSelectWnd {
 
   void OnTimer(DWORD id) {
     if (id != kCloseTimer || !window_) return;
+    // Shown again for another input meanwhile: its page is in use.
+    BOOL shown = FALSE;
+    window_->IsWindowVisible(&shown);
+    if (shown) return;
     SKLOG(kLogLevel, kWebTag, kind_.destroy_log);
     Drop(true);
   }

@@ -189,4 +189,27 @@ TEST_F(MusicShareTest, APieceChosenInThePageBecomesARowItemWithItsShortLinkAndSh
   window->CloseWindow(FALSE);
 }
 
+// A hidden window lets its page go after five minutes; one that shows for another input keeps it.
+TEST_F(MusicShareTest, OnlyAHiddenWindowLetsItsPageGo) {
+  constexpr DWORD kOther = 8;
+  const RECT anchor{300, 200, 320, 220};
+  ASSERT_EQ(share->ShowMusicSelectWnd(kOther, anchor, TRUE, kMusicWndInput), S_OK);
+  ASSERT_EQ(share->ShowMusicSelectWnd(kInput, anchor, TRUE, kMusicWndInput), S_OK);
+  select = ui::WindowWith(u"MusicWebKit");
+  ASSERT_TRUE(select);
+  // The input it showed for before goes away while the window shows for another.
+  ASSERT_EQ(share->ShowMusicSelectWnd(kOther, anchor, FALSE, kMusicWndInput), S_OK);
+  world.Advance(std::chrono::minutes(6));
+  EXPECT_EQ(ui::WindowWith(u"MusicWebKit").get(), select.get()) << "the window in use stays";
+
+  ASSERT_EQ(share->ShowMusicSelectWnd(kInput, anchor, FALSE, kMusicWndInput), S_OK);
+  EXPECT_FALSE(ui::WindowWith(u"MusicWebKit"));
+  world.Advance(std::chrono::minutes(6));
+  ASSERT_EQ(share->ShowMusicSelectWnd(kInput, anchor, TRUE, kMusicWndInput), S_OK);
+  ComPtr<ILWWindow> again = ui::WindowWith(u"MusicWebKit");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), select.get()) << "the hidden window's page went and a new one came";
+  share->ShowMusicSelectWnd(kInput, anchor, FALSE, kMusicWndInput);
+}
+
 }  // namespace
