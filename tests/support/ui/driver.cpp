@@ -1,6 +1,7 @@
 #include "support/ui/driver.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -246,6 +247,14 @@ bool Leave(IUnknown* element) {
   if (!Locate(element, QPoint(-1, -1), &p)) return false;
   QEvent e(QEvent::Leave);
   QCoreApplication::sendEvent(p.widget, &e);
+  return true;
+}
+
+bool CloseByUser(IUnknown* element) {
+  Place p;
+  if (!Locate(element, QPoint(-1, -1), &p)) return false;
+  QCloseEvent e;
+  QCoreApplication::sendEvent(p.widget->window(), &e);
   return true;
 }
 

@@ -50,6 +50,9 @@ bool DoubleClick(IUnknown* element, QPoint at = QPoint(-1, -1));
 bool Hover(IUnknown* element, QPoint at = QPoint(-1, -1));
 /// The pointer leaves the native window of the element.
 bool Leave(IUnknown* element);
+/// What the title bar's close button does: the element's window is asked to close,
+/// as by the user. False when it has no native window.
+bool CloseByUser(IUnknown* element);
 /// A pointer press at `from`, moves and a release at `to` (points of the element).
 bool Drag(IUnknown* element, QPoint from, QPoint to);
 /// Drags local files (or, with no files, `text`) over the element and drops them

@@ -2,6 +2,7 @@
 // row, Ctrl toggles one, Shift selects the range from the anchor; Up and Down move
 // the anchor; a double click and Enter tell the owner to act on the selection.
 
+#include <algorithm>
 #include <vector>
 
 #include "core/api/object_entry.h"
@@ -78,6 +79,8 @@ class CDefaultLayout final : public lw::Wrapper<IDefaultLayout, ILWPanel, lw::Fw
  private:
   bool IsSelf(ILWElement* e) { return e && QueryAs<IUnknown>(e) == QueryAs<IUnknown>(Identity()); }
 
+  // The rows in order. An anchor that left the panel (removed, or its page filled
+  // anew) is forgotten, so that Shift and the arrows start from no row rather than a gone one.
   std::vector<ComPtr<IAccountItem>> Rows() {
     std::vector<ComPtr<IAccountItem>> rows;
     DWORD n = 0;
@@ -87,6 +90,7 @@ class CDefaultLayout final : public lw::Wrapper<IDefaultLayout, ILWPanel, lw::Fw
       GetChildAt(i, child.Put());
       if (auto row = QueryAs<IAccountItem>(child.get())) rows.push_back(row);
     }
+    if (anchor_ && std::find(rows.begin(), rows.end(), anchor_) == rows.end()) anchor_.Reset();
     return rows;
   }
 
@@ -116,6 +120,7 @@ class CDefaultLayout final : public lw::Wrapper<IDefaultLayout, ILWPanel, lw::Fw
   void Changed() { RaiseEvent(AccountEvent::kChanged, nullptr); }
 
   void OnButton(const ComPtr<IAccountItem>& hit, DWORD modifiers, bool double_click) {
+    Rows();  // forgets an anchor that is gone
     if (hit) Select(hit, modifiers, double_click);
     if (anchor_) EnsureVisible(QueryAs<ILWElement>(anchor_.get()).get());
   }
@@ -160,12 +165,12 @@ class CDefaultLayout final : public lw::Wrapper<IDefaultLayout, ILWPanel, lw::Fw
   }
 
   void OnKey(LONG key) {
+    auto rows = Rows();
     if (key == kVkEnter) {
       if (anchor_) RaiseEvent(AccountEvent::kEnter, nullptr);
       return;
     }
     if (key != kVkUp && key != kVkDown) return;
-    auto rows = Rows();
     if (!anchor_ || rows.size() < 2) return;
     auto it = std::find(rows.begin(), rows.end(), anchor_);
     if (it == rows.end()) return;

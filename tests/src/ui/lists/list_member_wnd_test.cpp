@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,8 +263,17 @@ TEST_F(MemberWndTest, TypingFiltersTheFollowedUsersAccountsFirstAndTheSearchTabS
   WaitLeft(window.get());
   EXPECT_EQ(Rows(window.get(), u"LeftFrame"), (std::vector<std::u16string>{u"Ab(@abner)"})) << "\"abN\" finds abner";
 
-  // The search tab searches only at Enter; 16 hits make two pages of 15.
+  // Two tab pushes within 300 ms switch once, to the tab pushed last.
   auto reports = com::Make<support::CReportLog>();
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Tab_SearchList").get()));
+  world_.Advance(100ms);
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Tab_FollowList").get()));
+  world_.Advance(300ms);
+  EXPECT_EQ(reports->ids, std::vector<std::u16string>{u"0x8001afc"});
+  EXPECT_EQ(Rows(window.get(), u"LeftFrame"), (std::vector<std::u16string>{u"Ab(@abner)"}));
+  reports->ids.clear();
+
+  // The search tab searches only at Enter; 16 hits make two pages of 15.
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"Tab_SearchList").get()));
   world_.Advance(300ms);
   EXPECT_EQ(reports->ids, std::vector<std::u16string>{u"0x8001b05"});
@@ -448,6 +458,85 @@ TEST_F(MemberWndTest, AFailedMemberPageEndsTheLoadARetryStartsAfreshAndEditingWa
   ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
   EXPECT_FALSE(warned);
   EXPECT_TRUE(IsMember(kIdol));
+}
+
+TEST_F(MemberWndTest, AShiftClickAfterTheClickedMemberWasRemovedSelectsOnlyTheRowClicked) {
+  Members(kMember, 5);
+  Start();
+  auto window = Open();
+  ASSERT_TRUE(window);
+  const auto selected = [&] {
+    std::vector<std::u16string> out;
+    for (auto& row : RowElements(window.get(), u"RightFrame")) {
+      if (Selected(row.get())) out.push_back(ui::ShownText(ui::Find(row.get(), u"NickSta").get()));
+    }
+    return out;
+  };
+  // The clicked row, where a Shift-click's range would start, goes with the remove button.
+  ASSERT_TRUE(ui::Click(Row(window.get(), u"RightFrame", u"Member(@m20004)").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DelBtn").get()));
+  ASSERT_TRUE(ui::Click(Row(window.get(), u"RightFrame", u"Member(@m20002)").get(), QPoint(-1, -1), Qt::LeftButton,
+                        Qt::ShiftModifier));
+  EXPECT_EQ(selected(), std::vector<std::u16string>{u"Member(@m20002)"}) << "not every row below it";
+  // From there a Shift-click selects a range again.
+  ASSERT_TRUE(ui::Click(Row(window.get(), u"RightFrame", u"Member(@m20005)").get(), QPoint(-1, -1), Qt::LeftButton,
+                        Qt::ShiftModifier));
+  EXPECT_EQ(selected(), (std::vector<std::u16string>{u"Member(@m20005)", u"Member(@m20003)", u"Member(@m20002)"}));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DelBtn").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"OKBtn").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  for (DWORD i = 0; i < 5; ++i) EXPECT_EQ(IsMember(kMember + i), i == 0) << kMember + i;
+}
+
+TEST_F(MemberWndTest, ClosedFromTheTitleBarYesSavesBeforeItClosesAndItsListsDeletionClosesItUnasked) {
+  constexpr UINT64 kOther = kList + 1;
+  Exec("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, 'Other')", {int64_t(kOther), kSelf});
+  Idol(kIdol, u"ann_walker", u"Ann");
+  Idol(kIdol + 1, u"bo_walker", u"Bo");
+  Start();
+  auto window = Open();
+  ASSERT_TRUE(window);
+  WaitLeft(window.get());
+  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Ann(@ann_walker)") != nullptr; }));
+  world_.server().commands().controls().Add({kMicroblog, kAddUsers, server::ControlAction::kDelay, 300});
+  auto reports = com::Make<support::CReportLog>();
+  AnswerWhenAsked(u"Yes");
+  ASSERT_TRUE(ui::CloseByUser(window.get()));
+  EXPECT_EQ(reports->ids, std::vector<std::u16string>{u"0x8001b12"});
+  EXPECT_FALSE(Closed(window.get())) << "open while the save runs";
+  EXPECT_FALSE(Enabled(window.get(), u"CancelBtn"));
+  ASSERT_TRUE(ui::CloseByUser(window.get()));
+  EXPECT_FALSE(Closed(window.get())) << "a second close waits for the save too";
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  EXPECT_TRUE(IsMember(kIdol));
+
+  // Another list's deletion leaves the window open; its own list's closes it, unsaved changes and all, unasked.
+  window = Open();
+  ASSERT_TRUE(window);
+  WaitLeft(window.get());
+  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Bo(@bo_walker)").get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Bo(@bo_walker)") != nullptr; }));
+  bool other_gone = false;
+  lists_ui::ListEventsHolder list_events;
+  list_events->on_delete = [&](UINT64 id) { other_gone |= id == kOther; };
+  list_events->Start();
+  ASSERT_EQ(GetListMgr()->DeleteList(kOther, nullptr), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return other_gone; }));
+  EXPECT_FALSE(Closed(window.get()));
+  bool asked = false;
+  std::function<void()> watch = [&] {
+    if (ui::AnswerDialog(u"No")) {
+      asked = true;
+    } else if (!Closed(window.get())) {
+      ui::Later(watch);
+    }
+  };
+  ui::Later(watch);
+  ASSERT_EQ(GetListMgr()->DeleteList(kList, nullptr), S_OK);
+  EXPECT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  ui::Idle();  // the watch's last turn, which sees the window closed
+  EXPECT_FALSE(asked);
 }
 
 TEST_F(MemberWndTest, AUserAddedRemovedAndAddedAgainIsAMemberAfterwards) {
