@@ -169,6 +169,17 @@ class MemberWndTest : public ::testing::Test {
   void WaitLeft(IUnknown* window) {
     ASSERT_TRUE(world_.RunUntil([&] { return !Loading(window, u"LeftFrame"); }));
   }
+  // The list's window once the followed users are in too.
+  ComPtr<ILWWindow> OpenLoaded() {
+    auto window = Open();
+    if (window) WaitLeft(window.get());
+    return window;
+  }
+  // Double-clicks a followed user and waits for him on the right.
+  void MoveRight(IUnknown* window, std::u16string_view row) {
+    ASSERT_TRUE(ui::DoubleClick(Row(window, u"LeftFrame", row).get()));
+    ASSERT_TRUE(world_.RunUntil([&] { return Row(window, u"RightFrame", row) != nullptr; }));
+  }
   void Type(IUnknown* window, const QString& text) {
     ASSERT_TRUE(ui::Type(ui::Find(window, u"SearchEdit").get(), text));
     world_.Settle();
@@ -494,11 +505,9 @@ TEST_F(MemberWndTest, ClosedFromTheTitleBarYesSavesBeforeItClosesAndItsListsDele
   Idol(kIdol, u"ann_walker", u"Ann");
   Idol(kIdol + 1, u"bo_walker", u"Bo");
   Start();
-  auto window = Open();
+  auto window = OpenLoaded();
   ASSERT_TRUE(window);
-  WaitLeft(window.get());
-  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)").get()));
-  ASSERT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Ann(@ann_walker)") != nullptr; }));
+  MoveRight(window.get(), u"Ann(@ann_walker)");
   world_.server().commands().controls().Add({kMicroblog, kAddUsers, server::ControlAction::kDelay, 300});
   auto reports = com::Make<support::CReportLog>();
   AnswerWhenAsked(u"Yes");
@@ -512,11 +521,9 @@ TEST_F(MemberWndTest, ClosedFromTheTitleBarYesSavesBeforeItClosesAndItsListsDele
   EXPECT_TRUE(IsMember(kIdol));
 
   // Another list's deletion leaves the window open; its own list's closes it, unsaved changes and all, unasked.
-  window = Open();
+  window = OpenLoaded();
   ASSERT_TRUE(window);
-  WaitLeft(window.get());
-  ASSERT_TRUE(ui::DoubleClick(Row(window.get(), u"LeftFrame", u"Bo(@bo_walker)").get()));
-  ASSERT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Bo(@bo_walker)") != nullptr; }));
+  MoveRight(window.get(), u"Bo(@bo_walker)");
   bool other_gone = false;
   lists_ui::ListEventsHolder list_events;
   list_events->on_delete = [&](UINT64 id) { other_gone |= id == kOther; };
