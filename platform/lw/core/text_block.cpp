@@ -16,6 +16,7 @@ namespace {
 struct Line {
   QString text;
   int width = 0;
+  bool starts_paragraph = false;
 };
 
 bool Unprintable(char16_t c) {
@@ -41,7 +42,7 @@ std::vector<Line> LayOutLines(const QString& raw, const QFont& font, int width, 
   const QStringList paragraphs = text.split(u'\n');
   for (const QString& para : paragraphs) {
     if (width < 0 || para.isEmpty()) {
-      out.push_back({para, fm.horizontalAdvance(para)});
+      out.push_back({para, fm.horizontalAdvance(para), true});
       continue;
     }
     QTextLayout layout(para, font);
@@ -49,21 +50,26 @@ std::vector<Line> LayOutLines(const QString& raw, const QFont& font, int width, 
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
     layout.beginLayout();
-    while (true) {
+    for (bool first = true;; first = false) {
       QTextLine line = layout.createLine();
       if (!line.isValid()) break;
       line.setLineWidth(std::max(1, width));
       out.push_back(
-          {para.mid(line.textStart(), line.textLength()), static_cast<int>(std::ceil(line.naturalTextWidth()))});
+          {para.mid(line.textStart(), line.textLength()), static_cast<int>(std::ceil(line.naturalTextWidth())), first});
     }
     layout.endLayout();
   }
   if (o.max_lines > 0 && static_cast<int>(out.size()) > o.max_lines) {
+    // The lines past the last one run on in it; a line break between them reads as a blank.
+    const size_t last_kept = static_cast<size_t>(o.max_lines) - 1;
     QString rest;
-    for (size_t i = static_cast<size_t>(o.max_lines) - 1; i < out.size(); ++i) rest += out[i].text;
+    for (size_t i = last_kept; i < out.size(); ++i) {
+      if (i > last_kept && out[i].starts_paragraph) rest += u' ';
+      rest += out[i].text;
+    }
     out.resize(static_cast<size_t>(o.max_lines));
     Line& last = out.back();
-    last.text = fm.elidedText(rest.simplified(), Qt::ElideRight, width >= 0 ? width : fm.horizontalAdvance(rest));
+    last.text = width >= 0 ? fm.elidedText(rest.simplified(), Qt::ElideRight, width) : rest.simplified();
     last.width = fm.horizontalAdvance(last.text);
   }
   return out;

@@ -65,4 +65,19 @@ TEST(TextBlockTest, AMeasuredTextTakesTheSizeOfItsOwnFontWidthAndOptionsInAnyOrd
   }
 }
 
+// Cut to its last line, a text's later lines run on in that line: the line breaks between
+// them read as blanks, so that "line8" and "line9" never show as one word.
+TEST(TextBlockTest, LinesPastTheLastRunOnInItWithABlankForEachLineBreak) {
+  ui::EnsureApp();
+  const QFont font = lw::skin::Theme::Get().Font("body");
+  const QFontMetrics fm(font);
+  const lw::TextOptions two_lines{.ellipsis = true, .max_lines = 2};
+  for (const int width : {-1, 1000}) {
+    int lines = 0;
+    const QSize size = lw::MeasureText(QStringLiteral("a\nline8\nline9\nline10"), font, width, two_lines, &lines);
+    EXPECT_EQ(lines, 2) << width;
+    EXPECT_EQ(size.width(), fm.horizontalAdvance(QStringLiteral("line8 line9 line10"))) << width;
+  }
+}
+
 }  // namespace
