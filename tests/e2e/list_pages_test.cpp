@@ -475,6 +475,37 @@ TEST_F(ListArrayPageTest, ARowsMenuOffersWhatTheStandingAllowsAndSharesTheList) 
   EXPECT_EQ(reports->Count(u"0x8001a68"), 1);
 }
 
+// A list the user left stays off the tab of lists containing the user, also once its
+// fields come again (its page opened, then the lists page shown again).
+TEST_F(ListArrayPageTest, AListLeftFromItsRowStaysOffTheTabOfListsContainingTheUser) {
+  constexpr UINT64 kCyclists = server::kDemoPrivateListId + 1;
+  Start();
+  Open(kAlice, 1);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  ComPtr<ILWElement> cyclists = Row(u"Cyclists");
+  ASSERT_TRUE(cyclists);
+  ui::Later([] {
+    ui::Later([] { ui::AnswerDialog(u"OK"); });
+    ui::ChooseMenuItem(u"Leave the list");
+  });
+  ASSERT_TRUE(ui::RightClick(ui::Find(cyclists.get(), u"ListDecribe").get()));
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 2; })) << Rows();
+  cyclists.Reset();
+  OpenListInfoPage(kCyclists, 1);
+  ASSERT_TRUE(WaitFor([&] {
+    ComPtr<IUnknown> info;
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, kCyclists, info.Put());
+    return info && ui::IsShown(ui::Find(info.get(), u"ScrollView").get()) &&
+           !ui::IsShown(ui::Find(info.get(), u"LoadingCtrl").get());
+  }));
+  Open(kAlice, 1);
+  world.Advance(500ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_FALSE(Row(u"Cyclists"));
+}
+
 TEST_F(ListArrayPageTest, OfflineARowsClickOnlyReports) {
   Start();
   Open(kAlice, 0);

@@ -12,6 +12,7 @@
 #include "net/api/callback_key_list.h"
 #include "net/api/request_keys.h"
 #include "platform/com/dispatch.h"
+#include "platform/services/contact.h"
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_mgr.h"
 #include "social/lists/list_objects.h"
@@ -244,6 +245,15 @@ class CSkribList final : public com::Object<ISkribList, ISkribListInfo, com::NoC
     if (result == 0) {
       const std::vector<DWORD> requested = UinsOf(asked.get());
       const std::vector<DWORD> failed = UinsOf(refused.get());
+      const std::set<DWORD> not_done(failed.begin(), failed.end());
+      ComPtr<IMVArray> done = Util::Data::CreateMVArray();
+      bool self_left = false;
+      for (DWORD uin : requested) {
+        if (not_done.count(uin)) continue;
+        done->Append(uin);
+        self_left = self_left || (!add && uin == Util::Contact::GetSelfUin());
+      }
+      if (self_left) ForgetSelfMembership();
       if ((known_ & ListAttr::kUserCount) && failed.size() <= requested.size()) {
         const DWORD changed = static_cast<DWORD>(requested.size() - failed.size());
         DWORD& count = numbers_[kUserCountSlot];
@@ -253,11 +263,6 @@ class CSkribList final : public com::Object<ISkribList, ISkribListInfo, com::NoC
           SKLOG(3, kListTag, u"cresult == 0 CallExtension->OnListInfoChanged");
           FireNamed(u"OnListInfoChanged", &ISkribListEvt::OnListInfoChanged, id_);
         }
-      }
-      const std::set<DWORD> not_done(failed.begin(), failed.end());
-      ComPtr<IMVArray> done = Util::Data::CreateMVArray();
-      for (DWORD uin : requested) {
-        if (!not_done.count(uin)) done->Append(uin);
       }
       if (add) {
         FireNamed(u"OnListAddUser", &ISkribListEvt::OnListAddUser, id_, done.get());
@@ -274,6 +279,17 @@ class CSkribList final : public com::Object<ISkribList, ISkribListInfo, com::NoC
     record->Set(CmdKey::kResult, result);
     record->Set(ListKey::kUins, refused);
     Answer(sink.get(), result == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED, record.get());
+  }
+
+  // The signed-in user left the list: the lists that contain the user no longer hold it, before
+  // anyone who hears of the change asks.
+  void ForgetSelfMembership() {
+    ComPtr<ISkribListMgr> mgr = GetListMgr();
+    ComPtr<ISkribListArray> in_lists;
+    ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+    if (!mgr || !ids || FAILED(mgr->GetInListArray(Util::Contact::GetSelfUin(), in_lists.Put()))) return;
+    ids->Append(id_);
+    if (auto update = QueryAs<ISkribListArrayUpdate>(in_lists.get())) update->RemoveLists(ids.get());
   }
 
   void OnModifyReply(IMVData* reply, IMVData* request) {
