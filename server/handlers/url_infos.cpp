@@ -1,5 +1,6 @@
 // What is behind a link (0x165/0x105): the video links that the server knows, kept in url_infos with their
-// preview picture, own address, player, title and short link. Links it does not know get no item.
+// preview picture, own address, player, title and short link. Every link asked for gets its item, in the order
+// asked; one the server does not know gets an empty one, which is no video.
 
 #include "server/handlers/commands.h"
 #include "server/handlers/handler_registry.h"
@@ -49,10 +50,12 @@ void HandleUrlInfo(RequestContext& request, ByteWriter& reply) {
     Statement find =
         request.db.Prepare("SELECT mini_pic_url, real_url, player_url, title, short_url FROM url_infos WHERE url = ?1");
     find.Bind(1, url);
-    if (!find.Step()) continue;
+    const bool known = find.Step();
     items.WriteU32(0);
     bool fits = true;
-    for (int column = 0; column < 5; ++column) fits = items.WriteString16(find.ColumnText(column)) && fits;
+    for (int column = 0; column < 5; ++column) {
+      fits = items.WriteString16(known ? find.ColumnText(column) : QString()) && fits;
+    }
     if (!fits) {
       reply.WriteU8(kResultStoreFailed);
       return;

@@ -131,6 +131,13 @@ TEST_F(VideoInputTest, NoVideoIsAskedOnceMoreThenTheErrorLineOffersALink) {
   EXPECT_FALSE(window->IsShown());
 }
 
+TEST_F(VideoInputTest, AnAddressTheServerDoesNotKnowEndsInTheErrorLineToo) {
+  Enter(QStringLiteral("http://unknown.example/y"));
+  ASSERT_TRUE(world.RunUntil([&] { return ui::IsShown(ui::Find(popup.get(), u"ErrorRichStaEx").get()); }));
+  EXPECT_EQ(Asked(), 2);
+  EXPECT_TRUE(ears->videos.empty());
+}
+
 TEST_F(VideoInputTest, ATimeOutIsAFailureToo) {
   world.server().controls().Add({0x165, 0x105, server::ControlAction::kSilent, 0, 2});
   Enter(QString::fromStdU16String(kVideoPage));

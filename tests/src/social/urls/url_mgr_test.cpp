@@ -94,7 +94,15 @@ TEST_F(UrlMgrTest, UrlInformationArgumentsAndTheirLimits) {
   many->RemoveAt(0);
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 1, 5, heard.get(), nullptr), S_OK) << "255 go";
   ASSERT_TRUE(Heard(heard));
-  EXPECT_EQ(heard->calls[0].result, CALLBACK_RESULT_SUCCEED) << "links unknown to the server give no items";
+  ASSERT_EQ(heard->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  ComPtr<IMVData> reply;
+  ComPtr<IMVArray> items;
+  ASSERT_TRUE(heard->calls[0].data->Get(CommonUrlKey::kReplyData, &reply) &&
+              reply->Get(CommonUrlKey::kVideoItems, &items));
+  ASSERT_EQ(items->GetCount(), 255u) << "each link unknown to the server has its item";
+  ComPtr<IMVData> last;
+  items->GetAt(254, &last);
+  EXPECT_FALSE(last->Value(CommonUrlKey::kUsable, true)) << "and it is no video";
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 0xFF, 5, heard.get(), nullptr), E_INVALIDARG);
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 1, 0xFF, heard.get(), nullptr), E_INVALIDARG);
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 1, 5, nullptr, nullptr), E_INVALIDARG);
