@@ -197,7 +197,12 @@ class CListWnd final : public lw::CLWWindowImpl<IListWnd> {
     view_option_->GetCheck(&only_me);
     return only_me ? kPrivate : kPublic;
   }
-  void SelectView(const std::u16string& value) { view_option_->SetCheck(value == kPublic ? FALSE : TRUE); }
+  // The window's own choice raises the change too: it is not the user's.
+  void SelectView(const std::u16string& value) {
+    selecting_view_ = true;
+    view_option_->SetCheck(value == kPublic ? FALSE : TRUE);
+    selecting_view_ = false;
+  }
 
   // Every prompt at its limit text; the last validation forgotten.
   void InitForm() {
@@ -310,6 +315,7 @@ class CListWnd final : public lw::CLWWindowImpl<IListWnd> {
   void OnDescriptionChanged(IMVData*) { timer_.Post(kDescriptionChanged); }
 
   void OnViewOptionChanged(IMVData*) {
+    if (selecting_view_) return;
     UpdateCommit();
     FireReport(ModeReports().view);
   }
@@ -576,7 +582,7 @@ class CListWnd final : public lw::CLWWindowImpl<IListWnd> {
   Mode mode_ = Mode::kCreate;
   UINT64 key_ = 0;
   std::u16string saved_name_, saved_description_, saved_tags_, saved_view_ = kPublic;
-  bool invalid_ = false, flashing_ = false, list_deleted_ = false, closed_ = false;
+  bool invalid_ = false, flashing_ = false, list_deleted_ = false, closed_ = false, selecting_view_ = false;
   BYTE rejected_ = 0;
   LONG visible_lines_ = kFallbackVisibleLines;
   ComPtr<ISkribMessageBoxEx> box_;

@@ -314,6 +314,30 @@ TEST_F(ListWndTest, EditShowsTheStoredFieldsSendsOnlyChangesAndAsksBeforeLosingT
   EXPECT_EQ(Row(id).tag, "a;b");
 }
 
+// The window shows a private list's visibility itself: only the user's change counts.
+TEST_F(ListWndTest, OnlyTheUsersChangeOfTheVisibilityIsReported) {
+  auto made = com::Make<CReplies>();
+  ComPtr<IMVData> data = Util::Data::CreateMVData();
+  data->Set(ListKey::kPrivateList, TRUE);
+  ASSERT_EQ(lists_->CreateList(CMVBSTR(u"Diary").get(), data.get(), made.get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return !made->results.empty(); }));
+  const UINT64 id = made->records[0]->Value(ListKey::kListId);
+  ASSERT_EQ(Row(id).status & 1, 1);
+  auto reports = com::Make<support::CReportLog>();
+  auto window = OpenEdit(id);
+  ASSERT_TRUE(window);
+  Settle();
+  BOOL only_me = FALSE;
+  ui::Find(window.get(), u"ViewOption").As<ILWCheckButton>()->GetCheck(&only_me);
+  EXPECT_TRUE(only_me) << "the stored visibility";
+  EXPECT_EQ(reports->Count(u"0x8001ac1"), 0) << "shown, not chosen";
+  EXPECT_FALSE(Enabled(window.get(), u"Commit"));
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"ViewOption").get()));
+  Settle();
+  EXPECT_EQ(reports->Count(u"0x8001ac1"), 1);
+  EXPECT_TRUE(Enabled(window.get(), u"Commit"));
+}
+
 TEST_F(ListWndTest, DeletingTheListElsewhereEndsTheBoxAndTheWindow) {
   const UINT64 id = MakeList(u"Walks", u"");
   auto window = OpenEdit(id);
