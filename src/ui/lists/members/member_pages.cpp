@@ -263,11 +263,12 @@ class CRelationSubPage final : public CMemberSubPage {
       }
       return S_OK;
     }
-    page_index_ = page_count_ = 0;
     ComPtr<IMVData> init = InitData();
     const std::u16string text = init ? init->Value(MemberPageKey::kSearchText) : std::u16string();
+    // The same text again keeps the page shown and its pager.
     if (text == text_ && state != kPageNone) return S_OK;
     text_ = text;
+    page_index_ = page_count_ = 0;
     if (loading) return S_OK;
     EmptyContainer();
     LoadRelations();
@@ -439,11 +440,12 @@ class CSearchSubPage final : public CMemberSubPage {
       Search();
       return S_OK;
     }
-    page_index_ = page_count_ = 0;
     ComPtr<IMVData> init = InitData();
     const std::u16string text = init ? init->Value(MemberPageKey::kSearchText) : std::u16string();
+    // The same text again keeps the page shown and its pager.
     if (text == text_ || text.empty()) return S_OK;
     text_ = text;
+    page_index_ = page_count_ = 0;
     Search();
     return S_OK;
   }

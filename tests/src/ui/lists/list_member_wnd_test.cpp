@@ -307,6 +307,42 @@ TEST_F(MemberWndTest, TypingFiltersTheFollowedUsersAccountsFirstAndTheSearchTabS
   ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 1; })) << "the sixteenth";
 }
 
+TEST_F(MemberWndTest, EnterAgainOnTheSecondPageKeepsThatPageAndItsPager) {
+  for (DWORD i = 0; i < 16; ++i) Idol(kIdol + i, u"walker" + QString::number(i).toStdU16String(), u"Walker");
+  Start();
+  auto window = OpenLoaded();
+  ASSERT_TRUE(window);
+  auto left = ui::Find(window.get(), u"LeftFrame");
+  auto edit = ui::Find(window.get(), u"SearchEdit");
+  struct Case {
+    const char16_t* tab;
+    const char16_t *next, *prev;
+  };
+  // The sixteen followed users unfiltered, then the search for "walker".
+  for (const Case& c :
+       {Case{nullptr, u"NextBtn", u"PrevBtn"}, Case{u"Tab_SearchList", u"EasyNextBtn", u"EasyPrevBtn"}}) {
+    if (c.tab) {
+      ASSERT_TRUE(ui::Click(ui::Find(window.get(), c.tab).get()));
+      world_.Advance(300ms);
+      ASSERT_TRUE(ui::Type(edit.get(), "walker"));
+      world_.Settle();
+      ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+    }
+    ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 15; }));
+    ASSERT_TRUE(ui::Scroll(RowElements(window.get(), u"LeftFrame").front().get(), -2400));
+    world_.Settle();
+    ASSERT_TRUE(ui::Click(ui::Find(left.get(), c.next).get()));
+    ASSERT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 1; }));
+    ASSERT_TRUE(ui::Click(edit.get()));
+    ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return));
+    world_.Settle();
+    EXPECT_EQ(Rows(window.get(), u"LeftFrame").size(), 1u) << "the same text again loads nothing";
+    EXPECT_TRUE(ui::IsShown(ui::Find(left.get(), u"SwitchPagePanel").get()));
+    ASSERT_TRUE(ui::Click(ui::Find(left.get(), c.prev).get()));
+    EXPECT_TRUE(world_.RunUntil([&] { return Rows(window.get(), u"LeftFrame").size() == 15; })) << "back on page 1";
+  }
+}
+
 TEST_F(MemberWndTest, FollowedUsersWhoseAccountsCannotBeHadShowTheFailureAndItsRetryAsksAgain) {
   Idol(kIdol, u"ann_walker", u"Ann");
   Start();
