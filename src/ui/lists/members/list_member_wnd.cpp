@@ -103,7 +103,7 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
     if (!lw::FindChildAs(self, u"LeftFrame", &left_frame_) || !lw::FindChildAs(self, u"RightFrame", &right_frame_) ||
         !lw::FindChildAs(self, u"Tabs", &tabs_) || !lw::FindChildAs(self, u"Tab_FollowList", &tab_follow_) ||
         !lw::FindChildAs(self, u"Tab_SearchList", &tab_search_) || !lw::FindChildAs(self, u"SearchEdit", &search_) ||
-        (kGiven && !lw::FindChildAs(self, u"SearchIconBtn", &search_icon_)) ||
+        (!lw::FindChildAs(self, u"SearchIconBtn", &search_icon_) && kGiven) ||
         !lw::FindChildAs(self, u"RightTitleSta", &right_title_) || !lw::FindChildAs(self, u"AddBtn", &add_) ||
         !lw::FindChildAs(self, u"DelBtn", &del_) || !lw::FindChildAs(self, u"OKBtn", &ok_) ||
         !lw::FindChildAs(self, u"CancelBtn", &cancel_)) {
@@ -118,6 +118,7 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
     events_.Connect(del_.get(), ControlEvent::kClick, &CMemberWnd::OnDelBtnClick);
     events_.Connect(ok_.get(), ControlEvent::kClick, &CMemberWnd::OnOKBtnClick);
     events_.Connect(cancel_.get(), ControlEvent::kClick, &CMemberWnd::OnCancelBtnClick);
+    // Only the window over given members needs the button; the list's own one answers it where its layout has it.
     if (search_icon_) events_.Connect(search_icon_.get(), ControlEvent::kClick, &CMemberWnd::OnSearchIconClick);
     events_.Connect(search_.get(), ControlEvent::kEditChanged, &CMemberWnd::OnSearchTextChanged);
     events_.Connect(search_.get(), ControlEvent::kEditKey, &CMemberWnd::OnSearchKey);
