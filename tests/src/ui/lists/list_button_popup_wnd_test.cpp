@@ -16,6 +16,7 @@
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
@@ -303,6 +304,18 @@ TEST_F(ListPopupTest, AfterAListIsDeletedEveryRemainingListHasItsBox) {
   std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
   EXPECT_EQ(boxes, (std::vector<Box>{{u"Cooking", true}, {u"Friends", false}}));
   EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_after_delete").isEmpty());
+  ClickElsewhere();
+}
+
+TEST_F(ListPopupTest, NearTheScreensCornerThePopupOpensLeftOfAndAboveTheAnchor) {
+  const Util::LW::ScopedScreens screens({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 770}}});
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  ASSERT_EQ(popup->ShowAt(1135, 578), S_OK);
+  RECT r{};
+  popup->GetWindowRect(&r);
+  EXPECT_EQ(r.left, 1135 - (r.right - r.left) - 12);
+  EXPECT_EQ(r.top, 578 - (r.bottom - r.top) - 13);
   ClickElsewhere();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
@@ -125,6 +126,27 @@ TEST_F(ListEntryTest, AFailedLoadShowsTheRetryLinkAndNoListsTheEmptyTips) {
   ASSERT_TRUE(world_.RunUntil([&] { return !ui::IsShown(ui::Find(entry_.get(), u"LoadingCtrl").get()); }));
   EXPECT_TRUE(ui::IsShown(ui::Find(entry_.get(), u"EmptyTipsPanel").get())) << "no lists at all";
   EXPECT_TRUE(Buttons().empty());
+}
+
+TEST_F(ListEntryTest, NearTheScreensRightOrBottomEdgeTheEntryOpensOnTheAnchorsOtherSide) {
+  const Util::LW::ScopedScreens screens({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 770}}});
+  Lists(3, 0);
+  Make();
+  Show();
+  RECT r{};
+  entry_->GetWindowRect(&r);
+  const LONG cx = r.right - r.left, cy = r.bottom - r.top;
+  struct Case {
+    POINT anchor, corner;
+  };
+  // It flips once 146 pixels right of or 223 below the anchor are off the screen, whatever its own size.
+  for (const Case& c : {Case{{200, 120}, {196, 117}}, Case{{1134, 577}, {1130, 574}},
+                        Case{{1135, 120}, {1135 - cx + 39, 117}}, Case{{200, 578}, {196, 578 - cy - 17}}}) {
+    ASSERT_EQ(entry_->ShowAt(c.anchor.x, c.anchor.y), S_OK);
+    entry_->GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.corner.x) << c.anchor.x << "," << c.anchor.y;
+    EXPECT_EQ(r.top, c.corner.y) << c.anchor.x << "," << c.anchor.y;
+  }
 }
 
 }  // namespace
