@@ -141,6 +141,11 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
 
   HRESULT Destroy() override {
     closed_ = true;
+    // A window ended while it saves (the panel switched off) lets its list tell of changes again.
+    if (committing_) {
+      committing_ = false;
+      list_->UnLockRaiseInfoChangedExt();
+    }
     left_.DestroyFrame();
     right_.DestroyFrame();
     timer_.Reset();

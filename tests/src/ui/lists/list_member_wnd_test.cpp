@@ -583,6 +583,33 @@ TEST_F(MemberWndTest, ClosedFromTheTitleBarYesSavesBeforeItClosesAndItsListsDele
   EXPECT_FALSE(asked);
 }
 
+TEST_F(MemberWndTest, ThePanelSwitchedOffDuringASaveLeavesTheListTellingOfItsChanges) {
+  Idol(kIdol, u"ann_walker", u"Ann");
+  Account(kMember, u"kate", u"Kate");
+  Start();
+  auto window = OpenLoaded();
+  ASSERT_TRUE(window);
+  MoveRight(window.get(), u"Ann(@ann_walker)");
+  world_.server().commands().controls().Add({kMicroblog, kAddUsers, server::ControlAction::kDelay, 300});
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"OKBtn").get()));
+  DWORD off = FALSE;
+  ASSERT_EQ(world_.Service<IHostValueService>()->SetValue(AdvConfig::EntryId::ShowSkribPanel, 0, &off), S_OK);
+  ASSERT_TRUE(Closed(window.get()));
+  ASSERT_TRUE(world_.RunUntil([&] { return IsMember(kIdol); }));
+  int info_changes = 0;
+  lists_ui::ListEventsHolder list_events;
+  list_events->on_info_changed = [&](UINT64 id) { info_changes += id == kList ? 1 : 0; };
+  list_events->Start();
+  // Someone else added through the list afterwards: its count changes and it says so.
+  ComPtr<ISkribList> list;
+  ASSERT_EQ(GetListMgr()->GetList(kList, FALSE, list.Put()), S_OK);
+  ComPtr<IMVArray> kate = Util::Data::CreateMVArray();
+  kate->Append(kMember);
+  ASSERT_GE(list->AddUsers(kate.get(), nullptr), 0);
+  EXPECT_TRUE(world_.RunUntil([&] { return IsMember(kMember) && info_changes > 0; }))
+      << "the list's news is not held for good";
+}
+
 TEST_F(MemberWndTest, AUserAddedRemovedAndAddedAgainIsAMemberAfterwards) {
   Idol(kIdol, u"ann_walker", u"Ann");
   Start();
