@@ -145,6 +145,26 @@ struct SkinImage::OwnFile {
   mutable QMutex lock;
   mutable QImage whole;               // decoded at its own size, once asked for
   mutable std::vector<QImage> shown;  // decoded at the sizes it was last drawn at, newest last
+  const char* format = nullptr;       // as its first bytes tell; null: read by its contents
+
+  // A reader of the bytes as their format: asked to find it out itself, Qt's reader first loads the library of
+  // every image plug-in to ask whether it reads them.
+  void Aim(QImageReader& reader) const {
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(format == nullptr);
+  }
+
+  // Whether the bytes, read as `as`, have a header and run to their end; their size then from that header.
+  bool ReadHeader(const char* as) {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    format = as;
+    QImageReader header(&buffer);
+    Aim(header);
+    if (!header.canRead() || !LooksWhole(bytes, header.format())) return false;
+    size = header.size();
+    return true;
+  }
 
   // The bytes decoded, scaled to `want` unless that is empty.
   QImage Decode(const QSize& want) const {
@@ -152,6 +172,7 @@ struct SkinImage::OwnFile {
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     QImageReader reader(&buffer);
+    Aim(reader);
     if (!want.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(want);
     QImage img = reader.read();
     if (img.isNull()) return {};
@@ -194,11 +215,9 @@ struct SkinImage::OwnFile {
       QMutexLocker hold(&lock);
       if (auto kept = reading.value(file).lock(); kept && kept->bytes == made->bytes) return kept;
     }
-    QBuffer buffer(&made->bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QImageReader header(&buffer);
-    if (!header.canRead() || !LooksWhole(made->bytes, header.format())) return nullptr;
-    made->size = header.size();
+    // Bytes that only look like the start of a format are still read by their contents.
+    const char* told = FormatOf(made->bytes);
+    if (!(told && made->ReadHeader(told)) && !made->ReadHeader(nullptr)) return nullptr;
     if (!made->size.isValid() || made->size.isEmpty()) {
       // A format that tells no size before it is decoded.
       made->size = made->Whole().size();
