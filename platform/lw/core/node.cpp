@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/lw/api/factory.h"
@@ -750,34 +752,62 @@ HRESULT Node::OnFilterEvent(ILWElement*, LWEvent*, BOOL*, LRESULT*) { return S_O
 namespace {
 // Paint events stay with the element that was drawn.
 bool Bubbles(FrameEvent id) { return id != FrameEvent::kPaint && id != FrameEvent::kCanvasPaint; }
+
+// An element and those it stands in, up to its window, each held with its event handler while an event is sent
+// along them. Every painted element is told so: the path of any usual depth stays on the stack.
+class EventPath {
+ public:
+  explicit EventPath(Node* from) {
+    for (Node* n = from; n; n = n->parent()) {
+      if (size_ == kShallow && deep_.empty())
+        deep_.assign(std::make_move_iterator(shallow_.begin()), std::make_move_iterator(shallow_.end()));
+      Step& step = size_ < kShallow ? shallow_[size_] : deep_.emplace_back();
+      step.node = n;
+      step.hold = n->Outer();
+      step.handler = QueryAs<ILWEventHandler>(step.hold.get());
+      if (!step.handler) step.handler = static_cast<ILWEventHandler*>(n);
+      ++size_;
+    }
+  }
+  size_t size() const { return size_; }
+  Node* node(size_t i) { return at(i).node; }
+  ILWEventHandler* handler(size_t i) { return at(i).handler.get(); }
+
+ private:
+  static constexpr size_t kShallow = 32;
+  struct Step {
+    Node* node = nullptr;
+    ComPtr<IUnknown> hold;
+    ComPtr<ILWEventHandler> handler;
+  };
+  Step& at(size_t i) { return deep_.empty() ? shallow_[i] : deep_[i]; }
+
+  std::array<Step, kShallow> shallow_;
+  std::vector<Step> deep_;  // all of it, once it is deeper
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 LRESULT Node::SendEvent(LWEvent event, BOOL* handled_out) {
-  std::vector<Node*> path;
-  std::vector<ComPtr<IUnknown>> holds;
-  for (Node* n = this; n; n = n->parent_) {
-    path.push_back(n);
-    holds.emplace_back(n->Outer());
-  }
+  EventPath path(this);
   ComPtr<ILWElement> sender = OuterElement();
   BOOL handled = FALSE;
   LRESULT result = 0;
-  auto handler_of = [](Node* n) {
-    ComPtr<ILWEventHandler> h = QueryAs<ILWEventHandler>(n->Outer());
-    return h ? h : ComPtr<ILWEventHandler>(static_cast<ILWEventHandler*>(n));
-  };
-  for (auto it = path.rbegin(); it != path.rend() && !handled; ++it) {
-    handler_of(*it)->OnFilterEvent(sender.get(), &event, &handled, &result);
+  for (size_t i = path.size(); i-- > 0 && !handled;) {
+    path.handler(i)->OnFilterEvent(sender.get(), &event, &handled, &result);
   }
-  for (Node* n : path) {
-    if (handled) break;
-    std::vector<ComPtr<ILWFrameListener>> listeners = n->listeners_;
-    for (auto& l : listeners) {
-      l->OnNotify(sender.get(), &event, &handled, &result);
+  for (size_t i = 0; i < path.size() && !handled; ++i) {
+    Node* n = path.node(i);
+    if (!n->listeners_.empty()) {
+      std::vector<ComPtr<ILWFrameListener>> listeners = n->listeners_;
+      for (auto& l : listeners) {
+        l->OnNotify(sender.get(), &event, &handled, &result);
+        if (handled) break;
+      }
       if (handled) break;
     }
-    if (handled) break;
-    handler_of(n)->OnEvent(sender.get(), &event, &handled, &result);
+    path.handler(i)->OnEvent(sender.get(), &event, &handled, &result);
     if (!Bubbles(event.id)) break;
   }
   if (handled_out) *handled_out = handled;

@@ -96,6 +96,27 @@ TEST_F(LwTest, FrameEventSinkKeysByIdAndWholePointerAndHearsChildren) {
   EXPECT_EQ(Send(a.get(), FrameEvent::kMouseEnter), 0);
 }
 
+TEST_F(LwTest, AFrameEventSinkHearsAnElementNestedAtAnyDepthBelowIt) {
+  for (int depth : {1, 31, 32, 33, 50}) {
+    SCOPED_TRACE(depth);
+    Owner o;
+    auto top = Util::LW::Create<ILWFrame>();
+    ComPtr<ILWFrame> deepest = top;
+    for (int i = 0; i < depth; ++i) {
+      auto child = Util::LW::Create<ILWFrame>();
+      child->SetSize(10, 10);  // what a layout measures at each level
+      deepest->AddChild(child.get());
+      deepest = child;
+    }
+    ASSERT_EQ(o.frames.Attach(top.get()), S_OK);
+    o.frames.Connect(deepest.get(), FrameEvent::kMouseEnter, &Owner::OnEnter);
+    EXPECT_EQ(Send(deepest.get(), FrameEvent::kMouseEnter), 1);
+    EXPECT_EQ(o.calls, std::vector<std::string>{"enter"});
+    o.frames.DisconnectAll();
+    top->Destroy();
+  }
+}
+
 TEST(LwMemberDelegate, ReplacingFreesTheOldOneAndDeletingEmptiesTheSlots) {
   struct Target {
     int Twice(int x) { return 2 * x; }
