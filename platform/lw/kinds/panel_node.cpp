@@ -1,5 +1,6 @@
 // Panels that stack, wrap and sort their children, and the scroll view with its bar.
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -166,6 +167,10 @@ class ScrollBarNode final : public Kind<ILWScrollBar> {
   ScrollViewNode* view_;
   DWORD kind_;
   LONG drag_from_ = -1, drag_pos_ = 0;
+  // The thumb as last drawn: every step of the view moves it, and its smoothed round ends cost far more to
+  // draw each time than to copy.
+  QImage thumb_;
+  QColor thumb_colour_;
 };
 
 }  // namespace
@@ -461,12 +466,25 @@ void ScrollBarNode::PaintContent(QPainter& p, const QRect& r) {
   if (size <= 0) return;
   const QRect t = vertical() ? QRect(r.left() + 2, r.top() + start, r.width() - 4, size)
                              : QRect(r.left() + start, r.top() + 2, size, r.height() - 4);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor c = skin::Theme::Get().Color(QStringLiteral("@lineStrong"), QColor(0xCB, 0xD0, 0xD7));
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
+  const QColor c = skin::Theme::Get().Color(QStringLiteral("@lineStrong"), QColor(0xCB, 0xD0, 0xD7));
   const qreal round = std::min(t.width(), t.height()) / 2.0;
-  p.drawRoundedRect(t, round, round);
+  const qreal ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  const auto draw = [&](QPainter& on, const QRect& at) {
+    on.setRenderHint(QPainter::Antialiasing);
+    on.setPen(Qt::NoPen);
+    on.setBrush(c);
+    on.drawRoundedRect(at, round, round);
+  };
+  if (p.worldTransform().type() > QTransform::TxTranslate) return draw(p, t);
+  if (thumb_.deviceIndependentSize() != QSizeF(t.size()) || thumb_.devicePixelRatio() != ratio || thumb_colour_ != c) {
+    thumb_ = QImage(t.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    thumb_.setDevicePixelRatio(ratio);
+    thumb_.fill(Qt::transparent);
+    thumb_colour_ = c;
+    QPainter on(&thumb_);
+    draw(on, QRect(QPoint(0, 0), t.size()));
+  }
+  p.drawImage(t.topLeft(), thumb_);
 }
 
 void ScrollBarNode::DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) {
