@@ -591,5 +591,5 @@ constexpr bench::Pair kPairs[] = {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  return bench::RunPairs(argc, argv, kPairs);
+  return bench::RunPairs(argc, argv, kPairs, bench::Order::kInterleaved);
 }

@@ -58,7 +58,7 @@ void TakeQuick(int* argc, char** argv) {
   argv[kept] = nullptr;
 }
 
-int RunPairs(int argc, char** argv, std::span<const Pair> pairs) {
+int RunPairs(int argc, char** argv, std::span<const Pair> pairs, Order order) {
   TakeQuick(&argc, argv);
   // Plain output, so that the ratio lines start their lines; later arguments may ask for colour.
   static char plain[] = "--benchmark_color=false";
@@ -67,11 +67,13 @@ int RunPairs(int argc, char** argv, std::span<const Pair> pairs) {
   static char quick_time[] = "--benchmark_min_time=0.01";
   static char repetitions[] = "--benchmark_repetitions=5";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
   if (g_quick) {
     args.push_back(quick_time);
   } else {
     args.push_back(repetitions);
     args.push_back(aggregates);
+    if (order == Order::kInterleaved) args.push_back(interleaved);
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
