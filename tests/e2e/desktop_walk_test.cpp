@@ -373,9 +373,8 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
   const int64_t last_rebroadcast = Newest(kAlice, 2);
   const QStringList before_rebroadcast = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kFirstRowRebroadcast));
-  const QString rebroadcast = x_.WaitForNewWindow(alice_.process.pid(), before_rebroadcast, kStepBound);
-  ASSERT_FALSE(rebroadcast.isEmpty()) << "the rebroadcast window opened";
-  ASSERT_TRUE(x_.WaitForFocus(rebroadcast, kStepBound)) << "the rebroadcast window takes the keys";
+  const QString rebroadcast = x_.WaitForNewFocus(alice_.process.pid(), before_rebroadcast, kStepBound);
+  ASSERT_FALSE(rebroadcast.isEmpty()) << "the rebroadcast window opened and takes the keys";
   ASSERT_TRUE(x_.Type(QStringLiteral("Passing this on")));
   x_.Screenshot(QStringLiteral("walk_rebroadcast"));
   ASSERT_TRUE(x_.Click(rebroadcast, kRebroadcastSend));
@@ -440,10 +439,9 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
       << "the picker closed with the choice";
   const QStringList before_dialog = x_.Windows(alice_.process.pid());
   ASSERT_TRUE(x_.Click(alice_.panel, kBoxPicture));
-  const QString dialog = x_.WaitForNewWindow(alice_.process.pid(), before_dialog, kStepBound);
-  ASSERT_FALSE(dialog.isEmpty()) << "the file dialog";
   // Keys sent before the dialog has the focus would go to the box.
-  ASSERT_TRUE(x_.WaitForFocus(dialog, kStepBound)) << "the file dialog takes the keys";
+  const QString dialog = x_.WaitForNewFocus(alice_.process.pid(), before_dialog, kStepBound);
+  ASSERT_FALSE(dialog.isEmpty()) << "the file dialog opened and takes the keys";
   ASSERT_TRUE(x_.Type(picture_file));
   ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
   // A key sent while the dialog still has the focus would be lost with it: the send waits for the picture's thumbnail.
@@ -492,18 +490,19 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
       << "the viewer shows the picture";
   const QImage caption = Part(viewer, kViewerCaption, QStringLiteral("walk_picture"));
   EXPECT_TRUE(Drawn(caption)) << "the caption names whose picture it is";
-  // The viewer stays with this message: on its only picture Next does nothing, and no other message is read.
-  // The messages around it are read as the viewer opens: Next is clicked once they have been handed over.
+  // The viewer stays with this message: on its only picture Next does nothing. The messages around it are read
+  // as the viewer opens (and the timeline looks its rows over once they are fetched), so what tells is the
+  // viewer itself: the same picture and caption, and its source asked for no further message.
   EXPECT_TRUE(support::WaitUntil([&] { return LogHas(alice_, "the viewer is called back", before_open); }, kStepBound))
       << "the viewer heard of the messages around its own";
+  Settle();
+  const QImage shown = Part(viewer, kViewerPicture, QStringLiteral("walk_picture_before_next"));
   const qsizetype before_next = LogSize(alice_);
   ASSERT_TRUE(x_.Click(viewer, kViewerNext));
   Settle();
-  const std::vector<int64_t> read = ReadMessages(alice_, before_next);
-  const auto other = std::find_if(read.begin(), read.end(), [&](int64_t id) { return id != published; });
-  EXPECT_EQ(other, read.end()) << "Next shows no other message's picture: message " << *other << " was read";
-  EXPECT_TRUE(sky_shows(QStringLiteral("walk_picture_next")));
-  EXPECT_EQ(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next")), caption);
+  EXPECT_EQ(Part(viewer, kViewerPicture, QStringLiteral("walk_picture_next")), shown) << "Next shows no other picture";
+  EXPECT_EQ(Part(viewer, kViewerCaption, QStringLiteral("walk_picture_next_caption")), caption);
+  EXPECT_FALSE(LogHas(alice_, "[Skrib|ImageSource]", before_next)) << "Next pages to no other message";
   ASSERT_TRUE(x_.Click(viewer, kViewerClose));
   EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(alice_.process.pid()).contains(viewer); }, kStepBound))
       << "the viewer closed";

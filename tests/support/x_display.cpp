@@ -1,6 +1,8 @@
 #include "support/x_display.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -137,6 +139,21 @@ QString XDisplay::WaitForNewWindow(qint64 pid, const QStringList& known, std::ch
   return found;
 }
 
+QString XDisplay::WaitForNewFocus(qint64 pid, const QStringList& known, std::chrono::milliseconds bound) const {
+  QString found;
+  WaitUntil(
+      [&] {
+        QString focused;
+        if (!Xdotool({QStringLiteral("getwindowfocus")}, &focused)) return false;
+        focused = focused.trimmed();
+        if (known.contains(focused) || !Windows(pid).contains(focused)) return false;
+        found = focused;
+        return true;
+      },
+      bound);
+  return found;
+}
+
 QRect XDisplay::Geometry(const QString& window) const {
   QString out;
   if (!Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out)) return {};
@@ -196,16 +213,23 @@ bool XDisplay::Key(const QString& keys) const { return Xdotool({QStringLiteral("
 
 QImage XDisplay::Screenshot(const QString& name) const {
   const QString path = ScreenshotDir() + u'/' + name + QStringLiteral(".png");
+  // Tests running side by side may take pictures of the same name: each reads back its own file, which then
+  // takes the name as a whole.
+  const QString own = path + QStringLiteral(".%1.png").arg(QCoreApplication::applicationPid());
   QProcess import;
   import.setProcessEnvironment(Environment());
-  import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+  import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), own});
   const int bound = static_cast<int>(std::chrono::milliseconds(kCommandBound).count());
   if (!import.waitForFinished(bound)) {
     import.kill();
     import.waitForFinished(bound);
+    QFile::remove(own);
     return {};
   }
-  return QImage(path);
+  QImage shot(own);
+  QFile::remove(path);
+  if (!QFile::rename(own, path)) QFile::remove(own);
+  return shot;
 }
 
 }  // namespace support

@@ -42,6 +42,9 @@ class XDisplay {
   QString WaitForWindow(qint64 pid, const QString& title, std::chrono::milliseconds bound) const;
   /// A shown window of `pid` that is not among `known`, waiting up to `bound`; empty when none came.
   QString WaitForNewWindow(qint64 pid, const QStringList& known, std::chrono::milliseconds bound) const;
+  /// A window of the process, not among `known`, once it has the keyboard focus (a tooltip that comes first is
+  /// passed over); empty if none has it within `bound`.
+  QString WaitForNewFocus(qint64 pid, const QStringList& known, std::chrono::milliseconds bound) const;
   /// The window's place on the screen; empty when it is gone.
   QRect Geometry(const QString& window) const;
 
