@@ -127,8 +127,9 @@ bool LoadManifest(const std::string& dir, Manifest* out, std::string* error) {
   }
   Manifest m;
   Seen seen;
-  const QStringList files = d.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  for (const QString& file : files) {
+  // By their ending rather than a name filter, which would compile a pattern for one suffix.
+  for (const QString& file : d.entryList(QDir::Files, QDir::Name)) {
+    if (!file.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) continue;
     if (!ReadFile(d.filePath(file), &m, &seen, error)) return false;
   }
   if (!seen.entry || !seen.name || !seen.library) {

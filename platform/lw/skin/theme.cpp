@@ -61,8 +61,11 @@ void Theme::Load(const QString& root) {
   body_.setPixelSize(kBodySize);
   LoadTheme(styles.filePath(kThemeFile));
   QHash<QString, std::pair<QString, QHash<QString, QString>>> raw;
-  for (const QString& name : styles.entryList({"*.xml"}, QDir::Files, QDir::Name)) {
-    if (name.compare(kThemeFile, Qt::CaseInsensitive) != 0) LoadStyles(styles.filePath(name), &raw);
+  // Names are told by their ending: a name filter would compile a pattern, and load the whole
+  // pattern engine, for one suffix.
+  for (const QString& name : styles.entryList(QDir::Files, QDir::Name)) {
+    if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && name.compare(kThemeFile, Qt::CaseInsensitive) != 0)
+      LoadStyles(styles.filePath(name), &raw);
   }
   Resolve(raw);
 }
