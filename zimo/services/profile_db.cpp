@@ -57,6 +57,11 @@ void CreateForOwner(const std::string& path) {
 
 Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** out) {
   *out = nullptr;
+  // The profile's stores are a few pages each: their pages are taken as they are read, not
+  // some twenty at once for every store as it first reads (settings take effect only before
+  // the library's first use; later calls change nothing).
+  static const bool pages_as_read = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)pages_as_read;
   CreateForOwner(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
