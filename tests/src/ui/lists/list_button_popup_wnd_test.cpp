@@ -307,6 +307,28 @@ TEST_F(ListPopupTest, AfterAListIsDeletedEveryRemainingListHasItsBox) {
   ClickElsewhere();
 }
 
+TEST_F(ListPopupTest, NewListOpensTheCreateWindowAndTheTicksMadeBeforeStillGoOut) {
+  const UINT64 friends = CreateList(u"Friends");
+  ASSERT_TRUE(friends);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  popup->SetReportIds(nullptr, CMVBSTR(u"0x8001ad5").get());
+  Open(popup.get());
+  ASSERT_TRUE(ui::Click(Check(popup.get(), u"Friends").get()));
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_TRUE(ui::Click(ui::Find(popup.get(), u"CreateBtn").get()));
+  ui::Idle();
+  EXPECT_EQ(reports->ids, std::vector<std::u16string>{u"0x8001ad5"});
+  BOOL visible = TRUE;
+  popup->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible);
+  auto created = ui::WindowWith(u"Field_ListName");
+  EXPECT_TRUE(created) << "a create window opened";
+  EXPECT_TRUE(world_.RunUntil([&] { return IsMember(friends, kKate); })) << "the tick is not lost";
+  if (created) created->CloseWindow(FALSE);
+}
+
 TEST_F(ListPopupTest, NearTheScreensCornerThePopupOpensLeftOfAndAboveTheAnchor) {
   const Util::LW::ScopedScreens screens({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 770}}});
   auto popup = Popup();
