@@ -672,6 +672,23 @@ TEST_F(MemberWndTest, TheWindowOverGivenMembersSendsNothingAndTellsItsCreatorWha
   EXPECT_EQ(minus, std::vector<DWORD>{kMember});
   world_.Settle();
   EXPECT_EQ(Requests(kAddUsers) + Requests(kDelUsers), 0);
+
+  // Without a list id no window is made; without members it opens empty, and its creator may end it.
+  ComPtr<IListInfoMemberWnd> bare = world_.Create<IListInfoMemberWnd>(CLSID_ListInfoMemberWnd);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->OnCreate(nullptr, nullptr), E_FAIL);
+  bare = world_.Create<IListInfoMemberWnd>(CLSID_ListInfoMemberWnd);
+  bare->SetListId(kListNotCreated);
+  ASSERT_EQ(bare->OnCreate(nullptr, nullptr), S_OK);
+  bare->ShowWindow(kShowNormal);
+  world_.Settle();
+  EXPECT_EQ(Text(bare.get(), u"RightTitleSta"), u"Members (0)");
+  EXPECT_TRUE(Rows(bare.get(), u"RightFrame").empty());
+  EXPECT_TRUE(Enabled(bare.get(), u"CancelBtn"));
+  ASSERT_EQ(bare->Close(), S_OK);
+  EXPECT_TRUE(Closed(bare.get()));
+  bare->GetCloseReason(&reason);
+  EXPECT_EQ(reason, DWORD{kMemberWndClosedByCreator});
 }
 
 }  // namespace
