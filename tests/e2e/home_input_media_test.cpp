@@ -12,6 +12,7 @@
 #include "core/api/events.h"
 #include "data/api/data_center.h"
 #include "data/api/permission_info.h"
+#include "media/api/music_share.h"
 #include "media/api/picture_container.h"
 #include "media/api/video_input.h"
 #include "platform/lw/api/button.h"
@@ -338,6 +339,15 @@ TEST_F(HomeInputMediaTest, EscAndAMoveOfTheWindowPutThePickerButtonsBack) {
   ASSERT_TRUE(ui::Hover(ui::Find(panel->window(), u"SKTitleSta").get()));
   ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
   EXPECT_FALSE(Pushed(u"Music")) << "Esc closes the music window, the pointer being elsewhere";
+  // With the pointer resting on the button, Esc lets it go all the same, and the next click opens the window.
+  auto music = ui::Find(home.get(), u"Music");
+  ASSERT_TRUE(ui::Click(music.get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
+  EXPECT_FALSE(Pushed(u"Music"));
+  ASSERT_TRUE(ui::Click(music.get()));
+  EXPECT_TRUE(Pushed(u"Music"));
+  EXPECT_TRUE(ui::WindowWith(u"MusicWebKit")) << "the window shows again";
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Escape));
 
   ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"Face").get()));
   ASSERT_TRUE(Pushed(u"Face"));
@@ -381,6 +391,30 @@ TEST_F(HomeInputMediaTest, ListenersOfOtherInputsChangeNothingAndASendTellsTheHo
     return Text().empty();
   }));
   EXPECT_EQ(zimo::UserActionCount(*world.host().core(), kUserActionPublished), before + 1);
+}
+
+// A shared piece's text put in right after a link stands apart from it, so that the link goes out as a link and the
+// music's topic as a topic; after a plain word it goes in where the caret is.
+TEST_F(HomeInputMediaTest, AShareTextAfterALinkStandsApartFromItAndKeepsItsTopic) {
+  constexpr char16_t kShared[] = u"#Music# Evening-Ann ";
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hello")));
+  Fire(&ISkribMusicSelectEvt::OnWebMusicUrlTransFinished, static_cast<DWORD>(-2), CMVBSTR(kShared));
+  EXPECT_EQ(Text(), std::u16string(u"hello") + kShared);
+
+  box->ClearContent();
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("see http://video.example.org/x")));
+  Fire(&ISkribMusicSelectEvt::OnWebMusicUrlTransFinished, static_cast<DWORD>(-2), CMVBSTR(kShared));
+  EXPECT_EQ(Text(), std::u16string(u"see http://video.example.org/x ") + kShared);
+  ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"SendMsg").get()));
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Text().empty();
+  }));
+  server::Statement last = world.server().db().Prepare("SELECT text FROM messages ORDER BY id DESC LIMIT 1");
+  ASSERT_TRUE(last.Step());
+  const QString sent = last.ColumnText(0);
+  EXPECT_TRUE(sent.startsWith(QStringLiteral("see http://s.skrib.net/"))) << sent.toStdString();
+  EXPECT_TRUE(sent.contains(QStringLiteral(" #Music# Evening-Ann"))) << sent.toStdString();
 }
 
 TEST_F(HomeInputMediaTest, ThePictureButtonsFollowTheRightToSendPictures) {

@@ -18,6 +18,15 @@ constexpr CodeText<BYTE> kPictureErrorTexts[] = {
     {8, u"Skrib_ImageSupport_ImageError_Text2More"},   {9, u"Skrib_ImageSupport_ImageError_TimeOut"},
     {10, u"Skrib_ImageSupport_ImageError_UploadFail"},
 };
+
+// What goes in right after a web address would become part of it: a space parts them.
+void PartFromLinkAtCaret(ISkribMsgEdit* edit) {
+  LONG start = 0, end = 0;
+  edit->GetSel(&start, &end);
+  std::u16string shown;
+  edit->GetText(&shown);
+  if (IsPosInUrlElement(start, shown)) edit->InsertText(u" ", nullptr);
+}
 }  // namespace
 
 const char16_t* PictureErrorText(BYTE code) {
@@ -53,14 +62,18 @@ bool ChosenFaceNumber(IMVData* choice, LONG* face) {
 }
 
 void InsertFaceAtCaret(ISkribMsgEdit* edit, LONG face) {
-  LONG start = 0, end = 0;
-  edit->GetSel(&start, &end);
-  // A face right after a web address would become part of it.
-  std::u16string shown;
-  edit->GetText(&shown);
-  if (IsPosInUrlElement(start, shown)) edit->InsertText(u" ", nullptr);
+  PartFromLinkAtCaret(edit);
   edit->InsertFace(face);
   edit->SetFocus();
+}
+
+void InsertSharedText(ISkribMsgEdit* edit, const std::u16string& text) {
+  edit->SetFocus();
+  PartFromLinkAtCaret(edit);
+  edit->InsertText(text, nullptr);
+  std::u16string now;
+  edit->GetMsgText(&now, FALSE);
+  if (now == text) edit->ResetChanged();
 }
 
 }  // namespace publish

@@ -21,5 +21,9 @@ std::u16string MentionInsertText(const std::u16string& candidate);
 bool ChosenFaceNumber(IMVData* choice, LONG* face);
 /// Puts the face in at the caret, after a space where the caret ends a web address.
 void InsertFaceAtCaret(ISkribMsgEdit* edit, LONG face);
+/// Puts what the video and music windows hand over in at the caret, after a space
+/// where the caret ends a web address; alone in the edit, the text counts as unchanged
+/// by the user, so that it goes again with its attachment.
+void InsertSharedText(ISkribMsgEdit* edit, const std::u16string& text);
 
 }  // namespace publish

@@ -415,14 +415,6 @@ void CSkribInputWndBase::CloseVideoInput() {
     SetPushedQuietly(video_.get(), false);
 }
 
-void CSkribInputWndBase::InsertShared(const std::u16string& text) {
-  edit_->SetFocus();
-  edit_->InsertText(text, nullptr);
-  std::u16string now;
-  edit_->GetMsgText(&now, FALSE);
-  if (now == text) edit_->ResetChanged();
-}
-
 HRESULT CSkribInputWndBase::OnVideoInputInfo(DWORD id, IMVData* video) {
   if (!video) return E_INVALIDARG;
   if (!IsOwnIndex(id) || !edit_) return E_FAIL;
@@ -432,7 +424,7 @@ HRESULT CSkribInputWndBase::OnVideoInputInfo(DWORD id, IMVData* video) {
                                                            video_notices_.get(), 0);
   }
   if (!videos_) return S_OK;
-  InsertShared(VideoShareText(video));
+  InsertSharedText(edit_.get(), VideoShareText(video));
   if (!IsSelfOffline()) videos_->AddVideo(video);
   return S_OK;
 }
@@ -441,7 +433,7 @@ HRESULT CSkribInputWndBase::OnVideoInputInfoForCommonUrl(DWORD id, BSTR text) {
   if (!IsOwnIndex(id) || !edit_) return E_FAIL;
   const std::u16string url = CMVBSTR(text).Str();
   if (url.empty()) return E_INVALIDARG;
-  InsertShared(url);
+  InsertSharedText(edit_.get(), url);
   return S_OK;
 }
 
@@ -449,8 +441,9 @@ HRESULT CSkribInputWndBase::OnVideoInputWinHidden(DWORD id, int, DWORD by_click)
   if (!IsOwnIndex(id)) return E_FAIL;
   if (!video_) return S_OK;
   const bool over = PointerOn(video_.get());
+  // Hidden by a key or from outside: no click follows, so the button is let go even under the pointer.
   if (!by_click) {
-    SetPushedQuietly(video_.get(), over);
+    SetPushedQuietly(video_.get(), false);
     skip_music_click_ = false;
   } else if (over) {
     skip_music_click_ = true;
@@ -535,7 +528,7 @@ HRESULT CSkribInputWndBase::OnSelectMusicInfo(DWORD id, IMVData* music) {
 
 HRESULT CSkribInputWndBase::OnWebMusicUrlTransFinished(DWORD id, BSTR text) {
   if (!IsOwnIndex(id) || !edit_) return E_FAIL;
-  InsertShared(CMVBSTR(text).Str());
+  InsertSharedText(edit_.get(), CMVBSTR(text).Str());
   return S_OK;
 }
 
@@ -552,7 +545,7 @@ HRESULT CSkribInputWndBase::OnSelectWinHidden(DWORD id, DWORD normal) {
     return S_OK;
   }
   SKLOG(3, kMusicTag, u"abnormal hidden window, then put normal state!");
-  SetPushedQuietly(music_.get(), over);
+  SetPushedQuietly(music_.get(), false);
   skip_music_click_ = false;
   return S_OK;
 }

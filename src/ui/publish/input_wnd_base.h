@@ -219,7 +219,6 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   /// A picker opened beside the edit closes the window for a video link first.
   void CloseVideoInput();
   HRESULT OnVideoNotify(LONG result, UINT_PTR cookie, IMVData* record);
-  void InsertShared(const std::u16string& text);
   void OnMusicToggle(IMVData* record);
   void OnMusicState(IMVData* record);
   void OnScrollLeft(IMVData*);

@@ -137,7 +137,6 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   void OnVideoToggle(IMVData* record);
   void CloseVideoWindow();
   bool CreateVideoContainer();
-  void InsertShared(const std::u16string& text);
   HRESULT OnVideoContainerNotify(LONG result, UINT_PTR cookie, IMVData* record);
   void OnMusicToggle(IMVData* record);
   void ShowMusicWindow(bool show);

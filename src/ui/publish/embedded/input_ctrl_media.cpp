@@ -437,22 +437,12 @@ bool CSkribInputCtrl::CreateVideoContainer() {
   return static_cast<bool>(videos_);
 }
 
-// What the video and music windows hand over goes in at the caret; alone in the
-// edit, it goes again with its attachment.
-void CSkribInputCtrl::InsertShared(const std::u16string& text) {
-  edit_->SetFocus();
-  edit_->InsertText(text, nullptr);
-  std::u16string now;
-  edit_->GetMsgText(&now, FALSE);
-  if (now == text) edit_->ResetChanged();
-}
-
 HRESULT CSkribInputCtrl::OnVideoInputInfo(DWORD id, IMVData* video) {
   if (!IsOwnIndex(id)) return E_FAIL;
   if (!video) return E_INVALIDARG;
   edit_->SetFocus();
   if (!CreateVideoContainer()) return S_OK;
-  InsertShared(publish::VideoShareText(video));
+  publish::InsertSharedText(edit_.get(), publish::VideoShareText(video));
   if (!IsSelfOffline()) videos_->AddVideo(video);
   return S_OK;
 }
@@ -461,16 +451,15 @@ HRESULT CSkribInputCtrl::OnVideoInputInfoForCommonUrl(DWORD id, BSTR text) {
   if (!IsOwnIndex(id)) return E_FAIL;
   const std::u16string url = CMVBSTR(text).Str();
   if (url.empty()) return E_INVALIDARG;
-  InsertShared(url);
+  publish::InsertSharedText(edit_.get(), url);
   return S_OK;
 }
 
 HRESULT CSkribInputCtrl::OnVideoInputWinHidden(DWORD id, int, DWORD by_click) {
   if (!IsOwnIndex(id)) return E_FAIL;
-  const bool inside = PointerOn(video_.get());
-  // A click on the button itself toggles it next.
-  if (by_click && !inside) SetPushedQuietly(video_.get(), false);
-  if (!by_click) SetPushedQuietly(video_.get(), inside);
+  // A click on the button itself toggles it next; otherwise the button is let go, and only looks hovered
+  // under the pointer, so that the next click opens the window again.
+  if (!by_click || !PointerOn(video_.get())) SetPushedQuietly(video_.get(), false);
   Util::Misc::UnlockAutoHide(1);
   return S_OK;
 }
@@ -562,7 +551,7 @@ HRESULT CSkribInputCtrl::OnSelectMusicInfo(DWORD id, IMVData* music) {
 
 HRESULT CSkribInputCtrl::OnWebMusicUrlTransFinished(DWORD id, BSTR text) {
   if (!IsOwnIndex(id)) return E_FAIL;
-  InsertShared(CMVBSTR(text).Str());
+  publish::InsertSharedText(edit_.get(), CMVBSTR(text).Str());
   return S_OK;
 }
 
@@ -580,8 +569,9 @@ HRESULT CSkribInputCtrl::OnSelectWinHidden(DWORD id, DWORD normal) {
     SetPushedQuietly(music_.get(), false);
     return S_OK;
   }
+  // Hidden by a key or from outside: no click follows, so the button is let go even under the pointer.
   SKLOG(3, kMusicTag, u"abnormal hidden window, then put normal state!");
-  SetPushedQuietly(music_.get(), inside);
+  SetPushedQuietly(music_.get(), false);
   swallow_music_toggle_ = false;
   return S_OK;
 }

@@ -117,10 +117,9 @@ HRESULT CSkribInputCtrl::OnMentionListHidden(LONG, UINT_PTR, IMVData* record) {
   mentions_.Reset();
   Util::Misc::UnlockAutoHide(1);
   if (!at_) return S_OK;
-  const bool inside = PointerOn(at_.get());
   const bool by_click = record && record->Value(CandidateKey::kByClick) == 1;
-  if (by_click && inside) return S_OK;
-  SetPushedQuietly(at_.get(), by_click ? false : inside);
+  if (by_click && PointerOn(at_.get())) return S_OK;
+  SetPushedQuietly(at_.get(), false);
   return S_OK;
 }
 

@@ -212,9 +212,9 @@ TEST_F(WindowAttachmentsTest, TheFacesAndTheMentionsCloseTheVideoWindowFirst) {
   }
 }
 
-// The video window hidden while the pointer rests on its button keeps the button pushed
-// for the click that follows; not when another window lies over the button there.
-TEST_F(WindowAttachmentsTest, AHiddenVideoWindowKeepsItsButtonPushedOnlyUnderThePointerInThisWindow) {
+// The video window left by Esc lets its button go, also while the pointer rests on the button (in this window or
+// under another one): no click follows, and the next click opens the window again.
+TEST_F(WindowAttachmentsTest, AVideoWindowLeftByEscLetsItsButtonGoUnderThePointerToo) {
   auto video = ui::Find(window.get(), u"InputVideo");
   for (const bool covered : {false, true}) {
     SCOPED_TRACE(covered ? "covered" : "uncovered");
@@ -231,15 +231,14 @@ TEST_F(WindowAttachmentsTest, AHiddenVideoWindowKeepsItsButtonPushedOnlyUnderThe
     Util::LW::SetCursorPos(middle);
     ASSERT_TRUE(ui::Key(ui::Find(popup.get(), u"InputEdit").get(), Qt::Key_Escape));
     ui::Idle();
-    BOOL visible = TRUE, pushed = !covered;
+    BOOL visible = TRUE, pushed = TRUE;
     popup->IsWindowVisible(&visible);
     QueryAs<ILWButton>(video.get())->GetPushed(&pushed);
     EXPECT_FALSE(visible);
-    EXPECT_EQ(pushed != FALSE, !covered);
-    if (pushed) {
-      ASSERT_TRUE(ui::Click(video.get()));  // the click the pushed button waited for
-    }
+    EXPECT_FALSE(pushed);
   }
+  ASSERT_TRUE(ui::Click(video.get()));
+  EXPECT_TRUE(ui::WindowWith(u"InsertBtn")) << "the next click opens the window";
 }
 
 TEST_F(WindowAttachmentsTest, TheHostsHotKeyCaptureLandsInTheWindowInUse) {
