@@ -51,21 +51,23 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAccountChar(char16_t c) { return HasUse(c, kAccountChar); }
 bool IsEndingChar(char16_t c) { return IsAsciiLetter(c) || c == u'-'; }
 
-constexpr size_t kMinEnding = 2, kMaxEnding = 5;
+constexpr size_t kMinEnding = 2;
 constexpr int kAddressGroups = 4;
 constexpr size_t kMaxGroupDigits = 3;
 
-// A name over host characters: labels parted by dots, ending in a dot and two to
-// five letters or hyphens. Of the dots that follow the first label and start a label,
-// the last whose label begins so ends the name there.
+// A name over host characters: labels parted by dots, ending in a label of two or
+// more letters or hyphens. Of the labels after the first, the last that is made so
+// ends the name; a label is taken whole, never cut short (a ".example" ending is not
+// read as ".examp" followed by other text).
 size_t HostNameLength(std::u16string_view host) {
   size_t at = host.find(u'.');
   if (at == 0) return 0;
   size_t end = 0;
   while (at < host.size() && at + 1 < host.size() && host[at + 1] != u'.') {
     size_t letters = 0;
-    while (letters < kMaxEnding && at + 1 + letters < host.size() && IsEndingChar(host[at + 1 + letters])) ++letters;
-    if (letters >= kMinEnding) end = at + 1 + letters;
+    while (at + 1 + letters < host.size() && IsEndingChar(host[at + 1 + letters])) ++letters;
+    const size_t after = at + 1 + letters;
+    if (letters >= kMinEnding && (after == host.size() || host[after] == u'.')) end = after;
     at = host.find(u'.', at + 1);
   }
   return end;

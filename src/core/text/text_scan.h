@@ -64,9 +64,9 @@ class TextScan {
   size_t TopicBodyAt(size_t at, size_t limit, bool full_width) const;
   /// The length of an account name at `at`, within `limit` units: `[a-z][-a-z0-9_]*`.
   size_t AccountAt(size_t at, size_t limit) const;
-  /// The length of a link's host at `at`; 0 when there is none. A name ends in a dot
-  /// and two to five letters or hyphens (the last such label that a dot starts; the
-  /// labels before it are `[-a-z0-9_]+`); an address is four groups of one to three
+  /// The length of a link's host at `at`; 0 when there is none. A name ends in a whole
+  /// label of two or more letters or hyphens (the last such label that a dot starts;
+  /// the labels before it are `[-a-z0-9_]+`); an address is four groups of one to three
   /// digits.
   size_t UrlHostAt(size_t at) const;
   /// Units from `at` up to the first one that no URL path can hold.

@@ -73,6 +73,10 @@ TEST_F(ParseTest, CutsTextsIntoElements) {
       {"mention needs a letter", u"@1bob @ x", 0, 0, {{P, 0, 9}}},
       {"URL in capitals", u"go HTTP://Example.COM/x?a=1", 0, 0, {{P, 0, 3}, {U, 3, 27}}},
       {"every scheme", u"ftp://a.org telnet://1.2.3.4:23", 0, 0, {{U, 0, 11}, {P, 11, 12}, {U, 12, 31}}},
+      // A host's last label is taken whole, however long, or not at all.
+      {"long ending", u"http://nothing.example/z x", 0, 0, {{U, 0, 24}, {P, 24, 26}}},
+      {"ending with a digit", u"http://a.co1/x", 0, 0, {{P, 0, 14}}},
+      {"ending before a label", u"http://a.com.123/x", 0, 0, {{U, 0, 12}, {P, 12, 18}}},
       {"topic in a URL drops the URL", u"see http://a.com/#tag#/x", 0, 0, {{P, 0, 17}, {T, 17, 22}, {P, 22, 24}}},
       {"mention in a URL", u"http://a.com/@bob", 0, 0, {{U, 0, 17}}},
       {"no body after the scheme", u"http:// x", 0, 0, {{P, 0, 9}}},
