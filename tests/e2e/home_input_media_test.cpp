@@ -198,10 +198,7 @@ TEST_F(HomeInputMediaTest, ARefusedChosenFileAfterACaptureTipsAtThePictureButton
   text.close();
   const auto tip_at = [&] {
     const QString path = text.fileName();
-    std::function<void()> answer = [path, &answer] {
-      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
-    };
-    ui::Later(answer);
+    ui::LaterUntil([path] { return ui::AnswerFileDialog(path); });
     EXPECT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
     ui::Idle();
     EXPECT_TRUE(TipShows(u"This file is no picture that can be sent."));

@@ -353,11 +353,8 @@ TEST_F(HomeInputTest, AnAttachedPictureIsTakenOutByItsDeleteMark) {
   QImage picture(48, 32, QImage::Format_RGB32);
   picture.fill(QColor(60, 90, 160));
   ASSERT_TRUE(picture.save(path));
-  std::function<void()> answer = [&] {
-    if (!ui::AnswerFileDialog(path)) ui::Later(answer);
-  };
   ASSERT_TRUE(ui::Click(edit.get()));
-  ui::Later(answer);
+  ui::LaterUntil([&] { return ui::AnswerFileDialog(path); });
   ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
   ui::Idle();
   ComPtr<ILWElement> unit = ui::Find(home.get(), u"ImagePreviewUnitFrame");
@@ -380,10 +377,7 @@ TEST_F(HomeInputTest, APictureUploadsFirstGoesOutWithTheMessageAndIsRefusedTwice
   picture.fill(QColor(40, 140, 60));
   ASSERT_TRUE(picture.save(path));
   auto choose = [&] {
-    std::function<void()> answer = [&] {
-      if (!ui::AnswerFileDialog(path)) ui::Later(answer);
-    };
-    ui::Later(answer);
+    ui::LaterUntil([&] { return ui::AnswerFileDialog(path); });
     ASSERT_TRUE(ui::Click(ui::Find(home.get(), u"InputImage").get()));
     ui::Idle();
   };

@@ -120,13 +120,12 @@ TEST_F(MiniCardTest, TheCardShowsTheMessageAndCountsAndAPraiseAfterVerificationG
   // The server wants Alice to verify: the window asks, and the confirmed praise goes again.
   ASSERT_TRUE(server::RequireVerification(world.server().db(), kAlice, QByteArray("yes")));
   bool asked = false;
-  std::function<void()> answer = [&] {
-    auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
-    if (!box) return ui::Later(answer);
+  ui::LaterUntil([&] {
+    if (!ui::TopWindow(ISkribMessageBoxEx::kIid)) return false;
     asked = true;
     ui::AnswerDialog(u"Yes");
-  };
-  ui::Later(answer);
+    return true;
+  });
   ASSERT_TRUE(ui::Click(praise.get()));
   ASSERT_TRUE(world.RunUntil([&] { return ui::ShownText(praise.get()) == u"You praised this"; }));
   EXPECT_TRUE(asked);

@@ -158,12 +158,9 @@ TEST_F(ThumbnailCtrlTest, TheMenuCopiesTheLinkAndSavesThePicture) {
   QDir().mkpath(folder);
   const QString target = folder + "/mine.png";
   // The dialog comes once the large picture is there.
-  std::function<void()> answer = [&] {
-    if (!ui::AnswerFileDialog(target)) ui::Later(answer);
-  };
   ui::Later([&] {
     ui::ChooseMenuItem(u"Menu_SaveAs");
-    ui::Later(answer);
+    ui::LaterUntil([&] { return ui::AnswerFileDialog(target); });
   });
   ui::RightClick(thumb.get());
   ASSERT_TRUE(world.RunUntil([&] { return FS::IsFileExist((u"OSRoot:" + target.toStdU16String()).c_str()); }));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -22,8 +23,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +368,26 @@ class TestEnds final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override { ++TestsEnded(); }
 };
 
+// Long enough for a dialog that waits for a download on a loaded machine.
+constexpr std::chrono::seconds kRetryBound{30};
+
+struct Retry {
+  std::function<bool()> step;
+  QDeadlineTimer deadline;
+};
+
+void RunRetry(const std::shared_ptr<Retry>& retry) {
+  if (retry->step()) return;
+  if (!retry->deadline.hasExpired()) {
+    Later([retry] { RunRetry(retry); });
+    return;
+  }
+  ADD_FAILURE() << "a step waited " << kRetryBound.count()
+                << " s for a window that did not come or could not be answered";
+  // The call that waits on an open box or dialog returns once it is gone.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+}
+
 }  // namespace
 
 void Later(std::function<void()> step) {
@@ -379,6 +402,10 @@ void Later(std::function<void()> step) {
   QTimer::singleShot(0, qApp, [test = TestsEnded(), step = std::move(step)] {
     if (test == TestsEnded()) step();
   });
+}
+
+void LaterUntil(std::function<bool()> step) {
+  Later([retry = std::make_shared<Retry>(Retry{std::move(step), QDeadlineTimer(kRetryBound)})] { RunRetry(retry); });
 }
 
 void Idle() {

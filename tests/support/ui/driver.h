@@ -79,6 +79,9 @@ bool Scroll(IUnknown* element, int delta, QPoint at = QPoint(-1, -1), Qt::Keyboa
 
 /// Runs `step` from the event loop, also from inside a menu's or a modal box's loop.
 void Later(std::function<void()> step);
+/// As Later, run again on each turn of the loop until `step` returns true: for a box or a dialog that comes after
+/// some work. Past a bound the test fails and the modal window open then is closed, so that its caller returns.
+void LaterUntil(std::function<bool()> step);
 /// Lets queued events and deferred deletions run.
 void Idle();
 

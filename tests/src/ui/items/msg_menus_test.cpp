@@ -165,11 +165,12 @@ TEST_F(MsgMenusTest, AFullCollectionWarnsInABoxAndTheNextAddKeepsTheMessage) {
   auto row = Show(Msg(id, 700, kOther, u"Fay", {{kRunPlain, u"keep"}}), 700);
   ASSERT_TRUE(row);
   std::vector<std::u16string> boxes;
-  std::function<void()> answer = [&] {
+  const auto answer = [&] {
     auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
-    if (!box) return ui::Later(answer);
+    if (!box) return false;
     boxes.push_back(ui::ShownText(ui::Find(box.get(), u"Text").get()));
     ui::AnswerDialog(u"OK");
+    return true;
   };
   auto add = [&] {
     std::vector<std::u16string> items;
@@ -178,7 +179,7 @@ TEST_F(MsgMenusTest, AFullCollectionWarnsInABoxAndTheNextAddKeepsTheMessage) {
   };
 
   world_.server().controls().Add({0x165, 0xf7b9, server::ControlAction::kRefuse, 2});
-  ui::Later(answer);
+  ui::LaterUntil(answer);
   add();
   ASSERT_TRUE(world_.RunUntil([&] { return !boxes.empty(); }));
   EXPECT_EQ(boxes[0], u"Your favourites are full. Remove some before you keep more.");

@@ -212,12 +212,9 @@ TEST_F(PictureCtrlTest, TheMenuCopiesTheLinkAndThePictureAndOpensAndSavesIt) {
   QDir().mkpath(folder);
   const QString target = folder + "/mine.png";
   // The dialog comes once the menu has closed.
-  std::function<void()> answer = [&] {
-    if (!ui::AnswerFileDialog(target)) ui::Later(answer);
-  };
   ui::Later([&] {
     ui::ChooseMenuItem(u"Menu_SaveAs");
-    ui::Later(answer);
+    ui::LaterUntil([&] { return ui::AnswerFileDialog(target); });
   });
   ui::RightClick(picture.get());
   const std::u16string saved = u"OSRoot:" + target.toStdU16String();

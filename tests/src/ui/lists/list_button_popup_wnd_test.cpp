@@ -271,16 +271,14 @@ TEST_F(ListPopupTest, AFullListRefusesWithTheOverflowBoxAndTheBoxGoesBack) {
 
   std::u16string box_text;
   int boxes_shown = 0;
-  std::function<void()> answer = [&] {
-    if (auto box = ui::WindowShowing(u"This list is full. Remove someone from it before adding more people.")) {
-      ++boxes_shown;
-      ui::Screenshot(box.get(), "skrib_list_button_popup_full");
-      ui::AnswerDialog(u"OK");
-      return;
-    }
-    ui::Later(answer);
-  };
-  ui::Later(answer);
+  ui::LaterUntil([&] {
+    auto box = ui::WindowShowing(u"This list is full. Remove someone from it before adding more people.");
+    if (!box) return false;
+    ++boxes_shown;
+    ui::Screenshot(box.get(), "skrib_list_button_popup_full");
+    ui::AnswerDialog(u"OK");
+    return true;
+  });
   ClickElsewhere();
   ASSERT_TRUE(world_.RunUntil([&] { return boxes_shown == 1 && !Loading(popup.get()); }));
   EXPECT_EQ(Boxes(popup.get()), (std::vector<Box>{{u"Crowd", false}}));

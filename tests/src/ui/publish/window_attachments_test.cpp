@@ -286,10 +286,7 @@ TEST_F(WindowAttachmentsTest, ARefusedChosenFileAfterACaptureTipsAtThePictureBut
 TEST_F(WindowAttachmentsTest, AfterADeclinedVerificationEveryAttachmentButtonWorksAgain) {
   ASSERT_TRUE(server::RequireVerification(world.server().db(), 10001, QByteArray("yes")));
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("checked")));
-  std::function<void()> decline = [&decline] {
-    if (!ui::AnswerDialog(u"No")) ui::Later(decline);
-  };
-  ui::Later(decline);
+  ui::LaterUntil([] { return ui::AnswerDialog(u"No"); });
   ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"SendMsg").get()));
   world.Settle();
   ui::Idle();
