@@ -1,5 +1,7 @@
 #include "zimo/windows/picture_viewer_window.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QString>
 
@@ -12,6 +14,7 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/skin.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/api/wrapper.h"
@@ -36,6 +39,15 @@ inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
 
+// A file is captioned with its name; a picture of the skin (one that stands in for a picture that cannot be had)
+// is no file of the user's, and its name says nothing to them.
+std::u16string FileCaption(const std::u16string& file) {
+  const QFileInfo info(QString::fromStdU16String(file));
+  const QString skin = QDir(QString::fromStdU16String(Util::LW::GetSkinRoot())).canonicalPath();
+  if (!skin.isEmpty() && info.canonicalFilePath().startsWith(skin + u'/')) return u"Picture";
+  return info.fileName().toStdU16String();
+}
+
 class CPictureViewerWindow final
     : public com::Object<IHostPictureViewerWindow, ISKImageSourceCallback, ISkribImageDownloadEvt, IMVCallbackKey> {
  public:
@@ -59,7 +71,7 @@ class CPictureViewerWindow final
     newer_button_->Enable(FALSE);
     picture_->SetImage(file);
     edit_button_->Enable(TRUE);
-    caption_->SetText(file.substr(file.find_last_of(u'/') + 1));
+    caption_->SetText(FileCaption(file));
     window_->ShowWindow(kShowNormal);
     return S_OK;
   }

@@ -165,14 +165,14 @@ TEST_F(ImageLogicTest, ALargePictureThatFailsShowsTheCannotViewPictureInTheViewe
   const std::u16string missing = media_test::FileServer(world) + u"/mblogpic/cccccccccccccccccccccccccccccccc";
   std::u16string box_text;
   bool done = false;
-  std::function<void()> answer = [&] {
+  // Watches for the error box until the viewer has had its answer.
+  ui::LaterUntil([&] {
     if (auto box = ui::TopWindow(ISkribMessageBoxEx::kIid)) {
       box_text = ui::ShownText(ui::Find(box.get(), u"Text").get());
       ui::AnswerDialog(u"OK");
     }
-    if (!done) ui::Later(answer);
-  };
-  ui::Later(answer);
+    return done;
+  });
   EXPECT_EQ(helper->ShowImage(0, 0, missing.c_str(), DOWNLOAD_SIZE_2000, nullptr), 1);
   ASSERT_TRUE(world.RunUntil([&] { return !events->seen.empty(); }));
   world.Settle();
@@ -184,7 +184,11 @@ TEST_F(ImageLogicTest, ALargePictureThatFailsShowsTheCannotViewPictureInTheViewe
   CMVBSTR path;
   viewer->GetShown(&path, nullptr, nullptr);
   EXPECT_TRUE(path.Str().ends_with(u"unlook.png")) << QString::fromStdU16String(path.Str()).toStdString();
-  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_viewer_cannot_view").isEmpty());
+  // The skin's own picture is no file of the user's: its name means nothing to them.
+  ComPtr<ILWWindow> window = ui::WindowWith(u"Caption");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Picture");
+  EXPECT_FALSE(ui::Screenshot(window.get(), "media_viewer_cannot_view").isEmpty());
 }
 
 TEST_F(ImageLogicTest, ThePreviewClosesWhenThePointerLeaves) {
