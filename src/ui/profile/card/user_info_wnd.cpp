@@ -397,21 +397,31 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
     return uin_ != Util::Contact::GetSelfUin() && fan && !Util::Contact::IsBuddy(uin_);
   }
 
+  // Whether the user follows the self user may not be known yet: the host is asked, and the card decides once it
+  // hears of the user's change.
   void OfferBuddyButton() {
-    int known = 0;
-    const int fan = SKUser::API::IsMyFans(uin_, &known);
-    if (known) {
-      if (OffersBuddy(fan) && !SKUser::API::IsMyBlock(uin_)) {
-        add_buddy_->SetHidden(FALSE);
-        FireReport(kBuddyShownReport);
-      }
-      return;
-    }
+    if (DecideBuddyButton()) return;
     if (auto users = Util::Core::GetService<IHostRelationService>()) {
       ComPtr<IMVArray> one = Util::Data::CreateMVArray();
       one->Append(uin_);
-      users->FetchUserInfo(one.get(), 0, 0, nullptr);
+      if (SUCCEEDED(users->FetchUserInfo(one.get(), 0, 0, nullptr))) {
+        buddy_undecided_ = true;
+        users_.Start();
+      }
     }
+  }
+
+  // False while the fan relation is unknown.
+  bool DecideBuddyButton() {
+    int known = 0;
+    const int fan = SKUser::API::IsMyFans(uin_, &known);
+    if (!known) return false;
+    buddy_undecided_ = false;
+    if (OffersBuddy(fan) && !SKUser::API::IsMyBlock(uin_)) {
+      add_buddy_->SetHidden(FALSE);
+      FireReport(kBuddyShownReport);
+    }
+    return true;
   }
 
   void OnAddBuddyClick(IMVData*) {
@@ -480,7 +490,9 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
   }
 
   void OnUserInfoChanged(const UserInfoChangeMap& changes) {
-    if (changes.count(uin_)) FillProfile();
+    if (!changes.count(uin_)) return;
+    FillProfile();
+    if (buddy_undecided_) DecideBuddyButton();
   }
   void OnAccountInfoUpdate(const AccountInfoMap& accounts) {
     if (accounts.count(uin_)) FillAccount();
@@ -490,6 +502,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
 
   DWORD uin_ = 0;
   bool loaded_ = false, failed_ = false, tags_ready_ = false, fetch_pending_ = false;
+  bool buddy_undecided_ = false;  // the fan relation was asked for and has not come
   ComPtr<ISkribHeadCtrl> head_;
   ComPtr<ILWStatic> nick_, account_, broadcasts_, fans_, idols_, desc_, home_page_, email_, vip_desc_, tag_title_,
       no_data_text_;

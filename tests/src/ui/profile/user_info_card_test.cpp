@@ -9,6 +9,7 @@
 #include "core/roaming/api/roaming_items.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/screens.h"
+#include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
 #include "server/handlers/head_pictures.h"
 #include "src/ui/pages/pages_fixture.h"
@@ -86,6 +87,40 @@ TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAnd
   const int screen = GetSystemMetrics(SM_CXSCREEN);
   EXPECT_NEAR((r.left + r.right) / 2, screen / 2, 40) << "the first card is centred";
   EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card").isEmpty());
+}
+
+// "Add buddy" is offered to a fan who is no host buddy, also when the card learns only after it opened that the
+// user follows the self user.
+TEST_F(UserInfoCardTest, AddBuddyShowsForAFanWhoIsNoBuddyAlsoWhenTheRelationComesAfterTheCardOpened) {
+  OpenTab();
+  Sql("INSERT INTO follows (uin, idol_uin, since) VALUES (10003, 10001, 1)");  // Li, after the sign-in
+  int known = TRUE;
+  SKUser::API::IsMyFans(kLi, &known);
+  ASSERT_FALSE(known) << "the sign-in's fans did not hold Li";
+  const struct {
+    const char* who;
+    DWORD uin;
+    bool offered;
+  } cases[] = {
+      {"Wang, a fan of long standing", kWang, true},
+      {"Li, a fan since just now", kLi, true},
+      {"Ben, a fan and a host buddy", kBen, false},
+      {"Zhang, no fan", kZhang, false},
+  };
+  Util::Contact::SetRType(kBen, Util::Contact::kRelationBuddy);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const int shown_before = reports->Count(u"0x8001cad");
+    ComPtr<ISkribUserInfoWnd> card = Open(c.uin);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
+    Settle();
+    EXPECT_EQ(Shows(card.get(), u"AddZimoBuddyBtn"), c.offered);
+    EXPECT_EQ(reports->Count(u"0x8001cad") - shown_before, c.offered ? 1 : 0) << "reported once when shown";
+    if (c.uin == kLi) {
+      EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_add_buddy").isEmpty());
+    }
+  }
 }
 
 TEST_F(UserInfoCardTest, CardsCascadeTheEleventhIsRefusedAndSwitchingTheTabOffClosesThemAll) {
