@@ -300,6 +300,25 @@ TEST_F(ListArrayPageTest, TwoQuickTabClicksShowOnlyTheSecondTab) {
   EXPECT_EQ(reports->Count(u"0x8001a5c"), 1);
 }
 
+// The banner's refresh right after a tab click (within the switch delay) still shows the clicked tab's lists.
+TEST_F(ListArrayPageTest, ARefreshRightAfterATabClickShowsTheClickedTab) {
+  Start();
+  Open(kAlice, 0);
+  ASSERT_EQ(Rows(), 15);
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"Tab_FollowUser").get()));
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKTitleSta").get()));
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 3; })) << Rows();
+  EXPECT_TRUE(Row(u"Cyclists"));
+  BOOL pushed = FALSE;
+  QueryAs<ILWButton>(ui::Find(page.get(), u"Tab_FollowUser").get())->GetPushed(&pushed);
+  EXPECT_TRUE(pushed);
+  world.Advance(500ms);
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(Rows(), 3) << "nothing switched back afterwards";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_refresh_after_tab_click").isEmpty());
+}
+
 // A list followed elsewhere only marks the own first tab; it is reloaded when the user comes back to that tab.
 TEST_F(ListArrayPageTest, AListFollowedElsewhereShowsOnTheOwnTabAtTheNextSwitchToIt) {
   Start();

@@ -205,24 +205,28 @@ class CUserListArrayPage final : public lw::CLWControlImpl<IUserListArrayPage, C
     }
     timer_.Erase(kSwitchTimer);
     timer_.SetTimeout(kSwitchMs, kSwitchTimer);
-    pending_tab_ = sub_type_ == 1 ? 1 : 0;
+    // At the start the page's sub-type names the tab; after that the tab shown, or one clicked meanwhile, stays.
+    if (pending_tab_ < 0)
+      pending_tab_ = tab_shown_ ? static_cast<int>(tab_mgr_.GetListType()) : (sub_type_ == 1 ? 1 : 0);
     return S_OK;
   }
 
   void OnTimer(DWORD) {
     timer_.Erase(kSwitchTimer);
     // A refresh before any tab was shown switches instead: there is nothing to refresh yet.
-    if (refresh_pending_ && tab_shown_) {
-      refresh_pending_ = false;
-      tab_mgr_.Refresh(TRUE);
-    } else {
-      refresh_pending_ = false;
-      if (pending_tab_ >= 0) {
-        tab_shown_ = true;
-        tab_mgr_.SwitchTab(pending_tab_);
-      }
-    }
+    const bool refresh = refresh_pending_ && tab_shown_;
+    const int tab = pending_tab_;
+    refresh_pending_ = false;
     pending_tab_ = -1;
+    if (refresh && (tab < 0 || tab == static_cast<int>(tab_mgr_.GetListType()))) {
+      tab_mgr_.Refresh(TRUE);
+      return;
+    }
+    if (tab < 0) return;
+    // A tab clicked just before a refresh is shown, and refreshed as the shown tab would have been.
+    tab_shown_ = true;
+    tab_mgr_.SwitchTab(tab);
+    if (refresh) tab_mgr_.Refresh(TRUE);
   }
 
   void OnTabToggle(DWORD, ILWElement* sender, IMVData* record) {
