@@ -30,6 +30,11 @@ inline constexpr BYTE kBusinessContentGone = 2;
 inline constexpr WORD kFirstBusinessPage = 1;
 inline constexpr WORD kLastBusinessPage = 18;
 
+/// The bit of a page type in a flag word: bit (type - 1), none for a type outside 1 to 18.
+inline constexpr DWORD BusinessPageBit(WORD type) {
+  return type >= kFirstBusinessPage && type <= kLastBusinessPage ? DWORD{1} << (type - 1) : 0;
+}
+
 /// 0x80004021: the page type has no operations content.
 inline constexpr HRESULT kBusinessNotSupported = static_cast<HRESULT>(0x80004021u);
 

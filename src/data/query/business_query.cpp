@@ -3,9 +3,6 @@
 
 namespace {
 
-bool IsPageType(WORD type) { return type >= kFirstBusinessPage && type <= kLastBusinessPage; }
-DWORD PageBit(WORD type) { return DWORD{1} << (type - 1); }
-
 ComPtr<IMVData> QueryBusiness(UINT64 key) {
   ComPtr<IMVDataCenterMgr> center;
   ComPtr<IMVData> record;
@@ -16,15 +13,15 @@ ComPtr<IMVData> QueryBusiness(UINT64 key) {
 }  // namespace
 
 BOOL QueryBusinessDataFlag(WORD type) {
-  if (!IsPageType(type)) return FALSE;
+  if (!BusinessPageBit(type)) return FALSE;
   ComPtr<IMVData> flags = QueryBusiness(kBusinessFlags);
-  return flags && (flags->Value(BusinessKey::kFlags) & PageBit(type)) ? TRUE : FALSE;
+  return flags && (flags->Value(BusinessKey::kFlags) & BusinessPageBit(type)) ? TRUE : FALSE;
 }
 
 HRESULT QueryBusinessDataElements(WORD type, IMVData** out) {
-  if (!IsPageType(type) || !out) return E_INVALIDARG;
+  if (!BusinessPageBit(type) || !out) return E_INVALIDARG;
   ComPtr<IMVData> flags = QueryBusiness(kBusinessFlags);
-  if (!flags || !(flags->Value(BusinessKey::kFlags) & PageBit(type))) return kBusinessNotSupported;
+  if (!flags || !(flags->Value(BusinessKey::kFlags) & BusinessPageBit(type))) return kBusinessNotSupported;
   ComPtr<IMVData> all = QueryBusiness(kBusinessReply);
   ComPtr<IMVArray> elements;
   if (!all || !all->Get(BusinessKey::kElements, &elements) || !elements) return E_FAIL;

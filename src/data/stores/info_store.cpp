@@ -11,8 +11,6 @@ constexpr char16_t kTag[] = u"Skrib|Business";
 constexpr char16_t kOwner[] = u"Skrib";
 constexpr char16_t kSection[] = u"InfoStore";
 
-DWORD PageBit(WORD type) { return DWORD{1} << (type - 1); }
-
 CMVStringW HexBytes(const MVBuffer& bytes) {
   CMVStringW text;
   for (BYTE b : bytes) text.AppendFormat(u" %02X", b);
@@ -68,7 +66,7 @@ void InfoStore::StoreEntry(IMVData* entry, DWORD same_content) {
     if (elements_) elements_->SetRecord(type, element.get());
     // Page types that show the same content get their own copy under their type.
     for (WORD t = kFirstBusinessPage; t <= kLastBusinessPage; ++t) {
-      if (t == type || !(same_content & PageBit(t))) continue;
+      if (t == type || !(same_content & BusinessPageBit(t))) continue;
       ComPtr<IMVData> same = Util::Data::CreateMVData();
       same->Set(BusinessKey::kDataType, t);
       Util::Data::CopyMVDataField(same.get(), BusinessKey::kContentKey.name, element.get(),

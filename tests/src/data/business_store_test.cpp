@@ -45,7 +45,8 @@ constexpr BYTE kGone = kBusinessContentGone;
 
 TEST_F(BusinessStoreTest, ContentIsKeptUnderItsTypeAndTheTypesThatShareIt) {
   for (WORD t = kFirstBusinessPage; t <= kLastBusinessPage; ++t) EXPECT_TRUE(QueryBusinessDataFlag(t));
-  EXPECT_FALSE(QueryBusinessDataFlag(19));
+  // Outside 1 to 18 no type has a bit, even where the flags have every bit set.
+  for (WORD t : {0, 19, 33, 0xFFFF}) EXPECT_FALSE(QueryBusinessDataFlag(t)) << t;
   Reply(0xFFFFFFFF, 0xA, {Entry(1, &kNew, u"banner")});  // bits 1 and 3: types 2 and 4
   for (WORD t : {1, 2, 4}) {
     EXPECT_EQ(ElementOf(t), u"banner") << t;
@@ -71,7 +72,7 @@ TEST_F(BusinessStoreTest, ATypeWithoutItsFlagHasNoContentEvenWhenStored) {
   Center()->SetData(kStoreBusiness, kBusinessFlags, flags.get());
   ComPtr<IMVData> element;
   EXPECT_EQ(QueryBusinessDataElements(3, element.Put()), kBusinessNotSupported);
-  EXPECT_EQ(QueryBusinessDataElements(19, element.Put()), E_INVALIDARG);
+  for (WORD t : {0, 19, 33}) EXPECT_EQ(QueryBusinessDataElements(t, element.Put()), E_INVALIDARG) << t;
   EXPECT_EQ(QueryBusinessDataElements(1, element.Put()), E_FAIL);
   ComPtr<IMVData> other;
   ASSERT_EQ(Center()->QueryData(kStoreBusiness, 7, other.Put()), S_OK);
