@@ -569,14 +569,10 @@ TEST_F(MemberWndTest, ClosedFromTheTitleBarYesSavesBeforeItClosesAndItsListsDele
   ASSERT_TRUE(world_.RunUntil([&] { return other_gone; }));
   EXPECT_FALSE(Closed(window.get()));
   bool asked = false;
-  std::function<void()> watch = [&] {
-    if (ui::AnswerDialog(u"No")) {
-      asked = true;
-    } else if (!Closed(window.get())) {
-      ui::Later(watch);
-    }
-  };
-  ui::Later(watch);
+  ui::LaterUntil([&] {
+    if (ui::AnswerDialog(u"No")) asked = true;
+    return asked || Closed(window.get());
+  });
   ASSERT_EQ(GetListMgr()->DeleteList(kList, nullptr), S_OK);
   EXPECT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
   ui::Idle();  // the watch's last turn, which sees the window closed
