@@ -722,6 +722,35 @@ TEST_F(ListInfoPageTest, AskedForAgainTheListsPageShowsTheSubPageAskedForOnlyWhe
   EXPECT_FALSE(pushed(u"Tab_UserArray"));
 }
 
+// A refused fetch of the list's fields shows the page's error, and of a page of members or of
+// the broadcasts' ids the tab's error; each retry link tries again and the tab comes as it would have.
+TEST_F(ListInfoPageTest, TheFieldsMembersAndBroadcastsRefusedOnceComeWithTheirRetryLinks) {
+  Start();
+  world.server().controls().Add({kMicroblog, 0x11f, server::ControlAction::kRefuse, 5});
+  OpenList(server::kDemoBigListId, 1);
+  ASSERT_TRUE(Shown(u"PageErrorTipsPanel"));
+  EXPECT_FALSE(Shown(u"ScrollView"));
+  EXPECT_FALSE(Shown(u"PageLoadingCtrl"));
+  world.server().controls().Add({kMicroblog, 0x122, server::ControlAction::kRefuse, 5});
+  Click(ui::Find(page.get(), u"PageErrorRetrySta").get());
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"ErrorTipsPanel"); }));
+  EXPECT_FALSE(Shown(u"PageErrorTipsPanel"));
+  EXPECT_FALSE(Shown(u"LoadingCtrl"));
+  EXPECT_EQ(SubPageRows(), 0);
+  Click(ui::Find(page.get(), u"ErrorRetrySta").get());
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  EXPECT_FALSE(Shown(u"ErrorTipsPanel"));
+  EXPECT_EQ(Text(u"TotalPageCountSta"), u"/3");
+  // The broadcasts' ids refused: the same error and retry under the first tab.
+  world.server().controls().Add({kMicroblog, kListMessages, server::ControlAction::kRefuse, 5});
+  ClickTab(u"Tab_Msg");
+  ASSERT_TRUE(WaitFor([&] { return Shown(u"ErrorTipsPanel"); }));
+  EXPECT_FALSE(Shown(u"SwitchPagePanel"));
+  Click(ui::Find(page.get(), u"ErrorRetrySta").get());
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15 && !Shown(u"LoadingCtrl"); })) << SubPageRows();
+  EXPECT_FALSE(Shown(u"ErrorTipsPanel"));
+}
+
 TEST_F(ListInfoPageTest, AnEmptyFollowerTabOffersTheShareLinkWhichOpensAPrefilledBroadcast) {
   auto input = com::Make<support::CBroadcastRecorder>();
   world.host().SetOnCoreReady([input](zimo::CHostCore& core) {
