@@ -18,8 +18,8 @@ constexpr const char* kSeed[] = {
     "(10007, 'marta@example.org', 'marta-bakes.example.org', 5), (10008, '', 'https://liuyang.example.org', 11), "
     "(10013, 'omar@example.org', 'http://lakeview-radio.example.org/night', 3)",
     "INSERT OR IGNORE INTO work_entries (uin, position, company, department, company_id, enter_year, left_year) "
-    "VALUES (10013, 0, 'Lakeview Radio', 'Engineering', 11, 2014, 0), "
-    "(10008, 0, '青山软件有限公司', '开发部', 12, 2019, 0), (10007, 0, 'Riverside Bakery', '', 10, 2020, 0)",
+    "VALUES (10013, 0, 'Lakeview Radio', 'Engineering', 11, 2014, 9999), "
+    "(10008, 0, '青山软件有限公司', '开发部', 12, 2019, 9999), (10007, 0, 'Riverside Bakery', '', 10, 2020, 9999)",
     "INSERT OR IGNORE INTO tags (id, text, creator, created, refs) VALUES (21, 'astronomy', 10013, 1700000000, 1), "
     "(22, 'radio', 10013, 1700000000, 1), (23, 'bread', 10007, 1700000000, 1), (24, '开源', 10008, 1700000000, 1)",
     "INSERT OR IGNORE INTO user_tags (uin, tag_id, added, seq) VALUES (10013, 21, 1700000000, 1), "

@@ -16,7 +16,8 @@ constexpr const char* kSeed[] = {
     "INSERT OR IGNORE INTO profile_details (uin, email, home_page, constellation) VALUES "
     "(10001, 'alice@example.org', 'http://example.org/alice', 1), (10002, 'ben@example.org', '', 9)",
     "INSERT OR IGNORE INTO work_entries (uin, position, company, department, company_id, enter_year, left_year) "
-    "VALUES (10001, 0, 'Northwind Books', 'Editing', 7, 2012, 2016), (10001, 1, 'Blue Harbor Press', '', 9, 2016, 0)",
+    "VALUES (10001, 0, 'Northwind Books', 'Editing', 7, 2012, 2016), (10001, 1, 'Blue Harbor Press', '', 9, 2016, "
+    "9999)",
     "INSERT OR IGNORE INTO follows (uin, idol_uin) VALUES (10001, 10002), (10001, 10003), (10002, 10001), "
     "(10004, 10001), (10005, 10002)",
     // The demo account's host buddies, as its new profile lists them: nine with a microblog account, three without.

@@ -39,4 +39,23 @@ TEST(DemoWorldTest, EachTextIsWrittenOnceAndEachPictureBelongsToOneMessage) {
   EXPECT_GE(with_pictures.ColumnInt(0), 10);
 }
 
+// A job still held reads "as yet" on a card: its leaving year is the protocol's 9999, never a year before it began.
+TEST(DemoWorldTest, EachJobLeftAfterItBeganOrIsStillHeld) {
+  server::ServerOptions options;
+  options.demo_users = true;
+  options.demo_world = true;
+  server::SkribServer srv(options);
+  QString error;
+  ASSERT_TRUE(srv.Start(error)) << error.toStdString();
+  server::Statement jobs = srv.db().Prepare("SELECT uin, company, enter_year, left_year FROM work_entries");
+  int count = 0;
+  while (jobs.Step()) {
+    ++count;
+    EXPECT_GE(jobs.ColumnInt(3), jobs.ColumnInt(2))
+        << jobs.ColumnInt(0) << " at " << jobs.ColumnText(1).toStdString() << " left before beginning";
+  }
+  ASSERT_TRUE(jobs.ok());
+  EXPECT_GE(count, 4);
+}
+
 }  // namespace

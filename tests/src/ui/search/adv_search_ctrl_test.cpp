@@ -150,12 +150,13 @@ TEST_F(AdvSearchCtrlTest, PeopleInputsGiveGenderAgeCompanyAndPlace) {
   age->SelectItem(0);
   EXPECT_FALSE(Filter());
 
-  // The employer with the latest leaving year fills the company edit (a current one, year 0, never does).
+  // The employer with the latest leaving year fills the company edit: the user's current one, whose leaving year
+  // is the one that means as yet, before the one she left in 2016.
   Push(u"AdvTab_Company");
   DWORD no_keyword = 0;
   ComPtr<IMVData> company = Filter(&no_keyword);
   ASSERT_TRUE(company);
-  EXPECT_EQ(company->Value(SearchCondKey::kCompanyInfo), u"Northwind Books");
+  EXPECT_EQ(company->Value(SearchCondKey::kCompanyInfo), u"Blue Harbor Press");
   EXPECT_EQ(no_keyword, 1u);
   Find(u"CompanyEdit").As<ILWEdit>()->SetText(u"");
   EXPECT_FALSE(Filter(&no_keyword));
