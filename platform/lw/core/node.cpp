@@ -66,6 +66,7 @@ int g_raised = 0;
 
 Node::~Node() {
   if (raised_) --g_raised;
+  ForgetSizeAnswers(this);
   auto& map = OuterMap();
   map.erase(SelfIdentity());
   if (outer_) {

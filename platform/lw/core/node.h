@@ -314,6 +314,8 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   void ForgetInWindow();
   void UpdateHold();
   void SendVisibilityChanged(bool was_visible);
+  /// The size wanted at a width, computed (CalcSize answers it once a pass).
+  void CalcOwnSize(LONG width, LONG height, SIZE* out);
   void PaintOwnContent(QPainter& p, const QRect& r);
 
   IUnknown* outer_ = nullptr;
@@ -360,5 +362,7 @@ bool LoadSkinImage(skin::SkinImage* slot, const QString& image);
 
 /// Counts layout passes (for tests of update brackets).
 long LayoutPassCount();
+/// Forgets the sizes that `n` and its ancestors answered in the pass now running (it changed or goes).
+void ForgetSizeAnswers(const Node* n);
 
 }  // namespace lw

@@ -3,6 +3,8 @@
 // changed something, unless an update bracket defers it to the bracket's end.
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "platform/lw/api/panel.h"
 #include "platform/lw/core/node.h"
@@ -33,6 +35,51 @@ std::vector<ComPtr<IUnknown>>& DeferredLayouts() {
 }
 
 void RunLayout(Node* start);
+
+// What elements answered to size queries while a layout pass, or a query from outside one, runs. A parent
+// measures a child more than once before it places it (its width, then its height at that width; once more
+// where a row gives way or a bar comes), and each of those measures the grandchildren again: without the
+// answers kept, deeply nested elements would cost a time that doubles with each level. The answers last until
+// the pass or query is over. Anything that asks for a layout forgets them all, and an element given a new
+// rectangle forgets its own and its ancestors' (a kind may answer with the size of a part it placed). A query
+// that saw any of that happen while it ran keeps nothing of what it found.
+struct Answer {
+  LONG width, height;
+  SIZE size;
+};
+struct Answers {
+  std::array<Answer, 3> kept;
+  size_t count = 0, next = 0;
+};
+std::unordered_map<const Node*, Answers>& KeptAnswers() {
+  static std::unordered_map<const Node*, Answers> answers;
+  return answers;
+}
+int g_measuring = 0;
+unsigned long g_answers_era = 0;
+
+void ForgetAnswers() {
+  ++g_answers_era;
+  if (!KeptAnswers().empty()) KeptAnswers().clear();
+}
+
+const SIZE* KeptAnswer(const Node* n, LONG width, LONG height) {
+  auto& all = KeptAnswers();
+  auto it = all.find(n);
+  if (it == all.end()) return nullptr;
+  for (size_t i = 0; i < it->second.count; ++i) {
+    const Answer& a = it->second.kept[i];
+    if (a.width == width && a.height == height) return &a.size;
+  }
+  return nullptr;
+}
+
+void KeepAnswer(const Node* n, LONG width, LONG height, SIZE size) {
+  Answers& at = KeptAnswers()[n];
+  at.kept[at.next] = Answer{width, height, size};
+  at.next = (at.next + 1) % at.kept.size();
+  at.count = std::max(at.count, at.next == 0 ? at.kept.size() : at.next);
+}
 
 void FlushPending() {
   ++g_flushing;
@@ -284,25 +331,35 @@ std::vector<Node*>& Running() {
 
 void RunLayout(Node* start) {
   ++g_passes;
-  ++g_depth;
+  if (g_depth++ == 0) ForgetAnswers();
   ComPtr<IUnknown> hold(start->Outer());
   Running().push_back(start);
   if (!start->parent()) start->ResolveRootSize();
   start->LayoutChildren();
   Running().pop_back();
-  --g_depth;
-  if (g_depth == 0) FlushPending();
+  if (--g_depth == 0) {
+    if (g_measuring == 0) ForgetAnswers();
+    FlushPending();
+  }
 }
 
 }  // namespace
 
 long LayoutPassCount() { return g_passes; }
 
+void ForgetSizeAnswers(const Node* n) {
+  auto& all = KeptAnswers();
+  if (all.empty()) return;
+  ++g_answers_era;
+  for (; n; n = n->parent()) all.erase(n);
+}
+
 bool Node::ContentSized() const {
   return (fixed_w_ < 0 && !anchor_.StretchesX()) || (fixed_h_ < 0 && !anchor_.StretchesY());
 }
 
 void Node::InvalidateLayout() {
+  ForgetAnswers();
   if (destroyed_) return;
   Node* bracket = nullptr;
   for (Node* a = this; a; a = a->parent_) {
@@ -353,6 +410,22 @@ SIZE Node::Measure(LONG width, LONG height) {
 
 HRESULT Node::CalcSize(LONG width, LONG height, SIZE* out) {
   if (!out) return E_POINTER;
+  if (const SIZE* kept = KeptAnswer(this, width, height)) {
+    *out = *kept;
+    return S_OK;
+  }
+  const unsigned long era = g_answers_era;
+  ++g_measuring;
+  CalcOwnSize(width, height, out);
+  if (--g_measuring == 0 && g_depth == 0) {
+    ForgetAnswers();
+  } else if (era == g_answers_era) {
+    KeepAnswer(this, width, height, *out);
+  }
+  return S_OK;
+}
+
+void Node::CalcOwnSize(LONG width, LONG height, SIZE* out) {
   LONG pw = padding_.left() + padding_.right(), ph = padding_.top() + padding_.bottom();
   LONG w = fixed_w_ >= 0 ? fixed_w_ : width;
   LONG h = fixed_h_ >= 0 ? fixed_h_ : height;
@@ -362,7 +435,6 @@ HRESULT Node::CalcSize(LONG width, LONG height, SIZE* out) {
   }
   out->cx = fixed_w_ >= 0 ? fixed_w_ : content.cx + pw;
   out->cy = fixed_h_ >= 0 ? fixed_h_ : content.cy + ph;
-  return S_OK;
 }
 
 SIZE Node::MeasureContent(LONG client_width, LONG client_height) {
@@ -389,6 +461,7 @@ void Node::LayoutChildren() {
 
 void Node::SetGeometry(const QRect& r) {
   if (r == rect_) return;
+  ForgetSizeAnswers(this);
   QRect old = rect_;
   Repaint();
   rect_ = r;

@@ -5,6 +5,7 @@
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/lw/api/text.h"
+#include "platform/lw/api/wrapper.h"
 #include "tests/platform/lw/lw_fixture.h"
 
 namespace {
@@ -285,6 +286,58 @@ TEST_F(LwTest, RowsThatAskForALayoutWhenTheirWidthChangesCostOneLayoutTogether) 
   for (auto& row : rows) EXPECT_EQ(SizeOf(row.get()).cx, 320);
   EXPECT_EQ(PosOf(rows.back().get()).top, 39 * 20);
   for (auto& row : rows) QueryAs<ILWListenerHost>(row.get())->RemoveListener(ear.get());
+}
+
+// A text at the bottom of a tree that counts how often its size is asked for.
+class CCountedText final : public lw::CLWControlImpl<ILWControl, lw::FwdCalcSize> {
+ public:
+  CCountedText() : Wrapper(lw::kind::kStatic) {}
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    ++asked;
+    return lw::FwdCalcSize::CalcSize(width, height, out);
+  }
+  ILWStatic* text() { return QueryAs<ILWStatic>(inner()).get(); }
+  long asked = 0;
+};
+
+TEST_F(LwTest, DeeplyNestedFramesAskTheirInnermostTextForItsSizeAFewTimesAPass) {
+  // Each element follows its content, so a longer text at the bottom changes every size up the chain.
+  constexpr int kDepth = 200;
+  for (const GUID& kind : {lw::kind::kElement, lw::kind::kPanel}) {
+    auto leaf = com::Make<CCountedText>();
+    leaf->text()->SetText(u"deep");
+    std::vector<ComPtr<ILWFrame>> chain{Make(kind)};
+    auto win = Window(QueryAs<ILWElement>(chain.front().get()).get(), 600, 400);
+    chain.front()->BeginUpdate();
+    for (int i = 1; i < kDepth; ++i) {
+      chain.push_back(Make(kind));
+      chain.back()->SetMargin(RECT{1, 1, 0, 0});
+      chain[i - 1]->AddChild(QueryAs<ILWElement>(chain.back().get()).get());
+    }
+    chain.back()->AddChild(QueryAs<ILWElement>(leaf->Identity()).get());
+    chain.front()->EndUpdate();
+    EXPECT_LE(leaf->asked, 12) << "the first layout asks the text a few times, not twice for each level";
+    const SIZE short_text = SizeOf(leaf->Identity());
+    EXPECT_EQ(SizeOf(chain[1].get()).cx, short_text.cx + kDepth - 2);
+
+    leaf->asked = 0;
+    leaf->text()->SetText(u"deeper and longer");
+    EXPECT_LE(leaf->asked, 12) << "one leaf's change lays the chain out again in a pass or two";
+    EXPECT_GT(SizeOf(leaf->Identity()).cx, short_text.cx);
+    EXPECT_EQ(SizeOf(chain[1].get()).cx, SizeOf(leaf->Identity()).cx + kDepth - 2);
+    RECT outer{}, inner{};
+    chain.front()->GetRect(&outer);
+    QueryAs<ILWFrame>(leaf->Identity())->GetRect(&inner);
+    EXPECT_EQ(inner.left - outer.left, kDepth - 1) << "each frame one pixel in from its parent";
+
+    // A size asked for from outside a layout costs as little.
+    leaf->asked = 0;
+    SIZE wanted{};
+    QueryAs<ILWCalcSize>(chain[1].get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &wanted);
+    EXPECT_EQ(wanted.cx, SizeOf(chain[1].get()).cx);
+    EXPECT_LE(leaf->asked, 4);
+    win->CloseWindow(FALSE);
+  }
 }
 
 TEST_F(LwTest, GetRectIsInScreenCoordinatesAndGetWindowPosInTheParents) {
