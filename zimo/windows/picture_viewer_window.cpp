@@ -39,13 +39,16 @@ inline constexpr Key<ComPtr<IMVArray>> kPictures{u"arrPicUrl"};
 inline constexpr Key<std::u16string> kPicUrl{u"strPicUrl"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
 
-// A file is captioned with its name; a picture of the skin (one that stands in for a picture that cannot be had)
-// is no file of the user's, and its name says nothing to them.
-std::u16string FileCaption(const std::u16string& file) {
-  const QFileInfo info(QString::fromStdU16String(file));
+// A picture of the skin stands in for a picture that cannot be had: it is no file of the user's.
+bool IsSkinPicture(const std::u16string& file) {
   const QString skin = QDir(QString::fromStdU16String(Util::LW::GetSkinRoot())).canonicalPath();
-  if (!skin.isEmpty() && info.canonicalFilePath().startsWith(skin + u'/')) return u"Picture";
-  return info.fileName().toStdU16String();
+  return !skin.isEmpty() && QFileInfo(QString::fromStdU16String(file)).canonicalFilePath().startsWith(skin + u'/');
+}
+
+// A file is captioned with its name; a stand-in's name says nothing to the user.
+std::u16string FileCaption(const std::u16string& file) {
+  if (IsSkinPicture(file)) return u"Picture";
+  return QFileInfo(QString::fromStdU16String(file)).fileName().toStdU16String();
 }
 
 class CPictureViewerWindow final
@@ -70,7 +73,8 @@ class CPictureViewerWindow final
     older_button_->Enable(FALSE);
     newer_button_->Enable(FALSE);
     picture_->SetImage(file);
-    edit_button_->Enable(TRUE);
+    // Only the user's own picture can be edited, not the one that says the picture cannot be viewed.
+    edit_button_->Enable(IsSkinPicture(file) ? FALSE : TRUE);
     caption_->SetText(FileCaption(file));
     window_->ShowWindow(kShowNormal);
     return S_OK;
@@ -191,7 +195,8 @@ class CPictureViewerWindow final
     BYTE state = 0;
     const HRESULT hr = images->GetImagePath(CMVBSTR(url), SkribImage::DOWNLOAD_SIZE_2000, &path, &state);
     if (hr == S_OK) {
-      ShowPicture(FS::ConvertToPureFile(path.Str().c_str()));
+      // The cache may hold the mark of a picture withheld or not viewable in its place.
+      ShowPicture(FS::ConvertToPureFile(path.Str().c_str()), state == IMAGE_NORMAL);
     } else if (hr == E_FAIL) {
       waiting_url_ = url;
       listening_core_ = core;
@@ -200,11 +205,11 @@ class CPictureViewerWindow final
     return count;
   }
 
-  void ShowPicture(const std::u16string& path) {
+  void ShowPicture(const std::u16string& path, bool editable = true) {
     if (!picture_ || path.empty()) return;
     shown_path_ = path;
     picture_->SetImage(path);
-    edit_button_->Enable(TRUE);
+    edit_button_->Enable(editable && !IsSkinPicture(path) ? TRUE : FALSE);
   }
 
   // The plug-in's editor opens on the picture shown; the viewer hears how the edit ended.

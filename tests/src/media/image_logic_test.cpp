@@ -188,6 +188,9 @@ TEST_F(ImageLogicTest, ALargePictureThatFailsShowsTheCannotViewPictureInTheViewe
   ComPtr<ILWWindow> window = ui::WindowWith(u"Caption");
   ASSERT_TRUE(window);
   EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"Caption").get()), u"Picture");
+  BOOL editable = TRUE;
+  QueryAs<ILWFrame>(ui::Find(window.get(), u"Edit").get())->IsEnabled(&editable);
+  EXPECT_FALSE(editable) << "there is nothing of the user's to edit";
   EXPECT_FALSE(ui::Screenshot(window.get(), "media_viewer_cannot_view").isEmpty());
 }
 

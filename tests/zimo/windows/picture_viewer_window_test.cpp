@@ -80,6 +80,24 @@ TEST_F(PictureViewerWindowTest, ItsCloseButtonAndEscapeCloseItAndItOpensAgain) {
   EXPECT_TRUE(Open());
 }
 
+TEST_F(PictureViewerWindowTest, EditTakesOnlyTheUsersOwnPictureNotTheOneSayingItCannotBeViewed) {
+  const QString cannot_view = QString::fromUtf8(ui::SkinRoot()) + QStringLiteral("/Skrib/image/unlook.png");
+  const struct {
+    QString file;
+    bool editable;
+  } shown[] = {{file_, true}, {cannot_view, false}, {file_, true}};
+  for (const auto& picture : shown) {
+    SCOPED_TRACE(picture.file.toStdString());
+    file_ = picture.file;
+    ComPtr<ILWWindow> window = Show();
+    ASSERT_TRUE(window);
+    BOOL on = FALSE;
+    QueryAs<ILWFrame>(ui::Find(window.get(), u"Edit").get())->IsEnabled(&on);
+    EXPECT_EQ(on != FALSE, picture.editable);
+    if (!picture.editable) ui::Screenshot(window.get(), QStringLiteral("picture_viewer_cannot_view"));
+  }
+}
+
 TEST(PictureViewerPagingTest, NextAndPreviousStayWithinTheMessagesPicturesAndStopAtItsEnds) {
   ui::EnsureApp();
   support::TestWorld world;
