@@ -12,13 +12,36 @@
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
 #include "server/handlers/unread_counts.h"
+#include "server/store/schema_registry.h"
 #include "server/transport/sign_in_secret.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace server {
+
+namespace {
+
+// The demo seeds a store has had. Each fills a store once: what its users change afterwards (a follow undone, a
+// member taken off a list) stays so when the server starts on the store again. A seed added later still fills an
+// older store.
+const SchemaRegistrar kSchema("demo seeds", R"sql(
+  CREATE TABLE IF NOT EXISTS demo_seeds (name TEXT PRIMARY KEY);
+)sql");
+
+bool SeedOnce(Database& db, const char* name, const std::function<bool()>& seed) {
+  Statement done = db.Prepare("SELECT 1 FROM demo_seeds WHERE name = ?1");
+  done.Bind(1, QString::fromLatin1(name));
+  if (done.Step()) return true;
+  if (!done.ok() || !seed()) return false;
+  Statement note = db.Prepare("INSERT OR IGNORE INTO demo_seeds (name) VALUES (?1)");
+  return note.Bind(1, QString::fromLatin1(name)).Run();
+}
+
+}  // namespace
 
 SkribServer::SkribServer(ServerOptions options) : options_(std::move(options)) {}
 
@@ -43,11 +66,25 @@ bool SkribServer::Start(QString& error) {
   if (secret_.isEmpty()) return false;
   const QFileInfo db_file(db_path);
   files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
-  if (!SeedDemoAccounts(db_) || (options_.demo_users && !SeedDemoUsers(db_)) ||
-      (options_.demo_world &&
-       (!SeedDemoWorld(db_) || !SeedDemoPeople(db_) || !SeedDemoLists(db_) || !SeedDemoSearch(db_) ||
-        !SeedDemoPictures(db_, files_->pictures()) || !SeedDemoChannels(db_, files_->pictures()) ||
-        !SeedDemoTopics(db_) || !SeedDemoMusic(db_) || !SeedDemoFinding(db_)))) {
+  const struct {
+    bool wanted;
+    const char* name;
+    std::function<bool()> run;
+  } seeds[] = {
+      {options_.demo_users, "users", [this] { return SeedDemoUsers(db_); }},
+      {options_.demo_world, "world", [this] { return SeedDemoWorld(db_); }},
+      {options_.demo_world, "people", [this] { return SeedDemoPeople(db_); }},
+      {options_.demo_world, "lists", [this] { return SeedDemoLists(db_); }},
+      {options_.demo_world, "search", [this] { return SeedDemoSearch(db_); }},
+      {options_.demo_world, "pictures", [this] { return SeedDemoPictures(db_, files_->pictures()); }},
+      {options_.demo_world, "channels", [this] { return SeedDemoChannels(db_, files_->pictures()); }},
+      {options_.demo_world, "topics", [this] { return SeedDemoTopics(db_); }},
+      {options_.demo_world, "music", [this] { return SeedDemoMusic(db_); }},
+      {options_.demo_world, "finding", [this] { return SeedDemoFinding(db_); }},
+  };
+  bool seeded = SeedDemoAccounts(db_);
+  for (const auto& seed : seeds) seeded = seeded && (!seed.wanted || SeedOnce(db_, seed.name, seed.run));
+  if (!seeded) {
     error = QStringLiteral("cannot add the demo accounts to %1").arg(db_path);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -63,6 +64,40 @@ TEST_F(DemoWorldTest, EachJobLeftAfterItBeganOrIsStillHeld) {
   }
   ASSERT_TRUE(jobs.ok());
   EXPECT_GE(count, 4);
+}
+
+// The demo fills a store once: started again on the same store, the server keeps what its users changed there.
+TEST(DemoStoreTest, WhatTheUsersChangedStaysSoWhenTheServerStartsAgainOnItsStore) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  server::ServerOptions options;
+  options.db_path = folder.filePath(QStringLiteral("server.db"));
+  options.demo_users = true;
+  options.demo_world = true;
+  // Alice's follow of Ben, the lists she is on and the lists she follows.
+  const char* const kHers[] = {"SELECT COUNT(*) FROM follows WHERE uin = 10001 AND idol_uin = 10002",
+                               "SELECT COUNT(*) FROM list_members WHERE uin = 10001",
+                               "SELECT COUNT(*) FROM list_followers WHERE uin = 10001"};
+  const auto count = [](server::Database& db, const char* sql) {
+    server::Statement rows = db.Prepare(sql);
+    return rows.Step() ? rows.ColumnInt(0) : -1;
+  };
+  int64_t messages = 0;
+  {
+    server::SkribServer first(options);
+    QString error;
+    ASSERT_TRUE(first.Start(error)) << error.toStdString();
+    for (const char* sql : kHers) EXPECT_GT(count(first.db(), sql), 0) << "a new store has the demo: " << sql;
+    messages = count(first.db(), "SELECT COUNT(*) FROM messages");
+    ASSERT_TRUE(first.db().Exec("DELETE FROM follows WHERE uin = 10001 AND idol_uin = 10002"));
+    ASSERT_TRUE(first.db().Exec("DELETE FROM list_members WHERE uin = 10001"));
+    ASSERT_TRUE(first.db().Exec("DELETE FROM list_followers WHERE uin = 10001"));
+  }
+  server::SkribServer again(options);
+  QString error;
+  ASSERT_TRUE(again.Start(error)) << error.toStdString();
+  for (const char* sql : kHers) EXPECT_EQ(count(again.db(), sql), 0) << "put back: " << sql;
+  EXPECT_EQ(count(again.db(), "SELECT COUNT(*) FROM messages"), messages);
 }
 
 }  // namespace
