@@ -1,9 +1,13 @@
 #include "server/handlers/short_links.h"
 
+#include "platform/corekit/link_rules.h"
 #include "server/store/database.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -19,6 +23,66 @@ QString SuffixFor(int64_t number) {
     number /= kBase;
   } while (number > 0);
   return QStringLiteral("s") + suffix;
+}
+
+struct Span {
+  size_t start, end;
+};
+
+// True when the text at `at` is `lower`, letters compared without regard to case.
+bool FoldedAt(std::u16string_view text, size_t at, std::u16string_view lower) {
+  if (at > text.size() || text.size() - at < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    if (LinkRules::Folded(text[at + i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+// The topics of the text as a reader's client finds them, each looked for after the last one.
+std::vector<Span> Topics(std::u16string_view text) {
+  constexpr size_t kLimit = LinkRules::kDefaultTopicLength;
+  std::vector<Span> topics;
+  size_t from = 0;
+  for (size_t at = text.find(LinkRules::kTopicMark); at != std::u16string_view::npos;
+       at = text.find(LinkRules::kTopicMark, at + 1)) {
+    if (at < from) continue;
+    // The match ends with the closing mark, so looking one unit past the limit decides.
+    const size_t n = LinkRules::TopicBodyLength(text.substr(at + 1, kLimit + 1), false);
+    if (n == 0 || n - 1 > kLimit || LinkRules::IsBlankTopic(text.substr(at + 1, n))) continue;
+    from = at + 1 + n;
+    topics.push_back({at, from});
+  }
+  return topics;
+}
+
+// The links of the text as the client shows them: at each "://" the first scheme that ends there and starts after
+// the last link, with its host, port and path; a link that a topic overlaps is none (the topic shows).
+std::vector<Span> Links(std::u16string_view text) {
+  const std::vector<Span> topics = Topics(text);
+  const auto in_topic = [&](const Span& link) {
+    return std::any_of(topics.begin(), topics.end(),
+                       [&](const Span& t) { return t.start < link.end && link.start < t.end; });
+  };
+  constexpr std::u16string_view kEnd = LinkRules::kSchemeEnd;
+  std::vector<Span> links;
+  size_t from = 0;
+  for (size_t colon = text.find(kEnd); colon != std::u16string_view::npos; colon = text.find(kEnd, colon + 1)) {
+    if (colon < from) continue;
+    for (std::u16string_view scheme : LinkRules::kSchemes) {
+      const size_t name = scheme.size() - kEnd.size();
+      if (colon < from + name || !FoldedAt(text, colon - name, scheme.substr(0, name))) continue;
+      const size_t host = colon + kEnd.size();
+      const size_t end = LinkRules::LinkEnd(text, host);
+      if (end == host) {
+        from = host + 1;
+        break;
+      }
+      if (const Span link{colon - name, end}; !in_topic(link)) links.push_back(link);
+      from = end + 1;
+      break;
+    }
+  }
+  return links;
 }
 
 }  // namespace
@@ -37,26 +101,23 @@ std::optional<QString> ShortLinkSuffix(Database& db, const QString& url) {
 }
 
 bool ShortenWebAddresses(Database& db, QString& text) {
-  // A scheme, a host name of dotted labels, a port, and the characters an address's path may hold: what the client
-  // shows as a link.
-  static const QRegularExpression kAddress(
-      QStringLiteral("https?://[a-z0-9_-]+(\\.[a-z0-9_-]+)+(:[0-9]*)?(/[a-z0-9\\-_.:/$+!*(),;@&=?~#%']*)?"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QString prefix = QString::fromLatin1(kShortLinkPrefix);
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+  const QString prefix = QString::fromUtf16(LinkRules::kShortLinkPrefix.data(), LinkRules::kShortLinkPrefix.size());
   QString out;
-  qsizetype copied = 0;
-  for (auto it = kAddress.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    const QString url = match.captured(0);
-    if (url.startsWith(prefix, Qt::CaseInsensitive) || url.size() > kMaxLongUrlLength) continue;
-    const std::optional<QString> suffix = ShortLinkSuffix(db, url);
+  size_t copied = 0;
+  for (const Span& link : Links(units)) {
+    const std::u16string_view address = units.substr(link.start, link.end - link.start);
+    // The service's links are web addresses; the client shows the other schemes' links as they are.
+    if (!FoldedAt(address, 0, u"http://") && !FoldedAt(address, 0, u"https://")) continue;
+    if (FoldedAt(address, 0, LinkRules::kShortLinkPrefix) || address.size() > kMaxLongUrlLength) continue;
+    const std::optional<QString> suffix = ShortLinkSuffix(db, QString::fromUtf16(address.data(), address.size()));
     if (!suffix) return false;
-    out += QStringView(text).mid(copied, match.capturedStart(0) - copied);
+    out += QStringView(units.substr(copied, link.start - copied));
     out += prefix + *suffix;
-    copied = match.capturedEnd(0);
+    copied = link.end;
   }
   if (copied == 0) return true;
-  out += QStringView(text).mid(copied);
+  out += QStringView(units.substr(copied));
   text = out;
   return true;
 }

@@ -6,18 +6,18 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/link_rules.h"
 
 namespace SkribText {
 
 /// Tried in this order: "http://" comes before "https://".
-inline constexpr std::array<std::u16string_view, 7> kUrlSchemes{u"http://", u"https://", u"news://",  u"nttp://",
-                                                                u"ftp://",  u"file://",  u"telnet://"};
+inline constexpr const auto& kUrlSchemes = LinkRules::kSchemes;
 /// The units marks start with; the full-width topic mark only where it is asked for.
 inline constexpr char16_t kMentionMark = u'@', kMentionMarkFullWidth = u'＠';
-inline constexpr char16_t kTopicMark = u'#', kTopicMarkFullWidth = u'＃';
+inline constexpr char16_t kTopicMark = LinkRules::kTopicMark, kTopicMarkFullWidth = LinkRules::kTopicMarkFullWidth;
 inline constexpr char16_t kFaceMark = u'/';
 /// Links of the short-link service start so, lower case; matched on lower-cased text.
-inline constexpr std::u16string_view kShortUrlPrefix = u"http://s.skrib.net/";
+inline constexpr std::u16string_view kShortUrlPrefix = LinkRules::kShortLinkPrefix;
 
 }  // namespace SkribText
 

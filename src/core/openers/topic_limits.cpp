@@ -2,11 +2,12 @@
 
 #include "core/api/core.h"
 #include "data/config/api/common_csc_mgr.h"
+#include "platform/corekit/link_rules.h"
 
 namespace {
 
 constexpr int kDefaultTopicCount = 2;
-constexpr int kDefaultTopicLength = 20;
+constexpr int kDefaultTopicLength = static_cast<int>(LinkRules::kDefaultTopicLength);
 
 // Fills `cache` once from the configuration's input-window section; a configured 0
 // is never kept, so it is asked again on the next call.

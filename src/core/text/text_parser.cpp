@@ -29,10 +29,8 @@ struct Span {
 using Spans = std::pmr::vector<Span>;
 
 constexpr std::u16string_view kEmailEndings[] = {u".com", u".net"};
-// A topic of only these is empty.
-constexpr std::u16string_view kTopicBlanks = u"#\r\n\t \u3000";
 constexpr size_t kMaxMentionLength = 20;
-constexpr std::u16string_view kSchemeEnd = u"://";
+using LinkRules::kSchemeEnd;
 // What a parse needs besides its elements comes from the stack for a text of a few
 // messages' length. A longer one takes a block that the thread keeps for the next long
 // text, so that the heap does not give the pages back and fault them in again on every
@@ -112,7 +110,7 @@ class ElementFinder {
     const size_t n = scan_.TopicBodyAt(at + 1, limit + 1, full_width_);
     if (n == 0 || n - 1 > limit) return;
     const std::u16string_view body = std::u16string_view(scan_.text()).substr(at + 1, n);
-    if (body.find_first_not_of(kTopicBlanks) == std::u16string_view::npos) return;
+    if (LinkRules::IsBlankTopic(body)) return;
     topic_from_ = at + 1 + n;
     found_.topics.emplace_back(kTextTopic, at, topic_from_);
   }
@@ -154,13 +152,11 @@ class ElementFinder {
       const size_t name = scheme.size() - kSchemeEnd.size();
       if (colon < url_from_ + name || !scan_.MatchesAt(colon - name, scheme.substr(0, name))) continue;
       const size_t host = colon + kSchemeEnd.size();
-      size_t end = host + scan_.UrlHostAt(host);
+      const size_t end = scan_.LinkEndAt(host);
       if (end == host) {
         url_from_ = host + 1;
         return;
       }
-      if (scan_.MatchedAt(end) == u':') end = scan_.DigitsEnd(end + 1);
-      if (scan_.MatchedAt(end) == u'/') end += scan_.UrlRunLength(end);
       found_.urls.emplace_back(kTextUrl, colon - name, end);
       url_from_ = end + 1;
       return;

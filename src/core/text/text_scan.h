@@ -60,21 +60,12 @@ class TextScan {
   size_t FindLast(std::u16string_view lower) const;
 
   /// The length of a topic's body and closing mark at `at`, within `limit` units; 0
-  /// when there is none. Half width: `[^#]+#`; full width: `[^#＃]+#|＃`.
+  /// when there is none (the link rules' topic body).
   size_t TopicBodyAt(size_t at, size_t limit, bool full_width) const;
   /// The length of an account name at `at`, within `limit` units: `[a-z][-a-z0-9_]*`.
   size_t AccountAt(size_t at, size_t limit) const;
-  /// The length of a link's host at `at`; 0 when there is none. A name ends in a whole
-  /// label of two or more letters or hyphens (the last such label that a dot starts;
-  /// the labels before it are `[-a-z0-9_]+`); an address is four groups of one to three
-  /// digits.
-  size_t UrlHostAt(size_t at) const;
-  /// Units from `at` up to the first one that no URL path can hold.
-  size_t UrlRunLength(size_t at) const;
-  /// Units from `at` up to the first one that no host name can hold.
-  size_t HostRunLength(size_t at) const;
-  /// The first position at or after `at` that is no ASCII digit.
-  size_t DigitsEnd(size_t at) const;
+  /// Where a link whose host starts at `host` ends; `host` when no host stands there (the link rules).
+  size_t LinkEndAt(size_t host) const;
   /// The matched unit at `at`, or 0 past the end.
   char16_t MatchedAt(size_t at) const { return at < text_.size() ? Matched(text_[at]) : u'\0'; }
 

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QTemporaryDir>
+
+#include "core/api/constants.h"
 #include "core/openers/api/topic_limits.h"
+#include "server/handlers/short_links.h"
+#include "server/store/database.h"
 #include "text_env.h"
 
 namespace {
@@ -98,6 +103,43 @@ TEST_F(ParseTest, CutsTextsIntoElements) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.text, c.full_width, c.short_url), c.want) << c.what;
+  }
+}
+
+// The server turns into short links exactly the web addresses that the texts show as links, by the same rules.
+TEST_F(ParseTest, TheServerShortensTheWebAddressesThatTheTextShowsAsLinks) {
+  QTemporaryDir folder;
+  server::Database db;
+  ASSERT_TRUE(db.Open(folder.filePath(QStringLiteral("server.db")))) << db.error().toStdString();
+  const std::u16string texts[] = {
+      u"see http://a.com/#tag#/x and https://b.org/y",  // a topic in the path: the topic shows, no link
+      u"http://a.co1/x http://a.com.123/x",             // a host ending in a digit, and a label after the name
+      u"go HTTP://Example.COM:8080/x?a=1&b=@bob#top",
+      u"ftp://f.org/http://g.org telnet://1.2.3.4:23 http://10.0.0.1/p",
+      u"http://s.skrib.net/s1 http://nothing.example/z http:// x #a# http://c.net",
+  };
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
+    QString shortened = QString::fromStdU16String(text);
+    ASSERT_TRUE(server::ShortenWebAddresses(db, shortened));
+    // What the server should have made of it: each web link the parser finds, unless short already, in its place.
+    Elements elements;
+    ASSERT_EQ(Util::Skrib::ParseSkribText(text, elements, 0, 0), 1);
+    QString want;
+    for (const tagTextElement& e : elements) {
+      const QString part = QString::fromStdU16String(e.text);
+      const bool web =
+          part.startsWith(u"http://", Qt::CaseInsensitive) || part.startsWith(u"https://", Qt::CaseInsensitive);
+      const QString prefix = QString::fromStdU16String(std::u16string(SkribText::kShortUrlPrefix));
+      if (e.type != SkribText::kTextUrl || !web || part.startsWith(prefix, Qt::CaseInsensitive)) {
+        want += part;
+        continue;
+      }
+      const std::optional<QString> suffix = server::ShortLinkSuffix(db, part);
+      ASSERT_TRUE(suffix);
+      want += prefix + *suffix;
+    }
+    EXPECT_EQ(shortened.toStdString(), want.toStdString());
   }
 }
 
