@@ -45,7 +45,9 @@ int PageOrigins(const uint8_t* data, std::size_t size) {
     const std::u16string scheme = Lower(origin.substr(0, origin.find(u"://")));
     Expect(scheme == u"http" || scheme == u"https", "only http or https is granted");
   }
-  Expect(IsServiceOrigin(origin + u"/x", start) == granted, "a path after the site changes nothing");
+  // Only an address that names its site has a path after it: "http:/" and "/x" make the site "x".
+  if (origin.find(u"://") != std::u16string::npos)
+    Expect(IsServiceOrigin(origin + u"/x", start) == granted, "a path after the site changes nothing");
   Expect(IsServiceOrigin(Upper(origin), start) == granted, "the letter case of the caller changes nothing");
   Expect(IsServiceOrigin(origin, Upper(start)) == granted, "the letter case of the start changes nothing");
   return 0;
