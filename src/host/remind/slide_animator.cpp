@@ -12,8 +12,9 @@ constexpr DWORD kTickMs = 10;
 }  // namespace
 
 CWndSlideAnimator& CWndSlideAnimator::GetInstance() {
-  static CWndSlideAnimator* animator = new CWndSlideAnimator();  // NOLINT: lives until the process ends
-  return *animator;
+  // Goes with the library: a host unloads the plug-in at its stop.
+  static CWndSlideAnimator animator;
+  return animator;
 }
 
 HRESULT CWndSlideAnimator::Start(ILWWindow* window, const RECT& from, const RECT& to, int alpha_from, int alpha_to,
