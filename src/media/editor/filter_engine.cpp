@@ -43,6 +43,10 @@ BYTE Mix(int p, double v, double opacity) {
 
 float Unit(int v) { return static_cast<float>(v / 255.0); }
 
+// A blended value in 0..1 back to a channel level; the product is taken in double, as is all
+// arithmetic that is not said to be single precision.
+int Level(float x) { return Trunc(double{x} * 255); }
+
 FilterBits BitsOf(const CxImage& picture) {
   return FilterBits{picture.GetWidth(), picture.GetHeight(), picture.GetEffWidth(), picture.GetBits()};
 }
@@ -95,7 +99,7 @@ BYTE MovieLevel(int value) {
 
 void BuildToneTable(int brightness, int contrast, int shift, int saturation, ToneTable* table) {
   const int offset = brightness * 255 / 100;
-  const float slope = static_cast<float>(AngleSlope(contrast));
+  const double slope = AngleSlope(contrast);
   Curve base{};
   for (int i = 0; i < kLevels; ++i) {
     const int x = Clamp(i + offset);
@@ -117,7 +121,7 @@ void BuildToneTable(int brightness, int contrast, int shift, int saturation, Ton
     }
   }
   if (saturation != 0) {
-    const float slope2 = static_cast<float>(AngleSlope(saturation));
+    const double slope2 = AngleSlope(saturation);
     for (int g = 0; g < ToneTable::kGroups; ++g) {
       const int level = 4 * g;
       for (int c = 0; c < kChannels; ++c) {
@@ -165,9 +169,10 @@ void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
     *r = *g = *b = v;
     return;
   }
-  const int i = static_cast<int>(std::floor(h / 60));
-  const float f = h / 60 - i;
-  const float p = (1 - s) * v, q = (1 - s * f) * v, t = (1 - s * (1 - f)) * v;
+  const int i = static_cast<int>(std::floor(static_cast<float>(h / 60.0)));
+  const double f = h / 60.0 - i;
+  const auto p = static_cast<float>((1.0 - s) * v), q = static_cast<float>((1.0 - s * f) * v),
+             t = static_cast<float>((1.0 - s * (1.0 - f)) * v);
   switch (i) {
     case 0:
       *r = v, *g = t, *b = p;
@@ -195,8 +200,8 @@ void ExclusionColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double op
   ForEachPixel(bits, [&](BYTE* px, std::size_t) {
     for (int c = 0; c < kChannels; ++c) {
       const float a = Unit(px[c]), k = Unit(colour[c]);
-      const float x = std::min(1.0f, static_cast<float>(a + k - 2 * k * a));
-      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+      const float x = std::min(1.0f, static_cast<float>(double{a} + k - 2.0 * k * a));
+      px[c] = Mix(px[c], Level(x), opacity);
     }
   });
 }
@@ -234,8 +239,8 @@ void BlendOverlay(FilterBits* bits, const FilterBits& mask, double opacity) {
   ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
     for (int c = 0; c < kChannels; ++c) {
       const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
-      const float x = a <= 0.5f ? 2 * n * a : 1 - 2 * (1 - n) * (1 - a);
-      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+      const auto x = static_cast<float>(a <= 0.5f ? 2.0 * n * a : 1.0 - 2.0 * (1.0 - n) * (1.0 - a));
+      px[c] = Mix(px[c], Level(x), opacity);
     }
   });
 }
@@ -244,9 +249,9 @@ void BlendSoftLight(FilterBits* bits, const FilterBits& mask, double opacity) {
   ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
     for (int c = 0; c < kChannels; ++c) {
       const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
-      const float t = n <= 0.5f ? a - a * a : std::sqrt(a) - a;
-      const float x = static_cast<float>(t * (2 * n - 1) + a);
-      px[c] = Mix(px[c], Trunc(x * 255), opacity);
+      const double t = n <= 0.5f ? double{a} - double{a} * a : double{std::sqrt(a)} - a;
+      const auto x = static_cast<float>(t * (2.0 * n - 1) + a);
+      px[c] = Mix(px[c], Level(x), opacity);
     }
   });
 }
@@ -264,7 +269,7 @@ void OverlayColorByMask(FilterBits* bits, BYTE red, BYTE green, BYTE blue, const
     for (int c = 0; c < kChannels; ++c) {
       const int p = px[c], k = colour[c];
       const BYTE o = static_cast<BYTE>(p <= 128 ? (2 * k * p) >> 8 : 255 - ((2 * (255 - k) * (255 - p)) >> 8));
-      px[c] = static_cast<BYTE>(Trunc(o * w + p * (1 - w)));
+      px[c] = static_cast<BYTE>(Trunc(o * double{w} + p * (1.0 - w)));
     }
   });
 }

@@ -7,8 +7,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "platform/imaging/cx_image.h"
+#include "src/media/media_fixture.h"
 
 namespace {
 
@@ -69,6 +71,160 @@ TEST(ImageFilters, PixelOperationsGiveTheirKnownValues) {
   FilterBits same = OnePixel(10, 20, 30);
   ColorBalance(&same, 0, 101, 0, 0);
   EXPECT_EQ(same.bytes, OnePixel(10, 20, 30).bytes);
+}
+
+// Expected values are worked from the written formulas: "float" steps are single precision, every other
+// step double, and each one truncated where it becomes a level.
+TEST(ImageFilters, EachBlendGivesWhatItsFormulaGivesAtItsEdges) {
+  struct Row {
+    BYTE p, other;  // the pixel's level; the mask's or the colour's
+    double opacity;
+    BYTE want;
+  };
+  using Run = void (*)(FilterBits*, BYTE other, double opacity);
+  const struct {
+    const char* name;
+    Run run;
+    std::vector<Row> rows;
+  } ops[] = {
+      // 204 over 50: the blend 0.68235296 gives 174, not 173; 255 over 85: it rounds to 0.66666663, 169.
+      {"exclusion",
+       [](FilterBits* b, BYTE c, double o) { ExclusionColor(b, c, c, c, o); },
+       {{204, 50, 0.2, 198},
+        {255, 85, 0.2, 237},
+        {0, 255, 1.0, 255},
+        {255, 255, 1.0, 0},
+        {100, 0, 1.0, 100},
+        {0, 231, 0.2, 46}}},
+      // 127/255 is at most a half (2na), 128/255 above it (1 - 2(1-n)(1-a)).
+      {"overlay",
+       [](FilterBits* b, BYTE m, double o) { BlendOverlay(b, OnePixel(m, m, m), o); },
+       {{127, 200, 0.5, 163}, {128, 200, 0.5, 164}, {255, 0, 0.5, 255}, {0, 255, 0.5, 0}, {200, 60, 1.0, 170}}},
+      // 34 under 15: the blend is 8/255 exactly, 8 and not 7; a mask of 127 darkens (a - a^2), 128 lightens.
+      {"soft light",
+       [](FilterBits* b, BYTE m, double o) { BlendSoftLight(b, OnePixel(m, m, m), o); },
+       {{34, 15, 0.5, 21},
+        {34, 15, 1.0, 8},
+        {200, 127, 0.4, 199},
+        {200, 128, 0.4, 200},
+        {0, 255, 0.5, 0},
+        {255, 0, 0.5, 255}}},
+      {"screen",
+       [](FilterBits* b, BYTE m, double o) { BlendScreen(b, OnePixel(m, m, m), o); },
+       {{100, 50, 0.5, 115}, {0, 255, 1.0, 255}, {200, 100, 0.3, 206}}},
+      {"inverse multiply",
+       [](FilterBits* b, BYTE m, double) { BlendInverseMultiply(b, OnePixel(m, m, m)); },
+       {{200, 255, 0, 0}, {200, 0, 0, 200}, {255, 128, 0, 127}}},
+      {"lighten",
+       [](FilterBits* b, BYTE c, double o) { LightenColor(b, c, c, c, o); },
+       {{50, 78, 0.4, 61}, {100, 78, 0.4, 100}}},
+  };
+  for (const auto& op : ops) {
+    for (const Row& row : op.rows) {
+      FilterBits bits = OnePixel(row.p, row.p, row.p);
+      op.run(&bits, row.other, row.opacity);
+      EXPECT_EQ(bits.bytes, OnePixel(row.want, row.want, row.want).bytes)
+          << op.name << ": pixel " << int{row.p} << ", other " << int{row.other} << ", opacity " << row.opacity;
+    }
+  }
+
+  // The colour over the pixel, weighed by the alpha mask's red alone (its blue and green are the opposite here).
+  const struct {
+    BYTE p, colour, alpha_red, want;
+  } overlays[] = {
+      {255, 255, 65, 255},   // white over white stays white, not 254
+      {204, 255, 65, 217},   // not 216
+      {128, 232, 255, 232},  // 128 still takes 2cp >> 8
+      {129, 232, 255, 233},  // 129 the screen side
+      {100, 200, 0, 100},    // a black alpha keeps the pixel
+  };
+  for (const auto& row : overlays) {
+    FilterBits bits = OnePixel(row.p, row.p, row.p);
+    const auto other = static_cast<BYTE>(255 - row.alpha_red);
+    OverlayColorByMask(&bits, row.colour, row.colour, row.colour, OnePixel(other, other, row.alpha_red));
+    EXPECT_EQ(bits.bytes, OnePixel(row.want, row.want, row.want).bytes)
+        << "pixel " << int{row.p} << ", colour " << int{row.colour} << ", alpha " << int{row.alpha_red};
+  }
+}
+
+TEST(ImageFilters, TheValueColourAndTheColourBalanceGiveTheirFormulasValues) {
+  const struct {
+    BYTE r, g, b;
+    BYTE cr, cg, cb;
+    double opacity;
+    BYTE wr, wg, wb;
+  } values[] = {
+      {17, 102, 0, 94, 83, 96, 1.0, 16, 96, 0},  // q = (1 - f) v is 16.000000000000007, not 15.99999
+      {45, 6, 71, 142, 62, 0, 0.2, 54, 7, 85},
+      {0, 0, 0, 142, 62, 0, 0.2, 28, 28, 28},       // black has no saturation: it takes the colour's value
+      {10, 20, 20, 142, 62, 0, 1.0, 71, 142, 142},  // hue 180, saturation 0.5, value 142
+  };
+  for (const auto& v : values) {
+    FilterBits bits = OnePixel(v.b, v.g, v.r);
+    ValueColor(&bits, v.cr, v.cg, v.cb, v.opacity);
+    EXPECT_EQ(bits.bytes, OnePixel(v.wb, v.wg, v.wr).bytes)
+        << int{v.r} << "," << int{v.g} << "," << int{v.b} << " at " << v.opacity;
+  }
+
+  const struct {
+    int range, cyan_red, magenta_green, yellow_blue;
+    BYTE level;
+    BYTE wr, wg, wb;
+  } balances[] = {
+      {0, 20, 20, -50, 0, 0, 0, 0},  // the mid-tone curve is 0 at black; the shadows pull blue under 0
+      {0, 20, 20, -50, 128, 141, 141, 80},   {0, 20, 20, -50, 255, 255, 255, 252},
+      {1, -100, 0, 100, 128, 62, 128, 194},  {2, 100, 100, 100, 255, 255, 255, 255},  // clamped at the top
+      {2, 100, -100, 0, 200, 255, 156, 200},
+  };
+  for (const auto& b : balances) {
+    FilterBits bits = OnePixel(b.level, b.level, b.level);
+    ColorBalance(&bits, b.range, b.cyan_red, b.magenta_green, b.yellow_blue);
+    EXPECT_EQ(bits.bytes, OnePixel(b.wb, b.wg, b.wr).bytes) << "range " << b.range << " at " << int{b.level};
+  }
+}
+
+// Each recipe over masks of one colour each (PNG files under the masks' names: the format is read from the
+// content), on four pixels: its passes, their order, their constants and which mask each one reads.
+TEST(ImageFilters, EachRecipeRunsItsPassesInOrderOverItsMasks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::u16string folder = u"OSRoot:" + (dir.path() + "/").toStdU16String();
+  const std::pair<const char16_t*, DWORD> masks[] = {
+      {FilterMask::kLightEffect, 0xC8783C},   {FilterMask::kMovieFrame, 0x1E5AA0},
+      {FilterMask::kFall, 0xB4286E},          {FilterMask::kSand, 0x96C85A},
+      {FilterMask::kYellowToGreen, 0x3CAADC}, {FilterMask::kSunshineAlpha, 0x820AFA},
+      {FilterMask::kSunCoast0, 0x5A1EC8},     {FilterMask::kSunCoast1, 0x148C46},
+      {FilterMask::kCoffee, 0x6E4B28},
+  };
+  for (const auto& [name, rgb] : masks)
+    media_test::WriteHostFile(folder + name, media_test::MakePicture(5, 3, kCxFormatPng, rgb));
+  CSKImageFilterEngine engine(folder);
+
+  const DWORD pixels[] = {0x000000, 0xFFFFFF, 0xC87828, 0x7F8081};
+  const struct {
+    LONG id;
+    DWORD want[4];
+  } recipes[] = {
+      {ESKFILTER_MOVIE, {0x000005, 0xE1A44F, 0xBE470E, 0x784D27}},
+      {ESKFILTER_FALL, {0x4B043F, 0xFFFFFF, 0xFF6410, 0xA1708B}},
+      {ESKFILTER_SUNSHINE, {0x000000, 0xFFFFFF, 0xDFD540, 0xA1D9C1}},
+      {ESKFILTER_SUNCOAST, {0x749DBA, 0xFFFFFD, 0xE5D0C1, 0xBED3D3}},
+      {ESKFILTER_COFFEE, {0x896C4F, 0xF2EFEC, 0xE8AA57, 0xC3B6A8}},
+  };
+  for (const auto& recipe : recipes) {
+    std::vector<BYTE> row(12, 0);
+    for (int x = 0; x < 4; ++x) {
+      row[x * 3] = static_cast<BYTE>(pixels[x]);
+      row[x * 3 + 1] = static_cast<BYTE>(pixels[x] >> 8);
+      row[x * 3 + 2] = static_cast<BYTE>(pixels[x] >> 16);
+    }
+    CxImage picture;
+    ASSERT_TRUE(picture.SetBits(4, 1, row));
+    ASSERT_TRUE(engine.Apply(recipe.id, &picture)) << "filter " << recipe.id;
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(picture.GetPixelColor(x, 0) & 0xFFFFFF, recipe.want[x]) << "filter " << recipe.id << ", pixel " << x;
+    }
+  }
 }
 
 TEST(ImageFilters, APalettePictureIsBroughtToTwentyFourBitsAndKeepsItsColours) {
