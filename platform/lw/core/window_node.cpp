@@ -411,6 +411,8 @@ HRESULT WindowNode::MoveWindow(const RECT& r) {
     return hr;
   }
   widget_->setGeometry(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+  // A hidden window hears of its new size only when it shows; its elements take it now, so that they answer for it.
+  if (!widget_->isVisible()) Resized(widget_->size());
   return S_OK;
 }
 

@@ -309,6 +309,85 @@ TEST_F(ImageEditorTest, TheWheelZoomsOnlyWithoutATool) {
   EXPECT_EQ(pointer.y - after.top, picture.top + 20 - before.top);
 }
 
+// Each turn eases the picture over thirty steps by 80 pixels of width, the height in proportion; a side
+// below 120 stops a step; the window follows from 400 pixels on; the picture stays centred in its frame.
+TEST_F(ImageEditorTest, TheWheelZoomsByItsStepsAndTheWindowFollowsThePicture) {
+  const struct {
+    const char* what;
+    DWORD w, h;
+    const char* turns;  // d: down over the picture, u: up, b: up over the bar, t: the brush chosen
+    SIZE panel, window;
+    POINT at;
+  } cases[] = {
+      {"down to the smallest size", 160, 160, "d", {121, 121}, {499, 499}, {139, 139}},
+      {"up within 50 of the natural width snaps to it", 160, 160, "du", {160, 160}, {499, 499}, {120, 120}},
+      {"a side under 120 stops every step", 200, 100, "d", {200, 100}, {499, 499}, {100, 150}},
+      {"up keeps the proportion", 300, 200, "u", {380, 253}, {499, 499}, {10, 73}},
+      {"the wheel over the bar", 300, 200, "b", {380, 253}, {499, 499}, {10, 73}},
+      {"past 400 the window widens with the picture", 300, 200, "uu", {460, 306}, {559, 499}, {0, 47}},
+      {"a tool brings a larger picture back", 300, 200, "ut", {300, 200}, {499, 499}, {50, 100}},
+      {"a large picture shrinks its window", 1000, 600, "d", {920, 552}, {1019, 651}, {0, 0}},
+      {"and grows it back", 1000, 600, "du", {1000, 600}, {1099, 699}, {0, 0}},
+      // The last step that reaches 400 sets the frame; smaller ones leave the window.
+      {"under 400 the window stays", 450, 450, "d", {370, 370}, {501, 501}, {16, 16}},
+      {"a tool brings a smaller picture back", 450, 450, "dt", {450, 450}, {549, 549}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(Picture(u"zoom.png", c.w, c.h));
+    for (const char* turn = c.turns; *turn; ++turn) {
+      if (*turn == 't') {
+        ClickBar(u"ToolbarBtnBrush");
+        continue;
+      }
+      ASSERT_TRUE(ui::Scroll(*turn == 'b' ? static_cast<IUnknown*>(bar()) : panel.get(), *turn == 'd' ? -120 : 120));
+      world.Advance(kZoomTime);
+      ui::Idle();
+    }
+    EXPECT_EQ(Size(panel.get()), c.panel);
+    RECT window{}, at{};
+    editor()->GetWindowRect(&window);
+    EXPECT_EQ((SIZE{window.right - window.left, window.bottom - window.top}), c.window);
+    QueryAs<ILWFrame>(panel.get())->GetWindowPos(&at);
+    EXPECT_EQ((POINT{at.left, at.top}), c.at);
+    SkribImageHelper::CloseImageEditer();
+    ui::Idle();
+  }
+}
+
+// The bar sits 12 pixels under the picture's frame, right-aligned with it, but never past the screen; a picture
+// that widens the window sits in the middle of its frame from the start.
+TEST_F(ImageEditorTest, TheBarStaysOnTheScreenUnderThePicture) {
+  const struct {
+    const char* what;
+    LONG screen_w, screen_h;
+    DWORD w, h;
+    POINT bar, picture;
+  } cases[] = {
+      // The window opens at the top: the frame's bottom is 20 pixels above the screen's, at 449.
+      {"a low screen", 1280, 469, 300, 200, {579, 443}, {50, 100}},
+      // The window opens 50 pixels from the left; the frame's right edge, at 1099, is past the screen's.
+      {"a narrow screen", 600, 1024, 1000, 600, {340, 923}, {0, 0}},
+      {"room enough", 1280, 1024, 300, 200, {579, 723}, {50, 100}},
+      {"a high picture", 1280, 1024, 300, 700, {579, 998}, {50, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT screen{0, 0, c.screen_w, c.screen_h};
+    Util::LW::SetScreens({{screen, screen}});
+    Open(Picture(u"edge.png", c.w, c.h));
+    RECT under{};
+    bar()->GetWindowRect(&under);
+    EXPECT_EQ((POINT{under.left, under.top}), c.bar);
+    EXPECT_EQ((SIZE{under.right - under.left, under.bottom - under.top}), (SIZE{260, 26}));
+    RECT at{};
+    QueryAs<ILWFrame>(panel.get())->GetWindowPos(&at);
+    EXPECT_EQ((POINT{at.left, at.top}), c.picture);
+    SkribImageHelper::CloseImageEditer();
+    ui::Idle();
+  }
+}
+
 TEST_F(ImageEditorTest, AFileThatIsNoPictureToEditIsRefusedWithAReasonAndNoWindow) {
   std::vector<BYTE> truncated = MakePicture(120, 80, kCxFormatPng);
   truncated.resize(truncated.size() / 2);
