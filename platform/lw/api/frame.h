@@ -69,7 +69,7 @@ struct ILWFrame : ILWElement {
   /// The sort value of sorted panels, compared unsigned, larger first.
   virtual HRESULT SetOrderValue(int value) = 0;
   virtual HRESULT GetOrderValue(int* out) = 0;
-  /// "arrow", "hand", "ibeam", "wait", "sizewe", "sizens".
+  /// "arrow", "hand", "ibeam", "wait", "sizewe", "sizens", "move"; empty: the parent's.
   virtual HRESULT SetCursor(std::u16string_view cursor) = 0;
   /// Moves the frame inside its parent, keeping its size.
   virtual HRESULT MoveTo(LONG left, LONG top) = 0;

@@ -46,6 +46,7 @@ Qt::CursorShape CursorOf(const QString& name) {
   if (name == u"wait") return Qt::WaitCursor;
   if (name == u"sizewe") return Qt::SizeHorCursor;
   if (name == u"sizens") return Qt::SizeVerCursor;
+  if (name == u"move") return Qt::SizeAllCursor;
   return Qt::ArrowCursor;
 }
 

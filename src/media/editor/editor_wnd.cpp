@@ -23,6 +23,7 @@ namespace {
 constexpr char16_t kLayout[] = u"Skrib\\ImageUploadEditerWnd.xml|SKUploadEditerWnd";
 constexpr char16_t kBackground[] = u"Skrib\\ImageUploadEditer\\ImageEditerWndBG.gft";
 constexpr char16_t kPanelName[] = u"DrawPanel";
+constexpr char16_t kDragCursor[] = u"move";
 constexpr LONG kInitialSize = 499;
 constexpr LONG kFrameMin = 400;
 // The window is this much larger than the frame that holds the picture.
@@ -194,10 +195,12 @@ class CImageUploadEditer final : public lw::CLWWindowImpl<IImageUploadEditer> {
           GetWindowRect(&r);
           MoveWindow(RECT{left, top, left + r.right - r.left, top + r.bottom - r.top});
           PlaceBar();
+          if (!drag_moved_) ShowDragCursor(true);
           drag_moved_ = true;
         }
         break;
       case FrameEvent::kLeftUp:
+        if (drag_moved_) ShowDragCursor(false);
         dragging_ = drag_moved_ = false;
         break;
       case FrameEvent::kWheel:
@@ -226,6 +229,13 @@ class CImageUploadEditer final : public lw::CLWWindowImpl<IImageUploadEditer> {
     CenterPanel();
     panel_->SetOwnerFrame(main_frame_.get());
     panel_->SetHidden(FALSE);
+  }
+
+  // The picture and its frame show the move pointer while they carry the window.
+  void ShowDragCursor(bool on) {
+    for (ILWFrame* frame : {static_cast<ILWFrame*>(main_frame_.get()), static_cast<ILWFrame*>(panel_.get())}) {
+      if (frame) frame->SetCursor(on ? kDragCursor : u"");
+    }
   }
 
   void DetachBar() {

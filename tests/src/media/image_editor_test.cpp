@@ -290,23 +290,30 @@ TEST_F(ImageEditorTest, TheWheelZoomsOnlyWithoutATool) {
   editor()->GetWindowRect(&before);
   ASSERT_TRUE(ui::Scroll(panel.get(), -120));
   world.Advance(kZoomTime);
-  ASSERT_TRUE(ui::Drag(ui::Find(editor(), u"MainFrame").get(), QPoint(5, 5), QPoint(60, 70)));
+  Qt::CursorShape during = Qt::BlankCursor;
+  ASSERT_TRUE(ui::Drag(ui::Find(editor(), u"MainFrame").get(), QPoint(5, 5), QPoint(60, 70),
+                       [&] { during = ui::ShownCursor(editor()); }));
   ui::Idle();
   editor()->GetWindowRect(&after);
   EXPECT_EQ(Size(panel.get()).cx, 160);
   EXPECT_EQ(before, after);
+  EXPECT_EQ(during, Qt::ArrowCursor);
 
-  // Without a tool the picture drags the window along: the point taken stays under the pointer.
+  // Without a tool the picture drags the window along: the point taken stays under the pointer, which shows the
+  // move shape until the button is let go.
   ClickBar(u"ToolbarBtnBrush");
   const RECT picture = Rect(panel.get());
-  ASSERT_TRUE(ui::Drag(panel.get(), QPoint(20, 20), QPoint(70, 50)));
+  ASSERT_TRUE(ui::Drag(panel.get(), QPoint(20, 20), QPoint(70, 50), [&] { during = ui::ShownCursor(editor()); }));
   ui::Idle();
+  EXPECT_EQ(during, Qt::SizeAllCursor);
   editor()->GetWindowRect(&after);
   EXPECT_GT(after.left, before.left);
   EXPECT_GT(after.top, before.top);
   const POINT pointer = Util::LW::GetCursorPos();
   EXPECT_EQ(pointer.x - after.left, picture.left + 20 - before.left);
   EXPECT_EQ(pointer.y - after.top, picture.top + 20 - before.top);
+  ASSERT_TRUE(ui::Hover(panel.get()));
+  EXPECT_EQ(ui::ShownCursor(editor()), Qt::ArrowCursor);
 }
 
 // Each turn eases the picture over thirty steps by 80 pixels of width, the height in proportion; a side

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -82,6 +83,12 @@ QRect NativeGeometry(IUnknown* element) {
   lw::Node* n = lw::Node::From(element);
   lw::WindowNode* w = n && !n->destroyed() ? n->Window() : nullptr;
   return w && w->widget() ? w->widget()->geometry() : QRect();
+}
+
+Qt::CursorShape ShownCursor(IUnknown* element) {
+  lw::Node* n = lw::Node::From(element);
+  lw::WindowNode* w = n && !n->destroyed() ? n->Window() : nullptr;
+  return w && w->widget() ? w->widget()->cursor().shape() : Qt::ArrowCursor;
 }
 
 ComPtr<ILWElement> Find(IUnknown* root, std::u16string_view name) {
@@ -261,7 +268,7 @@ bool CloseByUser(IUnknown* element) {
   return true;
 }
 
-bool Drag(IUnknown* element, QPoint from, QPoint to) {
+bool Drag(IUnknown* element, QPoint from, QPoint to, const std::function<void()>& held) {
   Place a, b;
   if (!Locate(element, from, &a) || !Locate(element, to, &b)) return false;
   QPointer<QWidget> w = a.widget;
@@ -269,6 +276,7 @@ bool Drag(IUnknown* element, QPoint from, QPoint to) {
   if (w) SendMouse(w, QEvent::MouseButtonPress, a.at, Qt::LeftButton, Qt::LeftButton, {});
   if (w) SendMouse(w, QEvent::MouseMove, (a.at + b.at) / 2, Qt::NoButton, Qt::LeftButton, {});
   if (w) SendMouse(w, QEvent::MouseMove, b.at, Qt::NoButton, Qt::LeftButton, {});
+  if (held) held();
   if (w) SendMouse(w, QEvent::MouseButtonRelease, b.at, Qt::LeftButton, Qt::NoButton, {});
   return true;
 }

@@ -34,6 +34,8 @@ std::vector<std::string> ShownParts(IUnknown* frame);
 bool IsShown(IUnknown* element);
 /// Where the element's native window stands on the screen now; empty without one.
 QRect NativeGeometry(IUnknown* element);
+/// The pointer's shape over the native window of the element.
+Qt::CursorShape ShownCursor(IUnknown* element);
 
 /// A press and release of `button` at a point of the element (its centre by default).
 /// False when the element is not shown in a window.
@@ -53,8 +55,9 @@ bool Leave(IUnknown* element);
 /// What the title bar's close button does: the element's window is asked to close,
 /// as by the user. False when it has no native window.
 bool CloseByUser(IUnknown* element);
-/// A pointer press at `from`, moves and a release at `to` (points of the element).
-bool Drag(IUnknown* element, QPoint from, QPoint to);
+/// A pointer press at `from`, moves and a release at `to` (points of the element);
+/// `held` runs after the last move, before the release.
+bool Drag(IUnknown* element, QPoint from, QPoint to, const std::function<void()>& held = {});
 /// Drags local files (or, with no files, `text`) over the element and drops them
 /// there: a drag enter, a move and the drop, as from another program.
 /// True when the window took the drop.
