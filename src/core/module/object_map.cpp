@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "core/api/log.h"
 #include "platform/com/cached_factory.h"
@@ -28,25 +30,25 @@ Registry& TheRegistry() {
 void BuildLocked(Registry& r) {
   if (r.built) return;
   r.built = true;
+  // Each class's place in the ranking is looked up once, not at every comparison of the sort.
+  std::set<GUID> taken;
+  std::vector<std::pair<std::size_t, MapEntry>> ranked;
+  ranked.reserve(r.added.size());
   for (const ClassEntry& e : r.added) {
-    bool twice = std::any_of(r.map.begin(), r.map.end(), [&](const MapEntry& m) { return m.entry.clsid == e.clsid; });
-    if (twice) {
+    if (!taken.insert(e.clsid).second) {
       SKLOG(3, u"Skrib|Module", u"class %s: its class id is taken already", std::u16string(e.name).c_str());
       continue;
     }
-    const ClassRank* rank = FindClassRank(e.name);
-    r.map.push_back({e, rank ? rank->threading : Threading::kFree});
-  }
-  auto order = [](const MapEntry& m) {
     std::size_t index = ClassRankCount();
-    FindClassRank(m.entry.name, &index);
-    return index;
-  };
-  std::stable_sort(r.map.begin(), r.map.end(), [&](const MapEntry& a, const MapEntry& b) {
-    std::size_t ia = order(a), ib = order(b);
-    if (ia != ib) return ia < ib;
-    return a.entry.name < b.entry.name;
+    const ClassRank* rank = FindClassRank(e.name, &index);
+    ranked.push_back({index, {e, rank ? rank->threading : Threading::kFree}});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second.entry.name < b.second.entry.name;
   });
+  r.map.reserve(ranked.size());
+  for (auto& kept : ranked) r.map.push_back(std::move(kept.second));
   r.factories.resize(r.map.size());
 }
 
