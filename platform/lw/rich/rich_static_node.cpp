@@ -85,7 +85,9 @@ class RichStaticNode final : public Kind<ILWRichStatic> {
   }
 
   HRESULT AppendImage(std::u16string_view image, LONG width, LONG height, std::u16string_view label) override {
-    text::RichPiece p;
+    // An image stands in its line as a piece of the element's own font: it is centred on that font's
+    // x-height, as the text beside it is.
+    text::RichPiece p = Piece({});
     p.kind = text::RichPiece::Kind::kImage;
     p.label = ToQ(label);
     if (!LoadImage(ToQ(image), width, height, &p)) return kErrImageMissing;
