@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,7 @@ class MainWindow::Impl {
   /// The first buddy with (or without) a microblog account; 0 when there is none.
   DWORD BuddyUin(bool with_account) const;
   void SetBuddies(const std::vector<Buddy>& buddies);
+  void Show();
   void LoadPages();
   HRESULT AddPage(const GUID& page, IHostExtensionItem* item);
   void RemovePage(std::u16string_view page);
@@ -186,6 +188,8 @@ class MainWindow::Impl {
   void OpenChat(DWORD uin, const std::u16string& name);
   void ListenCard(ILWFrame* row, const Buddy& buddy);
   void NotifyPointerLeft();
+  void BuildBuddyRows();
+  void PostBuddyRows();
 
   void ShowStatus();
 
@@ -202,6 +206,11 @@ class MainWindow::Impl {
   std::vector<std::pair<GUID, ComPtr<IHostExtensionItem>>> items_;  // every page offered, shown or not
   std::vector<ComPtr<ILWControlEventListener>> relays_;
   std::vector<ComPtr<ILWFrameListener>> row_relays_, tab_relays_;
+  std::vector<Buddy> buddies_;
+  bool rows_owed_ = false;  // the buddies' rows wait for the first paint or for their page
+  bool rows_posted_ = false;
+  bool shown_ = false;
+  QObject later_;  // what waits for the next turn of the loop goes with the window
 
  public:
   std::unique_ptr<BuddyFlags> flags_;
@@ -442,6 +451,7 @@ bool MainWindow::Impl::Create(int cascade) {
     if (!e || sender != QueryAs<ILWElement>(window_.get()).get()) return S_OK;
     if (e->id == FrameEvent::kMouseLeave) NotifyPointerLeft();
     if (e->id == FrameEvent::kWindowMoved) FollowTabTip();
+    if (e->id == FrameEvent::kPaint && rows_owed_) PostBuddyRows();
     return S_OK;
   });
   if (auto host = QueryAs<ILWListenerHost>(window_.get())) host->AddListener(pointer_left_.get());
@@ -709,10 +719,39 @@ void MainWindow::Impl::ShowStatusMenu() {
   lw::ResetRelay(relay.get());
 }
 
+// The buddies' names are known at once. Their rows are made before the window shows with their page in front;
+// behind another page (the last run's tab) they are made once the window has painted, or when their page comes.
 void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
   if (!list_) return;
-  auto panel = QueryAs<ILWFrame>(list_.get());
   if (!flags_) flags_ = std::make_unique<BuddyFlags>(dynamic_cast<CHostCore*>(core_.get()));
+  buddies_ = buddies;
+  for (const Buddy& b : buddies_)
+    if (b.uin) Util::Contact::SetPublicName(b.uin, b.name);
+  rows_owed_ = true;
+  if (shown_ && active_ == kBuddyPage) BuildBuddyRows();
+}
+
+void MainWindow::Impl::Show() {
+  if (!window_) return;
+  if (rows_owed_ && active_ == kBuddyPage) BuildBuddyRows();
+  shown_ = true;
+  window_->ShowWindow(kShowNormal);
+}
+
+void MainWindow::Impl::PostBuddyRows() {
+  if (rows_posted_) return;
+  rows_posted_ = true;
+  QTimer::singleShot(0, &later_, [this] {
+    rows_posted_ = false;
+    if (rows_owed_) BuildBuddyRows();
+  });
+}
+
+void MainWindow::Impl::BuildBuddyRows() {
+  rows_owed_ = false;
+  if (!list_ || !flags_) return;
+  const std::vector<Buddy>& buddies = buddies_;
+  auto panel = QueryAs<ILWFrame>(list_.get());
   flags_->Clear();
   for (auto& r : row_relays_) lw::ResetRelay(r.get());
   row_relays_.clear();
@@ -750,7 +789,6 @@ void MainWindow::Impl::SetBuddies(const std::vector<Buddy>& buddies) {
         if (sign) sign->SetText(b.signature);
         if (dot) dot->SetImage(b.online ? kOnlineDot : kOfflineDot);
         r->SetToolTip(b.name);
-        if (b.uin) Util::Contact::SetPublicName(b.uin, b.name);
         flags_->Attach(b.uin, r, b.signature);
         if (b.uin) ListenRightClick(r, b.uin, b.name);
         if (b.uin) ListenCard(r, b);
@@ -889,6 +927,7 @@ HRESULT MainWindow::Impl::Select(std::u16string_view page, DWORD how) {
     if (core_ && SUCCEEDED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) && options)
       options->SetValue(kLastTabOption, 0, &key);
   }
+  if (rows_owed_ && page == kBuddyPage) BuildBuddyRows();
   for (const Page& p : pages_) {
     const bool front = p.id == page;
     if (p.content) p.content->SetHidden(!front);
@@ -1065,9 +1104,7 @@ HRESULT MainWindow::SelectPage(std::u16string_view page) { return impl_->Select(
 std::u16string MainWindow::ActivePage() const { return impl_->active_; }
 ILWWindow* MainWindow::ShowTabTip(std::u16string_view page, REFCLSID tip) { return impl_->ShowTabTip(page, tip); }
 bool MainWindow::CanShowTabTip(std::u16string_view page) const { return impl_->CanShowTabTip(page); }
-void MainWindow::Show() {
-  if (impl_->window_) impl_->window_->ShowWindow(kShowNormal);
-}
+void MainWindow::Show() { impl_->Show(); }
 void MainWindow::Close() { impl_->Close(); }
 void MainWindow::OpenSettings() {
   if (impl_->window_) impl_->OpenSettings();

@@ -195,6 +195,27 @@ TEST_F(MainWindowTest, PickingAStatusKeepsTheOwnName) {
   panel.Close();
 }
 
+// Buddies given while another page is in front wait for their own page: its tab shows them whole at once.
+TEST_F(MainWindowTest, BuddiesGivenBehindAnotherPageShowWhenTheirTabIsChosen) {
+  auto item = com::Make<PageItem>();
+  core_->RegisterExtension(kMainPanelPagePoint, kPage, 0, static_cast<IHostExtensionItem*>(item.get()));
+  zimo::MainWindow panel(core_.get());
+  ASSERT_TRUE(panel.Create());
+  panel.LoadPages();
+  panel.Show();
+  ILWWindow* w = panel.window();
+  ASSERT_TRUE(ui::Click(ui::Find(w, u"Tab" + com::GuidToString(kPage)).get()));
+  panel.SetBuddies({{u"Friends", u"Anna", u"On the road", false}, {u"Work", u"Bo", u"", true}});
+  auto list = ui::Find(w, u"BuddyList");
+  EXPECT_FALSE(ui::FindByText(list.get(), u"Anna")) << "no rows laid out behind the page in front";
+
+  ASSERT_TRUE(ui::Click(ui::Find(w, u"TabBuddies").get()));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(list.get(), u"Anna").get()));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(list.get(), u"Work").get()));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(list.get(), u"On the road").get()));
+  panel.Close();
+}
+
 TEST_F(MainWindowTest, AHiddenExtensionGetsNoTabAndTheScreenshotIsAPicture) {
   auto item = com::Make<PageItem>();
   item->visible = false;
