@@ -45,6 +45,13 @@ bool IsSkinPicture(const std::u16string& file) {
   return !skin.isEmpty() && QFileInfo(QString::fromStdU16String(file)).canonicalFilePath().startsWith(skin + u'/');
 }
 
+// What a picture that cannot be had shows instead, as in the plug-in's own windows.
+std::u16string CannotViewPicture() {
+  const QString file =
+      QDir(QString::fromStdU16String(Util::LW::GetSkinRoot())).filePath(QStringLiteral("Skrib/image/unlook.png"));
+  return QFileInfo::exists(file) ? file.toStdU16String() : std::u16string();
+}
+
 // A file is captioned with its name; a stand-in's name says nothing to the user.
 std::u16string FileCaption(const std::u16string& file) {
   if (IsSkinPicture(file)) return u"Picture";
@@ -120,7 +127,7 @@ class CPictureViewerWindow final
     if (size != SkribImage::DOWNLOAD_SIZE_2000 || CMVBSTR(url).Str() != waiting_url_) return S_OK;
     StopWaiting();
     // The cache names its files in host paths; the window shows plain files.
-    if (result == kImageDownloadOk) ShowPicture(FS::ConvertToPureFile(CMVBSTR(path).Str().c_str()));
+    ShowPicture(result == kImageDownloadOk ? FS::ConvertToPureFile(CMVBSTR(path).Str().c_str()) : CannotViewPicture());
     return S_OK;
   }
 

@@ -185,37 +185,62 @@ TEST_F(ImageSourceTest, TheViewerPagesThroughTheMessagesAround) {
   EXPECT_FALSE(ui::Screenshot(window.get(), "media_viewer_paging").isEmpty());
 }
 
-TEST_F(ImageSourceTest, TheViewerShowsTheMessagesPictureOnceItsLargeSizeIsDownloaded) {
+// A large picture that cannot be had shows the picture that says so, as the plug-in's own windows do, and nothing
+// of it can be edited.
+TEST_F(ImageSourceTest, TheViewerShowsTheMessagesPictureOnceItsLargeSizeIsDownloadedOrSaysItCannotBeViewed) {
   ui::EnsureApp();
-  const std::u16string url =
+  const std::u16string served =
       media_test::PublishPicture(world, media_test::MakePicture(640, 480, kCxFormatJpg, 0x884422));
-  // The message as the plug-in keeps it.
-  ComPtr<IMVData> msg = Util::Data::CreateMVData();
-  msg->SetAs(u"ddwTweetID", UINT64{kFirstId + 19});
-  ComPtr<IMVData> picture = Util::Data::CreateMVData();
-  picture->SetAs(u"strPicUrl", url);
-  ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
-  pictures->Append(picture);
-  msg->SetAs(u"arrPicUrl", pictures);
+  const struct {
+    UINT64 msg_id;
+    std::u16string url;
+    bool had;
+    const char* screenshot;
+  } pictures_of[] = {
+      {kFirstId + 19, served, true, "media_viewer_message_picture"},
+      {kFirstId + 18, media_test::FileServer(world) + u"/mblogpic/dddddddddddddddddddddddddddddddd", false,
+       "media_viewer_message_cannot_view"},
+  };
   auto center = world.Service<IMVDataCenterMgr>();
   ASSERT_TRUE(center);
-  ASSERT_EQ(center->SetData(kStoreMsg, kFirstId + 19, msg.get()), S_OK);
-
-  ShowImageViewerByMsgId(kFirstId + 19, 0);
   auto viewer = world.Service<IHostPictureViewer>();
-  ComPtr<IHostPictureViewerWindow> window;
-  ASSERT_EQ(viewer->GetWindow(window.Put()), S_OK);
-  auto shown = [&] {
-    CMVBSTR path;
-    window->GetShown(&path, nullptr, nullptr);
-    return path.Str();
-  };
-  EXPECT_TRUE(shown().empty()) << "not cached yet";
-  ASSERT_TRUE(world.RunUntil([&] { return !shown().empty(); }));
-  EXPECT_EQ(media_test::PictureGets(world, url, u"2000"), 1);
-  // A plain file that the window reads itself.
-  EXPECT_EQ(QImageReader(QString::fromStdU16String(shown())).size(), QSize(640, 480));
-  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_viewer_message_picture").isEmpty());
+  for (const auto& c : pictures_of) {
+    SCOPED_TRACE(c.screenshot);
+    // The message as the plug-in keeps it.
+    ComPtr<IMVData> msg = Util::Data::CreateMVData();
+    msg->SetAs(u"ddwTweetID", c.msg_id);
+    ComPtr<IMVData> picture = Util::Data::CreateMVData();
+    picture->SetAs(u"strPicUrl", c.url);
+    ComPtr<IMVArray> pictures = Util::Data::CreateMVArray();
+    pictures->Append(picture);
+    msg->SetAs(u"arrPicUrl", pictures);
+    ASSERT_EQ(center->SetData(kStoreMsg, c.msg_id, msg.get()), S_OK);
+
+    ShowImageViewerByMsgId(c.msg_id, 0);
+    ComPtr<IHostPictureViewerWindow> window;
+    ASSERT_EQ(viewer->GetWindow(window.Put()), S_OK);
+    auto shown = [&] {
+      CMVBSTR path;
+      window->GetShown(&path, nullptr, nullptr);
+      return path.Str();
+    };
+    EXPECT_TRUE(shown().empty()) << "not cached yet";
+    ASSERT_TRUE(world.RunUntil([&] { return !shown().empty(); }));
+    ComPtr<ILWWindow> shown_in = ui::WindowWith(u"Caption");
+    ASSERT_TRUE(shown_in);
+    BOOL editable = FALSE;
+    QueryAs<ILWFrame>(ui::Find(shown_in.get(), u"Edit").get())->IsEnabled(&editable);
+    EXPECT_EQ(editable != FALSE, c.had);
+    if (c.had) {
+      EXPECT_EQ(media_test::PictureGets(world, c.url, u"2000"), 1);
+      // A plain file that the window reads itself.
+      EXPECT_EQ(QImageReader(QString::fromStdU16String(shown())).size(), QSize(640, 480));
+    } else {
+      EXPECT_TRUE(shown().ends_with(u"unlook.png")) << QString::fromStdU16String(shown()).toStdString();
+    }
+    EXPECT_FALSE(ui::Screenshot(shown_in.get(), c.screenshot).isEmpty());
+    window->Close();
+  }
 }
 
 TEST(ImageSourceWireTest, ScenarioAndHistoryBlocks) {
