@@ -47,7 +47,7 @@ MVArena::Scope::Scope(std::size_t expected_bytes)
 
 MVArena::Scope::~Scope() {
   current_arena = outer_;
-  arena_->Release();
+  arena_->Close();
 }
 
 MVArena* MVArena::Current() { return current_arena; }
@@ -65,8 +65,27 @@ MVArena::~MVArena() {
   }
 }
 
+// Only the thread of the open scope finds the arena current.
+void MVArena::AddRef() {
+  if (this == current_arena) {
+    ++held_;
+  } else {
+    refs_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
 void MVArena::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  if (this == current_arena) {
+    --held_;
+  } else if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete this;
+  }
+}
+
+void MVArena::Close() {
+  // Counts wrap around: what other threads gave back meanwhile is taken off the bias.
+  const std::size_t change = held_ - kOpenBias;
+  if (refs_.fetch_add(change, std::memory_order_acq_rel) + change == 0) delete this;
 }
 
 void MVArena::AddChunk(std::size_t at_least) {

@@ -47,7 +47,7 @@ class MVArena {
   bool Owns(const void* p) const;
 
   /// Each value placed in the arena holds one reference; the scope holds one.
-  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void AddRef();
   void Release();
 
   MVArena(const MVArena&) = delete;
@@ -58,8 +58,15 @@ class MVArena {
   explicit MVArena(std::size_t first_chunk);
   ~MVArena();
   void AddChunk(std::size_t at_least);
+  /// The scope's end: the references counted on its thread join the others.
+  void Close();
 
-  std::atomic<std::size_t> refs_{1};
+  // A reply places hundreds of values, each taking a reference. While the scope is open, those taken and
+  // given back on its own thread are counted in `held_`, without an atomic operation each; until the
+  // scope closes, `refs_` carries a bias that values given back on other threads cannot use up.
+  static constexpr std::size_t kOpenBias = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
+  std::atomic<std::size_t> refs_{kOpenBias};
+  std::size_t held_ = 0;
   Chunk* chunks_ = nullptr;  // the newest first
   std::byte* free_ = nullptr;
   std::size_t left_ = 0;

@@ -107,7 +107,7 @@ class CMVArray final : public com::Object<IMVArray>, public mv::ArenaPlaced<CMVA
   // Elements are never empty: a null record or array cannot be appended.
   HRESULT Check(MVValue& value) {
     if (!IsStorableType(value.type)) return E_INVALIDARG;
-    bool is_object = value.type == MVT_DATA || value.type == MVT_ARRAY || value.type == MVT_UNKNOWN;
+    const bool is_object = IsObjectType(value.type);
     if (is_object && (!value.object || value.object.get() == Identity())) return E_INVALIDARG;
     if (!is_object) value.object.Reset();
     return S_OK;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -36,6 +37,9 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   // A constructor of its own: made with `new T()`, a record with an implicit one would be
   // zeroed whole before its members are set, and a reply makes a record for each message.
   CMVData() {}
+  ~CMVData() override {
+    if (keys_) KeyAllocator().deallocate(keys_, keys_capacity_);
+  }
 
   DWORD GetCount() override { return static_cast<DWORD>(fields_.size()); }
 
@@ -94,11 +98,11 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     if (!guard.ok()) return E_FAIL;
     ComPtr<CMVData> copy = com::Make<CMVData>();
     copy->fields_.reserve(fields_.size());
-    copy->keys_.reserve(keys_.size());
+    copy->ReserveKeys(keys_size_);
     for (const Field& field : fields_) {
       MVValue v;
       if (!CloneValue(field.value, &v)) return E_FAIL;
-      copy->Append(KeyOf(field), KeyTag(KeyOf(field)), std::move(v));
+      copy->AddNew(KeyOf(field), KeyTag(KeyOf(field)), std::move(v));
     }
     *out = copy.Detach();
     return S_OK;
@@ -127,21 +131,23 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   }
 
   HRESULT SetValue(std::u16string_view key, MVValue value) override {
-    if (value.type == MVT_NONE) return SUCCEEDED(Remove(key)) ? S_OK : E_FAIL;
-    if (!IsStorableType(value.type)) return E_INVALIDARG;
-    bool is_object = value.type == MVT_DATA || value.type == MVT_ARRAY || value.type == MVT_UNKNOWN;
-    if (is_object && !value.object) {
-      Remove(key);
-      return S_OK;
+    if (!IsStorableType(value.type)) [[unlikely]] {
+      if (value.type != MVT_NONE) return E_INVALIDARG;
+      return SUCCEEDED(Remove(key)) ? S_OK : E_FAIL;
     }
-    if (is_object && value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
-    if (!is_object) value.object.Reset();
+    if (IsObjectType(value.type)) {
+      if (!value.object) {
+        Remove(key);
+        return S_OK;
+      }
+      if (value.object.get() == Identity()) return E_INVALIDARG;  // would never be freed
+    } else {
+      value.object.Reset();
+    }
     const std::uint32_t tag = KeyTag(key);
     // Most fields are new, and their tags' marks say so.
-    if (index_.empty() && !Marked(tag)) {
-      Append(key, tag, std::move(value));
-    } else if (const std::size_t at = IndexOf(key, tag); at != kNone) {
-      fields_[at].value = std::move(value);
+    if (!index_.empty() || Marked(tag) || !HasRoomFor(key)) [[unlikely]] {
+      SetSlowly(key, tag, std::move(value));
     } else {
       Append(key, tag, std::move(value));
     }
@@ -176,7 +182,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
 
   HRESULT Clear() override {
     fields_.clear();
-    keys_.clear();
+    keys_size_ = 0;
     index_.clear();
     marks_ = {};
     return S_OK;
@@ -209,7 +215,9 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     if (!ReadHead(r, SavedKind::kRecord) || !ReadRecordBody(r, fresh.get(), 0) || !r.AtEnd()) return E_INVALIDARG;
     // Moved, not swapped: the fresh record may live in another arena than this one.
     fields_ = std::move(fresh->fields_);
-    keys_ = std::move(fresh->keys_);
+    keys_size_ = 0;
+    ReserveKeys(fresh->keys_size_);
+    AppendKeyUnits(fresh->KeyUnits());
     index_.swap(fresh->index_);
     std::copy_n(fresh->tags_.begin(), std::min(fields_.size(), kIndexFrom), tags_.begin());
     marks_ = fresh->marks_;
@@ -233,25 +241,40 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
 
   // The keys live one after another in `keys_`, so that a field holds no key of its own.
   struct Field {
+    Field(MVValue&& v, std::uint32_t at, std::uint32_t size) : value(std::move(v)), key_at(at), key_size(size) {}
+    MVValue value;
     std::uint32_t key_at;
     std::uint32_t key_size;
-    MVValue value;
   };
 
-  using Keys = std::basic_string<char16_t, std::char_traits<char16_t>, mv::ArenaAllocator<char16_t>>;
+  std::u16string_view KeyOf(const Field& f) const { return {keys_ + f.key_at, f.key_size}; }
+  std::u16string_view KeyUnits() const { return {keys_, keys_size_}; }
+  mv::ArenaAllocator<char16_t> KeyAllocator() const { return mv::ArenaAllocator<char16_t>(ArenaOf(this)); }
 
-  std::u16string_view KeyOf(const Field& f) const { return {keys_.data() + f.key_at, f.key_size}; }
+  void ReserveKeys(std::size_t units) {
+    if (units <= keys_capacity_) return;
+    char16_t* grown = KeyAllocator().allocate(units);
+    if (keys_size_) std::memcpy(grown, keys_, keys_size_ * sizeof(char16_t));
+    if (keys_) KeyAllocator().deallocate(keys_, keys_capacity_);
+    keys_ = grown;
+    keys_capacity_ = static_cast<std::uint32_t>(units);
+  }
+
+  void AppendKeyUnits(std::u16string_view key) {
+    if (key.empty()) return;
+    std::memcpy(keys_ + keys_size_, key.data(), key.size() * sizeof(char16_t));
+    keys_size_ += static_cast<std::uint32_t>(key.size());
+  }
 
   // After a removal: the keys of the fields left, in their order, with no gaps.
   void PackKeys() {
-    Keys packed(keys_.get_allocator());
-    packed.reserve(keys_.capacity());
+    std::uint32_t at = 0;
     for (Field& f : fields_) {
-      const std::u16string_view key = KeyOf(f);
-      f.key_at = static_cast<std::uint32_t>(packed.size());
-      packed.append(key);
+      if (f.key_size) std::memmove(keys_ + at, keys_ + f.key_at, f.key_size * sizeof(char16_t));
+      f.key_at = at;
+      at += f.key_size;
     }
-    keys_.swap(packed);
+    keys_size_ = at;
   }
 
   std::size_t IndexOf(std::u16string_view key) const {
@@ -298,31 +321,60 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     for (std::size_t i = 0; i < fields_.size(); ++i) Mark(tags_[i]);
   }
 
-  void Grow(std::size_t room) {
+  // Out of the way of the common path: most records are made with room for their fields.
+  [[gnu::noinline]] void Grow(std::size_t room, std::size_t key_units = 0) {
     fields_.reserve(room);
-    keys_.reserve(std::max(keys_.size(), room * kKeyUnitsPerField));
+    const std::size_t need = keys_size_ + key_units;
+    ReserveKeys(
+        std::max({need, room * kKeyUnitsPerField, need > keys_capacity_ ? std::size_t{keys_capacity_} * 2 : 0}));
   }
 
-  void Append(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
-    if (fields_.size() == fields_.capacity()) {
-      // A record past a few fields is a message or a user: one move.
-      Grow(fields_.empty() ? kFirstCapacity : std::max(kIndexFrom, fields_.size() * 2));
-    }
-    fields_.push_back(
-        Field{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), std::move(value)});
-    keys_.append(key);
-    if (!index_.empty()) {
-      index_.emplace(key, fields_.size() - 1);
-    } else if (fields_.size() > kIndexFrom) {
-      BuildIndex();
+  bool HasRoomFor(std::u16string_view key) const {
+    return fields_.size() < fields_.capacity() && keys_size_ + key.size() <= keys_capacity_ &&
+           fields_.size() < kIndexFrom;
+  }
+
+  // A field that may be there already, or a record that must grow or be indexed first.
+  [[gnu::noinline]] void SetSlowly(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
+    if (const std::size_t at = IndexOf(key, tag); at != kNone) {
+      fields_[at].value = std::move(value);
     } else {
-      tags_[fields_.size() - 1] = tag;
+      AddNew(key, tag, std::move(value));
+    }
+  }
+
+  // A field known to be new, in a record of any size.
+  void AddNew(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
+    const std::size_t n = fields_.size();
+    if (n == fields_.capacity() || keys_size_ + key.size() > keys_capacity_) {
+      std::size_t room = fields_.capacity();  // enough for the fields, when only the keys are short of room
+      // A record past a few fields is a message or a user: one move.
+      if (n == room) room = n == 0 ? kFirstCapacity : std::max(kIndexFrom, n * 2);
+      Grow(room, key.size());
+    }
+    Append(key, tag, std::move(value));
+    if (!index_.empty()) {
+      index_.emplace(key, n);
+    } else if (n >= kIndexFrom) {
+      BuildIndex();
+    }
+  }
+
+  // A new field where there is room for it; below kIndexFrom fields it is tagged and marked.
+  [[gnu::always_inline]] void Append(std::u16string_view key, std::uint32_t tag, MVValue&& value) {
+    const std::size_t n = fields_.size();
+    fields_.emplace_back(std::move(value), keys_size_, static_cast<std::uint32_t>(key.size()));
+    AppendKeyUnits(key);
+    if (n < kIndexFrom) {
+      tags_[n] = tag;
       Mark(tag);
     }
   }
 
   std::vector<Field, mv::ArenaAllocator<Field>> fields_{mv::ArenaAllocator<Field>(ArenaOf(this))};
-  Keys keys_{mv::ArenaAllocator<char16_t>(ArenaOf(this))};
+  char16_t* keys_ = nullptr;
+  std::uint32_t keys_size_ = 0;
+  std::uint32_t keys_capacity_ = 0;
   std::array<std::uint32_t, kIndexFrom> tags_;         // of each field while there is no index, as far as it has fields
   std::array<std::uint64_t, kMarkBits / 64> marks_{};  // of those tags
   std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom

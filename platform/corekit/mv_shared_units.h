@@ -110,7 +110,9 @@ class MVSharedUnits {
     return b;
   }
   static void Drop(Block* b) {
-    if (!b || b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!b) return;
+    // A run that this value alone holds cannot gain a holder meanwhile: freed without an atomic write.
+    if (b->refs.load(std::memory_order_acquire) != 1 && b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     const std::size_t count = BlockCount(b->size);
     const bool in_arena = b->in_arena;
     std::destroy_at(b);

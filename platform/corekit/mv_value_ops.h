@@ -3,6 +3,7 @@
 // by records, arrays and the message pack.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/corekit/mv_data.h"
 
@@ -14,9 +15,15 @@ inline constexpr int kMaxDepth = 64;
 
 /// True for the value types that a record or array can hold.
 inline bool IsStorableType(MV_DATA_TYPE type) {
-  return NumberWidth(type) > 0 || type == MVT_STRING || type == MVT_BUFFER || type == MVT_DATA || type == MVT_ARRAY ||
-         type == MVT_UNKNOWN;
+  constexpr auto bit = [](MV_DATA_TYPE t) { return std::uint32_t{1} << t; };
+  constexpr std::uint32_t kStorable = bit(MVT_BOOL) | bit(MVT_BYTE) | bit(MVT_CHAR) | bit(MVT_WORD) | bit(MVT_SHORT) |
+                                      bit(MVT_DWORD) | bit(MVT_INT) | bit(MVT_INT64) | bit(MVT_UINT64) |
+                                      bit(MVT_STRING) | bit(MVT_BUFFER) | bit(MVT_DATA) | bit(MVT_ARRAY) |
+                                      bit(MVT_UNKNOWN);
+  return type < 32 && ((kStorable >> type) & 1) != 0;
 }
+/// True for the value types held as an object: nested records, arrays and interfaces.
+inline bool IsObjectType(MV_DATA_TYPE type) { return type == MVT_DATA || type == MVT_ARRAY || type == MVT_UNKNOWN; }
 /// Counts the nesting of comparisons and copies on this thread, which pass
 /// through the interfaces of nested objects.
 class DepthGuard {

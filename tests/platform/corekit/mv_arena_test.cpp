@@ -143,4 +143,30 @@ TEST(MVArena, TheLastValueMayGoOnAnotherThread) {
   EXPECT_FALSE(reply);
 }
 
+// Values of an arena whose scope is still open may go on another thread, and values made
+// and dropped inside the scope give the arena back: what is left keeps it, and nothing
+// else does once that has gone too.
+TEST(MVArena, ValuesGoneOnAnotherThreadWhileTheScopeIsOpenLeaveTheRestWhole) {
+  ComPtr<IMVData> kept;
+  {
+    MVArena::Scope scope(256);
+    ComPtr<IMVData> dropped_here = MakeReply(3);
+    ComPtr<IMVData> dropped_there = MakeReply(3);
+    kept = MakeReply(4);
+    dropped_here.Reset();
+    std::thread([moved = std::move(dropped_there)]() mutable { moved.Reset(); }).join();
+    {
+      MVArena::Scope inner(64);  // while another arena is current, values of this one go too
+      MessageAt(kept.get(), 0)->Remove(u"strText");
+    }
+    EXPECT_EQ(TextOf(MessageAt(kept.get(), 3).get(), u"strText"), Numbered(u"text of message ", 3));
+  }
+  EXPECT_FALSE(MessageAt(kept.get(), 0)->HasField(u"strText"));
+  EXPECT_EQ(TextOf(MessageAt(kept.get(), 2).get(), u"strText"), Numbered(u"text of message ", 2));
+  std::thread([moved = std::move(kept)]() mutable { moved.Reset(); }).join();
+  {
+    MVArena::Scope empty(64);  // an arena nothing was placed in goes with its scope
+  }
+}
+
 }  // namespace

@@ -142,6 +142,39 @@ TEST(MVData, ManyFieldsAreFoundWhileTheRecordGrowsAndShrinks) {
   EXPECT_TRUE(rec->GetAs(key(48), &last) && last == 4800u);
 }
 
+// A copy or a saved and loaded form of a record past the size where it is indexed finds
+// each field, and a field set again is replaced in place, not added twice.
+TEST(MVData, ACopyOrALoadOfManyFieldsFindsEachAndReplacesInPlace) {
+  auto rec = Util::Data::CreateMVData();
+  auto key = [](int i) {
+    return u"strKey" + std::u16string(static_cast<std::size_t>(i % 7), u'x') + char16_t(u'A' + i);
+  };
+  constexpr int kFields = 45;
+  for (int i = 0; i < kFields; ++i) rec->SetAs(key(i), std::u16string(key(i)) + u" value");
+  ComPtr<IMVData> cloned;
+  ASSERT_EQ(rec->Clone(cloned.Put()), S_OK);
+  MVBuffer saved;
+  ASSERT_EQ(rec->SaveToBuffer(&saved), S_OK);
+  auto loaded = Util::Data::CreateMVData();
+  loaded->SetAs(u"strKeyGone", std::u16string(u"replaced by the load"));
+  ASSERT_EQ(loaded->LoadFromBuffer(saved.data(), saved.size()), S_OK);
+  for (IMVData* copy : {cloned.get(), loaded.get()}) {
+    ASSERT_EQ(copy->GetCount(), static_cast<DWORD>(kFields));
+    EXPECT_FALSE(copy->HasField(u"strKeyGone"));
+    for (int i = 0; i < kFields; ++i) {
+      std::u16string_view k;
+      ASSERT_EQ(copy->FieldAt(static_cast<DWORD>(i), &k, nullptr), S_OK);
+      EXPECT_EQ(k, key(i)) << i;
+      EXPECT_EQ(copy->Value(Key<std::u16string>(key(i).c_str())), std::u16string(key(i)) + u" value") << i;
+    }
+    copy->SetAs(key(40), DWORD{40});
+    copy->SetAs(key(3), DWORD{3});
+    EXPECT_EQ(copy->GetCount(), static_cast<DWORD>(kFields));
+    EXPECT_EQ(copy->Value(Key<DWORD>(key(40).c_str())), 40u);
+    EXPECT_EQ(copy->Value(Key<DWORD>(key(3).c_str())), 3u);
+  }
+}
+
 // Keys of every length, short and long, stay whole as fields are removed, added
 // again and the record is emptied and filled once more.
 TEST(MVData, KeysOfEveryLengthSurviveRemovalsAndRegrowth) {
