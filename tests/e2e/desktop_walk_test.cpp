@@ -179,7 +179,8 @@ class DesktopWalkTest : public ::testing::Test {
     support::WaitUntil([] { return false; }, 1500ms);
   }
 
-  // Under the address sanitizer the leak checker decides the exit code, and reports in the program's output.
+  // Under the address sanitizer the leak checker decides the exit code, and reports in the program's output: a host on
+  // a display may report the GL driver's blocks that no suppression can name (tests/lsan.supp).
   static void ExpectCleanExit(const support::ChildProgram& program) {
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_EQ(program.exit_code(), 0);
