@@ -204,7 +204,8 @@ class CSKImageDrawPanel final : public lw::CLWControlImpl<ISKImageDrawPanel> {
       stroke_.clear();
       CSKImageEditState::GetInstance().SetDrawn(1);
     }
-    Show(working_);
+    // With the filters open the filter tried stays in view: it is what the picture becomes.
+    Show(tool_ == ESKDRAWTOOL_FILTER ? preview_ : working_);
     start_ = kUnset;
     moved_ = button_down_ = false;
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPoint>
 #include <chrono>
 
@@ -233,6 +234,17 @@ TEST_F(ImageEditorTest, TheFilterTriedStaysWhenAnotherToolIsChosenAndAnUnfiltere
   ClickBar(u"ToolbarBtnFilter");
   ClickIn(Filters(), u"F_FALL");
   ui::Screenshot(Filters().get(), "image_editor_filters");
+  // A drag over the picture leaves the filter tried in view, as it is what Finish keeps.
+  RECT window{};
+  editor()->GetWindowRect(&window);
+  const RECT shown = Rect(panel.get());
+  const QPoint inside(shown.left - window.left + 120, shown.top - window.top + 80);
+  const QImage tried(ui::Screenshot(editor(), "image_editor_fall_tried"));
+  ASSERT_TRUE(ui::Drag(panel.get(), QPoint(40, 40), QPoint(70, 60)));
+  ui::Idle();
+  const QImage after(ui::Screenshot(editor(), "image_editor_fall_after_drag"));
+  EXPECT_NE(tried.pixel(inside) & 0xFFFFFF, kBlueGrey);
+  EXPECT_EQ(after.pixel(inside), tried.pixel(inside));
   ClickBar(u"ToolbarBtnArrow");
   EXPECT_FALSE(Filters()) << "another tool closes the filters";
   ClickBar(u"ToolbarBtnFinish");
