@@ -394,4 +394,19 @@ HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* fr
   return to->SetValue(to_key, std::move(copy));
 }
 
+HRESULT CopyMVDataOwned(IMVData* to, IMVDataRead* from) {
+  if (!to || !from) return E_INVALIDARG;
+  if (from == static_cast<IMVDataRead*>(to)) return S_OK;
+  std::u16string_view key;
+  const MVValue* v = nullptr;
+  for (DWORD i = 0, n = from->GetCount(); i < n; ++i) {
+    if (FAILED(from->FieldAt(i, &key, &v)) || !v) continue;
+    MVValue copy;
+    if (!mv::detail::OwnedValue(*v, &copy)) return E_FAIL;
+    HRESULT hr = to->SetValue(key, std::move(copy));
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 }  // namespace Util::Data

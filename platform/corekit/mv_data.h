@@ -347,5 +347,10 @@ bool GetMVDataStr(IMVDataRead* rec, std::u16string_view key, S* out) {
 /// Copies `from_key` of `from` to `to_key` of `to`; S_FALSE when `from` lacks it
 /// (`to` then keeps what it had), E_INVALIDARG for a null record.
 HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from, std::u16string_view from_key);
+/// Copies every field of `from` into `to` (the source wins) so that `to` shares nothing with it:
+/// texts, bytes, nested records and arrays and message packs are copied, other interfaces shared.
+/// A record kept long after the reply it was decoded from holds so none of the reply's memory
+/// (made on the heap, unless an arena's scope is open). E_FAIL when nested too deep.
+HRESULT CopyMVDataOwned(IMVData* to, IMVDataRead* from);
 
 }  // namespace Util::Data

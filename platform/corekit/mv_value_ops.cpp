@@ -1,8 +1,10 @@
 #include "platform/corekit/mv_value_ops.h"
 
+#include <span>
 #include <string>
 
 #include "platform/corekit/mv_log.h"
+#include "platform/corekit/mv_msg_pack.h"
 
 namespace mv::detail {
 
@@ -160,6 +162,69 @@ bool CloneValue(const MVValue& in, MVValue* out) {
     out->object = static_cast<IUnknown*>(copy.get());
   }
   return true;
+}
+
+namespace {
+
+ComPtr<IMVArray> OwnedArray(IMVArrayRead* from) {
+  ComPtr<IMVArray> copy = Util::Data::CreateMVArray();
+  const DWORD count = from->GetCount();
+  copy->Reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    MVValue v;
+    if (const MVValue* item = from->At(i); !item || !OwnedValue(*item, &v)) return nullptr;
+    copy->AppendValue(std::move(v));
+  }
+  return copy;
+}
+
+ComPtr<IMVMsgPack> OwnedPack(IMVMsgPack* from) {
+  ComPtr<IMVMsgPack> copy = Util::Msg::CreateMsgPack();
+  for (DWORD i = 0, n = from->GetElementCount(); i < n; ++i) {
+    ComPtr<IMVMsgElement> element, made;
+    if (FAILED(from->GetElement(i, element.Put())) || FAILED(copy->AddElement(element->GetKind(), made.Put())))
+      continue;
+    auto text = element.As<IMVMsgTextElement>();
+    std::u16string s;
+    if (text && SUCCEEDED(text->GetText(&s))) made.As<IMVMsgTextElement>()->SetText(s);
+  }
+  return copy;
+}
+
+}  // namespace
+
+bool OwnedValue(const MVValue& in, MVValue* out) {
+  DepthGuard guard;
+  if (!guard.ok()) return false;
+  *out = in;
+  switch (in.type) {
+    case MVT_STRING:
+      out->str = MVText(in.str.view());
+      return true;
+    case MVT_BUFFER:
+      out->buf = MVBytes(std::span<const BYTE>(in.buf.begin(), in.buf.end()));
+      return true;
+    case MVT_DATA: {
+      auto rec = QueryAs<IMVDataRead>(in.object.get());
+      ComPtr<IMVData> copy = Util::Data::CreateMVData();
+      if (!rec || FAILED(Util::Data::CopyMVDataOwned(copy.get(), rec.get()))) return false;
+      out->object = static_cast<IUnknown*>(copy.get());
+      return true;
+    }
+    case MVT_ARRAY: {
+      auto arr = QueryAs<IMVArrayRead>(in.object.get());
+      ComPtr<IMVArray> copy = arr ? OwnedArray(arr.get()) : nullptr;
+      if (!copy) return false;
+      out->object = static_cast<IUnknown*>(copy.get());
+      return true;
+    }
+    case MVT_UNKNOWN:
+      if (auto pack = QueryAs<IMVMsgPack>(in.object.get()))
+        out->object = static_cast<IUnknown*>(OwnedPack(pack.get()).get());
+      return true;
+    default:
+      return true;
+  }
 }
 
 void Writer::Uint(UINT64 v, int bytes) {

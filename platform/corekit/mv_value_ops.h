@@ -46,6 +46,9 @@ class DepthGuard {
 bool ValuesEqual(const MVValue& a, const MVValue& b);
 /// A copy with nested records and arrays copied too; false when nested too deep.
 bool CloneValue(const MVValue& in, MVValue* out);
+/// A copy that shares no storage with `in`: texts and bytes copied, nested records, arrays and
+/// message packs copied the same way, other interfaces shared; false when nested too deep.
+bool OwnedValue(const MVValue& in, MVValue* out);
 /// Logs (in debug builds) a read of `key` as `want` that found `have`.
 void ReportTypeMismatch(std::u16string_view key, MV_DATA_TYPE want, MV_DATA_TYPE have);
 

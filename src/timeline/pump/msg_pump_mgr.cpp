@@ -225,7 +225,9 @@ class CMVSkribMsgPumpMgr final : public Service<ISkribMsgPump> {
       if (entry.bAccountReady) {
         ComPtr<IMVData> rec = Util::Data::CreateMVData();
         rec->Reserve(raw->second->GetCount() + kReadyFields);  // the list keeps every one: no spare room
-        rec->CopyFrom(raw->second.get());
+        // The raw message lies in its reply's memory with the rest of that reply; the ready one is
+        // kept for as long as the message is held, so it takes copies and the reply's memory goes.
+        Util::Data::CopyMVDataOwned(rec.get(), raw->second.get());
         rec->Set(ReadyKey::kNick, entry.strNick);
         rec->Set(ReadyKey::kId, entry.strId);
         rec->Set(ReadyKey::kFamous, entry.bFamous);

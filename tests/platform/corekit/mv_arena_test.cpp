@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/corekit/mv_data.h"
+#include "platform/corekit/mv_msg_pack.h"
 
 namespace {
 
@@ -127,6 +128,54 @@ TEST(MVArena, RecordsChangedOrLoadedAfterTheirScopeKeepTheirFields) {
   EXPECT_TRUE(loaded_outside->IsEqual(source.get()));
   EXPECT_TRUE(loaded_inside->IsEqual(source.get()));
   EXPECT_TRUE(array_loaded_inside->IsEqual(MessageAt(source.get(), 0)->GetObject<IMVArray>(u"arrPic").get()));
+}
+
+std::u16string PackText(IMVMsgPack* pack) {
+  ComPtr<IMVMsgElement> element;
+  std::u16string text;
+  if (pack && pack->GetElementCount() == 1 && SUCCEEDED(pack->GetElement(0, element.Put())))
+    element.As<IMVMsgTextElement>()->GetText(&text);
+  return text;
+}
+
+// A record kept long after its reply copies the reply's message into memory of its own:
+// no text, buffer, nested record, array or message pack of the copy lies in the reply's
+// arena, and the copy reads the same once the reply and its arena have gone.
+TEST(MVArena, AnOwnedCopyKeepsNothingOfTheArena) {
+  ComPtr<IMVData> reply;
+  MVArena* arena = nullptr;
+  {
+    MVArena::Scope scope(256);
+    arena = MVArena::Current();
+    reply = MakeReply(2);
+    ComPtr<IMVData> message = MessageAt(reply.get(), 1);
+    message->SetAs(u"bufSig", MVBuffer{1, 2, 3});
+    message->SetObject<IMVMsgPack>(u"iMsgPack", Util::Msg::CreateTextMsgPack(MVText(u"what was said")).get());
+  }
+  ComPtr<IMVData> kept = Util::Data::CreateMVData();
+  kept->SetAs(u"strNick", std::u16string(u"kept before"));
+  ASSERT_EQ(Util::Data::CopyMVDataOwned(kept.get(), MessageAt(reply.get(), 1).get()), S_OK);
+
+  ComPtr<IMVArray> pictures = kept->GetObject<IMVArray>(u"arrPic");
+  ComPtr<IMVData> picture;
+  ASSERT_TRUE(pictures && pictures->GetAt(2, &picture) && picture);
+  ComPtr<IMVMsgPack> pack = kept->GetObject<IMVMsgPack>(u"iMsgPack");
+  ComPtr<IMVMsgElement> element;
+  ASSERT_TRUE(pack && SUCCEEDED(pack->GetElement(0, element.Put())));
+  for (const void* p :
+       {static_cast<const void*>(kept->Find(u"strText")->str.data()),
+        static_cast<const void*>(kept->Find(u"bufSig")->buf.data()), static_cast<const void*>(pictures.get()),
+        static_cast<const void*>(picture.get()), static_cast<const void*>(picture->Find(u"strUrl")->str.data()),
+        static_cast<const void*>(pack.get()), static_cast<const void*>(element.get())})
+    EXPECT_FALSE(arena->Owns(p));
+
+  reply.Reset();
+  EXPECT_EQ(TextOf(kept.get(), u"strText"), Numbered(u"text of message ", 1));
+  EXPECT_EQ(kept->Value(Key<UINT64>(u"ddwTweetID")), 1001u);
+  EXPECT_EQ(TextOf(kept.get(), u"strNick"), u"kept before");
+  EXPECT_EQ(kept->Find(u"bufSig")->buf.ToBuffer(), (MVBuffer{1, 2, 3}));
+  EXPECT_EQ(TextOf(picture.get(), u"strUrl"), Numbered(u"http://127.0.0.1/files/", 5));
+  EXPECT_EQ(PackText(pack.get()), u"what was said");
 }
 
 // The last value of an arena may go on another thread than the one that made it.
