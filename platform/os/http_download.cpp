@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <algorithm>
@@ -49,12 +52,7 @@ CMVHttpDownloadSink::~CMVHttpDownloadSink() = default;
 
 struct CMVHttpDownload::Impl {
   explicit Impl(CMVHttpDownload* owner) : self(owner) {}
-  ~Impl() {
-    Stop();
-    // Destroyed from a sink call inside one of the reply's signals: the network object
-    // owns that reply, so it goes once the signal has returned.
-    if (telling && network) network.release()->deleteLater();
-  }
+  ~Impl() { Stop(); }
 
   // Calls the sink if it and this object still live and the transfer is the same;
   // false when the caller must not touch the transfer any more.
@@ -85,24 +83,37 @@ struct CMVHttpDownload::Impl {
     return true;
   }
 
+  // The network object is shared, its cookies are not: each object's go out of its own jar.
   QNetworkRequest MakeRequest(const QUrl& url) {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    if (!with_cookie) {
-      request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-      request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (with_cookie && cookies) {
+      const QList<QNetworkCookie> kept = cookies->cookiesForUrl(url);
+      if (!kept.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(kept));
     }
     return request;
   }
 
-  QNetworkAccessManager& Network() {
-    if (!network) network = std::make_unique<QNetworkAccessManager>();
+  void KeepCookies() {
+    const auto set = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+    if (set.isEmpty()) return;
+    if (!cookies) cookies = std::make_unique<QNetworkCookieJar>();
+    cookies->setCookiesFromUrl(set, reply->url());
+  }
+
+  // The application's one network object, for every transfer (all run on the UI thread): they
+  // share its connections and its worker thread, made once rather than for each transfer.
+  static QNetworkAccessManager& Network() {
+    static QPointer<QNetworkAccessManager> network;
+    if (!network) network = new QNetworkAccessManager(QCoreApplication::instance());
     return *network;
   }
 
   template <class Signal, class Slot>
   void On(Signal signal, Slot slot) {
-    connections.push_back(QObject::connect(reply, signal, reply, std::move(slot)));
+    connections.push_back(QObject::connect(reply.data(), signal, reply.data(), std::move(slot)));
   }
 
   void Watch(QNetworkReply* r) {
@@ -119,6 +130,7 @@ struct CMVHttpDownload::Impl {
     On(&QNetworkReply::redirected,
        [this](const QUrl& to) { Tell([&](CMVHttpDownloadSink* s) { s->OnRedirected(self, ToWide(to.toString())); }); });
     On(&QNetworkReply::metaDataChanged, [this] {
+      if (with_cookie) KeepCookies();
       if (started) return;
       started = true;
       UINT64 total = reply->header(QNetworkRequest::ContentLengthHeader).toULongLong();
@@ -140,7 +152,8 @@ struct CMVHttpDownload::Impl {
   QNetworkReply* Unwatch() {
     for (auto& c : connections) QObject::disconnect(c);
     connections.clear();
-    QNetworkReply* r = std::exchange(reply, nullptr);
+    QNetworkReply* r = reply.data();
+    reply.clear();
     if (r) r->deleteLater();
     ++generation;
     return r;
@@ -222,8 +235,8 @@ struct CMVHttpDownload::Impl {
   std::vector<std::pair<QByteArray, QByteArray>> headers;
   std::vector<std::pair<QString, QString>> form;
 
-  std::unique_ptr<QNetworkAccessManager> network;
-  QNetworkReply* reply = nullptr;  // the network object's child
+  std::unique_ptr<QNetworkCookieJar> cookies;  // made at the first cookie a server sets
+  QPointer<QNetworkReply> reply;               // the network object's child, gone with the application
   std::vector<QMetaObject::Connection> connections;
   std::unique_ptr<QTemporaryFile> body;
   QString reply_path;
@@ -271,7 +284,7 @@ BOOL CMVHttpDownload::Download(LPCWSTR url, LPCWSTR file) {
   std::u16string host_path = file ? std::u16string(file) : NewReplyPath();
   QUrl target(FromWide(url));
   if (!impl_->Begin(target, os::detail::ResolvePath(host_path.c_str()), host_path)) return FALSE;
-  impl_->Watch(impl_->Network().get(impl_->MakeRequest(target)));
+  impl_->Watch(Impl::Network().get(impl_->MakeRequest(target)));
   return TRUE;
 }
 
@@ -301,7 +314,7 @@ BOOL CMVHttpDownload::UploadFormData(LPCWSTR url, LPCWSTR file_part, LPCWSTR fil
   upload.release()->setParent(form.get());
   form->append(content);
 
-  QNetworkReply* reply = impl_->Network().post(impl_->MakeRequest(target), form.get());
+  QNetworkReply* reply = Impl::Network().post(impl_->MakeRequest(target), form.get());
   form.release()->setParent(reply);
   impl_->Watch(reply);
   return TRUE;

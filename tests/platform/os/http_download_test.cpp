@@ -56,6 +56,15 @@ class HttpTransfer : public testing::Test {
     server_.route("/hello", [] { return QHttpServerResponse("text/plain", "hello world"); });
     server_.route("/empty", [] { return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent); });
     server_.route("/missing", [] { return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound); });
+    server_.route("/cookie/set", [] {
+      QHttpServerResponse response("text/plain", "set");
+      response.setHeader("Set-Cookie", "seen=1; Path=/");
+      return response;
+    });
+    server_.route("/cookie/echo", [this](const QHttpServerRequest& req) {
+      cookie_ = req.value("Cookie");
+      return QHttpServerResponse("text/plain", "echo");
+    });
     server_.route("/upload", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& req) {
       upload_body_ = req.body();
       cookie_ = req.value("Cookie");
@@ -117,6 +126,28 @@ TEST_F(HttpTransfer, DownloadsToAGivenFileMakingItsFolders) {
   ASSERT_TRUE(SpinUntil([&] { return sink.result >= 0; }));
   EXPECT_EQ(sink.result, kHttpDoneOther);  // 204: done as well
   EXPECT_TRUE(FS::IsFileExist(u"UserDataRoot:empty.tmp"));
+}
+
+// Every transfer goes through one network object, but the cookies a server sets stay with the
+// object that took them, and go back only from it (and not from one that sends none).
+TEST_F(HttpTransfer, EachObjectSendsBackOnlyTheCookiesItWasGiven) {
+  Sink sink;
+  CMVHttpDownload given, other, without;
+  without.SetWithCookie(FALSE);
+  auto fetch = [&](CMVHttpDownload& http, const char* path) {
+    sink.result = -1;
+    cookie_ = "<none>";
+    http.SetUIInterface(&sink);
+    return http.Download(Url(path).c_str()) && SpinUntil([&] { return sink.result >= 0; }) && sink.result == kHttpDone;
+  };
+  ASSERT_TRUE(fetch(given, "/cookie/set"));
+  ASSERT_TRUE(fetch(given, "/cookie/echo"));
+  EXPECT_EQ(cookie_, "seen=1");
+  ASSERT_TRUE(fetch(other, "/cookie/echo"));
+  EXPECT_EQ(cookie_, "");
+  ASSERT_TRUE(fetch(without, "/cookie/set"));
+  ASSERT_TRUE(fetch(without, "/cookie/echo"));
+  EXPECT_EQ(cookie_, "");
 }
 
 TEST_F(HttpTransfer, FailuresAreReportedAndLeaveNoFile) {
