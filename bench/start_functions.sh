@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Writes cmake/start_functions.txt: the plug-in's functions that the host runs to its first
-# painted home timeline and while it fills three hundred rows, one section name a line. The
-# release link lays them side by side at the front of the library's code, so that the pages a host
-# keeps resident hold what it runs and little else. Run it again after large changes to what the
-# start runs; a function the list misses, or names no more, only costs its page.
+# Writes cmake/start_functions.txt: the functions of the plug-in, the framework libraries and the
+# host that the host runs to its first painted home timeline and while it fills three hundred rows,
+# one section name a line. The release link lays them side by side at the front of each binary's
+# code, so that the pages a host keeps resident hold what it runs and little else. Run it again
+# after large changes to what the start runs; a function the list misses, or names no more, only
+# costs its page.
 #   bench/start_functions.sh [BIN_DIR]
 # BIN_DIR: a release build configured with -DSKRIB_START_CODE_ORDER=OFF (valgrind names no function
-# of a library whose code is laid out by the list), as `./dev bench` builds it otherwise. Needs valgrind.
+# of a binary whose code is laid out by the list), as `./dev bench` builds it otherwise. Needs valgrind.
 set -euo pipefail
 bin=$(cd "${1:-build/release/bin}" && pwd)
 list=$(cd "$(dirname "$0")/.." && pwd)/cmake/start_functions.txt
-if readelf -S -W "$bin/libskrib.so" | grep -q '\.text\.start '; then
-  echo "$bin/libskrib.so is laid out by the list already: configure with -DSKRIB_START_CODE_ORDER=OFF and build" >&2
-  exit 1
-fi
+# The binaries whose code the list lays out, as Callgrind names their objects.
+laid_out='/(libskrib\.so|liblw\.so|libcorekit\.so|host_probe)$'
+for b in libskrib.so liblw.so libcorekit.so host_probe; do
+  if readelf -S -W "$bin/$b" | grep -q '\.text\.start '; then
+    echo "$bin/$b is laid out by the list already: configure with -DSKRIB_START_CODE_ORDER=OFF and build" >&2
+    exit 1
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/probe" <<PROBE
@@ -25,16 +30,17 @@ chmod +x "$work/probe"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} SKRIB_HOST_PROBE="$work/probe" "$bin/bench_host_process" >/dev/null
 # Callgrind names an object and a function once with its number and then by the number alone;
 # a function's costs follow its "fn=" line under the object of the last "ob=".
-awk '
+awk -v laid_out="$laid_out" '
   function num(line) { return substr(line, index(line, "(") + 1, index(line, ")") - index(line, "(") - 1) }
   function named(line, i) { i = index(line, ") "); return i ? substr(line, i + 2) : "" }
   /^c?ob=\(/ { n = num($0); if (named($0) != "") object[n] = named($0); if ($0 ~ /^ob=/) current = object[n]; next }
   /^c?fn=\(/ {
     n = num($0); if (named($0) != "") function_name[n] = named($0)
-    if ($0 ~ /^fn=/ && current ~ /\/libskrib\.so$/) ran[function_name[n]] = 1
+    if ($0 ~ /^fn=/ && current ~ laid_out) ran[function_name[n]] = 1
     next
   }
-  END { for (f in ran) { sub(/'"'"'[0-9]+$/, "", f); if (f !~ /^0x/) print f } }
+  # Left out: addresses without a name and Callgrind's own names, as "(below main)".
+  END { for (f in ran) { sub(/'"'"'[0-9]+$/, "", f); if (f !~ /^0x/ && f !~ /[ ()]/) print f } }
 ' "$work"/calls.* |
   # A function's section is named by its symbol; a complete constructor or destructor runs the
   # section of the base one, and a thunk shares the section of the function it adjusts for.

@@ -23,18 +23,21 @@ function(skrib_pack_relocations target)
   endif()
 endfunction()
 
-# Outside the debug builds each of the plug-in's functions has a section of its own, and those a
-# start and its first rows run (cmake/start_functions.txt, made by bench/start_functions.sh) are
-# linked side by side ahead of the rest of its code. A host keeps resident every page of code it
-# has touched, and the page cache hands out large pieces at once: laid out by source file, the few
-# functions a start runs had most of the library's code resident. Linked with the system linker,
-# as the packed relocations are.
-option(SKRIB_START_CODE_ORDER "Lay the plug-in's start functions together (release builds)" ON)
-function(skrib_order_start_code target objects)
+# Outside the debug builds each function of the plug-in, the framework libraries and the host has a
+# section of its own, and those a start and its first rows run (cmake/start_functions.txt, made by
+# bench/start_functions.sh) are linked side by side ahead of the rest of each binary's code. A host
+# keeps resident every page of code it has touched, and the page cache hands out large pieces at
+# once: laid out by source file, the few functions a start runs had most of a library's code
+# resident. Linked with the system linker, as the packed relocations are.
+#   skrib_order_start_code(TARGET OBJECTS...)   TARGET links the code that the OBJECTS targets compile
+option(SKRIB_START_CODE_ORDER "Lay the start functions together (release builds)" ON)
+function(skrib_order_start_code target)
   if(NOT SKRIB_PACKED_RELOCATIONS OR CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
-  target_compile_options(${objects} PRIVATE -ffunction-sections)
+  foreach(objects ${ARGN})
+    target_compile_options(${objects} PRIVATE -ffunction-sections)
+  endforeach()
   if(NOT SKRIB_START_CODE_ORDER)
     return()
   endif()
