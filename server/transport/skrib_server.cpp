@@ -32,6 +32,25 @@ const SchemaRegistrar kSchema("demo seeds", R"sql(
   CREATE TABLE IF NOT EXISTS demo_seeds (name TEXT PRIMARY KEY);
 )sql");
 
+// The file port a store's server listened on last. The addresses it gave carry that port, and its clients keep them
+// (a saved message's picture, a head), so a later run asked for any free port takes the same one again.
+const SchemaRegistrar kFilePortSchema("file port", R"sql(
+  CREATE TABLE IF NOT EXISTS file_port (id INTEGER PRIMARY KEY CHECK (id = 1), port INTEGER NOT NULL);
+)sql");
+
+uint16_t LastFilePort(Database& db) {
+  Statement last = db.Prepare("SELECT port FROM file_port WHERE id = 1");
+  if (!last.Step()) return 0;
+  const int64_t port = last.ColumnInt(0);
+  return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
+bool KeepFilePort(Database& db, uint16_t port) {
+  Statement keep =
+      db.Prepare("INSERT INTO file_port (id, port) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET port = ?1");
+  return keep.Bind(1, static_cast<int64_t>(port)).Run();
+}
+
 bool SeedOnce(Database& db, const char* name, const std::function<bool()>& seed) {
   Statement done = db.Prepare("SELECT 1 FROM demo_seeds WHERE name = ?1");
   done.Bind(1, QString::fromLatin1(name));
@@ -89,7 +108,7 @@ bool SkribServer::Start(QString& error) {
     return false;
   }
   // The file port first: the handlers build addresses with it.
-  if (!files_->Listen(options_.http_port, error)) return false;
+  if (!ListenForFiles(error)) return false;
   ServiceConfig services = options_.services;
   services.file_port = files_->port();
   commands_ = std::make_unique<CommandServer>(db_, services,
@@ -97,6 +116,24 @@ bool SkribServer::Start(QString& error) {
   InstallUnreadCountPushes(*commands_, db_);
   commands_->SetFaults(options_.fault_seed);
   return commands_->Listen(options_.port, error);
+}
+
+bool SkribServer::ListenForFiles(QString& error) {
+  if (options_.http_port != 0) return files_->Listen(options_.http_port, error);
+  const uint16_t last = LastFilePort(db_);
+  QString taken;
+  if (last == 0 || !files_->Listen(last, taken)) {
+    if (!files_->Listen(0, error)) return false;
+    if (last != 0) {
+      qWarning(
+          "server: the file port %u of the last run is taken; listening on %u, so the addresses given before "
+          "do not reach this server",
+          last, files_->port());
+    }
+  }
+  if (!KeepFilePort(db_, files_->port()))
+    qWarning("server: cannot keep the file port %u for the next run", files_->port());
+  return true;
 }
 
 }  // namespace server

@@ -18,7 +18,7 @@ namespace server {
 
 struct ServerOptions {
   uint16_t port = 0;        // 0: pick a free one
-  uint16_t http_port = 0;   // 0: pick a free one
+  uint16_t http_port = 0;   // 0: the store's port of its last run, or a free one when that is taken
   QString db_path;          // empty: a new database in a temporary folder, removed with the server
   bool demo_users = false;  // the demo accounts' profiles, follows and buddies (the program's; tests add their own)
   ServiceConfig services;   // what the handlers of the host's services expect
@@ -49,6 +49,8 @@ class SkribServer {
   const QString& secret_path() const { return secret_path_; }
 
  private:
+  bool ListenForFiles(QString& error);
+
   ServerOptions options_;
   std::unique_ptr<QTemporaryDir> temp_dir_;
   Database db_;

@@ -1,5 +1,6 @@
-// Addresses of heads and message pictures are kept without the file port, which is picked anew at each start: a
-// server started again on other ports gives them on its own port, also those that a store made before kept whole.
+// Addresses of heads and message pictures are kept without the file port: a server started again on another file
+// port gives them on its own port, also those that a store made before kept whole. A store's server takes its file
+// port of before again when it is free, so that the addresses its clients saved keep reaching it.
 
 #include "server/store/file_addresses.h"
 #include "server/handlers/commands.h"
@@ -11,6 +12,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,6 +239,38 @@ TEST_F(StoredAddressesTest, HeadsAndPicturesOfAnEarlierRunAndOfAnOlderStoreComeO
   auto third = Start();
   const uint64_t elsewhere = Publish(*third, foreign);
   EXPECT_EQ(Pictures(*third, elsewhere), QStringList{foreign});
+}
+
+TEST_F(StoredAddressesTest, AServerStartedAgainOnItsStoreTakesItsFilePortOfBeforeUnlessThatIsTaken) {
+  auto first = Start();
+  ASSERT_TRUE(
+      server::StoreHeadPicture(first->db(), kAnn, QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png")));
+  const uint16_t port = first->http_port();
+  const QStringList given = Heads(*first, {kAnn});
+  first.reset();
+
+  // What a client kept from the first run still reaches the second.
+  auto second = Start();
+  EXPECT_EQ(second->http_port(), port);
+  EXPECT_EQ(Heads(*second, {kAnn}), given);
+  ASSERT_EQ(given.size(), 1);
+  EXPECT_EQ(Get(given[0] + "/40"), 200);
+  second.reset();
+
+  // With the port held by somebody else the server listens on another one and serves there.
+  QTcpServer holder;
+  ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, port));
+  auto third = Start();
+  ASSERT_NE(third->http_port(), 0);
+  EXPECT_NE(third->http_port(), port);
+  EXPECT_EQ(Heads(*third, {kAnn}), QStringList{server::HeadUrl(third->http_port(), kAnn)});
+  EXPECT_EQ(Get(server::HeadUrl(third->http_port(), kAnn) + "/40"), 200);
+  third.reset();
+  holder.close();
+
+  // The port of the latest run is the one kept.
+  const uint16_t latest = Start()->http_port();
+  EXPECT_EQ(Start()->http_port(), latest);
 }
 
 }  // namespace
