@@ -131,13 +131,14 @@ TEST_F(VideoPreviewTest, AUnitShowsTheDownloadedPictureWithAPlayIconAndItsCloseB
   row->AddVideoInfo(Parsed(u"broken", u"http://127.0.0.1:1/none.jpg").get());
   auto unit = UnitAt(0);
   ASSERT_TRUE(unit);
-  window->ShowWindow(kShowNormal);
-  ui::Idle();
-  auto play = ui::Find(unit.get(), u"PlayIcon");
-  // The default picture shows until the download comes; then the picture and the icon.
+  // The default picture shows until the download comes (a turn of the loop may already bring it from the local
+  // server); then the picture and the icon.
   CMVBSTR path;
   unit->GetMiniPicPath(&path);
   EXPECT_NE(std::u16string(path.Str()).find(u"PreviewDefault53X40"), std::u16string::npos);
+  window->ShowWindow(kShowNormal);
+  ui::Idle();
+  auto play = ui::Find(unit.get(), u"PlayIcon");
   ASSERT_TRUE(world.RunUntil([&] {
     CMVBSTR now;
     unit->GetMiniPicPath(&now);

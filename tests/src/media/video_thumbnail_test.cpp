@@ -67,7 +67,7 @@ TEST_F(VideoThumbnailTest, ThePictureComesAndAClickPlaysOrOpensThePage) {
   EXPECT_EQ(size.cx, kVideoThumbWidth);
   EXPECT_EQ(size.cy, kVideoThumbHeight);
   EXPECT_EQ(reports->Count(u"0x8002003"), 1);
-  ui::Idle();
+  // The mark shows as the download starts; a turn of the loop may already bring the picture from the local server.
   EXPECT_TRUE(ui::IsShown(ui::Find(thumb.get(), u"ThumbnailDownloadingCtrl").get()));
   auto picture = ui::Find(thumb.get(), u"videoThumbnail").As<ILWImageStatic>();
   ASSERT_TRUE(world.RunUntil([&] {
