@@ -4,9 +4,10 @@
 // opened first the way a person opens it (a banner button, a count of the own
 // page, a link's or an entry's opener). After each input the host's loop answers
 // a round trip; nothing crashes, hangs or leaks, the host stops cleanly and the
-// plug-in may then be unloaded. SKRIB_RANDOM_INPUTS sets how many inputs in all
-// (./dev stress: 20,000), SKRIB_RANDOM_SEED another seed to try, SKRIB_RANDOM_PAGE
-// keeps only the pages whose names hold it (to chase what a run found).
+// plug-in may then be unloaded. SKRIB_RANDOM_INPUTS sets how many inputs in all at
+// least (./dev stress: 20,000; each page's equal share is rounded up),
+// SKRIB_RANDOM_SEED another seed to try, SKRIB_RANDOM_PAGE keeps only the pages
+// whose names hold it (to chase what a run found).
 
 #include <QApplication>
 #include <QDialog>
@@ -425,7 +426,9 @@ TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
                     [only](const PageWay& page) { return std::string(page.name).find(only) == std::string::npos; });
       ASSERT_FALSE(pages.empty()) << "no page is named like " << only;
     }
-    const int share = std::max(1, InputCount() / static_cast<int>(pages.size()));
+    // Every page gets the same share, rounded up so that the run gives at least the inputs asked for.
+    const int page_count = static_cast<int>(pages.size());
+    const int share = std::max(1, (InputCount() + page_count - 1) / page_count);
     int given = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const PageWay& page = pages[i];
@@ -467,8 +470,9 @@ TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
       given += input.given();
       if (input.unanswered()) break;
     }
-    EXPECT_EQ(given, share * static_cast<int>(pages.size()));
-    std::printf("%d random inputs over %zu pages\n", given, pages.size());
+    EXPECT_EQ(given, share * page_count);
+    EXPECT_GE(given, InputCount());
+    std::printf("%d random inputs over %d pages, %d a page (%d asked for)\n", given, page_count, share, InputCount());
     world.server().commands().SetFaults(std::nullopt);
 
     // Whatever the inputs left open closes with the host.
