@@ -1,7 +1,8 @@
 // The host killed at random moments of its run (when the sign-in keeps the
-// contacts' flags and the own record) and of its saving at exit, a hundred times
-// on one profile: every next start succeeds, and no store is found damaged, so
-// each holds what an earlier run or the killed one saved.
+// contacts' flags and the own record) and of its saving at exit, on one profile,
+// until sixty kills have fallen while it stopped: every next start succeeds, and
+// no store is found damaged, so each holds what an earlier run or the killed one
+// saved.
 //
 // And every store the plug-in writes (the area history, the tag registry, the
 // lists' hot values, the settings and the user's aspects, the message files and
@@ -9,7 +10,11 @@
 // stop, with the host killed while it saves: after each kill the next start
 // reads every store back, holding the generation of the last finished save or a
 // later one; the message stores hold that save's messages still, wherever a later
-// save moved them. SKRIB_KILLS sets how many kills (./dev stress: 200).
+// save moved them.
+//
+// SKRIB_KILLS sets how many kills of each test must fall while the host saves
+// (./dev stress: 200); the kills aimed elsewhere come on top, and each test says
+// how many of each kind it made.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -59,14 +64,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kSeed = 1229;
-constexpr int kKills = 100;
+// How many kills must fall while the host saves (./dev stress: 200); the kills that miss the saving come on top.
+constexpr char kKillsVariable[] = "SKRIB_KILLS";
+// A run that needs more kills than this many for each one that falls while saving aims them wrongly.
+constexpr int kMostKillsPerSavingKill = 4;
+// Without SKRIB_KILLS: about a hundred kills in all.
+constexpr int kDefaultKillsWhileStopping = 60;
 // A start that has not reached the plug-in by then failed.
 constexpr int kStartLimitMs = 60000;
 // The moments of a run: the stop is asked for within the first span after the start,
 // the kill comes within the second after that.
 constexpr int kRunSpanMs = 1200;
 constexpr int kStopSpanMs = 600;
-// The whole test stays within this, under the sanitizers too.
+// The default run stays within this, under the sanitizers too; a run of more kills within its share more.
 constexpr qint64 kBudgetMs = 12 * 60 * 1000;
 constexpr char kStartLine[] = "starts the plug-in";
 // Logged as a sign-in's answer starts to be kept: the contacts' flags, then the own record.
@@ -74,6 +84,12 @@ constexpr char kSignInSaveLine[] = "keeping the contacts' flags of this sign-in"
 // The kills aimed at that saving come within this span after the line.
 constexpr int kSignInSaveSpanMs = 40;
 constexpr char kServicePass[] = "1229";
+
+int KillsWhileSaving(int fallback) {
+  const char* text = std::getenv(kKillsVariable);
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : fallback;
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -190,9 +206,12 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
       << "the first run kept the sign-in's flag words and the own record";
   ASSERT_GT(saved.size(), 2u) << "the first run saved its configuration";
 
-  int stopped_first = 0, at_sign_in = 0;
-  for (int kill = 1; kill <= kKills; ++kill) {
+  const int wanted = KillsWhileSaving(kDefaultKillsWhileStopping);
+  int kills = 0, while_stopping = 0, stopped_first = 0, at_sign_in = 0;
+  for (int kill = 1; while_stopping < wanted; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
+    ASSERT_LE(kill, wanted * kMostKillsPerSavingKill) << "too few kills came while the host stopped";
+    kills = kill;
     QProcess host;
     const int sign_ins = Count(Log(), kSignInSaveLine);
     ASSERT_TRUE(StartRun(host, kill + 1)) << "the start after a kill failed:\n" << Log();
@@ -209,20 +228,25 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
       ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
       ++stopped_first;
       QThread::msleep(roll(kStopSpanMs));
+      // A host still running was killed in its stop, where it saves; one that ended first finished it.
+      if (host.state() != QProcess::NotRunning) ++while_stopping;
     }
     host.kill();
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
     const std::set<std::u16string> now = SoundSaves(user);
     EXPECT_TRUE(std::includes(now.begin(), now.end(), saved.begin(), saved.end()))
         << "a saved section or cache row was lost";
-    ASSERT_LT(budget.elapsed(), kBudgetMs) << "too slow for its time limit";
+    ASSERT_LT(budget.elapsed(), kBudgetMs * std::max(wanted, kDefaultKillsWhileStopping) / kDefaultKillsWhileStopping)
+        << "too slow for its time limit";
   }
-  EXPECT_GT(stopped_first, kKills / 2);
-  EXPECT_GT(at_sign_in, kKills / 10);
+  EXPECT_GT(stopped_first, kills / 2);
+  EXPECT_GT(at_sign_in, kills / 10);
+  std::printf("%d kills, %d of them while the host stopped and saved, %d while it kept a sign-in's answer\n", kills,
+              while_stopping, at_sign_in);
 
   // The last start runs whole again and stops as it should.
   QProcess host;
-  ASSERT_TRUE(StartRun(host, kKills + 2)) << Log();
+  ASSERT_TRUE(StartRun(host, kills + 2)) << Log();
   host.terminate();
   ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
   EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
@@ -242,8 +266,8 @@ constexpr char kGenerationVariable[] = "SKRIB_KILL_GENERATION";
 constexpr char kSavedVariable[] = "SKRIB_KILL_SAVED";
 // Set: the child only reads what the stores hold.
 constexpr char kReadOnlyVariable[] = "SKRIB_KILL_READ_ONLY";
-constexpr char kKillsVariable[] = "SKRIB_KILLS";
-constexpr int kDefaultStoreKills = 40;
+// Without SKRIB_KILLS: about 40 kills in all.
+constexpr int kDefaultStoreKillsWhileSaving = 27;
 // A child that was not killed stops after this many generations.
 constexpr DWORD kChildGenerations = 12;
 // The kills that come while the host runs, not while it saves: one in this many.
@@ -467,12 +491,6 @@ int SaveEveryStoreUntilKilled() {
 }
 const support::ChildMode kStoreSaver(kStoreSaverMode, &SaveEveryStoreUntilKilled);
 
-int StoreKills() {
-  const char* text = std::getenv(kKillsVariable);
-  const int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : kDefaultStoreKills;
-}
-
 // What one child said, line by line, with when each came.
 struct ChildRun {
   std::map<std::string, DWORD> found;
@@ -600,15 +618,20 @@ TEST(StoreKillTest, EveryStoreKeepsItsLastFinishedSave) {
     }
   };
 
-  const int kills = StoreKills();
-  for (int kill = 1; kill <= kills; ++kill) {
+  // Kills go on until as many as asked for have fallen while the host saved.
+  const int wanted = KillsWhileSaving(kDefaultStoreKillsWhileSaving);
+  int kills = 0, aimed_at_writing = 0;
+  for (int kill = 1; while_saving < wanted; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
+    ASSERT_LE(kill, wanted * kMostKillsPerSavingKill) << "too few kills came while the host saved";
+    kills = kill;
     StoreChild child(folder.path(), written + 1, saved);
     ASSERT_TRUE(child.WaitFor("writing")) << "the child started and read every store:\n" << child.said();
     check(child.run());
     // Most kills fall into a save, of the first generation of this child or the next; the others into the writing.
     const DWORD target = written + 1 + static_cast<DWORD>(roll(2));
     if (roll(kRunKillShare) == 0) {
+      ++aimed_at_writing;
       ASSERT_TRUE(child.WaitFor("writing", target)) << child.said();
       QThread::msleep(roll(kRunKillSpanMs));
     } else {
@@ -621,9 +644,9 @@ TEST(StoreKillTest, EveryStoreKeepsItsLastFinishedSave) {
     saved = std::max(saved, child.run().last_saved);
     written = std::max(written, child.run().last_written);
   }
-  EXPECT_GT(while_saving, kills / 5) << "the kills came while the host saved";
-  std::printf("%d kills, %d of them while the host saved; %lu generations written\n", kills, while_saving,
-              static_cast<unsigned long>(written));
+  EXPECT_GT(aimed_at_writing, 0) << "some kills came while the stores were written";
+  std::printf("%d kills, %d of them while the host saved, %d aimed at the writing; %lu generations written\n", kills,
+              while_saving, aimed_at_writing, static_cast<unsigned long>(written));
 
   // A last start reads every store and stops as it should.
   StoreChild last(folder.path(), written + 1, saved, true);
