@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kBen = 10002;
 constexpr uint16_t kLoginDataSub = 0x0001;
+constexpr uint16_t kNewestIdsSub = 0x13eb;
 
 class BuddyFlagTest : public ::testing::Test {
  protected:
@@ -121,22 +122,33 @@ TEST_F(BuddyFlagTest, TheMinuteRefreshFlagsANewMessageOnceWithItsFacesAsPictures
   ui::Screenshot(panel->window(), "buddy_list_news_face");
 }
 
-TEST_F(BuddyFlagTest, AfterARestartTheBuddyIsFlaggedFromTheSavedMessagesWithoutPlayingAgain) {
+TEST_F(BuddyFlagTest, AfterARestartTheSavedMessageFlagsTheBuddyWithoutPlayingAgainAndStaysWhenAskedAgain) {
   ASSERT_TRUE(world.RunUntil([&] { return Flags().PicturesOf(kBen).size() == 11; }));
   panel->Close();
   panel.reset();
   world.StopHost();
-  // The sign-in answers late, so the list asks for its flags before the plug-in has read its saved messages.
+  // The server never names the newest messages in this run: only the saved ones can flag Ben. The sign-in answers
+  // late, so the list asks before the plug-in has read its buddies' file too.
+  world.server().controls().Add({server::kBigDataCommand, kNewestIdsSub, server::ControlAction::kSilent, 0, 0});
   world.server().controls().Add({server::kHostUserCommand, kLoginDataSub, server::ControlAction::kDelay, 300, 1});
   world.StartHost();
   panel = zimo::OpenMainPanel(world.host());
   ASSERT_TRUE(panel);
-  EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "nothing read yet";
-  ASSERT_TRUE(world.RunUntil([&] { return !Flags().PicturesOf(kBen).empty(); }))
-      << "the plug-in told the list once the saved messages were read";
+  ASSERT_TRUE(world.RunUntil([&] { return !Flags().PicturesOf(kBen).empty(); })) << "flagged from the saved message";
   EXPECT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "shown in the last run: it does not play again";
   EXPECT_EQ(Flags().TimeStampOf(kBen), 1800000000u);
   EXPECT_EQ(ui::ShownText(ui::Find(panel->window(), u"BuddyNews").get()), u"Broadcast: On air at nine tonight");
+  // Every look at the message leaves it in the store: asked again, by the list and by the minute's refresh, the
+  // flag stays.
+  for (int i = 0; i < 3; ++i) {
+    Flags().Refresh(kBen, u"default");
+    Flags().Refresh(kBen, u"timestamp");
+    ASSERT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "asked again " << i;
+  }
+  world.Advance(60s);
+  ui::Idle();
+  EXPECT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "after the minute's refresh";
+  EXPECT_EQ(Flags().TimeStampOf(kBen), 1800000000u);
   ui::Screenshot(panel->window(), "buddy_list_flag_after_restart");
 }
 

@@ -111,6 +111,10 @@ inline constexpr DWORD kClicked = 5;
 inline constexpr DWORD kOutOfDate = 6;
 }  // namespace NotShownReason
 
+/// The stored record of the buddy's newest message at `place` (and its origin), taking no store reference: for a
+/// look that lets go at once. FALSE when the id is 0 or either record is not stored.
+BOOL PeekNewestMsg(DWORD uin, DWORD place, IMVData** msg);
+
 /// The manager with a reference; FALSE (and *out untouched) without it.
 inline BOOL GetBuddySkribInfoMgr(IBuddySkribInfoMgr** out) {
   return out ? QueryServiceByIid(IBuddySkribInfoMgr::kIid, reinterpret_cast<void**>(out)) : FALSE;

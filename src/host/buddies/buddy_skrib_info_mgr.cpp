@@ -96,7 +96,8 @@ void ReportNotShown(INewestMsgTrace* trace, DWORD uin, DWORD reason) {
   if (trace) trace->ReportNotShownReason(uin, reason);
 }
 
-bool StoredMsg(UINT64 id, IMVData** out) { return id && UtilSkrib::Msg::QueryMsg(id, kStore, out) && *out; }
+// A look at the store takes no reference: one taken and given back would remove a record nobody else counted.
+bool StoredMsg(UINT64 id, IMVData** out) { return id && UtilSkrib::Msg::QueryMsgUnAddRef(id, kStore, out) && *out; }
 
 // The picture shown for a local one: the stand-ins of forbidden and unviewable pictures.
 constexpr BYTE kPictureForbidden = 1, kPictureUnviewable = 2;
@@ -228,10 +229,9 @@ class CBuddySkribInfoMgr final
   HRESULT GetNewestMsg(DWORD uin, IMVData** msg, DWORD place) override {
     if (!msg) return E_INVALIDARG;
     *msg = nullptr;
-    ComPtr<IMVData> record = BuddyRecord(uin);
-    newest::NewestEntry entry;
-    if (!record || !newest::ReadNewest(record.get(), place, &entry) || !entry.id) return E_FAIL;
-    return StoredMsg(entry.id, msg) ? S_OK : E_FAIL;
+    if (!PeekNewestMsg(uin, place, msg)) return E_FAIL;
+    UtilSkrib::Msg::AddMsgRef(CSKMsgInfoRead(*msg).GetTweetID(), kStore);
+    return S_OK;
   }
 
   HRESULT GetNewestMsgList(IMVArray* uins, IMVArray** msgs, DWORD place) override {
@@ -241,10 +241,8 @@ class CBuddySkribInfoMgr final
     for (DWORD i = 0; i < uins->GetCount(); ++i) {
       DWORD uin = 0;
       ComPtr<IMVData> msg;
-      if (!uins->GetAt(i, &uin) || FAILED(GetNewestMsg(uin, msg.Put(), place)) || !msg) continue;
-      const bool deleted = CSKMsgInfoRead(msg.get()).GetStatus() == kStatusDeleted;
-      if (!deleted) out->Append(msg);
-      UtilSkrib::Msg::ReleaseMsg(CSKMsgInfoRead(msg.get()).GetTweetID(), kStore);
+      if (!uins->GetAt(i, &uin) || !PeekNewestMsg(uin, place, msg.Put())) continue;
+      if (CSKMsgInfoRead(msg.get()).GetStatus() != kStatusDeleted) out->Append(msg);
     }
     if (out->GetCount() == 0) return E_FAIL;
     *msgs = out.Detach();
@@ -255,12 +253,9 @@ class CBuddySkribInfoMgr final
     if (!urls) return E_INVALIDARG;
     *urls = nullptr;
     ComPtr<IMVData> msg;
-    if (FAILED(GetNewestMsg(uin, msg.Put(), place)) || !msg) return E_FAIL;
-    CSKMsgInfoRead reader(msg.get());
+    if (!PeekNewestMsg(uin, place, msg.Put())) return E_FAIL;
     ComPtr<IMVArray> found;
-    const BOOL has = reader.GetPicUrls(found.Put());
-    UtilSkrib::Msg::ReleaseMsg(reader.GetTweetID(), kStore);
-    if (!has || !found) return E_FAIL;
+    if (!CSKMsgInfoRead(msg.get()).GetPicUrls(found.Put()) || !found) return E_FAIL;
     *urls = found.Detach();
     return S_OK;
   }
@@ -268,10 +263,9 @@ class CBuddySkribInfoMgr final
   HRESULT GetNewestMsgSource(DWORD uin, BSTR* text, DWORD place) override {
     if (!text) return E_INVALIDARG;
     ComPtr<IMVData> msg;
-    if (FAILED(GetNewestMsg(uin, msg.Put(), place)) || !msg) return E_FAIL;
+    if (!PeekNewestMsg(uin, place, msg.Put())) return E_FAIL;
     CSKMsgInfoRead reader(msg.get());
     ::GetMsgSourceText(reader.GetFrom(), reader.GetPubFrom(), text);
-    UtilSkrib::Msg::ReleaseMsg(reader.GetTweetID(), kStore);
     return S_OK;
   }
 
@@ -453,10 +447,8 @@ class CBuddySkribInfoMgr final
     if (FAILED(HasNewestMsg(uin, &has)) || !has) return false;
     if (FAILED(IsNewestMsgOutOfDate(uin, &old, NewestPlace::kBuddyList)) || old) return false;
     ComPtr<IMVData> msg;
-    if (FAILED(GetNewestMsg(uin, msg.Put(), NewestPlace::kBuddyList)) || !msg) return false;
-    CSKMsgInfoRead read(msg.get());
-    const DWORD time = read.GetTime();
-    UtilSkrib::Msg::ReleaseMsg(read.GetTweetID(), kStore);
+    if (!PeekNewestMsg(uin, NewestPlace::kBuddyList, msg.Put())) return false;
+    const DWORD time = CSKMsgInfoRead(msg.get()).GetTime();
     DWORD shown = 0;
     GetLastShowInAIOTime(uin, &shown);
     return time > shown;
@@ -511,7 +503,6 @@ class CBuddySkribInfoMgr final
       ComPtr<IMVData> msg;
       if (entry.time == 0 || !StoredMsg(entry.id, msg.Put()))
         return ReportNotShown(trace.get(), uin, NotShownReason::kNotStored), S_OK;
-      UtilSkrib::Msg::ReleaseMsg(entry.id, kStore);
       SKLOG(3, tag, u"BEGIN UIN DWUIN ======6===:%lu", uin);
     }
     DWORD clicked = 0;
@@ -570,6 +561,18 @@ class CBuddySkribInfoMgr final
 };
 
 }  // namespace host
+
+BOOL PeekNewestMsg(DWORD uin, DWORD place, IMVData** msg) {
+  if (!msg) return FALSE;
+  *msg = nullptr;
+  ComPtr<IMVData> record = host::BuddyRecord(uin);
+  newest::NewestEntry entry;
+  ComPtr<IMVData> found;
+  if (!record || !newest::ReadNewest(record.get(), place, &entry) || !host::StoredMsg(entry.id, found.Put()))
+    return FALSE;
+  *msg = found.Detach();
+  return TRUE;
+}
 
 using host::CBuddySkribInfoMgr;
 SKRIB_OBJECT_ENTRY(CBuddySkribInfoMgr);

@@ -18,7 +18,6 @@
 #include "core/users/api/user_api.h"
 #include "core/video/api/video_pictures.h"
 #include "data/api/account_query.h"
-#include "data/api/msg_query.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/chat_frame_ctrl.h"
 #include "host/api/newest_texts.h"
@@ -55,7 +54,6 @@ constexpr DWORD kTypeRebroadcast = 2, kTypePraise = 13;
 constexpr DWORD kFooterTimer = 1;
 constexpr auto kFooterDelay = 800ms;
 constexpr DWORD kDataReport = 0x080032B3;
-constexpr int kStore = 1;
 /// Rows of the message text in each kind.
 constexpr DWORD kCompactRows = 1, kFullRows = 3;
 constexpr LONG kFaceSize = 16;
@@ -288,11 +286,10 @@ class CSkribChatFrameCtrl final
     DWORD time = 0;
     mgr->GetNewestMsgTime(uin_, &time, kPlace);
     ComPtr<IMVData> msg;
-    if (SUCCEEDED(mgr->GetNewestMsg(uin_, msg.Put(), kPlace)) && msg) {
+    if (PeekNewestMsg(uin_, kPlace, msg.Put())) {
       CSKMsgInfoRead read(msg.get());
       msg_id_ = read.GetTweetID();
       time = read.GetTime();
-      UtilSkrib::Msg::ReleaseMsg(msg_id_, kStore);
     }
     msg_time_ = time;
     auto message_frame = QueryAs<ILWFrame>(message_.get());

@@ -7,7 +7,6 @@
 #include "core/api/strings.h"
 #include "core/users/api/user_api.h"
 #include "data/api/account_query.h"
-#include "data/api/msg_query.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/contact.h"
@@ -18,7 +17,6 @@ namespace SkribNewest {
 
 namespace {
 
-constexpr int kStore = 1;
 constexpr BYTE kTypeOwn = 1, kTypeRebroadcast = 2, kTypePraise = 13;
 constexpr DWORD kCtrlBitBuddySkrib = 120, kCtrlBitSkribState = 119;
 constexpr DWORD kMaskHasSkrib = 2, kBitHasSkrib = 30;
@@ -43,18 +41,10 @@ CMVStringW Cut(const CMVStringW& text, std::size_t limit, const CMVStringW& mark
   return out + mark;
 }
 
-/// The place's newest message, released when it goes.
+/// The place's newest message, looked at without a store reference.
 class NewestMsg {
  public:
-  NewestMsg(DWORD uin, DWORD place) {
-    ComPtr<IBuddySkribInfoMgr> mgr;
-    if (GetBuddySkribInfoMgr(mgr.Put()) && mgr) mgr->GetNewestMsg(uin, record_.Put(), place);
-  }
-  ~NewestMsg() {
-    if (record_) UtilSkrib::Msg::ReleaseMsg(CSKMsgInfoRead(record_.get()).GetTweetID(), kStore);
-  }
-  NewestMsg(const NewestMsg&) = delete;
-  NewestMsg& operator=(const NewestMsg&) = delete;
+  NewestMsg(DWORD uin, DWORD place) { PeekNewestMsg(uin, place, record_.Put()); }
 
   explicit operator bool() const { return record_ != nullptr; }
   CSKMsgInfoRead read() const { return CSKMsgInfoRead(record_.get()); }
