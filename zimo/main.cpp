@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(db).parent_path(), ec);
     if (ec) return Fail(kStartError, "the profile " + cl.host.profile_dir + " cannot be used: " + ec.message());
+    server.set_stop_asked(StopAsked);
     if (!server.Start((std::filesystem::path(bin) / "skrib-server").string(), db, &error)) {
-      return Fail(kStartError, error);
+      return StopAsked() ? 0 : Fail(kStartError, error);
     }
     // The server goes on with a new store; the user hears where the old one is.
     if (!server.damaged_store_set_aside().empty()) {

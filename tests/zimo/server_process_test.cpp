@@ -95,6 +95,33 @@ TEST(ServerProcess, AServerThatDoesNotListenIsToldApartFromOneThatIsSlow) {
   }
 }
 
+// A stop asked while a server fills its new store ends the wait at once, and the server with it.
+TEST(ServerProcess, AStopAskedWhileTheServerIsSlowEndsTheWaitAndTheServer) {
+  ui::EnsureApp();
+  support::TempFolder folder;
+  const std::filesystem::path program = folder.path() / "slow";
+  const std::filesystem::path pid_file = folder.path() / "slow.pid";
+  std::FILE* out = std::fopen(program.c_str(), "w");
+  ASSERT_TRUE(out);
+  std::fprintf(out, "#!/bin/sh\necho $$ > '%s'\necho 'store: filling a new store' >&2\nexec sleep 30\n",
+               pid_file.c_str());
+  std::fclose(out);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  zimo::ServerProcess server;
+  const auto begin = std::chrono::steady_clock::now();
+  server.set_stop_asked([&] { return std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(300); });
+  std::string error = "untouched";
+  EXPECT_FALSE(server.Start(program.string(), (folder.path() / "s.db").string(), &error));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << "not the minute's bound";
+  EXPECT_EQ(error, "") << "a stop is no failure to tell";
+  std::FILE* pid_in = std::fopen(pid_file.c_str(), "r");
+  ASSERT_TRUE(pid_in);
+  long pid = 0;
+  ASSERT_EQ(std::fscanf(pid_in, "%ld", &pid), 1);
+  std::fclose(pid_in);
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "the server went with the wait";
+}
+
 TEST(ServerProcess, AProgramThatCannotStartIsAnError) {
   ui::EnsureApp();
   zimo::ServerProcess server;

@@ -1,8 +1,10 @@
 #include "zimo/core/server_process.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +16,7 @@ constexpr int kStartTimeoutMs = 10000;
 // the disk, the server may say nothing for a long while before it listens. Its end ends the wait at once.
 constexpr std::chrono::milliseconds kListenBound{60000};
 constexpr int kStopTimeoutMs = 3000;
+constexpr qint64 kStopCheckMs = 50;
 constexpr char kServerPrefix[] = "skrib-server: ";
 constexpr char kStorePrefix[] = "store: ";
 
@@ -77,10 +80,16 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
     process_.reset();
     return false;
   }
-  // The server says "listening on PORT HTTP_PORT" once both ports are open.
+  // The server says "listening on PORT HTTP_PORT" once both ports are open. The wait is cut in slices, so that a
+  // stop asked meanwhile ends it, with the server.
   static const QRegularExpression kListening(QStringLiteral("^listening on (\\d+) (\\d+)\\s*$"));
   QDeadlineTimer deadline(listen_bound_);
-  while (process_->waitForReadyRead(static_cast<int>(deadline.remainingTime())) || process_->canReadLine()) {
+  while (WaitForOutput(deadline) || process_->canReadLine()) {
+    if (stop_asked_ && stop_asked_()) {
+      Stop();
+      error->clear();
+      return false;
+    }
     while (process_->canReadLine()) {
       QString line = QString::fromUtf8(process_->readLine());
       QRegularExpressionMatch m = kListening.match(line);
@@ -105,6 +114,20 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
   *error = StartFailure(program, db_file, QString::fromUtf8(process_->readAllStandardError()).toStdString(), end,
                         listen_bound_);
   Stop();
+  return false;
+}
+
+bool ServerProcess::WaitForOutput(const QDeadlineTimer& deadline) {
+  while (!deadline.hasExpired()) {
+    const auto slice = std::min<qint64>(deadline.remainingTime(), kStopCheckMs);
+    QElapsedTimer waited;
+    waited.start();
+    if (process_->waitForReadyRead(static_cast<int>(slice))) return true;
+    if (process_->state() == QProcess::NotRunning) return false;
+    // Output that has ended comes back at once; a slice that ran out only asks again.
+    if (waited.elapsed() < slice / 2) return false;
+    if (stop_asked_ && stop_asked_()) return true;
+  }
   return false;
 }
 

@@ -3,10 +3,12 @@
 // stopped with the host.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QDeadlineTimer;
 class QProcess;
 
 namespace zimo {
@@ -35,6 +37,9 @@ class ServerProcess {
 
   /// How long `Start` waits for the server to say where it listens (a minute unless set).
   void set_listen_bound(std::chrono::milliseconds bound) { listen_bound_ = bound; }
+  /// Asked every few milliseconds while `Start` waits: once it says yes, the server is stopped and `Start` fails
+  /// with an empty error.
+  void set_stop_asked(std::function<bool()> asked) { stop_asked_ = std::move(asked); }
 
   /// "127.0.0.1:PORT" of its command port.
   std::string address() const;
@@ -45,8 +50,12 @@ class ServerProcess {
   const std::string& damaged_store_set_aside() const { return set_aside_; }
 
  private:
+  /// Whether output came (or the stop was asked) before `deadline`; false also once the output ended.
+  bool WaitForOutput(const QDeadlineTimer& deadline);
+
   std::unique_ptr<QProcess> process_;
   std::chrono::milliseconds listen_bound_;
+  std::function<bool()> stop_asked_;
   unsigned port_ = 0;
   unsigned http_port_ = 0;
   std::string secret_file_;
