@@ -64,11 +64,113 @@ void ForEachPixel(FilterBits* bits, Op op) {
 std::array<int, kChannels> Bgr(BYTE red, BYTE green, BYTE blue) { return {blue, green, red}; }
 
 using Curve = std::array<BYTE, kLevels>;
+// One curve a channel, in the pixels' order.
+using Curves = std::array<Curve, kChannels>;
 
-void ApplyCurves(FilterBits* bits, const std::array<const Curve*, kChannels>& curves) {
+void ApplyCurves(FilterBits* bits, const Curves& curves) {
   ForEachPixel(bits, [&](BYTE* px, std::size_t) {
-    for (int c = 0; c < kChannels; ++c) px[c] = (*curves[c])[px[c]];
+    for (int c = 0; c < kChannels; ++c) px[c] = curves[c][px[c]];
   });
+}
+
+// The curves of `second` after those of `first`: one pass where there were two.
+Curves Then(const Curves& first, const Curves& second) {
+  Curves both{};
+  for (int c = 0; c < kChannels; ++c) {
+    for (int i = 0; i < kLevels; ++i) both[c][i] = second[c][first[c][i]];
+  }
+  return both;
+}
+
+// Each channel's level against a constant of its own: `level(p, k)` for every p.
+template <class LevelOf>
+Curves CurvesOf(const std::array<int, kChannels>& colour, LevelOf level) {
+  Curves curves{};
+  for (int c = 0; c < kChannels; ++c) {
+    for (int p = 0; p < kLevels; ++p) curves[c][p] = level(p, colour[c]);
+  }
+  return curves;
+}
+
+// A blend whose level depends only on the pixel's level and one other (a mask's), worked out
+// once for each pair from the blend's own arithmetic and then looked up: [other][level].
+class PairTable {
+ public:
+  template <class LevelOf>
+  explicit PairTable(LevelOf level) : levels_(static_cast<std::size_t>(kLevels) * kLevels) {
+    for (int o = 0; o < kLevels; ++o) {
+      for (int p = 0; p < kLevels; ++p) levels_[static_cast<std::size_t>(o) * kLevels + p] = level(p, o);
+    }
+  }
+  const BYTE* Row(BYTE other) const { return levels_.data() + static_cast<std::size_t>(other) * kLevels; }
+  // Each level passed through `after` as well.
+  PairTable Then(const Curve& after) const {
+    PairTable both = *this;
+    for (BYTE& v : both.levels_) v = after[v];
+    return both;
+  }
+
+ private:
+  std::vector<BYTE> levels_;
+};
+
+// Each channel looked up against the mask's level of the same channel.
+void ApplyMaskTables(FilterBits* bits, const FilterBits& mask, const std::array<const PairTable*, kChannels>& tables) {
+  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
+    for (int c = 0; c < kChannels; ++c) px[c] = tables[c]->Row(mask.bytes[at + c])[px[c]];
+  });
+}
+
+void ApplyMaskTable(FilterBits* bits, const FilterBits& mask, const PairTable& table) {
+  ApplyMaskTables(bits, mask, {&table, &table, &table});
+}
+
+// The level arithmetic of the blends, one channel at a time.
+BYTE ExclusionLevel(int p, int colour, double opacity) {
+  const float a = Unit(p), k = Unit(colour);
+  const float x = std::min(1.0f, static_cast<float>(double{a} + k - 2.0 * k * a));
+  return Mix(p, Level(x), opacity);
+}
+
+BYTE LightenLevel(int p, int colour, double opacity) { return Mix(p, std::max(p, colour), opacity); }
+
+BYTE ScreenLevel(int p, int m, double opacity) {
+  const int s = 255 - (((255 - m) * (255 - p)) >> 8);
+  return static_cast<BYTE>(Clamp(Trunc(s * opacity + p * (1 - opacity))));
+}
+
+BYTE OverlayLevel(int p, int m, double opacity) {
+  const float a = Unit(p), n = Unit(m);
+  const auto x = static_cast<float>(a <= 0.5f ? 2.0 * n * a : 1.0 - 2.0 * (1.0 - n) * (1.0 - a));
+  return Mix(p, Level(x), opacity);
+}
+
+BYTE SoftLightLevel(int p, int m, double opacity) {
+  const float a = Unit(p), n = Unit(m);
+  const double t = n <= 0.5f ? double{a} - double{a} * a : double{std::sqrt(a)} - a;
+  const auto x = static_cast<float>(t * (2.0 * n - 1) + a);
+  return Mix(p, Level(x), opacity);
+}
+
+BYTE InverseMultiplyLevel(int p, int m) { return static_cast<BYTE>(Trunc((1 - m / 255.0) * p)); }
+
+// The colour `k` over the level `p`, weighed by the alpha level `alpha`.
+BYTE ColorOverLevel(int p, int k, int alpha) {
+  const float w = Unit(alpha);
+  const BYTE o = static_cast<BYTE>(p <= 128 ? (2 * k * p) >> 8 : 255 - ((2 * (255 - k) * (255 - p)) >> 8));
+  return static_cast<BYTE>(Trunc(o * double{w} + p * (1.0 - w)));
+}
+
+PairTable ScreenTable(double opacity) {
+  return PairTable([opacity](int p, int m) { return ScreenLevel(p, m, opacity); });
+}
+
+Curves ExclusionCurves(BYTE red, BYTE green, BYTE blue, double opacity) {
+  return CurvesOf(Bgr(red, green, blue), [opacity](int p, int k) { return ExclusionLevel(p, k, opacity); });
+}
+
+Curves LightenCurves(BYTE red, BYTE green, BYTE blue, double opacity) {
+  return CurvesOf(Bgr(red, green, blue), [opacity](int p, int k) { return LightenLevel(p, k, opacity); });
 }
 
 double AngleSlope(int amount) {
@@ -87,6 +189,83 @@ struct BalanceTables {
     for (int i = 0; i < kLevels; ++i) shadow_sub[i] = high_add[255 - i];
   }
 };
+
+// The colour balance as one curve a channel; false, and nothing made, unless each value is within
+// -100..100 and the range one of the three.
+bool BalanceCurves(int range, int cyan_red, int magenta_green, int yellow_blue, Curves* curves) {
+  const std::array<int, kChannels> given{cyan_red, magenta_green, yellow_blue};
+  for (int v : given) {
+    if (v < -100 || v > 100) return false;
+  }
+  if (range < 0 || range > 2) return false;
+  static const BalanceTables tables;
+  // values[axis][range]
+  std::array<std::array<int, 3>, kChannels> values{};
+  for (int axis = 0; axis < kChannels; ++axis) values[axis][range] = given[axis];
+  // The axes are cyan-red, magenta-green and yellow-blue; the pixels blue, green, red.
+  for (int axis = 0; axis < kChannels; ++axis) {
+    const int shadows = values[axis][0], mids = values[axis][1], highs = values[axis][2];
+    const auto& tsh = shadows > 0 ? tables.mid : tables.shadow_sub;
+    const auto& thi = highs > 0 ? tables.high_add : tables.mid;
+    Curve& lut = (*curves)[kChannels - 1 - axis];
+    for (int i = 0; i < kLevels; ++i) {
+      lut[i] = static_cast<BYTE>(Clamp(i + Trunc(mids * tables.mid[i] + shadows * tsh[i] + highs * thi[i])));
+    }
+  }
+  return true;
+}
+
+// The colour model's conversions, here where the value colour can have them inline for each pixel.
+inline void ToHsv(float r, float g, float b, float* h, float* s, float* v) {
+  const float max = std::max({r, g, b}), min = std::min({r, g, b});
+  *v = max;
+  if (max == 0) {
+    *s = 0;
+    *h = -1;
+    return;
+  }
+  *s = (max - min) / max;
+  const float d = max - min;
+  if (d == 0) {
+    *h = 0;  // a grey: no hue, and the saturation of 0 makes it count for nothing
+    return;
+  }
+  float hue = r == max ? (g - b) / d : g == max ? 2 + (b - r) / d : 4 + (r - g) / d;
+  hue *= 60;
+  if (hue < 0) hue += 360;
+  *h = hue;
+}
+
+inline void FromHsv(float h, float s, float v, float* r, float* g, float* b) {
+  if (s == 0) {
+    *r = *g = *b = v;
+    return;
+  }
+  const int i = static_cast<int>(std::floor(static_cast<float>(h / 60.0)));
+  const double f = h / 60.0 - i;
+  const auto p = static_cast<float>((1.0 - s) * v), q = static_cast<float>((1.0 - s * f) * v),
+             t = static_cast<float>((1.0 - s * (1.0 - f)) * v);
+  switch (i) {
+    case 0:
+      *r = v, *g = t, *b = p;
+      break;
+    case 1:
+      *r = q, *g = v, *b = p;
+      break;
+    case 2:
+      *r = p, *g = v, *b = t;
+      break;
+    case 3:
+      *r = p, *g = q, *b = v;
+      break;
+    case 4:
+      *r = t, *g = p, *b = v;
+      break;
+    default:
+      *r = v, *g = p, *b = q;
+      break;
+  }
+}
 
 }  // namespace
 
@@ -135,7 +314,7 @@ void BuildToneTable(int brightness, int contrast, int shift, int saturation, Ton
 
 void ApplyToneTable(FilterBits* bits, const ToneTable& table, bool saturation) {
   if (!saturation) {
-    ApplyCurves(bits, {&table.base[0], &table.base[1], &table.base[2]});
+    ApplyCurves(bits, table.base);
     return;
   }
   ForEachPixel(bits, [&](BYTE* px, std::size_t) {
@@ -144,157 +323,62 @@ void ApplyToneTable(FilterBits* bits, const ToneTable& table, bool saturation) {
   });
 }
 
-void RgbToHsv(float r, float g, float b, float* h, float* s, float* v) {
-  const float max = std::max({r, g, b}), min = std::min({r, g, b});
-  *v = max;
-  if (max == 0) {
-    *s = 0;
-    *h = -1;
-    return;
-  }
-  *s = (max - min) / max;
-  const float d = max - min;
-  if (d == 0) {
-    *h = 0;  // a grey: no hue, and the saturation of 0 makes it count for nothing
-    return;
-  }
-  float hue = r == max ? (g - b) / d : g == max ? 2 + (b - r) / d : 4 + (r - g) / d;
-  hue *= 60;
-  if (hue < 0) hue += 360;
-  *h = hue;
-}
+void RgbToHsv(float r, float g, float b, float* h, float* s, float* v) { ToHsv(r, g, b, h, s, v); }
 
-void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
-  if (s == 0) {
-    *r = *g = *b = v;
-    return;
-  }
-  const int i = static_cast<int>(std::floor(static_cast<float>(h / 60.0)));
-  const double f = h / 60.0 - i;
-  const auto p = static_cast<float>((1.0 - s) * v), q = static_cast<float>((1.0 - s * f) * v),
-             t = static_cast<float>((1.0 - s * (1.0 - f)) * v);
-  switch (i) {
-    case 0:
-      *r = v, *g = t, *b = p;
-      break;
-    case 1:
-      *r = q, *g = v, *b = p;
-      break;
-    case 2:
-      *r = p, *g = v, *b = t;
-      break;
-    case 3:
-      *r = p, *g = q, *b = v;
-      break;
-    case 4:
-      *r = t, *g = p, *b = v;
-      break;
-    default:
-      *r = v, *g = p, *b = q;
-      break;
-  }
-}
+void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) { FromHsv(h, s, v, r, g, b); }
 
 void ExclusionColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
-  const auto colour = Bgr(red, green, blue);
-  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
-    for (int c = 0; c < kChannels; ++c) {
-      const float a = Unit(px[c]), k = Unit(colour[c]);
-      const float x = std::min(1.0f, static_cast<float>(double{a} + k - 2.0 * k * a));
-      px[c] = Mix(px[c], Level(x), opacity);
-    }
-  });
+  ApplyCurves(bits, ExclusionCurves(red, green, blue, opacity));
 }
 
 void LightenColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
-  const auto colour = Bgr(red, green, blue);
-  ForEachPixel(bits, [&](BYTE* px, std::size_t) {
-    for (int c = 0; c < kChannels; ++c) px[c] = Mix(px[c], std::max<int>(px[c], colour[c]), opacity);
-  });
+  ApplyCurves(bits, LightenCurves(red, green, blue, opacity));
 }
 
 void ValueColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
   float ch = 0, cs = 0, value = 0;
-  RgbToHsv(red, green, blue, &ch, &cs, &value);
+  ToHsv(red, green, blue, &ch, &cs, &value);
   ForEachPixel(bits, [&](BYTE* px, std::size_t) {
     float h = 0, s = 0, v = 0, r = 0, g = 0, b = 0;
-    RgbToHsv(px[2], px[1], px[0], &h, &s, &v);
-    HsvToRgb(h, s, value, &r, &g, &b);
+    ToHsv(px[2], px[1], px[0], &h, &s, &v);
+    FromHsv(h, s, value, &r, &g, &b);
     const std::array<float, kChannels> blended{b, g, r};
     for (int c = 0; c < kChannels; ++c) px[c] = Mix(px[c], blended[c], opacity);
   });
 }
 
 void BlendScreen(FilterBits* bits, const FilterBits& mask, double opacity) {
-  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
-    for (int c = 0; c < kChannels; ++c) {
-      const int p = px[c], m = mask.bytes[at + c];
-      const int s = 255 - (((255 - m) * (255 - p)) >> 8);
-      px[c] = static_cast<BYTE>(Clamp(Trunc(s * opacity + p * (1 - opacity))));
-    }
-  });
+  ApplyMaskTable(bits, mask, ScreenTable(opacity));
 }
 
 void BlendOverlay(FilterBits* bits, const FilterBits& mask, double opacity) {
-  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
-    for (int c = 0; c < kChannels; ++c) {
-      const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
-      const auto x = static_cast<float>(a <= 0.5f ? 2.0 * n * a : 1.0 - 2.0 * (1.0 - n) * (1.0 - a));
-      px[c] = Mix(px[c], Level(x), opacity);
-    }
-  });
+  ApplyMaskTable(bits, mask, PairTable([opacity](int p, int m) { return OverlayLevel(p, m, opacity); }));
 }
 
 void BlendSoftLight(FilterBits* bits, const FilterBits& mask, double opacity) {
-  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
-    for (int c = 0; c < kChannels; ++c) {
-      const float a = Unit(px[c]), n = Unit(mask.bytes[at + c]);
-      const double t = n <= 0.5f ? double{a} - double{a} * a : double{std::sqrt(a)} - a;
-      const auto x = static_cast<float>(t * (2.0 * n - 1) + a);
-      px[c] = Mix(px[c], Level(x), opacity);
-    }
-  });
+  ApplyMaskTable(bits, mask, PairTable([opacity](int p, int m) { return SoftLightLevel(p, m, opacity); }));
 }
 
 void BlendInverseMultiply(FilterBits* bits, const FilterBits& mask) {
-  ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
-    for (int c = 0; c < kChannels; ++c) px[c] = static_cast<BYTE>(Trunc((1 - mask.bytes[at + c] / 255.0) * px[c]));
-  });
+  ApplyMaskTable(bits, mask, PairTable(InverseMultiplyLevel));
 }
 
 void OverlayColorByMask(FilterBits* bits, BYTE red, BYTE green, BYTE blue, const FilterBits& alpha) {
   const auto colour = Bgr(red, green, blue);
+  // One table a channel, looked up by the alpha mask's red level.
+  const std::array<PairTable, kChannels> tables{
+      PairTable([k = colour[0]](int p, int w) { return ColorOverLevel(p, k, w); }),
+      PairTable([k = colour[1]](int p, int w) { return ColorOverLevel(p, k, w); }),
+      PairTable([k = colour[2]](int p, int w) { return ColorOverLevel(p, k, w); })};
   ForEachPixel(bits, [&](BYTE* px, std::size_t at) {
-    const float w = Unit(alpha.bytes[at + 2]);
-    for (int c = 0; c < kChannels; ++c) {
-      const int p = px[c], k = colour[c];
-      const BYTE o = static_cast<BYTE>(p <= 128 ? (2 * k * p) >> 8 : 255 - ((2 * (255 - k) * (255 - p)) >> 8));
-      px[c] = static_cast<BYTE>(Trunc(o * double{w} + p * (1.0 - w)));
-    }
+    const BYTE w = alpha.bytes[at + 2];
+    for (int c = 0; c < kChannels; ++c) px[c] = tables[c].Row(w)[px[c]];
   });
 }
 
 void ColorBalance(FilterBits* bits, int range, int cyan_red, int magenta_green, int yellow_blue) {
-  const std::array<int, kChannels> given{cyan_red, magenta_green, yellow_blue};
-  for (int v : given) {
-    if (v < -100 || v > 100) return;
-  }
-  if (range < 0 || range > 2) return;
-  static const BalanceTables tables;
-  // values[axis][range]
-  std::array<std::array<int, 3>, kChannels> values{};
-  for (int axis = 0; axis < kChannels; ++axis) values[axis][range] = given[axis];
-  std::array<Curve, kChannels> luts{};
-  for (int axis = 0; axis < kChannels; ++axis) {
-    const int shadows = values[axis][0], mids = values[axis][1], highs = values[axis][2];
-    const auto& tsh = shadows > 0 ? tables.mid : tables.shadow_sub;
-    const auto& thi = highs > 0 ? tables.high_add : tables.mid;
-    for (int i = 0; i < kLevels; ++i) {
-      luts[axis][i] = static_cast<BYTE>(Clamp(i + Trunc(mids * tables.mid[i] + shadows * tsh[i] + highs * thi[i])));
-    }
-  }
-  // The axes are cyan-red, magenta-green and yellow-blue; the pixels blue, green, red.
-  ApplyCurves(bits, {&luts[2], &luts[1], &luts[0]});
+  Curves curves{};
+  if (BalanceCurves(range, cyan_red, magenta_green, yellow_blue, &curves)) ApplyCurves(bits, curves);
 }
 
 }  // namespace filter_ops
@@ -380,10 +464,9 @@ BOOL CSKImageFilterEngine::ApplyMovie(CxImage* picture) {
   static constexpr std::array<MaskUse, 2> kUses{
       {{kSlotLightEffect, FilterMask::kLightEffect}, {kSlotMovieFrame, FilterMask::kMovieFrame}}};
   return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 2>& masks) {
-    filter_ops::ExclusionColor(bits, 0, 0, 231, 0.2);
     Curve levels{};
     for (int i = 0; i < kLevels; ++i) levels[i] = filter_ops::MovieLevel(i);
-    ApplyCurves(bits, {&levels, &levels, &levels});
+    ApplyCurves(bits, Then(ExclusionCurves(0, 0, 231, 0.2), {levels, levels, levels}));
     filter_ops::BlendSoftLight(bits, masks[0], 0.5);
     filter_ops::BlendInverseMultiply(bits, masks[1]);
   });
@@ -392,11 +475,9 @@ BOOL CSKImageFilterEngine::ApplyMovie(CxImage* picture) {
 BOOL CSKImageFilterEngine::ApplyFall(CxImage* picture) {
   static constexpr std::array<MaskUse, 1> kUses{{{kSlotFall, FilterMask::kFall}}};
   return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 1>& masks) {
-    filter_ops::LightenColor(bits, 78, 46, 86, 0.4);
-    filter_ops::ExclusionColor(bits, 85, 48, 104, 0.2);
     ToneTable tone;
     BuildToneTable(5, 20, 0, 0, &tone);
-    ApplyToneTable(bits, tone, false);
+    ApplyCurves(bits, Then(Then(LightenCurves(78, 46, 86, 0.4), ExclusionCurves(85, 48, 104, 0.2)), tone.base));
     filter_ops::BlendSoftLight(bits, masks[0], 0.4);
     BuildToneTable(0, 0, 0, 99, &tone);
     ApplyToneTable(bits, tone, true);
@@ -418,9 +499,14 @@ BOOL CSKImageFilterEngine::ApplySunCoast(CxImage* picture) {
   static constexpr std::array<MaskUse, 2> kUses{
       {{kSlotSunCoast0, FilterMask::kSunCoast0}, {kSlotSunCoast1, FilterMask::kSunCoast1}}};
   return RunRecipe(*this, picture, kUses, [](FilterBits* bits, const std::array<FilterBits, 2>& masks) {
-    filter_ops::BlendScreen(bits, masks[0], 1.0);
-    filter_ops::ColorBalance(bits, 0, 20, 20, -50);
-    filter_ops::BlendScreen(bits, masks[1], 1.0);
+    // The balance's curves folded into the first screen's table.
+    const PairTable screen = ScreenTable(1.0);
+    Curves balance{};
+    BalanceCurves(0, 20, 20, -50, &balance);
+    const std::array<PairTable, kChannels> first{screen.Then(balance[0]), screen.Then(balance[1]),
+                                                 screen.Then(balance[2])};
+    ApplyMaskTables(bits, masks[0], {&first[0], &first[1], &first[2]});
+    ApplyMaskTable(bits, masks[1], screen);
   });
 }
 

@@ -1,5 +1,5 @@
-// The filters' arithmetic on known values, and what a filter does to pictures of
-// other depths.
+// The filters' arithmetic on known values, every recipe against a model of its passes, and what a
+// filter does to pictures of other depths.
 
 #include "media/api/image_filters.h"
 
@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <random>
 
 #include "platform/imaging/cx_image.h"
 #include "src/media/media_fixture.h"
@@ -224,6 +227,211 @@ TEST(ImageFilters, EachRecipeRunsItsPassesInOrderOverItsMasks) {
     for (int x = 0; x < 4; ++x) {
       EXPECT_EQ(picture.GetPixelColor(x, 0) & 0xFFFFFF, recipe.want[x]) << "filter " << recipe.id << ", pixel " << x;
     }
+  }
+}
+
+// The passes as the formulas read, worked for each pixel and channel, one pass after the other: the model
+// whose pixels the filters must give exactly, whatever they work out beforehand.
+namespace model {
+
+float Unit(int v) { return static_cast<float>(v / 255.0); }
+int Level(float x) { return static_cast<int>(double{x} * 255); }
+BYTE Mix(int p, double v, double opacity) {
+  if (std::fabs(opacity - 1.0) < 1e-6) return static_cast<BYTE>(static_cast<int>(v));
+  return static_cast<BYTE>(static_cast<int>(p * (1.0 - opacity) + v * opacity));
+}
+
+// Each channel's level from its own and the other picture's level of the same channel.
+template <class Op>
+void Pass(FilterBits* bits, const FilterBits& other, Op op) {
+  for (DWORD y = 0; y < bits->height; ++y) {
+    for (DWORD x = 0; x < bits->width * 3; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * bits->stride + x;
+      bits->bytes[at] = op(bits->bytes[at], other.bytes[at], x % 3);
+    }
+  }
+}
+
+// Each channel's level against a colour, given as blue, green, red.
+template <class Op>
+void ColourPass(FilterBits* bits, std::array<int, 3> colour, Op op) {
+  Pass(bits, *bits, [&](int p, int, std::size_t c) { return op(p, colour[c]); });
+}
+
+void Exclusion(FilterBits* bits, std::array<int, 3> colour, double opacity) {
+  ColourPass(bits, colour, [&](int p, int colour) {
+    const float a = Unit(p), k = Unit(colour);
+    return Mix(p, Level(std::min(1.0f, static_cast<float>(double{a} + k - 2.0 * k * a))), opacity);
+  });
+}
+
+void Lighten(FilterBits* bits, std::array<int, 3> colour, double opacity) {
+  ColourPass(bits, colour, [&](int p, int colour) { return Mix(p, std::max(p, colour), opacity); });
+}
+
+void Curves(FilterBits* bits, const std::array<std::array<BYTE, 256>, 3>& curves) {
+  Pass(bits, *bits, [&](int p, int, std::size_t c) { return curves[c][p]; });
+}
+
+void Screen(FilterBits* bits, const FilterBits& mask) {
+  Pass(bits, mask, [](int p, int m, std::size_t) { return static_cast<BYTE>(255 - (((255 - m) * (255 - p)) >> 8)); });
+}
+
+void Overlay(FilterBits* bits, const FilterBits& mask, double opacity) {
+  Pass(bits, mask, [&](int p, int m, std::size_t) {
+    const float a = Unit(p), n = Unit(m);
+    return Mix(p, Level(static_cast<float>(a <= 0.5f ? 2.0 * n * a : 1.0 - 2.0 * (1.0 - n) * (1.0 - a))), opacity);
+  });
+}
+
+void SoftLight(FilterBits* bits, const FilterBits& mask, double opacity) {
+  Pass(bits, mask, [&](int p, int m, std::size_t) {
+    const float a = Unit(p), n = Unit(m);
+    const double t = n <= 0.5f ? double{a} - double{a} * a : double{std::sqrt(a)} - a;
+    return Mix(p, Level(static_cast<float>(t * (2.0 * n - 1) + a)), opacity);
+  });
+}
+
+void InverseMultiply(FilterBits* bits, const FilterBits& mask) {
+  Pass(bits, mask, [](int p, int m, std::size_t) { return static_cast<BYTE>((1 - m / 255.0) * p); });
+}
+
+// The colour over each pixel, weighed by the alpha mask's red level.
+void ColourByAlpha(FilterBits* bits, std::array<int, 3> colour, const FilterBits& alpha) {
+  for (DWORD y = 0; y < bits->height; ++y) {
+    for (DWORD x = 0; x < bits->width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * bits->stride + x * 3;
+      const float w = Unit(alpha.bytes[at + 2]);
+      for (int c = 0; c < 3; ++c) {
+        const int p = bits->bytes[at + c], k = colour[c];
+        const BYTE o = static_cast<BYTE>(p <= 128 ? (2 * k * p) >> 8 : 255 - ((2 * (255 - k) * (255 - p)) >> 8));
+        bits->bytes[at + c] = static_cast<BYTE>(o * double{w} + p * (1.0 - w));
+      }
+    }
+  }
+}
+
+void Tone(FilterBits* bits, int brightness, int contrast, int saturation) {
+  ToneTable table;
+  BuildToneTable(brightness, contrast, 0, saturation, &table);
+  ApplyToneTable(bits, table, saturation != 0);
+}
+
+// Each recipe's passes in order, over its masks in the order they are listed below.
+void Recipe(LONG id, FilterBits* bits, const std::vector<FilterBits>& masks) {
+  switch (id) {
+    case ESKFILTER_MOVIE: {
+      Exclusion(bits, {231, 0, 0}, 0.2);
+      std::array<BYTE, 256> levels{};
+      for (int i = 0; i < 256; ++i) levels[i] = MovieLevel(i);
+      Curves(bits, {levels, levels, levels});
+      SoftLight(bits, masks[0], 0.5);
+      InverseMultiply(bits, masks[1]);
+      break;
+    }
+    case ESKFILTER_FALL:
+      Lighten(bits, {86, 46, 78}, 0.4);
+      Exclusion(bits, {104, 48, 85}, 0.2);
+      Tone(bits, 5, 20, 0);
+      SoftLight(bits, masks[0], 0.4);
+      Tone(bits, 0, 0, 99);
+      break;
+    case ESKFILTER_SUNSHINE:
+      Overlay(bits, masks[0], 0.5);
+      Overlay(bits, masks[1], 0.5);
+      ColourByAlpha(bits, {232, 254, 255}, masks[2]);
+      break;
+    case ESKFILTER_SUNCOAST:
+      Screen(bits, masks[0]);
+      ColorBalance(bits, 0, 20, 20, -50);
+      Screen(bits, masks[1]);
+      break;
+    default:
+      Tone(bits, 10, 10, 10);
+      ValueColor(bits, 142, 62, 0, 0.2);
+      Screen(bits, masks[0]);
+      break;
+  }
+}
+
+}  // namespace model
+
+// Every recipe over a picture and masks that give each first pass every pair of levels in each channel
+// (gradients, three times over with other levels for the later masks to pass a wrong level on), then
+// noise of a fixed seed, then masks in hard blocks of black and white (the alpha's edges).
+TEST(ImageFilters, EveryRecipeGivesItsModelsPixelsOverAVariedPicture) {
+  constexpr DWORD kW = 256, kGradients = 3, kNoise = 64, kBlocks = 32, kH = kW * kGradients + kNoise + kBlocks;
+  std::mt19937 noise(20261231);
+  // The picture (k < 0) or mask k; along each row or column, a mask's channel takes every level.
+  const auto make = [&](int k) {
+    FilterBits bits{kW, kH, kW * 3, std::vector<BYTE>(std::size_t{kW} * 3 * kH)};
+    for (DWORD y = 0; y < kH; ++y) {
+      for (DWORD x = 0; x < kW; ++x) {
+        BYTE* px = &bits.bytes[(y * kW + x) * 3];
+        const DWORD g = y % kW;
+        if (y < kW * kGradients && k < 0) {
+          px[0] = static_cast<BYTE>(x), px[1] = static_cast<BYTE>(g), px[2] = static_cast<BYTE>(255 - x);
+        } else if (y < kW * kGradients) {
+          const DWORD t = static_cast<DWORD>(k) * kGradients + y / kW + 1, odd = 2 * t + 1;
+          px[0] = static_cast<BYTE>(g * odd + x * t * 7 + 13 * t);
+          px[1] = static_cast<BYTE>(x * odd + g * t * 5 + 29 * t);
+          px[2] = static_cast<BYTE>(g * odd + x * t * 3 + 47 * t);
+        } else if (y < kW * kGradients + kNoise || k < 0) {
+          for (int c = 0; c < 3; ++c) px[c] = static_cast<BYTE>(noise());
+        } else {
+          const BYTE edge = ((x / 8 + y / 8 + static_cast<DWORD>(k)) % 2) ? 255 : 0;
+          px[0] = px[1] = px[2] = edge;
+        }
+      }
+    }
+    return bits;
+  };
+  const FilterBits picture = make(-1);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::u16string folder = u"OSRoot:" + (dir.path() + "/").toStdU16String();
+  const std::pair<LONG, std::vector<const char16_t*>> recipes[] = {
+      {ESKFILTER_MOVIE, {FilterMask::kLightEffect, FilterMask::kMovieFrame}},
+      {ESKFILTER_FALL, {FilterMask::kFall}},
+      {ESKFILTER_SUNSHINE, {FilterMask::kSand, FilterMask::kYellowToGreen, FilterMask::kSunshineAlpha}},
+      {ESKFILTER_SUNCOAST, {FilterMask::kSunCoast0, FilterMask::kSunCoast1}},
+      {ESKFILTER_COFFEE, {FilterMask::kCoffee}},
+  };
+  std::map<std::u16string, FilterBits> masks;
+  for (const auto& [id, names] : recipes) {
+    for (const char16_t* name : names) {
+      FilterBits mask = make(static_cast<int>(masks.size()));
+      CxImage image;
+      std::vector<BYTE> png;
+      ASSERT_TRUE(image.SetBits(mask.width, mask.height, mask.bytes) && image.Encode(&png, kCxFormatPng));
+      media_test::WriteHostFile(folder + name, png);
+      masks.emplace(name, std::move(mask));
+    }
+  }
+  CSKImageFilterEngine engine(folder);
+
+  for (const auto& [id, names] : recipes) {
+    std::vector<FilterBits> used;
+    for (const char16_t* name : names) used.push_back(masks.at(name));
+    FilterBits want = picture;
+    model::Recipe(id, &want, used);
+
+    CxImage image;
+    ASSERT_TRUE(image.SetBits(picture.width, picture.height, picture.bytes));
+    ASSERT_TRUE(engine.Apply(id, &image)) << "filter " << id;
+    const std::vector<BYTE> got = image.GetBits();
+    ASSERT_EQ(got.size(), want.bytes.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (got[i] == want.bytes[i]) continue;
+      if (++wrong <= 5) {
+        ADD_FAILURE() << "filter " << id << ", row " << kH - 1 - i / (kW * 3) << ", pixel " << i % (kW * 3) / 3
+                      << ", channel " << i % 3 << ": " << int{got[i]} << " where the model gives "
+                      << int{want.bytes[i]};
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "filter " << id << ": bytes unlike the model's";
   }
 }
 
