@@ -17,8 +17,9 @@ namespace {
 
 constexpr char16_t kObject = 0xFFFC;
 constexpr char16_t kEllipsis = 0x2026;
-// Draws nothing and forbids a line break on either side of it.
-constexpr char16_t kWordJoiner = 0x2060;
+// Draws nothing and forbids a line break on either side of it. The zero width no-break space, not the word joiner
+// of the same use: the theme's font holds it, so its text needs no second font to be looked up and loaded.
+constexpr char16_t kWordJoiner = 0xFEFF;
 // About what the windows of a session show at once, with room to scroll back.
 constexpr std::size_t kHeldDocuments = 96;
 
