@@ -1,6 +1,5 @@
 #include "platform/lw/skin/picture_format.h"
 
-#include <QImageReader>
 #include <string_view>
 
 namespace lw::skin {
@@ -17,12 +16,6 @@ const char* FormatOf(const QByteArray& bytes) {
       return s.format;
   }
   return nullptr;
-}
-
-QImage ReadAs(QIODevice* device, const char* format) {
-  QImageReader reader(device, format);
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
 }
 
 }  // namespace lw::skin

@@ -1,15 +1,19 @@
 #include "platform/lw/skin/skin_image.h"
 
+#include <zlib.h>
+
 #include <QBuffer>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QtEndian>
 #include <QtMath>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "platform/lw/skin/picture_format.h"
 #include "platform/lw/skin/skin_files.h"
@@ -21,17 +25,11 @@ constexpr char kStretchKey[] = "stretch";
 constexpr int kMiddle = 4;                // of the nine parts, row by row
 constexpr std::size_t kOwnSizesKept = 4;  // sizes a picture of its own path is kept at
 
-QMargins ReadMargins(const QImage& img) {
-  const QStringList parts = img.text(kStretchKey).split(',');
+QMargins ReadMargins(const QString& text) {
+  const QStringList parts = text.split(',');
   if (parts.size() != 4) return {};
   return QMargins(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
-
-struct Decoded {
-  QImage image;
-  QMargins margins;
-  std::shared_ptr<const std::array<SkinImage::Lines, 9>> lines;
-};
 
 // The colours of `rect`'s lines when each line is of one colour; empty otherwise.
 std::vector<QRgb> LineColours(const QImage& img, const QRect& rect, bool rows) {
@@ -81,46 +79,37 @@ std::shared_ptr<const std::array<SkinImage::Lines, 9>> FindLines(const QImage& i
 
 bool IsStretched(const QString& file) { return file.endsWith(".gft", Qt::CaseInsensitive); }
 
-void Prepare(const QImage& img, bool stretch, Decoded* out) {
-  out->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (stretch) out->margins = ReadMargins(img);
-  if (!out->margins.isNull()) out->lines = FindLines(out->image, out->margins);
-}
-
-bool Decode(const QString& file, Decoded* out) {
-  // The skin's pictures are PNG files, ".gft" ones whatever their suffix says; another
-  // kind of picture put in the skin is still read by its contents.
-  const bool stretch = IsStretched(file);
-  QFile in(file);
-  QImage img = in.open(QIODevice::ReadOnly) ? ReadAs(&in, "png") : QImage();
-  if (img.isNull() && (stretch || !img.load(file))) return false;
-  Prepare(img, stretch, out);
-  return true;
-}
-
-// Every row of a list shows the same few pictures of the skin: they are decoded once
-// and share their pixels (QImage shares them between copies). A file that is written
-// again, seen by its time or size, is read again.
-bool DecodeSkinFile(const QString& file, Decoded* out) {
-  struct Kept {
-    FileStamp stamp;
-    Decoded decoded;
-  };
-  static QMutex lock;
-  static QHash<QString, Kept> kept;
-  const FileStamp stamp = StampOf(file);
-  {
-    QMutexLocker hold(&lock);
-    const auto it = kept.constFind(file);
-    if (it != kept.constEnd() && it->stamp == stamp) {
-      *out = it->decoded;
-      return true;
+// What a PNG file's chunks tell without decoding it: its size, and a stretched picture's margins from the text it
+// holds under the stretch key (one the skin's renderer writes plainly; `told_text` false when such a text may be
+// held compressed). False when the chunks do not run whole to the end chunk or a critical one's checksum is wrong,
+// as a decoder would refuse the file; as it does, a bad checksum of an ancillary chunk only loses that chunk.
+bool ReadPngChunks(const QByteArray& bytes, QSize* size, QMargins* margins, bool* told_text) {
+  constexpr qsizetype kSignature = 8, kHead = 8, kFrame = 12;        // length and type, then the checksum
+  constexpr std::string_view kKey(kStretchKey, sizeof kStretchKey);  // with its terminating zero
+  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+  *told_text = true;
+  for (qsizetype at = kSignature; bytes.size() - at >= kHead;) {
+    const quint32 length = qFromBigEndian<quint32>(data + at);
+    const uchar* type = data + at + 4;
+    const auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
+    // The decoder has read the pixels by the end chunk, and does not look at the end's checksum.
+    if (at > kSignature && is("IEND")) return size->width() > 0 && size->height() > 0;
+    if (length > static_cast<quint64>(bytes.size() - at - kFrame)) return false;
+    const char* body = reinterpret_cast<const char*>(type + 4);
+    const bool critical = (type[0] & 0x20) == 0;
+    const bool sound = crc32(crc32(0, nullptr, 0), type, length + 4) == qFromBigEndian<quint32>(type + 4 + length);
+    if (critical && !sound) return false;
+    if (at == kSignature) {  // the header comes first
+      if (!is("IHDR") || length != 13) return false;
+      *size = QSize(qFromBigEndian<qint32>(body), qFromBigEndian<qint32>(body + 4));
+    } else if (sound && is("tEXt") && std::string_view(body, length).starts_with(kKey)) {
+      *margins = ReadMargins(QString::fromLatin1(body + kKey.size(), length - kKey.size()));
+    } else if (is("zTXt") || is("iTXt")) {
+      *told_text = false;
     }
+    at += kFrame + length;
   }
-  if (!Decode(file, out)) return false;
-  QMutexLocker hold(&lock);
-  kept.insert(file, Kept{stamp, *out});
-  return true;
+  return false;
 }
 
 // Whether the bytes of a picture, which is decoded only when drawn, run to the end mark of
@@ -134,18 +123,25 @@ bool LooksWhole(const QByteArray& bytes, const QByteArray& format) {
 
 }  // namespace
 
-// Pictures given by their own path (heads, thumbnails: downloads) have no end, so they
-// are not kept; but the images that show one file at once share it, for as long as the
-// file holds the same bytes, and it goes with the last of them. Such a picture is decoded
-// when it is drawn, at the size it is drawn at: a head is stored larger than most places
-// show it, and many are never drawn at all (rows out of view, pages not shown).
-struct SkinImage::OwnFile {
-  QByteArray bytes;
-  QSize size;  // the picture's own, from its header
+// A picture file's bytes and what was decoded of them. A skin picture is known by its header (its size, a stretched
+// one's margins) until it is first drawn or its pixels are asked for: much of what a window's layout loads is drawn
+// later or never (states not shown, pages behind others). It is then decoded whole, and its bytes let go.
+//
+// Pictures given by their own path (heads, thumbnails: downloads) have no end, so they are not kept; but the images
+// that show one file at once share it, for as long as the file holds the same bytes, and it goes with the last of
+// them. Such a picture is decoded when it is drawn, at the size it is drawn at: a head is stored larger than most
+// places show it, and many are never drawn at all (rows out of view, pages not shown).
+struct SkinImage::File {
+  mutable QByteArray bytes;  // of a picture drawn whole: only until it is decoded
+  QSize size;                // the picture's own, from its header
+  QMargins margins;          // of a stretched picture, in its own pixels
+  bool at_drawn_size = false;
+  const char* format = nullptr;  // as its first bytes tell; null: read by its contents
   mutable QMutex lock;
-  mutable QImage whole;               // decoded at its own size, once asked for
-  mutable std::vector<QImage> shown;  // decoded at the sizes it was last drawn at, newest last
-  const char* format = nullptr;       // as its first bytes tell; null: read by its contents
+  mutable bool decoded = false;
+  mutable QImage whole;                                       // decoded at its own size, once asked for
+  mutable std::shared_ptr<const std::array<Lines, 9>> lines;  // of a stretched picture, once decoded
+  mutable std::vector<QImage> shown;                          // decoded at the sizes it was last drawn at, newest last
 
   // A reader of the bytes as their format: asked to find it out itself, Qt's reader first loads the library of
   // every image plug-in to ask whether it reads them.
@@ -154,8 +150,9 @@ struct SkinImage::OwnFile {
     reader.setAutoDetectImageFormat(format == nullptr);
   }
 
-  // Whether the bytes, read as `as`, have a header and run to their end; their size then from that header.
-  bool ReadHeader(const char* as) {
+  // Whether the bytes, read as `as`, have a header and run to their end; their size then from that header, and a
+  // stretched picture's margins from the text it holds before its pixels.
+  bool ReadHeader(const char* as, bool stretched) {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     format = as;
@@ -163,6 +160,7 @@ struct SkinImage::OwnFile {
     Aim(header);
     if (!header.canRead() || !LooksWhole(bytes, header.format())) return false;
     size = header.size();
+    if (stretched) margins = ReadMargins(header.text(kStretchKey));
     return true;
   }
 
@@ -182,7 +180,12 @@ struct SkinImage::OwnFile {
 
   const QImage& Whole() const {
     QMutexLocker hold(&lock);
-    if (whole.isNull()) whole = Decode(QSize());
+    if (!decoded) {
+      decoded = true;
+      whole = Decode(QSize());
+      if (!margins.isNull() && !whole.isNull()) lines = FindLines(whole, margins);
+      if (!at_drawn_size) bytes = QByteArray();
+    }
     return whole;
   }
 
@@ -204,25 +207,76 @@ struct SkinImage::OwnFile {
     return img;
   }
 
-  static std::shared_ptr<const OwnFile> Read(const QString& file) {
-    static QMutex lock;
-    static QHash<QString, std::weak_ptr<const OwnFile>> reading;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return nullptr;
-    auto made = std::make_shared<OwnFile>();
-    made->bytes = in.readAll();
-    {
-      QMutexLocker hold(&lock);
-      if (auto kept = reading.value(file).lock(); kept && kept->bytes == made->bytes) return kept;
+  // A picture file's bytes with their header looked at; null when they hold no readable picture. A stretched one
+  // is a PNG file whatever its suffix says, as are the skin's own; another kind of picture put in the skin is still
+  // read by its contents, and decoded at once.
+  static std::shared_ptr<File> Of(QByteArray bytes, bool stretched, bool own_path) {
+    auto made = std::make_shared<File>();
+    made->bytes = std::move(bytes);
+    made->at_drawn_size = own_path && !stretched;
+    const char* told = FormatOf(made->bytes);
+    if (!made->at_drawn_size) {
+      bool told_text = true;
+      if (told && std::strcmp(told, "png") == 0 &&
+          ReadPngChunks(made->bytes, &made->size, &made->margins, &told_text)) {
+        made->format = "png";
+        if (!stretched) made->margins = QMargins();
+        if (stretched && made->margins.isNull() && !told_text && !made->ReadHeader("png", true)) return nullptr;
+        return made;
+      }
+      if (stretched || !made->ReadHeader(nullptr, false)) return nullptr;
+      return made->Whole().isNull() ? nullptr : made;
     }
     // Bytes that only look like the start of a format are still read by their contents.
-    const char* told = FormatOf(made->bytes);
-    if (!(told && made->ReadHeader(told)) && !made->ReadHeader(nullptr)) return nullptr;
+    if (!(told && made->ReadHeader(told, false)) && !made->ReadHeader(nullptr, false)) return nullptr;
     if (!made->size.isValid() || made->size.isEmpty()) {
       // A format that tells no size before it is decoded.
       made->size = made->Whole().size();
       if (made->size.isEmpty()) return nullptr;
     }
+    return made;
+  }
+
+  static bool ReadFile(const QString& file, QByteArray* bytes) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    *bytes = in.readAll();
+    return true;
+  }
+
+  // Every row of a list shows the same few pictures of the skin: a file is read once and its pixels shared (QImage
+  // shares them between copies). A file that is written again, seen by its time or size, is read again.
+  static std::shared_ptr<const File> OfSkin(const QString& file) {
+    static QMutex lock;
+    static QHash<QString, std::pair<FileStamp, std::shared_ptr<const File>>> kept;
+    const FileStamp stamp = StampOf(file);
+    {
+      QMutexLocker hold(&lock);
+      const auto it = kept.constFind(file);
+      if (it != kept.constEnd() && it->first == stamp) return it->second;
+    }
+    QByteArray bytes;
+    std::shared_ptr<const File> made =
+        ReadFile(file, &bytes) ? Of(std::move(bytes), IsStretched(file), false) : nullptr;
+    if (!made) return nullptr;
+    QMutexLocker hold(&lock);
+    kept.insert(file, {stamp, made});
+    return made;
+  }
+
+  static std::shared_ptr<const File> OfOwnPath(const QString& file) {
+    static QMutex lock;
+    static QHash<QString, std::weak_ptr<const File>> reading;
+    QByteArray bytes;
+    if (!ReadFile(file, &bytes)) return nullptr;
+    // A stretched one is decoded whole and not shared.
+    if (IsStretched(file)) return Of(std::move(bytes), true, true);
+    {
+      QMutexLocker hold(&lock);
+      if (auto kept = reading.value(file).lock(); kept && kept->bytes == bytes) return kept;
+    }
+    std::shared_ptr<const File> made = Of(std::move(bytes), false, true);
+    if (!made) return nullptr;
     QMutexLocker hold(&lock);
     reading.removeIf([](const auto& entry) { return entry.value().expired(); });
     reading.insert(file, made);
@@ -232,25 +286,14 @@ struct SkinImage::OwnFile {
 
 bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
   *this = SkinImage();
-  Decoded decoded;
-  int scale = 1;
   if (QFileInfo(reference).isAbsolute() && QFileInfo(reference).isFile()) {
-    if (!IsStretched(reference)) {
-      own_file_ = OwnFile::Read(reference);
-      return static_cast<bool>(own_file_);
-    }
-    // A stretched one is decoded whole: its margins and parts come from its pixels.
-    QImage img;
-    if (!img.load(reference, "PNG")) return false;
-    Prepare(img, true, &decoded);
-  } else {
-    const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
-    if (file.isEmpty() || !DecodeSkinFile(file, &decoded)) return false;
+    file_ = File::OfOwnPath(reference);
+    return static_cast<bool>(file_);
   }
-  image_ = std::move(decoded.image);
-  margins_ = decoded.margins;
+  int scale = 1;
+  const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
+  if (file.isEmpty() || !(file_ = File::OfSkin(file))) return false;
   scale_ = scale;
-  lines_ = std::move(decoded.lines);
   return true;
 }
 
@@ -259,33 +302,35 @@ void SkinImage::SetImage(const QImage& image) {
   image_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QSize SkinImage::Size() const { return own_file_ ? own_file_->size : image_.size() / scale_; }
+bool SkinImage::Stretches() const { return file_ && !file_->margins.isNull(); }
 
-const QImage& SkinImage::Image() const { return own_file_ ? own_file_->Whole() : image_; }
+QSize SkinImage::Size() const { return (file_ ? file_->size : image_.size()) / scale_; }
+
+const QImage& SkinImage::Image() const { return file_ ? file_->Whole() : image_; }
 
 void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
   if (IsNull() || target.isEmpty()) return;
   const qreal old = p->opacity();
   p->setOpacity(old * opacity);
   p->setRenderHint(QPainter::SmoothPixmapTransform);
-  if (own_file_) {
+  if (file_ && file_->at_drawn_size) {
     const QSizeF on_device =
         p->worldTransform().mapRect(target).size() * (p->device() ? p->device()->devicePixelRatio() : 1.0);
     const QImage shown =
-        own_file_->At(QSize(std::max(1, qCeil(on_device.width())), std::max(1, qCeil(on_device.height()))));
+        file_->At(QSize(std::max(1, qCeil(on_device.width())), std::max(1, qCeil(on_device.height()))));
     if (!shown.isNull()) p->drawImage(target, shown);
-  } else if (margins_.isNull()) {
-    p->drawImage(target, image_);
-  } else {
+  } else if (!Stretches()) {
+    p->drawImage(target, Image());
+  } else if (const QImage& image = Image(); !image.isNull()) {
     // Nine parts: corners as they are, edges stretched one way, the middle both ways.
     const qreal s = scale_;
-    const QMargins m = margins_;
+    const QMargins m = file_->margins;
     const qreal l = std::min<qreal>(m.left() / s, target.width() / 2),
                 r = std::min<qreal>(m.right() / s, target.width() / 2);
     const qreal t = std::min<qreal>(m.top() / s, target.height() / 2),
                 b = std::min<qreal>(m.bottom() / s, target.height() / 2);
-    const qreal xs[] = {0, double(m.left()), double(image_.width() - m.right()), double(image_.width())};
-    const qreal ys[] = {0, double(m.top()), double(image_.height() - m.bottom()), double(image_.height())};
+    const qreal xs[] = {0, double(m.left()), double(image.width() - m.right()), double(image.width())};
+    const qreal ys[] = {0, double(m.top()), double(image.height() - m.bottom()), double(image.height())};
     const qreal xd[] = {target.left(), target.left() + l, target.right() - r, target.right()};
     const qreal yd[] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
     for (int row = 0; row < 3; ++row) {
@@ -293,7 +338,7 @@ void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
         const QRectF src(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
         const QRectF dst(QPointF(xd[col], yd[row]), QPointF(xd[col + 1], yd[row + 1]));
         if (src.isEmpty() || dst.isEmpty()) continue;
-        if (!FillPart(p, row * 3 + col, dst)) p->drawImage(dst, image_, src);
+        if (!FillPart(p, row * 3 + col, dst)) p->drawImage(dst, image, src);
       }
     }
   }
@@ -301,8 +346,8 @@ void SkinImage::Draw(QPainter* p, const QRectF& target, qreal opacity) const {
 }
 
 bool SkinImage::FillPart(QPainter* p, int part, const QRectF& dst) const {
-  if (!lines_) return false;
-  const Lines& l = (*lines_)[static_cast<std::size_t>(part)];
+  if (!file_->lines) return false;
+  const Lines& l = (*file_->lines)[static_cast<std::size_t>(part)];
   if (l.colours.empty() || QRectF(dst.toRect()) != dst) return false;
   const auto fill = [&](const QRectF& r, QRgb c) {
     if (qAlpha(c) != 0) p->fillRect(r, QColor::fromRgba(qUnpremultiply(c)));

@@ -23,11 +23,12 @@ class SkinImage {
   /// Takes a picture already in memory (a canvas, a decoded download).
   void SetImage(const QImage& image);
 
-  bool IsNull() const { return image_.isNull() && !own_file_; }
+  bool IsNull() const { return image_.isNull() && !file_; }
   /// The size in logical pixels.
   QSize Size() const;
-  bool Stretches() const { return !margins_.isNull(); }
-  /// The pixels at the picture's own size (a picture of its own path is decoded whole for this).
+  bool Stretches() const;
+  /// The pixels at the picture's own size. A picture read from a file is decoded the first time it is drawn or
+  /// this is asked, whole (a picture of its own path is otherwise decoded at the sizes it is drawn at).
   const QImage& Image() const;
 
   /// Draws into `target`: stretched by the margins for a ".gft", scaled otherwise. A picture
@@ -45,16 +46,12 @@ class SkinImage {
  private:
   bool FillPart(QPainter* p, int part, const QRectF& dst) const;
 
-  struct OwnFile;
-  // A picture of its own path: its bytes and what was decoded of them, shared with every
-  // other image showing the same file. image_ stays empty for it.
-  std::shared_ptr<const OwnFile> own_file_;
-  QImage image_;
-  QMargins margins_;  // in pixels of image_
+  struct File;
+  // A picture read from a file: its bytes, its header and what was decoded of them, shared with every other image
+  // showing the same file. image_ stays empty for it.
+  std::shared_ptr<const File> file_;
+  QImage image_;  // a picture given in memory
   int scale_ = 1;
-  // Of the nine parts of a stretched image, row by row; shared by every copy of one
-  // decoded file, and none for an image that does not stretch.
-  std::shared_ptr<const std::array<Lines, 9>> lines_;
 };
 
 }  // namespace lw::skin

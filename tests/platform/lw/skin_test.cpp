@@ -159,15 +159,19 @@ TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   };
   const QString file = dir_.filePath("Common/Dot.png");
   write(file, 4, Qt::red);
-  lw::skin::SkinImage first, second;
+  lw::skin::SkinImage first, second, not_drawn;
   ASSERT_TRUE(first.Load("sysres:Common\\Dot.png") && second.Load("sysres:Common\\Dot.png"));
   EXPECT_EQ(first.Image().cacheKey(), second.Image().cacheKey()) << "the rows share one copy of the pixels";
+  write(file, 2, Qt::green);
+  ASSERT_TRUE(not_drawn.Load("sysres:Common\\Dot.png"));
   write(file, 8, Qt::blue);
   lw::skin::SkinImage written;
   ASSERT_TRUE(written.Load("sysres:Common\\Dot.png"));
   EXPECT_EQ(written.Size(), QSize(8, 8));
   EXPECT_EQ(written.Image().pixelColor(0, 0), QColor(Qt::blue));
   EXPECT_EQ(first.Image().pixelColor(0, 0), QColor(Qt::red)) << "a picture already shown keeps its pixels";
+  EXPECT_EQ(not_drawn.Size(), QSize(2, 2));
+  EXPECT_EQ(not_drawn.Image().pixelColor(0, 0), QColor(Qt::green)) << "one not drawn yet shows what it loaded";
 
   // Written again at the same size: its new time tells.
   const QDateTime was = QFileInfo(file).lastModified();
@@ -179,6 +183,59 @@ TEST_F(SkinTest, ASkinPictureIsDecodedOnceUntilItsFileChanges) {
   lw::skin::SkinImage again;
   ASSERT_TRUE(again.Load("sysres:Common\\Dot.png"));
   EXPECT_EQ(again.Image().pixelColor(0, 0), QColor(Qt::green));
+}
+
+// A skin picture is decoded when first drawn, yet one that its decoder would refuse loads nothing, as a missing one,
+// so that the layout that names it reports it.
+TEST_F(SkinTest, ABrokenSkinPictureLoadsNothing) {
+  MakeSkin("<styles/>");
+  QDir(dir_.path()).mkpath("Common");
+  QImage picture(24, 24, QImage::Format_ARGB32);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) picture.setPixelColor(x, y, QColor(x * 10, y * 10, 128));
+  }
+  picture.setText("stretch", "8,8,8,8");
+  QByteArray whole;
+  QBuffer out(&whole);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG"));
+  const qsizetype pixels = whole.indexOf("IDAT") + 8;  // a byte inside the compressed pixels
+  QByteArray flipped = whole;
+  flipped[pixels] = static_cast<char>(flipped[pixels] ^ 0x5A);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"cut short", whole.left(whole.size() / 2)},
+      {"a byte of its pixels changed", flipped},
+      {"its end left off", whole.left(whole.size() - 12)},
+      {"no picture at all", "not a picture"},
+  };
+  for (const char* name : {"Frame.png", "Frame.gft"}) {
+    const QString file = dir_.filePath(QStringLiteral("Common/") + name);
+    const auto write = [&](const QByteArray& bytes) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    };
+    const QString reference = QStringLiteral("sysres:Common\\") + name;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ", " + c.what);
+      write(c.bytes);
+      lw::skin::SkinImage img;
+      EXPECT_FALSE(img.Load(reference));
+      EXPECT_TRUE(img.IsNull());
+    }
+    write(whole);
+    lw::skin::SkinImage img;
+    ASSERT_TRUE(img.Load(reference)) << name;
+    EXPECT_EQ(img.Size(), QSize(24, 24));
+    EXPECT_EQ(img.Stretches(), QString(name).endsWith(".gft"));
+    EXPECT_EQ(img.Image().pixelColor(23, 0), QColor(230, 0, 128));
+    QFile::remove(file);
+    lw::skin::SkinImage gone;
+    EXPECT_FALSE(gone.Load(reference)) << name;
+  }
 }
 
 // Skin pictures and heads are PNG files, read as such; a picture of another kind, in the
