@@ -41,13 +41,13 @@ Bundle& TheBundle() {
 // Undoes the escapes of a value; false for an unknown escape.
 bool Unescape(std::u16string_view in, std::u16string* out) {
   out->clear();
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != u'\\') {
-      out->push_back(in[i]);
-      continue;
-    }
-    if (++i == in.size()) return false;
-    switch (in[i]) {
+  out->reserve(in.size());
+  for (std::size_t at = 0;;) {
+    const std::size_t escape = in.find(u'\\', at);
+    out->append(in.substr(at, escape - at));  // the plain run up to the escape or the end
+    if (escape == std::u16string_view::npos) return true;
+    if (escape + 1 == in.size()) return false;
+    switch (in[escape + 1]) {
       case u'n':
         out->push_back(u'\n');
         break;
@@ -63,8 +63,14 @@ bool Unescape(std::u16string_view in, std::u16string* out) {
       default:
         return false;
     }
+    at = escape + 2;
   }
-  return true;
+}
+
+// Most lines are plain ASCII, which is UTF-8 as it stands.
+bool IsUtf8(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+         Util::Convert::IsTextUtf8(line);
 }
 
 bool IsKeyChar(char16_t c) { return c > u' ' && c != u'=' && c != u'[' && c != u']'; }
@@ -113,7 +119,7 @@ int LoadFile(std::u16string_view path) {
   for (DWORD line_no = 1; std::getline(in, raw); ++line_no) {
     if (line_no == 1 && raw.starts_with(kBom)) raw.erase(0, kBom.size());
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (!Util::Convert::IsTextUtf8(raw)) {
+    if (!IsUtf8(raw)) {
       Util::Log::Write(kLevel, kTag, u"%s:%lu: not UTF-8", file_name.c_str(), line_no);
       continue;
     }
