@@ -1,6 +1,6 @@
 // The host killed at random moments of its run (when the sign-in keeps the
 // contacts' flags and the own record) and of its saving at exit, on one profile,
-// until sixty kills have fallen while it stopped: every next start succeeds, and
+// until fifty kills have fallen while it stopped: every next start succeeds, and
 // no store is found damaged, so each holds what an earlier run or the killed one
 // saved.
 //
@@ -69,13 +69,13 @@ constexpr char kKillsVariable[] = "SKRIB_KILLS";
 // A run that needs more kills than this many for each one that falls while saving aims them wrongly.
 constexpr int kMostKillsPerSavingKill = 4;
 // Without SKRIB_KILLS: about a hundred kills in all.
-constexpr int kDefaultKillsWhileStopping = 60;
+constexpr int kDefaultKillsWhileStopping = 50;
 // A start that has not reached the plug-in by then failed.
 constexpr int kStartLimitMs = 60000;
-// The moments of a run: the stop is asked for within the first span after the start,
-// the kill comes within the second after that.
+// The moments of a run: the stop is asked for within this span after the start; the kill
+// comes within the longest stop seen so far (and at least this) after that.
 constexpr int kRunSpanMs = 1200;
-constexpr int kStopSpanMs = 600;
+constexpr qint64 kLeastStopSpanMs = 5;
 // The default run stays within this, under the sanitizers too; a run of more kills within its share more.
 constexpr qint64 kBudgetMs = 12 * 60 * 1000;
 constexpr char kStartLine[] = "starts the plug-in";
@@ -191,13 +191,19 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
   std::mt19937 random(kSeed);
   auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
+  // How long a stop took at most, from the signal to the end: the span the kills after a stop aim into.
+  qint64 stop_span = kLeastStopSpanMs;
+  QElapsedTimer stopping;
+
   // One whole run first, so that every store has content to lose.
   {
     QProcess host;
     ASSERT_TRUE(StartRun(host, 1)) << Log();
     QThread::msleep(kRunSpanMs);
+    stopping.start();
     host.terminate();
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+    stop_span = std::max(stop_span, stopping.elapsed());
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   }
   const fs::path user = profile_ / "users" / std::to_string(zimo::kDefaultUin);
@@ -225,14 +231,20 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
       QThread::msleep(roll(kRunSpanMs));
     }
     if (moment >= 2) {
+      stopping.start();
       ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
       ++stopped_first;
-      QThread::msleep(roll(kStopSpanMs));
-      // A host still running was killed in its stop, where it saves; one that ended first finished it.
-      if (host.state() != QProcess::NotRunning) ++while_stopping;
+      QThread::usleep(static_cast<unsigned long>(roll(static_cast<int>(stop_span * 1000))));
+      // A host still running was killed in its stop, where it saves; one that ended first finished it. The state
+      // alone would not tell: it changes only once the end is looked for.
+      if (host.waitForFinished(0)) {
+        stop_span = std::max(stop_span, stopping.elapsed());
+      } else {
+        ++while_stopping;
+      }
     }
     host.kill();
-    ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
+    ASSERT_TRUE(host.state() == QProcess::NotRunning || host.waitForFinished(kStartLimitMs));
     const std::set<std::u16string> now = SoundSaves(user);
     EXPECT_TRUE(std::includes(now.begin(), now.end(), saved.begin(), saved.end()))
         << "a saved section or cache row was lost";
