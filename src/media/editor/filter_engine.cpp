@@ -236,36 +236,33 @@ inline void ToHsv(float r, float g, float b, float* h, float* s, float* v) {
   *h = hue;
 }
 
-inline void FromHsv(float h, float s, float v, float* r, float* g, float* b) {
-  if (s == 0) {
-    *r = *g = *b = v;
-    return;
-  }
+// The colour of hue `h`, saturation `s` and value `v` as red, green and blue: each sixth of the hue
+// circle gives each channel one of v, p, q and t, picked from a table rather than by a branch.
+inline std::array<float, kChannels> RgbOf(float h, float s, float v) {
+  if (s == 0) return {v, v, v};
+  static constexpr std::array<std::array<int, kChannels>, 6> kSixths{
+      {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}}};
   const int i = static_cast<int>(std::floor(static_cast<float>(h / 60.0)));
   const double f = h / 60.0 - i;
-  const auto p = static_cast<float>((1.0 - s) * v), q = static_cast<float>((1.0 - s * f) * v),
-             t = static_cast<float>((1.0 - s * (1.0 - f)) * v);
-  switch (i) {
-    case 0:
-      *r = v, *g = t, *b = p;
-      break;
-    case 1:
-      *r = q, *g = v, *b = p;
-      break;
-    case 2:
-      *r = p, *g = v, *b = t;
-      break;
-    case 3:
-      *r = p, *g = q, *b = v;
-      break;
-    case 4:
-      *r = t, *g = p, *b = v;
-      break;
-    default:
-      *r = v, *g = p, *b = q;
-      break;
-  }
+  const std::array<float, 4> parts{v, static_cast<float>((1.0 - s) * v), static_cast<float>((1.0 - s * f) * v),
+                                   static_cast<float>((1.0 - s * (1.0 - f)) * v)};
+  const auto& sixth = kSixths[i >= 0 && i < 5 ? i : 5];
+  return {parts[sixth[0]], parts[sixth[1]], parts[sixth[2]]};
 }
+
+// Mix at one opacity, with each level's own share worked out once.
+class Mixer {
+ public:
+  explicit Mixer(double opacity) : opacity_(opacity), whole_(std::fabs(opacity - 1.0) < kExact) {
+    for (int p = 0; p < kLevels; ++p) own_[p] = p * (1.0 - opacity);
+  }
+  BYTE operator()(int p, double v) const { return static_cast<BYTE>(Trunc(whole_ ? v : own_[p] + v * opacity_)); }
+
+ private:
+  double opacity_;
+  bool whole_;
+  std::array<double, kLevels> own_{};
+};
 
 }  // namespace
 
@@ -325,7 +322,10 @@ void ApplyToneTable(FilterBits* bits, const ToneTable& table, bool saturation) {
 
 void RgbToHsv(float r, float g, float b, float* h, float* s, float* v) { ToHsv(r, g, b, h, s, v); }
 
-void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) { FromHsv(h, s, v, r, g, b); }
+void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
+  const auto rgb = RgbOf(h, s, v);
+  *r = rgb[0], *g = rgb[1], *b = rgb[2];
+}
 
 void ExclusionColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
   ApplyCurves(bits, ExclusionCurves(red, green, blue, opacity));
@@ -338,12 +338,19 @@ void LightenColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opac
 void ValueColor(FilterBits* bits, BYTE red, BYTE green, BYTE blue, double opacity) {
   float ch = 0, cs = 0, value = 0;
   ToHsv(red, green, blue, &ch, &cs, &value);
+  const Mixer mix(opacity);
+  // A grey has no saturation: each of its channels takes the value.
+  Curve grey{};
+  for (int p = 0; p < kLevels; ++p) grey[p] = mix(p, value);
   ForEachPixel(bits, [&](BYTE* px, std::size_t) {
-    float h = 0, s = 0, v = 0, r = 0, g = 0, b = 0;
+    if (px[0] == px[1] && px[1] == px[2]) {
+      px[0] = px[1] = px[2] = grey[px[0]];
+      return;
+    }
+    float h = 0, s = 0, v = 0;
     ToHsv(px[2], px[1], px[0], &h, &s, &v);
-    FromHsv(h, s, value, &r, &g, &b);
-    const std::array<float, kChannels> blended{b, g, r};
-    for (int c = 0; c < kChannels; ++c) px[c] = Mix(px[c], blended[c], opacity);
+    const auto rgb = RgbOf(h, s, value);
+    for (int c = 0; c < kChannels; ++c) px[c] = mix(px[c], rgb[kChannels - 1 - c]);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -53,6 +54,18 @@ TEST(ImageFilters, PixelOperationsGiveTheirKnownValues) {
   EXPECT_FLOAT_EQ(h, 180);
   EXPECT_FLOAT_EQ(s, 0.5f);
   EXPECT_FLOAT_EQ(v, 20);
+  // A quarter into each sixth of the hue circle, saturation a half, value 100: p 50, q 87.5, t 62.5.
+  const struct {
+    float hue, r, g, b;
+  } sixths[] = {{15, 100, 62.5f, 50},  {75, 87.5f, 100, 50},  {135, 50, 100, 62.5f},
+                {195, 50, 87.5f, 100}, {255, 62.5f, 50, 100}, {315, 100, 50, 87.5f}};
+  for (const auto& sixth : sixths) {
+    float r = 0, g = 0, b = 0;
+    HsvToRgb(sixth.hue, 0.5f, 100, &r, &g, &b);
+    EXPECT_FLOAT_EQ(r, sixth.r) << "hue " << sixth.hue;
+    EXPECT_FLOAT_EQ(g, sixth.g) << "hue " << sixth.hue;
+    EXPECT_FLOAT_EQ(b, sixth.b) << "hue " << sixth.hue;
+  }
 
   // A black mask screened at full opacity: 0 becomes 1, 128 becomes 129, 255 stays.
   FilterBits bits{3, 1, 12, {0, 128, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
@@ -311,6 +324,19 @@ void ColourByAlpha(FilterBits* bits, std::array<int, 3> colour, const FilterBits
   }
 }
 
+// Each pixel to the colour's value with its own hue and saturation, mixed in.
+void ValueColour(FilterBits* bits, std::array<int, 3> colour, double opacity) {
+  const float value = static_cast<float>(*std::max_element(colour.begin(), colour.end()));
+  for (std::size_t at = 0; at + 3 <= bits->bytes.size(); at += 3) {
+    BYTE* px = &bits->bytes[at];
+    float h = 0, s = 0, v = 0, r = 0, g = 0, b = 0;
+    RgbToHsv(px[2], px[1], px[0], &h, &s, &v);
+    HsvToRgb(h, s, value, &r, &g, &b);
+    const float blended[] = {b, g, r};
+    for (int c = 0; c < 3; ++c) px[c] = Mix(px[c], blended[c], opacity);
+  }
+}
+
 void Tone(FilterBits* bits, int brightness, int contrast, int saturation) {
   ToneTable table;
   BuildToneTable(brightness, contrast, 0, saturation, &table);
@@ -348,7 +374,7 @@ void Recipe(LONG id, FilterBits* bits, const std::vector<FilterBits>& masks) {
       break;
     default:
       Tone(bits, 10, 10, 10);
-      ValueColor(bits, 142, 62, 0, 0.2);
+      ValueColour(bits, {0, 62, 142}, 0.2);
       Screen(bits, masks[0]);
       break;
   }
@@ -358,7 +384,7 @@ void Recipe(LONG id, FilterBits* bits, const std::vector<FilterBits>& masks) {
 
 // Every recipe over a picture and masks that give each first pass every pair of levels in each channel
 // (gradients, three times over with other levels for the later masks to pass a wrong level on), then
-// noise of a fixed seed, then masks in hard blocks of black and white (the alpha's edges).
+// noise of a fixed seed, then greys under masks in hard blocks of black and white (the alpha's edges).
 TEST(ImageFilters, EveryRecipeGivesItsModelsPixelsOverAVariedPicture) {
   constexpr DWORD kW = 256, kGradients = 3, kNoise = 64, kBlocks = 32, kH = kW * kGradients + kNoise + kBlocks;
   std::mt19937 noise(20261231);
@@ -376,8 +402,10 @@ TEST(ImageFilters, EveryRecipeGivesItsModelsPixelsOverAVariedPicture) {
           px[0] = static_cast<BYTE>(g * odd + x * t * 7 + 13 * t);
           px[1] = static_cast<BYTE>(x * odd + g * t * 5 + 29 * t);
           px[2] = static_cast<BYTE>(g * odd + x * t * 3 + 47 * t);
-        } else if (y < kW * kGradients + kNoise || k < 0) {
+        } else if (y < kW * kGradients + kNoise) {
           for (int c = 0; c < 3; ++c) px[c] = static_cast<BYTE>(noise());
+        } else if (k < 0) {
+          px[0] = px[1] = px[2] = static_cast<BYTE>(x);
         } else {
           const BYTE edge = ((x / 8 + y / 8 + static_cast<DWORD>(k)) % 2) ? 255 : 0;
           px[0] = px[1] = px[2] = edge;
