@@ -48,17 +48,22 @@ TEST_F(StringBundleTest, ReadsSectionsEscapesAndSkipsBadLines) {
                               "Skrib_Url = http://x/?a=$UIN$#top\n"
                               "no equals sign\n"
                               "Bad = \\q\n"
+                              "Skrib_Cut = ends in\\\n"
+                              "Skrib_Esc = a\\\\b\\tc\\\\\n"
+                              "Skrib_Latin1 = caf\xE9\n"
                               "Skrib_Zh = \xE4\xB8\xAD\n"
                               "[]\n"
                               "Plain = plain\n"
                               "Skrib_Praise = ignored here: other section\n");
-  EXPECT_EQ(MVStringBundle::LoadFile(path), 6);
+  EXPECT_EQ(MVStringBundle::LoadFile(path), 7);
   EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Skrib:Skrib_Praise")), u"Like");
   EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Skrib:Skrib_Two")), u"first\nsecond ");
   EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Skrib:Skrib_Url")), u"http://x/?a=$UIN$#top");
   EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Skrib:Skrib_Zh")), u"\u4E2D");
   EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Plain")), u"plain");
-  EXPECT_FALSE(MVStringBundle::HasString(u"Skrib:Bad"));
+  EXPECT_EQ(std::u16string(MVStringBundle::LoadStringW(u"Skrib:Skrib_Esc")), u"a\\b\tc\\");
+  for (const char16_t* bad : {u"Skrib:Bad", u"Skrib:Skrib_Cut", u"Skrib:Skrib_Latin1"})
+    EXPECT_FALSE(MVStringBundle::HasString(bad));
   EXPECT_TRUE(missing_.empty());
 
   // Another file with a key given already: the first text stays.
