@@ -52,9 +52,16 @@ std::u16string CannotViewPicture() {
   return QFileInfo::exists(file) ? file.toStdU16String() : std::u16string();
 }
 
-// A file is captioned with its name; a stand-in's name says nothing to the user.
+// A picture of the plug-in's cache: its file name ("2000.jpg" for every large picture) is the cache's, not the user's.
+bool IsCachedPicture(const std::u16string& file) {
+  const QString cache =
+      QDir(QString::fromStdU16String(FS::ConvertToPureFile(u"UserDataImage:Skrib\\"))).canonicalPath();
+  return !cache.isEmpty() && QFileInfo(QString::fromStdU16String(file)).canonicalFilePath().startsWith(cache + u'/');
+}
+
+// A file is captioned with its name; the name of a stand-in or of a cached picture says nothing to the user.
 std::u16string FileCaption(const std::u16string& file) {
-  if (IsSkinPicture(file)) return u"Picture";
+  if (IsSkinPicture(file) || IsCachedPicture(file)) return u"Picture";
   return QFileInfo(QString::fromStdU16String(file)).fileName().toStdU16String();
 }
 
@@ -82,7 +89,7 @@ class CPictureViewerWindow final
     picture_->SetImage(file);
     // Only the user's own picture can be edited, not the one that says the picture cannot be viewed.
     edit_button_->Enable(IsSkinPicture(file) ? FALSE : TRUE);
-    caption_->SetText(FileCaption(file));
+    SetCaption(FileCaption(file));
     window_->ShowWindow(kShowNormal);
     return S_OK;
   }
@@ -136,7 +143,7 @@ class CPictureViewerWindow final
     std::u16string edited;
     if (result != CALLBACK_RESULT_SUCCEED || !record || !record->Get(kEditImagePath, &edited) || !window_) return S_OK;
     ShowPicture(edited);
-    caption_->SetText(u"Edited: " + edited.substr(edited.find_last_of(u'/') + 1));
+    SetCaption(caption_text_ + u", edited");
     return S_OK;
   }
 
@@ -191,7 +198,7 @@ class CPictureViewerWindow final
       msg.Reset();
     ComPtr<IMVArray> pictures = msg ? msg->Value(kPictures) : nullptr;
     const DWORD count = pictures ? pictures->GetCount() : 0;
-    caption_->SetText(Caption(msg ? msg->Value(kNick) : std::u16string(), count));
+    SetCaption(Caption(msg ? msg->Value(kNick) : std::u16string(), count));
     if (!msg) return count;
     ComPtr<IMVData> picture;
     if (!pictures || !pictures->GetAt(index_, &picture) || !picture) return count;
@@ -268,6 +275,11 @@ class CPictureViewerWindow final
     return 1;
   }
 
+  void SetCaption(const std::u16string& text) {
+    caption_text_ = text;
+    caption_->SetText(text);
+  }
+
   // Whose picture it is and which of the message's pictures: "Ann Lee: picture 2 of 3".
   std::u16string Caption(const std::u16string& nick, DWORD pictures) const {
     std::u16string text = nick.empty() ? u"Picture " : nick + u": picture ";
@@ -325,6 +337,7 @@ class CPictureViewerWindow final
   ComPtr<IMVCore> listening_core_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWStatic> caption_;
+  std::u16string caption_text_;
   ComPtr<ILWButton> prev_button_, next_button_, older_button_, newer_button_, close_button_, edit_button_;
   ComPtr<ISKImageSourceMgr> source_;
   std::vector<UINT64> older_, newer_;  // the messages with pictures around the one shown

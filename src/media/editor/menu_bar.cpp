@@ -56,6 +56,21 @@ CMVStringW FinishedName(const CMVStringW& path) {
   return CMVStringW(base + kFinishSuffix + (known ? static_cast<const std::u16string&>(ext) : std::u16string(u"png")));
 }
 
+// Where the copy goes: the image cache folder, and for a picture of the cache its own folder there, as the cache's
+// own name of it gives. Every large picture of a message is a "2000": two of them must not share one copy.
+CMVStringW CopyPath(const CMVStringW& path) {
+  std::u16string cache = FS::ConvertToPureFile(kEditFolder);
+  while (!cache.empty() && cache.back() == u'/') cache.pop_back();
+  const std::u16string plain = FS::IsFileSystemFile(path.c_str()) ? FS::ConvertToPureFile(path.c_str())
+                                                                  : static_cast<const std::u16string&>(path);
+  const std::size_t last = plain.find_last_of(u'/');
+  const bool cached = !cache.empty() && last != std::u16string::npos && last > cache.size() &&
+                      plain.compare(0, cache.size(), cache) == 0 && plain[cache.size()] == u'/';
+  if (!cached) return CMVStringW(kEditFolder + FinishedName(path));
+  return CMVStringW(kEditFolder + plain.substr(cache.size() + 1, last - cache.size()) +
+                    FinishedName(CMVStringW(plain)));
+}
+
 }  // namespace
 
 class CSKImageEditerMenuBar final : public lw::CLWWindowImpl<ISKImageEditerMenuBar> {
@@ -250,7 +265,7 @@ class CSKImageEditerMenuBar final : public lw::CLWWindowImpl<ISKImageEditerMenuB
     FireReport(kFinishReport);
     Toggle(ESKDRAWTOOL_FINISH);
     if (editor_ && key_) {
-      const CMVStringW target(FS::ConvertToPureFile((CMVStringW(kEditFolder) + FinishedName(path_)).c_str()));
+      const CMVStringW target(FS::ConvertToPureFile(CopyPath(path_).c_str()));
       ComPtr<IMVData> record = Util::Data::CreateMVData();
       record->Set(kEditImagePath, static_cast<const std::u16string&>(target));
       record->Set(kEditSourcePath, static_cast<const std::u16string&>(target));

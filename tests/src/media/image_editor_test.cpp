@@ -200,6 +200,43 @@ TEST_F(ImageEditorTest, ARedRectangleAndAnArrowAreInTheFinishedCopy) {
   EXPECT_FALSE(editor()) << "Finish closes the editor";
 }
 
+// The large pictures of messages all carry the name "2000" in folders of their own in the cache: each edited copy
+// stays beside its own picture, however the picture was named to the editor, and a later edit leaves it alone.
+TEST_F(ImageEditorTest, EditedLargePicturesOfTheCacheKeepACopyEachBesideTheirPicture) {
+  const struct {
+    const char16_t* folder;
+    bool plain;  // named by its plain path, as the host's viewer names it
+    DWORD colour;
+  } pictures[] = {
+      {u"mblogpic/aa11", true, 0x2060C0}, {u"mblogpic/bb22", false, 0xC06020}, {u"mblogpic/cc33", true, 0x20C060}};
+  std::vector<std::u16string> copies;
+  for (const auto& p : pictures) {
+    const std::u16string cached = kCache + std::u16string(p.folder) + u"/2000.jpg";
+    WriteHostFile(cached, MakePicture(200, 150, kCxFormatJpg, p.colour));
+    calls->calls.clear();
+    Open(p.plain ? FS::ConvertToPureFile(cached.c_str()) : cached);
+    ClickBar(u"ToolbarBtnBrush");
+    ASSERT_TRUE(ui::Drag(panel.get(), QPoint(10, 10), QPoint(150, 120)));
+    ClickBar(u"ToolbarBtnFinish");
+    ASSERT_EQ(calls->calls.size(), 1u);
+    ASSERT_EQ(calls->calls[0].result, CALLBACK_RESULT_SUCCEED);
+    const std::u16string saved = calls->calls[0].data->Value(kEditImagePath);
+    EXPECT_EQ(saved, FS::ConvertToPureFile((kCache + std::u16string(p.folder) + u"/2000_Finish.jpg").c_str()));
+    copies.push_back(saved);
+  }
+  // Each copy is still of its own picture (JPEG: a colour comes back near, not equal).
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const CxImage copy = ReadPicture(copies[i]);
+    ASSERT_EQ(copy.GetWidth(), 200u) << i;
+    const DWORD rgb = Rgb(copy, 190, 140);
+    for (int shift : {16, 8, 0}) {
+      const int got = static_cast<int>((rgb >> shift) & 0xFF),
+                want = static_cast<int>((pictures[i].colour >> shift) & 0xFF);
+      EXPECT_NEAR(got, want, 16) << "copy " << i;
+    }
+  }
+}
+
 TEST_F(ImageEditorTest, WhatEndsWithoutAChangeAnswersFailureAndWritesNoFile) {
   struct Case {
     const char* what;
@@ -481,7 +518,7 @@ TEST_F(ImageEditorTest, TheAttachmentsAndTheHostsViewerTakeTheEditedCopy) {
   ClickBar(u"ToolbarBtnRectangle");
   ASSERT_TRUE(ui::Drag(panel.get(), QPoint(20, 20), QPoint(120, 90)));
   ClickBar(u"ToolbarBtnFinish");
-  EXPECT_EQ(ui::ShownText(ui::Find(viewer.get(), u"Caption").get()), u"Edited: attached_Finish.png");
+  EXPECT_EQ(ui::ShownText(ui::Find(viewer.get(), u"Caption").get()), u"attached.png, edited");
   ui::Screenshot(viewer.get(), "image_editor_viewer_after_edit");
   viewer->CloseWindow(FALSE);
 }
