@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 
 #include "platform/corekit/mv_data.h"
@@ -462,7 +463,8 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
   QMargins Pad() const { return padding_.isNull() ? QMargins(6, 4, 6, 4) : padding_; }
   QRect TextArea(const QRect& r) const { return r.marginsRemoved(Pad()); }
 
-  // Scrolls the text so that the caret's row shows; true when it moved.
+  // Scrolls the text so that the caret's row shows, and never past the text's end: a text cut shorter shows its
+  // last rows down to the edit's bottom. True when it moved.
   bool KeepCaretInView(int height) const {
     int a = 0, b = 0;
     engine_.GetSel(&a, &b);
@@ -470,6 +472,8 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
     const int before = scroll_y_;
     if (caret.bottom() - scroll_y_ > height) scroll_y_ = static_cast<int>(std::ceil(caret.bottom())) - height;
     if (caret.top() - scroll_y_ < 0) scroll_y_ = static_cast<int>(caret.top());
+    const int most = static_cast<int>(std::ceil(engine_.ContentSize().height())) - height;
+    scroll_y_ = std::clamp(scroll_y_, 0, std::max(most, 0));
     return scroll_y_ != before;
   }
   // A change of the text or its formats repaints the rows from the one before it down (a

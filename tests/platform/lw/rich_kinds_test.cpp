@@ -217,6 +217,40 @@ TEST_F(RichKindsTest, AnEditRepaintsTheRowsItChangedAndShowsWhatAWholePaintShows
   widget->removeEventFilter(&paints);
 }
 
+// A paste of many rows leaves the caret on the edit's bottom row with the rows before it above, also when the text
+// is then cut shorter (as an edit with a length limit cuts a paste): the text fills the edit, it is not scrolled away.
+TEST_F(RichKindsTest, ALongPasteCutShorterShowsItsLastRowsWithTheCaretOnTheBottomRow) {
+  auto edit = Util::LW::Create<ILWRichEdit>();
+  QueryAs<ILWFrame>(edit.get())->SetSize(-1, 110);
+  Show(edit.get(), 300, 130);
+  QString long_text;
+  while (long_text.size() < 2000) long_text += QStringLiteral("Paste test number ");
+  QGuiApplication::clipboard()->setText(long_text.left(2000));
+  ASSERT_TRUE(ui::Click(edit.get()));
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_V, Qt::ControlModifier));
+  ui::Idle();
+  LONG line = 0;
+  edit->GetLineHeight(&line);
+  SIZE size{};
+  QueryAs<ILWFrame>(edit.get())->GetSize(&size);
+  const auto caret_on_bottom_row = [&](LONG length, const char* step) {
+    LONG got = 0;
+    edit->GetTextLength(&got);
+    ASSERT_EQ(got, length) << step;
+    POINT caret{}, before{};
+    edit->GetCharPos(length, &caret);
+    edit->GetCharPos(length - 120, &before);
+    EXPECT_GE(caret.y + line, size.cy - 2 * line) << step << ": caret row at " << caret.y << " of " << size.cy;
+    EXPECT_LE(caret.y + line, size.cy) << step;
+    EXPECT_GE(before.y, 0) << step << ": the rows before the caret show above it";
+  };
+  caret_on_bottom_row(2000, "pasted");
+  edit->SetSel(600, 2000);
+  ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Delete));
+  ui::Idle();
+  caret_on_bottom_row(600, "cut shorter");
+}
+
 TEST_F(RichKindsTest, RichEditTypesSelectsPastesAndTakesInputMethodTextWithAFaceBetweenCharacters) {
   auto edit = Util::LW::Create<ILWRichEdit>();
   ASSERT_TRUE(edit);
