@@ -14,6 +14,8 @@
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
+#include "src/data/api/data_center.h"
+#include "src/timeline/api/msg_pump.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -150,6 +152,34 @@ TEST_F(BuddyFlagTest, AfterARestartTheSavedMessageFlagsTheBuddyWithoutPlayingAga
   EXPECT_EQ(Flags().PicturesOf(kBen).size(), 1u) << "after the minute's refresh";
   EXPECT_EQ(Flags().TimeStampOf(kBen), 1800000000u);
   ui::Screenshot(panel->window(), "buddy_list_flag_after_restart");
+}
+
+// Ben's newest message quotes one the store let go of: no flag while it is missing, and the flag once the quoted
+// message comes back another way than the newest messages' own fetch (which names nobody then).
+TEST_F(BuddyFlagTest, ARebroadcastWhoseOriginIsMissingIsFlaggedOnceTheOriginComesAnotherWay) {
+  const uint64_t origin = server::AddMessage(
+      world.server().db(), {.sender_uin = 10001, .time = 1800000050, .text = QStringLiteral("Morning run, 8 km")});
+  ASSERT_NE(origin, 0u);
+  ASSERT_NE(server::AddMessage(world.server().db(), {.sender_uin = kBen,
+                                                     .time = 1800000100,
+                                                     .type = server::kMessageRebroadcast,
+                                                     .text = QStringLiteral("Same here"),
+                                                     .root_id = origin}),
+            0u);
+  world.Advance(60s);
+  ASSERT_TRUE(world.RunUntil([&] { return Flags().TimeStampOf(kBen) == 1800000100u; })) << "the rebroadcast flags Ben";
+  ASSERT_EQ(world.Service<IMVDataCenterMgr>()->RemoveData(kStoreMsg, origin), S_OK);
+  Flags().Refresh(kBen, u"default");
+  EXPECT_TRUE(Flags().PicturesOf(kBen).empty()) << "not while what it quotes is missing";
+
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  ComPtr<IMVData> id = Util::Data::CreateMVData();
+  id->Set(Key<UINT64>{u"ddwTweetID"}, UINT64{origin});
+  ids->Append(id);
+  ASSERT_EQ(world.Service<ISkribMsgPump>()->UpdateMsg(ids.get(), FALSE, 1, nullptr), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return !Flags().PicturesOf(kBen).empty(); }))
+      << "the quoted message came back: Ben is asked again";
+  EXPECT_NE(ui::ShownText(ui::Find(panel->window(), u"BuddyNews").get()).find(u"Same here"), std::u16string::npos);
 }
 
 TEST_F(BuddyFlagTest, ABuddysMenuOffersHisMicroblog) {

@@ -3,6 +3,8 @@
 // new message, and kept fresh when newest messages are pushed.
 
 #include <chrono>
+#include <set>
+#include <utility>
 
 #include "core/api/events.h"
 #include "core/api/log.h"
@@ -28,6 +30,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/push_notify_evt.h"
+#include "timeline/api/msg_pump.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/shell/api/data_report.h"
 
@@ -95,6 +98,8 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
   }
   ~CSkribMainFrameExtMgr() override {
     pushes_.End();
+    arrivals_events_.End();
+    arrivals_->Cut();
     flag_->Unbind();
     contact_list_->Unbind();
     buddy_menu_->Unbind();
@@ -156,6 +161,7 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     BOOL show = FALSE;
     mgr->IsShowNewestMsgInBuddyList(uin, &show, TRUE);
     *out = nullptr;
+    NoteUnstored(mgr.get(), uin, show != FALSE);
     if (!show) return S_OK;
     CMVStringW tip;
     SkribNewest::GetNewestMsgTipText(uin, tip, nullptr, NewestPlace::kBuddyList);
@@ -200,6 +206,31 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     *out = record.Detach();
     SKLOG(3, u"COUNT_TIME_FORTEST", u"flag of %lu took %lu ms", uin, GetTickCount() - begin);
     return S_OK;
+  }
+
+  // A buddy whose record names a newest message that the store lacks, or lacks what it quotes, waits for it: it may
+  // come another way (a timeline's fetch), and no newest-message event names him then.
+  void NoteUnstored(IBuddySkribInfoMgr* mgr, DWORD uin, bool shown) {
+    DWORD time = 0;
+    ComPtr<IMVData> msg;
+    if (!shown && SUCCEEDED(mgr->GetNewestMsgTime(uin, &time, NewestPlace::kBuddyList)) && time != 0 &&
+        !PeekNewestMsg(uin, NewestPlace::kBuddyList, msg.Put())) {
+      unstored_.insert(uin);
+    } else {
+      unstored_.erase(uin);
+    }
+  }
+  // Messages came into the store: the buddies waiting for theirs are asked again once it is there.
+  void AskUnstoredAgain() {
+    const std::set<DWORD> waiting = std::exchange(unstored_, {});
+    for (DWORD uin : waiting) {
+      ComPtr<IMVData> msg;
+      if (PeekNewestMsg(uin, NewestPlace::kBuddyList, msg.Put())) {
+        RefreshFlag(uin);
+      } else {
+        unstored_.insert(uin);
+      }
+    }
   }
 
   HRESULT OnBuddyListIconClick(int action, IMVData* context) {
@@ -311,6 +342,24 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
 
   ComPtr<CUIExtension> flag_ = com::Make<CUIExtension>();
   ComPtr<CTab> tab_ = com::Make<CTab>(this);
+
+  /// Hears messages come into the store.
+  class CArrivals final : public com::Object<ISkribMsgPumpEvt> {
+   public:
+    explicit CArrivals(CSkribMainFrameExtMgr* owner) : owner_(owner) {}
+    void Cut() { owner_ = nullptr; }
+    HRESULT OnRawMsgListUpdate(IMVArray*, IMVArray*, IMVData*) override { return S_OK; }
+    HRESULT OnReadyMsgListUpdate(IMVArray* ready, IMVArray*, IMVData*) override {
+      if (owner_ && ready && ready->GetCount() > 0) owner_->AskUnstoredAgain();
+      return S_OK;
+    }
+
+   private:
+    CSkribMainFrameExtMgr* owner_;
+  };
+  std::set<DWORD> unstored_;
+  ComPtr<CArrivals> arrivals_ = com::Make<CArrivals>(this);
+  Subscription arrivals_events_ = Listen<ISkribMsgPumpEvt>(arrivals_.get());
 
   /// The apply point's object: the protocol's requests go to the queue.
   class CApply final : public com::Object<IHostApplyExtension> {
