@@ -8,18 +8,19 @@
 #include <utility>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 using BSTR = char16_t*;
 
 /// A new BSTR holding the zero-terminated `text`; null for a null text.
-BSTR SysAllocString(const char16_t* text);
+COREKIT_EXPORT BSTR SysAllocString(const char16_t* text);
 /// A new BSTR of `len` units copied from `text`, or zero-filled when `text` is null.
-BSTR SysAllocStringLen(const char16_t* text, UINT len);
+COREKIT_EXPORT BSTR SysAllocStringLen(const char16_t* text, UINT len);
 /// Replaces *bstr with a copy of `text`; FALSE (and *bstr untouched) on failure.
-BOOL SysReAllocString(BSTR* bstr, const char16_t* text);
-void SysFreeString(BSTR bstr);
+COREKIT_EXPORT BOOL SysReAllocString(BSTR* bstr, const char16_t* text);
+COREKIT_EXPORT void SysFreeString(BSTR bstr);
 /// The length in UTF-16 units; 0 for null.
-UINT SysStringLen(BSTR bstr);
+COREKIT_EXPORT UINT SysStringLen(BSTR bstr);
 
 /// Owns one BSTR; null until given one.
 class CMVBSTR {

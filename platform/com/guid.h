@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 struct GUID {
   DWORD Data1 = 0;
@@ -65,11 +66,11 @@ consteval GUID operator""_guid(const char* s, std::size_t n) { return com::detai
 namespace com {
 
 /// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
-std::u16string GuidToString(const GUID& g);
+COREKIT_EXPORT std::u16string GuidToString(const GUID& g);
 /// Parses the text form, braces optional; false leaves *out untouched.
-bool GuidFromString(std::u16string_view text, GUID* out);
+COREKIT_EXPORT bool GuidFromString(std::u16string_view text, GUID* out);
 /// A new random GUID.
-GUID NewGuid();
+COREKIT_EXPORT GUID NewGuid();
 
 }  // namespace com
 

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 namespace com {
 
 /// Starts noting objects made from now on, or stops and forgets them.
-void TrackLiveObjects(bool on);
+COREKIT_EXPORT void TrackLiveObjects(bool on);
 /// The noted objects alive now, as "count type" items joined by ", " in the order of
 /// their type names; empty when none.
-std::string LiveObjectSummary();
+COREKIT_EXPORT std::string LiveObjectSummary();
 
 /// Notes objects while it lives.
 class ScopedObjectTracking {
@@ -25,8 +26,8 @@ class ScopedObjectTracking {
 };
 
 namespace detail {
-void NoteObjectMade(IUnknown* object);
-void NoteObjectGone(IUnknown* object);
+COREKIT_EXPORT void NoteObjectMade(IUnknown* object);
+COREKIT_EXPORT void NoteObjectGone(IUnknown* object);
 }  // namespace detail
 
 }  // namespace com

@@ -4,6 +4,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 using VARTYPE = WORD;
 using VARIANT_BOOL = SHORT;
@@ -37,9 +38,9 @@ struct VARIANT {
 
 void VariantInit(VARIANT* v);
 /// Frees what `v` owns (the BSTR, the interface reference) and leaves it empty.
-HRESULT VariantClear(VARIANT* v);
+COREKIT_EXPORT HRESULT VariantClear(VARIANT* v);
 /// Clears `dst` and makes it an independent copy of `src`.
-HRESULT VariantCopy(VARIANT* dst, const VARIANT* src);
+COREKIT_EXPORT HRESULT VariantCopy(VARIANT* dst, const VARIANT* src);
 
 /// Owns one VARIANT.
 class CMVVariant : public VARIANT {

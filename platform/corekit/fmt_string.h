@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_string.h"
 
-class CFmtString {
+class COREKIT_EXPORT CFmtString {
  public:
   /// Sets (or replaces) a property.
   void PropertyStr(std::u16string_view name, std::u16string_view value);

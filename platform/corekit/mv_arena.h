@@ -21,10 +21,12 @@
 #include <memory>
 #include <type_traits>
 
-class MVArena {
+#include "platform/corekit/export.h"
+
+class COREKIT_EXPORT MVArena {
  public:
   /// Opens an arena on this thread until the scope ends; scopes nest.
-  class Scope {
+  class COREKIT_EXPORT Scope {
    public:
     /// `expected_bytes`: about the size of what the values are read from.
     explicit Scope(std::size_t expected_bytes);

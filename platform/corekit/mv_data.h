@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_shared_units.h"
 
 /// Value types of records and arrays; the numbers are part of the saved form and the wire.
@@ -335,9 +336,9 @@ inline HRESULT IMVDataRead::CopyTo(IMVData* to) { return to ? to->CopyFrom(this)
 namespace Util::Data {
 
 /// A new empty record with one reference for the caller.
-ComPtr<IMVData> CreateMVData();
+COREKIT_EXPORT ComPtr<IMVData> CreateMVData();
 /// A new empty array with one reference for the caller.
-ComPtr<IMVArray> CreateMVArray();
+COREKIT_EXPORT ComPtr<IMVArray> CreateMVArray();
 /// Reads a string field into `out`; false, with `out` untouched, for a null record, an
 /// absent field or one of another type.
 template <class S>
@@ -346,11 +347,12 @@ bool GetMVDataStr(IMVDataRead* rec, std::u16string_view key, S* out) {
 }
 /// Copies `from_key` of `from` to `to_key` of `to`; S_FALSE when `from` lacks it
 /// (`to` then keeps what it had), E_INVALIDARG for a null record.
-HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from, std::u16string_view from_key);
+COREKIT_EXPORT HRESULT CopyMVDataField(IMVData* to, std::u16string_view to_key, IMVDataRead* from,
+                                       std::u16string_view from_key);
 /// Copies every field of `from` into `to` (the source wins) so that `to` shares nothing with it:
 /// texts, bytes, nested records and arrays and message packs are copied, other interfaces shared.
 /// A record kept long after the reply it was decoded from holds so none of the reply's memory
 /// (made on the heap, unless an arena's scope is open). E_FAIL when nested too deep.
-HRESULT CopyMVDataOwned(IMVData* to, IMVDataRead* from);
+COREKIT_EXPORT HRESULT CopyMVDataOwned(IMVData* to, IMVDataRead* from);
 
 }  // namespace Util::Data

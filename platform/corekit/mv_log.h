@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 /// What the caller stamps on a line.
 struct MVLogRecord {
@@ -27,8 +28,8 @@ struct MVLogRecord {
 };
 
 /// Formats with the wide printf (mv_printf.h) and writes the line.
-void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, va_list args);
-void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, ...);
+COREKIT_EXPORT void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, va_list args);
+COREKIT_EXPORT void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16_t* fmt, ...);
 
 namespace Util::Log {
 
@@ -38,25 +39,25 @@ inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
 
 /// Appends lines to the file at `path` from now on (its folder is made when missing);
 /// an empty path goes back to standard error. False when the file cannot be opened.
-bool SetLogFile(std::u16string_view path);
+COREKIT_EXPORT bool SetLogFile(std::u16string_view path);
 /// Closes the file; later lines go to standard error. The host calls it when it stops.
-void CloseLogFile();
+COREKIT_EXPORT void CloseLogFile();
 /// Writes the lines gathered so far to the file now.
-void Flush();
+COREKIT_EXPORT void Flush();
 
 /// Lines of a level above `most` are not written (a watcher still sees them). All are, until set.
-void SetLevel(int most);
+COREKIT_EXPORT void SetLevel(int most);
 /// While a log file is open, lines of `most` and below go to standard error too. None do, until set.
-void SetEchoLevel(int most);
+COREKIT_EXPORT void SetEchoLevel(int most);
 
 /// A record stamped with the calling thread, tick count, time and, from level 4, the counter.
-MVLogRecord StampRecord(int level);
+COREKIT_EXPORT MVLogRecord StampRecord(int level);
 /// The framework's own lines: StampRecord, then MVLog_DoMVLogVW.
-void Write(int level, const char16_t* tag, const char16_t* fmt, ...);
+COREKIT_EXPORT void Write(int level, const char16_t* tag, const char16_t* fmt, ...);
 
 /// Sees every line after it is written, with the formatted text (tests watch for
 /// missing resources with it). One watcher at a time; null removes it.
 using Watcher = void (*)(void* context, const MVLogRecord& record, std::u16string_view tag, std::u16string_view text);
-void SetWatcher(Watcher watcher, void* context);
+COREKIT_EXPORT void SetWatcher(Watcher watcher, void* context);
 
 }  // namespace Util::Log

@@ -7,6 +7,7 @@
 //   pack->AddElement(kMsgElementText, el.Put());
 //   el.As<IMVMsgTextElement>()->SetText(u"hello");
 
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_data.h"
 
 /// Element kinds; the numbers are part of the saved form.
@@ -52,8 +53,8 @@ struct IMVMsgPack : IUnknown {
 
 namespace Util::Msg {
 
-ComPtr<IMVMsgPack> CreateMsgPack();
+COREKIT_EXPORT ComPtr<IMVMsgPack> CreateMsgPack();
 /// A pack of one text element holding `text`.
-ComPtr<IMVMsgPack> CreateTextMsgPack(MVText text);
+COREKIT_EXPORT ComPtr<IMVMsgPack> CreateTextMsgPack(MVText text);
 
 }  // namespace Util::Msg

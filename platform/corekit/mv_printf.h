@@ -11,10 +11,11 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 std::u16string MVFormatV(const char16_t* fmt, va_list args);
-std::u16string MVFormat(const char16_t* fmt, ...);
+COREKIT_EXPORT std::u16string MVFormat(const char16_t* fmt, ...);
 
 /// Formats one number with a format that holds exactly one integer or character
 /// conversion (32- or 64-bit) and no '*'; false, with *out untouched, for any other format.
-bool MVFormatNumber(const char16_t* fmt, UINT64 value, std::u16string* out);
+COREKIT_EXPORT bool MVFormatNumber(const char16_t* fmt, UINT64 value, std::u16string* out);

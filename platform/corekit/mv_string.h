@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
-class CMVStringW : public std::u16string {
+class COREKIT_EXPORT CMVStringW : public std::u16string {
  public:
   CMVStringW() = default;
   /// A null text gives the empty string.
@@ -68,9 +69,9 @@ class CMVStringW : public std::u16string {
 namespace Util::Convert {
 
 /// The number parsers of CMVStringW, for any text.
-bool StrToUInt32(std::u16string_view text, DWORD* out);
-bool StrToInt32(std::u16string_view text, INT* out);
-bool StrToUInt64(std::u16string_view text, UINT64* out);
+COREKIT_EXPORT bool StrToUInt32(std::u16string_view text, DWORD* out);
+COREKIT_EXPORT bool StrToInt32(std::u16string_view text, INT* out);
+COREKIT_EXPORT bool StrToUInt64(std::u16string_view text, UINT64* out);
 bool StrToInt64(std::u16string_view text, INT64* out);
 
 }  // namespace Util::Convert

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace Util::Py {
 
@@ -15,7 +16,7 @@ inline constexpr int kSpellFull = 5;      // every syllable, written out
 
 /// The spell code of a GBK text, lower case ASCII, without blanks; Latin letters
 /// and digits stay as they are. Empty for an empty text.
-std::string MakeSpellCode(std::string_view gbk, int mode);
+COREKIT_EXPORT std::string MakeSpellCode(std::string_view gbk, int mode);
 
 }  // namespace Util::Py
 
@@ -23,6 +24,6 @@ namespace Util::ZimoSearch {
 
 /// Finds `key` in `text` ignoring case, else as a run of its characters in order
 /// with others between them. TRUE with the position and length of what matched.
-BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length);
+COREKIT_EXPORT BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length);
 
 }  // namespace Util::ZimoSearch

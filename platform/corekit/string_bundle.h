@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 struct IMVData;
 
@@ -13,17 +14,17 @@ namespace MVStringBundle {
 
 /// The text of `key`, valid for the life of the process. For a key the bundle does
 /// not hold, the key itself, and the first such call logs it as missing.
-const char16_t* LoadStringW(const char16_t* key);
-bool HasString(std::u16string_view key);
+COREKIT_EXPORT const char16_t* LoadStringW(const char16_t* key);
+COREKIT_EXPORT bool HasString(std::u16string_view key);
 
 /// Adds the texts of one file. Returns how many were added, or -1 when the file
 /// cannot be read. Bad lines and keys already present are logged and skipped.
-int LoadFile(std::u16string_view path);
+COREKIT_EXPORT int LoadFile(std::u16string_view path);
 /// Adds every "*.strings" file of `folder`, in name order; the count added, -1 when
 /// the folder cannot be read.
-int LoadFolder(std::u16string_view folder);
+COREKIT_EXPORT int LoadFolder(std::u16string_view folder);
 /// Forgets every text. Earlier results stay readable.
-void Clear();
+COREKIT_EXPORT void Clear();
 
 }  // namespace MVStringBundle
 
@@ -34,6 +35,6 @@ inline constexpr std::u16string_view kBundleRefPrefix = u"@str:";
 
 /// Replaces every string value of `data` (nested records and arrays too) that is a
 /// bundle reference with the bundle's text. E_INVALIDARG for a null record.
-HRESULT ConvertMVDataStringBundle(IMVData* data);
+COREKIT_EXPORT HRESULT ConvertMVDataStringBundle(IMVData* data);
 
 }  // namespace Util::Convert

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 struct IMVData;
 
@@ -22,6 +23,6 @@ inline constexpr std::u16string_view kXmlTextKey = u"#text";
 /// Fills `out` with the document's content (source wins over fields it had). E_INVALIDARG
 /// for a null record, E_FAIL for text that is not well-formed XML or nests too deep;
 /// `out` is then unchanged.
-HRESULT ConvertXMLStrToMVData(std::u16string_view xml, IMVData* out);
+COREKIT_EXPORT HRESULT ConvertXMLStrToMVData(std::u16string_view xml, IMVData* out);
 
 }  // namespace Util::Convert

@@ -6,6 +6,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 struct IMVFile;
 
@@ -20,7 +21,7 @@ class CxFile {
 };
 
 /// Bytes in memory: reads what it was given, collects what is written.
-class CxMemFile final : public CxFile {
+class COREKIT_EXPORT CxMemFile final : public CxFile {
  public:
   CxMemFile() = default;
   explicit CxMemFile(std::vector<BYTE> content) : content_(std::move(content)) {}
@@ -34,7 +35,7 @@ class CxMemFile final : public CxFile {
 };
 
 /// A file of the host file system, held open by the caller (FS::CreateFileW).
-class CxMVFile final : public CxFile {
+class COREKIT_EXPORT CxMVFile final : public CxFile {
  public:
   explicit CxMVFile(IMVFile* file);
   ~CxMVFile() override;

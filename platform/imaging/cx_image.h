@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 class CxFile;
 
@@ -38,14 +39,14 @@ enum CxOverflow : DWORD {
 };
 
 /// The format of the bytes by their signature; kCxFormatUnknown when none of the four.
-DWORD CxImageFindFormat(const BYTE* data, std::size_t size);
+COREKIT_EXPORT DWORD CxImageFindFormat(const BYTE* data, std::size_t size);
 /// The width and height that the head of an encoded picture announces, without
 /// decoding its pixels; false when the bytes are no picture of the four formats.
-bool CxImageFindSize(const BYTE* data, std::size_t size, DWORD* width, DWORD* height);
+COREKIT_EXPORT bool CxImageFindSize(const BYTE* data, std::size_t size, DWORD* width, DWORD* height);
 
 struct CxShape;
 
-class CxImage {
+class COREKIT_EXPORT CxImage {
  public:
   CxImage();
   ~CxImage();

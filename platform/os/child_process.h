@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/corekit/export.h"
+
 namespace os {
 
-class ChildProcess {
+class COREKIT_EXPORT ChildProcess {
  public:
   using LineHandler = std::function<void(const std::string& line)>;
 
@@ -55,7 +57,7 @@ namespace os {
 
 /// A connection to a program of our own that listens on a local endpoint and answers
 /// each line with one line. Waits are bounded. UI thread only.
-class LocalLineClient {
+class COREKIT_EXPORT LocalLineClient {
  public:
   LocalLineClient();
   ~LocalLineClient();

@@ -3,6 +3,7 @@
 // tests can set it by hand (Taskline::ManualClock) and never sleep.
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace os {
 
@@ -23,17 +24,17 @@ class ClockSource {
 /// Replaces the system clock; nullptr puts it back. One replacement at a time.
 void SetClockSource(const ClockSource* source);
 
-UINT64 MonotonicMs();
+COREKIT_EXPORT UINT64 MonotonicMs();
 INT64 WallTimeMs();
 /// Seconds since 1970-01-01 UTC.
-INT64 WallTimeSeconds();
+COREKIT_EXPORT INT64 WallTimeSeconds();
 INT64 LocalUtcOffset(INT64 utc_seconds);
 
 }  // namespace os
 
 /// Milliseconds of the monotonic clock as 32 bits. It wraps after about 49 days, so
 /// compare ticks by unsigned difference. Never 0: callers use 0 for "not started".
-DWORD GetTickCount();
+COREKIT_EXPORT DWORD GetTickCount();
 
 struct SYSTEMTIME {
   WORD wYear = 0;
@@ -47,4 +48,4 @@ struct SYSTEMTIME {
 };
 
 /// The local calendar time of the wall clock.
-void GetLocalTime(SYSTEMTIME* out);
+COREKIT_EXPORT void GetLocalTime(SYSTEMTIME* out);

@@ -11,36 +11,37 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace FS {
 
 /// Maps a root (its name, with or without the colon) to a real, absolute folder.
 /// FALSE for an unknown root or a relative folder.
-BOOL SetRootFolder(LPCWSTR root, LPCWSTR folder);
+COREKIT_EXPORT BOOL SetRootFolder(LPCWSTR root, LPCWSTR folder);
 /// The real folder of a root; empty while it is not set.
-std::u16string GetRootFolder(LPCWSTR root);
+COREKIT_EXPORT std::u16string GetRootFolder(LPCWSTR root);
 
 /// TRUE when `path` starts with a known root.
-BOOL IsFileSystemFile(LPCWSTR path);
+COREKIT_EXPORT BOOL IsFileSystemFile(LPCWSTR path);
 /// The real path behind a host path, with "/" separators; empty when its root is not
 /// set or it tries to leave the root. A path without a known root is plain already
 /// and comes back as it is.
-std::u16string ConvertToPureFile(LPCWSTR path);
+COREKIT_EXPORT std::u16string ConvertToPureFile(LPCWSTR path);
 /// `folder` and `name` joined by one separator ("\\" when one is added).
-std::u16string CombineQNC(LPCWSTR folder, LPCWSTR name);
+COREKIT_EXPORT std::u16string CombineQNC(LPCWSTR folder, LPCWSTR name);
 
 }  // namespace FS
 
 namespace Util::FS {
 
 /// The same as ::FS::CombineQNC.
-std::u16string CombinePath(LPCWSTR folder, LPCWSTR name);
+COREKIT_EXPORT std::u16string CombinePath(LPCWSTR folder, LPCWSTR name);
 /// What follows the last separator (or the root's colon).
-std::u16string GetFileName(LPCWSTR path);
+COREKIT_EXPORT std::u16string GetFileName(LPCWSTR path);
 /// The file name's text after its last ".", without the dot; empty when none.
-std::u16string GetFileSuffix(LPCWSTR path);
+COREKIT_EXPORT std::u16string GetFileSuffix(LPCWSTR path);
 /// The path up to and with its last separator (or the root's colon).
-std::u16string GetParentFolder(LPCWSTR path);
+COREKIT_EXPORT std::u16string GetParentFolder(LPCWSTR path);
 
 }  // namespace Util::FS
 

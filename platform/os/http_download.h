@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 class CMVHttpDownload;
 
@@ -29,7 +30,7 @@ enum MVHttpResult : DWORD {
 
 /// Receives the events of the transfers it is given to. A sink that is destroyed
 /// first is never called again.
-class CMVHttpDownloadSink {
+class COREKIT_EXPORT CMVHttpDownloadSink {
  public:
   CMVHttpDownloadSink();
   virtual ~CMVHttpDownloadSink();
@@ -51,7 +52,7 @@ class CMVHttpDownloadSink {
   std::shared_ptr<int> alive_;
 };
 
-class CMVHttpDownload {
+class COREKIT_EXPORT CMVHttpDownload {
  public:
   /// A transfer is given up when nothing moves for this long (ms).
   static constexpr DWORD kDefaultTimeoutMs = 30'000;

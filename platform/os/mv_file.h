@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 /// Open modes: one access value, optionally with kFileCreate and kFileTruncate.
 /// The usual ones: 0 or 0x20 read; 2 read and write an existing file; 0x1002 read and
@@ -47,6 +48,6 @@ namespace FS {
 /// Opens `path` with a mode above. E_INVALIDARG for a path outside the roots or an
 /// unknown mode; E_FAIL when the file cannot be opened (missing without kFileCreate,
 /// a folder, no right).
-HRESULT CreateFileW(LPCWSTR path, DWORD mode, IMVFile** file);
+COREKIT_EXPORT HRESULT CreateFileW(LPCWSTR path, DWORD mode, IMVFile** file);
 
 }  // namespace FS

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
-class CMVRegex {
+class COREKIT_EXPORT CMVRegex {
  public:
   struct Range {
     size_t begin = 0;

@@ -4,9 +4,10 @@
 //   CMVTime t(static_cast<INT64>(msg_time));
 //   if (t.GetYear() != CMVTime(GetRegulatedTime()).GetYear()) ...
 
+#include "platform/corekit/export.h"
 #include "platform/os/clock.h"
 
-class CMVTime {
+class COREKIT_EXPORT CMVTime {
  public:
   /// The current wall time.
   static CMVTime GetCurrentTime();

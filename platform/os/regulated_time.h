@@ -3,20 +3,21 @@
 // when it logs in; until then it is the local wall clock.
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace Util::Time {
 
 /// Seconds since 1970 UTC, corrected by the server's offset. `*ok` (may be null)
 /// is FALSE while no server time has been given.
-INT64 GetRegulatedTime(BOOL* ok = nullptr);
+COREKIT_EXPORT INT64 GetRegulatedTime(BOOL* ok = nullptr);
 
 /// Takes the server's current time; the offset to the local clock is kept.
-void SetServerTime(INT64 server_seconds);
+COREKIT_EXPORT void SetServerTime(INT64 server_seconds);
 /// The server's time as the last SetServerTime gave it (the login), 0 before.
-INT64 GetLoginServerTime();
+COREKIT_EXPORT INT64 GetLoginServerTime();
 /// Sets the offset directly: regulated = wall + offset.
-void SetRegulatedOffset(INT64 offset_seconds);
+COREKIT_EXPORT void SetRegulatedOffset(INT64 offset_seconds);
 /// Back to the uncorrected clock.
-void ClearRegulatedOffset();
+COREKIT_EXPORT void ClearRegulatedOffset();
 
 }  // namespace Util::Time

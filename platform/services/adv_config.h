@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/export.h"
 #include "platform/services/adv_config_ext.h"
 
 struct IHostExtensionMatch;
@@ -16,24 +17,25 @@ struct IHostExtensionMatch;
 namespace AdvConfig::API {
 
 /// A new record holding item `id` with a switch value; TRUE on success.
-BOOL CodeServerData_BoolValue(WORD id, BOOL value, IMVData** out);
+COREKIT_EXPORT BOOL CodeServerData_BoolValue(WORD id, BOOL value, IMVData** out);
 /// The same for a small number (one byte).
-BOOL CodeServerData_MinintValue(WORD id, BYTE value, IMVData** out);
+COREKIT_EXPORT BOOL CodeServerData_MinintValue(WORD id, BYTE value, IMVData** out);
 /// Reads the value back; FALSE (and *out untouched) for a record of another item or
 /// type, or a malformed one.
-BOOL DecodeServerData_BoolValue(WORD id, IMVData* record, BOOL* out);
-BOOL DecodeServerData_MinintValue(WORD id, IMVData* record, BYTE* out);
+COREKIT_EXPORT BOOL DecodeServerData_BoolValue(WORD id, IMVData* record, BOOL* out);
+COREKIT_EXPORT BOOL DecodeServerData_MinintValue(WORD id, IMVData* record, BYTE* out);
 
 /// Lists `sink` as a listener of the `count` items `ids` at the IMVAdvConfigExt
 /// extension point. `filter` is GUID_NULL. No reference is kept: the sink calls
 /// RemoveExtension before it goes.
-BOOL RegisterExtension(REFGUID filter, const WORD* ids, DWORD count, IMVAdvConfigExt* sink);
-BOOL RemoveExtension(IMVAdvConfigExt* sink);
+COREKIT_EXPORT BOOL RegisterExtension(REFGUID filter, const WORD* ids, DWORD count, IMVAdvConfigExt* sink);
+COREKIT_EXPORT BOOL RemoveExtension(IMVAdvConfigExt* sink);
 
 /// A listener that owns no item: it hands each change of a listened item to
 /// `on_change` (item id, pointer to the new value) and answers the owners'
 /// operations as a non-owner does.
-ComPtr<IMVAdvConfigExt> MakeValueChangeRelay(std::function<HRESULT(WORD id, const void* value)> on_change);
+COREKIT_EXPORT ComPtr<IMVAdvConfigExt> MakeValueChangeRelay(
+    std::function<HRESULT(WORD id, const void* value)> on_change);
 
 }  // namespace AdvConfig::API
 
@@ -43,6 +45,6 @@ namespace Util::Extension {
 inline constexpr GUID kTypedExtensionFilter = "903A24B0-8352-4ECF-BA11-BCFC8F0F898C"_guid;
 
 /// A matcher that keeps only the entries listed for `type`; null without memory.
-ComPtr<IHostExtensionMatch> CreateTypedExtensionAgentMatch(DWORD type);
+COREKIT_EXPORT ComPtr<IHostExtensionMatch> CreateTypedExtensionAgentMatch(DWORD type);
 
 }  // namespace Util::Extension

@@ -13,6 +13,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_data.h"
 
 struct ILWFrame;
@@ -118,7 +119,7 @@ inline ComPtr<IMVData> MakeCfgData(std::initializer_list<DWORD> events, DWORD fl
 inline constexpr GUID kFrameFilter = "B3CB22C6-4506-4285-8792-1BC269DDA4B1"_guid;
 
 /// A match for CollectExtensions that keeps the chat windows following `event`.
-ComPtr<IHostExtensionMatch> CreateMatch(DWORD event);
+COREKIT_EXPORT ComPtr<IHostExtensionMatch> CreateMatch(DWORD event);
 
 /// Whether a listener registered with `filter` hears `event`; none hears without a filter.
 inline bool Accepts(IMVData* filter, DWORD event) {
@@ -169,8 +170,8 @@ namespace Util::ChatSession {
 
 /// The selected text of a chat window's input box, or of its message area; empty
 /// without the window.
-std::u16string GetEditSelTextInChatFrame(DWORD frame_id, INT frame_type);
-std::u16string GetShowSelTextInChatFrame(DWORD frame_id, INT frame_type);
+COREKIT_EXPORT std::u16string GetEditSelTextInChatFrame(DWORD frame_id, INT frame_type);
+COREKIT_EXPORT std::u16string GetShowSelTextInChatFrame(DWORD frame_id, INT frame_type);
 
 }  // namespace Util::ChatSession
 

@@ -4,6 +4,7 @@
 // Services through the core; helpers below reach them for the caller. UI thread.
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 struct IMVData;
 
@@ -76,26 +77,26 @@ namespace Util::ChatSession {
 inline constexpr GUID kContactChatFrameType = "2D668525-A3EC-4CA2-9472-00B324916855"_guid;
 
 /// Non-zero while a chat with `uin` is open.
-BOOL IsContactChatSessionOpen(DWORD uin);
+COREKIT_EXPORT BOOL IsContactChatSessionOpen(DWORD uin);
 /// The frame type of the ordinary chat with `uin`, with a reference. `record` may be null.
-HRESULT CreateContactChatFrameType(DWORD uin, IRBChatFrameType** out, IMVData* record);
+COREKIT_EXPORT HRESULT CreateContactChatFrameType(DWORD uin, IRBChatFrameType** out, IMVData* record);
 /// Opens a chat with `uin` as `record` ("cServiceType" ...) describes it.
-HRESULT OpenContactChatSession(DWORD uin, IMVData* record);
+COREKIT_EXPORT HRESULT OpenContactChatSession(DWORD uin, IMVData* record);
 
 }  // namespace Util::ChatSession
 
 namespace Util::RBChatSession {
 
 /// Opens the ordinary chat of a frame type made by CreateContactChatFrameType.
-HRESULT OpenChatSession(IRBChatFrameType* type, IMVData* record);
+COREKIT_EXPORT HRESULT OpenChatSession(IRBChatFrameType* type, IMVData* record);
 
 }  // namespace Util::RBChatSession
 
 namespace Util::Misc {
 
 /// Keeps the host's panel from hiding itself while a box is up; the locks nest.
-void LockAutoHide(int reason);
-void UnlockAutoHide(int reason);
-BOOL IsAutoHideLocked();
+COREKIT_EXPORT void LockAutoHide(int reason);
+COREKIT_EXPORT void UnlockAutoHide(int reason);
+COREKIT_EXPORT BOOL IsAutoHideLocked();
 
 }  // namespace Util::Misc

@@ -3,15 +3,16 @@
 // contacts whose messages the user prevents. The host fills them at sign-in.
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace Util::Contact {
 
-BOOL IsInBlackList(DWORD uin);
-BOOL IsPrevented(DWORD uin);
+COREKIT_EXPORT BOOL IsInBlackList(DWORD uin);
+COREKIT_EXPORT BOOL IsPrevented(DWORD uin);
 
 /// The host's side.
-void SetInBlackList(DWORD uin, BOOL on);
-void SetPrevented(DWORD uin, BOOL on);
-void ForgetContactLists();
+COREKIT_EXPORT void SetInBlackList(DWORD uin, BOOL on);
+COREKIT_EXPORT void SetPrevented(DWORD uin, BOOL on);
+COREKIT_EXPORT void ForgetContactLists();
 
 }  // namespace Util::Contact

@@ -3,6 +3,7 @@
 // of IMVServerCtrlBitEvt when they change. UI thread only.
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 /// Bit 225: the plug-in may send usage reports.
 inline constexpr DWORD kCtrlBitReports = 225;
@@ -39,6 +40,6 @@ struct IMVServerCtrlBitEvt : IUnknown {
 namespace Util::Misc {
 
 /// Non-zero when control bit `bit` is on; 0 without a host.
-BOOL IsServerControlBitOn(DWORD bit);
+COREKIT_EXPORT BOOL IsServerControlBitOn(DWORD bit);
 
 }  // namespace Util::Misc

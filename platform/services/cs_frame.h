@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/corekit/export.h"
+
 namespace cs {
 
 enum class FrameKind : std::uint8_t {
@@ -71,13 +73,13 @@ std::uint32_t HeadSize(FrameKind kind);
 inline bool IsRequest(FrameKind kind) { return kind == FrameKind::kRequest || kind == FrameKind::kTimedRequest; }
 
 /// Appends the encoded frame to `out`; false (and `out` untouched) when the body is too large.
-bool AppendFrame(const Frame& frame, std::vector<std::uint8_t>* out);
+COREKIT_EXPORT bool AppendFrame(const Frame& frame, std::vector<std::uint8_t>* out);
 /// The encoded frame; empty when the body is too large.
-std::vector<std::uint8_t> EncodeFrame(const Frame& frame);
+COREKIT_EXPORT std::vector<std::uint8_t> EncodeFrame(const Frame& frame);
 
 /// Cuts a byte stream into frames. Feed bytes as they arrive, then take frames
 /// until Next says kNeedMore. Once garbled, it stays garbled.
-class FrameReader {
+class COREKIT_EXPORT FrameReader {
  public:
   enum class Result { kFrame, kNeedMore, kGarbled };
 

@@ -2,6 +2,7 @@
 // The host's font choice as the plug-in's layouts need it.
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace Util::Misc {
 
@@ -10,6 +11,6 @@ inline constexpr DWORD kHostValueHeiFont = 71;
 
 /// Non-zero while the host draws with its hei font, whose lines are taller; 0
 /// without a host or when the host has no such option.
-BOOL IsEnableYaHei();
+COREKIT_EXPORT BOOL IsEnableYaHei();
 
 }  // namespace Util::Misc

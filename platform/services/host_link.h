@@ -4,14 +4,15 @@
 // its core is ready and clears it when it stops.
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/export.h"
 
 struct IMVCore;
 
 namespace Host {
 
 /// Holds a reference until cleared with null.
-void SetCore(IMVCore* core);
+COREKIT_EXPORT void SetCore(IMVCore* core);
 /// The core, or null when no host runs.
-ComPtr<IMVCore> Core();
+COREKIT_EXPORT ComPtr<IMVCore> Core();
 
 }  // namespace Host

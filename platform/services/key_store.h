@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 struct HKEY__;
 using HKEY = HKEY__*;
@@ -26,26 +27,26 @@ inline constexpr DWORD REG_DWORD = 4;
 
 /// Opens `subkey` of `parent`, creating the missing keys on the way. An empty
 /// subkey opens `parent` again. The caller closes the handle.
-LONG RegCreateKeyW(HKEY parent, LPCWSTR subkey, HKEY* out);
+COREKIT_EXPORT LONG RegCreateKeyW(HKEY parent, LPCWSTR subkey, HKEY* out);
 /// Opens an existing key; ERROR_FILE_NOT_FOUND when it is missing.
-LONG RegOpenKeyW(HKEY parent, LPCWSTR subkey, HKEY* out);
-LONG RegCloseKey(HKEY key);
+COREKIT_EXPORT LONG RegOpenKeyW(HKEY parent, LPCWSTR subkey, HKEY* out);
+COREKIT_EXPORT LONG RegCloseKey(HKEY key);
 /// Sets a string value; a null or empty name is the key's default value.
-LONG RegSetStringW(HKEY key, LPCWSTR name, LPCWSTR value);
-LONG RegSetDWordW(HKEY key, LPCWSTR name, DWORD value);
+COREKIT_EXPORT LONG RegSetStringW(HKEY key, LPCWSTR name, LPCWSTR value);
+COREKIT_EXPORT LONG RegSetDWordW(HKEY key, LPCWSTR name, DWORD value);
 /// ERROR_FILE_NOT_FOUND when absent or of the other type; *out untouched then.
-LONG RegQueryStringW(HKEY key, LPCWSTR name, std::u16string* out);
+COREKIT_EXPORT LONG RegQueryStringW(HKEY key, LPCWSTR name, std::u16string* out);
 LONG RegQueryDWordW(HKEY key, LPCWSTR name, DWORD* out);
 /// The type of a value (REG_SZ or REG_DWORD); ERROR_FILE_NOT_FOUND when absent.
 LONG RegQueryTypeW(HKEY key, LPCWSTR name, DWORD* type);
 LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 /// Removes `subkey` with everything below it; ERROR_FILE_NOT_FOUND when missing.
 /// Handles opened on removed keys fail with ERROR_INVALID_HANDLE afterwards.
-LONG RegDeleteTreeW(HKEY parent, LPCWSTR subkey);
+COREKIT_EXPORT LONG RegDeleteTreeW(HKEY parent, LPCWSTR subkey);
 /// The name of subkey `index`, in name order; ERROR_NO_MORE_ITEMS past the end.
-LONG RegEnumKeyW(HKEY key, DWORD index, std::u16string* name);
+COREKIT_EXPORT LONG RegEnumKeyW(HKEY key, DWORD index, std::u16string* name);
 /// The name of value `index` (the default value is ""), in name order.
-LONG RegEnumValueW(HKEY key, DWORD index, std::u16string* name);
+COREKIT_EXPORT LONG RegEnumValueW(HKEY key, DWORD index, std::u16string* name);
 
 namespace KeyStore {
 
@@ -53,10 +54,10 @@ namespace KeyStore {
 /// empty (a damaged file is set aside as `path`.damaged and the store starts
 /// empty too). An empty path keeps what is held, in memory only. False when the
 /// file was damaged.
-bool UseFile(const std::u16string& path);
+COREKIT_EXPORT bool UseFile(const std::u16string& path);
 /// Replaces the file atomically when something changed since the last write.
-void Flush();
+COREKIT_EXPORT void Flush();
 /// Forgets every key (tests).
-void Reset();
+COREKIT_EXPORT void Reset();
 
 }  // namespace KeyStore

@@ -3,6 +3,7 @@
 // key ("Skrib"): switches and numbers by field name. UI thread.
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 namespace Registry::API {
 
@@ -11,9 +12,9 @@ enum RegScope : DWORD { kRegScopeUser = 0 };
 
 /// TRUE with *value set when the field is stored; FALSE (and *value untouched) when
 /// not, or no user is signed in.
-BOOL GetRegMainKeyBoolField(LPCWSTR main_key, LPCWSTR field, BOOL* value, DWORD scope, DWORD reserved);
-BOOL SetRegMainKeyBoolField(LPCWSTR main_key, LPCWSTR field, BOOL value, DWORD scope, DWORD reserved);
-BOOL GetRegMainKeyDWordField(LPCWSTR main_key, LPCWSTR field, DWORD* value, DWORD scope, DWORD reserved);
-BOOL SetRegMainKeyDWordField(LPCWSTR main_key, LPCWSTR field, DWORD value, DWORD scope, DWORD reserved);
+COREKIT_EXPORT BOOL GetRegMainKeyBoolField(LPCWSTR main_key, LPCWSTR field, BOOL* value, DWORD scope, DWORD reserved);
+COREKIT_EXPORT BOOL SetRegMainKeyBoolField(LPCWSTR main_key, LPCWSTR field, BOOL value, DWORD scope, DWORD reserved);
+COREKIT_EXPORT BOOL GetRegMainKeyDWordField(LPCWSTR main_key, LPCWSTR field, DWORD* value, DWORD scope, DWORD reserved);
+COREKIT_EXPORT BOOL SetRegMainKeyDWordField(LPCWSTR main_key, LPCWSTR field, DWORD value, DWORD scope, DWORD reserved);
 
 }  // namespace Registry::API

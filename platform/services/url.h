@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/com/types.h"
+#include "platform/corekit/export.h"
 
 class CFmtString;
 
@@ -24,23 +25,23 @@ enum EModifyLevel : DWORD { kModifyNone = 0, kModifyAll = 15 };
 /// "SignUin" (the signed-in user), "SignTime" (seconds) and "Sign", a keyed digest
 /// of both made with the session's web key, so that the key itself never travels.
 /// Without a signed-in user only "WebRoot" is set. FALSE then.
-BOOL GetSignFmt(CFmtString& fmt);
+COREKIT_EXPORT BOOL GetSignFmt(CFmtString& fmt);
 /// The address as the host hands it to one of its pages: at a level other than
 /// kModifyNone, an http or https address of the service's own site (the web root's
 /// scheme, host and port) gets the signed-in user, the time and their sign as the
 /// query values "uin", "time" and "sign", and the caller's `tag` as "from". Any other
 /// address, and every address without a signed-in user, comes back as it is.
-std::u16string AdjustUrl(std::u16string_view url, DWORD modify_level, std::u16string_view tag);
+COREKIT_EXPORT std::u16string AdjustUrl(std::u16string_view url, DWORD modify_level, std::u16string_view tag);
 /// Hands `url` to the desktop's opener as one argument. Only http and https
 /// addresses are opened; FALSE for any other, and when the opener cannot start.
-BOOL OpenUrlInIM(LPCWSTR url, DWORD modify_level, LPCWSTR tag);
+COREKIT_EXPORT BOOL OpenUrlInIM(LPCWSTR url, DWORD modify_level, LPCWSTR tag);
 
 /// The host's side: the web site's root, e.g. "http://127.0.0.1:8080".
-void SetWebRoot(std::u16string root);
-std::u16string GetWebRoot();
+COREKIT_EXPORT void SetWebRoot(std::u16string root);
+COREKIT_EXPORT std::u16string GetWebRoot();
 /// Replaces the desktop's opener (tests); an empty function puts it back. The
 /// opener gets the address and answers whether it started.
 using UrlOpener = std::function<bool(std::u16string_view url, DWORD modify_level, std::u16string_view tag)>;
-void SetUrlOpener(UrlOpener opener);
+COREKIT_EXPORT void SetUrlOpener(UrlOpener opener);
 
 }  // namespace Util::URL

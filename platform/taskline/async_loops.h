@@ -7,6 +7,7 @@
 //     if (auto* loop = Util::Misc::GetMainThreadLoop()) { loop->PostTask(std::move(task)); return; }
 //   task->Run();
 
+#include "platform/corekit/export.h"
 #include "platform/taskline/message_loop.h"
 
 namespace Taskline {
@@ -18,13 +19,13 @@ enum class LogicThread {
 
 /// Starts both loops; the calling thread becomes the main thread. Again while
 /// running: nothing.
-void InitAsyncLoops(LogicThread logic = LogicThread::kOwnThread);
+COREKIT_EXPORT void InitAsyncLoops(LogicThread logic = LogicThread::kOwnThread);
 /// Stops both loops: the logic thread ends after its current task, and tasks that
 /// did not run are cancelled. Loop pointers stay valid and refuse new tasks.
-void ShutdownAsyncLoops();
+COREKIT_EXPORT void ShutdownAsyncLoops();
 /// Cancels the tasks that wait on both loops and keeps the loops running: the host drops the plug-in's tasks this
 /// way before it unloads the code they would run and destroy.
-void DropWaitingTasks();
+COREKIT_EXPORT void DropWaitingTasks();
 
 class ScopedAsyncLoops {
  public:
@@ -38,9 +39,9 @@ class ScopedAsyncLoops {
 
 namespace Util::Misc {
 
-BOOL IsInitAsyncMsgLoop();
+COREKIT_EXPORT BOOL IsInitAsyncMsgLoop();
 /// nullptr while the loops are not started.
-Taskline::MessageLoop* GetMainThreadLoop();
-Taskline::MessageLoop* GetLogicThreadLoop();
+COREKIT_EXPORT Taskline::MessageLoop* GetMainThreadLoop();
+COREKIT_EXPORT Taskline::MessageLoop* GetLogicThreadLoop();
 
 }  // namespace Util::Misc

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/com/com_ptr.h"
+#include "platform/corekit/export.h"
 #include "platform/taskline/mv_timer.h"
 
 namespace MVTimer {
@@ -16,7 +17,7 @@ namespace detail {
 class SinkObject;
 }
 
-class CallbackSink {
+class COREKIT_EXPORT CallbackSink {
  public:
   using Handler = std::function<void(DWORD id)>;
 

@@ -6,15 +6,16 @@
 #include <functional>
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 namespace Util::Misc {
 
 /// Lower priorities run first; equal ones in the order they were added.
-void AddToDeadQueue(std::function<void()> cleanup, DWORD priority);
+COREKIT_EXPORT void AddToDeadQueue(std::function<void()> cleanup, DWORD priority);
 /// Keeps a reference to `object` and releases it when the queue runs.
-void AddToDeadQueue(IUnknown* object, DWORD priority);
+COREKIT_EXPORT void AddToDeadQueue(IUnknown* object, DWORD priority);
 /// Runs and empties the queue on the calling (UI) thread. Clean-ups added while it
 /// runs run in the same pass. For the host.
-void RunDeadQueue();
+COREKIT_EXPORT void RunDeadQueue();
 
 }  // namespace Util::Misc

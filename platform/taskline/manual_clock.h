@@ -11,11 +11,12 @@
 
 #include <atomic>
 
+#include "platform/corekit/export.h"
 #include "platform/os/clock.h"
 
 namespace Taskline {
 
-class ManualClock final : public os::ClockSource {
+class COREKIT_EXPORT ManualClock final : public os::ClockSource {
  public:
   /// 2026-01-01 00:00:00 UTC.
   static constexpr INT64 kDefaultWallMs = 1'767'225'600'000;

@@ -8,6 +8,7 @@
 // callback. An armed timer holds a reference to its callback.
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 
 struct IMVTimerCallback : IUnknown {
   static constexpr GUID kIid = "F18E9554-AD1D-4A2B-A871-54D1BD0DCB9B"_guid;
@@ -24,19 +25,19 @@ namespace MVTimer {
 
 /// One call of `callback` after `ms` milliseconds (0: on the next turn of the loop).
 /// E_POINTER for a null callback.
-HRESULT SetTimeout(DWORD ms, IMVTimerCallback* callback, DWORD id);
+COREKIT_EXPORT HRESULT SetTimeout(DWORD ms, IMVTimerCallback* callback, DWORD id);
 /// A call every `ms` milliseconds (at least 1) until erased. A loop that was held up
 /// does not catch up with a burst: the next call comes one period later.
-HRESULT SetInterval(DWORD ms, IMVTimerCallback* callback, DWORD id);
+COREKIT_EXPORT HRESULT SetInterval(DWORD ms, IMVTimerCallback* callback, DWORD id);
 /// Stops the timer (callback, id), or every timer of the callback for id 0.
 /// S_FALSE when there was none.
-HRESULT EraseTimerCallback(IMVTimerCallback* callback, DWORD id);
+COREKIT_EXPORT HRESULT EraseTimerCallback(IMVTimerCallback* callback, DWORD id);
 
 /// Calls `callback` on the UI thread's next turn, after what was posted before. The
 /// same pair posted again while pending runs once (S_FALSE). Refused with E_FAIL when
 /// no loop runs, so the caller can do the work at once.
-HRESULT SetAsyncCallback(IMVAsyncCallback* callback, DWORD id);
+COREKIT_EXPORT HRESULT SetAsyncCallback(IMVAsyncCallback* callback, DWORD id);
 /// Drops pending calls of (callback, id), or all of the callback for id 0.
-HRESULT EraseAsyncCallback(IMVAsyncCallback* callback, DWORD id);
+COREKIT_EXPORT HRESULT EraseAsyncCallback(IMVAsyncCallback* callback, DWORD id);
 
 }  // namespace MVTimer

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/corekit/export.h"
+
 namespace Taskline {
 
 class Task {
@@ -16,6 +18,6 @@ class Task {
 };
 
 /// A task that calls `run`, and `cancel` (when given) in place of it when dropped.
-std::unique_ptr<Task> MakeTask(std::function<void()> run, std::function<void()> cancel = {});
+COREKIT_EXPORT std::unique_ptr<Task> MakeTask(std::function<void()> run, std::function<void()> cancel = {});
 
 }  // namespace Taskline

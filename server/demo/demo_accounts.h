@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -14,7 +16,7 @@ struct DemoAccount {
   const char16_t* nick;
 };
 
-std::span<const DemoAccount> DemoAccounts();
+SERVER_EXPORT std::span<const DemoAccount> DemoAccounts();
 
 /// Adds the demo accounts that the store lacks; leaves accounts already there as they are.
 bool SeedDemoAccounts(Database& db);

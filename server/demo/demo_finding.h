@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -19,6 +21,6 @@ inline constexpr int kDemoFirstSchoolMates = 45, kDemoSecondSchoolMates = 46;
 inline constexpr uint32_t kDemoFirstSchoolBase = 64000, kDemoSecondSchoolBase = 64100;
 
 /// Adds what the store lacks; rows already there stay as they are.
-bool SeedDemoFinding(Database& db);
+SERVER_EXPORT bool SeedDemoFinding(Database& db);
 
 }  // namespace server

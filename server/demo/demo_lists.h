@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -17,6 +19,6 @@ inline constexpr int kDemoBigListMembers = 31;
 inline constexpr uint64_t kDemoPrivateListId = (uint64_t{1} << 32) + 1101;
 
 /// Adds what the store lacks; rows already there stay as they are.
-bool SeedDemoLists(Database& db);
+SERVER_EXPORT bool SeedDemoLists(Database& db);
 
 }  // namespace server

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "server/export.h"
 // What the demo world's people show on their own pages: levels, places, star signs,
 // home pages, companies, schools and tags, apps, and one radio station with two
 // thousand listeners, enough to page through.
@@ -12,6 +14,6 @@ inline constexpr unsigned kDemoStationUin = 10013;
 inline constexpr unsigned kDemoStationFans = 2000;
 
 /// Adds what the store lacks; rows already there stay as they are.
-bool SeedDemoPeople(Database& db);
+SERVER_EXPORT bool SeedDemoPeople(Database& db);
 
 }  // namespace server

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
 class PictureStore;
 
 /// A drawn head, different for every uin: PNG bytes, square.
-QByteArray DemoHead(uint32_t uin);
+SERVER_EXPORT QByteArray DemoHead(uint32_t uin);
 
 /// The scenes a message picture shows.
 enum class DemoScene { kSunset, kNightSky, kMountains, kGarden, kRiver, kFlowers };
@@ -22,8 +24,8 @@ QByteArray DemoLandscape(DemoScene scene, uint32_t variant, int& width, int& hei
 
 /// Draws message `id` of `sender` a landscape of `scene` of its own (`variant` as for DemoLandscape), keeps it and
 /// attaches it to the message, whose kinds of content then tell that it carries pictures.
-bool AttachDemoLandscape(Database& db, PictureStore& pictures, uint64_t id, uint32_t sender, DemoScene scene,
-                         uint32_t variant);
+SERVER_EXPORT bool AttachDemoLandscape(Database& db, PictureStore& pictures, uint64_t id, uint32_t sender,
+                                       DemoScene scene, uint32_t variant);
 
 /// Gives the demo people who have no head a drawn one, and the demo messages that tell of a scene their picture.
 /// Whatever has a head or a picture already is left as it is, so it is safe on every start.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -16,6 +18,6 @@ inline constexpr int kDemoLighthouseMessages = 20;
 inline constexpr int kDemoLighthouseVideos = 4;
 
 /// Adds what the store lacks; rows already there stay as they are.
-bool SeedDemoSearch(Database& db);
+SERVER_EXPORT bool SeedDemoSearch(Database& db);
 
 }  // namespace server

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "server/export.h"
 // The demo world's topics of the moment: twenty hot topics ranked by their hot
 // value, the first of them also recommended, most of them carried by messages.
 
@@ -9,6 +11,6 @@ class Database;
 inline constexpr int kDemoHotTopics = 20;
 
 /// Adds the topics once; topics that exist already keep what they hold.
-bool SeedDemoTopics(Database& db);
+SERVER_EXPORT bool SeedDemoTopics(Database& db);
 
 }  // namespace server

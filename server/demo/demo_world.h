@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -16,6 +18,6 @@ inline constexpr uint64_t kDemoFirstMessageId = 7'000'000'001ULL;
 inline constexpr int kDemoMessageCount = 360;
 
 /// Adds the world once; a store that has it already is left as it is.
-bool SeedDemoWorld(Database& db);
+SERVER_EXPORT bool SeedDemoWorld(Database& db);
 
 }  // namespace server

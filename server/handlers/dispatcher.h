@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -15,10 +17,10 @@ struct Frame;
 struct ServiceConfig;
 
 /// The sub-command of a request body, when its header can be read. A plain command's is its first byte.
-std::optional<uint16_t> PeekSubCommand(const Frame& request);
+SERVER_EXPORT std::optional<uint16_t> PeekSubCommand(const Frame& request);
 
 /// Always gives a reply body: an unreadable header or an unknown pair is answered with a failure result.
-QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& config);
+SERVER_EXPORT QByteArray Dispatch(const Frame& request, Database& db, const ServiceConfig& config);
 
 /// A refusal with `result`, without running the handler: the result byte alone, or the sub-command's own refusal
 /// form where its reply puts other fields first. A plain command's is its sub-command byte and the result.

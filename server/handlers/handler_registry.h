@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class ByteReader;
@@ -29,7 +31,7 @@ using Handler = void (*)(RequestContext& request, ByteWriter& reply);
 
 /// A file-scope object of this type registers one handler. Two handlers for one command and sub-command stop the
 /// program at start-up, since one of them would never run.
-struct HandlerRegistrar {
+struct SERVER_EXPORT HandlerRegistrar {
   HandlerRegistrar(uint16_t command, uint16_t sub_command, Handler handler);
 };
 
@@ -57,7 +59,7 @@ struct PlainCommandRegistrar {
 };
 
 /// True for a command registered with PlainCommandRegistrar.
-bool IsPlainCommand(uint16_t command);
+SERVER_EXPORT bool IsPlainCommand(uint16_t command);
 Handler FindPlainHandler(uint16_t command, uint8_t sub_command);
 
 }  // namespace server

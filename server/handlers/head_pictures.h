@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 class QHttpServer;
 
 namespace server {
@@ -18,9 +20,9 @@ void AddHeadRoutes(QHttpServer& http, Database& db, const uint16_t* port);
 
 /// The stored form of the head URL of `uin`, and the whole URL on a file port.
 QString HeadPath(uint32_t uin);
-QString HeadUrl(uint16_t port, uint32_t uin);
+SERVER_EXPORT QString HeadUrl(uint16_t port, uint32_t uin);
 
 /// Keeps `picture` as the head of `uin` and points the profile's head URL at it.
-bool StoreHeadPicture(Database& db, uint32_t uin, const QByteArray& picture, const QString& type);
+SERVER_EXPORT bool StoreHeadPicture(Database& db, uint32_t uin, const QByteArray& picture, const QString& type);
 
 }  // namespace server

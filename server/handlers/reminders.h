@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -20,6 +22,6 @@ inline constexpr uint16_t kPushReminders = 0x0C05;
 inline constexpr char16_t kFollowedTitle[] = u"New from someone you follow";
 
 /// The push body of the message under `title`; empty when the message is not one to remind of.
-QByteArray ReminderOf(Database& db, int64_t message_id, const QString& title = {});
+SERVER_EXPORT QByteArray ReminderOf(Database& db, int64_t message_id, const QString& title = {});
 
 }  // namespace server

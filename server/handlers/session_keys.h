@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
 
 /// The uin of a Cookie header of the form "clientuin=U;  clientkey=HEX;  skey=TEXT;" whose keys are that user's
 /// session keys; 0 when they are not.
-uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie);
+SERVER_EXPORT uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie);
 
 /// Whether `sign` is the hex HMAC-SHA256 of "UIN:TIME" under one of the user's web keys, as the host signs the
 /// addresses of web pages.

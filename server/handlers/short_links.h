@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -15,11 +17,11 @@ class Database;
 inline constexpr int kMaxLongUrlLength = 2048;
 
 /// The suffix of `url`'s short link, made when there is none yet; none when it cannot be stored.
-std::optional<QString> ShortLinkSuffix(Database& db, const QString& url);
+SERVER_EXPORT std::optional<QString> ShortLinkSuffix(Database& db, const QString& url);
 
 /// Replaces each web address (http or https) in `text` that the client shows as a link (platform/corekit/link_rules.h)
 /// and that is not a short link already (nor longer than kMaxLongUrlLength) with its short link. False, with `text`
 /// as it was, when a link cannot be stored.
-bool ShortenWebAddresses(Database& db, QString& text);
+SERVER_EXPORT bool ShortenWebAddresses(Database& db, QString& text);
 
 }  // namespace server

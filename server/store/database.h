@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "server/export.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
 
-class Statement {
+class SERVER_EXPORT Statement {
  public:
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -45,7 +47,7 @@ class Statement {
   bool ok_;
 };
 
-class Database {
+class SERVER_EXPORT Database {
  public:
   Database();
   Database(const Database&) = delete;

@@ -10,15 +10,17 @@
 
 #include <QByteArray>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
 
 /// Asks `uin` to verify its next publish or delete with `challenge`.
-bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge);
+SERVER_EXPORT bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge);
 
 /// Removes a message with everything that hangs on it, leaving the head of one that others may quote (not a
 /// private message); false when the store fails.
-bool RemoveMessage(Database& db, uint64_t id);
+SERVER_EXPORT bool RemoveMessage(Database& db, uint64_t id);
 
 }  // namespace server

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include "server/export.h"
+
 namespace server {
 
 class Database;
@@ -54,6 +56,6 @@ struct NewMessage {
 };
 
 /// Stores one message; its id, or 0 when the store fails.
-uint64_t AddMessage(Database& db, const NewMessage& message);
+SERVER_EXPORT uint64_t AddMessage(Database& db, const NewMessage& message);
 
 }  // namespace server

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
-class ByteReader {
+class SERVER_EXPORT ByteReader {
  public:
   /// Reads `bytes` in place: they must outlive the reader.
   explicit ByteReader(QByteArrayView bytes) : bytes_(bytes) {}

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
-class ByteWriter {
+class SERVER_EXPORT ByteWriter {
  public:
   void WriteU8(uint8_t value);
   void WriteU16(uint16_t value);

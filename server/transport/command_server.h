@@ -18,6 +18,8 @@
 #include <set>
 #include <utility>
 
+#include "server/export.h"
+
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -40,7 +42,7 @@ inline constexpr uint16_t kSignInSub = 0x0009;
 /// What a sign-in's reply says after its result 0 of what this server takes: a byte of flags.
 inline constexpr uint8_t kSignInTakesTimedRequests = 0x01;
 
-class CommandServer {
+class SERVER_EXPORT CommandServer {
  public:
   /// Sees every request after it was dealt with (not one dropped past its deadline), with the uin of its connection;
   /// the sub-command is missing when the header could not be read.

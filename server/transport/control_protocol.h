@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 class ByteReader;
@@ -25,7 +27,7 @@ enum class ControlOp : uint16_t {
 enum class ControlStatus : uint8_t { kOk = 0, kMalformed = 1, kUnknownOp = 2, kNotAllowed = 3 };
 
 /// u16 command, u8 1 when a sub-command follows (else 0), u16 sub-command, u8 action, u32 argument, u32 times.
-QByteArray EncodeRule(const ControlRule& rule);
-bool DecodeRule(ByteReader& in, ControlRule& out);
+SERVER_EXPORT QByteArray EncodeRule(const ControlRule& rule);
+SERVER_EXPORT bool DecodeRule(ByteReader& in, ControlRule& out);
 
 }  // namespace server

@@ -8,9 +8,11 @@
 #include <optional>
 #include <random>
 
+#include "server/export.h"
+
 namespace server {
 
-class Faults {
+class SERVER_EXPORT Faults {
  public:
   /// The longest delay a faulted answer waits.
   static constexpr uint32_t kMaxDelayMs = 1500;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "server/export.h"
+
 namespace server {
 
 using FrameKind = cs::FrameKind;
@@ -25,11 +27,11 @@ struct Frame {
 };
 
 /// Empty when the body does not fit in a frame.
-QByteArray EncodeFrame(const Frame& frame);
+SERVER_EXPORT QByteArray EncodeFrame(const Frame& frame);
 
 /// Cuts frames out of a byte stream. Once it has met a length outside the allowed range or an unknown kind the
 /// stream is garbled for good: the connection that fed it is to be dropped.
-class FrameSplitter {
+class SERVER_EXPORT FrameSplitter {
  public:
   enum class Status { kNeedMore, kFrame, kGarbled };
 

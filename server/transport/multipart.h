@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "server/export.h"
+
 namespace server {
 
 struct FormPart {
@@ -17,9 +19,9 @@ struct FormPart {
 };
 
 /// The boundary named by a Content-Type value; empty when the type is not multipart/form-data.
-QByteArray FormBoundary(const QByteArray& content_type);
+SERVER_EXPORT QByteArray FormBoundary(const QByteArray& content_type);
 
 /// The parts in order; none when the body does not follow the boundary's layout.
-std::optional<std::vector<FormPart>> SplitForm(const QByteArray& body, const QByteArray& boundary);
+SERVER_EXPORT std::optional<std::vector<FormPart>> SplitForm(const QByteArray& body, const QByteArray& boundary);
 
 }  // namespace server

@@ -6,10 +6,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "server/export.h"
+
 namespace server {
 
 /// "NAME.secret" beside the database "NAME.db" (or beside whatever the database file is called).
-QString SecretPathFor(const QString& db_path);
+SERVER_EXPORT QString SecretPathFor(const QString& db_path);
 
 /// The secret in `path`, made anew (mode 0600) when the file is missing, not the server user's own, readable by
 /// others, or not a secret. Empty with `error` set when it cannot be written.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "server/export.h"
+
 class QTemporaryDir;
 
 namespace server {
@@ -27,7 +29,7 @@ struct ServerOptions {
   bool control = false;                // control frames obeyed (tests and benchmarks); a fault seed implies it
 };
 
-class SkribServer {
+class SERVER_EXPORT SkribServer {
  public:
   explicit SkribServer(ServerOptions options = {});
   SkribServer(const SkribServer&) = delete;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "server/export.h"
+
 namespace server {
 
 class ByteReader;
@@ -37,9 +39,9 @@ inline constexpr int kReplyHeaderBytes = 12;
 
 /// Reads the request header and, when the extension flag announces one and its own head matches, the scene block.
 /// False when the body is shorter than the header.
-bool ReadSubHeader(ByteReader& in, SubHeader& out);
+SERVER_EXPORT bool ReadSubHeader(ByteReader& in, SubHeader& out);
 
 /// The reply header that answers `request`: its sub-command, version and origin, then seven zero bytes.
-void WriteReplyHeader(ByteWriter& out, const SubHeader& request);
+SERVER_EXPORT void WriteReplyHeader(ByteWriter& out, const SubHeader& request);
 
 }  // namespace server

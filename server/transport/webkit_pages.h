@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "server/export.h"
+
 class QHttpServer;
 
 namespace server {
@@ -16,6 +18,6 @@ class Database;
 void AddWebKitRoutes(QHttpServer& http, Database& db);
 
 /// The cookie names (not their values) of the last request of `page` ("main.html"), comma-separated.
-QString LastWebKitCookieNames(const QString& page);
+SERVER_EXPORT QString LastWebKitCookieNames(const QString& page);
 
 }  // namespace server

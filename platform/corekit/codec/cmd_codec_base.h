@@ -21,8 +21,9 @@
 #include "platform/corekit/codec/cmd_codec.h"
 #include "platform/corekit/codec/codec_field.h"
 #include "platform/corekit/codec/mv_comm_pack.h"
+#include "platform/corekit/export.h"
 
-class CCmdCodecBase : public com::Object<ICmdCodec> {
+class COREKIT_EXPORT CCmdCodecBase : public com::Object<ICmdCodec> {
  public:
   HRESULT CodeMVData(IMVDataRead* request, MVBuffer* out) override;
   HRESULT DecodeBuffer(const BYTE* data, std::size_t size, IMVData** reply, IMVData* request) override;

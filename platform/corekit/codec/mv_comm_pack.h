@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_data.h"
 
 /// Byte order of a multi-byte number: as held in memory, or big-endian.
 enum class PackOrder : BYTE { kMemory = 0, kNetwork = 1 };
 
-class CMVCommPack {
+class COREKIT_EXPORT CMVCommPack {
  public:
   CMVCommPack() = default;
   /// A packet to read `bytes` from.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/geometry.h"
 
 namespace Util::LW {
@@ -21,7 +22,7 @@ enum class Activity : DWORD {
 
 /// Tells its handler of each activity, with the native id (GetHWND) of the window
 /// it happened in, for as long as it lives. Needs the application to exist.
-class ActivityWatch {
+class LW_EXPORT ActivityWatch {
  public:
   using Handler = std::function<void(Activity, UINT_PTR window)>;
   explicit ActivityWatch(Handler handler);
@@ -35,6 +36,6 @@ class ActivityWatch {
 };
 
 /// True while a popup menu waits for the user's choice.
-bool IsMenuOpen();
+LW_EXPORT bool IsMenuOpen();
 
 }  // namespace Util::LW

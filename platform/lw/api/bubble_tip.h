@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/frame.h"
 
 namespace BubbleTipMgr2 {
@@ -12,9 +13,9 @@ namespace BubbleTipMgr2 {
 /// bubble ("TOPLEFT", "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT"); `icon` an image
 /// reference (may be empty); `ms` how long it stays (0: until clicked). A new tip
 /// replaces the one shown.
-HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string_view anchor, POINT point,
-                       std::u16string_view icon, DWORD ms);
+LW_EXPORT HRESULT PopupBubbleTip(ILWFrame* owner, std::u16string_view text, std::u16string_view anchor, POINT point,
+                                 std::u16string_view icon, DWORD ms);
 /// Hides the tip that shows, if any.
-HRESULT HideBubbleTip();
+LW_EXPORT HRESULT HideBubbleTip();
 
 }  // namespace BubbleTipMgr2

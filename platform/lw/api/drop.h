@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/lw/api/events.h"
+#include "platform/lw/api/export.h"
 
 enum LWDropKind : DWORD {
   kDropNone = 0,
@@ -27,6 +28,6 @@ namespace Util::LW {
 
 /// Copies what the drop event carries; S_FALSE (and an empty *out) when it
 /// carries nothing, E_INVALIDARG for another event.
-HRESULT ExtractDropData(const LWEvent* event, LWDropData* out);
+LW_EXPORT HRESULT ExtractDropData(const LWEvent* event, LWDropData* out);
 
 }  // namespace Util::LW

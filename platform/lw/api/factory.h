@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/com/object.h"
+#include "platform/lw/api/export.h"
 
 struct ILWElement;
 
@@ -40,7 +41,7 @@ namespace Util::LW {
 
 /// Makes an object of `clsid` and queries it for `iid`. REGDB_E_CLASSNOTREG for
 /// an unknown id; *out is null on failure.
-HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out);
+LW_EXPORT HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out);
 
 /// The one-GUID form: class id = interface id.
 template <class I>
@@ -56,9 +57,9 @@ using ClassCreator = std::function<HRESULT(REFIID iid, void** out)>;
 /// `name` as a tag (names ignore case; empty = by id only). A plug-in registers
 /// its classes when it starts and unregisters them when it stops. E_INVALIDARG
 /// when the id or the name is taken by another class.
-HRESULT RegisterClass(REFCLSID clsid, std::u16string_view name, ClassCreator creator);
+LW_EXPORT HRESULT RegisterClass(REFCLSID clsid, std::u16string_view name, ClassCreator creator);
 /// S_FALSE when it was not registered.
-HRESULT UnregisterClass(REFCLSID clsid);
+LW_EXPORT HRESULT UnregisterClass(REFCLSID clsid);
 
 /// Registers a default-constructible counted class T.
 template <class T>
@@ -76,7 +77,7 @@ HRESULT RegisterClassOf(REFCLSID clsid, std::u16string_view name = {}) {
 /// skin is meant when the path carries no prefix; `flags` are reserved (0).
 /// A failure removes what this call built, logs file and node, and returns one of
 /// the lw::kErr... codes.
-HRESULT RawCreateLWElementByXtml(std::u16string_view path, ILWElement** element, ILWElement* parent,
-                                 std::u16string_view plugin, DWORD flags);
+LW_EXPORT HRESULT RawCreateLWElementByXtml(std::u16string_view path, ILWElement** element, ILWElement* parent,
+                                           std::u16string_view plugin, DWORD flags);
 
 }  // namespace Util::LW

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/frame.h"
 
 /// Flags, with the values callers have always passed.
@@ -13,7 +14,7 @@ enum LWFileDialogFlag : DWORD {
   kOfnFileMustExist = 0x1000,
 };
 
-class CMVFileDialog {
+class LW_EXPORT CMVFileDialog {
  public:
   /// `open` false makes a save dialog. `filter` is "Images|*.png;*.jpg|All|*.*".
   CMVFileDialog(bool open, std::u16string default_ext = {}, std::u16string file_name = {}, DWORD flags = 0,

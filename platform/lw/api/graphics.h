@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/lw/api/element.h"
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/geometry.h"
 
 struct ILWCanvas;
@@ -167,5 +168,5 @@ struct CxShape;
 namespace Util::LW {
 /// Paints a mark (platform/imaging/cx_shape.h) on a canvas in its own pixels, as a
 /// picture would take it; E_INVALIDARG for a canvas that cannot be drawn on now.
-HRESULT DrawShape(ILWCanvas* canvas, const CxShape& shape);
+LW_EXPORT HRESULT DrawShape(ILWCanvas* canvas, const CxShape& shape);
 }  // namespace Util::LW

@@ -3,6 +3,7 @@
 // windows' real input, and set by tests and drivers so that they never wait.
 
 #include "platform/com/unknown.h"
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/geometry.h"
 #include "platform/lw/api/screens.h"
 
@@ -30,15 +31,15 @@ enum LWVirtualKey : int {
 namespace Util::LW {
 
 /// Negative while the key is down, 0 otherwise.
-SHORT GetKeyState(int virtual_key);
-void SetKeyState(int virtual_key, bool down);
+LW_EXPORT SHORT GetKeyState(int virtual_key);
+LW_EXPORT void SetKeyState(int virtual_key, bool down);
 /// The pointer in screen coordinates: where a window last saw it, or where it was set.
-POINT GetCursorPos();
-void SetCursorPos(POINT screen);
+LW_EXPORT POINT GetCursorPos();
+LW_EXPORT void SetCursorPos(POINT screen);
 /// True when `window` is the topmost shown window at a screen point, so that a point
 /// inside its rectangle is not covered by another window.
-bool IsWindowAtPoint(IUnknown* window, POINT screen);
+LW_EXPORT bool IsWindowAtPoint(IUnknown* window, POINT screen);
 /// The screen rectangle of this program's topmost shown window at a screen point; false when none is there.
-bool GetWindowRectAt(POINT screen, RECT* out);
+LW_EXPORT bool GetWindowRectAt(POINT screen, RECT* out);
 
 }  // namespace Util::LW

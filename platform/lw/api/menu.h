@@ -5,6 +5,7 @@
 // does the menu close and raise ControlEvent::kDestroyed. Escape, a click
 // outside and Close() end it without a command.
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/window.h"
 
@@ -65,5 +66,5 @@ struct ILWMenu : ILWWindow {
 
 namespace Util::Misc {
 /// Shows `menu` at (x, y) owned by `parent` (may be null) and blocks until it closes.
-HRESULT TrackPopupMenuForAppbar(ILWMenu* menu, ILWFrame* parent, int x, int y, int flag);
+LW_EXPORT HRESULT TrackPopupMenuForAppbar(ILWMenu* menu, ILWFrame* parent, int x, int y, int flag);
 }  // namespace Util::Misc

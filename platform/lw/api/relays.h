@@ -9,6 +9,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/animation.h"
 #include "platform/lw/api/element.h"
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/listeners.h"
 
 namespace lw {
@@ -22,11 +23,11 @@ using ControlEventRelayFn = std::function<HRESULT(DWORD, ILWElement*, IMVData*)>
 using DestroyRelayFn = std::function<HRESULT(ILWElement*)>;
 using AnimationRelayFn = std::function<HRESULT(IUnknown* animation, DWORD state)>;
 
-ComPtr<ILWFrameListener> MakeFrameRelay(FrameRelayFn fn);
-ComPtr<ILWControlEventListener> MakeControlEventRelay(ControlEventRelayFn fn);
-ComPtr<ILWDestroyListener> MakeDestroyRelay(DestroyRelayFn fn);
-ComPtr<ILWAnimationSink> MakeAnimationRelay(AnimationRelayFn fn);
+LW_EXPORT ComPtr<ILWFrameListener> MakeFrameRelay(FrameRelayFn fn);
+LW_EXPORT ComPtr<ILWControlEventListener> MakeControlEventRelay(ControlEventRelayFn fn);
+LW_EXPORT ComPtr<ILWDestroyListener> MakeDestroyRelay(DestroyRelayFn fn);
+LW_EXPORT ComPtr<ILWAnimationSink> MakeAnimationRelay(AnimationRelayFn fn);
 /// Cuts a relay made above off its function.
-void ResetRelay(IUnknown* relay);
+LW_EXPORT void ResetRelay(IUnknown* relay);
 
 }  // namespace lw

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/geometry.h"
 
 /// The system metrics that placements ask for, by their usual numbers.
@@ -17,7 +18,7 @@ enum SystemMetric : int {
 };
 
 /// The value of `metric`; 0 for one this framework does not know.
-int GetSystemMetrics(int metric);
+LW_EXPORT int GetSystemMetrics(int metric);
 
 namespace Util::LW {
 
@@ -30,13 +31,13 @@ struct ScreenArea {
 
 /// Replaces the window system's screens, the primary one first; an empty list puts
 /// them back.
-void SetScreens(std::vector<ScreenArea> screens);
+LW_EXPORT void SetScreens(std::vector<ScreenArea> screens);
 /// The screens now, the primary one first; empty only without a window system.
-std::vector<ScreenArea> GetScreens();
+LW_EXPORT std::vector<ScreenArea> GetScreens();
 /// The smallest rectangle that holds every screen.
-RECT GetVirtualScreen();
+LW_EXPORT RECT GetVirtualScreen();
 /// The usable area of the screen that holds `screen` (the primary one when none does).
-RECT GetWorkArea(POINT screen);
+LW_EXPORT RECT GetWorkArea(POINT screen);
 /// Where a window of `size` goes centred over `over` (screen coordinates), moved as little as it takes to show
 /// whole on the work area of the screen under the middle of `over`.
 RECT PlaceOver(const RECT& over, SIZE size);

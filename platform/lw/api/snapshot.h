@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/window.h"
 
 /// One element that shows in a window: its name, its text (a static's, a button's, an edit's,
@@ -28,13 +29,13 @@ namespace Util::LW {
 /// Lets pending layout and painting run, then saves what the window shows as a
 /// PNG file (folders are made). E_FAIL when the window shows nothing or the file
 /// cannot be written.
-HRESULT SaveWindowImage(ILWWindowBase* window, std::u16string_view path);
+LW_EXPORT HRESULT SaveWindowImage(ILWWindowBase* window, std::u16string_view path);
 
 /// Every shown window of the program: what a driver needs to point at an element by its name
 /// or its text.
-std::vector<LWShownWindow> DescribeShownWindows();
+LW_EXPORT std::vector<LWShownWindow> DescribeShownWindows();
 
 /// Runs queued events until nothing is left to do or `max_ms` have passed.
-void WaitUntilIdle(DWORD max_ms);
+LW_EXPORT void WaitUntilIdle(DWORD max_ms);
 
 }  // namespace Util::LW

@@ -20,6 +20,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/forward.h"
 #include "platform/lw/api/listeners.h"
@@ -129,7 +130,7 @@ class FwdWindowSideB : public FwdSide<ILWWindowSideB> {
 
 /// The element the layout look-ups of a UI object start from: its outermost
 /// object's frame, without a reference (the object holds it).
-ILWFrame* GetSelfFrame(IUnknown* object);
+LW_EXPORT ILWFrame* GetSelfFrame(IUnknown* object);
 
 /// Finds the descendant `name` of `parent` as I; false (and *out untouched)
 /// without a parent, a name or an out pointer, or when the child is missing or of another kind.

@@ -15,6 +15,7 @@
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/control.h"
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/forward.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/core/anchor.h"
@@ -44,7 +45,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   Node();
 
   /// The node behind any interface of the element or of an object that wraps it.
-  static Node* From(IUnknown* any);
+  LW_EXPORT static Node* From(IUnknown* any);
 
   // ILWElement
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override;
@@ -158,20 +159,20 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   bool hidden() const { return hidden_; }
   bool enabled() const { return enabled_; }
   /// Shown and all ancestors shown.
-  bool Visible() const;
+  LW_EXPORT bool Visible() const;
   bool EnabledInTree() const;
 
   /// The rectangle in the parent's client coordinates (scrolling not applied).
   const QRect& rect() const { return rect_; }
   /// Top-left in the window's coordinates, scrolling applied.
-  QPoint WindowOrigin() const;
+  LW_EXPORT QPoint WindowOrigin() const;
   /// The window the node's tree is shown in, or null.
-  WindowNode* Window() const;
+  LW_EXPORT WindowNode* Window() const;
   Node* Root();
 
   /// Sends a frame event to this node: filters from the root down, then the
   /// listeners and handlers of the node and its ancestors. Returns the result.
-  LRESULT SendEvent(LWEvent event, BOOL* handled_out = nullptr);
+  LW_EXPORT LRESULT SendEvent(LWEvent event, BOOL* handled_out = nullptr);
   /// Raises a control event with this node's outermost object as the sender.
   void Raise(ControlEvent id, IMVData* params = nullptr) { RaiseEvent(ToId(id), params); }
 
@@ -179,7 +180,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   // unless an update bracket is open.
   void InvalidateLayout();
   /// The size the outermost object asks for at a width (its ILWCalcSize when it answers one).
-  SIZE Measure(LONG width, LONG height);
+  LW_EXPORT SIZE Measure(LONG width, LONG height);
   /// Places the children in the current rectangle.
   virtual void LayoutChildren();
   /// The children's bounding size for a client width (-1 = unlimited) without moving them.
@@ -361,7 +362,7 @@ QString& LastAttributeError();
 bool LoadSkinImage(skin::SkinImage* slot, const QString& image);
 
 /// Counts layout passes (for tests of update brackets).
-long LayoutPassCount();
+LW_EXPORT long LayoutPassCount();
 /// Forgets the sizes that `n` and its ancestors answered in the pass now running (it changed or goes).
 void ForgetSizeAnswers(const Node* n);
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/lw/api/export.h"
+
 class QPainter;
 
 namespace lw {
@@ -23,10 +25,11 @@ struct TextOptions {
 /// `text` as it is drawn: control characters other than line breaks and tabs (C0, DEL, C1) and the direction
 /// overrides, embeddings and isolates show as the replacement mark U+FFFD, one for one, so that text from others
 /// never steers how it is drawn and every position stays where it was.
-QString PrintableText(const QString& text);
+LW_EXPORT QString PrintableText(const QString& text);
 
 /// The size text takes at a width (-1 = no limit, lines break only at line breaks).
-QSize MeasureText(const QString& text, const QFont& font, int width, const TextOptions& o, int* lines = nullptr);
+LW_EXPORT QSize MeasureText(const QString& text, const QFont& font, int width, const TextOptions& o,
+                            int* lines = nullptr);
 /// Draws text into a rectangle, from its top (vertically centred when `vcenter`).
 void DrawText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
               const TextOptions& o, bool vcenter);

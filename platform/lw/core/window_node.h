@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "platform/lw/api/export.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/core/node.h"
 
@@ -15,7 +16,7 @@ namespace lw {
 
 class WindowNode;
 
-class HostWidget final : public QWidget {
+class LW_EXPORT HostWidget final : public QWidget {
  public:
   HostWidget(WindowNode* node, QWidget* parent, Qt::WindowFlags flags);
   ~HostWidget() override;
@@ -141,7 +142,7 @@ class WindowNode final : public Node,
   bool ShowToolTip(const QPoint& pos, const QPoint& global);
 
   /// Counts native windows alive (tests: closed windows leave none behind).
-  static int LiveWidgets();
+  LW_EXPORT static int LiveWidgets();
 
  protected:
   ~WindowNode() override;

@@ -8,23 +8,25 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/lw/api/export.h"
+
 namespace lw::skin {
 
 /// The skin's root folder: the one set last, else "skin" beside the program.
-QString Root();
+LW_EXPORT QString Root();
 /// For tests and hosts that keep the skin elsewhere. Drops every cached look-up.
-void SetRoot(const QString& folder);
+LW_EXPORT void SetRoot(const QString& folder);
 
 /// The path part of a reference: what follows "res:", "xtml:" or "sysres:", or the
 /// whole text when it has no such prefix.
-QString PathOfReference(const QString& reference);
+LW_EXPORT QString PathOfReference(const QString& reference);
 
 /// The file that `path` (below the root) names, case ignored; empty when there is none.
-QString Resolve(const QString& path);
+LW_EXPORT QString Resolve(const QString& path);
 
 /// The file to load for an image at the given device pixel ratio: the "@2x" one
 /// when the ratio asks for it and it exists, else the plain one. Empty when neither exists.
-QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out);
+LW_EXPORT QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out);
 
 /// What tells that a file was written again: its modification time (in nanoseconds)
 /// and its size. Both are -1 when the file cannot be looked at.

@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/lw/api/export.h"
+
 class QPainter;
 
 namespace lw::skin {
 
-class SkinImage {
+class LW_EXPORT SkinImage {
  public:
   SkinImage() = default;
   /// Loads the image a reference names ("sysres:Common\Close.png", a file path, ...).

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/lw/api/export.h"
+
 namespace lw::skin {
 
 /// A style with its base styles merged in: the attributes it gives an element.
@@ -17,7 +19,7 @@ struct Style {
   QString Value(const QString& key, const QString& fallback = {}) const { return attributes.value(key, fallback); }
 };
 
-class Theme {
+class LW_EXPORT Theme {
  public:
   /// The theme of the current skin root, loaded on first use.
   static const Theme& Get();

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/lw/api/export.h"
+
 class QPainter;
 
 namespace lw::text {
@@ -40,7 +42,7 @@ struct RichPiece {
   QSizeF imageSize;  // logical size of an image node
 };
 
-class RichDocument {
+class LW_EXPORT RichDocument {
  public:
   RichDocument();
   ~RichDocument();

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/lw/api/export.h"
+
 class QMimeData;
 class QPainter;
 
@@ -35,7 +37,7 @@ struct EditFormat {
   std::optional<QString> family;
 };
 
-class RichEditEngine {
+class LW_EXPORT RichEditEngine {
  public:
   /// Makes the picture a face shows, at a logical size.
   using FaceImages = std::function<QImage(int face, int size)>;

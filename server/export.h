@@ -1,0 +1,5 @@
+#pragma once
+// Marks what the server's library hands to the server program, the benchmarks and the tests;
+// everything else stays inside the library.
+
+#define SERVER_EXPORT __attribute__((visibility("default")))
