@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/bstr.h"
+#include "platform/corekit/mv_arena.h"
 #include "zimo/services/relation_lists.h"
 
 namespace {
@@ -44,6 +45,48 @@ TEST(AccountStore, ProfilesMergeWhileAccountsAreReplaced) {
   ComPtr<IMVData> none;
   EXPECT_EQ(store->QueryRecord(7, kHeadRecord, none.Put()), E_FAIL);
   EXPECT_EQ(none, nullptr);
+}
+
+// Records come from replies decoded into one arena each: what the store keeps takes copies, so
+// that a reply's memory goes with the reply, and reads the same after it has gone.
+TEST(AccountStore, WhatIsKeptHoldsNothingOfTheReplyItCameFrom) {
+  ComPtr<IHostAccountStore> store = zimo::MakeAccountStore();
+  const Key<std::u16string> intro{u"strPersonalIntroduction"};
+  ComPtr<IMVData> earlier = Util::Data::CreateMVData();
+  earlier->Set(Key<BYTE>{u"cGender"}, BYTE{1});
+  ASSERT_EQ(store->SaveRecord(7, kUserInfoRecord, earlier.get()), S_OK);  // the profile's next part merges
+
+  ComPtr<IMVData> account, profile;
+  MVArena* arena = nullptr;
+  {
+    MVArena::Scope scope(256);
+    arena = MVArena::Current();
+    account = Account(u"ann", u"Ann");
+    profile = Util::Data::CreateMVData();
+    profile->Set(intro, std::u16string(u"hi"));
+  }
+  ASSERT_TRUE(arena->Owns(account->Find(u"strNick")->str.data()));
+  ASSERT_EQ(store->SaveRecord(7, kAccountRecord, account.get()), S_OK);
+  ASSERT_EQ(store->SaveRecord(7, kUserInfoRecord, profile.get()), S_OK);
+  ComPtr<IMVData> kept_account, kept_profile;
+  ASSERT_EQ(store->QueryRecord(7, kAccountRecord, kept_account.Put()), S_OK);
+  ASSERT_EQ(store->QueryRecord(7, kUserInfoRecord, kept_profile.Put()), S_OK);
+  EXPECT_FALSE(arena->Owns(kept_account->Find(u"strNick")->str.data()));
+  EXPECT_FALSE(arena->Owns(kept_account->Find(AccountKey::kAccountId.name)->str.data()));
+  EXPECT_FALSE(arena->Owns(kept_profile->Find(intro.name)->str.data()));
+
+  account.Reset();
+  profile.Reset();
+  kept_account.Reset();
+  kept_profile.Reset();
+  ASSERT_EQ(store->QueryRecord(7, kAccountRecord, kept_account.Put()), S_OK);
+  ASSERT_EQ(store->QueryRecord(7, kUserInfoRecord, kept_profile.Put()), S_OK);
+  EXPECT_EQ(kept_account->Value(AccountKey::kNick), u"Ann");
+  EXPECT_EQ(kept_profile->Value(intro), u"hi");
+  EXPECT_EQ(kept_profile->Value(Key<BYTE>{u"cGender"}), 1);
+  DWORD uin = 0;
+  EXPECT_EQ(store->QueryUinByAccount(CMVBSTR(u"ann"), &uin), S_OK);
+  EXPECT_EQ(uin, 7u);
 }
 
 TEST(AccountStore, ListsAreKeptUnderEachRecordsUin) {

@@ -51,11 +51,12 @@ class CHostAccountStore final : public com::Object<IHostAccountStore> {
     if (!record) return E_POINTER;
     if (!uin) return E_INVALIDARG;
     ComPtr<IMVData>& kept = records_[{uin, kind}];
-    // A profile arrives in parts: each save adds its fields to what is kept.
-    if (kind == kUserInfoRecord && kept) return kept->CopyFrom(record);
+    // A profile arrives in parts: each save adds its fields to what is kept. What is kept takes
+    // copies of the texts and records, so that the reply the record was read from can go.
+    if (kind == kUserInfoRecord && kept) return Util::Data::CopyMVDataOwned(kept.get(), record);
     if (kind == kAccountRecord && kept) ForgetAccountOf(uin, kept.get());
     ComPtr<IMVData> copy = Util::Data::CreateMVData();
-    copy->CopyFrom(record);
+    Util::Data::CopyMVDataOwned(copy.get(), record);
     kept = copy;
     if (kind == kAccountRecord) {
       std::u16string account;
