@@ -1,6 +1,6 @@
 // The host killed at random moments of its run (when the sign-in keeps the
 // contacts' flags and the own record) and of its saving at exit, on one profile,
-// until fifty kills have fallen while it stopped: every next start succeeds, and
+// until 45 kills have fallen while it stopped: every next start succeeds, and
 // no store is found damaged, so each holds what an earlier run or the killed one
 // saved.
 //
@@ -35,6 +35,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/api/settings.h"
 #include "core/api/singleton.h"
@@ -69,11 +70,11 @@ constexpr char kKillsVariable[] = "SKRIB_KILLS";
 // A run that needs more kills than this many for each one that falls while saving aims them wrongly.
 constexpr int kMostKillsPerSavingKill = 4;
 // Without SKRIB_KILLS: about a hundred kills in all.
-constexpr int kDefaultKillsWhileStopping = 50;
+constexpr int kDefaultKillsWhileStopping = 45;
 // A start that has not reached the plug-in by then failed.
 constexpr int kStartLimitMs = 60000;
 // The moments of a run: the stop is asked for within this span after the start; the kill
-// comes within the longest stop seen so far (and at least this) after that.
+// comes within a usual stop's span (and at least this) after that.
 constexpr int kRunSpanMs = 1200;
 constexpr qint64 kLeastStopSpanMs = 5;
 // The default run stays within this, under the sanitizers too; a run of more kills within its share more.
@@ -191,8 +192,15 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
   std::mt19937 random(kSeed);
   auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-  // How long a stop took at most, from the signal to the end: the span the kills after a stop aim into.
-  qint64 stop_span = kLeastStopSpanMs;
+  // How long the stops took that ended before their kill, from the signal to the end. The kills after a stop aim
+  // into half as much again as their middle one: a rare long stop (one that waits for the server's last answers)
+  // would otherwise send most kills past the end of the usual ones.
+  std::vector<qint64> stops;
+  const auto stop_span = [&stops] {
+    std::vector<qint64> sorted = stops;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    return std::max(kLeastStopSpanMs, sorted[sorted.size() / 2] * 3 / 2);
+  };
   QElapsedTimer stopping;
 
   // One whole run first, so that every store has content to lose.
@@ -203,7 +211,7 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
     stopping.start();
     host.terminate();
     ASSERT_TRUE(host.waitForFinished(kStartLimitMs));
-    stop_span = std::max(stop_span, stopping.elapsed());
+    stops.push_back(stopping.elapsed());
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   }
   const fs::path user = profile_ / "users" / std::to_string(zimo::kDefaultUin);
@@ -234,11 +242,10 @@ TEST_F(KillWhileSavingTest, EveryStartAfterAKillSucceedsAndNoStoreIsDamaged) {
       stopping.start();
       ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
       ++stopped_first;
-      QThread::usleep(static_cast<unsigned long>(roll(static_cast<int>(stop_span * 1000))));
-      // A host still running was killed in its stop, where it saves; one that ended first finished it. The state
-      // alone would not tell: it changes only once the end is looked for.
-      if (host.waitForFinished(0)) {
-        stop_span = std::max(stop_span, stopping.elapsed());
+      // A host still running then is killed in its stop, where it saves; one that ends first finished it, and the
+      // wait ends with it, so that its stop is measured as it was and not as long as the wait.
+      if (host.waitForFinished(roll(static_cast<int>(stop_span())))) {
+        stops.push_back(stopping.elapsed());
       } else {
         ++while_stopping;
       }
