@@ -72,3 +72,12 @@ if(SKRIB_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A shared library shows only the names marked with its export macro. Under the sanitizers every
+# name stays seen: the undefined-behaviour checks of a caller read the type information of each
+# class they meet, and a library that hides its classes does not export it.
+function(skrib_hide_names target)
+  if(NOT SKRIB_SANITIZE AND NOT SKRIB_FUZZ)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()
