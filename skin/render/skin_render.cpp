@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -313,7 +314,10 @@ int main(int argc, char** argv) {
         if (fault) break;
         const QString path = OutputPath(out, e.name, scale);
         QDir().mkpath(QFileInfo(path).path());
-        if (!img.save(path, "PNG")) fault = Fault{where, "cannot write " + path};
+        // Written aside and renamed over the old picture, which a running program may be reading.
+        QSaveFile png(path);
+        if (!png.open(QIODevice::WriteOnly) || !img.save(&png, "PNG") || !png.commit())
+          fault = Fault{where, "cannot write " + path};
       }
       if (fault) {
         Report(*fault);
