@@ -257,14 +257,17 @@ HRESULT CCsJob::OnReply(BOOL* done, IMVData* reply, IMVData* request, LONG* resu
       if (!entries->GetAt(i, &entry) || !entry) continue;
       const DWORD uin = entry->Value(SubKey::kUin);
       if (uin == 0 || FAILED(manager->GetNewestMsg(uin, held.Put())) || !held) continue;
-      held->CopyField(entry.get(), SubKey::kAccountId.name);
-      held->CopyField(entry.get(), SubKey::kNick.name);
-      held->CopyField(entry.get(), kReplyFlags.name);
+      ComPtr<IMVData> answered = Util::Data::CreateMVData();
+      answered->CopyField(entry.get(), SubKey::kAccountId.name);
+      answered->CopyField(entry.get(), SubKey::kNick.name);
+      answered->CopyField(entry.get(), kReplyFlags.name);
       // The general place takes the buddy's messages as the server lists them; an empty list keeps the held one.
       ComPtr<IMVArray> newest;
       if (entry->Get(SubKey::kMsgIdAndTime, &newest) && newest && newest->GetCount() > 0) {
-        held->Set(SubKey::kMsgIdAndTime, newest);
+        answered->Set(SubKey::kMsgIdAndTime, newest);
       }
+      // The held record outlives the reply: it takes copies of its own.
+      if (FAILED(Util::Data::CopyMVDataOwned(held.get(), answered.get()))) held->CopyFrom(answered.get());
     }
   }
   const BYTE reason = request->Value(kReason);

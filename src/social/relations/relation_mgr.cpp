@@ -275,7 +275,15 @@ void CMVSkribRelationMgr::OnIdolsPage(IMVData* reply) {
   const WORD total = reply->Value(RelationKey::kTotal, WORD{0});
   next_start_ += total;
   ComPtr<IMVArray> friends;
-  if (reply->Get(RelationKey::kFriends, &friends) && friends && collected_) friends->AppendTo(collected_.get());
+  if (reply->Get(RelationKey::kFriends, &friends) && friends && collected_) {
+    // The idols are kept past their page's reply: as copies of their own, so that the reply can go.
+    ComPtr<IMVData> page = Util::Data::CreateMVData(), kept = Util::Data::CreateMVData();
+    page->Set(RelationKey::kFriends, friends);
+    if (ComPtr<IMVArray> copied; SUCCEEDED(Util::Data::CopyMVDataOwned(kept.get(), page.get())) &&
+                                 kept->Get(RelationKey::kFriends, &copied) && copied)
+      friends = copied;
+    friends->AppendTo(collected_.get());
+  }
   // An empty page ends the paging as a last page does: asking again would bring the same page.
   if (over == kLastPage || total == 0) {
     FinishIdols(CALLBACK_RESULT_SUCCEED);

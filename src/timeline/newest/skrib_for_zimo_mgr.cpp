@@ -265,8 +265,12 @@ HRESULT CMVSkribForZimoMgr::RecordNewestMsgInfo(IMVData* data) {
     ComPtr<IMVArray> buddy_list = Util::Data::CreateMVArray(), mini_card = Util::Data::CreateMVArray(),
                      chat = Util::Data::CreateMVArray(), group = Util::Data::CreateMVArray();
     for (DWORD m = 0; m < msgs->GetCount(); ++m) {
-      ComPtr<IMVData> msg;
-      if (!msgs->GetAt(m, &msg) || !msg) continue;
+      ComPtr<IMVData> pushed;
+      if (!msgs->GetAt(m, &pushed) || !pushed) continue;
+      // The record keeps the message as long as the buddy is listed: a copy of its own, so that
+      // the push it came in can go.
+      ComPtr<IMVData> msg = Util::Data::CreateMVData();
+      if (FAILED(Util::Data::CopyMVDataOwned(msg.get(), pushed.get()))) msg = pushed;
       const UINT64 id = msg->Value(NewestKey::kTweetId);
       const DWORD time = msg->Value(NewestKey::kTime);
       const WORD scenes = msg->Value(NewestKey::kSceneFlag);

@@ -144,6 +144,34 @@ TEST_F(NewestTest, TheBuddyUpdateResumesAtTheNextUinAndFillsTheManagersRecords) 
   EXPECT_EQ(record->Value(Cs0x13a::kReplyFlags), 0);
 }
 
+// The manager's records outlive the update's replies: what the update writes into them shares no text and no list
+// with the reply it came in, so that the reply's memory goes with it.
+TEST_F(NewestTest, TheBuddyUpdateWritesCopiesOfItsOwnIntoTheManagersRecords) {
+  AddBuddies(40001, 3);
+  Cs0x13a::CCsJob job(nullptr);
+  auto key = Sink();
+  ASSERT_EQ(job.FetchUser(Cs0x13a::kReasonHeld, key.get(), nullptr), S_OK);
+  ASSERT_TRUE(Heard(1));
+  ComPtr<IMVArray> answered = log_[0].data->Value(SubKey::kResultData);  // the replies' own entries
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(answered->GetCount(), 3u);
+  for (DWORD i = 0; i < answered->GetCount(); ++i) {
+    ComPtr<IMVData> entry;
+    ASSERT_TRUE(answered->GetAt(i, &entry) && entry);
+    ComPtr<IMVData> held = buddies_->Record(entry->Value(SubKey::kUin));
+    ASSERT_TRUE(held);
+    for (const char16_t* text : {SubKey::kNick.name, SubKey::kAccountId.name}) {
+      ASSERT_TRUE(held->Find(text) && entry->Find(text));
+      EXPECT_EQ(held->Find(text)->str.view(), entry->Find(text)->str.view());
+      EXPECT_NE(held->Find(text)->str.data(), entry->Find(text)->str.data()) << "shared with the reply";
+    }
+    ComPtr<IMVArray> newest = held->Value(SubKey::kMsgIdAndTime), sent = entry->Value(SubKey::kMsgIdAndTime);
+    ASSERT_TRUE(newest && sent);
+    EXPECT_NE(newest.get(), sent.get()) << "the reply's own list";
+    EXPECT_TRUE(newest->IsEqual(sent.get()));
+  }
+}
+
 // Seventy flagged buddies overflow the flag list's length byte; its count still tells them.
 TEST_F(NewestTest, MoreThanFiftyFlaggedBuddiesStillGoThrough) {
   AddBuddies(40001, 70);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/api/msg_query.h"
+#include "platform/corekit/mv_arena.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
 #include "timeline/api/buddy_newest_evt.h"
@@ -189,6 +190,41 @@ TEST_F(BuddyNewestTest, ScenesChooseThePlacesAndAClearEmptiesEveryListTheBuddyHa
   EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForChat).size(), 1u);
   EXPECT_EQ(buddies_->ClearNewestMsg(kFirstBuddy, shown, 0, NewestKey::kSceneChat), S_OK);
   EXPECT_TRUE(ListIds(Record(kFirstBuddy).get(), NewestKey::kForChat).empty());
+}
+
+// A buddy's newest message stays in his record for as long as he is listed, long after the reply it came in: the
+// record keeps a copy of its own, and the reply's memory goes with the reply.
+TEST_F(BuddyNewestTest, ANewestMessageIsKeptAsACopyOfItsOwnAndTheReplyCanGo) {
+  const std::vector<UINT64> ids = Buddies(1);
+  ComPtr<IMVData> reply;
+  MVArena* arena = nullptr;
+  {
+    MVArena::Scope scope(256);  // as the reply is decoded
+    arena = MVArena::Current();
+    ComPtr<IMVData> msg = Util::Data::CreateMVData(), user = Util::Data::CreateMVData();
+    msg->Set(NewestKey::kTweetId, ids[0]);
+    msg->Set(NewestKey::kTime, DWORD{1000});
+    msg->Set(NewestKey::kSceneFlag,
+             WORD{NewestKey::kSceneBuddyList | NewestKey::kSceneMiniCard | NewestKey::kSceneChat});
+    ComPtr<IMVArray> msgs = Util::Data::CreateMVArray(), users = Util::Data::CreateMVArray();
+    msgs->Append(msg);
+    user->Set(NewestKey::kUin, kFirstBuddy);
+    user->SetAs(u"arrMsgInfo", msgs);
+    users->Append(user);
+    reply = Util::Data::CreateMVData();
+    reply->SetAs(u"arrUinInfo", users);
+  }
+  ASSERT_EQ(buddies_->RecordNewestMsgInfo(reply.get()), S_OK);
+  for (const auto* list : {&NewestKey::kForBuddyList, &NewestKey::kForMiniCard, &NewestKey::kForChat}) {
+    ComPtr<IMVArray> kept;
+    ComPtr<IMVData> first;
+    ASSERT_TRUE(Record(kFirstBuddy)->Get(*list, &kept) && kept && kept->GetAt(0, &first) && first);
+    EXPECT_FALSE(arena->Owns(first.get())) << "the reply's own message";
+  }
+  reply.Reset();
+  world_.Settle();
+  EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForBuddyList), std::vector<UINT64>{ids[0]});
+  EXPECT_EQ(ListIds(Record(kFirstBuddy).get(), NewestKey::kForChat), std::vector<UINT64>{ids[0]});
 }
 
 TEST_F(BuddyNewestTest, BothRefreshesOfTheHostsMinuteNameABuddyOnceForHisNewMessage) {
