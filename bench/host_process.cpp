@@ -2,6 +2,12 @@
 // to the first paint that shows home timeline rows, on a profile of an earlier run (its
 // wall time and its processor time), and its peak memory with a full home timeline,
 // against a Qt program with one label and against a list view of the same rows.
+//
+// A start's processor time on the shared machine moves by a third from one moment to the
+// next, for both programs alike, and a start finds the caches warm or cold by what ran just
+// before it. So the starts are taken in pairs, each measured start right after an
+// unmeasured one of the same program, the side that goes first alternating, and a start
+// ratio is the median of the pairs' own ratios.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +31,8 @@ namespace {
 constexpr int kFullRows = 300;
 constexpr int kQuickRows = 40;
 constexpr int kServerMessages = 420;
-constexpr int kStarts = 5;
+constexpr int kStartPairs = 9;
+constexpr int kListShows = 5;
 constexpr double kProbeTimeoutS = 90;
 constexpr char kServicePass[] = "20261229";
 constexpr int kListWidth = 400, kListHeight = 640;  // about the home timeline of the main panel
@@ -47,6 +54,14 @@ bool WriteRows(const std::string& path, const std::vector<bench::SeededMessage>&
 double PrintedSeconds(const std::string& line) {
   const std::size_t space = line.find(' ');
   return space == std::string::npos ? 0 : std::strtod(line.c_str() + space + 1, nullptr);
+}
+
+// The median of ours[i] / theirs[i].
+double MedianOfPairs(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+    if (theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
+  return bench::Median(ratios);
 }
 
 int Fail(const std::string& message) {
@@ -100,11 +115,22 @@ int main(int argc, char** argv) {
   if (!prime.ok) return Fail("the host did not start");
   std::printf("saved home timeline: %s\n", prime.line.c_str());
 
+  // A start measured right after one that is not.
+  auto warm_start = [](const std::string& program, const std::vector<std::string>& args) {
+    if (!bench::RunProbe(program, args, kProbeTimeoutS).ok) return bench::ProbeRun{};
+    return bench::RunProbe(program, args, kProbeTimeoutS);
+  };
   std::vector<double> host_starts, label_starts, label_peaks, host_cpu, label_cpu;
-  const int starts = bench::Quick() ? 1 : kStarts;
+  const int starts = bench::Quick() ? 1 : kStartPairs;
   for (int i = 0; i < starts; ++i) {
-    const bench::ProbeRun host = bench::RunProbe(probe, host_args({"start", port}), kProbeTimeoutS);
-    const bench::ProbeRun plain = bench::RunProbe(label, {}, kProbeTimeoutS);
+    bench::ProbeRun host, plain;
+    if (i % 2 == 0) {
+      host = warm_start(probe, host_args({"start", port}));
+      plain = warm_start(label, {});
+    } else {
+      plain = warm_start(label, {});
+      host = warm_start(probe, host_args({"start", port}));
+    }
     if (!host.ok || !plain.ok) return Fail("a start failed");
     host_starts.push_back(host.seconds);
     label_starts.push_back(plain.seconds);
@@ -114,11 +140,14 @@ int main(int argc, char** argv) {
     std::printf("start: host %.3f s (processor %.3f s), label %.3f s (processor %.3f s)\n", host.seconds,
                 host_cpu.back(), plain.seconds, label_cpu.back());
   }
+  std::printf("start medians: host %.4f s (processor %.4f s), label %.4f s (processor %.4f s)\n",
+              bench::Median(host_starts), bench::Median(host_cpu), bench::Median(label_starts),
+              bench::Median(label_cpu));
   const int rows = bench::Quick() ? kQuickRows : kFullRows;
   const bench::ProbeRun full = bench::RunProbe(probe, host_args({"rows", std::to_string(rows), port}), kProbeTimeoutS);
   if (!full.ok) return Fail("the home timeline did not fill");
   std::vector<double> list_peaks;
-  for (int i = 0; i < starts; ++i) {
+  for (int i = 0; i < (bench::Quick() ? 1 : kListShows); ++i) {
     const bench::ProbeRun shown =
         bench::RunProbe(list, {rows_file, std::to_string(kListWidth), std::to_string(kListHeight)}, kProbeTimeoutS);
     if (!shown.ok) return Fail("the list view did not show its rows");
@@ -127,10 +156,10 @@ int main(int argc, char** argv) {
   std::printf("peak memory: host with %s %ld kB, label %.0f kB, list view with its rows %.0f kB\n", full.line.c_str(),
               full.peak_rss_kb, bench::Median(label_peaks), bench::Median(list_peaks));
   server.Stop();
-  bench::PrintRatio("start_vs_empty_window", bench::Median(host_starts) / bench::Median(label_starts));
+  bench::PrintRatio("start_vs_empty_window", MedianOfPairs(host_starts, label_starts));
   bench::PrintRatio("memory_vs_empty_window", static_cast<double>(full.peak_rss_kb) / bench::Median(label_peaks));
-  const double label_cpu_median = bench::Median(label_cpu);
-  if (label_cpu_median > 0) bench::PrintRatio("start_cpu_vs_empty_window", bench::Median(host_cpu) / label_cpu_median);
+  const double cpu_ratio = MedianOfPairs(host_cpu, label_cpu);
+  if (cpu_ratio > 0) bench::PrintRatio("start_cpu_vs_empty_window", cpu_ratio);
   bench::PrintRatio("memory_vs_listview", static_cast<double>(full.peak_rss_kb) / bench::Median(list_peaks));
   return 0;
 }
