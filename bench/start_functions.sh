@@ -39,9 +39,18 @@ awk -v laid_out="$laid_out" '
     if ($0 ~ /^fn=/ && current ~ laid_out) ran[function_name[n]] = 1
     next
   }
-  # Left out: addresses without a name and Callgrind's own names, as "(below main)".
+  # Left out: addresses without a name and the names Callgrind makes up, as "(below main)".
   END { for (f in ran) { sub(/'"'"'[0-9]+$/, "", f); if (f !~ /^0x/ && f !~ /[ ()]/) print f } }
-' "$work"/calls.* |
+' "$work"/calls.* >"$work/ran"
+# The compiler folds functions of identical code into one body, which the other names alias, and
+# Callgrind may name the body by any of them: every name at the address of one that ran is kept.
+for b in libskrib.so liblw.so libcorekit.so host_probe; do
+  nm --defined-only "$bin/$b" | awk -v b="$b" '$2 ~ /^[tTwW]$/ { print b ":" $1, $3 }'
+done >"$work/symbols"
+awk 'NR == FNR { ran[$0] = 1; next }
+  { names[$1] = names[$1] " " $2; if ($2 in ran) hit[$1] = 1 }
+  END { for (f in ran) print f; for (a in hit) { n = split(names[a], all, " "); for (i = 1; i <= n; ++i) print all[i] } }
+' "$work/ran" "$work/symbols" |
   # A function's section is named by its symbol; a complete constructor or destructor runs the
   # section of the base one, and a thunk shares the section of the function it adjusts for.
   sed -E -e 'p' -e 's/C1E/C2E/; s/D1E/D2E/' | sed -E -e 'p' -e 's/^_ZThn?[0-9]+_/_Z/; s/^_ZTvn?[0-9]+_n[0-9]+_/_Z/' |
