@@ -9,8 +9,8 @@ if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# Outside the debug builds the plug-in's and the framework's libraries pack their
-# relative relocations: the loader then reads, and keeps resident, a table a tenth the
+# Outside the debug builds the plug-in, the framework's libraries and the host program pack
+# their relative relocations: the loader then reads, and keeps resident, a table a tenth the
 # size (some 6 MB less for the host with a full timeline). mold writes that table
 # without the version mark the C library asks for, so they link with the system linker.
 include(CheckLinkerFlag)
