@@ -34,7 +34,6 @@ class SKRIB_EXPORT CSKBigDataChannel {
   CCallbackSinkHolder<Callback> sink_;
   ComPtr<IBigDataCmd> command_;
   ComPtr<IMVData> request_;  // of the request in flight
-  ComPtr<IMVData> decoded_;  // its decoded reply
   bool in_flight_ = false;
 };
 

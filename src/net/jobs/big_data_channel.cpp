@@ -68,15 +68,15 @@ HRESULT CSKBigDataChannel::Send(IMVData* request) {
 
 HRESULT CSKBigDataChannel::OnRecvReply(IMVData* reply, IMVData*, HRESULT) {
   in_flight_ = false;
-  // A reply that cannot be read must not show the previous request's reply.
-  decoded_.Reset();
+  // Each reply is decoded afresh, and kept only while it is handled: what the handler keeps of it is its own to
+  // keep, and the rest goes with the reply.
+  ComPtr<IMVData> decoded;
   MVBuffer packet;
   ComPtr<ICmdCodec> codec;
   if (Unwrap(reply, &packet) && SUCCEEDED(GetCodec(codec.Put())) && codec) {
-    codec->DecodeBuffer(packet.data(), packet.size(), decoded_.Put(), request_.get());
+    codec->DecodeBuffer(packet.data(), packet.size(), decoded.Put(), request_.get());
   }
   // Held here: the handler may destroy the job.
-  ComPtr<IMVData> decoded = decoded_;
   ComPtr<IMVData> request = request_;
   return HandleReply(decoded.get(), request.get());
 }

@@ -248,6 +248,7 @@ HRESULT CHttpCsJob::OnReply(BOOL* done, IMVData* reply, IMVData* request, LONG* 
   *result = code;
   if (code != 0) {
     SKLOG(kLogLevel, kCodecTag, u"收到回包！http 0x13eb HandleReplyData result = %d", static_cast<int>(code));
+    results_ = Util::Data::CreateMVArray();  // the users of earlier batches, and their replies, go
     return S_OK;
   }
   IMVData* context = ResultRecord();
@@ -268,7 +269,11 @@ HRESULT CHttpCsJob::OnReply(BOOL* done, IMVData* reply, IMVData* request, LONG* 
       if (SUCCEEDED(next)) *done = FALSE;
     }
   }
-  if (*done && context) context->Set(kUinInfo, results_);
+  if (*done) {
+    // The callers hold what was collected; the job lets go of it, and with it of the replies it lies in.
+    if (context) context->Set(kUinInfo, results_);
+    results_ = Util::Data::CreateMVArray();
+  }
   return S_OK;
 }
 

@@ -85,6 +85,26 @@ TEST_F(NewestTest, TwoHundredBuddiesGoOverBigDataAs80_80_40AndAnswerOnce) {
   EXPECT_FALSE(log_[2].data->HasField(HttpCs0x13eb::kUinInfo.name));
 }
 
+// Once a fetch has answered, the users it collected are the callers' alone: neither the job nor its channel keeps them,
+// nor the replies they were read from.
+TEST_F(NewestTest, AnAnsweredFetchLeavesItsUsersToTheCallers) {
+  AddBuddies(40001, 3);
+  HttpCs0x13eb::CHttpCsJob job(nullptr);
+  auto key = Sink();
+  ASSERT_EQ(job.FetchMsg(HttpCs0x13eb::kReasonHeld, HttpCs0x13eb::kSceneBuddies, key.get(), nullptr), S_OK);
+  ASSERT_TRUE(Heard(1));
+  ComPtr<IMVArray> users = log_[0].data->Value(HttpCs0x13eb::kUinInfo);
+  ASSERT_TRUE(users);
+  EXPECT_EQ(users->GetCount(), 3u);
+  log_.clear();
+  users->AddRef();
+  EXPECT_EQ(users->Release(), 1u) << "the job still holds the users it answered with";
+  ComPtr<IMVData> first;
+  ASSERT_TRUE(users->GetAt(0, &first) && first);
+  first->AddRef();
+  EXPECT_EQ(first->Release(), 2u) << "the reply the user came in is still held";  // by `users` and `first`
+}
+
 TEST_F(NewestTest, AReplyThatAnswersNobodyEndsTheFetchWithSuccess) {
   AddBuddies(40001, 3);
   for (DWORD uin : {50001u, 50002u}) buddies_->new_users[uin] = 0;  // unknown to the server
@@ -142,19 +162,12 @@ TEST_F(NewestTest, TheBuddyUpdateResumesAtTheNextUinAndFillsTheManagersRecords) 
   EXPECT_EQ(record->Value(SubKey::kNick), u"Buddy 40077");
   EXPECT_EQ(record->Value(SubKey::kAccountId), u"b40077");
   EXPECT_EQ(record->Value(Cs0x13a::kReplyFlags), 0);
-}
 
-// The manager's records outlive the update's replies: what the update writes into them shares no text and no list
-// with the reply it came in, so that the reply's memory goes with it.
-TEST_F(NewestTest, TheBuddyUpdateWritesCopiesOfItsOwnIntoTheManagersRecords) {
-  AddBuddies(40001, 3);
-  Cs0x13a::CCsJob job(nullptr);
-  auto key = Sink();
-  ASSERT_EQ(job.FetchUser(Cs0x13a::kReasonHeld, key.get(), nullptr), S_OK);
-  ASSERT_TRUE(Heard(1));
+  // The records outlive the replies: what the update wrote into them shares no text and no list with the reply it
+  // came in, so that the reply's memory goes with it.
   ComPtr<IMVArray> answered = log_[0].data->Value(SubKey::kResultData);  // the replies' own entries
   ASSERT_TRUE(answered);
-  ASSERT_EQ(answered->GetCount(), 3u);
+  ASSERT_EQ(answered->GetCount(), 100u);
   for (DWORD i = 0; i < answered->GetCount(); ++i) {
     ComPtr<IMVData> entry;
     ASSERT_TRUE(answered->GetAt(i, &entry) && entry);
@@ -165,10 +178,10 @@ TEST_F(NewestTest, TheBuddyUpdateWritesCopiesOfItsOwnIntoTheManagersRecords) {
       EXPECT_EQ(held->Find(text)->str.view(), entry->Find(text)->str.view());
       EXPECT_NE(held->Find(text)->str.data(), entry->Find(text)->str.data()) << "shared with the reply";
     }
-    ComPtr<IMVArray> newest = held->Value(SubKey::kMsgIdAndTime), sent = entry->Value(SubKey::kMsgIdAndTime);
-    ASSERT_TRUE(newest && sent);
-    EXPECT_NE(newest.get(), sent.get()) << "the reply's own list";
-    EXPECT_TRUE(newest->IsEqual(sent.get()));
+    ComPtr<IMVArray> newest = held->Value(SubKey::kMsgIdAndTime), listed = entry->Value(SubKey::kMsgIdAndTime);
+    ASSERT_TRUE(newest && listed);
+    EXPECT_NE(newest.get(), listed.get()) << "the reply's own list";
+    EXPECT_TRUE(newest->IsEqual(listed.get()));
   }
 }
 
