@@ -146,7 +146,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     }
     const std::uint32_t tag = KeyTag(key);
     // Most fields are new, and their tags' marks say so.
-    if (!index_.empty() || Marked(tag) || !HasRoomFor(key)) [[unlikely]] {
+    if (index_ || Marked(tag) || !HasRoomFor(key)) [[unlikely]] {
       SetSlowly(key, tag, std::move(value));
     } else {
       Append(key, tag, std::move(value));
@@ -167,7 +167,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
     if (at == kNone) return S_FALSE;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(at));
     PackKeys();
-    index_.clear();
+    index_.reset();
     if (fields_.size() > kIndexFrom) {
       BuildIndex();
     } else if (fields_.size() == kIndexFrom) {
@@ -183,7 +183,7 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   HRESULT Clear() override {
     fields_.clear();
     keys_size_ = 0;
-    index_.clear();
+    index_.reset();
     marks_ = {};
     return S_OK;
   }
@@ -278,15 +278,15 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   }
 
   std::size_t IndexOf(std::u16string_view key) const {
-    if (!index_.empty()) {
-      auto it = index_.find(key);
-      return it == index_.end() ? kNone : it->second;
+    if (index_) {
+      auto it = index_->find(key);
+      return it == index_->end() ? kNone : it->second;
     }
     return IndexOf(key, KeyTag(key));
   }
 
   std::size_t IndexOf(std::u16string_view key, std::uint32_t tag) const {
-    if (!index_.empty()) return IndexOf(key);
+    if (index_) return IndexOf(key);
     if (!Marked(tag)) return kNone;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       if (tags_[i] == tag && KeyOf(fields_[i]) == key) return i;
@@ -295,8 +295,9 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   }
 
   void BuildIndex() {
-    index_.reserve(fields_.size() * 2);
-    for (std::size_t i = 0; i < fields_.size(); ++i) index_.emplace(KeyOf(fields_[i]), i);
+    index_ = std::make_unique<Index>();
+    index_->reserve(fields_.size() * 2);
+    for (std::size_t i = 0; i < fields_.size(); ++i) index_->emplace(KeyOf(fields_[i]), i);
   }
 
   void RetagAll() {
@@ -353,8 +354,8 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
       Grow(room, key.size());
     }
     Append(key, tag, std::move(value));
-    if (!index_.empty()) {
-      index_.emplace(key, n);
+    if (index_) {
+      index_->emplace(key, n);
     } else if (n >= kIndexFrom) {
       BuildIndex();
     }
@@ -377,7 +378,9 @@ class CMVData final : public com::Object<IMVData>, public mv::ArenaPlaced<CMVDat
   std::uint32_t keys_capacity_ = 0;
   std::array<std::uint32_t, kIndexFrom> tags_;         // of each field while there is no index, as far as it has fields
   std::array<std::uint64_t, kMarkBits / 64> marks_{};  // of those tags
-  std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kIndexFrom
+  // Only past kIndexFrom fields, which few records have: a pointer keeps the others small.
+  using Index = std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>>;
+  std::unique_ptr<Index> index_;
 };
 
 }  // namespace

@@ -76,6 +76,8 @@ Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** ou
     sqlite3_close(db);
     return result;
   }
+  // The check read every page of the store into its cache; the store's own use reads few of them again.
+  sqlite3_db_release_memory(db);
   *out = db;
   return Opened::kOk;
 }

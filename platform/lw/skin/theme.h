@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +12,11 @@
 
 namespace lw::skin {
 
-/// A style with its base styles merged in: the attributes it gives an element.
+/// A style with its base styles merged in: the attributes it gives an element. They are few to a style, and a
+/// skin has many styles: a map holds them in a node each, where a hash table takes room for dozens at its first.
 struct Style {
   QString name;
-  QHash<QString, QString> attributes;
+  QMap<QString, QString> attributes;
 
   QString Value(const QString& key, const QString& fallback = {}) const { return attributes.value(key, fallback); }
 };
