@@ -40,6 +40,13 @@ const char* QtFormatName(DWORD format) {
   }
 }
 
+// A reader of bytes whose format their first bytes told: left to find it out itself, even with the format named,
+// Qt's reader first loads the library of every image plug-in to ask whether it reads them.
+void Aim(QImageReader& reader) {
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
+}
+
 DWORD Stride(DWORD width) { return (width * kBytesPerPixel + kRowAlign - 1) / kRowAlign * kRowAlign; }
 
 }  // namespace
@@ -66,7 +73,7 @@ bool CxImageFindSize(const BYTE* data, std::size_t size, DWORD* width, DWORD* he
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, name);
-  reader.setDecideFormatFromContent(false);
+  Aim(reader);
   const QSize found = reader.size();
   if (!found.isValid() || found.isEmpty()) return false;
   *width = static_cast<DWORD>(found.width());
@@ -117,7 +124,7 @@ bool CxImage::Decode(const BYTE* data, std::size_t size, DWORD format) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, name);
-  reader.setDecideFormatFromContent(false);
+  Aim(reader);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return false;
   pixels_->image = std::move(image);

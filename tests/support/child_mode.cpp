@@ -1,9 +1,14 @@
 #include "support/child_mode.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,22 @@ std::optional<int> RunChildMode() {
   const int code = mode->second();
   // A fixture that failed through GoogleTest's assertions outside any test fails the child too.
   return code == 0 && ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ? 1 : code;
+}
+
+int RunAsChild(const char* mode) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kChildModeVariable) + "=" + mode);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace support

@@ -7,6 +7,7 @@
 //   int SaveUntilKilled();                          // the child's work
 //   const support::ChildMode kSaver("saver", &SaveUntilKilled);
 //   env.insert(support::kChildModeVariable, "saver");  // in the test that starts it
+//   EXPECT_EQ(support::RunAsChild("saver"), 0);          // or: run it to its end
 //
 // A program with such modes has a main of its own that asks RunChildMode() first.
 
@@ -27,5 +28,9 @@ class ChildMode {
 /// Runs the mode that the environment names and gives its exit code; nothing when no mode is named. A name
 /// that no mode has is an error of the test that started the child: exit code 2.
 std::optional<int> RunChildMode();
+
+/// Starts this program again with `mode` named in its environment, waits for it and gives its exit code; -1
+/// when it could not start or did not end by itself.
+int RunAsChild(const char* mode);
 
 }  // namespace support

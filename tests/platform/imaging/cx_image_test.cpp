@@ -7,9 +7,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/imaging/cx_file.h"
+#include "support/child_mode.h"
+#include "support/image_plugins.h"
 
 namespace {
 
@@ -87,6 +91,34 @@ TEST(CxImageTest, BytesThatAreNoPictureOrNotTheGivenFormatDecodeToNothing) {
   ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kCxFormatUnknown));
   EXPECT_FALSE(image.Decode(noise.data(), noise.size(), kCxFormatUnknown));
   EXPECT_FALSE(image.IsValid());
+}
+
+// Pictures read from their bytes, their sizes too: 0 when no image plug-in came in for them but the JPEG one. A
+// process of its own, so that no other test has loaded them before.
+int ReadPicturesOfTheirFormat() {
+  for (const auto& [format, bytes] : support::HandWrittenPictures()) {
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
+    const auto size = static_cast<std::size_t>(bytes.size());
+    CxImage back;
+    DWORD width = 0, height = 0;
+    if (!back.Decode(data, size, kCxFormatUnknown) || !CxImageFindSize(data, size, &width, &height) || width != 2 ||
+        height != 2) {
+      std::fprintf(stderr, "not read: %s\n", format);
+      return 3;
+    }
+  }
+  int code = 0;
+  for (const std::string& plugin : support::LoadedImagePlugins()) {
+    if (plugin == "libqjpeg.so") continue;
+    std::fprintf(stderr, "loaded to read them: %s\n", plugin.c_str());
+    code = 1;
+  }
+  return code;
+}
+const support::ChildMode kReadPictures("read_pictures_of_their_format", &ReadPicturesOfTheirFormat);
+
+TEST(CxImageTest, APictureIsReadAsItsFormatWithoutLoadingEveryPictureLibrary) {
+  EXPECT_EQ(support::RunAsChild("read_pictures_of_their_format"), 0);
 }
 
 TEST(CxImageTest, CropKeepsTheRectangleAndResampleKeepsTheEdges) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -16,6 +15,7 @@
 #include "platform/lw/skin/skin_files.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
+#include "support/image_plugins.h"
 #include "support/ui/app.h"
 
 namespace {
@@ -272,52 +272,10 @@ TEST_F(SkinTest, APictureIsReadByWhatItHoldsWhateverItsNameSays) {
   }
 }
 
-// The file names of the image plug-ins loaded into this process.
-std::set<std::string> LoadedImagePlugins() {
-  std::set<std::string> out;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        const std::string path = info->dlpi_name ? info->dlpi_name : "";
-        if (path.find("/imageformats/") != std::string::npos)
-          static_cast<std::set<std::string>*>(data)->insert(path.substr(path.rfind('/') + 1));
-        return 0;
-      },
-      &out);
-  return out;
-}
-
 TEST_F(SkinTest, ADownloadIsReadAsWhatItsFirstBytesTellWithoutLoadingEveryPictureLibrary) {
   ASSERT_TRUE(dir_.isValid());
-  // Two by two blue pixels, written by hand: writing them here would load every picture library first.
-  const std::pair<const char*, QByteArray> downloads[] = {
-      {"PNG",
-       QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02"
-                  "\x01\x03\x00\x00\x00\x48\x78\x9f\x67\x00\x00\x00\x03\x50\x4c\x54\x45\x00\x00\xff\x8a\x78\xd2\x57"
-                  "\x00\x00\x00\x0c\x49\x44\x41\x54\x08\xd7\x63\x60\x60\x60\x00\x00\x00\x04\x00\x01\x27\x34\x27\x0a"
-                  "\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-                  84)},
-      {"BMP",
-       QByteArray("\x42\x4d\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00\x00\x02\x00"
-                  "\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                  "\x00\x00\x00\x00\x00\x00\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff\x00\x00\x00\x00",
-                  70)},
-      {"JPEG",
-       QByteArray("\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xdb\x00\x43"
-                  "\x00\x03\x02\x02\x03\x02\x02\x03\x03\x03\x03\x04\x03\x03\x04\x05\x08\x05\x05\x04\x04\x05\x0a\x07"
-                  "\x07\x06\x08\x0c\x0a\x0c\x0c\x0b\x0a\x0b\x0b\x0d\x0e\x12\x10\x0d\x0e\x11\x0e\x0b\x0b\x10\x16\x10"
-                  "\x11\x13\x14\x15\x15\x15\x0c\x0f\x17\x18\x16\x14\x18\x12\x14\x15\x14\xff\xdb\x00\x43\x01\x03\x04"
-                  "\x04\x05\x04\x05\x09\x05\x05\x09\x14\x0d\x0b\x0d\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14"
-                  "\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14"
-                  "\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\xff\xc0\x00\x11\x08\x00\x02\x00\x02\x03"
-                  "\x01\x11\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x14\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                  "\x00\x00\x00\x00\x00\x00\x09\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                  "\x00\x00\x00\x00\x00\xff\xc4\x00\x15\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                  "\x00\x00\x06\x09\xff\xc4\x00\x14\x11\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                  "\x00\x00\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03\x11\x00\x3f\x00\x3d\xd5\x4c\x1d\xff\xd9",
-                  286)},
-  };
-  const std::set<std::string> before = LoadedImagePlugins();
-  for (const auto& [format, bytes] : downloads) {
+  const std::set<std::string> before = support::LoadedImagePlugins();
+  for (const auto& [format, bytes] : support::HandWrittenPictures()) {
     SCOPED_TRACE(format);
     QFile file(dir_.filePath(QString::fromLatin1(format).toLower()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -327,7 +285,7 @@ TEST_F(SkinTest, ADownloadIsReadAsWhatItsFirstBytesTellWithoutLoadingEveryPictur
     EXPECT_EQ(img.Size(), QSize(2, 2));
     EXPECT_GT(img.Image().pixelColor(1, 1).blue(), 200);
   }
-  for (const std::string& plugin : LoadedImagePlugins()) {
+  for (const std::string& plugin : support::LoadedImagePlugins()) {
     if (before.count(plugin)) continue;
     EXPECT_EQ(plugin, "libqjpeg.so") << "loaded to read them";
   }

@@ -1,9 +1,6 @@
 #include "platform/taskline/mv_timer.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -220,20 +217,7 @@ TEST(MVTimerWithoutLoop, AsyncCallIsRefusedSoTheCallerRunsTheWork) {
   }
   // Run with the window tests in one program, the application they made is still up: a child of
   // this program, which makes none, answers instead.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(support::kChildModeVariable) + "=timer_without_application");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char self[] = "/proc/self/exe";
-  char* argv[] = {self, nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(support::RunAsChild("timer_without_application"), 0);
 }
 
 TEST(MVTimerOnQtLoop, TimersRunFromTheApplicationsEventLoop) {
