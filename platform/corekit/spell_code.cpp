@@ -60,21 +60,24 @@ char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_
 
 }  // namespace
 
-BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length) {
+std::u16string FoldCase(std::u16string_view text) {
+  std::u16string folded(text);
+  for (char16_t& c : folded) c = Lower(c);
+  return folded;
+}
+
+BOOL SearchFolded(std::u16string_view key, std::u16string_view text, int* position, int* length) {
   if (key.empty()) return FALSE;
-  std::u16string k(key), t(text);
-  for (char16_t& c : k) c = Lower(c);
-  for (char16_t& c : t) c = Lower(c);
-  std::size_t at = t.find(k);
-  std::size_t span = k.size();
-  if (at == std::u16string::npos) {
+  std::size_t at = text.find(key);
+  std::size_t span = key.size();
+  if (at == std::u16string_view::npos) {
     // The characters in order, with others between them: the first such run.
-    std::size_t first = t.find(k[0]);
-    if (first == std::u16string::npos) return FALSE;
+    const std::size_t first = text.find(key[0]);
+    if (first == std::u16string_view::npos) return FALSE;
     std::size_t pos = first;
-    for (std::size_t i = 1; i < k.size(); ++i) {
-      pos = t.find(k[i], pos + 1);
-      if (pos == std::u16string::npos) return FALSE;
+    for (std::size_t i = 1; i < key.size(); ++i) {
+      pos = text.find(key[i], pos + 1);
+      if (pos == std::u16string_view::npos) return FALSE;
     }
     at = first;
     span = pos - first + 1;
@@ -82,6 +85,11 @@ BOOL Search(std::u16string_view key, std::u16string_view text, int* position, in
   if (position) *position = static_cast<int>(at);
   if (length) *length = static_cast<int>(span);
   return TRUE;
+}
+
+BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length) {
+  if (key.empty()) return FALSE;
+  return SearchFolded(FoldCase(key), FoldCase(text), position, length);
 }
 
 }  // namespace Util::ZimoSearch

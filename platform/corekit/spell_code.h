@@ -26,4 +26,10 @@ namespace Util::ZimoSearch {
 /// with others between them. TRUE with the position and length of what matched.
 COREKIT_EXPORT BOOL Search(std::u16string_view key, std::u16string_view text, int* position, int* length);
 
+/// `text` as the search compares it: A to Z made lower case, all else as it is.
+COREKIT_EXPORT std::u16string FoldCase(std::u16string_view text);
+/// `Search` for a key and a text that are both folded already, without copying
+/// either: for a caller that searches the same names again and again.
+COREKIT_EXPORT BOOL SearchFolded(std::u16string_view key, std::u16string_view text, int* position, int* length);
+
 }  // namespace Util::ZimoSearch

@@ -24,9 +24,11 @@ class SKRIB_EXPORT CAreaNameSearch {
   void SearchAreas(std::u16string_view text, std::vector<AreaMatch>* out);
 
  private:
-  void Test(const std::u16string& name, int level, const std::u16string& country, const std::u16string& province);
+  /// `folded` is the name with its case folded as the name search compares it.
+  void Test(const std::u16string& name, const std::u16string& folded, int level, const std::u16string& country,
+            const std::u16string& province);
 
-  std::u16string key_;
+  std::u16string key_, folded_key_;
   std::vector<AreaMatch> matches_;
 };
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr char16_t kChinaString[] = u"Skrib_GeographyChina";
+constexpr char16_t kExcludedString[] = u"Skrib_Geography_ExcludeCity";
 enum Level { kCountryLevel = 0, kProvinceLevel = 1, kCityLevel = 2 };
 
 // Provinces first, then cities, then countries.
@@ -37,33 +38,44 @@ bool SortableLess(const Sortable& a, const Sortable& b) {
 }
 
 // The places the search walks, in the order it walks them: every country, then each
-// province of China followed by its cities. The table is fixed, so the walk is made
-// once for the name China has in the plug-in's strings.
+// province of China followed by its cities (none for the provinces that are cities
+// themselves). The table is fixed, so the walk is made once for the strings that name
+// China and those provinces, each name with its case folded as the name search
+// compares it.
 struct WalkEntry {
   std::u16string name;
+  std::u16string folded;
   int level;
+  bool cities;  // a province whose cities are searched
 };
 struct Walk {
-  std::u16string china;
+  std::u16string china, excluded;
   std::vector<WalkEntry> entries;
 };
 
-const Walk& TheWalk(const std::u16string& china) {
+const Walk& TheWalk(const std::u16string& china, const std::u16string& excluded) {
   static Walk walk;
   static bool made = false;
-  if (made && walk.china == china) return walk;
+  if (made && walk.china == china && walk.excluded == excluded) return walk;
   walk.china = china;
+  walk.excluded = excluded;
   walk.entries.clear();
+  auto add = [](std::u16string name, int level, bool cities) {
+    std::u16string folded = Util::ZimoSearch::FoldCase(name);
+    walk.entries.push_back({std::move(name), std::move(folded), level, cities});
+  };
   std::u16string name;
   for (DWORD i = 0; MVLocation2::GetItem(i, {}, {}, {}, &name, nullptr); ++i) {
-    if (!name.empty()) walk.entries.push_back({name, kCountryLevel});
+    if (!name.empty()) add(name, kCountryLevel, false);
   }
   std::u16string province;
   for (DWORD i = 0; MVLocation2::GetItem(i, china, {}, {}, &province, nullptr); ++i) {
     if (province.empty()) continue;
-    walk.entries.push_back({province, kProvinceLevel});
+    const bool cities = !SKLocation::API::IsExcludedCity(province);
+    add(province, kProvinceLevel, cities);
+    if (!cities) continue;
     for (DWORD j = 0; MVLocation2::GetItem(j, china, province, {}, &name, nullptr); ++j) {
-      if (!name.empty()) walk.entries.push_back({name, kCityLevel});
+      if (!name.empty()) add(name, kCityLevel, false);
     }
   }
   made = true;
@@ -85,24 +97,22 @@ const std::string& MakeSpellKey(const std::u16string& name) {
 void CAreaNameSearch::SearchAreas(std::u16string_view text, std::vector<AreaMatch>* out) {
   matches_.clear();
   key_ = std::u16string(text);
+  folded_key_ = Util::ZimoSearch::FoldCase(text);
   const std::u16string none;
   const std::u16string china = LoadPluginString(kChinaString);
-  const Walk& walk = TheWalk(china);
+  const Walk& walk = TheWalk(china, LoadPluginString(kExcludedString));
   const std::u16string* province = &none;
-  bool cities = false;
   for (const WalkEntry& e : walk.entries) {
     switch (e.level) {
       case kCountryLevel:
-        Test(e.name, kCountryLevel, none, none);
+        Test(e.name, e.folded, kCountryLevel, none, none);
         break;
       case kProvinceLevel:
-        Test(e.name, kProvinceLevel, china, none);
+        Test(e.name, e.folded, kProvinceLevel, china, none);
         province = &e.name;
-        // The provinces that are cities themselves are offered without their cities.
-        cities = !SKLocation::API::IsExcludedCity(e.name);
         break;
       default:
-        if (cities) Test(e.name, kCityLevel, china, *province);
+        Test(e.name, e.folded, kCityLevel, china, *province);
         break;
     }
   }
@@ -119,13 +129,13 @@ void CAreaNameSearch::SearchAreas(std::u16string_view text, std::vector<AreaMatc
   if (out) *out = matches_;
 }
 
-void CAreaNameSearch::Test(const std::u16string& name, int level, const std::u16string& country,
-                           const std::u16string& province) {
+void CAreaNameSearch::Test(const std::u16string& name, const std::u16string& folded, int level,
+                           const std::u16string& country, const std::u16string& province) {
   const std::size_t at = name.find(key_);
   int position = at == std::u16string::npos ? -1 : static_cast<int>(at);
   if (position < 0) {
     int length = 0;
-    if (!Util::ZimoSearch::Search(key_, name, &position, &length)) position = -1;
+    if (!Util::ZimoSearch::SearchFolded(folded_key_, folded, &position, &length)) position = -1;
   }
   if (position < 0) return;
   AreaMatch m;
