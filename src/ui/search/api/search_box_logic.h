@@ -18,6 +18,7 @@
 #include "ui/search/api/search_result_container.h"
 
 class CAreaNameSearch;
+struct AreaMatch;
 
 class SKRIB_EXPORT CSearchBoxLogicBase {
  public:
@@ -79,7 +80,11 @@ class SKRIB_EXPORT CGeographySearchBoxLogic final : public CSearchBoxLogicBase {
   BOOL ReadSelectedArea();
 
  private:
+  void FillRows(ISkribSearchResultContainer* popup, const std::vector<AreaMatch>& matches);
+
   std::u16string display_, country_, province_, city_;
   std::unique_ptr<CAreaNameSearch> search_;
+  /// The popup's rows, in its order: kept from one search to the next.
+  std::vector<ComPtr<IGeographySearchResultItem>> rows_;
 };
 using CSearchBoxController = CGeographySearchBoxLogic;

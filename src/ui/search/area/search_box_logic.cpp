@@ -196,20 +196,43 @@ void CGeographySearchBoxLogic::UpdateResult() {
   if (SUCCEEDED(GetResultContainer(popup.Put()))) {
     // The rows go in under one bracket: the popup is laid out once, not after every row.
     popup->BeginUpdate();
-    popup->RemoveAllItems();
-    for (std::size_t i = 0; i < matches.size() && i < kMaxRows; ++i) {
-      ComPtr<IMVData> area = Util::Data::CreateMVData();
-      area->Set(AreaKey::kCountry, matches[i].strCountry);
-      area->Set(AreaKey::kProvince, matches[i].strProvince);
-      area->Set(AreaKey::kCity, matches[i].strCity);
-      auto row = Util::Core::CreateObject<IGeographySearchResultItem>(CLSID_GeographySearchResultItem);
-      if (!row || FAILED(row->OnCreate(nullptr, area.get()))) continue;
-      popup->AddItem(row.get());
-      events_.Connect(row.get(), kSearchResultItemPressed, &CGeographySearchBoxLogic::OnRowPressed);
-    }
+    FillRows(popup.get(), matches);
     popup->EndUpdate();
   }
   ShowResultContainer();
+}
+
+// The first six places, a row each. The rows of the last search show the new places
+// in turn (each then looks and answers as a row made for its place), rows are made
+// for the places left over and the rows left over go.
+void CGeographySearchBoxLogic::FillRows(ISkribSearchResultContainer* popup, const std::vector<AreaMatch>& matches) {
+  DWORD count = 0;
+  if (FAILED(popup->GetItemCount(&count)) || count != rows_.size()) {
+    // Rows came or went some other way: start afresh.
+    rows_.clear();
+    popup->RemoveAllItems();
+  }
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < matches.size() && i < kMaxRows; ++i) {
+    ComPtr<IMVData> area = Util::Data::CreateMVData();
+    area->Set(AreaKey::kCountry, matches[i].strCountry);
+    area->Set(AreaKey::kProvince, matches[i].strProvince);
+    area->Set(AreaKey::kCity, matches[i].strCity);
+    if (used < rows_.size()) {
+      if (SUCCEEDED(rows_[used]->SetArea(area.get()))) ++used;
+      continue;
+    }
+    auto row = Util::Core::CreateObject<IGeographySearchResultItem>(CLSID_GeographySearchResultItem);
+    if (!row || FAILED(row->OnCreate(nullptr, area.get()))) continue;
+    popup->AddItem(row.get());
+    events_.Connect(row.get(), kSearchResultItemPressed, &CGeographySearchBoxLogic::OnRowPressed);
+    rows_.push_back(row);
+    ++used;
+  }
+  while (rows_.size() > used) {
+    popup->RemoveItem(rows_.back().get());
+    rows_.pop_back();
+  }
 }
 
 BOOL CGeographySearchBoxLogic::ReadSelectedArea() {

@@ -129,6 +129,13 @@ class CGeographySearchResultItemCtrl final : public CResultItemBase<IGeographySe
     return S_OK;
   }
 
+  HRESULT SetArea(IMVData* area) override {
+    if (!area) return E_INVALIDARG;
+    if (!text_) return E_FAIL;
+    SetAreaData(area);
+    return SetSel(FALSE);
+  }
+
   HRESULT SetSel(BOOL select) override {
     selected_ = select;
     if (text_) text_->SetTextColor(select ? kWhite : kBlack);

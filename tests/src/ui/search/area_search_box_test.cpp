@@ -180,6 +180,44 @@ TEST_F(AreaSearchBoxTest, ACityOfAProvinceComesWithBothNamesAndNoMatchShowsTheNo
   EXPECT_EQ(chosen_->seen.size(), 1u);
 }
 
+// The rows of one search show the next one's places: each as a row made for it would, with
+// the place a press or Enter hands over, however many rows there were before.
+TEST_F(AreaSearchBoxTest, EachSearchShowsItsOwnPlacesInTheRowsOfTheLast) {
+  const std::vector<std::u16string> gua{u"Guangdong", u"Guangxi", u"Guang'an", u"Guangyuan", u"Guangzhou", u"Guigang"};
+  ASSERT_TRUE(ui::Type(Edit().get(), QStringLiteral("gu")));
+  world_.Advance(200ms);
+  EXPECT_EQ(Rows(),
+            (std::vector<std::u16string>{u"Gansu", u"Guangdong", u"Guangxi", u"Guizhou", u"Ganzhou", u"Guang'an"}));
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Down));
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Down));
+  ASSERT_TRUE(ui::Type(Edit().get(), QStringLiteral("a")));
+  world_.Advance(200ms);
+  int current = -1;
+  EXPECT_EQ(Rows(&current), gua);
+  EXPECT_EQ(current, 0);
+  ASSERT_TRUE(ui::Click(ui::FindByText(popup_.get(), u"Guang'an").get()));
+  EXPECT_EQ(Text(), u"Guang'an");
+  ASSERT_TRUE(ui::Key(Edit().get(), Qt::Key_Return));
+  EXPECT_EQ(chosen_->seen, (std::vector<Chosen::Seen>{{-2, u"China", u"Sichuan", u"Guang'an"}}));
+
+  Retype(QStringLiteral("Wuhan"));
+  world_.Advance(200ms);
+  EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Wuhan", u"Wuzhishan"}));
+  Retype(QStringLiteral("gua"));
+  world_.Advance(200ms);
+  EXPECT_EQ(Rows(), gua);
+
+  // Rows taken away by another hand do not confuse the next search.
+  ASSERT_EQ(popup_->RemoveAllItems(), S_OK);
+  Retype(QStringLiteral("Wuhan"));
+  world_.Advance(200ms);
+  EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Wuhan", u"Wuzhishan"}));
+  Retype(QStringLiteral("Qzxq"));
+  world_.Advance(200ms);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(ui::IsShown(ui::Find(popup_.get(), u"NoResultSta").get()));
+}
+
 TEST_F(AreaSearchBoxTest, ProvincesThatAreCitiesThemselvesAreListedWithoutTheirDistricts) {
   ASSERT_TRUE(ui::Type(Edit().get(), QStringLiteral("Haidian")));
   world_.Advance(200ms);
