@@ -55,6 +55,13 @@ std::unique_ptr<AreaBox> g_box;
 // Two keystrokes an iteration: "gu" becomes "gua", and back.
 void BM_AreaBoxKeystroke(benchmark::State& state) {
   if (!g_box) g_box = std::make_unique<AreaBox>();
+  ComPtr<ISkribSearchResultContainer> popup;
+  DWORD rows = 0;
+  if (FAILED(g_box->logic->GetResultContainer(popup.Put())) || FAILED(popup->GetItemCount(&rows)) || rows == 0) {
+    // Without its skin and strings beside the program the box finds and draws nothing.
+    state.SkipWithError("the area box shows no places");
+    return;
+  }
   bench::TypeAndErase(state, g_box->world, g_box->edit.get(), Qt::Key_A, QStringLiteral("a"), kDebounce);
   state.counters["places"] = MVLocation2::PlaceCount();
 }

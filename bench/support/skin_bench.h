@@ -33,13 +33,15 @@ inline void TypeAndErase(benchmark::State& state, support::TestWorld& world, ILW
 }
 
 /// The whole of main(): the application over the skin, the pairs, then `done` while the
-/// application still stands (what the benchmarks kept between runs goes there).
+/// application still stands (what the benchmarks kept between runs goes there). The window
+/// is made once and kept, so the repetitions of both sides are mixed: a keystroke and the
+/// plain scan it is held against meet the same load on the machine.
 inline int RunSkinPairs(int argc, char** argv, std::span<const Pair> pairs, const std::function<void()>& done) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   lw::skin::SetRoot(QString::fromUtf8(ui::SkinRoot()));
   lw::skin::Theme::Reload();
-  const int code = RunPairs(argc, argv, pairs);
+  const int code = RunPairs(argc, argv, pairs, Order::kInterleaved);
   done();
   return code;
 }
