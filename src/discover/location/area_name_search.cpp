@@ -131,12 +131,13 @@ void CAreaNameSearch::SearchAreas(std::u16string_view text, std::vector<AreaMatc
 
 void CAreaNameSearch::Test(const std::u16string& name, const std::u16string& folded, int level,
                            const std::u16string& country, const std::u16string& province) {
-  const std::size_t at = name.find(key_);
-  int position = at == std::u16string::npos ? -1 : static_cast<int>(at);
-  if (position < 0) {
-    int length = 0;
-    if (!Util::ZimoSearch::SearchFolded(folded_key_, folded, &position, &length)) position = -1;
-  }
+  // A name that holds the text as typed holds it with its case folded too, so a name that the
+  // name search does not find is no match at all (most are not): it is asked first. Only an
+  // empty text, which stands at the start of every name, is one that it never finds.
+  int position = -1, length = 0;
+  if (!Util::ZimoSearch::SearchFolded(folded_key_, folded, &position, &length) && !key_.empty()) return;
+  // Where the text stands as typed counts before where the name search found it.
+  if (const std::size_t at = name.find(key_); at != std::u16string::npos) position = static_cast<int>(at);
   if (position < 0) return;
   AreaMatch m;
   m.nMatchPos = position;
