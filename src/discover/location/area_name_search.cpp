@@ -1,6 +1,7 @@
 #include "discover/api/area_name_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,14 @@ bool SortableLess(const Sortable& a, const Sortable& b) {
   return *a.key < *b.key;
 }
 
+// A bit for each unit a text holds, by the unit's low six bits. A name that lacks a bit of the
+// typed text's lacks one of its units, and neither holds the text nor its units in order.
+std::uint64_t UnitsIn(std::u16string_view text) {
+  std::uint64_t units = 0;
+  for (char16_t c : text) units |= std::uint64_t{1} << (c & 63);
+  return units;
+}
+
 // The places the search walks, in the order it walks them: every country, then each
 // province of China followed by its cities (none for the provinces that are cities
 // themselves). The table is fixed, so the walk is made once for the strings that name
@@ -45,8 +54,8 @@ bool SortableLess(const Sortable& a, const Sortable& b) {
 struct WalkEntry {
   std::u16string name;
   std::u16string folded;
+  std::uint64_t units;  // UnitsIn(folded)
   int level;
-  bool cities;  // a province whose cities are searched
 };
 struct Walk {
   std::u16string china, excluded;
@@ -60,22 +69,22 @@ const Walk& TheWalk(const std::u16string& china, const std::u16string& excluded)
   walk.china = china;
   walk.excluded = excluded;
   walk.entries.clear();
-  auto add = [](std::u16string name, int level, bool cities) {
+  auto add = [](std::u16string name, int level) {
     std::u16string folded = Util::ZimoSearch::FoldCase(name);
-    walk.entries.push_back({std::move(name), std::move(folded), level, cities});
+    const std::uint64_t units = UnitsIn(folded);
+    walk.entries.push_back({std::move(name), std::move(folded), units, level});
   };
   std::u16string name;
   for (DWORD i = 0; MVLocation2::GetItem(i, {}, {}, {}, &name, nullptr); ++i) {
-    if (!name.empty()) add(name, kCountryLevel, false);
+    if (!name.empty()) add(name, kCountryLevel);
   }
   std::u16string province;
   for (DWORD i = 0; MVLocation2::GetItem(i, china, {}, {}, &province, nullptr); ++i) {
     if (province.empty()) continue;
-    const bool cities = !SKLocation::API::IsExcludedCity(province);
-    add(province, kProvinceLevel, cities);
-    if (!cities) continue;
+    add(province, kProvinceLevel);
+    if (SKLocation::API::IsExcludedCity(province)) continue;
     for (DWORD j = 0; MVLocation2::GetItem(j, china, province, {}, &name, nullptr); ++j) {
-      if (!name.empty()) add(name, kCityLevel, false);
+      if (!name.empty()) add(name, kCityLevel);
     }
   }
   made = true;
@@ -101,15 +110,17 @@ void CAreaNameSearch::SearchAreas(std::u16string_view text, std::vector<AreaMatc
   const std::u16string none;
   const std::u16string china = LoadPluginString(kChinaString);
   const Walk& walk = TheWalk(china, LoadPluginString(kExcludedString));
+  const std::uint64_t units = UnitsIn(folded_key_);
   const std::u16string* province = &none;
   for (const WalkEntry& e : walk.entries) {
+    if (e.level == kProvinceLevel) province = &e.name;
+    if ((units & e.units) != units) continue;
     switch (e.level) {
       case kCountryLevel:
         Test(e.name, e.folded, kCountryLevel, none, none);
         break;
       case kProvinceLevel:
         Test(e.name, e.folded, kProvinceLevel, china, none);
-        province = &e.name;
         break;
       default:
         Test(e.name, e.folded, kCityLevel, china, *province);

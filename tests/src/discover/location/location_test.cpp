@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "core/api/strings.h"
 #include "discover/api/area_name_search.h"
 #include "discover/api/location.h"
+#include "platform/corekit/spell_code.h"
 #include "support/test_world.h"
 
 namespace {
@@ -161,6 +164,43 @@ TEST_F(LocationTest, MatchesAtTheStartComeFirstThenProvincesCitiesCountries) {
   EXPECT_EQ(Shown(found), (std::vector<std::u16string>{u"Beijing"}));
   search.SearchAreas(u"Qzx", &found);
   EXPECT_TRUE(found.empty());
+}
+
+// Every name of the walk tested the plain way: the text as typed, else the host's name search.
+TEST_F(LocationTest, TheSearchFindsWhatTheNameRulesFindInEveryName) {
+  using Found = std::tuple<std::u16string, std::u16string, std::u16string, int>;
+  const std::u16string china = LoadPluginString(u"Skrib_GeographyChina");
+  auto plain = [&](const std::u16string& key) {
+    std::vector<Found> out;
+    auto test = [&](const std::u16string& name, const std::u16string& c, const std::u16string& p,
+                    const std::u16string& t) {
+      std::size_t at = name.find(key);
+      int position = at == std::u16string::npos ? -1 : static_cast<int>(at), length = 0;
+      if (position < 0 && !Util::ZimoSearch::Search(key, name, &position, &length)) return;
+      out.emplace_back(c, p, t, position);
+    };
+    std::u16string name, province;
+    for (DWORD i = 0; MVLocation2::GetItem(i, {}, {}, {}, &name, nullptr); ++i) test(name, name, u"", u"");
+    for (DWORD i = 0; MVLocation2::GetItem(i, china, {}, {}, &province, nullptr); ++i) {
+      test(province, china, province, u"");
+      if (IsExcludedCity(province)) continue;
+      for (DWORD j = 0; MVLocation2::GetItem(j, china, province, {}, &name, nullptr); ++j)
+        test(name, china, province, name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  CAreaNameSearch search;
+  // Cases, spell runs, a unit past the letters (whose low bits are a letter's), the empty text.
+  for (std::u16string key : {u"gu", u"GU", u"gUa", u"an'", u"zh", u"xq", u"ngdo", u"ia", u"e", u"q", u"sh\u0101",
+                             u"Bei", u"i-B", u"", u"\u4e2d"}) {
+    std::vector<AreaMatch> found;
+    search.SearchAreas(key, &found);
+    std::vector<Found> got;
+    for (const AreaMatch& m : found) got.emplace_back(m.strCountry, m.strProvince, m.strCity, m.nMatchPos);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, plain(key)) << std::string(key.begin(), key.end());
+  }
 }
 
 TEST_F(LocationTest, PresetAreasComeFromTheCommonSettingsAndOnlyKnownPlacesAreKept) {
