@@ -30,10 +30,6 @@ struct IGeographySearchResultItem : ISkribSearchResultItem {
   using Parent = ISkribSearchResultItem;
   static constexpr GUID kIid = "55F29FF6-5DBC-4B0B-9977-564E3E24D998"_guid;
 
-  /// Shows another place, as a row made for it would: its record kept, its name
-  /// shown, not selected. E_INVALIDARG for null; E_FAIL for a row not made.
-  virtual HRESULT SetArea(IMVData* area) = 0;
-
  protected:
   ~IGeographySearchResultItem() = default;
 };

@@ -11,6 +11,7 @@
 #include "discover/api/location.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/search_box.h"
+#include "ui/search/area/place_row.h"
 
 namespace {
 
@@ -219,7 +220,8 @@ void CGeographySearchBoxLogic::FillRows(ISkribSearchResultContainer* popup, cons
     area->Set(AreaKey::kProvince, matches[i].strProvince);
     area->Set(AreaKey::kCity, matches[i].strCity);
     if (used < rows_.size()) {
-      if (SUCCEEDED(rows_[used]->SetArea(area.get()))) ++used;
+      auto kept = QueryAs<IGeographyPlaceRow>(rows_[used].get());
+      if (kept && SUCCEEDED(kept->SetArea(area.get()))) ++used;
       continue;
     }
     auto row = Util::Core::CreateObject<IGeographySearchResultItem>(CLSID_GeographySearchResultItem);

@@ -17,6 +17,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
+#include "ui/search/area/place_row.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ class CSkribSearchNoResultItemCtrl final : public lw::CLWControlImpl<ISkribSearc
 };
 
 // A row of a place: its name, coloured by the highlight.
-class CGeographySearchResultItemCtrl final : public CResultItemBase<IGeographySearchResultItem> {
+class CGeographySearchResultItemCtrl final : public CResultItemBase<IGeographyPlaceRow> {
  public:
   static constexpr CLSID kClsid = CLSID_GeographySearchResultItem;
 
