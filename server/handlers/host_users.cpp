@@ -221,7 +221,7 @@ void HandleAccounts(RequestContext& request, ByteWriter& reply) {
 void HandleProfile(RequestContext& request, ByteWriter& reply) {
   uint32_t uin = 0, mask = 0;
   request.body.ReadU32(uin);
-  request.body.ReadU32(mask);  // the host keeps what it asked for; the answer is whole
+  request.body.ReadU32(mask);  // the answer is whole, whatever the mask asks for
   if (Unreadable(request, reply, "profile")) return;
   if (!AccountExists(request.db, uin)) {
     reply.WriteU8(kResultRefused);

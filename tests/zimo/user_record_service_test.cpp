@@ -183,9 +183,12 @@ TEST_F(UserRecordServiceTest, AccountsAreFoundByTheirIdsToo) {
   EXPECT_EQ(wang->Value(AccountKey::kNick), u"王芳");
 }
 
-TEST_F(UserRecordServiceTest, AProfileKeepsWhatTheMaskAsksForOnTopOfWhatIsKept) {
+// The answer is whole: every field it carries is kept, also one whose bit the mask lacks; the counts and relations
+// follow the mask.
+TEST_F(UserRecordServiceTest, AProfileKeepsTheWholeAnswerOnTopOfWhatIsKept) {
   ComPtr<IMVData> earlier = Util::Data::CreateMVData();
-  earlier->Set(Key<std::u16string>{u"strEmail"}, std::u16string(u"kept@example.org"));
+  earlier->Set(Key<std::u16string>{u"strEmail"}, std::u16string(u"old@example.org"));
+  earlier->Set(Key<std::u16string>{u"strNoteAside"}, std::u16string(u"kept"));
   Accounts()->SaveRecord(10002, kUserInfoRecord, earlier.get());
   constexpr DWORD kMask = 0x100 | 0x4 | 0x20 | 0x800;  // identification, birthday, fan count, fan relation
   ASSERT_GE(service_->FetchUserProfile(0, 10002, kMask, answers_.get(), 0, 0), 0);
@@ -194,8 +197,9 @@ TEST_F(UserRecordServiceTest, AProfileKeepsWhatTheMaskAsksForOnTopOfWhatIsKept) 
   ComPtr<IMVData> profile = Record(10002, kUserInfoRecord);
   EXPECT_EQ(profile->Value(Key<std::u16string>{u"strIdentification"}), u"Verified broadcaster");
   EXPECT_EQ(profile->Value(Key<WORD>{u"wBirthYear"}), 1985);
-  EXPECT_EQ(profile->Value(Key<std::u16string>{u"strEmail"}), u"kept@example.org");
-  EXPECT_FALSE(profile->HasField(u"strPersonalIntroduction"));  // bit 0x2 not asked for
+  EXPECT_EQ(profile->Value(Key<std::u16string>{u"strEmail"}), u"ben@example.org") << "the answer's value replaces";
+  EXPECT_EQ(profile->Value(Key<std::u16string>{u"strNoteAside"}), u"kept") << "a field the answer lacks stays";
+  EXPECT_TRUE(profile->HasField(u"strPersonalIntroduction")) << "bit 0x2 not asked for, kept all the same";
   DWORD fans = 0;
   EXPECT_EQ(world_.Create<IFansCountStore>()->GetCount(10002, &fans), S_OK);
   EXPECT_EQ(fans, 2u);

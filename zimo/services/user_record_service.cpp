@@ -41,23 +41,26 @@ class CReplySink final : public com::Object<ICsCmdCallback> {
   Handler handler_;
 };
 
-/// The fields of the profile that each bit of a profile mask selects.
-struct MaskedFields {
-  DWORD bit;
-  std::initializer_list<const char16_t*> keys;
-};
-const MaskedFields kProfileFields[] = {
-    {0x2, {u"strPersonalIntroduction"}},
-    {0x4, {u"wBirthYear", u"cBirthMonth", u"cBirthDay"}},
-    {0x8, {u"cGender"}},
-    {0x10, {u"dwCountry", u"dwProvince", u"dwCity", u"dwZone"}},
-    {0x100, {u"strIdentification"}},
-    {0x4000, {u"arrSchoolInfo"}},
-    {0x8000, {u"arrWorkInfo"}},
-    {0x10000, {u"strEmail"}},
-    {0x20000, {u"strHomePage"}},
-    {0x40000, {u"dwPrivateFlags"}},
-    {0x200000, {u"cConstellation"}},
+/// The fields of the profile record. The server answers a profile whole, whatever the mask: every field it
+/// carries is kept, so that a caller finds each field it shows (the card asks a mask without the introduction's
+/// bit and shows it). The mask decides only which counts and relation lists the answer sets.
+constexpr const char16_t* kProfileFields[] = {
+    u"strPersonalIntroduction",
+    u"wBirthYear",
+    u"cBirthMonth",
+    u"cBirthDay",
+    u"cGender",
+    u"dwCountry",
+    u"dwProvince",
+    u"dwCity",
+    u"dwZone",
+    u"strIdentification",
+    u"arrSchoolInfo",
+    u"arrWorkInfo",
+    u"strEmail",
+    u"strHomePage",
+    u"dwPrivateFlags",
+    u"cConstellation",
 };
 inline constexpr Key<DWORD> kUserInfoFlags{u"dwUserInfoFlags"};
 constexpr DWORD kFansCountBit = 0x20;
@@ -222,10 +225,7 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
 
   static void KeepProfile(const UserData& data, DWORD uin, DWORD mask, IMVData* reply) {
     ComPtr<IMVData> profile = Util::Data::CreateMVData();
-    for (const MaskedFields& group : kProfileFields) {
-      if (!(mask & group.bit)) continue;
-      for (const char16_t* key : group.keys) Util::Data::CopyMVDataField(profile.get(), key, reply, key);
-    }
+    for (const char16_t* key : kProfileFields) Util::Data::CopyMVDataField(profile.get(), key, reply, key);
     if (profile->GetCount() > 0) data.accounts->SaveRecord(uin, kUserInfoRecord, profile.get());
     const RelationLists& r = data.relations;
     if (mask & kFansCountBit) r.fan_counts->SetCount(uin, reply->Value(HostUserKey::kFansNum), 0);

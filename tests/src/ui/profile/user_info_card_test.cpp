@@ -60,6 +60,8 @@ class UserInfoCardTest : public PagesTest {
 
 TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAndFiveLatestJobs) {
   Sql("UPDATE profiles SET flag1 = 32769 WHERE uin = 10002");  // famous and a member: one mark, famous
+  Sql("UPDATE profiles SET introduction = ' Bakes bread\nin   Leeds ', identification = 'Baker of the year' "
+      "WHERE uin = 10002");
   for (int year = 1990; year <= 1996; ++year) {
     server::Statement job = db().Prepare(
         "INSERT OR REPLACE INTO work_entries (uin, position, company, department, enter_year, left_year) "
@@ -81,6 +83,10 @@ TEST_F(UserInfoCardTest, ACentredCardLoadsAndShowsTheProfileItsMarkCountsTagsAnd
   EXPECT_EQ(Text(card.get(), u"FansNum"), u"2") << "Alice and Zhang follow Ben";
   EXPECT_TRUE(Shows(card.get(), u"TagPanel"));
   EXPECT_EQ(Text(card.get(), u"TagTitle"), u"He is known by these Tags");
+  EXPECT_TRUE(Shows(card.get(), u"DescPanel")) << "the introduction came with the profile";
+  EXPECT_EQ(Text(card.get(), u"Desc"), u"Bakes bread in Leeds");
+  EXPECT_TRUE(Shows(card.get(), u"VipDescPanel"));
+  EXPECT_EQ(Text(card.get(), u"VipDesc"), u"Baker of the year");
   EXPECT_NE(Text(card.get(), u"WorkDesc1").find(u"1992-1993"), std::u16string::npos);
   EXPECT_NE(Text(card.get(), u"WorkDesc5").find(u"Station 1996"), std::u16string::npos);
   const RECT r = Rect(card.get());
