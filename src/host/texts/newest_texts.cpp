@@ -3,15 +3,21 @@
 
 #include "host/api/newest_texts.h"
 
+#include <functional>
+#include <utility>
+
+#include "core/api/core.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/user_api.h"
 #include "data/api/account_query.h"
 #include "host/api/buddy_skrib_info_mgr.h"
+#include "platform/com/object.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/url.h"
+#include "platform/services/user_record_service.h"
 
 namespace SkribNewest {
 
@@ -221,13 +227,51 @@ int GetSkribState(DWORD uin) {
   return MaskBit(uin, kMaskHasSkrib, kBitHasSkrib) ? 1 : 2;
 }
 
+namespace {
+
+/// Opens the page once the host has asked the server for an account it did not hold: the own page stands in
+/// only for a user the answer leaves without an account.
+class CAccountThenOpen final : public com::Object<IMVCallbackKey> {
+ public:
+  explicit CAccountThenOpen(std::function<void()> open) : open_(std::move(open)) {}
+  HRESULT OnCallback(LONG, UINT_PTR, IMVData*) override {
+    if (auto open = std::exchange(open_, nullptr)) open();
+    return S_OK;
+  }
+
+ private:
+  std::function<void()> open_;
+};
+
+void OpenWithAccount(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
+                     DWORD place, bool fetched);
+
+}  // namespace
+
 void OpenUserWebHomePage(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
                          DWORD place) {
+  OpenWithAccount(uin, kind, from, with_msg_id, report_no_account, place, false);
+}
+
+namespace {
+
+void OpenWithAccount(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
+                     DWORD place, bool fetched) {
   if (uin == 0) return;
   const DWORD self = Util::Contact::GetSelfUin();
   if (uin == kSelfPlaceholder) uin = self;
   ComPtr<IMVData> account;
   if (!SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) {
+    // A record the host does not hold yet is asked for first; the page opens on the answer.
+    if (!fetched) {
+      if (auto records = Util::Core::GetService<IUserRecordService>()) {
+        ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+        uins->Append(uin);
+        auto then = com::Make<CAccountThenOpen>(
+            [=] { OpenWithAccount(uin, kind, from, with_msg_id, report_no_account, place, true); });
+        if (records->FetchUserRecords(uins.get(), then.get(), nullptr, 0) == S_OK) return;
+      }
+    }
     if (report_no_account) FireReport(u"0x80027d9");
     uin = self;
     if (!SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) return;
@@ -264,5 +308,7 @@ void OpenUserWebHomePage(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with
   }
   Util::URL::OpenUrlInIM(url.c_str(), 0, u"0");
 }
+
+}  // namespace
 
 }  // namespace SkribNewest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/api/environment.h"
+#include "core/users/api/user_api.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/newest_texts.h"
 #include "platform/lw/api/menu.h"
@@ -329,3 +330,32 @@ TEST(NewestTextsTest, CutsCountCharactersAfterLineBreaksAndTabsGo) {
 }
 
 }  // namespace
+
+// The web home page of a user whose account the host does not hold yet is that user's, once the host has asked for
+// it; the own page stands in only for a uin the server knows no account of.
+TEST_F(NewestPlacesTest, AWebHomePageWaitsForAnAccountNotHeldAndFallsBackOnlyWithoutOne) {
+  RefreshedBuddy();
+  constexpr DWORD kStranger = 30002, kNoAccount = 39999;
+  AddAccount(kStranger, QStringLiteral("passer_by"), QStringLiteral("Passer By"));
+  world_.ClearOpenedUrls();
+  SkribNewest::OpenUserWebHomePage(kStranger, SkribNewest::kUserHomePage, u"im.minicard.title", FALSE, TRUE,
+                                   NewestPlace::kMiniCard);
+  ASSERT_TRUE(world_.RunUntil([&] { return !world_.opened_urls().empty(); }));
+  ASSERT_EQ(world_.opened_urls().size(), 1u);
+  const std::u16string& url = world_.opened_urls()[0].url;
+  EXPECT_NE(url.find(u"/web/u/passer_by"), std::u16string::npos) << std::string(url.begin(), url.end());
+
+  world_.ClearOpenedUrls();
+  SkribNewest::OpenUserWebHomePage(kSelfPlaceholder, SkribNewest::kUserHomePage, u"x", FALSE, FALSE, 0);
+  ASSERT_TRUE(world_.RunUntil([&] { return !world_.opened_urls().empty(); })) << "the own account, fetched first";
+  ComPtr<IMVData> own;
+  ASSERT_TRUE(SKUser::API::QueryAccountInfo(kSelf, own.Put()));
+  world_.ClearOpenedUrls();
+  SkribNewest::OpenUserWebHomePage(kNoAccount, SkribNewest::kUserHomePage, u"im.minicard.title", FALSE, TRUE,
+                                   NewestPlace::kMiniCard);
+  ASSERT_TRUE(world_.RunUntil([&] { return !world_.opened_urls().empty(); }));
+  const std::u16string& own_url = world_.opened_urls()[0].url;
+  EXPECT_NE(own_url.find(u"/web/u/" + own->Value(Key<std::u16string>{u"strAccountID"}) + u"/home"),
+            std::u16string::npos)
+      << "the own page for a user without an account: " << std::string(own_url.begin(), own_url.end());
+}
