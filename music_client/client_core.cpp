@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <utility>
 
 namespace music_client {
@@ -59,9 +60,15 @@ QJsonObject ClientCore::Handle(const QJsonObject& request) {
       changed_();
     }
   } else if (op == "open") {
-    hr = TakeSong(request.value("address").toString());
+    hr = TakeSong(request.value("address").toString(), request.value("beside"));
   } else if (op == "quit") {
     Quit();
+  } else if (op == "playing") {
+    answer = current();
+    if (playing_) {
+      const QJsonObject now = playing_();
+      for (auto it = now.begin(); it != now.end(); ++it) answer[it.key()] = it.value();
+    }
   } else if (op == "songs") {
     answer["songs"] = songs_;
   } else {
@@ -80,7 +87,7 @@ void ClientCore::Tell(int code, qint64 uin, qint64 value) {
   if (events_) events_({{"ev", code}, {"uin", uin}, {"value", value}});
 }
 
-qint32 ClientCore::TakeSong(const QString& address) {
+qint32 ClientCore::TakeSong(const QString& address, const QJsonValue& beside) {
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QLatin1String(kScheme) || url.path() != "play") return kInvalidArg;
   const QUrlQuery query(url);
@@ -90,8 +97,20 @@ qint32 ClientCore::TakeSong(const QString& address) {
   }
   if (!song.contains("id") && !song.contains("url")) return kInvalidArg;
   songs_.append(song);
+  current_ = songs_.size() - 1;
+  // The second to go on from is the opening's alone: the song, taken up again from the list, plays from its start.
+  QJsonObject opened = song;
+  opened["at"] = std::max(0, query.queryItemValue("at").toInt());
+  if (opened_) opened_(opened, beside);
   changed_();
   return kOk;
+}
+
+void ClientCore::PlaySong(qsizetype index) {
+  if (index < 0 || index >= songs_.size()) return;
+  current_ = index;
+  if (opened_) opened_(songs_[index].toObject(), QJsonValue());
+  changed_();
 }
 
 }  // namespace music_client

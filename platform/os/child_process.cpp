@@ -9,6 +9,7 @@
 #include <deque>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 namespace os {
 
@@ -82,6 +83,8 @@ bool ChildProcess::Start(const std::u16string& program, const std::vector<std::u
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   Impl* impl = impl_.get();
   QObject::connect(process.get(), &QProcess::readyReadStandardOutput, [impl] { impl->Read(); });
+  // The program ends with its caller, also with one that is killed: it has no use of its own.
+  process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process->start(QString::fromStdU16String(program), Arguments(args));
   if (!process->waitForStarted()) return false;
   impl_->process = std::move(process);

@@ -27,7 +27,8 @@ class COREKIT_EXPORT ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   /// Starts `program` (a plain path) with `args`, each handed over as one argument
-  /// and never through a command interpreter; false when it cannot be started.
+  /// and never through a command interpreter; false when it cannot be started. The
+  /// program is ended when the calling process ends, however it ends.
   bool Start(const std::u16string& program, const std::vector<std::u16string>& args);
   bool IsRunning() const;
   /// One line (a line break is added); false when the program does not run.

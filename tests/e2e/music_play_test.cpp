@@ -459,11 +459,13 @@ TEST(MusicNumbers, WordsOfAnotherUsersMessageReachTheClientAsOneEncodedValue) {
   EXPECT_EQ(command.find(u' '), std::u16string::npos);
   EXPECT_EQ(command.find(u'"'), std::u16string::npos);
   EXPECT_EQ(command.find(u';'), std::u16string::npos);
-  // Four values, joined by the template's own three ampersands.
-  EXPECT_EQ(std::count(command.begin(), command.end(), u'&'), 3);
+  // Five values, joined by the template's own four ampersands.
+  EXPECT_EQ(std::count(command.begin(), command.end(), u'&'), 4);
   EXPECT_NE(command.find(u"name=Say%20%22yes%22%20%26%20go%3B%20rm%20-rf%20%2F"), std::u16string::npos)
       << std::string(command.begin(), command.end());
-  EXPECT_EQ(BuildClientCommand(10001, 5, 1, name, u"", u""), u"skribmusic:play?uin=10001&id=5");
+  // The service's music goes by its id, and each goes on from the second given.
+  EXPECT_EQ(BuildClientCommand(10001, 5, 1, u"Hymn", u"", u"a.wav", 42),
+            u"skribmusic:play?uin=10001&id=5&name=Hymn&singer=&url=a.wav&at=42");
 }
 
 class MusicClientTest : public MusicPlayTest {

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace zimo {
 namespace {
 
@@ -74,6 +77,8 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
   for (const std::string& arg : extra_args) args.append(QString::fromStdString(arg));
   const std::filesystem::path db(db_file);
   secret_file_ = (db.parent_path() / (db.stem().string() + ".secret")).string();
+  // A host that is killed takes its server with it, as one that stops does.
+  process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_->start(QString::fromStdString(program), args);
   if (!process_->waitForStarted(kStartTimeoutMs)) {
     *error = "cannot start " + program + ": " + process_->errorString().toStdString();

@@ -296,6 +296,7 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
     }
     SKLOG(kLogLevel, kTag, u"music id %lu", music_id_);
     last_progress_ = 0;
+    position_ = 0;
   }
 
   // The state as it is shown and told.
@@ -416,6 +417,7 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
   void UpdateTime(LONG seconds, LONG value) {
     if (seconds >= 0 && value >= 0) {
       last_progress_ = value;
+      position_ = seconds;
       time_->SetText(TwoDigits(seconds / 60) + u":" + TwoDigits(seconds % 60));
     } else {
       time_->SetText(u"");
@@ -486,11 +488,16 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
   // The song goes on in the music client; the mini player stops playing it.
   void OnClickMusicExeBtn(IMVData*) {
     ComPtr<CSkribMusicPlayerUICtrl> hold(this);
-    const std::u16string command =
-        BuildClientCommand(Util::Contact::GetSelfUin(), music_id_, source_id_, name_, singer_, url_);
+    // The client goes on from where the song is, in a window beside the one that shows this player.
+    const std::u16string command = BuildClientCommand(Util::Contact::GetSelfUin(), music_id_, source_id_, name_,
+                                                      singer_, url_, static_cast<DWORD>(position_));
+    RECT beside{};
+    ComPtr<ILWWindow> window;
+    if (ILWFrame* self = SelfFrame()) self->GetOwnerWindow(window.Put());
+    if (window) window->GetWindowRect(&beside);
     {
       CTunoraInterface client;
-      client.OpenWithClient(command);
+      client.OpenWithClient(command, window ? &beside : nullptr);
       client.Disconnect(0);
     }
     if (state_ == SkribMusic::EPlaying) OnClickPauseBtn(nullptr);
@@ -501,6 +508,7 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
   LONG state_ = SkribMusic::EIdle;
   LONG last_progress_ = 0;
+  LONG position_ = 0;  // the second shown last
   UINT64 msg_id_ = 0;
   DWORD music_id_ = 0, source_id_ = 0;
   std::u16string name_, singer_, url_;

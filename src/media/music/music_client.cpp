@@ -1,5 +1,6 @@
 #include "media/music/music_client.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/api/core.h"
@@ -48,8 +49,17 @@ constexpr char kUin[] = "TunoraControlProperty_dwZimoUin";
 constexpr char kKey[] = "TunoraControlProperty_strKey";
 }  // namespace ClientProperty
 
+// How long a client asked to quit is given before it is ended.
+constexpr int kQuitMs = 1000;
+
 // Set while the change-account question is on screen: a second one is not asked.
 bool g_asking = false;
+
+// The client this run started; EndStartedMusicClient lets go of it before the host's loop ends.
+std::unique_ptr<os::ChildProcess>& StartedClient() {
+  static std::unique_ptr<os::ChildProcess> client;
+  return client;
+}
 
 std::u16string InstallFolder() {
   HKEY key = nullptr;
@@ -114,18 +124,32 @@ std::u16string MusicClientEndpoint() {
 }
 
 std::u16string BuildClientCommand(DWORD uin, DWORD music_id, DWORD source_id, const std::u16string& name,
-                                  const std::u16string& singer, const std::u16string& url) {
+                                  const std::u16string& singer, const std::u16string& url, DWORD seconds) {
   CFmtString fmt;
   fmt.PropertyDWord(u"UIN", uin);
-  if (source_id == 1) {
-    fmt.PropertyDWord(u"MusicID", music_id);
-    return fmt.DoFormat(LoadPluginString(u"MirevoStringForTunora"));
-  }
   // What another user wrote goes into the address encoded, so that it stays one value of it.
   fmt.PropertyStr(u"Name", Util::Encode::EncodeUrl(name));
   fmt.PropertyStr(u"Singer", Util::Encode::EncodeUrl(singer));
   fmt.PropertyStr(u"URL", Util::Encode::EncodeUrl(url));
+  fmt.PropertyDWord(u"Seconds", seconds);
+  if (source_id == 1) {
+    fmt.PropertyDWord(u"MusicID", music_id);
+    return fmt.DoFormat(LoadPluginString(u"MirevoStringForTunora"));
+  }
   return fmt.DoFormat(LoadPluginString(u"MirevoStringForInternetMusic"));
+}
+
+void EndStartedMusicClient() {
+  std::unique_ptr<os::ChildProcess> client = std::move(StartedClient());
+  if (!client || !client->IsRunning()) return;
+  // Asked first, so that whoever is attached hears that it ends.
+  os::LocalLineClient line;
+  std::string answer;
+  const std::u16string folder = InstallFolder();
+  if (!folder.empty() && line.Connect(Endpoint(folder), kConnectMs))
+    line.Request(R"({"op":"quit"})", kAnswerMs, &answer);
+  line.Close();
+  client->Stop(kQuitMs);
 }
 
 CTunoraInterface::CTunoraInterface() : link_(std::make_unique<Link>(this)) {}
@@ -144,7 +168,10 @@ void CTunoraInterface::RegisterClient() {
   const std::u16string folder = InstallFolder();
   const std::u16string program = ProgramOf(folder);
   if (program.empty() || !FS::IsFileExist((u"OSRoot:" + program).c_str())) return;
-  os::ChildProcess::StartDetached(program, {kRegisterArgument, kEndpointArgument, Endpoint(folder)});
+  // The client is kept as the host's own child: it ends with the host, however the host ends.
+  auto client = std::make_unique<os::ChildProcess>();
+  if (!client->Start(program, {kRegisterArgument, kEndpointArgument, Endpoint(folder)})) return;
+  StartedClient() = std::move(client);
   link_->line.Connect(Endpoint(folder), kStartMs);
 }
 
@@ -210,12 +237,15 @@ void CTunoraInterface::Login() {
   link_->Ask("login");
 }
 
-BOOL CTunoraInterface::OpenWithClient(const std::u16string& command) {
+BOOL CTunoraInterface::OpenWithClient(const std::u16string& command, const RECT* beside) {
   const BOOL connected = ConnectClient();
   if (connected && !command.empty()) {
     // The address goes to the client whole, as the one argument of an opening.
     Json::Value open;
     open["address"] = Util::Convert::Utf8FromWS(command);
+    if (beside) {
+      for (LONG edge : {beside->left, beside->top, beside->right, beside->bottom}) open["beside"].append(edge);
+    }
     link_->Ask("open", open);
     SKLOG(kLogLevel, kTag, u"the song went to the music client");
   }

@@ -3,7 +3,8 @@
 // player hands it. One short connection a hand-over: find the client (starting it
 // when it does not run), make sure it is signed in with the host's user (asking
 // before another account is replaced), hand it the song and let go. Without a
-// client the host's application centre offers one. UI thread only.
+// client the host's application centre offers one. A client this run starts ends
+// with the host. UI thread only.
 //
 //   CTunoraInterface client;
 //   client.OpenWithClient(BuildClientCommand(uin, id, source, name, singer, url));
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/lw/api/geometry.h"
 
 namespace Json {
 class Value;
@@ -24,13 +26,17 @@ inline constexpr char16_t kClientInstallValue[] = u"Install";
 inline constexpr char16_t kClientProgram[] = u"skrib-music";
 
 /// The client's address for a song: the service's music by its id, other music by its
-/// name, singer and address. Values from another user's message are percent-encoded
-/// and the template is filled in one pass.
+/// name, singer and address, each with the second to go on from. Values from another
+/// user's message are percent-encoded and the template is filled in one pass.
 std::u16string BuildClientCommand(DWORD uin, DWORD music_id, DWORD source_id, const std::u16string& name,
-                                  const std::u16string& singer, const std::u16string& url);
+                                  const std::u16string& singer, const std::u16string& url, DWORD seconds = 0);
 
 /// Where the installed client listens for this host's user; empty without a client.
 std::u16string MusicClientEndpoint();
+
+/// Ends the client this run started, if it still runs: it is asked to quit, then ended. The host's
+/// stop runs it; a host that dies takes the client with it all the same.
+void EndStartedMusicClient();
 
 class CTunoraInterface {
  public:
@@ -42,8 +48,9 @@ class CTunoraInterface {
   /// TRUE when the client is there and signed in with the host's user.
   BOOL ConnectClient();
   /// Connects, then hands the client `command` as one argument of its program (nothing
-  /// for an empty command). ConnectClient's result.
-  BOOL OpenWithClient(const std::u16string& command);
+  /// for an empty command), with `beside`, the screen rectangle of the window it came
+  /// from, where its window is to open. ConnectClient's result.
+  BOOL OpenWithClient(const std::u16string& command, const RECT* beside = nullptr);
   /// Lets go of the client; the value is not read.
   HRESULT Disconnect(DWORD value);
 

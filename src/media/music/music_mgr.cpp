@@ -4,6 +4,7 @@
 // listeners first, then the host, which may ask for the player as its control.
 
 #include "media/api/music_mgr.h"
+#include "media/music/music_client.h"
 
 #include <map>
 #include <vector>
@@ -50,6 +51,7 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr, com::Dispatch<ISkr
 
   HRESULT OnExit() override {
     DestroyMiniPlayer();
+    EndStartedMusicClient();
     return S_OK;
   }
 
