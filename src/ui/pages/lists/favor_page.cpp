@@ -93,7 +93,7 @@ class CFavorStateItemCtrl final : public CSkribItemCtrlImpl<ISkribFavorStateItem
     } else if (state == kFavorStateFailed) {
       none_->SetHidden(TRUE);
       failed_->Clear();
-      failed_->AppendText(LoadPluginString(u"Skrib_FavorPage_FetchFail"), kGrey, u"body", {});
+      failed_->AppendText(LoadPluginString(u"Skrib_FavorPage_FetchFail"), kGrey, u"body", u"arrow");
       ComPtr<IMVData> link = Util::Data::CreateMVData();
       link->SetAs(lw::node::kLabel, std::u16string(kRetryLabel));
       link->SetAs(lw::node::kContent, std::u16string(LoadPluginString(u"Skrib_FavorPage_Retry")));
@@ -152,8 +152,9 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
     if (!GetFavorMsgMgr(mgr.Put()) || !mgr) return S_OK;
     ComPtr<IMVArray> msgs;
     answered_ = false;
-    const HRESULT hr = mgr->GetFavorMsg(TRUE, msgs.Put(), this);
+    // Before the call: the answer may come inside it.
     last_was_restart_ = true;
+    const HRESULT hr = mgr->GetFavorMsg(TRUE, msgs.Put(), this);
     if (FAILED(hr)) {
       ShowState(kFavorStateFailed);
       SKLOG(3, kLogTag, u"the first favourites were refused: %ld", static_cast<LONG>(hr));
@@ -169,8 +170,8 @@ class CFavorPageCtrl final : public pages::CListMsgPage<ISkribFavorPageCtrl> {
     if (!GetFavorMsgMgr(mgr.Put()) || !mgr) return S_OK;
     ComPtr<IMVArray> msgs;
     answered_ = false;
-    const HRESULT hr = mgr->GetFavorMsg(FALSE, msgs.Put(), this);
     last_was_restart_ = false;
+    const HRESULT hr = mgr->GetFavorMsg(FALSE, msgs.Put(), this);
     if (FAILED(hr)) {
       SKLOG(3, kLogTag, u"more favourites were refused: %ld", static_cast<LONG>(hr));
     } else if (hr == S_OK) {

@@ -1,19 +1,23 @@
 // The favourites page: a user without favourites is told so; a refused list
 // offers a retry link that loads it; rows are dated by when they became favourites;
-// a page closed before its list comes is let go, and the list finds nothing to fill.
+// a page closed before its list comes is let go, and the list finds nothing to fill;
+// a list that answers inside the call is read as the request it answers.
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/api/page_evt.h"
+#include "core/api/service.h"
 #include "platform/com/object.h"
 #include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "timeline/api/favor_msg_mgr.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
+#include "ui/items/api/msg_page_callback.h"
 #include "ui/shell/api/page_mgr.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -62,6 +66,12 @@ TEST_F(FavorPageTest, ARefusedListOffersARetryThatLoadsTheFavourites) {
   auto failed = ui::Find(Page(ESKPAGE_FAVORMSG).get(), u"FetchFailStaEx");
   EXPECT_NE(ui::ShownText(failed.get()).find(u"Try again"), std::u16string::npos);
   Shot("favourites_failed");
+  // The failure's words keep the arrow whatever the row under them shows; only the link is a hand.
+  QueryAs<ILWFrame>(Page(ESKPAGE_FAVORMSG).get())->SetCursor(u"hand");
+  ASSERT_TRUE(ui::Hover(failed.get(), QPoint(2, ui::NodePoint(failed.get(), u"Retry").y())));
+  EXPECT_EQ(ui::ShownCursor(failed.get()), Qt::ArrowCursor);
+  ASSERT_TRUE(ui::Hover(failed.get(), ui::NodePoint(failed.get(), u"Retry")));
+  EXPECT_EQ(ui::ShownCursor(failed.get()), Qt::PointingHandCursor);
 
   world.server().controls().Clear();
   ASSERT_TRUE(ui::ClickNode(failed.get(), u"Retry"));
@@ -112,6 +122,48 @@ TEST_F(FavorPageTest, TheFavouritesLetTheirCallerGoOnceAnsweredAndAClosedPageTak
     return waited.elapsed() > kLateAnswerMs;
   })) << "the late list came meanwhile";
   EXPECT_FALSE(Page(ESKPAGE_FAVORMSG)) << "nothing opened the page again";
+}
+
+// A favourites list that answers inside the call, as one that has the page at hand would.
+class CAnswersInsideTheCall final : public Service<ISkribFavorMsgMgr> {
+ public:
+  DWORD total = 0;
+  HRESULT GetFavorMsg(BOOL, IMVArray** msgs, ISkribReplyCallback* callback) override {
+    if (!msgs || !callback) return E_INVALIDARG;
+    ComPtr<IMVData> answer = Util::Data::CreateMVData();
+    answer->Set(kFavorMsgList, Util::Data::CreateMVArray());
+    callback->OnReply(CALLBACK_RESULT_SUCCEED, answer.get());
+    return S_FALSE;
+  }
+  HRESULT IsFavorMsg(UINT64, BOOL* favor) override {
+    *favor = FALSE;
+    return S_OK;
+  }
+  HRESULT GetFavorMsgTime(UINT64, DWORD*) override { return E_FAIL; }
+  HRESULT GetFavorMsgCount(DWORD* count) override {
+    *count = total;
+    return S_OK;
+  }
+};
+
+TEST_F(FavorPageTest, AnAnswerInsideTheCallIsReadAsTheRequestItAnswers) {
+  OpenTab();
+  auto favourites = com::Make<CAnswersInsideTheCall>();
+  world.host().core()->AddHostService(ISkribFavorMsgMgr::kIid, [favourites] {
+    return ComPtr<IUnknown>(static_cast<ISkribFavorMsgMgr*>(favourites.get()));
+  });
+  // An empty first list of a user without favourites says so.
+  OpenFavourites();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_FAVORMSG, 0}));
+  EXPECT_TRUE(Shown(u"NoFavorMsgSta"));
+  EXPECT_FALSE(Shown(u"FetchFailStaEx"));
+  // An empty further part is no failure, whatever the count.
+  favourites->total = 5;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCallback>(Page(ESKPAGE_FAVORMSG).get())->LoadMoreMsg(), S_FALSE);
+  Settle();
+  EXPECT_FALSE(Shown(u"FetchFailStaEx"));
+  EXPECT_TRUE(Shown(u"NoFavorMsgSta"));
+  EXPECT_EQ(Rows(), 0u);
 }
 
 }  // namespace
