@@ -1,7 +1,9 @@
 #pragma once
 // The private-message page's two boxes, received and sent: pages of at most 30
 // messages, oldest id first. A page comes through the callback key as
-// (-2, 0, page), inside the call when every message is at hand, else later.
+// (-2, 0, page), inside the call when every message is at hand, else later. A box
+// that could not be had comes later as (-3 refused or -5 no answer, 0, record)
+// whose record holds only kRecvMsgList.
 // Services of the plug-in; UI thread only.
 
 #include "platform/corekit/callback_key.h"
@@ -12,7 +14,7 @@ namespace PrivateMsgPageKey {
 inline constexpr Key<ComPtr<IMVArray>> kMsgList{u"arrMsgList"};
 /// The server has no further messages in the box.
 inline constexpr Key<bool> kOver{u"bOver"};
-/// TRUE on every page of the received box.
+/// TRUE on every answer of the received box.
 inline constexpr Key<bool> kRecvMsgList{u"bRecvMsgList"};
 /// Received box, pages that came later: TRUE on the messages counted as unread.
 inline constexpr Key<bool> kNew{u"bNew"};

@@ -94,10 +94,11 @@ HRESULT CPrivateMsgListLogic::FetchNextPage() {
   return SUCCEEDED(sent) ? S_FALSE : E_FAIL;
 }
 
-// A failed or lost request ends the page at once, with what is ready.
+// A refused or lost request ends the page at once as the failure it is: an empty box
+// would say that there are no messages.
 HRESULT CPrivateMsgListLogic::OnRecvMsgIdList(LONG result, UINT_PTR, IMVData* reply) {
   if (result != CALLBACK_RESULT_SUCCEED || !reply) {
-    NotifyMsgList(nullptr);
+    GiveUp(result == CALLBACK_RESULT_SUCCEED ? CALLBACK_RESULT_FAILED : result);
     return E_FAIL;
   }
   over_ = reply->Value(Cs0x22b::kStorageType) == kStorageEnd;
@@ -158,6 +159,16 @@ void CPrivateMsgListLogic::NotifyMsgList(IMVData*) {
   updating_ = false;
   ComPtr<IMVCallbackKey> pending = std::move(pending_);
   if (pending) pending->OnCallback(CALLBACK_RESULT_SUCCEED, 0, PageRecord(page.get()).get());
+}
+
+// Ids are asked only once every id received is shown, so nothing of the page is ready.
+void CPrivateMsgListLogic::GiveUp(LONG result) {
+  TakePage();
+  waiting_content_ = false;
+  KillUpdateTimer();
+  updating_ = false;
+  ComPtr<IMVCallbackKey> pending = std::move(pending_);
+  if (pending) pending->OnCallback(result, 0, nullptr);
 }
 
 // An answer after the watchdog delivered the held page unmarked changes nothing.

@@ -18,7 +18,8 @@ class CPrivateMsgListLogic final : public CMsgUpdatingLogicBase {
   ~CPrivateMsgListLogic() override;
 
   /// The next page: S_OK with it in *out at once; S_FALSE when `callback` hears
-  /// (-2, 0, {"arrMsgList"}) later; E_FAIL while a page is being made, when the box
+  /// (-2, 0, {"arrMsgList"}) later, or the failure of the id request (-3 refused,
+  /// -5 no answer) with no record; E_FAIL while a page is being made, when the box
   /// has nothing more or nothing could be asked.
   HRESULT GetMsgList(IMVArray** out, IMVCallbackKey* callback);
   /// The server has no ids beyond those received.
@@ -38,6 +39,8 @@ class CPrivateMsgListLogic final : public CMsgUpdatingLogicBase {
   /// The ready records by ascending id; their ids count as shown and the update is cleared.
   ComPtr<IMVArray> TakePage();
   void MarkNewAndDeliver();
+  /// Ends the page being made with `result` and no record.
+  void GiveUp(LONG result);
   void MarkNew(IMVArray* page);
 
   const Box box_;

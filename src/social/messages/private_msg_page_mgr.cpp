@@ -53,8 +53,12 @@ class CPrivateMsgLogicMgr : public Service<I> {
   }
 
   HRESULT OnAsyncMsgList(LONG result, UINT_PTR, IMVData* record) {
+    if (result != CALLBACK_RESULT_SUCCEED) {
+      Refuse(result);
+      return S_OK;
+    }
     ComPtr<IMVArray> page;
-    if (result != CALLBACK_RESULT_SUCCEED || !record || !record->Get(PrivateMsgPageKey::kMsgList, &page)) return S_OK;
+    if (!record || !record->Get(PrivateMsgPageKey::kMsgList, &page)) return S_OK;
     SKLOG(3, kTag, kReceived ? u"the received box answered later" : u"the sent box answered later");
     Deliver(page.get());
     return S_OK;
@@ -70,6 +74,15 @@ class CPrivateMsgLogicMgr : public Service<I> {
     answer->Set(PrivateMsgPageKey::kOver, logic_->IsOver());
     if (kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, true);
     callback->OnCallback(CALLBACK_RESULT_SUCCEED, 0, answer.get());
+  }
+
+  // The page hears that its box could not be had; the record names the box it asked.
+  void Refuse(LONG result) {
+    ComPtr<IMVCallbackKey> callback = std::move(page_callback_);
+    if (!callback) return;
+    ComPtr<IMVData> answer = Util::Data::CreateMVData();
+    if (answer && kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, true);
+    callback->OnCallback(result, 0, answer.get());
   }
 
   // A replaced logic may be the one whose page is being delivered: it goes once the call is over.

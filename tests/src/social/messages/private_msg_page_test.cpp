@@ -50,11 +50,11 @@ class PrivateMsgPageTest : public SocialTest {
  protected:
   PrivateMsgPageTest() { AddAccounts(kFriend, 1); }
 
-  // `count` private messages, ids 1000 + i, each a second newer than the one before.
-  void Messages(DWORD from, DWORD to, int count) {
+  // `count` private messages, ids first + i, each a second newer than the one before.
+  void Messages(DWORD from, DWORD to, int count, int first = 1000) {
     for (int i = 0; i < count; ++i) {
       Exec("INSERT INTO messages (id, sender_uin, time, type, text, receiver_uin) VALUES (?1, ?2, ?3, 3, 'psst', ?4)",
-           {1000 + i, from, 1700000000 + i, to});
+           {first + i, from, 1700000000 + i, to});
     }
   }
   void Unread(DWORD count) { Exec("INSERT INTO unread_counts (uin, kind, count) VALUES (?1, 7, ?2)", {kSelf, count}); }
@@ -135,6 +135,7 @@ TEST_F(PrivateMsgPageTest, TheSentBoxPagesWithoutMarksAndAnEmptyBoxAnswersAnEmpt
   EXPECT_EQ(empty->calls[0].result, CALLBACK_RESULT_SUCCEED);
 }
 
+// The failure reaches the page as one: an empty page would tell it that the box is empty.
 TEST_F(PrivateMsgPageTest, ARefusedOrLostIdRequestEndsThePageAtOnce) {
   Messages(kSelf, kFriend, 4);
   world.server().controls().Add({kCsCmdMicroblog, kSentSub, server::ControlAction::kRefuse, 2});
@@ -142,16 +143,33 @@ TEST_F(PrivateMsgPageTest, ARefusedOrLostIdRequestEndsThePageAtOnce) {
   ASSERT_EQ(sent->LoadMsgList(heard.get()), S_OK);
   ASSERT_TRUE(Heard(heard));
   EXPECT_TRUE(Read(heard->calls[0]).ids.empty());
+  EXPECT_EQ(heard->calls[0].result, CALLBACK_RESULT_FAILED);
 
   world.server().controls().Add({kCsCmdMicroblog, kSentSub, server::ControlAction::kSilent});
   ASSERT_EQ(sent->LoadMsgList(heard.get()), S_OK);
   world.Advance(std::chrono::seconds(31));
   ASSERT_TRUE(Heard(heard, 2)) << "answered at the time-out, not by the watchdog";
   EXPECT_TRUE(Read(heard->calls[1]).ids.empty());
+  EXPECT_EQ(heard->calls[1].result, CALLBACK_RESULT_TIMEOUT);
   // The box works again afterwards.
   ASSERT_EQ(sent->LoadMsgList(heard.get()), S_OK);
   ASSERT_TRUE(Heard(heard, 3));
   EXPECT_EQ(Read(heard->calls[2]).ids.size(), 4u);
+  EXPECT_EQ(heard->calls[2].result, CALLBACK_RESULT_SUCCEED);
+
+  // The received box fails the same way and says which box failed.
+  Messages(kFriend, kSelf, 2, 2000);
+  world.server().controls().Add({kCsCmdMicroblog, kReceivedSub, server::ControlAction::kRefuse, 1});
+  auto box = com::Make<CHeard>();
+  ASSERT_EQ(received->LoadMsgList(box.get()), S_FALSE);
+  ASSERT_TRUE(Heard(box));
+  EXPECT_EQ(box->calls[0].result, CALLBACK_RESULT_FAILED);
+  ASSERT_TRUE(box->calls[0].data);
+  EXPECT_TRUE(box->calls[0].data->Value(P::kRecvMsgList));
+  ASSERT_EQ(received->LoadMsgList(box.get()), S_FALSE);
+  ASSERT_TRUE(Heard(box, 2));
+  EXPECT_EQ(box->calls[1].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Read(box->calls[1]).ids.size(), 2u);
 }
 
 TEST_F(PrivateMsgPageTest, APageHeldForACountThatNeverComesGoesOutUnmarked) {

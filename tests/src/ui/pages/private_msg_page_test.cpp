@@ -1,6 +1,6 @@
 // The private-message page opened from the yellow bar's new-message link: it opens
 // on the received box, an empty sent box says so, and a message that Ben sends
-// shows after the next new-message link.
+// shows after the next new-message link; a box that could not be had offers a retry.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "data/api/account_query.h"
 #include "platform/services/main_panel_counters.h"
 #include "platform/services/user_record_service.h"
+#include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/items/api/loading_item.h"
@@ -126,6 +127,36 @@ TEST_F(PrivateBoxesPageTest, ALongMessageWithMarkupAndControlCharactersShowsAsPl
   EXPECT_NE(shown.find(u"<b>bold</b> <a href=\"x\">link</a> &amp;"), std::u16string::npos) << "markup stays text";
   EXPECT_GT(shown.size(), 1900u) << "the whole text is there";
   Shot("private_long_markup");
+}
+
+TEST_F(PrivateBoxesPageTest, ARefusedOrUnansweredBoxOffersItsRetryAndTheRetryBringsTheMessages) {
+  constexpr uint16_t kMicroblog = 0x165, kReceivedBox = 0x22b, kSentBox = 0x22c;
+  Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
+  OpenTab();
+  world.server().controls().Add({kMicroblog, kReceivedBox, server::ControlAction::kRefuse, 1});
+  PushCount(kCountPrivateUnread, 0);  // the host's first count after sign-in
+  PushCount(kCountPrivateUnread, 1);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_PRIVATEMSG, 0}));
+  ASSERT_TRUE(Until([&] { return Shown(u"Retry"); })) << "the refused box is no empty box";
+  EXPECT_FALSE(Shown(u"NotRecvPrivateMsg"));
+  EXPECT_FALSE(Loading());
+  EXPECT_EQ(Rows(), 0u);
+  Shot("private_received_refused");
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"RetryCtrl").get()));
+  ASSERT_TRUE(Until([&] { return Rows() == 1; })) << Rows();
+  EXPECT_FALSE(Shown(u"Retry"));
+  EXPECT_TRUE(ui::FindByText(panel->window(), u"Are you coming to the reading on Friday?"));
+
+  // The sent box's request goes unanswered: at its time-out the same retry shows.
+  world.server().controls().Add({kMicroblog, kSentBox, server::ControlAction::kSilent});
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"SendPageBtn").get()));
+  Settle();
+  EXPECT_TRUE(Loading());
+  world.Advance(std::chrono::seconds(31));
+  ASSERT_TRUE(Until([&] { return Shown(u"Retry"); }));
+  EXPECT_FALSE(Shown(u"SendPrivateMsgTips"));
+  EXPECT_FALSE(Loading());
 }
 
 }  // namespace
