@@ -391,6 +391,24 @@ TEST_F(ListArrayPageTest, AnotherUsersPrivateListShowsOnlyItsPromptAndFollowSwap
   EXPECT_EQ(reports->Count(u"0x8001a92"), 1) << "follow on another user's first tab";
 }
 
+// The row's double click is reported first, like every trigger of the row, also where reading is not allowed.
+TEST_F(ListArrayPageTest, ADoubleClickOnAListUnderReviewIsReportedAndOpensNothing) {
+  constexpr DWORD kNina = 10011;
+  constexpr UINT64 kNewFaces = server::kDemoPrivateListId + 4;
+  Start();
+  Open(kNina, 0);
+  ComPtr<ILWElement> hidden = Row(u"This list is being reviewed.");
+  ASSERT_TRUE(hidden) << "Nina's list under review on her page";
+  auto reports = com::Make<support::CReportLog>();
+  ASSERT_TRUE(ui::DoubleClick(ui::Find(hidden.get(), u"StatusPromptSta").get()));
+  world.Settle();
+  ui::Idle();
+  EXPECT_EQ(reports->Count(u"0x8001a91"), 1) << "read by double click, another user's first tab";
+  ComPtr<IUnknown> info;
+  world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, kNewFaces, info.Put());
+  EXPECT_FALSE(info) << "a list that may not be read does not open";
+}
+
 TEST_F(ListArrayPageTest, DeleteAsksFirstThenHidesTheRow) {
   Start();
   Open(kAlice, 0);

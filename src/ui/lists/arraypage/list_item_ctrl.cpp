@@ -399,9 +399,9 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
 
   void Act(Trigger t) {
     if (list_id_ == 0) return;
-    if (t == Trigger::kRowDoubleClick && !Readable()) return;
     Report(t);
     if (IsSelfOffline()) return;
+    if (t == Trigger::kRowDoubleClick && !Readable()) return;
     const UINT64 id = list_id_;
     switch (t) {
       case Trigger::kEdit:
