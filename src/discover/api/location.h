@@ -66,7 +66,7 @@ SKRIB_EXPORT BOOL IsValidArea(IMVData* names);
 SKRIB_EXPORT void ReadGeographyNames(IMVData* names);
 /// China when nothing was set yet, and China it then stays.
 SKRIB_EXPORT HRESULT GetCurrentArea(IMVData** out);
-/// Provinces that are cities themselves: the name occurs in the bundle's list.
+/// Provinces that are cities themselves: the name occurs in the bundle's list (an empty name never does).
 SKRIB_EXPORT BOOL IsExcludedCity(std::u16string_view name);
 SKRIB_EXPORT BOOL IsChinaName(std::u16string_view name);
 /// Fills the names of three ids and clears the levels that do not apply: all for

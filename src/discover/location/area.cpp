@@ -138,7 +138,10 @@ HRESULT GetCurrentArea(IMVData** out) {
   return S_OK;
 }
 
-BOOL IsExcludedCity(std::u16string_view name) { return Contains(kExcludeCityString, name) ? TRUE : FALSE; }
+// An unknown province has no name, and is no province that is a city itself.
+BOOL IsExcludedCity(std::u16string_view name) {
+  return !name.empty() && Contains(kExcludeCityString, name) ? TRUE : FALSE;
+}
 BOOL IsChinaName(std::u16string_view name) { return Contains(kChinaString, name) ? TRUE : FALSE; }
 
 void NormalizeAreaIds(DWORD* country, DWORD* province, DWORD* city, std::u16string* country_name,

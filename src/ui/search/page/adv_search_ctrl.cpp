@@ -605,9 +605,11 @@ class CAdvSearchCtrl final : public lw::CLWControlImpl<ISkribAdvSearchCtrl, lw::
     init->Set(AreaKey::kCountry, country);
     init->Set(AreaKey::kProvince, province);
     init->Set(AreaKey::kCity, city);
-    ComPtr<IGeographySelectWnd> picker = CreateGeographySelectWnd(SelfFrame(), init.get());
+    ComPtr<IGeographySelectWnd> picker = CreateGeographySelectWnd(SelfFrame(), nullptr);
     if (!picker) return;
+    // People are searched by city also where the province is a city itself; the rule goes before the lists fill.
     if (flags_ & kAdvModePeople) picker->SetExcludeCityRule(FALSE);
+    picker->SetInitialArea(init.get());
     picker_events_.Connect(picker.get(), kGeographyAreaChosen, &CAdvSearchCtrl::OnRegionPicked);
     picker_ = picker;
     RECT box{};

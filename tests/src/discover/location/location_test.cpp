@@ -132,6 +132,9 @@ TEST_F(LocationTest, NormalizeKeepsOnlyTheLevelsThatApply) {
   std::u16string n1, n2, n3;
   NormalizeAreaIds(&country, &province, &city, &n1, &n2, &n3);
   EXPECT_EQ(country + province + city, 0u);
+  // A province that the table does not know has no name, and is no city itself: its city stays.
+  EXPECT_TRUE(IsExcludedCity(u"Beijing"));
+  EXPECT_FALSE(IsExcludedCity(u""));
 }
 
 std::vector<std::u16string> Shown(const std::vector<AreaMatch>& matches, std::size_t at_most = 100) {

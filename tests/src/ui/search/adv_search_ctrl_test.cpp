@@ -1,6 +1,6 @@
 // The filter strip in a real window over the real host: the record of each tab in
 // either mode, the modes that hide it, the tab each mode keeps, the settings area's
-// reports, and the age, gender, company and place inputs.
+// reports, the age, gender, company and place inputs, and the region picker.
 
 #include "ui/search/api/adv_search_ctrl.h"
 
@@ -16,6 +16,7 @@
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/scroll.h"
 #include "platform/lw/api/tab_button.h"
 #include "platform/lw/api/window.h"
 #include "platform/os/clock.h"
@@ -69,6 +70,24 @@ class AdvSearchCtrlTest : public ::testing::Test {
     EXPECT_EQ(strip_->GetSearchFilter(record.Put(), &flag), expect);
     if (no_keyword) *no_keyword = flag;
     return record;
+  }
+
+  // Opens a list of the region picker with a click on its box and clicks the item showing `text`.
+  void Choose(ILWWindow* picker, std::u16string_view list, std::u16string_view text) {
+    ASSERT_TRUE(ui::Click(ui::Find(ui::Find(picker, list).get(), u"ComboBtn").get()));
+    ComPtr<ILWWindow> popup = ui::WindowWith(u"ComboItems");
+    ASSERT_TRUE(popup);
+    ComPtr<ILWElement> item = ui::FindByText(ui::Find(popup.get(), u"ComboItems").get(), text);
+    ASSERT_TRUE(item) << std::string(text.begin(), text.end());
+    QueryAs<ILWScrollView>(ui::Find(popup.get(), u"ComboView").get())->ScrollIntoView(item.get());
+    ui::Idle();
+    ASSERT_TRUE(ui::Click(item.get()));
+    ui::Idle();
+  }
+  ComPtr<ILWWindow> OpenPicker() {
+    EXPECT_TRUE(ui::Click(Find(u"CityBtn").get()));
+    ui::Idle();
+    return ui::WindowWith(u"Field_City");
   }
 
   support::TestWorld world_{{.start = false}};
@@ -173,6 +192,51 @@ TEST_F(AdvSearchCtrlTest, PeopleInputsGiveGenderAgeCompanyAndPlace) {
   Push(u"AdvTab_City");
   Filter(&no_keyword);
   EXPECT_EQ(no_keyword, 0u) << "broadcasts still need words";
+}
+
+// People are searched by city also where the province is a city itself: the picker opens on the city chosen,
+// and confirming it as it stands changes nothing.
+TEST_F(AdvSearchCtrlTest, ThePeoplePickerOpensOnTheCityChosenAndConfirmingItAgainChangesNothing) {
+  constexpr char16_t kPeoplePicked[] = u"456FCADB-7584-41ae-9D2C-43851B6087EE";
+  strip_->SetSearchMode(kPeople);
+  Push(u"AdvTab_City");
+  ASSERT_TRUE(ui::Click(Find(u"ExpandBtn").get()));
+  ui::Idle();
+  ASSERT_TRUE(ui::IsShown(Find(u"CityBtn").get()));
+  auto reports = com::Make<support::CReportLog>();
+  ComPtr<ILWWindow> picker = OpenPicker();
+  ASSERT_TRUE(picker);
+  Choose(picker.get(), u"Field_Country", u"China");
+  Choose(picker.get(), u"Field_Province", u"Beijing");
+  Choose(picker.get(), u"Field_City", u"Haidian");
+  int before = changed_;
+  ASSERT_TRUE(ui::Click(ui::Find(picker.get(), u"ConfirmButton").get()));
+  ui::Idle();
+  EXPECT_EQ(changed_, before + 1);
+  EXPECT_EQ(reports->Count(kPeoplePicked), 1);
+  EXPECT_EQ(ui::ShownText(Find(u"CityName").get()), u"Haidian");
+  const DWORD haidian = Filter()->Value(SearchCondKey::kCity);
+  EXPECT_NE(haidian, 0u);
+
+  // Another tab closes the picker; the City tab's button makes a new one.
+  Push(u"AdvTab_Age");
+  Push(u"AdvTab_City");
+  picker = OpenPicker();
+  ASSERT_TRUE(picker);
+  std::u16string city;
+  QueryAs<ILWComboBox>(ui::Find(picker.get(), u"Field_City").get())->GetText(&city);
+  EXPECT_EQ(city, u"Haidian");
+  BOOL enabled = FALSE;
+  ui::Find(picker.get(), u"Field_City").As<ILWFrame>()->IsEnabled(&enabled);
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(ui::Screenshot(picker.get(), "adv_search_picker_people").isEmpty());
+  before = changed_;
+  ASSERT_TRUE(ui::Click(ui::Find(picker.get(), u"ConfirmButton").get()));
+  ui::Idle();
+  EXPECT_EQ(changed_, before) << "the same city again";
+  EXPECT_EQ(reports->Count(kPeoplePicked), 1);
+  EXPECT_EQ(ui::ShownText(Find(u"CityName").get()), u"Haidian");
+  EXPECT_EQ(Filter()->Value(SearchCondKey::kCity), haidian);
 }
 
 // The company edit's suggestions, the demo's companies, open as a list right under the edit, wherever the strip
