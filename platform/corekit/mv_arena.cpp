@@ -9,9 +9,10 @@
 
 namespace {
 
-// Every record, array and text made asks for it: read without a call, as the programs that
-// use the framework load it when they start.
-thread_local MVArena* current_arena __attribute__((tls_model("initial-exec"))) = nullptr;
+// Every record, array and text made asks for it. The library may be loaded late, into a host
+// that did not link it, so its thread data is not placed in the static block; the build reads
+// it through a TLS descriptor, which costs a load or two when the library came with the program.
+thread_local MVArena* current_arena = nullptr;
 
 // What the values of a decoded reply take against its bytes: a record's fields and keys
 // are several times the bytes they were read from.

@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/com/class_factory.h"
 #include "platform/services/key_store.h"
 #include "platform/services/plugin_exports.h"
+#include "support/child_program.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -158,6 +162,23 @@ TEST_F(LoadedLibrary, RegistersEachClassOnceAndUnregistersCleanly) {
   EXPECT_EQ(left, (std::map<std::u16string, std::u16string>{
                       {u"", u"<key>"}, {u"AppID", u"<key>"}, {u"CLSID", u"<key>"}, {u"CLSID\\{OTHER}", u"<key>"}}));
   EXPECT_EQ(unregister_(), S_OK);  // nothing left to remove is no failure
+}
+
+// A host that links none of the framework's libraries loads the plug-in long after it started:
+// nothing of the library may need room that only a program's start can give.
+TEST(ForeignHost, LoadsTheLibraryAndCreatesItsEntry) {
+  const std::filesystem::path bin = support::BuildBin();
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("foreign_host_" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(log);
+  support::ChildProgram host;
+  ASSERT_TRUE(host.Start(bin / "foreign_host", {QString::fromStdString((bin / "libskrib.so").string())},
+                         QProcessEnvironment::systemEnvironment(), log));
+  EXPECT_EQ(host.WaitForLine(QStringLiteral("created"), std::chrono::seconds(60)), QStringLiteral("created"))
+      << host.Tail();
+  host.Stop(std::chrono::seconds(10));
+  EXPECT_EQ(host.exit_code(), 0) << host.Tail();
+  std::filesystem::remove(log);
 }
 
 }  // namespace
