@@ -17,10 +17,13 @@ struct ClassEntry {
   std::u16string_view name;
   CLSID clsid;
   com::CreatorFn create;
+  /// A second id of a class registered under its own id too: it names no ProgID.
+  bool second_id = false;
 };
 
-/// Adds a class; called while the library loads. A second entry for a class id
-/// already in the map is ignored (and logged when the map is first used).
+/// Adds a class; called while the library loads. Several classes may share a class id,
+/// which then creates the first of them in registration order; the same class under
+/// the same id twice is ignored (and logged when the map is first used).
 void AddToObjectMap(const ClassEntry& entry);
 
 /// The class's creator; running out of memory gives E_OUTOFMEMORY, not an exception
@@ -39,7 +42,11 @@ template <class T>
 struct ObjectEntry {
   explicit ObjectEntry(std::u16string_view name) { AddToObjectMap({name, T::kClsid, &CreateClassInstance<T>}); }
   /// The class under a second id, such as the interface id its users create it by.
-  ObjectEntry(std::u16string_view name, const CLSID& id) { AddToObjectMap({name, id, &CreateClassInstance<T>}); }
+  ObjectEntry(std::u16string_view name, const CLSID& id) {
+    bool second = false;
+    if constexpr (requires { T::kClsid; }) second = id != T::kClsid;
+    AddToObjectMap({name, id, &CreateClassInstance<T>, second});
+  }
 };
 
 }  // namespace core

@@ -317,4 +317,6 @@ const ClassRank* FindClassRank(std::u16string_view name, std::size_t* index) {
 
 std::size_t ClassRankCount() { return kClasses.size(); }
 
+std::span<const ClassRank> ClassRanks() { return kClasses; }
+
 }  // namespace core::module

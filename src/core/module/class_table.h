@@ -3,6 +3,7 @@
 // registration order and its threading model.
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace core::module {
@@ -17,5 +18,7 @@ struct ClassRank {
 /// The class's rank, or null for a class outside the table; `index` gets its position.
 const ClassRank* FindClassRank(std::u16string_view name, std::size_t* index = nullptr);
 std::size_t ClassRankCount();
+/// The whole table, in registration order.
+std::span<const ClassRank> ClassRanks();
 
 }  // namespace core::module

@@ -31,11 +31,11 @@ void BuildLocked(Registry& r) {
   if (r.built) return;
   r.built = true;
   // Each class's place in the ranking is looked up once, not at every comparison of the sort.
-  std::set<GUID> taken;
+  std::set<std::pair<GUID, std::u16string_view>> taken;
   std::vector<std::pair<std::size_t, MapEntry>> ranked;
   ranked.reserve(r.added.size());
   for (const ClassEntry& e : r.added) {
-    if (!taken.insert(e.clsid).second) {
+    if (!taken.insert({e.clsid, e.name}).second) {
       SKLOG(3, u"Skrib|Module", u"class %s: its class id is taken already", std::u16string(e.name).c_str());
       continue;
     }

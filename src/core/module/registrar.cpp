@@ -80,12 +80,17 @@ HRESULT RegisterClassEntry(const MapEntry& c, const std::u16string& module_path)
     hr = r;
     return SUCCEEDED(r);
   };
-  step(WriteDefault(prog_id, friendly)) && step(WriteDefault(prog_id + u"\\CLSID", clsid)) &&
-      step(WriteDefault(vi_prog_id, friendly)) && step(WriteDefault(vi_prog_id + u"\\CLSID", clsid)) &&
-      step(WriteDefault(vi_prog_id + u"\\CurVer", prog_id)) &&
-      // The class key is replaced whole, so that nothing of an older registration stays.
-      step(RemoveTree(class_key)) && step(WriteDefault(class_key, friendly)) &&
-      step(WriteValue(class_key, u"AppID", module_id)) && step(WriteDefault(class_key + u"\\ProgID", prog_id)) &&
+  // The ProgIDs name the class's own id, not a second id it is also made by.
+  const bool prog_ids =
+      c.entry.second_id ||
+      (step(WriteDefault(prog_id, friendly)) && step(WriteDefault(prog_id + u"\\CLSID", clsid)) &&
+       step(WriteDefault(vi_prog_id, friendly)) && step(WriteDefault(vi_prog_id + u"\\CLSID", clsid)) &&
+       step(WriteDefault(vi_prog_id + u"\\CurVer", prog_id)));
+  prog_ids&&
+          // The class key is replaced whole, so that nothing of an older registration stays.
+          step(RemoveTree(class_key)) &&
+      step(WriteDefault(class_key, friendly)) && step(WriteValue(class_key, u"AppID", module_id)) &&
+      step(WriteDefault(class_key + u"\\ProgID", prog_id)) &&
       step(WriteDefault(class_key + u"\\VersionIndependentProgID", vi_prog_id)) &&
       step(CreateEmpty(class_key + u"\\Programmable")) && step(WriteDefault(server_key, module_path)) &&
       step(WriteValue(server_key, u"ThreadingModel", c.threading == Threading::kApartment ? u"apartment" : u"free")) &&
@@ -96,6 +101,7 @@ HRESULT RegisterClassEntry(const MapEntry& c, const std::u16string& module_path)
 HRESULT UnregisterClassEntry(const MapEntry& c) {
   const std::u16string name(c.entry.name);
   if (HRESULT hr = RemoveTree(ClassKeyOf(c)); FAILED(hr)) return hr;
+  if (c.entry.second_id) return S_OK;
   if (HRESULT hr = RemoveTree(ProgIdOf(name)); FAILED(hr)) return hr;
   return RemoveTree(VersionIndependentProgIdOf(name));
 }

@@ -132,6 +132,7 @@ class CMVSkribAtMePageLogicMgr final : public com::Object<ISkribAtMePageLogic, I
 SKRIB_OBJECT_ENTRY(CMVSkribAtMePageLogicMgr);
 
 // The page makes a fresh logic by the interface id too.
-static const bool kAtMeByInterfaceId = (core::AddToObjectMap({u"CMVSkribAtMePageLogicMgr", ISkribAtMePageLogic::kIid,
-                                                              &core::CreateClassInstance<CMVSkribAtMePageLogicMgr>}),
-                                        true);
+static const bool kAtMeByInterfaceId =
+    (core::AddToObjectMap({u"CMVSkribAtMePageLogicMgr", ISkribAtMePageLogic::kIid,
+                           &core::CreateClassInstance<CMVSkribAtMePageLogicMgr>, true}),
+     true);

@@ -418,6 +418,8 @@ class CSkribListButtonPopupWnd final
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> del_user_{this};
 };
 
+SKRIB_OBJECT_ENTRY(CSkribListButtonPopupWnd);
+
 ComPtr<ISkribListButtonPopupWnd> MakeListButtonPopupWnd() {
   ComPtr<ISkribListButtonPopupWnd> popup;
   try {

@@ -115,6 +115,6 @@ SKRIB_OBJECT_ENTRY(CManualUpdateTips);
 namespace {
 // Made by the core with the tip's interface id.
 const bool kByInterfaceId = (core::AddToObjectMap({u"CManualUpdateTips", ISkribManualUpdateTips::kIid,
-                                                   &core::CreateClassInstance<CManualUpdateTips>}),
+                                                   &core::CreateClassInstance<CManualUpdateTips>, true}),
                              true);
 }  // namespace

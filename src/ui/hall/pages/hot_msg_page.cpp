@@ -25,6 +25,14 @@ inline constexpr Key<UINT64> kTweetId{u"ddwTweetID"};
 
 }  // namespace
 
+// The hot messages' rows, ranked by their hot value, with the idol mark.
+class CHotMsgItemFactory final : public hall::SortedMsgItemFactory {
+ public:
+  static constexpr CLSID kClsid = "46654888-0A70-4C0B-9505-A05C84A399A8"_guid;
+  CHotMsgItemFactory() : SortedMsgItemFactory(EDataFlag_AddIdol) {}
+};
+SKRIB_OBJECT_ENTRY(CHotMsgItemFactory);
+
 class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
  public:
   static constexpr CLSID kClsid = ISkribHotMsgPageCtrl::kIid;
@@ -32,7 +40,7 @@ class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
   CHotMsgPageCtrl() { reply_->SetHandler(&CHotMsgPageCtrl::OnMsgListCallback); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
-    factory_ = com::Make<hall::SortedMsgItemFactory>(EDataFlag_AddIdol);
+    factory_ = com::Make<CHotMsgItemFactory>();
     return CreateBase(parent, init, hall::kAddIdolMode, factory_.get()) ? S_OK : E_FAIL;
   }
   HRESULT Destroy() override {
@@ -130,7 +138,7 @@ class CHotMsgPageCtrl final : public hall::HallMsgPage<ISkribHotMsgPageCtrl> {
   }
 
   ComPtr<ISkribHotMsgLogic> logic_;
-  ComPtr<hall::SortedMsgItemFactory> factory_;
+  ComPtr<CHotMsgItemFactory> factory_;
   bool first_load_ = true;
   CCallbackSinkHolder<ReplySink<CHotMsgPageCtrl>> reply_{this};
 };

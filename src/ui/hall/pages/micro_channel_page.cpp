@@ -49,6 +49,14 @@ constexpr std::array<Channel, 8> kChannels = {{
 
 }  // namespace
 
+// A channel's rows, ranked as the channel orders them, in the fourth row style with the idol mark.
+class CMicroChannelMsgItemFactory final : public hall::SortedMsgItemFactory {
+ public:
+  static constexpr CLSID kClsid = "1386DBA8-D253-4E5A-A00B-7C5E90BB3CF5"_guid;
+  CMicroChannelMsgItemFactory() : SortedMsgItemFactory(EDataFlag_Style4000 | EDataFlag_AddIdol) {}
+};
+SKRIB_OBJECT_ENTRY(CMicroChannelMsgItemFactory);
+
 class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelPageCtrl> {
  public:
   static constexpr CLSID kClsid = ISkribMicroChannelPageCtrl::kIid;
@@ -62,7 +70,7 @@ class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelP
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!parent || !init) return E_FAIL;
     channel_ = init->Value(kChannelId);
-    factory_ = com::Make<hall::SortedMsgItemFactory>(EDataFlag_Style4000 | EDataFlag_AddIdol);
+    factory_ = com::Make<CMicroChannelMsgItemFactory>();
     if (!CreateBase(parent, init, hall::kAddIdolMode, factory_.get())) return E_FAIL;
     auto site = QueryAs<ISkribItemMgrSite>(inner());
     ComPtr<ILWPanel> container;
@@ -210,7 +218,7 @@ class CMicroChannelPageCtrl final : public hall::HallMsgPage<ISkribMicroChannelP
   MicroChannelLogic logic_;
   DWORD channel_ = 0;
   DWORD sort_ = kFirstBatchSort;
-  ComPtr<hall::SortedMsgItemFactory> factory_;
+  ComPtr<CMicroChannelMsgItemFactory> factory_;
   ComPtr<IChannelTabCtrl> tabs_;
   CControlEventSink<CMicroChannelPageCtrl> events_{this};
   CCallbackSinkHolder<ReplySink<CMicroChannelPageCtrl>> reply_{this};

@@ -3,6 +3,7 @@
 // larger first) instead of by time, and the factory that makes them with the row
 // flags the page asks for.
 
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/items/api/msg_item_data_over.h"
@@ -32,10 +33,9 @@ class SortedMsgItemData final : public MsgItemDataOver {
   DWORD sort_ = 0;
 };
 
-/// Rows of SortedMsgItemData; `flags` are given to each row's data.
-class SortedMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
+/// Rows of SortedMsgItemData; the pages' factories give each row's data their flags.
+class SortedMsgItemFactory : public com::Object<ISkribMsgItemFactory, com::NoClassInfo> {
  public:
-  explicit SortedMsgItemFactory(DWORD flags) : flags_(flags) {}
   HRESULT CreateItemData(IMVData* record, ISkribItemData** out) override {
     if (!out) return E_INVALIDARG;
     auto data = com::Make<SortedMsgItemData>(flags_);
@@ -44,6 +44,9 @@ class SortedMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
     return S_OK;
   }
   HRESULT CreateItemCtrl(ILWFrame*, IMVData*, IUnknown**) override { return E_NOTIMPL; }
+
+ protected:
+  explicit SortedMsgItemFactory(DWORD flags) : flags_(flags) {}
 
  private:
   DWORD flags_;

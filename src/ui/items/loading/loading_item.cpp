@@ -1,5 +1,6 @@
 #include "ui/items/loading/loading_item.h"
 
+#include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/lw/api/text.h"
 #include "ui/base/api/layout_loading.h"
@@ -122,3 +123,5 @@ HRESULT CLoadingItemCtrl::ShowWording(BOOL show) {
   HideChild(lw::GetSelfFrame(Identity()), kWording, show ? FALSE : TRUE);
   return S_OK;
 }
+
+SKRIB_OBJECT_ENTRY(CLoadingItemCtrl);

@@ -26,6 +26,8 @@ class CLoadingItemData final : public com::Object<ILoadingItemData> {
 
 class CLoadingItemCtrl final : public CSkribItemCtrlImpl<ILoadingItemCtrl> {
  public:
+  static constexpr CLSID kClsid = "4BC7D732-2531-4CD5-B478-3C706126B215"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override;
   HRESULT Destroy() override;
   HRESULT SetHidden(BOOL hide) override;

@@ -7,6 +7,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "platform/com/dispatch.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
@@ -223,21 +224,40 @@ class CAccountItem final : public lw::CLWControlImpl<IAccountItem> {
 
 SKRIB_OBJECT_ENTRY(CAccountItem);
 
+class CAccountItemFactory final : public com::Object<IAccountItemFactory, com::NoClassInfo> {
+ public:
+  static constexpr CLSID kClsid = "E2EFAC8B-4E20-4ADE-850A-AB4D1046DC6B"_guid;
+
+  HRESULT SetInitData(IMVData* record) override {
+    init_ = record;
+    return S_OK;
+  }
+  HRESULT CreateItem(ILWElement* parent, UINT64 key, IAccountItem** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IAccountItem> row;
+    try {
+      row = com::Make<CAccountItem>();
+    } catch (const std::bad_alloc&) {
+      return E_FAIL;
+    }
+    row->SetKey(key);
+    if (HRESULT hr = row->OnCreate(parent, init_.get()); FAILED(hr)) {
+      row->Destroy();
+      return hr;
+    }
+    *out = row.Detach();
+    return S_OK;
+  }
+
+ private:
+  ComPtr<IMVData> init_;
+};
+
+SKRIB_OBJECT_ENTRY(CAccountItemFactory);
+
 namespace lists_ui {
 
-ComPtr<IAccountItem> AccountItemFactory::CreateItem(ILWElement* parent, UINT64 key) {
-  ComPtr<IAccountItem> row;
-  try {
-    row = com::Make<CAccountItem>();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  row->SetKey(key);
-  if (FAILED(row->OnCreate(parent, init_.get()))) {
-    row->Destroy();
-    return nullptr;
-  }
-  return row;
-}
+ComPtr<IAccountItemFactory> MakeAccountItemFactory() { return com::Make<CAccountItemFactory>(); }
 
 }  // namespace lists_ui

@@ -65,73 +65,59 @@ struct IDefaultLayout : ILWPanel {
   ~IDefaultLayout() = default;
 };
 
-namespace lists_ui {
-
 /// Makes rows with one init record.
-class AccountItemFactory {
- public:
-  void SetInitData(IMVData* record) { init_ = record; }
-  /// A new row of `key`, created under `parent`; null when it cannot be made.
-  ComPtr<IAccountItem> CreateItem(ILWElement* parent, UINT64 key);
+struct IAccountItemFactory : IUnknown {
+  static constexpr GUID kIid = "AA2E0157-3B10-4B81-956B-383939F340EA"_guid;
+  /// The record every row is created with (may be null).
+  virtual HRESULT SetInitData(IMVData* record) = 0;
+  /// A new row of `key`, created under `parent`: E_FAIL when it cannot be made, else its creation's result.
+  virtual HRESULT CreateItem(ILWElement* parent, UINT64 key, IAccountItem** out) = 0;
 
- private:
-  ComPtr<IMVData> init_;
+ protected:
+  ~IAccountItemFactory() = default;
 };
-
-/// The element kinds of key arrays.
-enum class KeyKind : DWORD { k64 = 0, k32 = 1 };
 
 /// Owns the rows of one panel by key: makes them, fills them from the account
 /// records the host holds (a user without nick or account gets no row) and drops
 /// a row whose remove button was clicked.
-class AccountItemContainer {
- public:
-  AccountItemContainer();
-  ~AccountItemContainer();
-  AccountItemContainer(const AccountItemContainer&) = delete;
-  AccountItemContainer& operator=(const AccountItemContainer&) = delete;
-
+struct IAccountItemContainer : IUnknown {
+  static constexpr GUID kIid = "ADE8B383-23FC-4110-8B59-E81F9E3B9283"_guid;
   /// `host` is the frame whose item container gets the panel.
-  void Init(IUnknown* host, AccountItemFactory* factory, IDefaultLayout* panel);
-  IDefaultLayout* GetLayout() const { return panel_.get(); }
-  /// E_FAIL for an empty array; S_OK also when some rows were not made.
-  HRESULT AddItems(IMVArray* keys, DWORD kind, BOOL no_scroll);
-  HRESULT RemoveItems(IMVArray* keys, DWORD kind);
-  ComPtr<IAccountItem> GetItem(UINT64 key) const;
-  DWORD GetCount() const { return static_cast<DWORD>(rows_.size()); }
-  void RemoveAll();
+  virtual HRESULT Init(IUnknown* host, IAccountItemFactory* factory, IDefaultLayout* panel) = 0;
+  /// S_OK also when there is none.
+  virtual HRESULT GetFactory(IAccountItemFactory** out) = 0;
+  virtual HRESULT GetLayout(IDefaultLayout** out) = 0;
+  /// KeyKind elements; E_FAIL for an empty array, S_OK also when some rows were not made.
+  virtual HRESULT AddItems(IMVArray* keys, DWORD kind, BOOL no_scroll) = 0;
+  virtual HRESULT RemoveItems(IMVArray* keys, DWORD kind) = 0;
+  /// E_FAIL when no row has `key`.
+  virtual HRESULT GetItem(UINT64 key, IAccountItem** out) = 0;
+  virtual HRESULT GetCount(DWORD* out) = 0;
+  virtual HRESULT RemoveAll() = 0;
 
- private:
-  bool FillItem(IAccountItem* row, UINT64 key);
-  bool RemoveRow(UINT64 key);
-  void OnRowEvent(DWORD id, ILWElement* sender, IMVData*);
-
-  ComPtr<IUnknown> host_;
-  AccountItemFactory* factory_ = nullptr;
-  ComPtr<IDefaultLayout> panel_;
-  std::map<UINT64, ComPtr<IAccountItem>> rows_;
-  CControlEventSink<AccountItemContainer> row_events_{this};
+ protected:
+  ~IAccountItemContainer() = default;
 };
 
 /// Makes sure the host holds the account records of a batch before rows show.
-class AccountDataLogic {
- public:
-  using Ready = std::function<void(LONG result, DWORD cookie)>;
-  AccountDataLogic();
-  ~AccountDataLogic();
-  AccountDataLogic(const AccountDataLogic&) = delete;
-  AccountDataLogic& operator=(const AccountDataLogic&) = delete;
+struct IAccountDataLogic : IUnknown {
+  static constexpr GUID kIid = "1158A498-86FB-43B8-A086-BF60495E43B1"_guid;
+  /// 1 when every record is held (nothing follows); S_OK when a fetch runs: `callback` hears
+  /// CALLBACK_RESULT_SUCCEED or CALLBACK_RESULT_FAILED with the cookie later; E_FAIL otherwise.
+  virtual HRESULT RequestAccounts(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) = 0;
 
-  /// 1 when every record is held (nothing follows), S_OK when a fetch runs (`ready`
-  /// hears the result and the cookie later), E_FAIL otherwise.
-  HRESULT RequestAccounts(IMVArray* uins, Ready ready, DWORD* cookie);
-
- private:
-  HRESULT OnFetched(LONG result, UINT_PTR cookie, IMVData*);
-
-  std::map<DWORD, Ready> waiting_;
-  CCallbackSinkHolder<CallbackKeySink<AccountDataLogic>> fetched_{this};
+ protected:
+  ~IAccountDataLogic() = default;
 };
+
+namespace lists_ui {
+
+/// The element kinds of key arrays.
+enum class KeyKind : DWORD { k64 = 0, k32 = 1 };
+
+ComPtr<IAccountItemFactory> MakeAccountItemFactory();
+ComPtr<IAccountItemContainer> MakeAccountItemContainer();
+ComPtr<IAccountDataLogic> MakeAccountDataLogic();
 
 /// Reads the 64-bit keys of `keys` of `kind`; none for another kind.
 std::vector<UINT64> ReadKeys(IMVArray* keys, DWORD kind);

@@ -5,6 +5,7 @@
 
 #include "core/api/core.h"
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/user_singletons.h"
@@ -43,8 +44,14 @@ ComPtr<IMVArray> NewArray() { return Util::Data::CreateMVArray(); }
 
 // ---- the common base --------------------------------------------------------
 
-CMemberSubPage::CMemberSubPage() = default;
-CMemberSubPage::~CMemberSubPage() { *alive_ = false; }
+CMemberSubPage::CMemberSubPage() { accounts_->SetHandler(&CMemberSubPage::OnAccountsReady); }
+CMemberSubPage::~CMemberSubPage() { accounts_.Reset(); }
+
+ComPtr<IDefaultLayout> CMemberSubPage::Layout() const {
+  ComPtr<IDefaultLayout> panel;
+  if (container_) container_->GetLayout(panel.Put());
+  return panel;
+}
 
 HRESULT CMemberSubPage::Attach(ISKFrame* frame) {
   frame_ = frame;
@@ -56,16 +63,16 @@ HRESULT CMemberSubPage::Attach(ISKFrame* frame) {
 HRESULT CMemberSubPage::Detach() {
   if (container_) {
     container_->RemoveAll();
-    if (auto panel = QueryAs<ILWElement>(container_->GetLayout())) panel->Destroy();
+    if (auto panel = QueryAs<ILWElement>(Layout().get())) panel->Destroy();
   }
   frame_.Reset();
-  data_ = nullptr;
-  container_ = nullptr;
+  data_.Reset();
+  container_.Reset();
   return S_OK;
 }
 
 HRESULT CMemberSubPage::Show(BOOL show) {
-  if (container_ && container_->GetLayout()) container_->GetLayout()->SetHidden(show ? FALSE : TRUE);
+  if (auto panel = Layout()) panel->SetHidden(show ? FALSE : TRUE);
   return S_OK;
 }
 
@@ -121,13 +128,7 @@ void CMemberSubPage::ShowBatch(IMVArray* batch) {
     ShowNext(false, batch);
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
-  const HRESULT hr = data_->RequestAccounts(
-      batch,
-      [this, alive](LONG result, DWORD cookie) {
-        if (auto live = alive.lock(); live && *live) OnAccountsReady(result, cookie);
-      },
-      &cookie_);
+  const HRESULT hr = data_->RequestAccounts(batch, accounts_.get(), &cookie_);
   if (hr == S_FALSE) {
     AddRows(batch);
     busy_ = false;
@@ -139,8 +140,8 @@ void CMemberSubPage::ShowBatch(IMVArray* batch) {
   }
 }
 
-void CMemberSubPage::OnAccountsReady(LONG result, DWORD cookie) {
-  if (cookie != cookie_ || !busy_) return;
+HRESULT CMemberSubPage::OnAccountsReady(LONG result, UINT_PTR cookie, IMVData*) {
+  if (cookie != cookie_ || !busy_) return S_OK;
   ComPtr<IUnknown> hold(static_cast<ISKFramePage*>(this));
   cookie_ = 0;
   ComPtr<IMVArray> batch = batch_;
@@ -152,6 +153,7 @@ void CMemberSubPage::OnAccountsReady(LONG result, DWORD cookie) {
   }
   busy_ = false;
   ShowNext(ok, batch.get());
+  return S_OK;
 }
 
 void CMemberSubPage::AddRows(IMVArray* batch) {
@@ -230,6 +232,8 @@ struct Match {
 
 class CRelationSubPage final : public CMemberSubPage {
  public:
+  static constexpr CLSID kClsid = "0F97AFD4-940C-41FD-BCD7-3F2AE45718B8"_guid;
+
   CRelationSubPage() {
     idols_->SetHandler(&CRelationSubPage::OnIdolsReply);
     records_->SetHandler(&CRelationSubPage::OnRecordsReply);
@@ -422,6 +426,8 @@ class CRelationSubPage final : public CMemberSubPage {
 
 class CSearchSubPage final : public CMemberSubPage {
  public:
+  static constexpr CLSID kClsid = "04B42D19-5919-47A3-A109-2032A90A1108"_guid;
+
   CSearchSubPage() { search_->SetHandler(&CSearchSubPage::OnSearchReply); }
   ~CSearchSubPage() override { search_.Reset(); }
 
@@ -537,8 +543,13 @@ class CRightPageBase : public CMemberSubPage {
   std::deque<DWORD> pending_;
 };
 
+// The right pages share one class id, which makes the page of an existing list.
+inline constexpr CLSID kRightSubPageClsid = "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid;
+
 class CRightSubPage final : public CRightPageBase {
  public:
+  static constexpr CLSID kClsid = kRightSubPageClsid;
+
   CRightSubPage() { fetched_->SetHandler(&CRightSubPage::OnMemberPage); }
   ~CRightSubPage() override { fetched_.Reset(); }
 
@@ -618,6 +629,9 @@ class CRightSubPage final : public CRightPageBase {
 };
 
 class CListWndRightSubPage final : public CRightPageBase {
+ public:
+  static constexpr CLSID kClsid = kRightSubPageClsid;
+
  protected:
   void OnAttached() override {
     ComPtr<IMVData> init = InitData();
@@ -654,6 +668,13 @@ ComPtr<CMemberSubPage> Make() {
     return nullptr;
   }
 }
+
+SKRIB_OBJECT_ENTRY(CRelationSubPage);
+SKRIB_OBJECT_ENTRY(CSearchSubPage);
+SKRIB_OBJECT_ENTRY(CRightSubPage);
+SKRIB_OBJECT_ENTRY(CListWndRightSubPage);
+// The member show page is the right page of an existing list under another name.
+const core::ObjectEntry<CRightSubPage> kMemberShowSubPage(u"CMemberShowSubPage");
 
 }  // namespace
 

@@ -27,9 +27,9 @@ class CMemberSubPage : public com::Object<ISKFramePage, ISKFramePager> {
   CMemberSubPage();
   ~CMemberSubPage() override;
 
-  void SetDataLogic(AccountDataLogic* logic) { data_ = logic; }
-  void SetContainer(AccountItemContainer* container) { container_ = container; }
-  AccountItemContainer* GetContainer() const { return container_; }
+  void SetDataLogic(IAccountDataLogic* logic) { data_ = logic; }
+  void SetContainer(IAccountItemContainer* container) { container_ = container; }
+  IAccountItemContainer* GetContainer() const { return container_.get(); }
   /// The members of a right page (DWORD uins), changed by the right panel; null on the left.
   virtual IMVArray* GetMemberArray() { return nullptr; }
   DWORD State() const { return state_; }
@@ -74,22 +74,27 @@ class CMemberSubPage : public com::Object<ISKFramePage, ISKFramePager> {
   void EmptyContainer() {
     if (container_) container_->RemoveAll();
   }
-  bool ContainerEmpty() const { return !container_ || container_->GetCount() == 0; }
+  bool ContainerEmpty() const {
+    DWORD count = 0;
+    return !container_ || FAILED(container_->GetCount(&count)) || count == 0;
+  }
+  /// The rows' panel, or null.
+  ComPtr<IDefaultLayout> Layout() const;
 
   ComPtr<ISKFrame> frame_;
-  AccountDataLogic* data_ = nullptr;
-  AccountItemContainer* container_ = nullptr;
+  ComPtr<IAccountDataLogic> data_;
+  ComPtr<IAccountItemContainer> container_;
   bool busy_ = false;
   DWORD page_index_ = 0, page_count_ = 0;
 
  private:
   void AddRows(IMVArray* batch);
-  void OnAccountsReady(LONG result, DWORD cookie);
+  HRESULT OnAccountsReady(LONG result, UINT_PTR cookie, IMVData*);
 
   DWORD state_ = kPageNone;
   DWORD cookie_ = 0;
   ComPtr<IMVArray> batch_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  CCallbackSinkHolder<CallbackKeySink<CMemberSubPage>> accounts_{this};
 };
 
 ComPtr<CMemberSubPage> MakeRelationSubPage();

@@ -41,11 +41,11 @@ static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPa
   family.page = std::move(page);
   family.panel = MakeDefaultLayout();
   if (!family.page || !family.panel) return false;
-  family.factory.SetInitData(row_init);
-  family.container.Init(frame, &family.factory, family.panel.get());
+  family.factory->SetInitData(row_init);
+  family.container->Init(frame, family.factory.get(), family.panel.get());
   family.page->Attach(frame);
-  family.page->SetDataLogic(&family.data);
-  family.page->SetContainer(&family.container);
+  family.page->SetDataLogic(family.data.get());
+  family.page->SetContainer(family.container.get());
   return true;
 }
 
@@ -197,7 +197,8 @@ void MemberRightPanel::DestroyFrame() {
 
 void MemberRightPanel::MarkModified(const UinSet& uins, bool clear) {
   for (DWORD uin : uins) {
-    if (auto row = family_.container.GetItem(uin)) row->SetBoolProperty(u"ModifyFlag", clear ? FALSE : TRUE);
+    if (ComPtr<IAccountItem> row; SUCCEEDED(family_.container->GetItem(uin, row.Put())) && row)
+      row->SetBoolProperty(u"ModifyFlag", clear ? FALSE : TRUE);
   }
 }
 
@@ -217,7 +218,7 @@ bool MemberRightPanel::RemoveSelected() {
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
   ComPtr<IMVArray> keys;
   if (!members || !family_.panel || FAILED(family_.panel->GetSelectedKeys(keys.Put())) || !keys) return false;
-  if (FAILED(family_.container.RemoveItems(keys.get(), static_cast<DWORD>(KeyKind::k64)))) return false;
+  if (FAILED(family_.container->RemoveItems(keys.get(), static_cast<DWORD>(KeyKind::k64)))) return false;
   UinSet gone;
   for (UINT64 key : ReadKeys(keys.get(), static_cast<DWORD>(KeyKind::k64))) {
     const DWORD uin = Low(key);
@@ -266,7 +267,7 @@ bool MemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
   if (!fresh) return false;
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
   if (!members) return false;
-  if (FAILED(family_.container.AddItems(fresh.get(), static_cast<DWORD>(KeyKind::k32), FALSE))) return false;
+  if (FAILED(family_.container->AddItems(fresh.get(), static_cast<DWORD>(KeyKind::k32), FALSE))) return false;
   for (DWORD i = 0; i < fresh->GetCount(); ++i) {
     DWORD uin = 0;
     if (!fresh->GetAt(i, &uin)) continue;

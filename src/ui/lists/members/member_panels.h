@@ -17,9 +17,9 @@ using UinSet = std::set<DWORD>;
 /// One page of a side with its account family.
 struct MemberPageFamily {
   ComPtr<CMemberSubPage> page;
-  AccountDataLogic data;
-  AccountItemFactory factory;
-  AccountItemContainer container;
+  ComPtr<IAccountDataLogic> data = MakeAccountDataLogic();
+  ComPtr<IAccountItemFactory> factory = MakeAccountItemFactory();
+  ComPtr<IAccountItemContainer> container = MakeAccountItemContainer();
   ComPtr<IDefaultLayout> panel;
 };
 

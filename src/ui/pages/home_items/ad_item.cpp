@@ -6,6 +6,7 @@
 
 #include "core/api/core.h"
 #include "core/api/events.h"
+#include "core/api/object_entry.h"
 #include "platform/com/object.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ad.h"
@@ -21,6 +22,8 @@ constexpr LONG kMaxWidth = 281;
 
 class CMVADItemCtrl final : public CMemberBase<> {
  public:
+  static constexpr CLSID kClsid = "B793AA6E-2CB0-4DFA-BA75-10B3F4D9B086"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadMember(u"ADItemCtrl", parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
@@ -116,5 +119,7 @@ class CMVADItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakeAdItem() { return ComPtr<ISkribItemCtrl>(com::Make<CMVADItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVADItemCtrl);
 
 }  // namespace operate

@@ -4,6 +4,7 @@
 #include "core/api/code_texts.h"
 #include "core/api/core.h"
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "data/api/msg_query.h"
 #include "net/api/cs_callback_sink.h"
 #include "timeline/api/msg_list_updating_logic.h"
@@ -32,6 +33,8 @@ constexpr CodeText<DWORD> kPartReports[] = {
 
 class CMVMsgBanerItemCtrl final : public CMemberBase<> {
  public:
+  static constexpr CLSID kClsid = "0D6542D4-D392-4A2C-AB0A-D14FA304A267"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadMember(u"MsgBanerItemCtrl", parent))) return E_FAIL;
     if (!lw::FindChildAs(SelfFrame(), u"MainPanel", &panel_)) return E_FAIL;
@@ -182,5 +185,7 @@ class CMVMsgBanerItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakeMsgBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVMsgBanerItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVMsgBanerItemCtrl);
 
 }  // namespace operate

@@ -28,8 +28,8 @@ enum EOperateKind : BYTE {
   kKindAd = 6,
 };
 
-template <class Own = ISkribItemCtrl>
-class CMemberBase : public CSkribItemCtrlImpl<Own> {
+template <class Own = ISkribItemCtrl, class... Extra>
+class CMemberBase : public CSkribItemCtrlImpl<Own, Extra...> {
  public:
   /// Tells the area that this member has content.
   void RaiseReady(BYTE kind) {

@@ -5,6 +5,7 @@
 #include "core/api/core.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/api/page_evt.h"
 #include "core/api/strings.h"
 #include "core/openers/api/page_openers.h"
@@ -72,6 +73,8 @@ ComPtr<IMVData> Record(const char16_t* key, BYTE value) {
 
 class CMVPictureItemCtrl final : public CMemberBase<> {
  public:
+  static constexpr CLSID kClsid = "2D986D2C-4D23-4344-A8E4-3993A60FADCC"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     // The picture control's own close mark closes the banner.
     if (FAILED(LoadMember(u"PictureItemCtrl", parent, CloseMark::kContents))) return E_FAIL;
@@ -303,5 +306,7 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakePictureBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVPictureItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVPictureItemCtrl);
 
 }  // namespace operate

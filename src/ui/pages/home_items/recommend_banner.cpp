@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/openers/api/page_openers.h"
 #include "net/api/reply_callback.h"
 #include "platform/com/object.h"
@@ -13,6 +14,7 @@
 #include "platform/services/contact.h"
 #include "social/api/user_recommand_mgr.h"
 #include "ui/items/api/loading_item.h"
+#include "ui/pages/api/recommend_item.h"
 #include "ui/pages/home_items/operate_member.h"
 #include "ui/profile/api/user_recommend.h"
 
@@ -55,8 +57,10 @@ class CReplyRelay final : public com::Object<ISkribReplyCallback> {
 
 }  // namespace
 
-class CMVRecommendItemCtrl final : public CMemberBase<> {
+class CMVRecommendItemCtrl final : public CMemberBase<ISkribItemCtrl, lw::FwdCalcSize> {
  public:
+  static constexpr CLSID kClsid = CLSID_MVRecommendItemCtrl;
+
   HRESULT OnCreate(ILWElement* parent, IMVData* options) override {
     std::u16string layout;
     if (!options || !options->Get(kLayoutPath, &layout)) {
@@ -71,7 +75,7 @@ class CMVRecommendItemCtrl final : public CMemberBase<> {
         !lw::FindChildAs(self, u"BtnClose", &close_) || !lw::FindChildAs(self, u"NoFindStatic", &none_)) {
       return E_FAIL;
     }
-    SetHidden(TRUE);
+    // Shown or hidden at first as its layout says: the operations area shows it once it has users.
     for (auto& card : cards_) {
       events_.Connect(card.get(), kRecommendNickClicked, &CMVRecommendItemCtrl::OnNickClick);
       events_.Connect(card.get(), kRecommendHeadClicked, &CMVRecommendItemCtrl::OnHeadClick);
@@ -95,6 +99,16 @@ class CMVRecommendItemCtrl final : public CMemberBase<> {
 
   HRESULT SetData(IMVData*) override {
     RequestUsers();
+    return S_OK;
+  }
+
+  // As tall as the main panel with its top and bottom margins.
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    if (!out) return E_POINTER;
+    auto size = QueryAs<ILWCalcSize>(panel_.get());
+    if (!size || FAILED(size->CalcSize(width, height, out))) return E_FAIL;
+    RECT margin{};
+    if (out->cy != 0 && SUCCEEDED(panel_->GetMargin(&margin))) out->cy += margin.top + margin.bottom;
     return S_OK;
   }
 
@@ -238,5 +252,7 @@ class CMVRecommendItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakeRecommendBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVRecommendItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVRecommendItemCtrl);
 
 }  // namespace operate

@@ -2,6 +2,7 @@
 // once the server tells it, the number of its messages; a click opens its page.
 
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/openers/api/page_openers.h"
 #include "core/text/api/common_text.h"
 #include "discover/api/topic_mgr.h"
@@ -14,6 +15,8 @@ namespace operate {
 
 class CMVTopicItemCtrl final : public CMemberBase<> {
  public:
+  static constexpr CLSID kClsid = "FEA489EA-24A8-47FA-BA8A-83E8739BEC9D"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadMember(u"TopicBanerItem", parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
@@ -109,5 +112,7 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakeTopicBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVTopicItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVTopicItemCtrl);
 
 }  // namespace operate

@@ -9,6 +9,7 @@
 #include "core/api/environment.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/com/object.h"
 #include "platform/corekit/encode.h"
@@ -51,6 +52,9 @@ std::u16string SignedValue() {
 
 class CMVBannerItemCtrl final : public CMemberBase<> {
  public:
+  // Shares its class id with the ad item, which that id creates.
+  static constexpr CLSID kClsid = "B793AA6E-2CB0-4DFA-BA75-10B3F4D9B086"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadMember(u"BannerItemCtrl", parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
@@ -165,5 +169,7 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
 };
 
 ComPtr<ISkribItemCtrl> MakeWebBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVBannerItemCtrl>().get()); }
+
+SKRIB_OBJECT_ENTRY(CMVBannerItemCtrl);
 
 }  // namespace operate

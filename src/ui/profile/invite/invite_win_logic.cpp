@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/api/core.h"
+#include "core/api/object_entry.h"
 #include "core/heads/api/default_head.h"
 #include "core/users/api/user_api.h"
+#include "platform/com/dispatch.h"
 #include "platform/services/buddy_groups.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_buddy_info.h"
@@ -27,7 +29,7 @@ std::u16string Decimal(DWORD value) {
 // The number a contact is shown by.
 std::u16string AccountValue(DWORD uin) { return Decimal(uin); }
 
-class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr> {
+class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = "8039B899-681E-428C-B29B-47B845D2FE37"_guid;
 
@@ -190,6 +192,8 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
   std::map<DWORD, std::u16string> heads_;
   DWORD type_ = static_cast<DWORD>(-1);
 };
+
+SKRIB_OBJECT_ENTRY(CSkribInviteWinLogicMgr);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/webkit.h"
@@ -26,6 +27,8 @@ inline constexpr Key<std::u16string> kAddress{u"strHeadTipsURL"};
 class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize> {
  public:
   using Base = lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>;
+  static constexpr CLSID kClsid = "0064CEA8-7DAA-4D71-B160-7D44C24C9751"_guid;
+
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     SKLOG(3, u"SkribWebKitHeadTipsCtrl|SetCookie", u"Page Create");
     if (!parent) return E_INVALIDARG;
@@ -109,6 +112,8 @@ class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw:
   std::u16string address_;
   ComPtr<ILWPanel> panel_;
 };
+SKRIB_OBJECT_ENTRY(CSkribWebKitTipsCtrl);
+
 ComPtr<ILWControl> MakeWebKitTipsCtrl() {
   auto card = com::Make<CSkribWebKitTipsCtrl>();
   return card ? QueryAs<ILWControl>(card->Identity()) : nullptr;

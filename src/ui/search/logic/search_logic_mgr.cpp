@@ -9,12 +9,13 @@
 
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "ui/search/api/search_logic.h"
 
 namespace {
 
-class CSearchLogicMgr final : public com::Object<ISearchLogicMgr> {
+class CSearchLogicMgr final : public com::Object<ISearchLogicMgr, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = "E390215B-5BD9-432E-A075-2CC792A6D3AE"_guid;
 

@@ -8,6 +8,7 @@
 #include "discover/api/search_request.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/profile/api/user_recommend.h"
 
 namespace {
 
@@ -84,6 +85,48 @@ TEST_F(SquareEntriesTest, ShowsTheEntriesThenTheTopicsWithTheirCounts) {
   ASSERT_TRUE(ui::Click(gardening.get()));
   Settle();
   EXPECT_EQ(Current().type, ESKPAGE_TOPICMSG) << "the topic's page";
+}
+
+TEST_F(SquareEntriesTest, TheRecommendedUsersShowUnderTheEntriesAsTallAsTheirPanel) {
+  // Famous accounts Alice follows none of, so the server recommends them.
+  for (int i = 0; i < 4; ++i) {
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    account.Bind(1, 70001 + i).Bind(2, QString("famous%1").arg(i)).Bind(3, QString("Famous %1").arg(i));
+    ASSERT_TRUE(account.Run());
+    server::Statement famous = db().Prepare("INSERT OR REPLACE INTO profiles (uin, famous_class) VALUES (?1, 1)");
+    famous.Bind(1, 70001 + i);
+    ASSERT_TRUE(famous.Run());
+  }
+  SeedTopics();
+  OpenTab();
+  OpenSquare();
+  auto card = [&](const char16_t* name) { return ui::Find(Square().get(), name); };
+  ASSERT_TRUE(
+      Until([&] { return ui::IsShown(card(u"UserRecommend0").get()) && ui::IsShown(card(u"UserRecommend1").get()); }));
+  ASSERT_TRUE(Until([&] { return ui::FindByText(Square().get(), u"#Gardening#") != nullptr; }));
+  auto first = QueryAs<ISkribUserRecommendCtrl>(card(u"UserRecommend0").get());
+  auto second = QueryAs<ISkribUserRecommendCtrl>(card(u"UserRecommend1").get());
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->GetUin(), 0u);
+  EXPECT_NE(first->GetUin(), second->GetUin());
+  EXPECT_FALSE(ui::IsShown(card(u"NoFindStatic").get()));
+  EXPECT_TRUE(ui::IsShown(ui::FindByText(Square().get(), u"People you may like").get()));
+
+  // Below the interesting people, above the topics; the item is its main panel with the panel's margins.
+  auto item = QueryAs<ILWFrame>(card(u"SquareRecommendPanel").get());
+  ASSERT_TRUE(item);
+  auto main_panel = QueryAs<ILWFrame>(ui::Find(item.get(), u"MainPanel").get());
+  ASSERT_TRUE(main_panel);
+  RECT panel_rect{}, item_rect{}, margin{}, gardening{};
+  main_panel->GetRect(&panel_rect);
+  item->GetRect(&item_rect);
+  main_panel->GetMargin(&margin);
+  QueryAs<ILWFrame>(ui::FindByText(Square().get(), u"#Gardening#").get())->GetRect(&gardening);
+  EXPECT_EQ(item_rect.bottom - item_rect.top, panel_rect.bottom - panel_rect.top + margin.top + margin.bottom);
+  EXPECT_GT(panel_rect.bottom - panel_rect.top, 70) << "the cards are inside";
+  EXPECT_LT(Top(u"NearByBroadItem"), item_rect.top);
+  EXPECT_LE(item_rect.bottom, gardening.top);
+  Shot("square_recommend");
 }
 
 TEST_F(SquareEntriesTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {

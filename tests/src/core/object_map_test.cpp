@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/module/class_table.h"
+#include "core/module/object_map.h"
+#include "core/module/prog_id.h"
+#include "core/module/registrar.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/dispatch.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/window.h"
+#include "platform/services/key_store.h"
+#include "platform/services/plugin_exports.h"
+#include "support/test_world.h"
+
+namespace {
+
+using core::module::ClassRanks;
+using core::module::MapEntry;
+using core::module::ObjectMap;
+using core::module::Threading;
+
+std::u16string ReadDefault(const std::u16string& path, const char16_t* name = nullptr) {
+  HKEY key = nullptr;
+  if (RegOpenKeyW(HKEY_CLASSES_ROOT, path.c_str(), &key) != ERROR_SUCCESS) return u"<none>";
+  std::u16string text = u"<none>";
+  RegQueryStringW(key, name, &text);
+  RegCloseKey(key);
+  return text;
+}
+
+// The class's own entry: under its own id, not a second id it is made by too.
+const MapEntry* OwnEntry(std::u16string_view name) {
+  for (const MapEntry& m : ObjectMap()) {
+    if (m.entry.name == name && !m.entry.second_id) return &m;
+  }
+  return nullptr;
+}
+
+// What each class answers beyond IUnknown, for the classes whose interfaces a host relies on when it makes them by
+// their ids. Classes that share an id are made by it as the first of them; the others are checked by their own
+// creators.
+struct Answers {
+  const char16_t* name;
+  CLSID clsid;
+  std::vector<IID> iids;
+};
+
+const IID kItemCtrl = "F1F294D3-992D-472F-B877-9B4EF0554049"_guid;
+const IID kLoadingItemCtrl = "11ED56C4-9922-406E-9DBE-4C3562EFDA4F"_guid;
+const IID kMsgItemFactory = "088ADA78-3640-4269-ADBC-B06740D59CC1"_guid;
+const IID kTipsCtrl = "75E2650B-BDBF-472E-B61A-29CE09101F5E"_guid;
+const IID kInviteWinLogic = "2606C7BD-25CC-4BD0-8020-83E886EEC1BF"_guid;
+const IID kSearchLogic = "EABD03C5-9C7F-41CD-BA4A-22B1AC318921"_guid;
+const IID kFramePage = "E2C991EF-5EE8-4047-AF21-C19D5D0B49D9"_guid;
+const IID kListButtonPopup = "5E315EE0-A338-4EAE-9E30-362B293F9530"_guid;
+const IID kClassInfo = IProvideClassInfo::kIid;
+const IID kDispatch = IDispatch::kIid;
+
+const std::vector<Answers>& KnownAnswers() {
+  static const std::vector<Answers> all = {
+      {u"CSkribListButtonPopupWnd",
+       "FFAC210C-B76D-4134-A784-586CEB56B460"_guid,
+       {kListButtonPopup, ILWWindow::kIid, ILWControl::kIid, kDispatch, kClassInfo}},
+      {u"CMVRecommendItemCtrl",
+       "5B11EB65-595B-4562-B931-CF5B58D1BBC3"_guid,
+       {kItemCtrl, ILWCalcSize::kIid, ILWControlEvents::kIid, ILWControl::kIid, kDispatch, kClassInfo}},
+      {u"CMVPictureItemCtrl", "2D986D2C-4D23-4344-A8E4-3993A60FADCC"_guid, {kItemCtrl, ILWControlEvents::kIid}},
+      {u"CMVMsgBanerItemCtrl", "0D6542D4-D392-4A2C-AB0A-D14FA304A267"_guid, {kItemCtrl, ILWControlEvents::kIid}},
+      {u"CMVTopicItemCtrl", "FEA489EA-24A8-47FA-BA8A-83E8739BEC9D"_guid, {kItemCtrl, ILWControlEvents::kIid}},
+      {u"CMVADItemCtrl", "B793AA6E-2CB0-4DFA-BA75-10B3F4D9B086"_guid, {kItemCtrl, ILWControlEvents::kIid}},
+      {u"CMVBannerItemCtrl", "B793AA6E-2CB0-4DFA-BA75-10B3F4D9B086"_guid, {kItemCtrl, ILWControlEvents::kIid}},
+      {u"CLoadingItemCtrl", {}, {kLoadingItemCtrl, kItemCtrl, ILWControl::kIid, ILWFrame::kIid, kDispatch}},
+      {u"CHotMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
+      {u"CMicroChannelMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
+      {u"CSkribInputWndBase", "9C6E1D85-9CA6-44C1-84C5-FE9F9B7E3A5C"_guid, {ILWWindow::kIid, ILWControl::kIid}},
+      {u"CSkribWebKitTipsCtrl", {}, {kTipsCtrl, ILWCalcSize::kIid, ILWControl::kIid, kClassInfo}},
+      {u"CSkribInviteWinLogicMgr", "8039B899-681E-428C-B29B-47B845D2FE37"_guid, {kInviteWinLogic, kClassInfo}},
+      {u"CSearchLogicMgr", "E390215B-5BD9-432E-A075-2CC792A6D3AE"_guid, {kSearchLogic, kClassInfo}},
+      {u"CRelationSubPage", "0F97AFD4-940C-41FD-BCD7-3F2AE45718B8"_guid, {kFramePage}},
+      {u"CSearchSubPage", "04B42D19-5919-47A3-A109-2032A90A1108"_guid, {kFramePage}},
+      {u"CRightSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
+      {u"CListWndRightSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
+      {u"CMemberShowSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
+  };
+  return all;
+}
+
+ComPtr<IUnknown> Create(const com::CreatorFn create) {
+  ComPtr<IUnknown> made;
+  EXPECT_EQ(create(nullptr, IUnknown::kIid, made.PutVoid()), S_OK);
+  return made;
+}
+
+// Every class of the registration table: in the object map under its own name, made by its class id (a class that
+// shares an id with a class before it in the table is made by its own creator), its ProgIDs naming that id and its
+// threading model written.
+TEST(ObjectMap, HoldsEveryClassOfTheTableMadeByItsIdWithItsProgIdAndThreading) {
+  support::TestWorld world;
+  ASSERT_EQ(core::module::RegisterServer(ObjectMap(), u"libskrib.so"), S_OK);
+  ASSERT_EQ(ClassRanks().size(), 293u);
+  std::set<GUID> made_by_id;
+  for (const core::module::ClassRank& rank : ClassRanks()) {
+    const std::u16string name(rank.name);
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const MapEntry* own = OwnEntry(name);
+    ASSERT_NE(own, nullptr) << "not in the object map";
+    EXPECT_EQ(own->threading, rank.threading);
+
+    ComPtr<IUnknown> made;
+    if (made_by_id.insert(own->entry.clsid).second) {
+      ComPtr<IClassFactory> factory;
+      ASSERT_EQ(DllGetClassObject(own->entry.clsid, IClassFactory::kIid, factory.PutVoid()), S_OK);
+      EXPECT_EQ(factory->CreateInstance(nullptr, IUnknown::kIid, made.PutVoid()), S_OK);
+    } else {
+      made = Create(own->entry.create);
+    }
+    EXPECT_TRUE(made);
+
+    const std::u16string clsid = com::GuidToString(own->entry.clsid);
+    EXPECT_EQ(ReadDefault(core::module::ProgIdOf(name) + u"\\CLSID"), clsid);
+    EXPECT_EQ(ReadDefault(core::module::VersionIndependentProgIdOf(name) + u"\\CLSID"), clsid);
+    EXPECT_EQ(ReadDefault(u"CLSID\\" + clsid + u"\\InprocServer32", u"ThreadingModel"),
+              rank.threading == Threading::kApartment ? u"apartment" : u"free");
+  }
+}
+
+TEST(ObjectMap, ClassesAnswerTheirInterfacesUnderTheirIds) {
+  support::TestWorld world;
+  for (const Answers& a : KnownAnswers()) {
+    const std::u16string name(a.name);
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const MapEntry* own = OwnEntry(name);
+    ASSERT_NE(own, nullptr);
+    if (a.clsid != GUID_NULL) {
+      EXPECT_EQ(own->entry.clsid, a.clsid);
+    }
+    ComPtr<IUnknown> made = Create(own->entry.create);
+    ASSERT_TRUE(made);
+    for (const IID& iid : a.iids) {
+      ComPtr<IUnknown> side;
+      EXPECT_EQ(made->QueryInterface(iid, side.PutVoid()), S_OK)
+          << std::string(com::GuidToString(iid).begin(), com::GuidToString(iid).end());
+    }
+  }
+}
+
+}  // namespace
