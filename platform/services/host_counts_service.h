@@ -3,6 +3,7 @@
 // answers in its settings and tells them as count notifications. Host service; UI thread only. A host that does
 // not keep these counts has no such service.
 
+#include "platform/corekit/callback_key.h"
 #include "platform/corekit/mv_data.h"
 
 /// The settings in which the host keeps the last counts it was told (the blocked
@@ -18,7 +19,10 @@ struct IHostCountsService : IUnknown {
   /// Asks again for the count of favourite messages; `reserved` is 0.
   virtual HRESULT RefreshFavorMsgCount(DWORD reserved) = 0;
   virtual HRESULT RefreshFavorTopicCount(DWORD reserved) = 0;
-  virtual HRESULT RefreshBlockCount(DWORD reserved) = 0;
+  /// Asks again for the count of blocked users. `callback`, when given, hears the end of this
+  /// request with no record: CALLBACK_RESULT_SUCCEED once the count is kept and told, else the
+  /// failure (_FAILED refused, _TIMEOUT no answer). E_FAIL: nothing could be asked, nobody hears.
+  virtual HRESULT RefreshBlockCount(IMVCallbackKey* callback) = 0;
 
  protected:
   ~IHostCountsService() = default;

@@ -33,21 +33,26 @@ class CHostCounts final : public com::Object<IHostCountsService> {
   }
   HRESULT RefreshFavorMsgCount(DWORD) override { return Ask(kCountFavorMsgs) ? S_OK : E_FAIL; }
   HRESULT RefreshFavorTopicCount(DWORD) override { return Ask(kCountFavorTopics) ? S_OK : E_FAIL; }
-  HRESULT RefreshBlockCount(DWORD) override { return Ask(kCountBlocked) ? S_OK : E_FAIL; }
+  HRESULT RefreshBlockCount(IMVCallbackKey* callback) override { return Ask(kCountBlocked, callback) ? S_OK : E_FAIL; }
 
  private:
-  bool Ask(BYTE kind) {
+  // The asker that waits, if any, hears how the request ended, after the listeners.
+  bool Ask(BYTE kind, IMVCallbackKey* callback = nullptr) {
     ComPtr<ICsCmdService> channel;
     if (!core_ || FAILED(core_->QueryService(ICsCmdService::kIid, channel.PutVoid())) || !channel) return false;
     ComPtr<IMVData> request = MakeUserDataRequest();
     request->Set(kKind, kind);
-    auto sink = com::Make<CHostReplySink>([keep = ComPtr<CHostCounts>(this), kind](LONG result, IMVData* reply) {
+    auto done = [keep = ComPtr<CHostCounts>(this), kind, waiting = ComPtr<IMVCallbackKey>(callback)](LONG result,
+                                                                                                     IMVData* reply) {
       if (result == CALLBACK_RESULT_SUCCEED && reply && reply->Value(kKind) == kind) {
         keep->Tell(kind, reply->Value(kCount));
       } else {
         HostLog("counts", "a list count did not come: " + std::to_string(kind));
+        if (result == CALLBACK_RESULT_SUCCEED) result = CALLBACK_RESULT_FAILED;
       }
-    });
+      if (waiting) waiting->OnCallback(result, 0, nullptr);
+    };
+    auto sink = com::Make<CHostReplySink>(std::move(done));
     const ComPtr<ICmdCodec> codec = MakeHostCommandCodec(kListCountSub, kRequest, kReply);
     return SUCCEEDED(channel->SendCmd(request.get(), codec.get(), sink.get()));
   }

@@ -1,5 +1,5 @@
 // The host's counts service against the real server: each refresh asks for one count of the user's own lists and
-// tells it by its own notification.
+// tells it by its own notification; the block count's asker hears how its request ended.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 #include "platform/services/relation_service.h"
 #include "platform/services/setting_store.h"
 #include "server/store/database.h"
+#include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
 #include "src/core/users/api/user_info_evt.h"
+#include "support/callback_log.h"
 #include "support/test_world.h"
 
 namespace {
@@ -88,6 +90,29 @@ TEST_F(HostCountsTest, EachRefreshTellsItsOwnCountOfTheUsersLists) {
   }
   EXPECT_EQ(kept,
             (std::map<std::u16string, DWORD>{{u"dwBlockCount", 3}, {u"dwFavorMsgCnt", 2}, {u"dwFavorTopicCnt", 1}}));
+}
+
+TEST_F(HostCountsTest, TheBlockCountsAskerHearsItsAnswerAfterTheListenersAndItsFailureToo) {
+  ComPtr<IHostCountsService> counts = world.Service<IHostCountsService>();
+  ASSERT_TRUE(counts);
+  auto asker = com::Make<support::CCallbackLog>();
+  std::size_t told_before = 0;
+  asker->then = [&] { told_before = heard->total; };
+  ASSERT_EQ(counts->RefreshBlockCount(asker.get()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return !asker->calls.empty(); }));
+  EXPECT_EQ(asker->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(told_before, 1u) << "the count is told first";
+
+  world.server().controls().Add({0x0F10, 0x0012, server::ControlAction::kRefuse, 1});
+  ASSERT_EQ(counts->RefreshBlockCount(asker.get()), S_OK);
+  ASSERT_TRUE(world.RunUntil([&] { return asker->calls.size() == 2; }));
+  EXPECT_EQ(asker->calls[1].result, CALLBACK_RESULT_FAILED);
+  world.server().controls().Add({0x0F10, 0x0012, server::ControlAction::kSilent});
+  ASSERT_EQ(counts->RefreshBlockCount(asker.get()), S_OK);
+  world.Advance(std::chrono::seconds(31));
+  ASSERT_TRUE(world.RunUntil([&] { return asker->calls.size() == 3; }));
+  EXPECT_EQ(asker->calls[2].result, CALLBACK_RESULT_TIMEOUT);
+  EXPECT_EQ(heard->heard[u"blocked"], std::vector<DWORD>{2}) << "a count that did not come is not told";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/com/object.h"
 #include "platform/services/host_counts_service.h"
 #include "platform/services/user_record_service.h"
+#include "social/api/reminders/remind_evt.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ constexpr BYTE kCountNone = 0, kCountAsked = 1, kCountKnown = 2;
 
 }  // namespace
 
-// The host's fresh count of blocked users, and users whose records changed.
-class CBlockListLoader::Ears final : public com::Object<ISkribUserInfoEvt> {
+// Users whose records changed, and users added to or taken from the reminders.
+class CBlockListLoader::Ears final : public com::Object<ISkribUserInfoEvt, ISkribRemindEvt> {
  public:
   explicit Ears(CBlockListLoader* owner) : owner_(owner) {}
   void Drop() { owner_ = nullptr; }
@@ -27,27 +28,41 @@ class CBlockListLoader::Ears final : public com::Object<ISkribUserInfoEvt> {
     owner_->sink_->OnAccountInfoUpdate(uins.get());
     return S_OK;
   }
-  HRESULT OnBlockCountUpdate(DWORD count) override {
-    if (owner_) owner_->OnCount(count);
-    return S_OK;
-  }
+  // The loader hears of its own count request through that request.
+  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
 
+  HRESULT OnAddReminderSucceed(IMVArray* uins) override { return RelationsChanged(uins); }
+  HRESULT OnDeleteReminderSucceed(IMVArray* removed) override { return RelationsChanged(removed); }
+
  private:
+  HRESULT RelationsChanged(IMVArray* uins) {
+    ComPtr<IUnknown> hold(static_cast<ISkribRemindEvt*>(this));
+    for (DWORD i = 0; uins && i < uins->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (!owner_ || !owner_->sink_) break;
+      if (uins->GetAt(i, &uin)) owner_->sink_->OnRelationChanged(uin);
+    }
+    return S_OK;
+  }
+
   CBlockListLoader* owner_;
-  Subscription sub_ = Listen<ISkribUserInfoEvt>(this);
+  Subscription users_ = Listen<ISkribUserInfoEvt>(this);
+  Subscription reminders_ = Listen<ISkribRemindEvt>(this);
 };
 
 CBlockListLoader::CBlockListLoader() : ears_(com::Make<Ears>(this)) {
   fetch_sink_->SetHandler(&CBlockListLoader::OnFetchReply);
   records_sink_->SetHandler(&CBlockListLoader::OnRecordsReply);
+  count_sink_->SetHandler(&CBlockListLoader::OnCountReply);
 }
 
 CBlockListLoader::~CBlockListLoader() {
   ears_->Drop();
   fetch_sink_.Reset();
   records_sink_.Reset();
+  count_sink_.Reset();
 }
 
 void CBlockListLoader::Init() {
@@ -59,13 +74,15 @@ void CBlockListLoader::RefreshCount() {
   if (count_state_ != kCountNone) return;
   count_state_ = kCountAsked;
   auto counts = Util::Core::GetService<IHostCountsService>();
-  if (!counts || FAILED(counts->RefreshBlockCount(0))) count_state_ = kCountNone;
+  if (!counts || FAILED(counts->RefreshBlockCount(count_sink_.get()))) count_state_ = kCountNone;
 }
 
-void CBlockListLoader::OnCount(DWORD) {
-  if (count_state_ != kCountAsked) return;
-  count_state_ = kCountKnown;
+// A count that did not come fails the page that waits for it; the next paging asks again.
+HRESULT CBlockListLoader::OnCountReply(LONG result, UINT_PTR, IMVData*) {
+  if (count_state_ != kCountAsked) return S_OK;
+  count_state_ = result == CALLBACK_RESULT_SUCCEED ? kCountKnown : kCountNone;
   Complete();
+  return S_OK;
 }
 
 DWORD CBlockListLoader::GetTotalPages() const { return (count_ + kBlockPageSize - 1) / kBlockPageSize; }

@@ -76,7 +76,7 @@ class CBlockListLoader {
   void Fail();
   HRESULT OnFetchReply(LONG result, UINT_PTR, IMVData* reply);
   HRESULT OnRecordsReply(LONG result, UINT_PTR, IMVData* reply);
-  void OnCount(DWORD count);
+  HRESULT OnCountReply(LONG result, UINT_PTR, IMVData* reply);
 
   IBlockListLoaderSink* sink_ = nullptr;
   DWORD owner_uin_ = 0;
@@ -93,5 +93,6 @@ class CBlockListLoader {
   std::unique_ptr<Cs0xf709::CCsJob> job_;
   CCallbackSinkHolder<CallbackKeySink<CBlockListLoader>> fetch_sink_{this};
   CCallbackSinkHolder<CallbackKeySink<CBlockListLoader>> records_sink_{this};
+  CCallbackSinkHolder<CallbackKeySink<CBlockListLoader>> count_sink_{this};
   ComPtr<Ears> ears_;
 };

@@ -69,16 +69,22 @@ inline constexpr Key<int> kModule{u"nModule"};
 inline constexpr Key<int> kX{u"nX"};
 inline constexpr Key<int> kY{u"nY"};
 
+bool Same(IUnknown* a, IUnknown* b) {
+  ComPtr<IUnknown> x = QueryAs<IUnknown>(a), y = QueryAs<IUnknown>(b);
+  return x && x.get() == y.get();
+}
+
 }  // namespace
 
 class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, CSkribPageIdentity>,
                                  public IBlockListLoaderSink {
  public:
+  using Base = lw::CLWControlImpl<IBlockListPageCtrl, CSkribPageIdentity>;
   static constexpr CLSID kClsid = CLSID_BlockListPageCtrl;
 
+  // The page reads nothing of its record, but is made only with one, as every page is.
   HRESULT OnCreate(ILWElement* parent, IMVData* data) override {
-    if (!parent) return E_FAIL;
-    (void)data;
+    if (!parent || !data) return E_FAIL;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
     if (!lw::FindChildAs(self, u"ItemContanierFrame", &item_frame_) ||
@@ -116,6 +122,19 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     loader_.SetSink(nullptr);
     lw::ResetRelay(slide_sink_.get());
     return inner() ? inner()->Destroy() : E_FAIL;
+  }
+
+  // The page's own size lays it out again; hidden, it closes the tip about unblocking.
+  HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    const HRESULT hr = Base::OnEvent(sender, event, handled, result);
+    if (event && Same(sender, Identity())) {
+      if (event->id == FrameEvent::kSizeChanged) {
+        LayoutPage();
+      } else if (event->id == FrameEvent::kHiddenChanged && event->x != 0) {
+        CloseTip(false);
+      }
+    }
+    return hr;
   }
 
   HRESULT ResetPage() override {

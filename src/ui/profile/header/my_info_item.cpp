@@ -133,7 +133,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt,
     if (auto counts = Util::Core::GetService<IHostCountsService>()) {
       counts->RefreshFavorMsgCount(0);
       counts->RefreshFavorTopicCount(0);
-      counts->RefreshBlockCount(0);
+      counts->RefreshBlockCount(nullptr);
     }
     ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
     uins->Append(uin);

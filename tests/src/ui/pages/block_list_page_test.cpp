@@ -1,6 +1,7 @@
 // The block list opened from an operations banner: sixteen blocked users come as
 // pages of fifteen and one, "999" and Enter goes to the last page, and the tip
-// about unblocking shows once ever.
+// about unblocking shows once ever; a count that does not come ends the loading
+// with the error tip; the page follows its size, and its loader the reminders.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 
 #include "core/api/page_evt.h"
 #include "core/api/settings.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/edit.h"
+#include "server/transport/controls.h"
+#include "social/api/reminders/remind_mgr.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/pages/api/block_list_page.h"
+#include "ui/pages/lists/block_list_loader.h"
 
 namespace {
 
@@ -146,6 +151,107 @@ TEST_F(BlockListPageTest, ALongNickStopsBeforeTheButtonsWithItsMarkAndTheMenuBut
   ASSERT_TRUE(ui::Leave(menu.get()));
   Settle();
   EXPECT_EQ(AccentPixels(menu.get(), "block_list_menu_left"), 0);
+}
+
+// The host's count of the blocked users is refused until the server answers again.
+TEST_F(BlockListPageTest, ACountThatDoesNotComeEndsTheLoadingWithTheErrorTipAndTheFirstPageLoadsOnceItComes) {
+  constexpr uint16_t kHostCommand = 0x0F10, kListCount = 0x0012;
+  SeedBlocks();
+  OpenTab();
+  ASSERT_TRUE(Until([] { return SKCommon::API::GetSettingDWord(u"dwBlockCount", 0) == 16; }))
+      << "the count of the sign-in";
+  world.server().controls().Add({kHostCommand, kListCount, server::ControlAction::kRefuse, 1, 0});
+  OpenBlockList();
+  const std::u16string error = u"The page could not be fetched. Please try again.";
+  ASSERT_TRUE(Until([&] { return ui::WindowShowing(error) != nullptr; }));
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"Loading").get()));
+  EXPECT_EQ(RowsShown(), 0);
+  Shot("block_list_count_refused");
+  BubbleTipMgr2::HideBubbleTip();
+
+  world.server().controls().Clear();
+  ASSERT_TRUE(ui::Click(ui::Find(BlockPage().get(), u"FirstPageBtn").get()));
+  ASSERT_TRUE(Until([&] { return RowsShown() == 15; })) << RowsShown();
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"Loading").get()));
+  EXPECT_EQ(PageNumber(), u"1");
+}
+
+TEST_F(BlockListPageTest, AWiderPanelWidensTheRowsAndLeavingThePageClosesTheTip) {
+  SeedBlocks();
+  OpenTab();
+  OpenBlockList();
+  ASSERT_TRUE(Until([&] { return RowsShown() == 15; }));
+  ASSERT_TRUE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get()));
+  auto width = [](IUnknown* element) {
+    RECT r{};
+    QueryAs<ILWFrame>(element)->GetRect(&r);
+    return r.right - r.left;
+  };
+  RECT window{};
+  panel->window()->GetWindowRect(&window);
+  // Beside the scroll view's bar, the frame of the rows and their container take the page's width.
+  auto frame = ui::Find(BlockPage().get(), u"ItemContanierFrame");
+  auto rows = ui::Find(BlockPage().get(), u"ItemContainerFirst");
+  const LONG narrow = width(BlockPage().get()), narrow_frame = width(frame.get()), narrow_rows = width(rows.get());
+  panel->window()->MoveWindow(RECT{window.left, window.top, window.right + 240, window.bottom});
+  Settle();
+  ASSERT_EQ(width(BlockPage().get()), narrow + 240);
+  EXPECT_EQ(width(frame.get()), narrow_frame + 240);
+  EXPECT_EQ(width(rows.get()), narrow_rows + 240);
+  Shot("block_list_wide");
+
+  // Another page hides this one, and its tip goes with it for good.
+  Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_FAVORMSG, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+  Settle();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_FAVORMSG, 0}));
+  ASSERT_TRUE(BlockPage()) << "the block list is kept";
+  OpenBlockList();
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_MYBLOCK, 0}));
+  EXPECT_EQ(RowsShown(), 15);
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get()));
+}
+
+TEST_F(BlockListPageTest, ThePageIsMadeOnlyWithItsParentAndItsRecord) {
+  OpenTab();
+  ComPtr<ILWElement> parent = QueryAs<ILWElement>(panel->window());
+  ASSERT_TRUE(parent);
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  for (auto [where, with] : {std::pair{parent.get(), static_cast<IMVData*>(nullptr)},
+                             std::pair{static_cast<ILWElement*>(nullptr), record.get()}}) {
+    ComPtr<ILWElement> page;
+    ASSERT_TRUE(CreateObjectByIid(IBlockListPageCtrl::kIid, ILWElement::kIid, page.PutVoid()) && page);
+    EXPECT_EQ(page->OnCreate(where, with), E_FAIL);
+  }
+}
+
+// What the loader tells its page, in order.
+class CHeardByThePage final : public IBlockListLoaderSink {
+ public:
+  void OnAccountInfoUpdate(IMVArray*) override {}
+  void OnPageReady() override { heard.push_back("ready"); }
+  void OnRelationChanged(DWORD uin) override { heard.push_back("relation " + std::to_string(uin)); }
+  void OnLoadingStart() override {}
+  void UpdatePager() override {}
+  void OnPageError(DWORD code) override { heard.push_back("error " + std::to_string(code)); }
+  void ResetContainer() override {}
+  std::vector<std::string> heard;
+};
+
+TEST_F(BlockListPageTest, TheLoaderTellsItsPageOfEveryReminderAddedOrTaken) {
+  OpenTab();
+  CHeardByThePage page;
+  CBlockListLoader loader;
+  loader.SetSink(&page);
+  ComPtr<ISkribRemindMgr> reminders = world.Service<ISkribRemindMgr>();
+  ASSERT_TRUE(reminders);
+  ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+  uins->Append(DWORD{20001});
+  uins->Append(DWORD{20002});
+  ASSERT_EQ(reminders->AddRemindUins(uins.get()), S_OK);
+  ComPtr<IMVArray> one = Util::Data::CreateMVArray();
+  one->Append(DWORD{20002});
+  ASSERT_EQ(reminders->DeleteRemindUins(one.get()), S_OK);
+  EXPECT_EQ(page.heard, (std::vector<std::string>{"relation 20001", "relation 20002", "relation 20002"}));
 }
 
 }  // namespace
