@@ -93,10 +93,8 @@ void HandleTopicInfo(RequestContext& request, ByteWriter& reply) {
     if (query.Step()) found.push_back({id, query.ColumnText(0), query.ColumnInt(1)});
     query.Reset();
   }
-  if (found.empty()) {
-    Prompt(reply, QStringLiteral("No such topic."));
-    return;
-  }
+  // Unknown ids are left out, also when no id is known: the client asks again for the ids not answered,
+  // and a pass that brings none ends its request with what the passes before brought.
   const std::size_t most = static_cast<std::size_t>(ReplyLimit(request.db, kTopicInfoSub, kLookupMax));
   if (found.size() > most) {
     std::stable_sort(found.begin(), found.end(),

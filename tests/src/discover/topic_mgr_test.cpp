@@ -130,6 +130,30 @@ TEST_F(TopicMgrTest, InformationAnsweredInTwoPassesReachesTheCallerOnceInTheOrde
   EXPECT_EQ(U64s(asked.get()), (std::vector<UINT64>{1, 2, 3}));
 }
 
+// The server leaves out an id it does not know, also on the pass that asks for it alone: that slot stays empty
+// and the others are filled.
+TEST_F(TopicMgrTest, AnUnknownIdLeavesOnlyItsOwnPlaceEmpty) {
+  ASSERT_TRUE(mgr);
+  auto key = Sink();
+  ASSERT_EQ(mgr->FetchInfoOfTopic(Ids({1, 999, 2, 3}).get(), key.get(), nullptr, nullptr), S_OK);
+  ASSERT_TRUE(Heard(1));
+  world_.Settle();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].result, CALLBACK_RESULT_SUCCEED);
+  ASSERT_TRUE(log_[0].data);
+  EXPECT_EQ(TopicIdsOf(log_[0].data->Value(TopicKey::kInfo).get()), (std::vector<UINT64>{1, 2, 3}));
+  auto sent = Requests(kInfoSub);
+  ASSERT_EQ(sent.size(), 2u) << "the unknown id is asked for once more";
+  EXPECT_EQ(U64s(sent[1]->Value(Key<ComPtr<IMVArray>>(u"arrHtid")).get()), (std::vector<UINT64>{999}));
+
+  // Only unknown ids: an answer without records.
+  ASSERT_EQ(mgr->FetchInfoOfTopic(Ids({998, 999}).get(), key.get(), nullptr, nullptr), S_OK);
+  ASSERT_TRUE(Heard(2));
+  EXPECT_EQ(log_[1].result, CALLBACK_RESULT_SUCCEED);
+  ASSERT_TRUE(log_[1].data);
+  EXPECT_TRUE(TopicIdsOf(log_[1].data->Value(TopicKey::kInfo).get()).empty());
+}
+
 TEST_F(TopicMgrTest, ASecondPassThatTimesOutDropsWhatTheFirstBrought) {
   Exec("INSERT INTO reply_limits (sub_command, most) VALUES (?1, 2)", {kInfoSub});
   ASSERT_TRUE(mgr);

@@ -110,12 +110,14 @@ TEST_F(TopicTest, TextsBecomeIdsAndIdsGiveTheirCounts) {
   EXPECT_EQ(info->Value(CsTopic::kHtText), u"rain");
   EXPECT_EQ(info->Value(CsTopic::kMessages), 2u);
 
+  // An unknown id alone is left out as well: a partial answer without entries.
   auto unknown = Util::Data::CreateMVArray();
   unknown->Append(UINT64{987654321});
   ASSERT_EQ(by_id.SendSubCmd0xf743(unknown.get(), key.get(), nullptr), S_OK);
   ASSERT_TRUE(Heard(3));
   EXPECT_EQ(log_[2].result, CALLBACK_RESULT_FAILED);
-  EXPECT_EQ(log_[2].data->Value(SubKey::kPrompt), u"No such topic.");
+  EXPECT_EQ(log_[2].data->Value(CmdKey::kResult), CsTopic::kResultPartly);
+  EXPECT_EQ(Count(log_[2].data.get(), CsTopic::kTopicInfo), 0u);
 }
 
 // A kind TLV is read as eight bytes whatever its length says; an unknown one is skipped by its length.
