@@ -40,7 +40,6 @@
 #include "platform/services/user_record_service.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/hall_msg_pages.h"
-#include "ui/search/api/tag_recommend_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "web/api/hot_events_page.h"
 #include "zimo/core/host.h"
@@ -55,6 +54,7 @@
 #include "zimo/windows/group_window.h"
 #include "zimo/windows/mini_card.h"
 #include "zimo/windows/music_place.h"
+#include "zimo/windows/my_tags_window.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -230,7 +230,7 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
-  ComPtr<ILWWindow> tags_window_;                  // the plug-in's tag panel, offered from the header
+  std::unique_ptr<MyTagsWindow> tags_window_;      // offered from the header
   std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu opens
   std::unique_ptr<MusicPlace> music_;              // the mini player when no page shows it
   std::unique_ptr<GroupWindows> group_windows_;    // the groups' windows, from the same menu
@@ -562,31 +562,9 @@ void MainWindow::Impl::FetchSelfName(DWORD uin) {
   self_name_sink_ = ComPtr<IUnknown>(static_cast<IMVCallbackKey*>(sink.get()));
 }
 
-// The recommended-tag panel of the plug-in, in a window of its own; the panel keeps the tags taken.
 void MainWindow::Impl::OpenTagsWindow() {
-  BOOL closed = TRUE;
-  if (tags_window_ && SUCCEEDED(tags_window_->IsClosed(&closed)) && !closed) {
-    tags_window_->BringToFront();
-    return;
-  }
-  ComPtr<ILWControl> panel;
-  if (!core_ || FAILED(core_->CreateInstance(CLSID_SkribTagRecommendCtrl, ILWControl::kIid, panel.PutVoid())) || !panel)
-    return;
-  auto window = Util::LW::Create<ILWWindow>();
-  RECT at{};
-  if (window_) window_->GetWindowRect(&at);
-  if (!window ||
-      FAILED(window->Create(window_.get(), RECT{at.right + 8, at.top, at.right + 388, at.top + 260}, kWindowNormal))) {
-    return;
-  }
-  window->SetTitle(u"My tags");
-  if (FAILED(panel->OnCreate(window.get(), nullptr))) {
-    window->CloseWindow(FALSE);
-    return;
-  }
-  window->ShowWindow(kShowNormal);
-  tags_window_ = window;
-  if (auto tags = QueryAs<ISkribTagRecommendCtrl>(panel.get())) tags->ShowFirstPage();
+  if (!tags_window_) tags_window_ = std::make_unique<MyTagsWindow>(core_.get());
+  tags_window_->Open(window_.get());
 }
 
 // The plug-in's windows that only the host opens.
@@ -1046,8 +1024,7 @@ void MainWindow::Impl::Close() {
   }
   items_.clear();
   settings_.reset();
-  if (tags_window_) tags_window_->CloseWindow(FALSE);
-  tags_window_.Reset();
+  tags_window_.reset();
   plugin_windows_.reset();
   music_.reset();
   group_windows_.reset();
