@@ -21,7 +21,9 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
 #include "platform/services/mv_core.h"
+#include "platform/services/skrib_singleton_service.h"
 #include "platform/services/user_record_service.h"
+#include "social/api/user_recommand_mgr.h"
 #include "ui/base/api/fellow_user_strip.h"
 #include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/hall/api/people_pages.h"
@@ -45,6 +47,9 @@ constexpr LONG kFormWidth = 360, kFormHeight = 250;
 constexpr LONG kMembersFormHeight = 170;
 constexpr LONG kStripWidth = 480, kStripHeight = 140;
 constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm";
+constexpr char16_t kPeopleComing[] = u"Finding people for you to follow...";
+constexpr char16_t kNobodyToFollow[] =
+    u"None of your buddies is on the microblog, and nobody else can be recommended to you now.";
 // A record of the fellow-user strip's list: one user under one tag.
 constexpr Key<DWORD> kFellowUin{u"dwUin"};
 constexpr Key<std::u16string> kFellowTag{u"strTagName"};
@@ -78,6 +83,40 @@ class TagsThen final : public com::Object<ISkribReplyCallback> {
  private:
   std::function<void(IMVArray*)> step_;
 };
+
+// Hands one reply to its step once, whatever the answer.
+class ReplyThen final : public com::Object<ISkribReplyCallback> {
+ public:
+  explicit ReplyThen(std::function<void(LONG, IMVData*)> step) : step_(std::move(step)) {}
+  HRESULT OnReply(LONG result, IMVData* data) override {
+    if (auto step = std::exchange(step_, nullptr)) step(result, data);
+    return S_OK;
+  }
+
+ private:
+  std::function<void(LONG, IMVData*)> step_;
+};
+
+// One person's recommendation card, with the plug-in's list button under it; false when the card cannot be made.
+bool AddPersonCard(IMVCore* core, ILWPanel* row, IMVData* recommend) {
+  auto column = Util::LW::Create<ILWPanel>();
+  column->SetFlow(kFlowColumn);
+  column->SetSpacing(kGap);
+  row->AddChild(column.get());
+  ComPtr<ISkribUserRecommendCtrl> card;
+  if (FAILED(core->CreateInstance(CLSID_SkribUserRecommendCtrl, ISkribUserRecommendCtrl::kIid, card.PutVoid())) ||
+      !card || FAILED(card->OnCreate(column.get(), nullptr))) {
+    row->RemoveChild(column.get());
+    return false;
+  }
+  card->SetRecommendData(recommend);
+  ComPtr<ISkribListButtonCtrl> lists;
+  if (SUCCEEDED(core->CreateInstance(CLSID_SkribListButtonCtrl, ISkribListButtonCtrl::kIid, lists.PutVoid())) &&
+      lists && SUCCEEDED(lists->OnCreate(column.get(), nullptr))) {
+    lists->SetUin(card->GetUin());
+  }
+  return true;
+}
 
 // The tag texts of one user of the tag logic's answer.
 std::vector<std::u16string> TagTexts(IMVData* user) {
@@ -172,7 +211,7 @@ ILWWindow* PluginWindows::OpenFrame(ILWWindow* owner, REFCLSID frame_class, cons
 
 ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins) {
   if (ILWWindow* open = Reuse(people_)) return open;
-  if (!core_ || uins.empty()) return nullptr;
+  if (!core_) return nullptr;
   ComPtr<ILWWindow> window = MakeWindow(owner, kCards * kRecommendCardWidth + (kCards + 1) * kGap,
                                         kRecommendCardHeight + kListButtonSize + 3 * kGap, kPeople);
   if (!window) return nullptr;
@@ -183,24 +222,42 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
   row->SetSpacing(kGap);
   window->AddChild(row.get());
   for (size_t i = 0; i < kCards && i < uins.size(); ++i) {
-    // Each contact's card, with the plug-in's list button under it.
-    auto column = Util::LW::Create<ILWPanel>();
-    column->SetFlow(kFlowColumn);
-    column->SetSpacing(kGap);
-    row->AddChild(column.get());
-    ComPtr<ISkribUserRecommendCtrl> card;
-    if (FAILED(core_->CreateInstance(CLSID_SkribUserRecommendCtrl, ISkribUserRecommendCtrl::kIid, card.PutVoid())) ||
-        !card || FAILED(card->OnCreate(column.get(), nullptr)))
-      continue;
     ComPtr<IMVData> recommend = Util::Data::CreateMVData();
     recommend->SetAs(u"dwUin", uins[i]);
     recommend->SetAs(u"wReason", kReasonHostContact);
-    card->SetRecommendData(recommend.get());
-    ComPtr<ISkribListButtonCtrl> lists;
-    if (SUCCEEDED(core_->CreateInstance(CLSID_SkribListButtonCtrl, ISkribListButtonCtrl::kIid, lists.PutVoid())) &&
-        lists && SUCCEEDED(lists->OnCreate(column.get(), nullptr))) {
-      lists->SetUin(uins[i]);
+    AddPersonCard(core_.get(), row.get(), recommend.get());
+  }
+  if (uins.empty()) {
+    // Without host contacts the plug-in's own recommendation names the people, as on its home page; the window
+    // says so while it comes, and why it stays empty when nobody comes.
+    auto note = Util::LW::Create<ILWStatic>();
+    note->SetAnchor(u"TOPLEFT,RIGHT");
+    note->SetText(kPeopleComing);
+    row->AddChild(note.get());
+    ComPtr<ISkribSingletonService> singletons;
+    ComPtr<ISkribUserRecommandMgr> recommend;
+    if (SUCCEEDED(core_->QueryService(ISkribSingletonService::kIid, singletons.PutVoid())) && singletons) {
+      singletons->GetSingleton(ISkribUserRecommandMgr::kIid, ISkribUserRecommandMgr::kIid, recommend.PutVoid());
     }
+    auto answer = com::Make<ReplyThen>([core = core_, window, row, note](LONG result, IMVData* reply) {
+      BOOL closed = TRUE;
+      if (FAILED(window->IsClosed(&closed)) || closed) return;
+      ComPtr<IMVArray> users =
+          result == CALLBACK_RESULT_SUCCEED && reply ? reply->Value(RecommendKey::kUsers) : nullptr;
+      size_t shown = 0;
+      for (DWORD i = 0; users && i < users->GetCount() && shown < kCards; ++i) {
+        ComPtr<IMVData> user;
+        if (users->GetAt(i, &user) && user && AddPersonCard(core.get(), row.get(), user.get())) ++shown;
+      }
+      if (shown > 0) {
+        row->RemoveChild(note.get());
+      } else {
+        note->SetText(kNobodyToFollow);
+      }
+      window->Invalidate(FALSE);
+    });
+    if (!recommend || FAILED(recommend->GetRecommandUser(kCards, nullptr, answer.get())))
+      answer->OnReply(CALLBACK_RESULT_FAILED, nullptr);
   }
   window->ShowWindow(kShowNormal);
   people_ = window;

@@ -194,4 +194,37 @@ TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContact
   panel.Close();
 }
 
+// A host without buddies (every demo account but the first) shows the people the plug-in recommends; where it
+// recommends nobody, the window says why.
+TEST(RecommendCardsFromTheHost, WithoutBuddiesTheWindowShowsThePlugInsRecommendationOrSaysWhyNot) {
+  ui::EnsureApp();
+  for (const bool anybody : {true, false}) {
+    SCOPED_TRACE(anybody ? "recommended" : "nobody");
+    support::TestWorld world{{.uin = kBen, .start = false}};
+    if (anybody) {
+      ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    }
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    zimo::MainWindow panel(world.core());
+    ASSERT_TRUE(panel.Create());
+    panel.Show();
+    ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
+    ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
+    const std::u16string why =
+        u"None of your buddies is on the microblog, and nobody else can be recommended to you now.";
+    ComPtr<ILWWindow> cards;
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      cards = anybody ? ui::WindowWith(u"RecommendReasonSta") : ui::WindowShowing(why);
+      return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
+    })) << (anybody ? "cards of the people the plug-in recommends" : "the window says why it shows nobody");
+    EXPECT_EQ(ui::FindByText(cards.get(), why) != nullptr, !anybody);
+    EXPECT_FALSE(ui::FindByText(cards.get(), u"Finding people for you to follow..."));
+    EXPECT_FALSE(
+        ui::Screenshot(cards.get(), anybody ? "recommend_cards_without_buddies" : "recommend_cards_nobody").isEmpty());
+    panel.Close();
+  }
+}
+
 }  // namespace
