@@ -92,11 +92,7 @@ class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem> {
  private:
   void ShowInfo() {
     if (!info_text_) return;
-    CFmtString fmt;
-    fmt.PropertyDWord(u"FANS", fans_);
-    fmt.PropertyDWord(u"MSGS", msgs_);
-    const char16_t* id = fans_ >= pages::kTenMillion ? u"Skrib_TopicItem_Info_TenMillion" : u"Skrib_TopicItem_Info";
-    info_text_->SetText(fmt.DoFormat(LoadPluginString(id)));
+    info_text_->SetText(pages::TopicCounts(fans_, msgs_));
   }
   void ShowFollowed() {
     if (follow_) QueryAs<ILWElement>(follow_.get())->SetClass(followed_ ? kFollowedClass : kUnfollowedClass);

@@ -112,12 +112,8 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
 
   void UpdateFollowerText() {
     if (!follower_text_) return;
-    CFmtString fmt;
-    fmt.PropertyDWord(u"FANS", followers_);
-    fmt.PropertyDWord(u"MSGS", messages_);
-    const char16_t* id = followers_ < pages::kTenMillion ? u"Skrib_TopicItem_Info" : u"Skrib_TopicItem_Info_TenMillion";
     follower_text_->Clear();
-    follower_text_->AppendText(fmt.DoFormat(LoadPluginString(id)), 0, {}, {});
+    follower_text_->AppendText(pages::TopicCounts(followers_, messages_), 0, {}, {});
     UpdateLayout();
   }
 

@@ -10,6 +10,8 @@
 #include "platform/lw/api/relays.h"
 #include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
+#include "support/test_world.h"
+#include "ui/pages/lists/topic_texts.h"
 
 namespace {
 
@@ -52,14 +54,14 @@ TEST_F(MyTopicsPageTest, TheFollowedTopicsShowBetweenHashMarksAndAnUnfollowedRow
   ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_MYTOPIC, 0}));
   ASSERT_TRUE(Until([&] { return RowOf(u"#night trains#") && RowOf(u"#old maps#"); }));
   auto row = RowOf(u"#night trains#");
-  EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"TopicInfo").get()), u"40 followers, 1 messages");
+  EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"TopicInfo").get()), u"40 followers, 1 message");
   EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"FollowBtn").get()), u"Unfollow");
   Shot("my_topics");
 
   ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"FollowBtn").get()));
   ASSERT_TRUE(Until([&] { return ui::ShownText(ui::Find(row.get(), u"FollowBtn").get()) == u"+ Follow"; }));
   EXPECT_TRUE(RowOf(u"#night trains#")) << "the row stays";
-  EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"TopicInfo").get()), u"39 followers, 1 messages");
+  EXPECT_EQ(ui::ShownText(ui::Find(row.get(), u"TopicInfo").get()), u"39 followers, 1 message");
 
   // Clicking its name opens the topic's page.
   ASSERT_TRUE(ui::Click(ui::Find(row.get(), u"TopicName").get()));
@@ -135,7 +137,7 @@ TEST_F(MyTopicsPageTest, RefusedChangesKeepTheRowAndTellWhyAndTenMillionFollower
   OpenMyTopics();
   ASSERT_TRUE(Until([&] { return RowOf(u"#night trains#") != nullptr; }));
   auto row = RowOf(u"#night trains#");
-  const std::u16string many = u"Over ten million followers, 1 messages";
+  const std::u16string many = u"Over ten million followers, 1 message";
   EXPECT_EQ(Shown(row.get(), u"TopicInfo"), many);
 
   world.server().controls().Add({0x165, 0xf721, server::ControlAction::kRefuse, 1});
@@ -161,6 +163,20 @@ TEST_F(MyTopicsPageTest, RefusedChangesKeepTheRowAndTellWhyAndTenMillionFollower
   EXPECT_EQ(Shown(row.get(), u"FollowBtn"), u"+ Follow");
   EXPECT_EQ(Shown(row.get(), u"TopicInfo"), many);
   BubbleTipMgr2::HideBubbleTip();
+}
+
+// The counts of a topic read as words do: one follower, one message, and more of each.
+TEST(TopicCounts, SayOneAndMoreAsWordsDo) {
+  support::TestWorld world;
+  const struct {
+    DWORD followers, messages;
+    const char16_t* shown;
+  } counts[] = {{1, 1, u"1 follower, 1 message"},
+                {0, 0, u"0 followers, 0 messages"},
+                {2, 1, u"2 followers, 1 message"},
+                {1, 12, u"1 follower, 12 messages"},
+                {10000000, 1, u"Over ten million followers, 1 message"}};
+  for (const auto& c : counts) EXPECT_EQ(pages::TopicCounts(c.followers, c.messages), c.shown);
 }
 
 }  // namespace
