@@ -246,6 +246,36 @@ TEST_F(ListArrayPageTest, TheSecondTabShowsTheListsContainingTheUserAndIsReporte
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; }));
 }
 
+// Two lists of one name that hold the user are told apart by their owners; her own lists name nobody.
+TEST_F(ListArrayPageTest, ARowOfAnotherUsersListSaysWhoseItIs) {
+  Exec(
+      "INSERT INTO named_lists (id, creator_uin, name, description, tag, status, created, modified) "
+      "VALUES (9500, 10002, 'Bakers', 'Rye and spelt.', 'bread', 0, 1700000000, 1700000000)");
+  Exec("INSERT INTO list_members (list_id, uin, since) VALUES (9500, 10001, 1700000000)");
+  Start();
+  Open(kAlice, 0);
+  EXPECT_TRUE(Rows() > 0);
+  ForRows([&](ILWElement* row) {
+    if (ui::IsShown(ui::Find(row, u"EditBtn").get())) {
+      EXPECT_FALSE(ui::IsShown(ui::Find(row, u"ListOwnerSta").get())) << "an own list";
+    }
+  });
+  Click(ui::Find(page.get(), u"Tab_FollowUser").get());
+  std::vector<std::u16string> owners;
+  ASSERT_TRUE(WaitFor([&] {
+    owners.clear();
+    ForRows([&](ILWElement* row) {
+      ComPtr<ILWElement> owner = ui::Find(row, u"ListOwnerSta");
+      if (ui::ShownText(ui::Find(row, u"ListNameSta").get()) == u"Bakers" && ui::IsShown(owner.get()))
+        owners.push_back(ui::ShownText(owner.get()));
+    });
+    std::sort(owners.begin(), owners.end());
+    return owners.size() == 2;
+  })) << owners.size();
+  EXPECT_EQ(owners, (std::vector<std::u16string>{u"by Ben Cole", u"by Marta Silva"}));
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_owners").isEmpty());
+}
+
 // The page fails before any tab showed (the signed-in user's followed lists were refused): Try again starts it anew.
 TEST_F(ListArrayPageTest, TryAgainAfterAFailedStartShowsTheTab) {
   Start();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/core.h"
 #include "core/api/environment.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
@@ -14,6 +15,7 @@
 #include "core/text/api/common_text.h"
 #include "data/api/account_query.h"
 #include "net/api/cs_callback_sink.h"
+#include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
@@ -24,6 +26,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
+#include "platform/services/user_record_service.h"
 #include "social/api/lists/list_keys.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/lists/common/list_actions.h"
@@ -116,6 +119,7 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
     delete_->SetHandler(&CUserListItemCtrl::OnDeleted);
     follow_->SetHandler(&CUserListItemCtrl::OnFollowed);
     unfollow_->SetHandler(&CUserListItemCtrl::OnFollowed);
+    owner_fetch_->SetHandler(&CUserListItemCtrl::OnOwnerFetched);
     list_events_->on_delete = [this](UINT64 id) {
       if (id == list_id_ && list_id_ != 0) HideAndTell();
     };
@@ -147,7 +151,8 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
         !lw::FindChildAs(self, u"EditBtn", &edit_btn_) || !lw::FindChildAs(self, u"DeleteBtn", &delete_btn_) ||
         !lw::FindChildAs(self, u"ListDecribe", &desc_) || !lw::FindChildAs(self, u"MemberCountSta", &members_) ||
         !lw::FindChildAs(self, u"RSSCount", &followers_) || !lw::FindChildAs(self, u"StatusPromptSta", &prompt_) ||
-        !lw::FindChildAs(self, u"ListCountPanel", &counts_) || !lw::FindChildAs(self, u"TitleInfoPanel", &title_panel_))
+        !lw::FindChildAs(self, u"ListCountPanel", &counts_) ||
+        !lw::FindChildAs(self, u"TitleInfoPanel", &title_panel_) || !lw::FindChildAs(self, u"ListOwnerSta", &owner_))
       return E_FAIL;
     struct Click {
       IUnknown* control;
@@ -261,6 +266,7 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
     DWORD creator = 0;
     if (FAILED(list->GetCreateUin(&creator))) return Refused(u"no creator");
     mine_ = creator == Util::Contact::GetSelfUin();
+    creator_ = creator;
     if (mine_ && !UtilSkrib::List::IsSelfCreatedList(list_id_)) return Refused(u"not among the own lists");
     if (!mine_ && OwnPage() && list_type_ == 1 && !UtilSkrib::List::IsSelfInList(list_id_))
       return Refused(u"not containing the user");
@@ -309,9 +315,35 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
     count = 0;
     if (FAILED(list->GetFansCount(&count))) count = 0;
     followers_->SetText(Decimal(count));
+    ShowOwner(true);
     AdjustNameWidth();
     UpdateLayout();
     return true;
+  }
+
+  // Another user's list says whose it is: two lists of one name are told apart by their owners. A nick the host
+  // does not hold yet is fetched once; the line shows when it comes.
+  void ShowOwner(bool may_fetch) {
+    CMVStringW nick;
+    if (mine_ || !UtilSkrib::Account::QueryAccountNick(creator_, nick) || nick.empty()) {
+      owner_->SetHidden(TRUE);
+      if (mine_ || !may_fetch || creator_ == 0) return;
+      auto records = Util::Core::GetService<IUserRecordService>();
+      ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
+      uins->Append(creator_);
+      if (records) records->FetchAccountInfo(uins.get(), owner_fetch_.get(), nullptr, nullptr);
+      return;
+    }
+    CFmtString fmt;
+    fmt.PropertyStr(u"NICK", nick);
+    owner_->SetText(fmt.DoFormat(LoadPluginString(u"Skrib_List_Owner")));
+    owner_->SetHidden(FALSE);
+  }
+  HRESULT OnOwnerFetched(LONG, UINT_PTR, IMVData*) {
+    if (list_id_ == 0) return S_OK;
+    ShowOwner(false);
+    UpdateLayout();
+    return S_OK;
   }
 
   void AdjustNameWidth() {
@@ -460,7 +492,8 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
   bool member_ = false, private_ = false, mine_ = false, under_audit_ = false;
   ListStanding standing_ = ListStanding::kMine;
   ComPtr<ILWFrame> info_panel_, counts_, title_panel_;
-  ComPtr<ILWStatic> name_, members_, followers_, prompt_;
+  ComPtr<ILWStatic> name_, members_, followers_, prompt_, owner_;
+  DWORD creator_ = 0;
   ComPtr<ILWFrame> private_icon_;
   ComPtr<ILWButton> follow_btn_, unfollow_btn_, edit_btn_, delete_btn_;
   ComPtr<ILWRichStatic> desc_;
@@ -470,6 +503,7 @@ class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
   CCallbackSinkHolder<ReplySink<CUserListItemCtrl>> delete_{this};
   CCallbackSinkHolder<ReplySink<CUserListItemCtrl>> follow_{this};
   CCallbackSinkHolder<ReplySink<CUserListItemCtrl>> unfollow_{this};
+  CCallbackSinkHolder<CallbackKeySink<CUserListItemCtrl>> owner_fetch_{this};
 };
 
 }  // namespace lists_ui
