@@ -23,6 +23,7 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/relays.h"
+#include "platform/lw/api/screens.h"
 #include "platform/lw/api/skin.h"
 #include "platform/lw/api/snapshot.h"
 #include "platform/lw/api/text.h"
@@ -80,6 +81,12 @@ constexpr DWORD kSettleMs = 3000;
 // The host's own option that keeps the tab in front across runs: 0 for the contacts, else the first 32 bits of its
 // page's id.
 constexpr DWORD kLastTabOption = 0x10015;
+// The host's own options that keep the panel's place across runs: its left and top edge on the screen, as 32 bits.
+constexpr DWORD kPanelLeftOption = 0x10016, kPanelTopOption = 0x10017;
+// A panel moved is kept where it came to rest this long after its last move, and at its close.
+constexpr int kKeepPlaceMs = 1000;
+// The part of the panel's top that must show on a screen for a kept place to be used again.
+constexpr LONG kGrip = 32;
 // A head's address names its picture of one size after it: this one is sharp in the header's 40 pixels.
 constexpr char16_t kHeadSize[] = u"/100";
 constexpr qint64 kPageWaitMs = 20000;  // a screenshot's page: how long its tab may take to come
@@ -111,6 +118,8 @@ class MainWindow::Impl {
   ~Impl() { Close(); }
 
   bool Create(int cascade);
+  void KeptPlace(SIZE size, LONG* x, LONG* y);
+  void KeepPlace();
   void SetSelf(std::u16string_view name, bool online);
   /// The server answered the ask for the own record, with `nick` or with nothing (empty).
   void SelfNameAnswered(std::u16string_view nick, std::u16string_view head, bool online);
@@ -210,7 +219,8 @@ class MainWindow::Impl {
   bool rows_owed_ = false;  // the buddies' rows wait for the first paint or for their page
   bool rows_posted_ = false;
   bool shown_ = false;
-  QObject later_;  // what waits for the next turn of the loop goes with the window
+  QObject later_;       // what waits for the next turn of the loop goes with the window
+  QTimer place_timer_;  // keeps the place the panel was moved to once it rests
 
  public:
   std::unique_ptr<BuddyFlags> flags_;
@@ -444,13 +454,20 @@ bool MainWindow::Impl::Create(int cascade) {
   }
   SIZE size{};
   window_->GetSize(&size);
-  const LONG x = kScreenX + cascade * kCascadeStep, y = kScreenY + cascade * kCascadeStep;
+  LONG x = kScreenX + cascade * kCascadeStep, y = kScreenY + cascade * kCascadeStep;
+  place_timer_.setSingleShot(true);
+  QObject::connect(&place_timer_, &QTimer::timeout, &later_, [this] { KeepPlace(); });
+  // The first host's panel comes back where it stood at the end of the last run; a second one cascades from it.
+  if (cascade == 0) KeptPlace(size, &x, &y);
   if (FAILED(window_->Create(nullptr, RECT{x, y, x + size.cx, y + size.cy}, kWindowNormal))) return false;
   window_->SetTitle(u"Zimo");
   pointer_left_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* e, BOOL*, LRESULT*) {
     if (!e || sender != QueryAs<ILWElement>(window_.get()).get()) return S_OK;
     if (e->id == FrameEvent::kMouseLeave) NotifyPointerLeft();
-    if (e->id == FrameEvent::kWindowMoved) FollowTabTip();
+    if (e->id == FrameEvent::kWindowMoved) {
+      FollowTabTip();
+      place_timer_.start(kKeepPlaceMs);
+    }
     if (e->id == FrameEvent::kPaint && rows_owed_) PostBuddyRows();
     return S_OK;
   });
@@ -1002,7 +1019,36 @@ void MainWindow::Impl::FollowTabTip() {
   tab_tip_->MoveWindow(TabTipPlace(*shown, size));
 }
 
+// A place off every screen (a screen taken away since) is not used again.
+void MainWindow::Impl::KeptPlace(SIZE size, LONG* x, LONG* y) {
+  ComPtr<IHostValueService> options;
+  DWORD left = 0, top = 0;
+  if (!core_ || FAILED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) || !options ||
+      FAILED(options->QueryValue(kPanelLeftOption, 0, &left)) || FAILED(options->QueryValue(kPanelTopOption, 0, &top)))
+    return;
+  const LONG kept_x = static_cast<LONG>(left), kept_y = static_cast<LONG>(top);
+  const RECT screen = Util::LW::GetVirtualScreen();
+  const POINT grip{kept_x + size.cx / 2, kept_y + kGrip / 2};
+  if (grip.x < screen.left || grip.x >= screen.right || grip.y < screen.top || grip.y >= screen.bottom) return;
+  *x = kept_x;
+  *y = kept_y;
+}
+
+void MainWindow::Impl::KeepPlace() {
+  place_timer_.stop();
+  BOOL closed = TRUE;
+  ComPtr<IHostValueService> options;
+  RECT at{};
+  if (!window_ || FAILED(window_->IsClosed(&closed)) || closed || FAILED(window_->GetWindowRect(&at)) || !core_ ||
+      FAILED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) || !options)
+    return;
+  const DWORD left = static_cast<DWORD>(at.left), top = static_cast<DWORD>(at.top);
+  options->SetValue(kPanelLeftOption, 0, &left);
+  options->SetValue(kPanelTopOption, 0, &top);
+}
+
 void MainWindow::Impl::Close() {
+  KeepPlace();
   if (auto on_close = std::exchange(on_close_, nullptr)) on_close();
   if (tab_tip_) {
     BOOL closed = TRUE;
