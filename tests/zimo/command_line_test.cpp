@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -110,6 +112,27 @@ TEST(CommandLine, RefusesBadOptionsWithOneLine) {
     EXPECT_NE(error.find(c.part), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+// The README lists the options as --help gives them, each line indented by two more blanks.
+TEST(CommandLine, TheReadmeListsTheOptionsAsHelpGivesThem) {
+  // The build's programs lie in build/PRESET/bin of the source tree.
+  const std::filesystem::path readme = support::BuildBin().parent_path().parent_path().parent_path() / "README.md";
+  std::ifstream in(readme);
+  ASSERT_TRUE(in) << readme;
+  std::string line, listed;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.find("`zimo --help`:") != std::string::npos) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty() && !listed.empty()) break;
+    if (!line.empty()) listed += line.substr(std::min<size_t>(2, line.size())) + "\n";
+  }
+  const std::string usage = zimo::UsageText();
+  EXPECT_EQ(listed, usage.substr(usage.find('\n') + 1));
 }
 
 TEST(CommandLine, TheProgramEndsWithOneLineAndAFailureCode) {
