@@ -2,6 +2,7 @@
 // plug-in beside it and runs until its window closes or it is told to end.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -14,11 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/taskline/async_loops.h"
 #include "zimo/core/command_line.h"
 #include "zimo/core/host.h"
+#include "zimo/core/host_log.h"
 #include "zimo/core/server_process.h"
+#include "zimo/services/cs_link.h"
 #include "zimo/services/host_panel_service.h"
 #include "zimo/services/protocol_links.h"
 #include "zimo/windows/host_dialogs.h"
@@ -61,6 +65,55 @@ bool StopAsked() { return g_stop_asked != 0; }
 // Ends every loop that runs, a menu's or a message box's too, not by closing the windows: a window may refuse
 // that, and a close would run what a user's close runs.
 void EndLoops() { QCoreApplication::exit(0); }
+
+// A server the host started that ends by itself is started again, on its ports, after the link's reconnect delay;
+// the delay doubles, up to eight times, for each start in a row that fails or lives less than a minute.
+class ServerKeeper {
+ public:
+  ServerKeeper(zimo::ServerProcess& server, zimo::ZimoHost& host) : server_(server), host_(host) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { StartAgain(); });
+    lived_.start();
+    server_.set_on_ended([this](int code) {
+      failures_ = lived_.elapsed() < kShortLifeMs ? failures_ + 1 : 0;
+      const std::string how = code < 0 ? "killed" : "exit code " + std::to_string(code);
+      zimo::HostLog("host", "the server ended (" + how + "); starting it again in " + Seconds(Delay()));
+      timer_.start(Delay());
+    });
+  }
+  ~ServerKeeper() { server_.set_on_ended(nullptr); }
+  ServerKeeper(const ServerKeeper&) = delete;
+  ServerKeeper& operator=(const ServerKeeper&) = delete;
+
+ private:
+  static constexpr qint64 kShortLifeMs = 60000;
+  static constexpr int kMaxDoublings = 3;
+
+  std::chrono::milliseconds Delay() const {
+    return zimo::kCsReconnectDelay * (1 << std::min(std::max(failures_ - 1, 0), kMaxDoublings));
+  }
+  static std::string Seconds(std::chrono::milliseconds d) { return std::to_string(d.count() / 1000) + " s"; }
+
+  void StartAgain() {
+    if (StopAsked()) return;
+    std::string error;
+    if (server_.Restart(&error)) {
+      lived_.start();
+      zimo::HostLog("host", "the server is started again, listening on " + server_.address());
+      host_.ServerBack();
+      return;
+    }
+    ++failures_;
+    zimo::HostLog("host", "the server did not start again: " + error + "; trying again in " + Seconds(Delay()));
+    timer_.start(Delay());
+  }
+
+  zimo::ServerProcess& server_;
+  zimo::ZimoHost& host_;
+  QTimer timer_;
+  QElapsedTimer lived_;
+  int failures_ = 0;
+};
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "zimo: %s\n", message.c_str());
@@ -118,7 +171,8 @@ int main(int argc, char** argv) {
   }
 
   zimo::ServerProcess server;
-  if (cl.host.server.empty()) {
+  const bool own_server = cl.host.server.empty();
+  if (own_server) {
     std::string db = (std::filesystem::path(cl.host.profile_dir) / "server" / "skrib.db").string();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(db).parent_path(), ec);
@@ -144,6 +198,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!host.Start(&error)) return Fail(kStartError, error);
+  std::optional<ServerKeeper> keeper;
+  if (own_server) keeper.emplace(server, host);
 
   int code = 0;
   // The panel outlives the host's stop, which closes it first.

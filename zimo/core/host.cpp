@@ -213,6 +213,10 @@ void ZimoHost::InstallCommandChannel() {
   }
 }
 
+void ZimoHost::ServerBack() {
+  if (running_ && channel_) channel_->link().Connect();
+}
+
 void ZimoHost::InstallServices() {
   CHostCore* core = core_.get();
   ComPtr<IHostAppCenter> app_center = MakeAppCenter();

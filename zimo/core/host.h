@@ -109,6 +109,9 @@ class ZimoHost {
   /// and signs in again.
   void SetOwnStatus(DWORD status);
 
+  /// The server is there again (the host started it anew): the link tries at once, not at the end of its wait.
+  void ServerBack();
+
   bool running() const { return running_; }
   CHostCore* core() const { return core_.get(); }
   const HostOptions& options() const { return options_; }

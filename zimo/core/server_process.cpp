@@ -68,12 +68,16 @@ ServerProcess::~ServerProcess() { Stop(); }
 bool ServerProcess::Start(const std::string& program, const std::string& db_file, std::string* error,
                           const std::vector<std::string>& extra_args) {
   set_aside_.clear();
+  program_ = program;
+  db_file_ = db_file;
+  extra_args_ = extra_args;
   process_ = std::make_unique<QProcess>();
   // What the server says on standard error reaches ours once it runs; while it starts it is kept, so that a
   // server that cannot start is told in one sentence.
   process_->setProcessChannelMode(QProcess::SeparateChannels);
-  QStringList args = {QStringLiteral("--port"), QStringLiteral("0"),    QStringLiteral("--http-port"),
-                      QStringLiteral("0"),      QStringLiteral("--db"), QString::fromStdString(db_file)};
+  // Started again, it takes the ports it had: the host's link and the plug-in's addresses stay right.
+  QStringList args = {QStringLiteral("--port"),    QString::number(port_), QStringLiteral("--http-port"),
+                      QString::number(http_port_), QStringLiteral("--db"), QString::fromStdString(db_file)};
   for (const std::string& arg : extra_args) args.append(QString::fromStdString(arg));
   const std::filesystem::path db(db_file);
   secret_file_ = (db.parent_path() / (db.stem().string() + ".secret")).string();
@@ -108,6 +112,9 @@ bool ServerProcess::Start(const std::string& program, const std::string& db_file
           const QByteArray said = process->readAllStandardError();
           std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
         });
+        QObject::connect(process_.get(), &QProcess::finished, [this](int code, QProcess::ExitStatus status) {
+          if (on_ended_) on_ended_(status == QProcess::NormalExit ? code : -1);
+        });
         return true;
       }
     }
@@ -136,8 +143,23 @@ bool ServerProcess::WaitForOutput(const QDeadlineTimer& deadline) {
   return false;
 }
 
+bool ServerProcess::Restart(std::string* error) {
+  if (program_.empty()) {
+    *error = "no server was started";
+    return false;
+  }
+  if (process_ && process_->state() != QProcess::NotRunning) return true;
+  // The ended process is let go on a later turn: this may run inside its own signal.
+  if (process_) {
+    process_->disconnect();
+    process_.release()->deleteLater();
+  }
+  return Start(program_, db_file_, error, extra_args_);
+}
+
 void ServerProcess::Stop() {
   if (!process_) return;
+  process_->disconnect();  // a stop is no end to tell
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate();
     if (!process_->waitForFinished(kStopTimeoutMs)) {

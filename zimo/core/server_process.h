@@ -32,8 +32,13 @@ class ServerProcess {
   /// False with `*error` set when it does not start or does not say where it listens.
   bool Start(const std::string& program, const std::string& db_file, std::string* error,
              const std::vector<std::string>& extra_args = {});
+  /// Starts it again as it was started, on the ports it listened on, once it has ended by itself.
+  bool Restart(std::string* error);
   /// Asks it to end, and kills it when it does not. Also run by the destructor.
   void Stop();
+  /// Told, on the event loop, when the server that listens ends without being stopped: its exit code, or -1 when
+  /// a signal ended it.
+  void set_on_ended(std::function<void(int code)> ended) { on_ended_ = std::move(ended); }
 
   /// How long `Start` waits for the server to say where it listens (a minute unless set).
   void set_listen_bound(std::chrono::milliseconds bound) { listen_bound_ = bound; }
@@ -56,6 +61,10 @@ class ServerProcess {
   std::unique_ptr<QProcess> process_;
   std::chrono::milliseconds listen_bound_;
   std::function<bool()> stop_asked_;
+  std::function<void(int)> on_ended_;
+  std::string program_;
+  std::string db_file_;
+  std::vector<std::string> extra_args_;
   unsigned port_ = 0;
   unsigned http_port_ = 0;
   std::string secret_file_;

@@ -71,6 +71,12 @@ class CsLinkImpl final : public CsLink {
     r.command = command;
     r.body = std::move(body);
     const std::uint32_t sequence = r.sequence;
+    if (lost_) {
+      // The connection is known to be gone and the next try is the reconnect timer's: no server will see this.
+      ready_.push_back({std::move(r), std::nullopt});
+      sink_.Post(kFlushPost);
+      return sequence;
+    }
     pending_.emplace(sequence, std::move(r));
     if (connected_) {
       WriteQueued();
@@ -133,7 +139,7 @@ class CsLinkImpl final : public CsLink {
       socket_->disconnect();
       socket_->abort();
     }
-    connected_ = connecting_ = false;
+    connected_ = connecting_ = up_ = false;
     for (auto& [sequence, r] : pending_) ready_.push_back({std::move(r), std::nullopt});
     pending_.clear();
     Flush();
@@ -142,13 +148,16 @@ class CsLinkImpl final : public CsLink {
   void SetOffline(bool offline) override {
     if (closed_ || offline == offline_) return;
     offline_ = offline;
-    if (!offline_) return Connect();
+    if (!offline_) {
+      lost_ = false;
+      return Connect();
+    }
     HostLog("cs", "offline: no connection to " + Address());
     auto keep = shared_from_this();
     sink_.Erase(kReconnectTimer);
     sink_.Erase(kConnectTimer);
-    const bool lost = connected_;
-    connected_ = connecting_ = false;  // first: the socket's signals then find nothing to drop
+    const bool lost = up_;
+    connected_ = connecting_ = up_ = false;  // first: the socket's signals then find nothing to drop
     if (socket_) socket_->abort();
     reader_.Reset();
     // Nothing pending can reach the server now, sent or not.
@@ -168,6 +177,7 @@ class CsLinkImpl final : public CsLink {
     options_.port = port;
   }
   bool connected() const override { return connected_; }
+  bool lost() const override { return lost_; }
   std::size_t pending() const override { return pending_.size() + ready_.size(); }
 
  private:
@@ -206,8 +216,19 @@ class CsLinkImpl final : public CsLink {
     sink_.Erase(kConnectTimer);
     connecting_ = false;
     connected_ = true;
+    lost_ = false;
     WriteSignIn();
     WriteQueued();
+    if (options_.sign_in_body.empty()) Up();
+  }
+
+  // The connection is up once its sign-in is answered (without a sign-in, once it connects): the server on it
+  // speaks. Only then does a loss later count as the loss of a working connection.
+  void Up() {
+    if (up_ || !connected_) return;
+    up_ = true;
+    if (down_logged_) HostLog("cs", "connected to " + Address() + " again");
+    down_logged_ = false;
     if (state_) state_(true);
   }
 
@@ -220,10 +241,13 @@ class CsLinkImpl final : public CsLink {
     r.command = options_.sign_in_command;
     r.deadline = os::MonotonicMs() + static_cast<UINT64>(options_.timeout.count());
     r.answer = [this, sequence = r.sequence](const cs::Frame* reply) {
+      // A sign-in that its connection's end answered says nothing the loss has not said.
+      if (!reply && lost_) return;
       const bool timed = options_.on_sign_in && options_.on_sign_in(reply);
       if (sequence != signing_in_) return;  // a sign-in of an earlier connection
       signing_in_ = 0;
       timed_ = timed;
+      if (reply) Up();
     };
     signing_in_ = r.sequence;
     r.written = true;
@@ -289,26 +313,30 @@ class CsLinkImpl final : public CsLink {
     pending_.erase(it);
   }
 
-  // The connection is gone: requests on the wire cannot be answered any more.
+  // The connection is gone, or never came: no request pending can be answered any more, and until the next
+  // connection comes none is sent.
   void Drop() {
     if (!connected_ && !connecting_) return;
-    const bool lost = connected_;
-    if (lost) HostLog("cs", "connection to " + Address() + " lost");
+    const bool was_up = up_;
     sink_.Erase(kConnectTimer);
-    connected_ = connecting_ = false;
+    connected_ = connecting_ = up_ = false;
+    lost_ = true;
     reader_.Reset();
-    for (auto it = pending_.begin(); it != pending_.end();) {
-      if (it->second.written) {
-        ready_.push_back({std::move(it->second), std::nullopt});
-        it = pending_.erase(it);
-      } else {
-        ++it;
-      }
+    // One line for each change: a server that keeps closing what it accepts writes no line a try.
+    if (!down_logged_) {
+      HostLog("cs", was_up ? "connection to " + Address() + " lost"
+                           : "no working connection to " + Address() + "; trying again every " +
+                                 std::to_string(options_.reconnect_delay.count()) + " ms");
+      down_logged_ = true;
     }
-    if (lost && state_) state_(false);
+    for (auto& [sequence, r] : pending_) ready_.push_back({std::move(r), std::nullopt});
+    pending_.clear();
+    if (was_up && state_) state_(false);
     if (closed_ || offline_) return;
     // Socket signals may come from inside a call of ours: answer on the next turn.
     if (!ready_.empty()) sink_.Post(kFlushPost);
+    // Whatever ended it (a refusal, a close before the sign-in's answer, a loss), the next try waits: no request
+    // and no state change connects at once.
     sink_.SetTimeout(static_cast<DWORD>(options_.reconnect_delay.count()), kReconnectTimer);
   }
 
@@ -328,7 +356,7 @@ class CsLinkImpl final : public CsLink {
     if (id == kReconnectTimer) return Connect();
     if (id == kConnectTimer) {
       if (!connecting_) return;
-      HostLog("cs", "no connection to " + Address() + " in time");
+      if (!down_logged_) HostLog("cs", "no connection to " + Address() + " in time");
       socket_->abort();
       return Drop();
     }
@@ -372,6 +400,9 @@ class CsLinkImpl final : public CsLink {
   bool timed_ = false;            // this connection's server takes timed requests
   bool connected_ = false;
   bool connecting_ = false;
+  bool up_ = false;           // connected, and its sign-in answered
+  bool lost_ = false;         // the last connection ended or the last try failed; none has come since
+  bool down_logged_ = false;  // the loss is in the log, and no connection has been up since
   bool closed_ = false;
   bool offline_ = false;
   MVTimer::CallbackSink sink_{[this](DWORD id) { OnTimer(id); }, [this](DWORD) { Flush(); }};

@@ -8,6 +8,12 @@
 // past its deadline, the connection broke under it, or the link shut down. Cancel
 // drops the answers of an owner.
 //
+// A connection is up once its sign-in is answered (without a sign-in, once it connects). From the end of a
+// connection, or a try that found no server, until the next connection comes, the link is lost: a request sent then
+// is answered with nothing on the next turn, and the link tries again only after its reconnect delay, whether the
+// port refused, the server closed before the sign-in's answer or a working connection broke. The log says once that
+// the connection is down and once that it is up again.
+//
 // To a server that takes them, requests go timed: the server drops one that it
 // has not begun by its deadline, set well inside the link's time-out, so that
 // what the link answered with nothing is not done later when a stalled server
@@ -27,7 +33,7 @@ namespace zimo {
 
 /// How long a request waits for its reply.
 inline constexpr std::chrono::milliseconds kCsCmdTimeout = std::chrono::seconds(30);
-/// How long the link waits before it connects again after a failure.
+/// How long the link waits before each new try after a connection ends or a try fails.
 inline constexpr std::chrono::milliseconds kCsReconnectDelay = std::chrono::seconds(2);
 
 struct CsLinkOptions {
@@ -51,13 +57,14 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   /// `reply` is null when the request ends without one.
   using Answer = std::function<void(const cs::Frame* reply)>;
   using PushHandler = std::function<void(const cs::Frame& push)>;
-  /// Told when a connection comes (true) and when one is lost (false).
+  /// Told when a connection is up (true) and when an up one is lost (false).
   using StateHandler = std::function<void(bool connected)>;
 
   static std::shared_ptr<CsLink> Create(CsLinkOptions options);
   virtual ~CsLink() = default;
 
-  /// Starts connecting unless connected or connecting; pushes need a connection.
+  /// Starts connecting unless connected or connecting, at once even while the link waits to try again; pushes need
+  /// a connection.
   virtual void Connect() = 0;
   /// Queues a request and returns its sequence, or 0 when the link is shut down,
   /// no event loop runs, or the body does not fit in a frame. `owner` names the
@@ -84,6 +91,8 @@ class CsLink : public std::enable_shared_from_this<CsLink> {
   virtual void SetServer(std::string host, std::uint16_t port) = 0;
 
   virtual bool connected() const = 0;
+  /// The last connection ended or the last try found none, and no connection has come since.
+  virtual bool lost() const = 0;
   /// Requests sent and not yet answered.
   virtual std::size_t pending() const = 0;
 };

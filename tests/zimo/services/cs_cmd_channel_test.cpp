@@ -189,8 +189,8 @@ TEST_F(CsCmdChannelTest, CancelSilencesOnlyThatCallback) {
   EXPECT_EQ(gone->calls(), 0u);
 }
 
-// A server that fails under a request gives it its time-out; once the server is
-// back, requests work again.
+// A server that fails under a request gives it its time-out at once, as does a server that is gone; once the
+// server is back, requests work again.
 TEST_F(CsCmdChannelTest, FailingServersGiveTimeOutsAndTheChannelRecovers) {
   enum class Fault { kKilled, kGarbled, kOversized, kDown };
   const struct {
@@ -234,16 +234,13 @@ TEST_F(CsCmdChannelTest, FailingServersGiveTimeOutsAndTheChannelRecovers) {
       case Fault::kDown:
         break;
     }
-    if (c.fault == Fault::kDown) {
-      // Nothing reached a server: the request waits for its whole time-out.
-      clock.Advance(zimo::kCsCmdTimeout.count() - 1);
-      EXPECT_EQ(sink->timeouts.size(), 0u);
-      clock.Advance(1);
-    } else {
+    if (c.fault != Fault::kDown) {
       ASSERT_TRUE(WaitFor([&] { return !channel->link().connected(); }));
-      EXPECT_EQ(sink->timeouts.size(), 0u);  // answered on the next turn, not inside a socket signal
-      Turn();
     }
+    // On a link known to be lost the request fails at once: on the next turn, not inside the call or a signal.
+    EXPECT_TRUE(channel->link().lost());
+    EXPECT_EQ(sink->timeouts.size(), 0u);
+    Turn();
     ASSERT_EQ(sink->timeouts.size(), 1u);
     EXPECT_EQ(sink->timeouts[0], request);
     peer.requests.clear();

@@ -7,6 +7,7 @@
 
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/controls.h"
@@ -134,6 +135,26 @@ TEST_F(PraiseButtonTest, RefusalsShowATipAndRestTheButtonForASecond) {
   EXPECT_EQ(Tip(row.get()), u"");  // no tip while resting
   world_.Advance(std::chrono::milliseconds(1000));
   EXPECT_EQ(Tip(row.get()), u"You praised this");
+}
+
+// With the server gone a praise fails at once: its tip comes within 2 s and stays its second.
+TEST_F(PraiseButtonTest, WithTheServerGoneThePraiseTipComesWithinTwoSeconds) {
+  UINT64 id = ServerMsg(620);
+  auto row = Show(id, 620);
+  ASSERT_TRUE(row);
+  world_.StopServer();
+  ASSERT_TRUE(ClickPraise(row.get()));
+  auto tip_shows = [] {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), u"The praise did not go through.");
+  };
+  for (int i = 0; i < 20 && !tip_shows(); ++i) world_.Advance(std::chrono::milliseconds(100));
+  ASSERT_TRUE(tip_shows()) << "no tip within 2 s";
+  world_.Advance(std::chrono::milliseconds(800));
+  ui::Idle();
+  EXPECT_TRUE(tip_shows());
+  EXPECT_FALSE(praised_->IsPraisedMsg(id));
+  world_.StartServer();
 }
 
 TEST_F(PraiseButtonTest, AVerificationRefusalAsksTheUserAndSendsTheConfirmedPraiseAgain) {

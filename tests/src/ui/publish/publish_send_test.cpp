@@ -289,6 +289,22 @@ TEST_F(PublishSendTest, WithoutTheMessageManagerTheSendEndsWithTheFailureTipAndT
   EXPECT_FALSE(Closed());
 }
 
+// With the server gone the host knows its connection is lost: a publish fails at once, its tip stays to be read and
+// the text is kept.
+TEST_F(PublishSendTest, WithTheServerGoneThePublishFailsWithinTwoSecondsAndItsTipStays) {
+  constexpr char16_t kBusy[] = u"The network is busy. Please try again later.";
+  ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("while away")));
+  world.StopServer();
+  ASSERT_TRUE(ui::Click(send.get()));
+  for (int i = 0; i < 20 && !TipShows(kBusy); ++i) world.Advance(100ms);
+  ASSERT_TRUE(TipShows(kBusy)) << "no tip within 2 s";
+  world.Advance(4s);
+  ui::Idle();
+  EXPECT_TRUE(TipShows(kBusy)) << "the tip is gone before it could be read";
+  EXPECT_EQ(ui::ShownText(edit.get()), u"while away");
+  world.StartServer();
+}
+
 TEST_F(PublishSendTest, TheCreationRecordPlacesTheCaretNamesAnUploadedPictureAndMarksATipsShare) {
   inputs->ClearAllInputWin();
   constexpr char16_t kUrl[] = u"http://mblogpic.example/shared.jpg";
