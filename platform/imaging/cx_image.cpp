@@ -125,6 +125,7 @@ bool CxImage::Decode(const BYTE* data, std::size_t size, DWORD format) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, name);
   Aim(reader);
+  if (decode_limit_mb_ > 0) reader.setAllocationLimit(decode_limit_mb_);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return false;
   pixels_->image = std::move(image);

@@ -59,6 +59,9 @@ class COREKIT_EXPORT CxImage {
   /// False, and the picture emptied, when it does not decode.
   bool Decode(CxFile* file, DWORD format);
   bool Decode(const BYTE* data, std::size_t size, DWORD format);
+  /// How many megabytes the pixels of a later decode may take (0: the image library's own bound, 128 MB): a
+  /// caller that bounds the picture's size itself may let a larger one through.
+  void SetDecodeLimit(int megabytes) { decode_limit_mb_ = megabytes; }
   /// Writes the picture as `format` (one of the four); false when empty or unknown.
   bool Encode(CxFile* file, DWORD format) const;
   bool Encode(std::vector<BYTE>* out, DWORD format) const;
@@ -110,4 +113,5 @@ class COREKIT_EXPORT CxImage {
   std::unique_ptr<Pixels> pixels_;
   DWORD type_ = kCxFormatUnknown;
   BYTE quality_ = 90;
+  int decode_limit_mb_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "server/transport/file_http_server.h"
 #include "server/transport/music_files.h"
 
+#include "platform/imaging/cx_image.h"
 #include "server/handlers/head_pictures.h"
 #include "server/handlers/session_keys.h"
 #include "server/store/database.h"
@@ -47,10 +48,32 @@ QHttpServerResponse Failure(const QString& why, Status status) {
   return QHttpServerResponse(QJsonObject{{"result", kUploadFailed}, {"error", why}}, status);
 }
 
-// Only raster pictures are served as themselves; anything else (markup, scripts, vector pictures that may carry
-// them, sounds, films) goes out as plain bytes.
-QByteArray ServedType(const QString& stored) {
-  return IsRasterPictureType(stored) ? stored.toLatin1() : QByteArray(kFallbackType);
+// The raster picture type that the first bytes show; empty when they show none.
+QByteArray PictureTypeOf(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const BYTE*>(bytes.constData());
+  switch (CxImageFindFormat(data, static_cast<std::size_t>(bytes.size()))) {
+    case kCxFormatPng:
+      return "image/png";
+    case kCxFormatJpg:
+      return "image/jpeg";
+    case kCxFormatGif:
+      return "image/gif";
+    case kCxFormatBmp:
+      return "image/bmp";
+    default:
+      break;
+  }
+  constexpr qsizetype kWebpHead = 12;
+  if (bytes.size() >= kWebpHead && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return "image/webp";
+  return {};
+}
+
+// Only raster pictures are served as themselves, and only when the bytes are one, whatever type the uploader
+// declared; anything else (markup, scripts, vector pictures that may carry them, sounds, films) goes out as plain
+// bytes.
+QByteArray ServedType(const QString& stored, const QByteArray& bytes) {
+  const QByteArray found = IsRasterPictureType(stored) ? PictureTypeOf(bytes) : QByteArray();
+  return found.isEmpty() ? QByteArray(kFallbackType) : found;
 }
 
 }  // namespace
@@ -157,10 +180,11 @@ QHttpServerResponse FileHttpServer::Download(const QString& id) {
   Statement find = db_.Prepare("SELECT content_type FROM files WHERE id = ?1");
   find.Bind(1, id);
   if (!find.Step()) return QHttpServerResponse(Status::NotFound);
-  const QByteArray type = ServedType(find.ColumnText(0));
+  const QString stored = find.ColumnText(0);
   QFile file(QDir(folder_).filePath(id));
   if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::NotFound);
-  return QHttpServerResponse(type, file.readAll());
+  const QByteArray bytes = file.readAll();
+  return QHttpServerResponse(ServedType(stored, bytes), bytes);
 }
 
 }  // namespace server

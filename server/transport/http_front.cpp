@@ -108,15 +108,26 @@ bool AsksToClose(const RequestHead& head) {
 // earlier one closes the connection before that one is answered; clients that wait for each answer never meet it.
 class Gate : public QObject {
  public:
-  Gate(QTcpSocket* socket, HeadCheck check) : QObject(socket), socket_(socket), check_(std::move(check)) {
+  Gate(QTcpSocket* socket, HttpFront* front, HeadCheck check)
+      : QObject(socket), socket_(socket), front_(front), check_(std::move(check)) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &Gate::OnTimeout);
     connect(socket_, &QIODevice::readyRead, this, &Gate::OnReadyRead);
     socket_->setReadBufferSize(kReadAheadBytes);
-    timer_.start(HttpFront::kIdleMs);
+    // A connection that says nothing holds a place like one that is slow to say it.
+    timer_.start(HttpFront::kHeadDeadlineMs);
   }
+  ~Gate() override { GiveBody(); }
 
   void Refuse(const FrontRefusal& refusal);
+  /// Between requests, with nothing of the next one read.
+  bool idle() const { return state_ == State::kHead && head_.isEmpty() && socket_->bytesToWrite() == 0; }
+  QHostAddress peer() const { return socket_->peerAddress(); }
+  /// Closes the connection to make room for another.
+  void Evict() {
+    LogBadRequest("files: closing an idle connection of %s to make room", qPrintable(peer().toString()));
+    socket_->abort();
+  }
 
  private:
   enum class State { kHead, kBody, kRefused };
@@ -132,12 +143,20 @@ class Gate : public QObject {
   }
   void OnTimeout();
 
+  void GiveBody() {
+    if (front_ && body_taken_ > 0) front_->GiveBody(body_taken_);
+    body_taken_ = 0;
+  }
+
   QTcpSocket* socket_;
+  QPointer<HttpFront> front_;
   HeadCheck check_;
   QTimer timer_;
   State state_ = State::kHead;
   QByteArray head_;
   qint64 body_left_ = 0;
+  qint64 body_taken_ = 0;  // of the front's budget for bodies in flight
+  bool served_ = false;    // a request has gone to the library
   bool close_after_ = false;
   bool shut_ = false;
 };
@@ -182,6 +201,13 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   RequestHead head;
   std::optional<FrontRefusal> refusal = ParseHead(head_, head);
   if (!refusal && check_) refusal = check_(head);
+  if (!refusal && head.body_bytes > 0) {
+    if (front_ && !front_->TakeBody(head.body_bytes)) {
+      refusal = FrontRefusal{503, "Service Unavailable", "too many request bodies are coming at once"};
+    } else {
+      body_taken_ = head.body_bytes;
+    }
+  }
   if (refusal) {
     Refuse(*refusal);
     return fresh.size();
@@ -198,6 +224,8 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
 
 // The request's last byte has gone to the library, which answers it within this same signal.
 void Gate::Finish() {
+  GiveBody();
+  served_ = true;
   state_ = State::kHead;
   socket_->setReadBufferSize(kReadAheadBytes);
   timer_.start(HttpFront::kIdleMs);
@@ -206,6 +234,7 @@ void Gate::Finish() {
 }
 
 void Gate::Refuse(const FrontRefusal& refusal) {
+  GiveBody();
   state_ = State::kRefused;
   // The library is given nothing more of this connection; what is waiting goes unread.
   disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
@@ -240,6 +269,7 @@ void Gate::OnTimeout() {
       return;
     case State::kHead:
       if (!head_.isEmpty()) return Refuse({408, "Request Timeout", "the request head did not come whole in time"});
+      if (!served_) return Refuse({408, "Request Timeout", "no request came in time"});
       socket_->disconnectFromHost();
       return;
   }
@@ -261,6 +291,29 @@ QByteArray RequestHead::path() const {
 
 HttpFront::HttpFront(HeadCheck check, QObject* parent) : QTcpServer(parent), check_(std::move(check)) {}
 
+bool HttpFront::TakeBody(qint64 bytes) {
+  if (bytes > kBodiesInFlightBytes - bodies_in_flight_) return false;
+  bodies_in_flight_ += bytes;
+  return true;
+}
+
+bool HttpFront::MakeRoom(const QHostAddress& address) {
+  gates_.removeAll(nullptr);
+  int of_address = 0;
+  for (const QPointer<QObject>& g : gates_) of_address += static_cast<Gate*>(g.data())->peer() == address;
+  const bool address_full = of_address >= kMaxConnectionsPerAddress;
+  if (!address_full && gates_.size() < kMaxConnections) return true;
+  for (qsizetype i = 0; i < gates_.size(); ++i) {
+    Gate* gate = static_cast<Gate*>(gates_[i].data());
+    if (!gate->idle() || (address_full && gate->peer() != address)) continue;
+    gates_.removeAt(i);
+    open_ = static_cast<int>(gates_.size());
+    gate->Evict();
+    return true;
+  }
+  return false;
+}
+
 void HttpFront::incomingConnection(qintptr handle) {
   auto owned = std::make_unique<QTcpSocket>();
   if (!owned->setSocketDescriptor(handle)) {
@@ -271,14 +324,20 @@ void HttpFront::incomingConnection(qintptr handle) {
   // it closes. The socket owns its gate.
   QTcpSocket* socket = owned.release();
   socket->setParent(this);
-  ++open_;
-  connect(socket, &QObject::destroyed, this, [this] { --open_; });
-  Gate* gate = std::make_unique<Gate>(socket, check_).release();
-  if (open_ > kMaxConnections) {
+  const bool room = MakeRoom(socket->peerAddress());
+  Gate* gate = std::make_unique<Gate>(socket, this, check_).release();
+  if (!room) {
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     gate->Refuse({503, "Service Unavailable", "too many connections are open"});
     return;
   }
+  gates_.append(gate);
+  open_ = static_cast<int>(gates_.size());
+  // The gate, the socket's child, still lives while the socket's end is told. An evicted one has left already.
+  connect(socket, &QObject::destroyed, this, [this, gate] {
+    gates_.removeOne(QPointer<QObject>(gate));
+    open_ = static_cast<int>(gates_.size());
+  });
   addPendingConnection(socket);
 }
 

@@ -3,12 +3,16 @@
 // front reads each request's head first, on the library's own socket and before the library is given those bytes,
 // and answers at once a request line or head that is too long, a head with too many fields, a body it cannot frame,
 // and whatever its check refuses (a body too large, an upload without a session): the library never sees those.
-// It also ends a connection after a request that asks so (Connection: close, or HTTP/1.0), one that does not finish
-// its head in time or stays idle, and new ones beyond its cap.
+// It also ends a connection after a request that asks so (Connection: close, or HTTP/1.0), one that does not send
+// a whole head in time from its accept or stays idle between requests, and, when the connections of an address or of
+// all reach their budget, the one idle the longest (or refuses the new one when none is idle). The bodies being
+// received together have a budget too: a request whose body would go past it is answered 503.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -46,20 +50,36 @@ class HttpFront : public QTcpServer {
   static constexpr qsizetype kMaxHeadBytes = 32 * 1024;
   static constexpr int kMaxFields = 100;
   static constexpr int kMaxConnections = 256;
-  /// A head begun must be whole within this time, and a body must not stall for longer.
+  /// What one peer address may hold of them; every local program shares 127.0.0.1.
+  static constexpr int kMaxConnectionsPerAddress = 128;
+  /// A new connection must send its whole head within this time, a head begun later too, and a body must not
+  /// stall for longer.
   static constexpr int kHeadDeadlineMs = 10000;
   /// A connection between requests is closed after this time.
   static constexpr int kIdleMs = 60000;
+  /// The bodies of the requests being received, together.
+  static constexpr qint64 kBodiesInFlightBytes = 64 * 1024 * 1024;
 
   explicit HttpFront(HeadCheck check, QObject* parent = nullptr);
   int open_connections() const { return open_; }
+  qint64 bodies_in_flight() const { return bodies_in_flight_; }
+
+  /// For the connections' gates: a body of `bytes` begins to come, or has come (negative).
+  bool TakeBody(qint64 bytes);
+  void GiveBody(qint64 bytes) { bodies_in_flight_ -= bytes; }
 
  protected:
   void incomingConnection(qintptr handle) override;
 
  private:
+  /// Makes room for a connection from `address`: closes the one of that address (or, when all are full, of any)
+  /// that has been idle the longest; false when it is still full.
+  bool MakeRoom(const QHostAddress& address);
+
   HeadCheck check_;
   int open_ = 0;
+  qint64 bodies_in_flight_ = 0;
+  QList<QPointer<QObject>> gates_;  // of the open connections, in the order they came
 };
 
 }  // namespace server

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUuid>
 
 namespace server {
@@ -27,7 +28,8 @@ constexpr int kRetRefused = 1;
 constexpr char kFilePart[] = "SkribImage";
 constexpr char kRawSize[] = "";
 
-// Pictures are stored whole; every request for one is counted by its path.
+// Pictures are stored whole, each smaller size beside it as "ID.SIZE"; every request for one is counted by its
+// path.
 const SchemaRegistrar kSchema("pictures", R"sql(
   CREATE TABLE IF NOT EXISTS pictures (
     id TEXT PRIMARY KEY,
@@ -45,11 +47,13 @@ const SchemaRegistrar kSchema("pictures", R"sql(
     count INTEGER NOT NULL);
 )sql");
 
-struct SizeRule {
-  const char* suffix;
-  DWORD longest;  // 0: the picture whole
-};
-constexpr SizeRule kSizes[] = {{"240", 240}, {"2000", 2000}, {"0", 0}, {"120", 120}, {kRawSize, 0}};
+constexpr PictureStore::SizeRule kSizes[] = {{"240", 240}, {"2000", 2000}, {"0", 0}, {"120", 120}, {kRawSize, 0}};
+
+constexpr int kGetsWriteDelayMs = 1000;
+
+// Room for the largest picture taken at 8 bytes a pixel (16 bits a channel), which the image library's own bound
+// would refuse.
+constexpr int kDecodeLimitMb = static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024)) + 1;
 
 const char* MediaType(DWORD format) {
   switch (format) {
@@ -112,8 +116,17 @@ QHttpServerResponse PictureStore::Upload(const QHttpServerRequest& request) {
 QString PictureStore::Keep(uint32_t uin, const QString& name, const QByteArray& data, int cmd, uint32_t seq,
                            QString& why) {
   const BYTE* bytes = reinterpret_cast<const BYTE*>(data.constData());
+  const auto size = static_cast<std::size_t>(data.size());
+  // The head tells the size: a picture past the bound is refused before its pixels are made.
+  DWORD head_width = 0, head_height = 0;
+  if (CxImageFindSize(bytes, size, &head_width, &head_height) &&
+      static_cast<int64_t>(head_width) * head_height > kMaxPicturePixels) {
+    why = QStringLiteral("picture too large");
+    return {};
+  }
   CxImage picture;
-  if (!picture.Decode(bytes, static_cast<std::size_t>(data.size()), kCxFormatUnknown)) {
+  picture.SetDecodeLimit(kDecodeLimitMb);
+  if (!picture.Decode(bytes, size, kCxFormatUnknown)) {
     why = QStringLiteral("not a picture");
     return {};
   }
@@ -139,47 +152,91 @@ QString PictureStore::Keep(uint32_t uin, const QString& name, const QByteArray& 
     why = QStringLiteral("cannot record the picture");
     return {};
   }
+  // Each smaller size is made now, once: a download only reads a file.
+  if (picture.GetType() != kCxFormatGif) {
+    for (const SizeRule& rule : kSizes) {
+      if (rule.longest != 0) Scaled(id, rule, picture);
+    }
+  }
   return id;
 }
+
+QByteArray PictureStore::Scaled(const QString& id, const SizeRule& rule, const CxImage& whole) const {
+  const DWORD w = whole.GetWidth(), h = whole.GetHeight();
+  const DWORD longest = std::max(w, h);
+  if (longest <= rule.longest) return {};
+  CxImage picture = whole;
+  const LONG nw = std::max<LONG>(1, static_cast<LONG>(static_cast<uint64_t>(w) * rule.longest / longest));
+  const LONG nh = std::max<LONG>(1, static_cast<LONG>(static_cast<uint64_t>(h) * rule.longest / longest));
+  std::vector<BYTE> scaled;
+  if (!picture.Resample2(nw, nh) || !picture.Encode(&scaled, whole.GetType())) return {};
+  QByteArray bytes(reinterpret_cast<const char*>(scaled.data()), static_cast<qsizetype>(scaled.size()));
+  QSaveFile out(ScaledPath(id, rule));
+  // One that cannot be kept is made again when asked for.
+  if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
+  return bytes;
+}
+
+QString PictureStore::ScaledPath(const QString& id, const SizeRule& rule) const {
+  return QDir(folder_).filePath(id + QLatin1Char('.') + QLatin1String(rule.suffix));
+}
+
+// A write of the store waits for the disk: the gets are written together, a second after the first of them.
+void PictureStore::CountGet(const QString& path) {
+  if (gets_.empty()) QTimer::singleShot(kGetsWriteDelayMs, &flush_context_, [this] { WriteGets(); });
+  ++gets_[path];
+}
+
+void PictureStore::WriteGets() {
+  std::map<QString, int64_t> gets;
+  gets.swap(gets_);
+  if (gets.empty()) return;
+  Transaction transaction(db_);
+  Statement count = db_.Prepare(
+      "INSERT INTO picture_gets (path, count) VALUES (?1, ?2) ON CONFLICT(path) DO UPDATE SET count = count + ?2");
+  for (const auto& [path, n] : gets) {
+    count.Bind(1, path).Bind(2, n);
+    count.Run();
+    count.Reset();
+  }
+  transaction.Commit();
+}
+
+PictureStore::~PictureStore() { WriteGets(); }
 
 QString PictureStore::Address(const QString& id) { return QStringLiteral("/mblogpic/") + id; }
 
 QHttpServerResponse PictureStore::Download(const QString& id, const QString& size) {
-  Statement count = db_.Prepare(
-      "INSERT INTO picture_gets (path, count) VALUES (?1, 1) ON CONFLICT(path) DO UPDATE SET count = count + 1");
-  count.Bind(1, size.isEmpty() ? id : id + QLatin1Char('/') + size);
-  count.Run();
+  CountGet(size.isEmpty() ? id : id + QLatin1Char('/') + size);
 
   const SizeRule* rule = nullptr;
   for (const SizeRule& r : kSizes) {
     if (size == QLatin1String(r.suffix)) rule = &r;
   }
-  Statement find = db_.Prepare("SELECT format FROM pictures WHERE id = ?1");
+  Statement find = db_.Prepare("SELECT format, width, height FROM pictures WHERE id = ?1");
   find.Bind(1, id);
   if (!rule || !find.Step()) return QHttpServerResponse(Status::NotFound);
   const DWORD format = static_cast<DWORD>(find.ColumnInt(0));
-  QFile file(QDir(folder_).filePath(id));
-  if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::NotFound);
-  const QByteArray whole = file.readAll();
+  const int64_t longest = std::max(find.ColumnInt(1), find.ColumnInt(2));
   // A moving picture goes out as it is: scaling would keep only its first frame.
-  if (rule->longest == 0 || format == kCxFormatGif) return QHttpServerResponse(MediaType(format), whole);
+  const bool whole = rule->longest == 0 || format == kCxFormatGif || longest <= rule->longest;
+  QFile file(whole ? QDir(folder_).filePath(id) : ScaledPath(id, *rule));
+  if (file.open(QIODevice::ReadOnly)) return QHttpServerResponse(MediaType(format), file.readAll());
+  if (whole) return QHttpServerResponse(Status::NotFound);
 
+  // A size not made at the upload (a picture kept before sizes were) is made once, now.
+  QFile original(QDir(folder_).filePath(id));
+  if (!original.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::NotFound);
+  const QByteArray bytes = original.readAll();
   CxImage picture;
-  if (!picture.Decode(reinterpret_cast<const BYTE*>(whole.constData()), static_cast<std::size_t>(whole.size()),
+  picture.SetDecodeLimit(kDecodeLimitMb);
+  if (!picture.Decode(reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<std::size_t>(bytes.size()),
                       format)) {
     return QHttpServerResponse(Status::InternalServerError);
   }
-  const DWORD w = picture.GetWidth(), h = picture.GetHeight();
-  const DWORD longest = std::max(w, h);
-  if (longest <= rule->longest) return QHttpServerResponse(MediaType(format), whole);
-  const LONG nw = std::max<LONG>(1, static_cast<LONG>(static_cast<uint64_t>(w) * rule->longest / longest));
-  const LONG nh = std::max<LONG>(1, static_cast<LONG>(static_cast<uint64_t>(h) * rule->longest / longest));
-  std::vector<BYTE> scaled;
-  if (!picture.Resample2(nw, nh) || !picture.Encode(&scaled, format)) {
-    return QHttpServerResponse(Status::InternalServerError);
-  }
-  return QHttpServerResponse(MediaType(format), QByteArray(reinterpret_cast<const char*>(scaled.data()),
-                                                           static_cast<qsizetype>(scaled.size())));
+  const QByteArray scaled = Scaled(id, *rule, picture);
+  if (scaled.isEmpty()) return QHttpServerResponse(Status::InternalServerError);
+  return QHttpServerResponse(MediaType(format), scaled);
 }
 
 }  // namespace server

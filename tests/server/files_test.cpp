@@ -61,21 +61,34 @@ TEST_F(FilesTest, AnUploadComesBackByItsPath) {
   EXPECT_EQ(answer["path"].toString(), QUrl(answer["url"].toString()).path());
 }
 
+// A file goes out as a picture only when it is declared one and its first bytes are one: markup declared a picture
+// is plain bytes.
 TEST_F(FilesTest, OnlyRasterPicturesAreServedAsThemselvesAndNothingIsSniffed) {
+  const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const QByteArray jpeg("\xff\xd8\xff\xe0\0\x10JFIF", 10);
+  const QByteArray webp("RIFF\0\0\0\0WEBPVP8 ", 16);
+  const QByteArray markup("<script></script>");
   const struct {
+    const char* what;
+    QByteArray bytes;
     const char* uploaded;
     const char* served;
   } cases[] = {
-      {"image/png", "image/png"},
-      {"image/jpeg", "image/jpeg"},
-      {"text/html", "application/octet-stream"},
-      {"image/svg+xml", "application/octet-stream"},
-      {"video/mp4", "application/octet-stream"},
-      {"application/javascript", "application/octet-stream"},
+      {"a PNG", png, "image/png", "image/png"},
+      {"a JPEG", jpeg, "image/jpeg", "image/jpeg"},
+      {"a WebP", webp, "image/webp", "image/webp"},
+      {"a PNG declared a JPEG", png, "image/jpeg", "image/png"},
+      {"a PNG declared plain bytes", png, "application/octet-stream", "application/octet-stream"},
+      {"markup declared a PNG", markup, "image/png", "application/octet-stream"},
+      {"markup declared a GIF", markup, "image/gif", "application/octet-stream"},
+      {"markup", markup, "text/html", "application/octet-stream"},
+      {"a vector picture", markup, "image/svg+xml", "application/octet-stream"},
+      {"a film", jpeg, "video/mp4", "application/octet-stream"},
+      {"a script", markup, "application/javascript", "application/octet-stream"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.uploaded);
-    const auto [status, body] = Upload("<script></script>", c.uploaded);
+    SCOPED_TRACE(c.what);
+    const auto [status, body] = Upload(c.bytes, c.uploaded);
     ASSERT_EQ(status, 200);
     const QString url = QJsonDocument::fromJson(body).object()["url"].toString();
     QNetworkReply* reply = http_.get(QNetworkRequest(QUrl(url)));
@@ -83,6 +96,7 @@ TEST_F(FilesTest, OnlyRasterPicturesAreServedAsThemselvesAndNothingIsSniffed) {
     ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString::fromLatin1(c.served));
     EXPECT_EQ(reply->rawHeader("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(reply->readAll(), c.bytes);
   }
 }
 

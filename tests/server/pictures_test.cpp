@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/imaging/cx_image.h"
+#include "server/transport/picture_store.h"
 
 namespace server_test {
 namespace {
@@ -76,7 +77,25 @@ TEST_F(PicturesTest, APictureComesBackAtEachSize) {
   }
   EXPECT_EQ(Finish(http_.get(QNetworkRequest(QUrl(url + "/77")))).first, 404);
   EXPECT_EQ(Finish(http_.get(QNetworkRequest(Url("/mblogpic/nothere/240")))).first, 404);
+  srv().pictures()->WriteGets();
   EXPECT_EQ(CountRows("SELECT count FROM picture_gets WHERE path LIKE '%/240'"), 1);
+}
+
+// The bound is 40 million pixels: a picture just under it is taken, one just over is refused as too large.
+TEST_F(PicturesTest, APictureUnderTheFortyMillionPixelsIsTakenAndOneOverIsRefused) {
+  const QJsonObject under = Upload(Picture(6300, 6300, kCxFormatPng));  // 39.7 million
+  EXPECT_EQ(under["RetCode"].toInt(-1), 0) << under["RetMsg"].toString().toStdString();
+  const QString url = under["RetUrl"].toArray().at(0).toString();
+  const auto [status, body] = Finish(http_.get(QNetworkRequest(QUrl(url + "/2000"))));
+  ASSERT_EQ(status, 200);
+  CxImage scaled;
+  ASSERT_TRUE(scaled.Decode(reinterpret_cast<const BYTE*>(body.constData()), body.size(), kCxFormatPng));
+  EXPECT_EQ(scaled.GetWidth(), 2000u);
+
+  const QJsonObject over = Upload(Picture(6400, 6300, kCxFormatPng));  // 40.3 million
+  EXPECT_EQ(over["RetCode"].toInt(-1), 1);
+  EXPECT_EQ(over["RetMsg"].toString(), QStringLiteral("picture too large"));
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM pictures"), 1);
 }
 
 TEST_F(PicturesTest, WhatIsNoPictureIsRefused) {

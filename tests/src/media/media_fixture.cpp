@@ -13,6 +13,7 @@
 #include "platform/os/http_download.h"
 #include "platform/os/mv_file.h"
 #include "server/store/database.h"
+#include "server/transport/picture_store.h"
 #include "server/transport/skrib_server.h"
 #include "support/ui/driver.h"
 
@@ -91,6 +92,7 @@ std::u16string PublishPicture(support::TestWorld& world, const std::vector<BYTE>
 
 int PictureGets(support::TestWorld& world, const std::u16string& url, const std::u16string& suffix) {
   const std::u16string id = url.substr(url.rfind(u'/') + 1);
+  world.server().pictures()->WriteGets();
   server::Statement find = world.server().db().Prepare("SELECT count FROM picture_gets WHERE path = ?1");
   find.Bind(1, QString::fromStdU16String(suffix.empty() ? id : id + u"/" + suffix));
   return find.Step() ? static_cast<int>(find.ColumnInt(0)) : 0;

@@ -1,0 +1,278 @@
+// The file port against hostile neighbours, played as outside processes would: the server is a program of its own
+// and the peers are raw sockets. Many clients fetching a big picture's smaller size while commands are timed on a
+// signed-in connection (SKRIB_ATTACK_SECONDS sets how long, 3 s here); sockets that send nothing; uploads held open
+// with a valid cookie.
+
+#include "server/handlers/commands.h"
+#include "server/transport/byte_reader.h"
+#include "server/transport/http_front.h"
+#include "server_harness.h"
+
+#include <QBuffer>
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/imaging/cx_image.h"
+
+namespace server_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFetchers = 32;
+constexpr uint32_t kUin = 10002;
+constexpr uint16_t kUnknownSub = 0x7777;
+
+std::chrono::seconds FetchLength() {
+  const char* text = std::getenv("SKRIB_ATTACK_SECONDS");
+  const int seconds = text ? std::atoi(text) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 3);
+}
+
+// The Cookie header of a new session of `uin`, from the session keys that `commands` (signed in) gets.
+QByteArray SessionCookieOn(RawClient& commands, uint32_t uin) {
+  constexpr uint16_t kKeysSub = 0x0008;
+  commands.Request(server::kHostUserCommand, RequestHeader(kKeysSub), uin);
+  const std::optional<server::Frame> keys = commands.NextFrame();
+  if (!keys || ReplyResult(*keys, kKeysSub) != server::kResultOk) return {};
+  server::ByteReader in(keys->body);
+  in.Skip(server::kReplyHeaderBytes + 1);
+  uint16_t length = 0;
+  QByteArray signature, web_key;
+  in.ReadU16(length);
+  in.ReadBytes(length, signature);
+  in.ReadU16(length);
+  in.ReadBytes(length, web_key);
+  return "clientuin=" + QByteArray::number(uin) + "; clientkey=" + signature.toHex() + "; skey=" + web_key + ";";
+}
+
+// A blocking loopback connection; -1 when it cannot be made.
+int Connect(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// What comes on `fd` within `ms`, until the peer closes or the time is up.
+std::string ReadFor(int fd, int ms) {
+  std::string in;
+  char buffer[4096];
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) break;
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    in.append(buffer, static_cast<size_t>(got));
+  }
+  return in;
+}
+
+// A picture whose pixels vary, so that its decoding costs what a photograph's does.
+QByteArray BigJpeg(int side) {
+  QImage image(side, side, QImage::Format_RGB32);
+  for (int y = 0; y < side; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) row[x] = qRgb((x * 7) & 0xff, (y * 3) & 0xff, ((x ^ y) * 5) & 0xff);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 85);
+  return bytes;
+}
+
+// One keep-alive connection that asks for `path` again and again until `stop`; counts whole answers.
+void Fetch(uint16_t port, const std::string& path, const std::atomic<bool>& stop, std::atomic<int>& fetched) {
+  const int fd = Connect(port);
+  if (fd < 0) return;
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::string in;
+  char buffer[65536];
+  while (!stop) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
+    size_t head_end = std::string::npos;
+    size_t length = 0;
+    bool broken = false;
+    for (;;) {
+      if (head_end == std::string::npos) {
+        head_end = in.find("\r\n\r\n");
+        if (head_end != std::string::npos) {
+          const size_t field = in.find("Content-Length: ");
+          length = field < head_end ? std::stoul(in.substr(field + 16)) : 0;
+          head_end += 4;
+        }
+      }
+      if (head_end != std::string::npos && in.size() >= head_end + length) break;
+      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        broken = true;
+        break;
+      }
+      in.append(buffer, static_cast<size_t>(got));
+    }
+    if (broken) break;
+    in.erase(0, head_end + length);
+    ++fetched;
+  }
+  ::close(fd);
+}
+
+TEST(FilePortAttackTest, CommandsAreAnsweredWithin100MsWhile32ClientsFetchABigPicture) {
+  ChildServer server;
+  ASSERT_NE(server.port(), 0) << server.Errors().toStdString();
+  RawClient commands(server.port(), server.Secret());
+
+  const QByteArray cookie = SessionCookieOn(commands, kUin);
+  ASSERT_FALSE(cookie.isEmpty());
+
+  QHttpMultiPart form(QHttpMultiPart::FormDataType);
+  QHttpPart file;
+  file.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"SkribImage\"; filename=\"big.jpg\"");
+  file.setBody(BigJpeg(5000));
+  form.append(file);
+  QNetworkRequest upload(QUrl(QStringLiteral("http://127.0.0.1:%1/mblogpic/upload").arg(server.http_port())));
+  upload.setRawHeader("Cookie", cookie);
+  QNetworkAccessManager http;
+  std::unique_ptr<QNetworkReply> reply(http.post(upload, &form));
+  ASSERT_TRUE(SpinUntil([&] { return reply->isFinished(); }, kProgramMs));
+  const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+  ASSERT_EQ(answer["RetCode"].toInt(-1), 0) << answer["RetMsg"].toString().toStdString();
+  const std::string path = QUrl(answer["RetUrl"].toArray().at(0).toString()).path().toStdString() + "/2000";
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> fetched{0};
+  std::vector<std::thread> fetchers;
+  for (int i = 0; i < kFetchers; ++i) {
+    fetchers.emplace_back([&] { Fetch(server.http_port(), path, stop, fetched); });
+  }
+  // Let the fetching begin before the first command is timed.
+  SpinUntil([&] { return fetched >= kFetchers; }, kWaitMs);
+  std::vector<double> latencies;
+  const auto until = Clock::now() + FetchLength();
+  bool lost = false;
+  while (Clock::now() < until && !lost) {
+    const auto sent = Clock::now();
+    commands.Request(server::kMicroblogCommand, RequestHeader(kUnknownSub), kUin);
+    lost = !commands.NextFrame(10000);
+    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    SpinFor(20);
+  }
+  stop = true;
+  for (std::thread& t : fetchers) t.join();
+
+  ASSERT_FALSE(lost) << "a command got no answer within 10 s";
+  ASSERT_FALSE(latencies.empty());
+  std::sort(latencies.begin(), latencies.end());
+  const double median = latencies[latencies.size() / 2];
+  const double p90 = latencies[latencies.size() * 9 / 10];
+  std::printf("%d clients fetching %s: %d pictures; %zu commands, median %.1f ms, 90th %.1f ms, slowest %.1f ms\n",
+              kFetchers, path.c_str(), fetched.load(), latencies.size(), median, p90, latencies.back());
+  EXPECT_GT(fetched.load(), kFetchers);
+  EXPECT_LT(p90, 100.0);
+}
+
+// Sockets that never send a byte cannot keep a request out: the newest takes the place of the one idle the longest,
+// and one that says nothing is answered 408 and closed once the head's time is up, counted from its accept.
+TEST(FilePortAttackTest, IdleSocketsNeitherHoldThePortNorStayPastTheHeadsTime) {
+  ChildServer server;
+  ASSERT_NE(server.http_port(), 0) << server.Errors().toStdString();
+  constexpr int kIdle = 300;
+  std::vector<int> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    const int fd = Connect(server.http_port());
+    ASSERT_GE(fd, 0);
+    idle.push_back(fd);
+  }
+  const int request = Connect(server.http_port());
+  ASSERT_GE(request, 0);
+  const std::string get = "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(request, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  const std::string answer = ReadFor(request, kWaitMs);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 404") << "the request after " << kIdle << " idle sockets";
+  ::close(request);
+
+  // The newest idle socket is still held; it is answered and closed within the head's time of its accept.
+  const auto accepted = Clock::now();
+  const std::string said = ReadFor(idle.back(), 10000 + kWaitMs);
+  const double after = std::chrono::duration<double>(Clock::now() - accepted).count();
+  EXPECT_EQ(said.substr(0, 12), "HTTP/1.1 408") << said;
+  EXPECT_LT(after, 10.0 + kWaitMs / 1000.0);
+  for (const int fd : idle) ::close(fd);
+}
+
+// Uploads held open with a valid cookie take no more than the budget for bodies in flight: past it each is answered
+// 503 at once, and the server's memory stays near that budget.
+TEST(FilePortAttackTest, HeldUploadsPastTheBudgetForBodiesInFlightAreAnswered503) {
+  ChildServer server;
+  ASSERT_NE(server.port(), 0) << server.Errors().toStdString();
+  RawClient commands(server.port(), server.Secret());
+  const QByteArray cookie = SessionCookieOn(commands, kUin);
+  ASSERT_FALSE(cookie.isEmpty());
+  const long before_kb = server.ResidentKb();
+
+  constexpr int kUploads = 40;
+  constexpr qint64 kDeclared = 16 * 1024 * 1024;
+  constexpr qint64 kSent = 8 * 1024 * 1024;
+  const std::string head =
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie.toStdString() +
+      "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + std::to_string(kDeclared) + "\r\n\r\n";
+  const std::string chunk(1024 * 1024, 'x');
+  std::vector<int> held;
+  int refused = 0;
+  for (int i = 0; i < kUploads; ++i) {
+    const int fd = Connect(server.http_port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    const std::string answer = ReadFor(fd, 200);
+    if (answer.substr(0, 12) == "HTTP/1.1 503") {
+      ++refused;
+      ::close(fd);
+      continue;
+    }
+    for (qint64 sent = 0; sent < kSent; sent += static_cast<qint64>(chunk.size())) {
+      if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
+    }
+    held.push_back(fd);
+  }
+  SpinFor(500);
+  const long held_kb = server.ResidentKb();
+  std::printf("%d uploads of %lld MiB held with %lld MiB sent: %d answered 503; the server went from %ld to %ld MB\n",
+              kUploads, static_cast<long long>(kDeclared >> 20), static_cast<long long>(kSent >> 20), refused,
+              before_kb / 1024, held_kb / 1024);
+  const int taken = static_cast<int>(server::HttpFront::kBodiesInFlightBytes / kDeclared);
+  EXPECT_EQ(refused, kUploads - taken);
+  EXPECT_LT(held_kb - before_kb, 4 * server::HttpFront::kBodiesInFlightBytes / 1024);
+  for (const int fd : held) ::close(fd);
+}
+
+}  // namespace
+}  // namespace server_test
