@@ -25,6 +25,7 @@
 #include "platform/services/chat_frame_ext.h"
 #include "platform/services/chat_session.h"
 #include "platform/services/host_ext_mgr.h"
+#include "platform/services/host_value_service.h"
 #include "server/demo/demo_pictures.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
@@ -318,6 +319,54 @@ TEST_F(ChatWindowTest, AChatThePlugInOpensShowsInAHostWindowThatClosesWithItsSes
   ASSERT_TRUE(ui::Click(ui::Find(chat->window(), u"CloseBtn").get()));
   ui::Idle();
   EXPECT_FALSE(Util::ChatSession::IsContactChatSessionOpen(kBen)) << "closed by the user, the session ends";
+}
+
+// Letters as key presses to the window, wherever its focus is.
+void TypeKeys(ILWWindow* window, const QString& text) {
+  for (QChar c : text) ui::Key(window, Qt::Key_A + (c.toUpper().unicode() - 'A'), {}, QString(c));
+}
+
+bool Focused(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// The host's send mode (option 17) decides which of Enter and Ctrl+Enter sends; Tab leaves the input, Escape closes.
+TEST_F(ChatWindowTest, TheKeyboardAloneWritesSendsInTheHostsSendModeAndClosesTheWindow) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat);
+  ILWWindow* window = chat->window();
+  EXPECT_TRUE(Focused(chat->input())) << "the caret waits in the input";
+  auto text = [](ILWRichEdit* edit) {
+    std::u16string out;
+    edit->GetText(&out);
+    return out;
+  };
+  TypeKeys(window, "hi");
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, {}, "\r"));
+  TypeKeys(window, "there");
+  EXPECT_EQ(text(chat->input()), u"hi\nthere") << "by default Enter breaks the line";
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, Qt::ControlModifier, "\r"));
+  EXPECT_EQ(text(chat->input()), u"");
+  EXPECT_EQ(text(chat->messages()), u"Me: hi\nthere") << "and Ctrl+Enter sends";
+
+  const DWORD by_enter = 1;
+  ASSERT_TRUE(SUCCEEDED(world.Service<IHostValueService>()->SetValue(17, 0, &by_enter)));
+  TypeKeys(window, "yo");
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, Qt::ControlModifier, "\r"));
+  TypeKeys(window, "ok");
+  EXPECT_EQ(text(chat->input()), u"yo\nok") << "Enter sends: Ctrl+Enter breaks the line";
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, {}, "\r"));
+  EXPECT_EQ(text(chat->input()), u"");
+  EXPECT_EQ(text(chat->messages()), u"Me: hi\nthere\nMe: yo\nok");
+
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  EXPECT_TRUE(Focused(ui::Find(window, u"CloseBtn").get())) << "Tab leaves the input for the buttons";
+  ui::Screenshot(window, "chat_window_keys");
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Escape));
+  ui::Idle();
+  EXPECT_FALSE(panel->chat_windows()->Find(kBen)) << "Escape closes the window";
+  EXPECT_FALSE(Util::ChatSession::IsContactChatSessionOpen(kBen)) << "as its Close button does";
 }
 
 TEST_F(ChatWindowTest, ABuddyWithoutNewsGetsNoBar) {

@@ -22,6 +22,7 @@
 #include "platform/services/chat_session.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_ext_mgr.h"
+#include "platform/services/host_value_service.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/chat_frames.h"
@@ -38,6 +39,8 @@ constexpr INT kContactFrameType = 1;
 constexpr char16_t kFrameKindNormal[] = u"normal";
 constexpr char16_t kCopyItem[] = u"copy";
 constexpr LONG kLeft = 520, kTop = 80, kCascadeStep = 24;
+constexpr DWORD kSendModeOption = 17;
+constexpr DWORD kSendByCtrlEnter = 0, kSendByEnter = 1;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<std::u16string> kFrameKind{u"CFType"};
@@ -103,6 +106,7 @@ class ChatWindow::Impl {
     buttons_.Connect(close.get(), ControlEvent::kClick, &Impl::OnClose);
     buttons_.Connect(picture.get(), ControlEvent::kClick, &Impl::OnPicture);
     face_shortcut_ = std::make_unique<ChatFaceShortcut>(core_, input_.get());
+    ListenSendKeys();
     ListenRightClick(input_.get(), ChatFrameArea::kInput);
     ListenRightClick(messages_.get(), ChatFrameArea::kMessages);
     SIZE size{};
@@ -117,6 +121,7 @@ class ChatWindow::Impl {
     }
     AskExtensions();
     window_->ShowWindow(kShowNormal);
+    input_->SetFocus();  // the caret waits in the input, as the window opens to write
     return true;
   }
 
@@ -254,6 +259,35 @@ class ChatWindow::Impl {
     std::u16string text;
     if (edit) edit->GetSelText(&text);
     return WithoutObjects(text);
+  }
+
+  // Option 17 says which of Enter and Ctrl+Enter sends, as in the plug-in's inputs; the other breaks the line.
+  bool SendsByEnter() {
+    DWORD mode = kSendByCtrlEnter;
+    ComPtr<IHostValueService> options;
+    if (SUCCEEDED(core_->QueryService(IHostValueService::kIid, options.PutVoid())) && options)
+      options->QueryValue(kSendModeOption, 0, &mode);
+    return mode == kSendByEnter;
+  }
+
+  // Before the input's own handling, which would break the line.
+  void ListenSendKeys() {
+    auto host = QueryAs<ILWListenerHost>(input_.get());
+    if (!host) return;
+    auto relay = lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL* handled, LRESULT*) {
+      if (!event || event->id != FrameEvent::kKeyDown || event->x != kVkReturn) return S_OK;
+      const bool ctrl = event->modifiers & kModControl;
+      if (event->modifiers & (kModShift | kModAlt) || ctrl == SendsByEnter()) {
+        if (ctrl && input_) input_->InsertText(u"\n", nullptr);  // Ctrl+Enter breaks the line when Enter sends
+        if (ctrl && handled) *handled = TRUE;
+        return S_OK;
+      }
+      if (handled) *handled = TRUE;
+      OnSend(nullptr);
+      return S_OK;
+    });
+    host->AddListener(relay.get());
+    relays_.push_back(relay);
   }
 
   void ListenRightClick(ILWRichEdit* edit, DWORD area) {

@@ -1,6 +1,7 @@
 #include "zimo/windows/plugin_windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@ namespace zimo {
 namespace {
 
 constexpr LONG kGap = 8;
+constexpr LONG kCascadeStep = 30;
 constexpr LONG kLandingWidth = 560, kLandingHeight = 440;
 constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
@@ -172,12 +174,34 @@ ILWWindow* PluginWindows::Reuse(ComPtr<ILWWindow>& held) {
   return nullptr;
 }
 
-ComPtr<ILWWindow> PluginWindows::MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title) {
-  auto window = Util::LW::Create<ILWWindow>();
+// Beside the owner; while another of these windows stands there, one step down and to the right of it, as the
+// publishing windows cascade, so that each title shows.
+POINT PluginWindows::FreePlace(ILWWindow* owner) {
   RECT at{};
   if (owner) owner->GetWindowRect(&at);
-  if (!window || FAILED(window->Create(owner, RECT{at.right + kGap, at.top, at.right + kGap + width, at.top + height},
-                                       kWindowNormal)))
+  POINT place{at.right + kGap, at.top};
+  const ComPtr<ILWWindow>* held[] = {
+      &landing_,      &landing_messages_, &people_,     &person_hall_,  &just_looking_,       &hot_events_,
+      &area_service_, &invite_frame_,     &found_user_, &fellow_users_, &list_members_window_};
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const ComPtr<ILWWindow>* window : held) {
+      BOOL closed = TRUE;
+      RECT r{};
+      if (!*window || FAILED((*window)->IsClosed(&closed)) || closed || FAILED((*window)->GetWindowRect(&r)) ||
+          std::abs(r.left - place.x) >= kCascadeStep / 2 || std::abs(r.top - place.y) >= kCascadeStep / 2)
+        continue;
+      place = POINT{place.x + kCascadeStep, place.y + kCascadeStep};
+      taken = true;
+    }
+  }
+  return place;
+}
+
+ComPtr<ILWWindow> PluginWindows::MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title) {
+  auto window = Util::LW::Create<ILWWindow>();
+  const POINT at = FreePlace(owner);
+  if (!window || FAILED(window->Create(owner, RECT{at.x, at.y, at.x + width, at.y + height}, kWindowNormal)))
     return nullptr;
   window->SetTitle(title);
   return window;

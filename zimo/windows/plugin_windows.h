@@ -68,6 +68,7 @@ class PluginWindows {
  private:
   ILWWindow* Reuse(ComPtr<ILWWindow>& held);
   ComPtr<ILWWindow> MakeWindow(ILWWindow* owner, LONG width, LONG height, const char16_t* title);
+  POINT FreePlace(ILWWindow* owner);
   ILWWindow* OpenFrame(ILWWindow* owner, REFCLSID frame_class, const char16_t* title, ComPtr<ILWWindow>& held);
 
   ComPtr<IMVCore> core_;

@@ -245,6 +245,8 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
 
   // Input, from the window.
   virtual bool AcceptsFocus() const { return tab_stop_; }
+  /// Whether a press on it gives it the focus; a button is reached by Tab and leaves the focus where it is.
+  virtual bool FocusOnPress() const { return AcceptsFocus(); }
   bool tab_stop() const { return tab_stop_; }  // Tab and Shift+Tab stop here (when it accepts the focus)
   virtual void FocusChanged(bool focused) {}
   virtual bool WantsInputMethod() const { return false; }

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <unordered_set>
 
+#include "platform/lw/api/button.h"
 #include "platform/lw/api/drop.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
@@ -223,7 +224,18 @@ WindowNode::WindowNode() {
   SetHiddenQuietly(true);
 }
 
-WindowNode::~WindowNode() { ReleaseWidget(); }
+namespace {
+// The popups that Escape dismisses, in the order they were shown.
+std::vector<WindowNode*>& Dismissable() {
+  static std::vector<WindowNode*> shown;
+  return shown;
+}
+}  // namespace
+
+WindowNode::~WindowNode() {
+  std::erase(Dismissable(), this);
+  ReleaseWidget();
+}
 
 int WindowNode::LiveWidgets() { return g_live_widgets; }
 
@@ -479,6 +491,20 @@ HRESULT WindowNode::SetOwnerWindow(ILWWindowBase* owner) {
 HRESULT WindowNode::ApplyAttribute(const QString& key, const QString& v) {
   int n = 0;
   if (key == u"title") return SetTitle(ToU16(v));
+  if (key == u"defaultbutton") {
+    default_button_ = ToU16(v);
+    return S_OK;
+  }
+  if (key == u"cancelbutton") {
+    cancel_button_ = ToU16(v);
+    return S_OK;
+  }
+  if (key == u"escapecloses") {
+    bool b = false;
+    if (!ParseBool(v, &b)) return E_INVALIDARG;
+    escape_closes_ = b;
+    return S_OK;
+  }
   if (key == u"captionheight") return ParseInt(v, &n) && n >= 0 ? SetCaptionHeight(n) : E_INVALIDARG;
   if (key == u"minwidth" || key == u"minheight") {
     if (!ParseInt(v, &n) || n < 0) return E_INVALIDARG;
@@ -759,7 +785,7 @@ void WindowNode::MousePress(Qt::MouseButton b, const QPoint& pos, DWORD mods, bo
     pressed_ = hit;
     hit->SetPressedState(true);
     Node* f = hit;
-    while (f && !f->AcceptsFocus()) f = f->parent();
+    while (f && !f->FocusOnPress()) f = f->parent();
     if (f) SetFocusNode(f);
     if (hit->destroyed()) return;
     if (twice) {
@@ -860,6 +886,7 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
     MoveFocus(!(ev.modifiers & kModShift));
     return;
   }
+  if (!(ev.modifiers & (kModControl | kModAlt | kModShift)) && WindowKey(static_cast<DWORD>(ev.x))) return;
   QString text = e->text();
   if (text.isEmpty() || (ev.modifiers & (kModControl | kModAlt))) return;
   for (QChar c : text) {
@@ -876,6 +903,49 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
       target->SendEvent(ch);
     }
   }
+}
+
+// What Enter and Escape do when nothing in the tree took them: Enter presses the default button; Escape first
+// dismisses a popup of this window, then presses the cancel button or closes the window as its close box would.
+bool WindowNode::WindowKey(DWORD vk) {
+  if (vk == kVkReturn) return PressNamed(default_button_);
+  if (vk != kVkEscape) return false;
+  if (DismissPopup()) return true;
+  if (PressNamed(cancel_button_)) return true;
+  if (!escape_closes_) return false;
+  UserClose();
+  return true;
+}
+
+bool WindowNode::PressNamed(const std::u16string& name) {
+  if (name.empty()) return false;
+  ComPtr<ILWElement> found;
+  if (FAILED(Node::FindChild(name, found.Put())) || !found) return false;
+  Node* n = Node::From(found.get());
+  auto button = QueryAs<ILWButton>(found.get());
+  if (!n || !button || !n->Visible() || !n->EnabledInTree()) return false;
+  button->Click();
+  return true;
+}
+
+void WindowNode::SetDismiss(std::function<void()> dismiss) {
+  dismiss_ = std::move(dismiss);
+  std::erase(Dismissable(), this);
+  if (dismiss_) Dismissable().push_back(this);
+}
+
+// A popup floats over whatever window has the keys, also one with no owner: the last one shown goes first.
+bool WindowNode::DismissPopup() {
+  const std::vector<WindowNode*> shown = Dismissable();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    WindowNode* popup = *it;
+    if (popup == this || !popup->widget_ || !popup->widget_->isVisible() || !popup->dismiss_) continue;
+    ComPtr<IUnknown> hold(popup->Outer());
+    std::function<void()> dismiss = popup->dismiss_;
+    dismiss();
+    return true;
+  }
+  return false;
 }
 
 void WindowNode::MoveFocus(bool forward) {

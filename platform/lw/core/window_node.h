@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "platform/lw/api/export.h"
 #include "platform/lw/api/window.h"
@@ -131,6 +133,8 @@ class WindowNode final : public Node,
   void InputMethodEvent(QInputMethodEvent* e);
   /// Tab and Shift+Tab: the next or previous element that takes the focus.
   void MoveFocus(bool forward);
+  /// A popup's way to go when Escape reaches its owner window: what a click outside it does.
+  void SetDismiss(std::function<void()> dismiss);
   QVariant InputQuery(Qt::InputMethodQuery q) const;
   void Deactivated();
   void Activated();
@@ -154,6 +158,9 @@ class WindowNode final : public Node,
   Node* HitAt(const QPoint& pos);
   LWEvent MouseEvent(FrameEvent id, Node* target, const QPoint& pos, DWORD mods);
   void UpdateHover(Node* hit, const QPoint& pos, DWORD mods);
+  bool WindowKey(DWORD vk);
+  bool PressNamed(const std::u16string& name);
+  bool DismissPopup();
 
   QPointer<HostWidget> widget_;
   ComPtr<IUnknown> self_hold_;  // the window lives while its native window does
@@ -173,6 +180,10 @@ class WindowNode final : public Node,
   QPoint drag_from_;
   bool dragging_ = false;
   bool pointer_left_ = false;  // the pointer left for another window and has not moved here since
+  // Enter presses the default button, Escape the cancel one or, without one, closes the window when asked to.
+  std::u16string default_button_, cancel_button_;
+  bool escape_closes_ = false;
+  std::function<void()> dismiss_;
 };
 
 /// Windows virtual key codes of Qt keys (0 when there is none), and back.

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/tab_button.h"
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/kinds.h"
@@ -27,6 +28,8 @@ constexpr LONG kCheckSpacing = 6;
 constexpr LONG kMenuArrowWidth = 7;
 constexpr LONG kMenuArrowHeight = 4;
 constexpr LONG kMenuArrowSpacing = 4;
+constexpr int kFocusRingWidth = 2;
+constexpr qreal kFocusRingRadius = 3;
 
 // A look's image replaces the normal one; its backdrop is drawn under whichever image the look shows, so that an
 // icon button keeps its icon over a hover backdrop.
@@ -51,6 +54,13 @@ class ButtonBase : public Kind<I> {
     font_ = skin::Theme::Get().Font(QStringLiteral("body"));
     colors_[kLookNormal] = skin::Theme::Get().Color(QStringLiteral("@text"), Qt::black);
     Node::SetCursor(u"hand");
+    Node::SetTabStop(TRUE);  // Tab reaches a button; a click leaves the focus where it was
+  }
+
+  bool FocusOnPress() const override { return false; }
+  void FocusChanged(bool focused) override {
+    focused_ = focused;
+    this->Repaint();
   }
 
   HRESULT SetText(std::u16string_view text) override {
@@ -232,6 +242,31 @@ class ButtonBase : public Kind<I> {
   }
 
   void PaintContent(QPainter& p, const QRect& r) override {
+    PaintLook(p, r);
+    if (!focused_) return;
+    // A check box's ring goes round its text, clear of the box.
+    if (form_ == kFormCheck && !text_.isEmpty())
+      PaintFocusRing(p, r.adjusted(this->padding_.left() + BoxSize().width() + kCheckSpacing / 2, 0, 0, 0));
+    else
+      PaintFocusRing(p, r);
+  }
+
+  // The focus shows as a line of the accent colour just inside the button's edge, with a line of the surface's
+  // colour inside it, so that it shows on a button filled with the accent too.
+  static void PaintFocusRing(QPainter& p, const QRect& r) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(skin::Theme::Get().Color(QStringLiteral("@accent"), QColor(0x2F, 0x6F, 0xEB)), kFocusRingWidth));
+    qreal inset = kFocusRingWidth / 2.0;
+    p.drawRoundedRect(QRectF(r).adjusted(inset, inset, -inset, -inset), kFocusRingRadius, kFocusRingRadius);
+    p.setPen(QPen(skin::Theme::Get().Color(QStringLiteral("@surface"), Qt::white), 1));
+    inset = kFocusRingWidth + 0.5;
+    p.drawRoundedRect(QRectF(r).adjusted(inset, inset, -inset, -inset), kFocusRingRadius - 1, kFocusRingRadius - 1);
+    p.restore();
+  }
+
+  void PaintLook(QPainter& p, const QRect& r) {
     DWORD look = Look();
     if (form_ == kFormCheck) {
       QSize box = BoxSize();
@@ -259,7 +294,9 @@ class ButtonBase : public Kind<I> {
 
   void DefaultEvent(LWEvent* e, BOOL* handled, LRESULT*) override {
     if (e->id == FrameEvent::kClick) Click();
-    if (e->id == FrameEvent::kKeyDown && (e->x == 13 || e->x == 32)) {
+    // Space presses any button; Enter a push or toggle button, while on a check box it is the window's.
+    if (e->id == FrameEvent::kKeyDown && !(e->modifiers & (kModControl | kModAlt)) &&
+        (e->x == kVkSpace || (e->x == kVkReturn && form_ != kFormCheck))) {
       Click();
       *handled = TRUE;
     }
@@ -281,6 +318,7 @@ class ButtonBase : public Kind<I> {
   bool checked_ = false;
   bool menu_arrow_ = false;  // "menuArrow": the button opens a menu and says so
   int align_ = 1;            // the text's place: 0 left, 1 centre (the default), 2 right
+  bool focused_ = false;
 };
 
 class ButtonNode final : public ButtonBase<ILWButton> {};

@@ -9,6 +9,7 @@
 #include "platform/lw/api/combo_box.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
@@ -105,6 +106,16 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
     return OpenList();
   }
 
+  // The keys of the focused box, before its button's own: Down opens the list; while it shows, Up and Down move
+  // the marked row, Enter (or Space) picks it and Escape closes it.
+  HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
+    if (event && event->id == FrameEvent::kKeyDown && !(event->modifiers & kModControl) && ListKey(event->x)) {
+      if (handled) *handled = TRUE;
+      return S_OK;
+    }
+    return CLWControlImpl<ILWComboBox>::OnFilterEvent(sender, event, handled, result);
+  }
+
  private:
   HRESULT ShowText(std::u16string_view text) {
     text_ = std::u16string(text);
@@ -151,6 +162,7 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
       rows_.push_back(element);
       if (i == selected_) chosen = element;
     }
+    marked_ = selected_;
     RECT box{};
     SelfFrame()->GetRect(&box);
     const LONG shown = std::min<LONG>(static_cast<LONG>(items_.size()), kShownRows);
@@ -166,6 +178,39 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
     list_->ShowWindow(kShowNA);
     if (chosen) view_->ScrollIntoView(chosen.get());
     return S_OK;
+  }
+
+  bool ListKey(LONG vk) {
+    const bool step = vk == kVkUp || vk == kVkDown;
+    if (!list_) {
+      if (vk != kVkDown || !Enabled()) return false;
+      OpenList();
+      return true;
+    }
+    if (step && !rows_.empty()) {
+      const DWORD count = static_cast<DWORD>(rows_.size());
+      const DWORD from = marked_ < count ? marked_ : vk == kVkDown ? count - 1 : 0;
+      Mark(vk == kVkDown ? (from + 1) % count : (from + count - 1) % count);
+      return true;
+    }
+    if (vk == kVkReturn || vk == kVkSpace) {
+      const DWORD index = marked_;
+      ComPtr<IUnknown> hold(Identity());
+      CloseList();
+      if (index < items_.size()) SelectItem(index);
+      return true;
+    }
+    if (vk == kVkEscape) {
+      CloseList();
+      return true;
+    }
+    return false;
+  }
+
+  void Mark(DWORD index) {
+    marked_ = index;
+    for (DWORD i = 0; i < rows_.size(); ++i) rows_[i]->SetClass(i == marked_ ? kSelectedStyle : kItemStyle);
+    if (view_ && marked_ < rows_.size()) view_->ScrollIntoView(rows_[marked_].get());
   }
 
   void CloseList() {
@@ -196,6 +241,7 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
 
   std::vector<std::u16string> items_;
   DWORD selected_ = kComboNoSelection;
+  DWORD marked_ = kComboNoSelection;  // the row Enter picks while the list shows
   std::u16string text_;
   ComPtr<ILWButton> button_;
   ComPtr<ILWImageStatic> arrow_;

@@ -584,7 +584,8 @@ class EditNode final : public Kind<ILWMultiLineEdit> {
         ComPtr<IMVData> rec = Util::Data::CreateMVData();
         rec->Set(kKey, vk);
         Raise(ControlEvent::kEditKey, rec.get());
-        return vk == kVkReturn;
+        // The owner hears each of them; Enter and Escape go on to the window (its default button, its closing).
+        return FALSE;
       }
       case kVkLeft:
         Move(a != b && !shift ? a : step(caret_, -1), shift);

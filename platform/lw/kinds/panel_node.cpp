@@ -185,6 +185,10 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
     AdoptPart(hbar_.get());
   }
 
+  // A press on what it shows that takes no focus of its own gives the view the keys, so that its owner's keys
+  // (a page's Up and Down) reach it; it is no tab stop.
+  bool FocusOnPress() const override { return true; }
+
   HRESULT GetScrollBar(DWORD kind, ILWScrollBar** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;

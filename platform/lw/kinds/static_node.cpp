@@ -1,6 +1,7 @@
 // Plain text and image controls.
 
 #include <QPainter>
+#include <algorithm>
 #include <map>
 
 #include "platform/lw/api/factory.h"
@@ -192,6 +193,12 @@ class ImageStaticNode final : public Kind<ILWImageStatic> {
     bool b = false;
     if (key == u"image") return SetImage(ToU16(v));
     if (key == u"stretch") return ParseBool(v, &b) ? SetStretch(b) : E_INVALIDARG;
+    if (key == u"fit") {
+      if (!ParseBool(v, &b)) return E_INVALIDARG;
+      fit_ = b;
+      Repaint();
+      return S_OK;
+    }
     return Node::ApplyAttribute(key, v);
   }
 
@@ -205,7 +212,10 @@ class ImageStaticNode final : public Kind<ILWImageStatic> {
     QRect area = r.marginsRemoved(padding_);
     QRectF target = area;
     if (!stretch_) {
-      QSize s = image_.Size();
+      QSizeF s = image_.Size();
+      // A fitted picture larger than the place shrinks to it whole, keeping its shape.
+      if (fit_ && s.width() > 0 && s.height() > 0)
+        s *= std::min({1.0, area.width() / s.width(), area.height() / s.height()});
       target = QRectF(area.left() + (area.width() - s.width()) / 2.0, area.top() + (area.height() - s.height()) / 2.0,
                       s.width(), s.height());
     }
@@ -220,6 +230,7 @@ class ImageStaticNode final : public Kind<ILWImageStatic> {
   skin::SkinImage image_;
   BYTE image_alpha_ = 255;
   BOOL stretch_ = TRUE;
+  bool fit_ = false;  // "fit": not stretched, a larger picture is shown whole
 };
 
 }  // namespace

@@ -158,6 +158,7 @@ class PopupBase : public CLWWindowImpl<I> {
 
 class PopupWindow final : public PopupBase<ILWPopupWindow> {
  public:
+  ~PopupWindow() override { Dismissable(false); }
   HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
     Follow(owner);
     return inner() ? inner()->Create(owner, screen, style | PopupStyle()) : E_FAIL;
@@ -188,7 +189,10 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
   }
   HRESULT SetAutoHide(BOOL on) override {
     auto_hide_ = on;
-    if (!on) watch_.reset();
+    if (!on) {
+      watch_.reset();
+      Dismissable(false);
+    }
     return S_OK;
   }
 
@@ -218,8 +222,14 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
     Watch();
     return hr;
   }
+  // Escape in the owner window does what a click outside does.
+  void Dismissable(bool on) {
+    Node* n = inner() ? Node::From(inner()) : nullptr;
+    if (n && n->AsWindow()) n->AsWindow()->SetDismiss(on ? std::function<void()>([this] { Outside(); }) : nullptr);
+  }
   void Watch() {
     QWidget* w = WidgetOf(inner());
+    Dismissable(auto_hide_ && w);
     if (!auto_hide_ || !w) return;
     told_ = false;
     watch_ = std::make_unique<OutsideClicks>(w, [this, self = ComPtr<IUnknown>(Identity())] { Outside(); });

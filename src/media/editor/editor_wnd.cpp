@@ -206,6 +206,17 @@ class CImageUploadEditer final : public lw::CLWWindowImpl<IImageUploadEditer> {
       case FrameEvent::kWheel:
         if (!edit_mode_) WheelZoom(event->x > 0);
         break;
+      case FrameEvent::kKeyDown:
+        // Escape leaves without changes, as the bar's Exit does (the bar's own window takes it the same way).
+        if (event->x == kVkEscape && bar_) {
+          ComPtr<ILWButton> exit;
+          if (lw::FindChildAs(QueryAs<ILWFrame>(bar_.get()).get(), u"ToolbarBtnExit", &exit)) {
+            if (handled) *handled = TRUE;
+            exit->Click();
+            return S_OK;
+          }
+        }
+        break;
       case FrameEvent::kClick:
         // The hint under the picture goes for good once closed.
         if (SameElement(sender, small_close_.get()) && scale_frame_) scale_frame_->SetHidden(TRUE);

@@ -98,6 +98,35 @@ TEST_F(PictureViewerWindowTest, EditTakesOnlyTheUsersOwnPictureNotTheOneSayingIt
   }
 }
 
+// A picture larger than the window is shown whole, its shape kept, and grows with the window.
+TEST_F(PictureViewerWindowTest, ALargePictureIsFittedToTheWindowAndFollowsItsSize) {
+  QImage large(2000, 1500, QImage::Format_RGB32);
+  large.fill(Qt::darkCyan);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) large.setPixel(x, y, qRgb(255, 0, 0));  // the top-left corner
+  file_ = folder_.filePath(QStringLiteral("large.png"));
+  ASSERT_TRUE(large.save(file_));
+  ComPtr<ILWWindow> window = Show();
+  ASSERT_TRUE(window);
+  const auto seen = [&](const char* name) { return QImage(ui::Screenshot(window.get(), name)); };
+  // 536 x 320 for the picture: shrunk to 427 x 320, centred across.
+  QImage shot = seen("picture_viewer_large");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.pixel(72, 16), qRgb(255, 0, 0)) << "the picture's corner shows";
+  EXPECT_EQ(shot.pixel(280, 328), QColor(Qt::darkCyan).rgb()) << "and its foot";
+  EXPECT_NE(shot.pixel(40, 170), QColor(Qt::darkCyan).rgb()) << "beside it, the window";
+
+  RECT at{};
+  window->GetWindowRect(&at);
+  window->MoveWindow(RECT{at.left, at.top, at.left + 1000, at.top + 800});
+  ui::Idle();
+  // 976 x 720: 960 x 720.
+  shot = seen("picture_viewer_large_grown");
+  EXPECT_EQ(shot.pixel(30, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(shot.pixel(500, 726), QColor(Qt::darkCyan).rgb()) << "the picture reaches down with the window";
+  EXPECT_TRUE(ui::IsShown(ui::Find(window.get(), u"Close").get()));
+}
+
 TEST(PictureViewerPagingTest, NextAndPreviousStayWithinTheMessagesPicturesAndStopAtItsEnds) {
   ui::EnsureApp();
   support::TestWorld world;

@@ -70,4 +70,45 @@ TEST(SettingsWindowTest, TheHostsOwnSwitchesTurnAnimationsAndThePlainLookOffForT
   again.Close();
 }
 
+bool Focused(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// Tab walks to each switch and button with its focus shown, Space flips a switch, Enter applies, Escape closes.
+TEST(SettingsWindowTest, TheKeyboardAloneFlipsASwitchAppliesItAndClosesTheWindow) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  auto heard = com::Make<CLookHeard>();
+  ASSERT_EQ(world.host().core()->extensions().Register(IHostAppearanceEvt::kIid, GUID_NULL, 0, heard.get()), S_OK);
+  zimo::SettingsWindow settings(world.core(), [] {});
+  ASSERT_TRUE(settings.Open());
+  ILWWindow* window = settings.window();
+  auto plain = ui::FindByText(window, kPlain);
+  ASSERT_TRUE(plain);
+  int tabs = 0;
+  while (!Focused(plain.get()) && tabs++ < 30) ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  ASSERT_TRUE(Focused(plain.get())) << "Tab reaches the switch";
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Space, {}, " "));
+  EXPECT_FALSE(Checked(plain.get())) << "Space flips it";
+  ui::Screenshot(window, "zimo_settings_keys");
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Tab, Qt::ShiftModifier));
+  EXPECT_TRUE(Focused(plain.get())) << "Shift+Tab comes back";
+  EXPECT_EQ(heard->heard, 0);
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, {}, "\r"));
+  EXPECT_EQ(heard->heard, 1) << "Enter applies";
+  EXPECT_FALSE(Checked(plain.get())) << "Enter is no Space for a switch";
+  BOOL on = TRUE;
+  world.Service<IHostAppearance>()->IsPlainLook(&on);
+  EXPECT_FALSE(on);
+  // The buttons come after the switches, Apply first.
+  while (!Focused(ui::Find(window, u"ApplyBtn").get()) && tabs++ < 60) ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  EXPECT_TRUE(Focused(ui::Find(window, u"CloseBtn").get()));
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Escape));
+  EXPECT_FALSE(settings.IsOpen()) << "Escape closes";
+  world.host().core()->extensions().Unregister(IHostAppearanceEvt::kIid, heard.get());
+}
+
 }  // namespace

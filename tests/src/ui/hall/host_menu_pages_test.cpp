@@ -73,6 +73,82 @@ TEST_F(HostMenuPagesTest, TheMoreMenuOpensThePersonHallTheJustLookingPageAndTheA
   EXPECT_FALSE(ui::Screenshot(form.get(), "area_service_form").isEmpty());
 }
 
+// Each window opens one step down and to the right of the one before, while that one is open.
+TEST_F(HostMenuPagesTest, TheMenusWindowsOpenAStepApartWhileTheOthersAreOpen) {
+  Add(kWang, 1700000000, QStringLiteral("Anyone's broadcast"));
+  OpenTab();
+  ComPtr<ILWWindow> hall = Choose(zimo::PluginWindows::kPersonHall, With(u"BroadCastHallTabs"));
+  ComPtr<ILWWindow> looking = Choose(zimo::PluginWindows::kJustLooking, Showing(u"Anyone's broadcast"));
+  ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kAreaService, With(u"AreaCodesBtn"));
+  ASSERT_TRUE(hall && looking && form);
+  RECT a{}, b{}, c{};
+  hall->GetWindowRect(&a);
+  looking->GetWindowRect(&b);
+  form->GetWindowRect(&c);
+  EXPECT_EQ(b.left - a.left, 30);
+  EXPECT_EQ(b.top - a.top, 30);
+  EXPECT_EQ(c.left - b.left, 30);
+  EXPECT_EQ(c.top - b.top, 30);
+  looking->CloseWindow(FALSE);
+  form->CloseWindow(FALSE);
+  Settle();
+  ComPtr<ILWWindow> again = Choose(zimo::PluginWindows::kAreaService, With(u"AreaCodesBtn"));
+  ASSERT_TRUE(again);
+  again->GetWindowRect(&c);
+  EXPECT_EQ(c.left, b.left) << "a closed window's place is free again";
+  EXPECT_EQ(c.top, b.top);
+  again->CloseWindow(FALSE);
+  hall->CloseWindow(FALSE);
+  Settle();
+}
+
+bool Focused(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// The form's drop-down opens with Down and picks with Enter; the member window it opens closes with Escape.
+TEST_F(HostMenuPagesTest, TheListMembersFormAndItsMemberWindowAreDrivenWithTheKeyboard) {
+  server::Statement add = db().Prepare("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, ?3)");
+  for (auto [id, name] : {std::pair{(UINT64{1} << 32) + 911, "Hills"}, std::pair{(UINT64{1} << 32) + 912, "Rivers"}}) {
+    add.Reset();
+    add.Bind(1, static_cast<int64_t>(id)).Bind(2, static_cast<int64_t>(kAlice)).Bind(3, QString(name));
+    ASSERT_TRUE(add.Run());
+  }
+  OpenTab();
+  ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kListMembers, With(u"MemberListPick"));
+  ASSERT_TRUE(form);
+  auto pick = QueryAs<ILWComboBox>(ui::Find(form.get(), u"MemberListPick").get());
+  DWORD count = 0;
+  ASSERT_TRUE(Until([&] { return SUCCEEDED(pick->GetItemCount(&count)) && count >= 2; }));
+  auto box = ui::Find(pick.get(), u"ComboBtn");
+  for (int tabs = 0; !Focused(box.get()) && tabs < 10; ++tabs) ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Tab));
+  ASSERT_TRUE(Focused(box.get())) << "Tab reaches the drop-down";
+  DWORD before = 0;
+  pick->GetSelectedIndex(&before);
+  ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Down));
+  ComPtr<ILWWindow> list = ui::WindowWith(u"ComboItems");
+  ASSERT_TRUE(list && ui::IsShown(list.get())) << "Down opens the list";
+  ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Down));
+  EXPECT_FALSE(ui::Screenshot(form.get(), "host_list_members_form_keys").isEmpty());
+  ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Return, {}, "\r"));
+  ui::Idle();
+  DWORD after = 0;
+  pick->GetSelectedIndex(&after);
+  EXPECT_EQ(after, (before + 1) % count) << "Enter picks the next list";
+  EXPECT_FALSE(ui::WindowWith(u"ComboItems")) << "and closes the list";
+
+  auto choose = ui::Find(form.get(), u"PickMembersBtn");
+  for (int tabs = 0; !Focused(choose.get()) && tabs < 10; ++tabs) ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Tab));
+  ASSERT_TRUE(ui::Key(form.get(), Qt::Key_Space, {}, " "));
+  ComPtr<ILWWindow> picking;
+  ASSERT_TRUE(Until([&] { return (picking = ui::WindowWith(u"RightFrame")) != nullptr; }));
+  ASSERT_TRUE(ui::Key(picking.get(), Qt::Key_Escape));
+  auto said = ui::Find(form.get(), u"MemberFormText");
+  EXPECT_TRUE(Until([&] { return ui::ShownText(said.get()) == u"The member choice was cancelled."; }))
+      << "Escape closes the member window as Cancel does";
+}
+
 TEST_F(HostMenuPagesTest, TheListMembersFormOpensTheMemberWindowOfAChosenListAndTheOneOverGivenMembers) {
   constexpr UINT64 kWalks = (UINT64{1} << 32) + 901, kReads = (UINT64{1} << 32) + 902;
   server::Statement add = db().Prepare("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, ?3)");

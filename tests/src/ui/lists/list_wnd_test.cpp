@@ -203,6 +203,39 @@ TEST_F(ListWndTest, CreateSendsJoinedTagsAndPrivacyClosesAndTheNewListSortsFirst
   EXPECT_EQ(first_sorted(), team) << "the new list stays first after a restart";
 }
 
+bool Focused(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// Tab walks the three fields, the box, Save and Cancel with the focus shown; Space ticks the box and presses Save.
+TEST_F(ListWndTest, TheKeyboardAloneFillsTheFormTicksTheBoxAndSaves) {
+  auto window = OpenCreate();
+  ASSERT_TRUE(window);
+  auto name = ui::Find(window.get(), u"Field_ListName");
+  for (int tabs = 0; !Focused(name.get()) && tabs < 12; ++tabs) ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+  ASSERT_TRUE(Focused(name.get()));
+  for (QChar c : QStringLiteral("walks")) ui::Key(window.get(), Qt::Key_A + (c.unicode() - 'a'), {}, QString(c));
+  Settle();
+  const char16_t* order[] = {u"Field_ListDescription", u"Field_ListTag", u"ViewOption", u"Commit", u"CloseWindow"};
+  for (const char16_t* next : order) {
+    ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+    EXPECT_TRUE(Focused(ui::Find(window.get(), next).get()))
+        << "Tab reaches " << QString::fromUtf16(next).toStdString();
+    if (std::u16string_view(next) == u"ViewOption") {
+      ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Space, {}, " "));
+    }
+  }
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab, Qt::ShiftModifier));
+  ASSERT_TRUE(Focused(ui::Find(window.get(), u"Commit").get()));
+  EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_create_keys").isEmpty());
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Space, {}, " "));
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  const ListRow row = Row(NewestListId());
+  EXPECT_EQ(row.name, "walks");
+  EXPECT_EQ(row.status, 1) << "the box was ticked";
+}
+
 struct BadForm {
   const char* what;
   std::u16string name, description, tags;

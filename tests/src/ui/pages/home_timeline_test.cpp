@@ -251,6 +251,34 @@ TEST_F(HomeTimelineTest, RowsScrolledFarAwayAndBackByTheWheelShowWhatTheyShowedA
 }
 
 // Following nobody, with nothing to read, the home page says so and offers to find people to follow.
+// The keys go where the user last clicked: after a click on a row's text, away from the publishing box, Down
+// and Up scroll the page.
+TEST_F(HomeTimelineTest, AfterAClickOnARowUpAndDownScrollThePage) {
+  for (int i = 0; i < 30; ++i) Add(kBen, 1600000000 + i, QStringLiteral("Ben's step number %1").arg(i));
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Rows() >= 15 && !Loading(); })) << Rows();
+  Settle();
+  ComPtr<IUnknown> home = Page(ESKPAGE_HOME);
+  ComPtr<ILWScrollView> view;
+  ASSERT_EQ(Home()->GetScrollView(view.Put()), S_OK);
+  auto pos = [&] {
+    POINT p{};
+    view->GetScrollPos(&p);
+    return p.y;
+  };
+  auto box = ui::Find(home.get(), u"InputMsgEdit");
+  ASSERT_TRUE(ui::Click(box.get()));
+  view->ScrollBy(0, -200);
+  const LONG start = pos();
+  ASSERT_GT(start, 0);
+  ASSERT_TRUE(ui::Click(ui::FindByText(home.get(), u"Ben's step number 27").get()));
+  ASSERT_TRUE(ui::Key(home.get(), Qt::Key_Down));
+  EXPECT_EQ(pos(), start + 30) << "Down scrolls the page";
+  ASSERT_TRUE(ui::Key(home.get(), Qt::Key_Up));
+  ASSERT_TRUE(ui::Key(home.get(), Qt::Key_Up));
+  EXPECT_EQ(pos(), start - 30) << "and Up back";
+}
+
 TEST_F(HomeTimelineTest, FollowingNobodyTheEmptyTimelineOffersToFindInterestingPeople) {
   Sql("DELETE FROM follows WHERE uin = 10001");
   OpenTab();
