@@ -1,5 +1,6 @@
 // The host's face picker: every face of the host's set in a framed grid, inside the screen of the window it
-// serves; a click picks one.
+// serves; a click picks one. While it shows it hears the keys of that window first: the arrows move the marked
+// face, Enter (or Space) picks it and Escape closes the grid, so that none of them reaches the edit under it.
 
 #include "zimo/windows/face_picker.h"
 
@@ -10,6 +11,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/object.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/input_state.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/screens.h"
@@ -22,21 +25,26 @@ namespace {
 constexpr LONG kCell = 30;
 constexpr LONG kFace = 24;
 constexpr LONG kColumns = 7;
+constexpr char16_t kCellPadding[] = u"3";
+static_assert((kCell - kFace) / 2 == 3, "the padding centres the face in its cell");
 constexpr LONG kEdge = 2;  // the frame's line and a pixel of room, which the cells leave free
 constexpr INT kHostFaces = 1;
 constexpr COLORREF kGridColor = 0xFFFFFFFF;
+constexpr COLORREF kMarkColor = 0xFFE3ECFB;  // the face Enter picks
 
 class CFacePicker final : public com::Object<IHostFacePicker> {
  public:
   explicit CFacePicker(ComPtr<IFaceService> faces) : faces_(std::move(faces)) {}
   ~CFacePicker() override {
     lw::ResetRelay(clicks_.get());
+    lw::ResetRelay(keys_.get());
     if (popup_) popup_->CloseWindow(FALSE);
   }
 
   HRESULT ShowAt(POINT at, IUnknown* owner, IMVCallbackKey* chosen) override {
     chosen_ = chosen;
     if (!popup_ && !Build(owner)) return E_FAIL;
+    Mark(0);
     const POINT place = InsideScreen(at, owner);
     return popup_->PopupAt(place.x, place.y);
   }
@@ -80,6 +88,8 @@ class CFacePicker final : public com::Object<IHostFacePicker> {
     if (!popup_) return false;
     popup_->SetBackgroundColor(kGridColor);
     QueryAs<ILWElement>(popup_.get())->SetClass(u"Card");
+    QueryAs<ILWElement>(popup_.get())->SetAttribute(u"ownerKeys", u"true");
+    if (auto host = QueryAs<ILWListenerHost>(popup_.get())) host->AddListener(keys_.get());
     if (auto frame = QueryAs<ILWFrame>(owner)) {
       ComPtr<ILWWindow> window;
       if (SUCCEEDED(frame->GetOwnerWindow(window.Put())) && window) popup_->SetOwnerWindow(window.get());
@@ -104,13 +114,55 @@ class CFacePicker final : public com::Object<IHostFacePicker> {
       face->GetIndex(&index);
       const std::string digits = std::to_string(index);
       cell->SetName(std::u16string(digits.begin(), digits.end()));
-      const LONG left = kEdge + kCell * (static_cast<LONG>(i) % kColumns) + (kCell - kFace) / 2;
-      const LONG top = kEdge + kCell * (static_cast<LONG>(i) / kColumns) + (kCell - kFace) / 2;
-      cell->SetWindowPos(left, top, left + kFace, top + kFace);
+      // The whole cell, the face inside its padding: the mark fills the cell around the face.
+      const LONG left = kEdge + kCell * (static_cast<LONG>(i) % kColumns);
+      const LONG top = kEdge + kCell * (static_cast<LONG>(i) / kColumns);
+      cell->SetWindowPos(left, top, left + kCell, top + kCell);
+      QueryAs<ILWElement>(cell.get())->SetAttribute(u"padding", kCellPadding);
       popup_->AddChild(QueryAs<ILWElement>(cell.get()).get());
       QueryAs<ILWControlEvents>(cell.get())->AdviseEvent(ToId(ControlEvent::kClick), clicks_.get());
+      cells_.push_back(cell);
     }
     return true;
+  }
+  void Mark(size_t index) {
+    if (cells_.empty()) return;
+    marked_ = std::min(index, cells_.size() - 1);
+    for (size_t i = 0; i < cells_.size(); ++i) cells_[i]->SetBackgroundColor(i == marked_ ? kMarkColor : 0);
+  }
+  HRESULT OnKey(LWEvent* event, BOOL* handled) {
+    if (!event || event->id != FrameEvent::kKeyDown || cells_.empty()) return S_OK;
+    const LONG count = static_cast<LONG>(cells_.size());
+    const LONG at = static_cast<LONG>(marked_);
+    LONG to = at;
+    switch (event->x) {
+      case kVkLeft:
+        to = at - 1;
+        break;
+      case kVkRight:
+        to = at + 1;
+        break;
+      case kVkUp:
+        to = at - kColumns;
+        break;
+      case kVkDown:
+        to = at + kColumns;
+        break;
+      case kVkReturn:
+      case kVkSpace:
+        if (handled) *handled = TRUE;
+        OnCellClick(QueryAs<ILWElement>(cells_[marked_].get()).get());
+        return S_OK;
+      case kVkEscape:
+        if (handled) *handled = TRUE;
+        Hide();
+        return S_OK;
+      default:
+        return S_OK;
+    }
+    if (handled) *handled = TRUE;
+    if (to >= 0 && to < count) Mark(static_cast<size_t>(to));
+    return S_OK;
   }
   HRESULT OnCellClick(ILWElement* cell) {
     std::u16string id;
@@ -128,7 +180,11 @@ class CFacePicker final : public com::Object<IHostFacePicker> {
 
   ComPtr<IFaceService> faces_;
   ComPtr<ILWPopupWindow> popup_;
+  std::vector<ComPtr<ILWImageStatic>> cells_;
+  size_t marked_ = 0;
   ComPtr<IMVCallbackKey> chosen_;
+  ComPtr<ILWFrameListener> keys_ = lw::MakeFrameRelay(
+      [this](ILWElement*, LWEvent* event, BOOL* handled, LRESULT*) { return OnKey(event, handled); });
   ComPtr<ILWControlEventListener> clicks_ =
       lw::MakeControlEventRelay([this](DWORD, ILWElement* sender, IMVData*) { return OnCellClick(sender); });
 };

@@ -815,6 +815,15 @@ LRESULT Node::SendEvent(LWEvent event, BOOL* handled_out) {
   return result;
 }
 
+void Node::ClickFromKeyboard() {
+  ComPtr<IUnknown> hold(Outer());
+  LWEvent click;
+  click.id = FrameEvent::kClick;
+  click.x = rect_.width() / 2;
+  click.y = rect_.height() / 2;
+  SendEvent(click);
+}
+
 HRESULT Node::AdviseEvent(DWORD id, ILWControlEventListener* listener) {
   if (!listener) return E_POINTER;
   auto& list = event_listeners_[id];

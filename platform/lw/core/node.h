@@ -263,6 +263,9 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   };
   /// The links of the node's content that show; none for kinds without links.
   virtual std::vector<ShownLink> ShownLinks() { return {}; }
+  /// What Space or Enter does to a button: the click a pointer would give at its centre, which its owners hear as
+  /// they hear a pointer's.
+  void ClickFromKeyboard();
   /// Button states the window sets while the pointer is over or pressing.
   void SetHoverState(bool hover);
   void SetPressedState(bool pressed);

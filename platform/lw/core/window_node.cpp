@@ -499,6 +499,12 @@ HRESULT WindowNode::ApplyAttribute(const QString& key, const QString& v) {
     cancel_button_ = ToU16(v);
     return S_OK;
   }
+  if (key == u"ownerkeys") {
+    bool b = false;
+    if (!ParseBool(v, &b)) return E_INVALIDARG;
+    owner_keys_ = b;
+    return S_OK;
+  }
   if (key == u"escapecloses") {
     bool b = false;
     if (!ParseBool(v, &b)) return E_INVALIDARG;
@@ -879,6 +885,7 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
   ev.id = down ? FrameEvent::kKeyDown : FrameEvent::kKeyUp;
   ev.modifiers = Mods(e->modifiers());
   ev.x = static_cast<LONG>(VirtualKeyOf(e->key()));
+  if (down && OfferToPopup(ev)) return;
   BOOL handled = FALSE;
   target->SendEvent(ev, &handled);
   if (!down || handled || target->destroyed()) return;
@@ -917,6 +924,23 @@ bool WindowNode::WindowKey(DWORD vk) {
   return true;
 }
 
+// A popup of this window that asked for them (a picker over an edit) hears its keys before the focus does; what it
+// takes types nothing.
+bool WindowNode::OfferToPopup(LWEvent ev) {
+  if (!widget_) return false;
+  for (QObject* child : widget_->children()) {
+    auto* w = dynamic_cast<HostWidget*>(child);
+    WindowNode* popup = w && w->isWindow() && w->isVisible() ? w->node() : nullptr;
+    if (!popup || !popup->owner_keys_ || popup->closed_) continue;
+    Node* target = popup->focus_ ? popup->focus_ : popup;
+    ComPtr<IUnknown> hold(popup->Outer()), t(target->Outer());
+    BOOL handled = FALSE;
+    target->SendEvent(ev, &handled);
+    if (handled) return true;
+  }
+  return false;
+}
+
 bool WindowNode::PressNamed(const std::u16string& name) {
   if (name.empty()) return false;
   ComPtr<ILWElement> found;
@@ -924,7 +948,7 @@ bool WindowNode::PressNamed(const std::u16string& name) {
   Node* n = Node::From(found.get());
   auto button = QueryAs<ILWButton>(found.get());
   if (!n || !button || !n->Visible() || !n->EnabledInTree()) return false;
-  button->Click();
+  n->ClickFromKeyboard();
   return true;
 }
 

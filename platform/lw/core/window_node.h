@@ -159,6 +159,7 @@ class WindowNode final : public Node,
   LWEvent MouseEvent(FrameEvent id, Node* target, const QPoint& pos, DWORD mods);
   void UpdateHover(Node* hit, const QPoint& pos, DWORD mods);
   bool WindowKey(DWORD vk);
+  bool OfferToPopup(LWEvent ev);
   bool PressNamed(const std::u16string& name);
   bool DismissPopup();
 
@@ -183,6 +184,7 @@ class WindowNode final : public Node,
   // Enter presses the default button, Escape the cancel one or, without one, closes the window when asked to.
   std::u16string default_button_, cancel_button_;
   bool escape_closes_ = false;
+  bool owner_keys_ = false;  // "ownerKeys": shown over its owner window, it hears that window's keys first
   std::function<void()> dismiss_;
 };
 

@@ -297,8 +297,8 @@ class ButtonBase : public Kind<I> {
     // Space presses any button; Enter a push or toggle button, while on a check box it is the window's.
     if (e->id == FrameEvent::kKeyDown && !(e->modifiers & (kModControl | kModAlt)) &&
         (e->x == kVkSpace || (e->x == kVkReturn && form_ != kFormCheck))) {
-      Click();
       *handled = TRUE;
+      this->ClickFromKeyboard();
     }
   }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/screens.h"
 #include "platform/services/face_picker.h"
 #include "support/callback_log.h"
@@ -61,6 +62,58 @@ TEST(FacePickerTest, TheGridIsFramedAndOpensInsideTheScreenOfItsWindow) {
     }
     picker->Hide();
   }
+  picker.Reset();
+  owner->CloseWindow(FALSE);
+  ui::Idle();
+}
+
+// Over an edit, the grid hears the window's keys first: the arrows move the marked face, Enter picks it and breaks
+// no line, Escape closes the grid alone; hidden, it leaves the keys to the edit.
+TEST(FacePickerTest, TheArrowsMoveTheMarkEnterPicksAndEscapeClosesTheGridAlone) {
+  ui::EnsureApp();
+  auto owner = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(owner->Create(nullptr, RECT{100, 100, 500, 400}, kWindowNormal), S_OK);
+  auto edit = Util::LW::Create<ILWRichEdit>();
+  edit->SetWindowPos(10, 10, 390, 200);
+  owner->AddChild(QueryAs<ILWElement>(edit.get()).get());
+  owner->ShowWindow(kShowNormal);
+  edit->SetFocus();
+  ComPtr<IFaceService> faces = zimo::MakeFaceService();
+  ComPtr<IHostFacePicker> picker;
+  ASSERT_EQ(zimo::CreateFacePicker(faces, IHostFacePicker::kIid, picker.PutVoid()), S_OK);
+  auto chosen = com::Make<support::CCallbackLog>();
+  auto text = [&] {
+    std::u16string out;
+    edit->GetText(&out);
+    return out;
+  };
+  ASSERT_EQ(picker->ShowAt(POINT{150, 300}, edit.get(), chosen.get()), S_OK);
+  ui::Idle();
+  for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) ASSERT_TRUE(ui::Key(owner.get(), key));
+  ui::Screenshot(ui::WindowWith(u"0").get(), "face_grid_marked");
+  ASSERT_TRUE(ui::Key(owner.get(), Qt::Key_Return, {}, "\r"));
+  ASSERT_EQ(chosen->calls.size(), 1u);
+  ComPtr<IFaceInfo> face;
+  INT index = -1;
+  ASSERT_TRUE(SUCCEEDED(faces->GetFaceAt(8, face.Put())) && face && SUCCEEDED(face->GetIndex(&index)));
+  EXPECT_EQ(chosen->calls[0].data->Value(FacePickerKey::kId), QString::number(index).toStdU16String())
+      << "the face one row down and one column right of the first";
+  BOOL visible = TRUE;
+  picker->IsVisible(&visible);
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(text(), u"") << "Enter broke no line in the edit";
+
+  ASSERT_EQ(picker->ShowAt(POINT{150, 300}, edit.get(), chosen.get()), S_OK);
+  ui::Idle();
+  ASSERT_TRUE(ui::Key(owner.get(), Qt::Key_Escape));
+  picker->IsVisible(&visible);
+  EXPECT_FALSE(visible) << "Escape closes the grid";
+  BOOL closed = TRUE;
+  owner->IsClosed(&closed);
+  EXPECT_FALSE(closed) << "and nothing else";
+  ASSERT_TRUE(ui::Key(owner.get(), Qt::Key_Return, {}, "\r"));
+  EXPECT_EQ(text(), u"\n") << "hidden, it leaves the keys to the edit";
+  EXPECT_EQ(chosen->calls.size(), 1u);
   picker.Reset();
   owner->CloseWindow(FALSE);
   ui::Idle();
