@@ -68,7 +68,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     chosen_ = 0;
     top_ = 0;
     Mark();
-    if (in_search_ && was_shown) return S_OK;  // stays where it is while the user types
+    if (in_search_ && was_shown) return FollowRows();  // stays where it is while the user types
     const POINT at = Place(x, y, line_height);
     UINT_PTR made = 0;
     popup_->GetHWND(&made);
@@ -137,6 +137,14 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
   }
 
  private:
+  // Where it stands, as high as its rows are now.
+  HRESULT FollowRows() {
+    SIZE size{};
+    RECT at{};
+    popup_->GetSize(&size);
+    if (FAILED(popup_->GetWindowRect(&at))) return E_FAIL;
+    return popup_->MoveWindow(RECT{at.left, at.top, at.left + size.cx, at.top + size.cy});
+  }
   bool Shown() const {
     BOOL visible = FALSE;
     if (popup_) popup_->IsWindowVisible(&visible);

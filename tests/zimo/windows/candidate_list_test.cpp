@@ -8,6 +8,9 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
+
+#include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
@@ -78,6 +81,43 @@ TEST_F(CandidateListTest, WithItsSearchLineItTakesTheKeysWithoutAClick) {
   list_->IsShown(&shown);
   EXPECT_FALSE(shown);
   EXPECT_EQ(hidden_->calls.size(), 1u) << "the caller hears that it went";
+}
+
+// What the caller shows for the typed text comes while the list is told of it, as an edit's owner does.
+class CShowsMatches final : public com::Object<IMVCallbackKey> {
+ public:
+  std::function<void(const std::u16string&)> matches;
+  HRESULT OnCallback(LONG, UINT_PTR, IMVData* record) override {
+    if (matches && record) matches(record->Value(CandidateKey::kInputText));
+    return S_OK;
+  }
+};
+
+// The list with its search line is as high as the matches of what is typed, also after it opened on many.
+TEST_F(CandidateListTest, WithItsSearchLineItIsAsHighAsTheMatchesOfWhatIsTyped) {
+  for (int i = 0; i < 10; ++i) names_->Append(u"Reader " + std::u16string(1, static_cast<char16_t>(u'a' + i)));
+  auto shows = com::Make<CShowsMatches>();
+  shows->matches = [&](const std::u16string& typed) {
+    ComPtr<IMVArray> found = Util::Data::CreateMVArray();
+    for (DWORD i = 0; i < names_->GetCount(); ++i) {
+      std::u16string name;
+      if (names_->GetAt(i, &name) && name.find(typed) != std::u16string::npos) found->Append(name);
+    }
+    list_->Show(150, 150, 20, found.get(), owner_.get(), selected_.get(), 1, 1, shows.get(), hidden_.get());
+  };
+  ASSERT_EQ(list_->Show(150, 150, 20, names_.get(), owner_.get(), selected_.get(), 1, 1, shows.get(), hidden_.get()),
+            S_OK);
+  ui::Idle();
+  ComPtr<ILWWindow> popup = Popup();
+  ASSERT_TRUE(popup);
+  const QRect all = ui::NativeGeometry(popup.get());
+  EXPECT_EQ(all.height(), 1 + 30 + 26 * 13 + 1);
+  ASSERT_TRUE(ui::Key(ui::Find(popup.get(), u"CandidateSearch").get(), Qt::Key_Y, Qt::NoModifier, "y"));
+  ui::Idle();
+  const QRect one = ui::NativeGeometry(popup.get());
+  EXPECT_EQ(one.height(), 1 + 30 + 26 + 1) << "one match, one row";
+  EXPECT_EQ(one.topLeft(), all.topLeft()) << "where it was";
+  ui::Screenshot(popup.get(), "candidates_search_one_match");
 }
 
 TEST_F(CandidateListTest, ItIsFramedWithAHeadARowAndStaysInsideTheScreen) {
