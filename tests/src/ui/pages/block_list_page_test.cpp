@@ -106,6 +106,26 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   ui::Find(BlockPage().get(), u"UserTip").As<ILWFrame>()->GetRect(&tip);
   QueryAs<ILWFrame>(BlockPage().get())->GetRect(&page);
   EXPECT_TRUE(tip.top >= page.top && tip.bottom <= page.bottom && tip.right <= page.right);
+  // It leaves every Unblock button free, the one it tells of first.
+  int buttons = 0;
+  auto rows = ui::Find(BlockPage().get(), u"ItemContainerFirst").As<ILWFrame>();
+  ASSERT_TRUE(rows);
+  DWORD count = 0;
+  rows->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> row;
+    rows->GetChildAt(i, row.Put());
+    RECT button{};
+    auto unblock = ui::Find(row.get(), u"DeleteBlock");
+    if (!unblock || !ui::IsShown(unblock.get())) continue;
+    ++buttons;
+    unblock.As<ILWFrame>()->GetRect(&button);
+    EXPECT_TRUE(button.right <= tip.left || button.left >= tip.right || button.bottom <= tip.top ||
+                button.top >= tip.bottom)
+        << "an Unblock button at " << button.left << "," << button.top << " under the tip";
+  }
+  EXPECT_GE(buttons, 8);
+  Shot("block_list_tip");
   ASSERT_TRUE(ui::Click(ui::Find(BlockPage().get(), u"UserTipCloseButton").get()));
   Settle();
   EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "its close button closes it";
