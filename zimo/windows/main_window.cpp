@@ -622,7 +622,7 @@ void MainWindow::Impl::ShowMoreMenu() {
     if (chosen == PluginWindows::kLists) {
       RECT at{};
       QueryAs<ILWFrame>(more_.get())->GetRect(&at);
-      plugin_windows_->ShowListEntry(at.left, at.bottom);
+      plugin_windows_->ShowListEntry(at.right, at.bottom);
     }
     if (chosen == PluginWindows::kListMembers) plugin_windows_->OpenListMembers(window_.get());
     if (chosen == kHotTopics) OpenHotTopics();

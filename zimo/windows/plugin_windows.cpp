@@ -39,6 +39,7 @@ namespace {
 
 constexpr LONG kGap = 8;
 constexpr LONG kCascadeStep = 30;
+constexpr LONG kEntryInset = 4;
 constexpr LONG kLandingWidth = 560, kLandingHeight = 440;
 constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
@@ -437,7 +438,7 @@ ILWWindow* PluginWindows::OpenAreaService(ILWWindow* owner) {
   return area_service_.get();
 }
 
-void PluginWindows::ShowListEntry(LONG x, LONG y) {
+void PluginWindows::ShowListEntry(LONG right, LONG y) {
   if (!list_entry_) {
     ComPtr<IListEntryWnd> entry;
     if (!core_ || FAILED(core_->CreateInstance(CLSID_ListEntryWnd, IListEntryWnd::kIid, entry.PutVoid())) || !entry ||
@@ -445,7 +446,10 @@ void PluginWindows::ShowListEntry(LONG x, LONG y) {
       return;
     list_entry_ = entry;
   }
-  list_entry_->ShowAt(x, y);
+  // The entry opens a few pixels left of the point it is given.
+  SIZE size{};
+  list_entry_->GetSize(&size);
+  list_entry_->ShowAt(right - size.cx + kEntryInset, y);
 }
 
 ILWWindow* PluginWindows::OpenListMembers(ILWWindow* owner) {

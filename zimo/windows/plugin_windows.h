@@ -52,8 +52,9 @@ class PluginWindows {
   ILWWindow* OpenPage(ILWWindow* owner, REFCLSID clsid, const char16_t* title);
   /// The host's form: names in, the area service's codes shown back.
   ILWWindow* OpenAreaService(ILWWindow* owner);
-  /// The user's list entry beside a screen point; made once and kept.
-  void ShowListEntry(LONG x, LONG y);
+  /// The user's list entry under a screen point, its right edge there (the menu button's, clear of the panel's scroll
+  /// bar beside it); made once and kept.
+  void ShowListEntry(LONG right, LONG y);
   /// The form that opens the plug-in's member windows for the user's own lists.
   ILWWindow* OpenListMembers(ILWWindow* owner);
   /// The one-contact invitation frame for `uin`, a contact without a microblog account.

@@ -102,6 +102,21 @@ TEST_F(HostMenuPagesTest, TheMenusWindowsOpenAStepApartWhileTheOthersAreOpen) {
   Settle();
 }
 
+// The list entry opens under the menu button, its right edge at the button's: clear of the panel's scroll bar, so
+// that its own bar does not stand beside another.
+TEST_F(HostMenuPagesTest, MyListsOpensUnderTheMenuButtonClearOfThePanelsScrollBar) {
+  OpenTab();
+  ComPtr<ILWWindow> entry = Choose(zimo::PluginWindows::kLists, With(u"ContainerTitle"));
+  ASSERT_TRUE(entry);
+  RECT shown{}, more{}, window{};
+  entry->GetWindowRect(&shown);
+  Find(u"MoreBtn").As<ILWFrame>()->GetRect(&more);
+  panel->window()->GetWindowRect(&window);
+  EXPECT_EQ(shown.right, more.right);
+  EXPECT_LT(shown.left, more.left);
+  EXPECT_LE(shown.right, window.right - 30) << "away from the panel's right edge";
+}
+
 bool Focused(IUnknown* element) {
   BOOL has = FALSE;
   return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
