@@ -83,6 +83,8 @@ struct ISKImageEditerMenuBar : ILWWindow {
   /// Who hears the end of the edit; E_FAIL and nothing kept without a key.
   virtual HRESULT SetCallback(IMVCallbackKey* key, DWORD cookie, const CMVStringW& path) = 0;
   virtual HRESULT CloseBar() = 0;
+  /// Leaves the edit without changes, as the bar's Exit button does.
+  virtual HRESULT Exit() = 0;
 
  protected:
   ~ISKImageEditerMenuBar() = default;

@@ -209,12 +209,10 @@ class CImageUploadEditer final : public lw::CLWWindowImpl<IImageUploadEditer> {
       case FrameEvent::kKeyDown:
         // Escape leaves without changes, as the bar's Exit does (the bar's own window takes it the same way).
         if (event->x == kVkEscape && bar_) {
-          ComPtr<ILWButton> exit;
-          if (lw::FindChildAs(QueryAs<ILWFrame>(bar_.get()).get(), u"ToolbarBtnExit", &exit)) {
-            if (handled) *handled = TRUE;
-            exit->Click();
-            return S_OK;
-          }
+          if (handled) *handled = TRUE;
+          ComPtr<ISKImageEditerMenuBar> bar = bar_;
+          bar->Exit();
+          return S_OK;
         }
         break;
       case FrameEvent::kClick:

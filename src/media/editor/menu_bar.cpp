@@ -139,6 +139,12 @@ class CSKImageEditerMenuBar final : public lw::CLWWindowImpl<ISKImageEditerMenuB
     return CloseWindow(FALSE);
   }
 
+  HRESULT Exit() override {
+    ComPtr<CSKImageEditerMenuBar> hold(this);
+    OnExit();
+    return S_OK;
+  }
+
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (event && event->id == FrameEvent::kClick && sender) {
       ComPtr<CSKImageEditerMenuBar> hold(this);

@@ -266,6 +266,28 @@ TEST_F(ImageEditorTest, WhatEndsWithoutAChangeAnswersFailureAndWritesNoFile) {
   }
 }
 
+// Escape leaves the editor as Exit does, from the picture's window and from the bar's.
+TEST_F(ImageEditorTest, EscapeLeavesWithoutChangesAsExitDoes) {
+  for (bool in_bar : {false, true}) {
+    SCOPED_TRACE(in_bar ? "the bar" : "the picture");
+    calls->calls.clear();
+    Open(Picture(u"scan", 200, 200));
+    ClickBar(u"ToolbarBtnRectangle");
+    ASSERT_TRUE(ui::Drag(panel.get(), QPoint(10, 10), QPoint(90, 90)));
+    if (in_bar) {
+      ASSERT_TRUE(ui::Key(bar(), Qt::Key_Escape));
+    } else {
+      ASSERT_TRUE(ui::Key(editor(), Qt::Key_Escape));
+    }
+    world.Advance(kZoomTime);
+    ui::Idle();
+    ASSERT_EQ(calls->calls.size(), 1u);
+    EXPECT_EQ(calls->calls[0].result, CALLBACK_RESULT_FAILED);
+    EXPECT_FALSE(FS::IsFileExist((std::u16string(kCache) + u"scan_Finish.png").c_str()));
+    EXPECT_FALSE(editor()) << "the editor is gone";
+  }
+}
+
 TEST_F(ImageEditorTest, TheFilterTriedStaysWhenAnotherToolIsChosenAndAnUnfilteredPickIsNoChange) {
   Open(Picture(u"street.jpg", 240, 160, kCxFormatJpg));
   ClickBar(u"ToolbarBtnFilter");

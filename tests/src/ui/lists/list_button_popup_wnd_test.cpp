@@ -205,6 +205,27 @@ TEST_F(ListPopupTest, BoxesShowMembershipAndClosingSendsOnlyTheChangedOnes) {
   ClickElsewhere();
 }
 
+// Escape in the window that has the keys closes the popup as a click elsewhere does, and its ticks go out.
+TEST_F(ListPopupTest, EscapeClosesThePopupAndSendsItsTicks) {
+  const UINT64 friends = CreateList(u"Friends");
+  ASSERT_TRUE(friends);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+  Open(popup.get());
+  ASSERT_TRUE(ui::Click(Check(popup.get(), u"Friends").get()));
+  EXPECT_FALSE(IsMember(friends, kKate));
+  ASSERT_TRUE(ui::Key(elsewhere_.get(), Qt::Key_Escape));
+  ui::Idle();
+  BOOL visible = TRUE;
+  popup->IsWindowVisible(&visible);
+  EXPECT_FALSE(visible) << "Escape closes it";
+  EXPECT_TRUE(world_.RunUntil([&] { return IsMember(friends, kKate); })) << "and the tick is sent";
+  BOOL closed = TRUE;
+  elsewhere_->IsClosed(&closed);
+  EXPECT_FALSE(closed) << "the window with the keys stays";
+}
+
 TEST_F(ListPopupTest, ASecondCloseWhileAnAnswerIsOutSendsAgainAndTheLoadingRowEndsWithTheAnswers) {
   const UINT64 friends = CreateList(u"Friends");
   ASSERT_TRUE(friends);

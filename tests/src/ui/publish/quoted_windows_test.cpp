@@ -175,6 +175,38 @@ TEST_F(QuotedWindowsTest, ACommentIsType7OrARebroadcastWithTheRelayBoxTicked) {
   }
 }
 
+bool Focused(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// The comment window with the keyboard alone: what is typed goes to the edit, Tab leaves it for the relay box and
+// the buttons, Space ticks the box and presses Send.
+TEST_F(QuotedWindowsTest, TheCommentWindowIsWrittenTickedAndSentWithTheKeyboardAlone) {
+  ASSERT_EQ(inputs->Comment(kOrigin, FALSE, nullptr), S_OK);
+  Opened();
+  for (QChar c : QStringLiteral("agreed")) ui::Key(window.get(), Qt::Key_A + (c.unicode() - 'a'), {}, QString(c));
+  EXPECT_EQ(MsgText(), u"agreed") << "the caret waits in the edit";
+  auto relay_box = ui::Find(window.get(), u"RelayCheckBtn");
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+  ui::Key(window.get(), Qt::Key_X, {}, "x");
+  EXPECT_EQ(MsgText(), u"agreed") << "Tab left the edit";
+  for (int tabs = 0; !Focused(relay_box.get()) && tabs < 20; ++tabs) ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+  ASSERT_TRUE(Focused(relay_box.get())) << "Tab reaches the relay box";
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Space, {}, " "));
+  BOOL checked = FALSE;
+  QueryAs<ILWCheckButton>(relay_box.get())->GetCheck(&checked);
+  EXPECT_TRUE(checked);
+  for (int tabs = 0; !Focused(send.get()) && tabs < 20; ++tabs) ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+  ASSERT_TRUE(Focused(send.get())) << "and Send";
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_comment_keys").isEmpty());
+  const size_t before = Published().size();
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Space, {}, " "));
+  ASSERT_TRUE(world.RunUntil([&] { return Published().size() == before + 1; }));
+  EXPECT_EQ(Published().back().type, 2) << "a rebroadcast, the box ticked";
+  EXPECT_EQ(Published().back().text, u"agreed");
+}
+
 TEST_F(QuotedWindowsTest, ACommentOnARebroadcastWaitsForWordsOfItsOwnOrTheRelayBox) {
   ASSERT_EQ(inputs->Comment(kRelay, TRUE, nullptr), S_OK);
   Opened();
