@@ -247,6 +247,11 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   virtual bool AcceptsFocus() const { return tab_stop_; }
   /// Whether a press on it gives it the focus; a button is reached by Tab and leaves the focus where it is.
   virtual bool FocusOnPress() const { return AcceptsFocus(); }
+  /// A view that takes the focus only from a press on its content, not from one on a button in it (which leaves
+  /// the focus in the edit beside the button).
+  virtual bool FocusFromContentOnly() const { return false; }
+  /// A press on it leaves the focus where it is, when nothing between it and the view around it takes the focus.
+  virtual bool KeepsFocusOnPress() const { return false; }
   bool tab_stop() const { return tab_stop_; }  // Tab and Shift+Tab stop here (when it accepts the focus)
   virtual void FocusChanged(bool focused) {}
   virtual bool WantsInputMethod() const { return false; }

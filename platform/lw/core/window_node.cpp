@@ -791,8 +791,9 @@ void WindowNode::MousePress(Qt::MouseButton b, const QPoint& pos, DWORD mods, bo
     pressed_ = hit;
     hit->SetPressedState(true);
     Node* f = hit;
-    while (f && !f->FocusOnPress()) f = f->parent();
-    if (f) SetFocusNode(f);
+    bool on_button = false;
+    for (; f && !f->FocusOnPress(); f = f->parent()) on_button = on_button || f->KeepsFocusOnPress();
+    if (f && !(on_button && f->FocusFromContentOnly())) SetFocusNode(f);
     if (hit->destroyed()) return;
     if (twice) {
       suppress_click_ = true;

@@ -58,6 +58,7 @@ class ButtonBase : public Kind<I> {
   }
 
   bool FocusOnPress() const override { return false; }
+  bool KeepsFocusOnPress() const override { return true; }
   void FocusChanged(bool focused) override {
     focused_ = focused;
     this->Repaint();

@@ -186,8 +186,9 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   }
 
   // A press on what it shows that takes no focus of its own gives the view the keys, so that its owner's keys
-  // (a page's Up and Down) reach it; it is no tab stop.
+  // (a page's Up and Down) reach it; a press on a button in it leaves them where they were. It is no tab stop.
   bool FocusOnPress() const override { return true; }
+  bool FocusFromContentOnly() const override { return true; }
 
   HRESULT GetScrollBar(DWORD kind, ILWScrollBar** out) override {
     if (!out) return E_POINTER;

@@ -11,7 +11,11 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/panel.h"
+#include "platform/lw/api/relays.h"
+#include "platform/lw/api/scroll.h"
+#include "platform/lw/api/text.h"
 #include "tests/platform/lw/lw_fixture.h"
 
 namespace {
@@ -268,6 +272,105 @@ TEST_F(LwTest, TabPassesOverWhatIsNoTabStopAndGoesOnFromItAfterAClick) {
   Click(win.get(), skipped.get());
   Type(w, Qt::Key_Tab, {}, Qt::ShiftModifier);
   EXPECT_EQ(focused(), first.get());
+  win->CloseWindow(FALSE);
+}
+
+bool HasFocus(ILWControl* c) {
+  BOOL has = FALSE;
+  c->HasFocus(&has);
+  return has != FALSE;
+}
+
+// A dialog's keys: Tab reaches the check box and the buttons, which a click leaves unfocused; Space flips the box
+// and presses a button as a click would (its parent hears it); Enter in the edit presses the default button, Escape
+// the cancel one, and a window with neither closes on Escape when asked to.
+TEST_F(LwTest, TabSpaceEnterAndEscapeWorkADialogAsADesktopUserExpects) {
+  auto panel = Util::LW::Create<ILWPanel>();
+  auto edit = Util::LW::Create<ILWEdit>();
+  auto box = Util::LW::Create<ILWCheckButton>();
+  auto ok = Util::LW::Create<ILWButton>();
+  auto cancel = Util::LW::Create<ILWButton>();
+  box->SetText(u"Remember");
+  QueryAs<ILWElement>(ok.get())->SetName(u"OkBtn");
+  QueryAs<ILWElement>(cancel.get())->SetName(u"CancelBtn");
+  for (ILWControl* c : {static_cast<ILWControl*>(edit.get()), static_cast<ILWControl*>(box.get()),
+                        static_cast<ILWControl*>(ok.get()), static_cast<ILWControl*>(cancel.get())}) {
+    c->SetSize(100, 24);
+    panel->AddChild(c);
+  }
+  auto win = Window(panel.get(), 200, 140);
+  QueryAs<ILWElement>(win.get())->SetAttribute(u"defaultButton", u"OkBtn");
+  QueryAs<ILWElement>(win.get())->SetAttribute(u"cancelButton", u"CancelBtn");
+  Listener l;
+  l.events.Connect(ok.get(), ControlEvent::kClick, &Listener::OnChanged);
+  int cancels = 0, heard = 0;
+  auto on_cancel = lw::MakeControlEventRelay([&](DWORD, ILWElement*, IMVData*) {
+    ++cancels;
+    return S_OK;
+  });
+  QueryAs<ILWControlEvents>(cancel.get())->AdviseEvent(ToId(ControlEvent::kClick), on_cancel.get());
+  auto parent_ear = lw::MakeFrameRelay([&](ILWElement*, LWEvent* e, BOOL*, LRESULT*) {
+    if (e->id == FrameEvent::kClick) ++heard;
+    return S_OK;
+  });
+  QueryAs<ILWListenerHost>(panel.get())->AddListener(parent_ear.get());
+  QWidget* w = Widget(win.get());
+
+  Click(win.get(), QueryAs<ILWElement>(edit.get()).get());
+  Click(win.get(), QueryAs<ILWElement>(ok.get()).get());
+  EXPECT_EQ(l.changes, 1);
+  EXPECT_TRUE(HasFocus(edit.get())) << "a click on a button leaves the focus in the edit";
+  Type(w, Qt::Key_Tab);
+  EXPECT_TRUE(HasFocus(box.get())) << "Tab goes on to the check box";
+  Type(w, Qt::Key_Space, " ");
+  BOOL checked = FALSE;
+  box->GetCheck(&checked);
+  EXPECT_TRUE(checked);
+  Type(w, Qt::Key_Tab);
+  EXPECT_TRUE(HasFocus(ok.get()));
+  heard = 0;
+  Type(w, Qt::Key_Space, " ");
+  EXPECT_EQ(l.changes, 2);
+  EXPECT_EQ(heard, 1) << "the press is a click to the button's parent too";
+  Type(w, Qt::Key_Tab);
+  EXPECT_TRUE(HasFocus(cancel.get()));
+
+  edit->SetFocus();
+  Type(w, Qt::Key_Return, "\r");
+  EXPECT_EQ(l.changes, 3) << "Enter in the edit presses the default button";
+  Type(w, Qt::Key_Escape);
+  EXPECT_EQ(cancels, 1) << "Escape the cancel button";
+  BOOL closed = TRUE;
+  win->IsClosed(&closed);
+  EXPECT_FALSE(closed) << "which closes nothing by itself";
+  QueryAs<ILWElement>(win.get())->SetAttribute(u"cancelButton", u"");
+  QueryAs<ILWElement>(win.get())->SetAttribute(u"escapeCloses", u"true");
+  Type(w, Qt::Key_Escape);
+  win->IsClosed(&closed);
+  EXPECT_TRUE(closed) << "without a cancel button, Escape closes the window when asked to";
+  lw::ResetRelay(on_cancel.get());
+  lw::ResetRelay(parent_ear.get());
+}
+
+// A press on a view's content gives the view the keys; one on a button in it leaves them in the edit.
+TEST_F(LwTest, APressOnAViewsContentFocusesTheViewAndOneOnAButtonInItDoesNot) {
+  auto view = Util::LW::Create<ILWScrollView>();
+  auto edit = Util::LW::Create<ILWEdit>();
+  auto button = Util::LW::Create<ILWButton>();
+  auto text = Util::LW::Create<ILWStatic>();
+  text->SetText(u"A row");
+  for (ILWControl* c : {static_cast<ILWControl*>(edit.get()), static_cast<ILWControl*>(button.get()),
+                        static_cast<ILWControl*>(text.get())}) {
+    c->SetSize(100, 24);
+    view->AddChild(c);
+  }
+  auto win = Window(view.get(), 200, 120);
+  Click(win.get(), QueryAs<ILWElement>(edit.get()).get());
+  Click(win.get(), QueryAs<ILWElement>(button.get()).get());
+  EXPECT_TRUE(HasFocus(edit.get()));
+  Click(win.get(), QueryAs<ILWElement>(text.get()).get());
+  EXPECT_TRUE(HasFocus(view.get())) << "the row's view takes the keys";
+  EXPECT_FALSE(HasFocus(edit.get()));
   win->CloseWindow(FALSE);
 }
 
