@@ -113,6 +113,8 @@ TEST_F(GroupWindowTest, MembersAreAskedForASecondAfterTheWindowAndAnIconClickCle
   EXPECT_TRUE(group->IconOf(kBen).empty()) << "seen: the icon is gone";
   EXPECT_FALSE(ui::IsShown(icon.get()));
   EXPECT_EQ(reports->Count(u"0x80030c6"), 1);
+  ASSERT_TRUE(ui::Key(group->window(), Qt::Key_Escape));
+  EXPECT_FALSE(group->IsOpen()) << "Escape closes the window";
 }
 
 TEST_F(GroupWindowTest, MembersWhoAreNotBuddiesShowTheirNicksTheUserAmongThem) {

@@ -13,7 +13,6 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/input_state.h"
 #include "platform/lw/api/skin.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
@@ -158,7 +157,6 @@ class CPictureViewerWindow final
   HRESULT Close() override {
     StopWaiting();
     buttons_.DisconnectAll();
-    keys_.DisconnectAll();
     if (ComPtr<ILWWindow> window = std::move(window_)) window->CloseWindow(FALSE);
     picture_.Reset();
     caption_.Reset();
@@ -268,12 +266,6 @@ class CPictureViewerWindow final
   }
 
   void OnClose(IMVData*) { Close(); }
-  LRESULT OnKeyDown(LWEvent* event, BOOL* handled) {
-    if (event->x != kVkEscape) return 0;
-    if (handled) *handled = TRUE;
-    Close();
-    return 1;
-  }
 
   void SetCaption(const std::u16string& text) {
     caption_text_ = text;
@@ -313,9 +305,6 @@ class CPictureViewerWindow final
     buttons_.Connect(older_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnOlder);
     buttons_.Connect(newer_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnNewer);
     buttons_.Connect(close_button_.get(), ControlEvent::kClick, &CPictureViewerWindow::OnClose);
-    // Escape anywhere in the window closes it, as its button does: without a window manager nothing else can.
-    keys_.Attach(window.get());
-    keys_.Connect(window.get(), FrameEvent::kKeyDown, &CPictureViewerWindow::OnKeyDown);
     prev_button_->Enable(FALSE);
     next_button_->Enable(FALSE);
     older_button_->Enable(FALSE);
@@ -342,7 +331,6 @@ class CPictureViewerWindow final
   ComPtr<ISKImageSourceMgr> source_;
   std::vector<UINT64> older_, newer_;  // the messages with pictures around the one shown
   CControlEventSink<CPictureViewerWindow> buttons_{this};
-  CFrameEventSink<CPictureViewerWindow> keys_{this};
   std::u16string shown_path_;
   UINT64 msg_id_ = 0;
   DWORD index_ = 0;

@@ -204,6 +204,7 @@ ComPtr<ILWWindow> PluginWindows::MakeWindow(ILWWindow* owner, LONG width, LONG h
   const POINT at = FreePlace(owner);
   if (!window || FAILED(window->Create(owner, RECT{at.x, at.y, at.x + width, at.y + height}, kWindowNormal)))
     return nullptr;
+  QueryAs<ILWElement>(window.get())->SetAttribute(u"escapeCloses", u"true");  // they have no buttons of their own
   window->SetTitle(title);
   return window;
 }

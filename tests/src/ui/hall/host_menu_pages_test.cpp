@@ -98,8 +98,12 @@ TEST_F(HostMenuPagesTest, TheMenusWindowsOpenAStepApartWhileTheOthersAreOpen) {
   EXPECT_EQ(c.left, b.left) << "a closed window's place is free again";
   EXPECT_EQ(c.top, b.top);
   again->CloseWindow(FALSE);
-  hall->CloseWindow(FALSE);
+  // With no buttons of its own, the window closes on Escape.
+  ASSERT_TRUE(ui::Key(hall.get(), Qt::Key_Escape));
   Settle();
+  BOOL closed = FALSE;
+  hall->IsClosed(&closed);
+  EXPECT_TRUE(closed) << "Escape closes the person hall";
 }
 
 // The list entry opens under the menu button, its right edge at the button's: clear of the panel's scroll bar, so
