@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -123,6 +124,8 @@ int Fail(int code, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever the host, its server and its helpers make is the user's alone: the profile holds private messages.
+  ::umask(077);
   std::vector<std::string> args(argv + 1, argv + argc);
   zimo::CommandLine cl;
   std::string error;

@@ -1,5 +1,9 @@
 #include "platform/corekit/mv_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -138,8 +142,19 @@ bool SetLogFile(std::u16string_view path) {
     std::filesystem::path p(Util::Convert::Utf8FromWS(path));
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    file = std::fopen(p.c_str(), "a");
-    if (!file) return false;
+    // A link planted in the log's place is not followed, and only a plain file is written, for its owner alone.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ::fchmod(fd, 0600) != 0) {
+      ::close(fd);
+      return false;
+    }
+    file = ::fdopen(fd, "a");
+    if (!file) {
+      ::close(fd);
+      return false;
+    }
     std::setvbuf(file, nullptr, _IOFBF, kFileBuffer);
   }
   LogState& s = State();

@@ -37,8 +37,9 @@ namespace Util::Log {
 /// a test that meets one fails.
 inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
 
-/// Appends lines to the file at `path` from now on (its folder is made when missing);
-/// an empty path goes back to standard error. False when the file cannot be opened.
+/// Appends lines to the file at `path` from now on (its folder is made when missing; the file is made readable by
+/// its owner alone); an empty path goes back to standard error. False when the file cannot be opened, or is a
+/// link, not a plain file, or another user's: the lines then go where they went before.
 COREKIT_EXPORT bool SetLogFile(std::u16string_view path);
 /// Closes the file; later lines go to standard error. The host calls it when it stops.
 COREKIT_EXPORT void CloseLogFile();

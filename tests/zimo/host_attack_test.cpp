@@ -1,6 +1,7 @@
 // The host against a hostile or failing neighbour, played as the outside process would: a listener that accepts
-// and closes every connection at once, and the host's own server killed under it. SKRIB_ATTACK_SECONDS sets how long
-// the listener runs (8 s here; `./dev stress` runs a minute and prints the figures).
+// and closes every connection at once, a server that floods it with pushes it cannot take, the host's own server
+// killed under it, and a profile made under an open umask with a link planted in the log's place. SKRIB_ATTACK_SECONDS
+// sets how long the listener runs (8 s here; `./dev stress` runs a minute and prints the figures).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/cs_frame.h"
 #include "support/child_program.h"
 #include "support/test_world.h"
 #include "support/x_display.h"
@@ -80,6 +83,74 @@ class ClosingListener {
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+// A port that takes one connection, answers its sign-in as a server that takes it, then sends `pushes` pushes of
+// a command that nobody takes, and holds the connection until it ends.
+class FloodingServer {
+ public:
+  explicit FloodingServer(int pushes) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+      return;
+    }
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this, pushes] { Serve(pushes); });
+  }
+  ~FloodingServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  uint16_t port() const { return port_; }
+  bool flooded() const { return flooded_; }
+
+ private:
+  void Serve(int pushes) {
+    int peer = -1;
+    while (!stop_ && peer < 0) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) peer = ::accept(fd_, nullptr, nullptr);
+    }
+    if (peer < 0) return;
+    cs::FrameReader reader;
+    cs::Frame sign_in;
+    std::uint8_t buffer[4096];
+    while (!stop_ && reader.Next(&sign_in) != cs::FrameReader::Result::kFrame) {
+      pollfd p{peer, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      reader.Feed(buffer, static_cast<size_t>(got));
+    }
+    // The reply header echoes the sub-command; result 0 takes the sign-in.
+    std::vector<std::uint8_t> body(sign_in.body.begin(),
+                                   sign_in.body.begin() + std::min<size_t>(12, sign_in.body.size()));
+    body.resize(12);
+    body.push_back(0);
+    std::vector<std::uint8_t> out =
+        cs::EncodeFrame({cs::FrameKind::kReply, sign_in.command, sign_in.sequence, sign_in.uin, body});
+    for (int i = 0; i < pushes; ++i) {
+      cs::AppendFrame({cs::FrameKind::kPush, 0x7777, 0, sign_in.uin, {1, 2, 3}}, &out);
+    }
+    flooded_ = ::send(peer, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
+    while (!stop_) {
+      pollfd p{peer, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0 && ::recv(peer, buffer, sizeof buffer, 0) <= 0) break;
+    }
+    ::close(peer);
+  }
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> flooded_{false};
   std::thread thread_;
 };
 
@@ -207,6 +278,70 @@ TEST_F(HostAttackTest, ItsOwnServerKilledUnderTheHostComesBack) {
       },
       kStartBound))
       << FileText(Log());
+}
+
+// 5,000 pushes the host cannot take write a few lines, not one each.
+TEST_F(HostAttackTest, AFloodOfPushesItCannotTakeWritesAFewLogLines) {
+  constexpr int kPushes = 5000;
+  FloodingServer server(kPushes);
+  ASSERT_NE(server.port(), 0);
+  const fs::path secret = folder_.path() / "server.secret";
+  { std::ofstream(secret) << std::string(64, 'a') << '\n'; }
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(StartHost({QStringLiteral("--server"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("--server-secret"), QString::fromStdString(secret.string())}));
+  ASSERT_TRUE(support::WaitUntil([&] { return server.flooded(); }, kStartBound)) << host_.Tail();
+  const std::string push_line = "nobody takes pushes of command " + std::to_string(0x7777);
+  ASSERT_TRUE(support::WaitUntil([&] { return Count(FileText(Log()), push_line) > 0; }, kStartBound)) << host_.Tail();
+  std::this_thread::sleep_for(2s);  // every push read
+  const std::string log = FileText(Log());
+  std::printf("%d pushes nobody takes: %d of their lines, %ju bytes of log in all\n", kPushes, Count(log, push_line),
+              FileSize(Log()));
+  EXPECT_LE(Count(log, push_line), 20);
+  EXPECT_LT(FileSize(Log()), 16u * 1024u) << log.substr(0, 4000);
+}
+
+// A profile made under an open umask, its log's place holding a link to another file: the host follows no link,
+// leaves the other file as it was, and keeps every folder of the profile 0700 and every file 0600.
+TEST_F(HostAttackTest, UnderAnOpenUmaskTheProfileIsTheUsersAloneAndALinkInTheLogsPlaceIsNotFollowed) {
+  fs::create_directories(profile_);
+  const fs::path outside = folder_.path() / "outside.txt";
+  { std::ofstream(outside) << "not the log\n"; }
+  fs::create_symlink(outside, profile_ / "zimo.log");
+  const mode_t umask_before = ::umask(0);
+  fs::permissions(profile_, fs::perms::all);
+  const bool started = StartHost({});
+  ::umask(umask_before);
+  ASSERT_TRUE(started);
+  const auto started_plugin = [&] {
+    return host_.Tail().find("starts the plug-in") != std::string::npos ||
+           FileText(outside).find("starts the plug-in") != std::string::npos;
+  };
+  ASSERT_TRUE(support::WaitUntil(started_plugin, kStartBound)) << host_.Tail();
+  EXPECT_TRUE(host_.Stop(kStopBound)) << host_.Tail();
+  EXPECT_EQ(FileText(outside), "not the log\n");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(profile_ / "zimo.log")));
+  EXPECT_NE(host_.Tail().find("a link is not followed"), std::string::npos) << host_.Tail();
+
+  constexpr auto kOthers = fs::perms::group_all | fs::perms::others_all;
+  int folders = 0, files = 0;
+  std::vector<std::string> open;
+  const auto check = [&](const fs::path& path, fs::file_status status) {
+    if (fs::is_directory(status)) {
+      ++folders;
+    } else if (fs::is_regular_file(status)) {
+      ++files;
+      if ((status.permissions() & fs::perms::owner_exec) != fs::perms::none) open.push_back(path.string() + " +x");
+    } else {
+      return;
+    }
+    if ((status.permissions() & kOthers) != fs::perms::none) open.push_back(path.string());
+  };
+  check(profile_, fs::status(profile_));
+  for (const auto& entry : fs::recursive_directory_iterator(profile_)) check(entry.path(), entry.symlink_status());
+  EXPECT_TRUE(open.empty()) << open.size() << " entries others may reach, the first " << open.front();
+  EXPECT_GT(folders, 5);
+  EXPECT_GT(files, 5);
 }
 
 }  // namespace
