@@ -78,6 +78,52 @@ class Aggregable : public AggregableTag, public First, public Rest... {
   std::atomic<long> refs_{0};
 };
 
+/// A class that is an Object already (a UI wrapper, a service) and may also be made inside
+/// an outer object:
+///
+///   class CFooCtrl final : public com::Containable<lw::CLWControlImpl<IFooCtrl>> { ... };
+///
+/// Alone it counts and answers as its base. Put inside an outer object before its first use
+/// (TakeOuter, which its class factory calls), its interfaces count on and query the outer
+/// object, and its own lifetime hangs on the non-delegating IUnknown that TakeOuter hands out.
+template <class Base>
+class Containable : public Base {
+ public:
+  using Base::Base;
+
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    return outer_ ? outer_->QueryInterface(iid, out) : Base::QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return outer_ ? outer_->AddRef() : Base::AddRef(); }
+  ULONG Release() override { return outer_ ? outer_->Release() : Base::Release(); }
+
+  /// Goes inside `outer`; the one reference the caller holds becomes the returned
+  /// non-delegating IUnknown's.
+  IUnknown* TakeOuter(IUnknown* outer) {
+    outer_ = outer;
+    return &own_;
+  }
+  bool IsContained() const { return outer_ != nullptr; }
+
+ private:
+  struct OwnUnknown final : IUnknown {
+    explicit OwnUnknown(Containable* o) : owner(o) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+      if (!out) return E_POINTER;
+      if (iid != IUnknown::kIid) return owner->Base::QueryInterface(iid, out);
+      *out = static_cast<IUnknown*>(this);
+      AddRef();
+      return S_OK;
+    }
+    ULONG AddRef() override { return owner->Base::AddRef(); }
+    ULONG Release() override { return owner->Base::Release(); }
+    Containable* owner;
+  };
+
+  IUnknown* outer_ = nullptr;
+  OwnUnknown own_{this};
+};
+
 /// Creates an aggregable object inside `outer` (or alone, for null) and hands out
 /// the first reference on its non-delegating IUnknown.
 template <class T, class... Args>

@@ -44,10 +44,25 @@ HRESULT CreateAggregable(IUnknown* outer, REFIID iid, void** out) {
   return inner->QueryInterface(iid, out);
 }
 
+/// A Containable class: alone, or inside `outer` when given (then `iid` must be IUnknown).
+template <class T>
+HRESULT CreateContainable(IUnknown* outer, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (outer && iid != IUnknown::kIid) return CLASS_E_NOAGGREGATION;
+  ComPtr<T> obj = Make<T>();
+  if (!outer) return obj->QueryInterface(iid, out);
+  *out = obj->TakeOuter(outer);
+  [[maybe_unused]] T* kept = obj.Detach();  // its reference is the non-delegating IUnknown's now
+  return S_OK;
+}
+
 template <class T>
 constexpr CreatorFn CreatorOf() {
   if constexpr (std::is_base_of_v<AggregableTag, T>) {
     return &CreateAggregable<T>;
+  } else if constexpr (requires(T* t, IUnknown* o) { t->TakeOuter(o); }) {
+    return &CreateContainable<T>;
   } else {
     return &CreatePlain<T>;
   }

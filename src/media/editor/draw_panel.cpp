@@ -52,7 +52,7 @@ bool IsShapeTool(LONG tool) {
 
 }  // namespace
 
-class CSKImageDrawPanel final : public lw::CLWControlImpl<ISKImageDrawPanel> {
+class CSKImageDrawPanel final : public com::Containable<lw::CLWControlImpl<ISKImageDrawPanel>> {
  public:
   using Base = lw::CLWControlImpl<ISKImageDrawPanel>;
   static constexpr CLSID kClsid = CLSID_SKImageDrawPanel;

@@ -23,7 +23,7 @@ constexpr LONG kLeftShift = 6;
 
 }  // namespace
 
-class CSkribImagePreviewWnd final : public lw::CLWControlImpl<ISkribImagePreviewWnd> {
+class CSkribImagePreviewWnd final : public com::Containable<lw::CLWControlImpl<ISkribImagePreviewWnd>> {
  public:
   using Base = lw::CLWControlImpl<ISkribImagePreviewWnd>;
   static constexpr CLSID kClsid = CLSID_SkribImagePreviewWnd;

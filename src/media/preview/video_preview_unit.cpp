@@ -47,7 +47,7 @@ using namespace VideoUnitKey;
 
 }  // namespace
 
-class CSkribVideoPreviewUnit final : public lw::CLWControlImpl<ISkribVideoPreviewUnit> {
+class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<ISkribVideoPreviewUnit>> {
  public:
   using Base = lw::CLWControlImpl<ISkribVideoPreviewUnit>;
   static constexpr CLSID kClsid = CLSID_SkribVideoPreviewUnit;

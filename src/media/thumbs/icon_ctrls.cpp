@@ -114,7 +114,7 @@ class CIconLinkCtrl : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
   CControlEventSink<CIconLinkCtrl> links_{this};
 };
 
-class CSkribImageIconCtrl final : public CIconLinkCtrl<ISkribImageIconCtrl> {
+class CSkribImageIconCtrl final : public com::Containable<CIconLinkCtrl<ISkribImageIconCtrl>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribImageIconCtrl;
 

@@ -7,7 +7,7 @@
 #include "media/api/video_input.h"
 #include "platform/lw/api/factory.h"
 
-class CMVSkribShareVideoMgr final : public Service<ISkribShareVideoMgr, ISkribVideoInputEvt> {
+class CMVSkribShareVideoMgr final : public com::Containable<Service<ISkribShareVideoMgr, ISkribVideoInputEvt>> {
  public:
   static constexpr CLSID kClsid = "A6525421-E12B-432A-89EF-C65E961AB2FB"_guid;
 

@@ -18,7 +18,7 @@
 
 namespace publish {
 
-class CBroadcastWnd final : public CSkribInputWndBase {
+class CBroadcastWnd final : public com::Containable<CSkribInputWndBase> {
  public:
   static constexpr CLSID kClsid = CLSID_BroadcastWnd;
 

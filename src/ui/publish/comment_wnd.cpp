@@ -7,7 +7,7 @@
 
 namespace publish {
 
-class CCommentWnd final : public CQuotedInputWnd {
+class CCommentWnd final : public com::Containable<CQuotedInputWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_CommentWnd;
 

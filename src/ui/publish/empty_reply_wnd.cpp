@@ -9,7 +9,7 @@
 
 namespace publish {
 
-class CEmptyReplyWnd final : public CSkribInputWndBase {
+class CEmptyReplyWnd final : public com::Containable<CSkribInputWndBase> {
  public:
   static constexpr CLSID kClsid = CLSID_EmptyReplyWnd;
 

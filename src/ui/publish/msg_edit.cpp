@@ -141,7 +141,7 @@ class CFaceHooks final : public com::Object<ILWFaceFactory, ILWFaceImages> {
 
 }  // namespace
 
-class CSkribMsgEdit final : public CRichEditWrapper<ISkribMsgEdit> {
+class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEdit>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribMsgEdit;
 

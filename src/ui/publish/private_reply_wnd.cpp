@@ -14,7 +14,7 @@
 
 namespace publish {
 
-class CPrivateReplyWnd final : public CSkribInputWndBase {
+class CPrivateReplyWnd final : public com::Containable<CSkribInputWndBase> {
  public:
   static constexpr CLSID kClsid = CLSID_PrivateReplyWnd;
 

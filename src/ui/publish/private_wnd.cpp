@@ -24,7 +24,7 @@
 
 namespace publish {
 
-class CPrivateWnd final : public CSkribInputWndBase {
+class CPrivateWnd final : public com::Containable<CSkribInputWndBase> {
  public:
   static constexpr CLSID kClsid = CLSID_PrivateWnd;
 

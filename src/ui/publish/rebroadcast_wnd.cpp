@@ -10,7 +10,7 @@
 
 namespace publish {
 
-class CReBroadcastWnd final : public CQuotedInputWnd {
+class CReBroadcastWnd final : public com::Containable<CQuotedInputWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_ReBroadcastWnd;
 

@@ -11,7 +11,7 @@
 
 namespace publish {
 
-class CReplyWnd final : public CQuotedInputWnd {
+class CReplyWnd final : public com::Containable<CQuotedInputWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_ReplyWnd;
 

@@ -10,7 +10,7 @@
 
 namespace publish {
 
-class CSkribRichSysFace final : public com::Object<ISysFaceObject, ISysFaceInfo> {
+class CSkribRichSysFace final : public com::Containable<com::Object<ISysFaceObject, ISysFaceInfo>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribRichSysFace;
 

@@ -261,7 +261,7 @@ class SkribStateRefreshPart final : public com::Object<IHostStateEvt, ISkribPerm
   Subscription permissions_;
 };
 
-class CSkribExt final : public Service<ISkribExtensionProvider> {
+class CSkribExt final : public com::Containable<Service<ISkribExtensionProvider>> {
  public:
   static constexpr CLSID kClsid = "B1E61A60-0AC7-469A-96D6-5EDABBAB04A2"_guid;
 

@@ -11,6 +11,7 @@
 #include "core/module/registrar.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/dispatch.h"
+#include "platform/corekit/callback_key.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/window.h"
 #include "platform/services/key_store.h"
@@ -58,6 +59,7 @@ const IID kInviteWinLogic = "2606C7BD-25CC-4BD0-8020-83E886EEC1BF"_guid;
 const IID kSearchLogic = "EABD03C5-9C7F-41CD-BA4A-22B1AC318921"_guid;
 const IID kFramePage = "E2C991EF-5EE8-4047-AF21-C19D5D0B49D9"_guid;
 const IID kListButtonPopup = "5E315EE0-A338-4EAE-9E30-362B293F9530"_guid;
+const IID kInputWnd = "F3B097BF-4984-4AA2-ACB4-7F50A17AA8B0"_guid;
 const IID kClassInfo = IProvideClassInfo::kIid;
 const IID kDispatch = IDispatch::kIid;
 
@@ -77,7 +79,7 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CLoadingItemCtrl", {}, {kLoadingItemCtrl, kItemCtrl, ILWControl::kIid, ILWFrame::kIid, kDispatch}},
       {u"CHotMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
       {u"CMicroChannelMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
-      {u"CSkribInputWndBase", "9C6E1D85-9CA6-44C1-84C5-FE9F9B7E3A5C"_guid, {ILWWindow::kIid, ILWControl::kIid}},
+      {u"CSkribInputWndBase", "9C6E1D85-9CA6-44C1-84C5-FE9F9B7E3A5C"_guid, {kInputWnd, ILWWindow::kIid, ILWControl::kIid}},
       {u"CSkribWebKitTipsCtrl", {}, {kTipsCtrl, ILWCalcSize::kIid, ILWControl::kIid, kClassInfo}},
       {u"CSkribInviteWinLogicMgr", "8039B899-681E-428C-B29B-47B845D2FE37"_guid, {kInviteWinLogic, kClassInfo}},
       {u"CSearchLogicMgr", "E390215B-5BD9-432E-A075-2CC792A6D3AE"_guid, {kSearchLogic, kClassInfo}},
@@ -146,6 +148,53 @@ TEST(ObjectMap, ClassesAnswerTheirInterfacesUnderTheirIds) {
       EXPECT_EQ(made->QueryInterface(iid, side.PutVoid()), S_OK)
           << std::string(com::GuidToString(iid).begin(), com::GuidToString(iid).end());
     }
+  }
+}
+
+// Classes made inside an outer object: their interfaces then count on and answer for the outer one.
+TEST(ObjectMap, ContainableClassesLiveInsideAnOuterObject) {
+  support::TestWorld world;
+  class COuter final : public com::Object<IMVCallbackKey> {
+   public:
+    HRESULT OnCallback(LONG, UINT_PTR, IMVData*) override { return S_OK; }
+  };
+  const std::pair<const char16_t*, IID> contained[] = {
+      {u"CListTopOperateAreaCtrl", "1E0772AD-3627-451E-A81A-CC63FD5B2A2F"_guid},
+      {u"CSkribMsgEdit", "D6979908-EAC3-4872-A8C4-022D24E4ECFC"_guid},
+      {u"CSkribRichSysFace", "51032F96-C58C-4E41-B8DE-967D2680ADEB"_guid},
+      {u"CSkribExt", "E094494E-D336-492A-8037-F9581A01EC78"_guid},
+      {u"CUserListItemCtrl", "D040003C-3B17-4571-AA84-C18348E47A04"_guid},
+      {u"CSKImageDrawPanel", "F4284843-D9AD-49C3-99EE-221C1EB3F7E7"_guid},
+      {u"CSkribImageIconCtrl", "C7D07619-3B21-4496-BEB3-1E8A3F3DCF4C"_guid},
+      {u"CMVSkribShareVideoMgr", "FC6EF6A2-324E-4353-8D0E-EB82E489D189"_guid},
+      {u"CSKVideoThumbnailCtrl", "BEA593C1-A604-4B0C-AD25-633950A5C0DD"_guid},
+      {u"CSkribVideoPreviewContainer", "96F34019-0E94-4B01-A07E-14C2E84D3CA5"_guid},
+      {u"CSkribImagePreviewWnd", "68828F76-2333-4F84-A2EE-3D6ED06CF39B"_guid},
+      {u"CSkribVideoPreviewUnit", "0210596A-3CCE-45AB-9537-E775729858DE"_guid},
+      {u"CSkribWebKitTipsCtrl", kTipsCtrl},
+      {u"CBroadcastWnd", kInputWnd},
+      {u"CReBroadcastWnd", kInputWnd},
+      {u"CReplyWnd", kInputWnd},
+      {u"CCommentWnd", kInputWnd},
+      {u"CEmptyReplyWnd", kInputWnd},
+      {u"CPrivateReplyWnd", kInputWnd},
+      {u"CPrivateWnd", kInputWnd},
+  };
+  for (const auto& [name, iid] : contained) {
+    SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+    const MapEntry* own = OwnEntry(name);
+    ASSERT_NE(own, nullptr);
+    auto outer = com::Make<COuter>();
+    ComPtr<IUnknown> inner;
+    void* refused = nullptr;
+    EXPECT_EQ(own->entry.create(outer.get(), iid, &refused), CLASS_E_NOAGGREGATION) << "only IUnknown inside";
+    ASSERT_EQ(own->entry.create(outer.get(), IUnknown::kIid, inner.PutVoid()), S_OK);
+    ComPtr<IUnknown> side;
+    ASSERT_EQ(inner->QueryInterface(iid, side.PutVoid()), S_OK);
+    EXPECT_EQ(side.As<IUnknown>().get(), static_cast<IUnknown*>(outer.get())) << "the outer object's identity";
+    EXPECT_TRUE(side.As<IMVCallbackKey>()) << "the outer object answers through it";
+    side.Reset();
+    inner.Reset();
   }
 }
 

@@ -110,7 +110,7 @@ CMVStringW DescTooltip(const CMVStringW& desc) {
 
 }  // namespace
 
-class CUserListItemCtrl final : public lw::CLWControlImpl<IUserListItemCtrl> {
+class CUserListItemCtrl final : public com::Containable<lw::CLWControlImpl<IUserListItemCtrl>> {
  public:
   static constexpr CLSID kClsid = CLSID_UserListItemCtrl;
   using Base = lw::CLWControlImpl<IUserListItemCtrl>;

@@ -24,7 +24,7 @@ inline constexpr Key<std::u16string> kAddress{u"strHeadTipsURL"};
 
 }  // namespace
 
-class CSkribWebKitTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize> {
+class CSkribWebKitTipsCtrl final : public com::Containable<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>> {
  public:
   using Base = lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = "0064CEA8-7DAA-4D71-B160-7D44C24C9751"_guid;
