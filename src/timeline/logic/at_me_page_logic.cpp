@@ -2,6 +2,7 @@
 // request, new messages announced by the host's unread counts, a gate on the
 // user's refreshes, and its own history section.
 
+#include "platform/com/dispatch.h"
 #include "core/api/environment.h"
 #include "core/api/guid_evt.h"
 #include "core/api/object_entry.h"
@@ -29,7 +30,7 @@ ComPtr<IHostMainPanelService> Counters() { return Util::Core::GetService<IHostMa
 
 }  // namespace
 
-class CMVSkribAtMePageLogicMgr final : public com::Object<ISkribAtMePageLogic, ISkribCountNotifyEvt>,
+class CMVSkribAtMePageLogicMgr final : public com::Object<ISkribAtMePageLogic, ISkribCountNotifyEvt, com::NoClassInfo>,
                                        public CTimelinePageLogic {
  public:
   static constexpr CLSID kClsid = kAtMePageLogicClsid;

@@ -2,6 +2,7 @@
 // host counts new home messages, a periodic check of those counts, a deadline for
 // the first load, and a gate on the user's refreshes.
 
+#include "platform/com/dispatch.h"
 #include "core/api/environment.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
@@ -35,7 +36,7 @@ ComPtr<IHostMainPanelService> Counters() { return Util::Core::GetService<IHostMa
 
 }  // namespace
 
-class CMVSkribHomePageLogicMgr final : public com::Object<ISkribHomePageLogic, ISkribCountNotifyEvt>,
+class CMVSkribHomePageLogicMgr final : public com::Object<ISkribHomePageLogic, ISkribCountNotifyEvt, com::NoClassInfo>,
                                        public CTimelinePageLogic {
  public:
   static constexpr CLSID kClsid = kHomePageLogicClsid;

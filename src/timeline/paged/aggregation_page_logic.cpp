@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/com/dispatch.h"
 #include "core/api/object_entry.h"
 #include "timeline/api/aggregation_page_logic.h"
 #include "timeline/api/id_mgr.h"
@@ -64,7 +65,7 @@ class CAggregationAllMsgLogic final : public CPagedMsgLogic {
 
 }  // namespace
 
-class CMVSkribAggregationAllPageLogicMgr final : public com::Object<ISkribAggregationAllPageLogic> {
+class CMVSkribAggregationAllPageLogicMgr final : public com::Object<ISkribAggregationAllPageLogic, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = kAggregationAllPageLogicClsid;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/com/dispatch.h"
 #include "core/api/object_entry.h"
 #include "timeline/api/area_page_logic.h"
 #include "timeline/api/id_mgr.h"
@@ -48,7 +49,7 @@ class CAreaMsgLogic final : public CPositionPagedLogic {
 
 }  // namespace
 
-class CMVSkribAreaPageLogicMgr final : public com::Object<ISkribAreaPageLogic> {
+class CMVSkribAreaPageLogicMgr final : public com::Object<ISkribAreaPageLogic, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = kAreaPageLogicClsid;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/com/dispatch.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "timeline/api/hot_msg_logic.h"
@@ -68,7 +69,7 @@ class CHotMsgUpdatingLogic final : public CPagedMsgLogic {
 
 }  // namespace
 
-class CMVSkribHotMsgLogicMgr final : public com::Object<ISkribHotMsgLogic> {
+class CMVSkribHotMsgLogicMgr final : public com::Object<ISkribHotMsgLogic, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = kHotMsgLogicClsid;
 

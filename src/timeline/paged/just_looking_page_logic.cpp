@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/com/dispatch.h"
 #include "core/api/object_entry.h"
 #include "timeline/api/id_mgr.h"
 #include "timeline/api/just_looking_page_logic.h"
@@ -33,7 +34,7 @@ class CJustLookingMsgLogic final : public CPositionPagedLogic {
 
 }  // namespace
 
-class CMVSkribJustLookingPageLogic final : public com::Object<ISkribJustLookingPageLogic> {
+class CMVSkribJustLookingPageLogic final : public com::Object<ISkribJustLookingPageLogic, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = kJustLookingPageLogicClsid;
 

@@ -7,6 +7,7 @@
 #include "core/api/object_entry.h"
 #include "discover/api/search_mgr.h"
 #include "net/api/cs_callback_sink.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/services/contact.h"
 #include "timeline/api/full_context_search_logic_mgr.h"
@@ -51,7 +52,7 @@ const Kind& KindOf(const std::u16string& name) {
 
 }  // namespace
 
-class CMVSkribPageMsgSearchLogic final : public com::Object<ISkribPageMsgSearchLogic>, public CMsgUpdatingLogicBase {
+class CMVSkribPageMsgSearchLogic final : public com::Object<ISkribPageMsgSearchLogic, com::NoClassInfo>, public CMsgUpdatingLogicBase {
  public:
   static constexpr CLSID kClsid = kPageMsgSearchLogicClsid;
 

@@ -14,6 +14,7 @@
 #include "data/api/msg_query.h"
 #include "discover/api/tag_users_logic_mgr.h"
 #include "net/api/cs_callback_sink.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/event_sinks.h"
@@ -86,7 +87,7 @@ std::vector<DWORD> Uins(IMVArray* uins) {
 
 }  // namespace
 
-class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkribUserInfoEvt> {
+class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkribUserInfoEvt, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = CLSID_UserItemMgrLogic;
 

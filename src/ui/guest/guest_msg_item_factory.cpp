@@ -2,12 +2,14 @@
 // every message there is the page user's own.
 
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "ui/guest/api/guest_page.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/items/api/msg_item_data.h"
 
-class CGuestMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
+class CGuestMsgItemFactory final
+    : public com::Object<ISkribMsgItemFactory, com::Dispatch<IDispatch>, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = CLSID_GuestMsgItemFactory;
 

@@ -5,12 +5,13 @@
 
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/bstr.h"
 #include "platform/services/face_service.h"
 
 namespace publish {
 
-class CSkribRichSysFace final : public com::Containable<com::Object<ISysFaceObject, ISysFaceInfo>> {
+class CSkribRichSysFace final : public com::Containable<com::Object<ISysFaceObject, ISysFaceInfo, com::NoClassInfo>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribRichSysFace;
 

@@ -1,5 +1,6 @@
 // The landing page's data: who to show and which topics to run.
 
+#include "platform/com/dispatch.h"
 #include "web/api/ad_page_logic.h"
 
 #include "web/landing/famous_pick.h"
@@ -70,7 +71,7 @@ AdPageConfig ReadAdPageConfig() {
   return config;
 }
 
-class CAdPageLogic final : public com::Object<IAdPageLogic> {
+class CAdPageLogic final : public com::Object<IAdPageLogic, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = CLSID_AdPageLogic;
 

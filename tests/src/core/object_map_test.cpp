@@ -60,6 +60,7 @@ const IID kSearchLogic = "EABD03C5-9C7F-41CD-BA4A-22B1AC318921"_guid;
 const IID kFramePage = "E2C991EF-5EE8-4047-AF21-C19D5D0B49D9"_guid;
 const IID kListButtonPopup = "5E315EE0-A338-4EAE-9E30-362B293F9530"_guid;
 const IID kInputWnd = "F3B097BF-4984-4AA2-ACB4-7F50A17AA8B0"_guid;
+const IID kSmartDataGetter = "227B071B-4BF1-4BFE-9DA4-173AB63F29A4"_guid;
 const IID kClassInfo = IProvideClassInfo::kIid;
 const IID kDispatch = IDispatch::kIid;
 
@@ -88,6 +89,20 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CRightSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
       {u"CListWndRightSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
       {u"CMemberShowSubPage", "F43079E6-1ECB-465E-95CA-30B6843ECFE6"_guid, {kFramePage}},
+      {u"CUserItemMgrLogic", {}, {"8DC99279-DF53-48A6-ABFE-BC2B91AEF2EA"_guid, kClassInfo}},
+      {u"CSearchSmartDataGetter", {}, {kSmartDataGetter, kClassInfo}},
+      {u"CCitySmartDataGetter", {}, {kSmartDataGetter, kClassInfo}},
+      {u"CCompanySmartDataGetter", {}, {kSmartDataGetter, kClassInfo}},
+      {u"CMVSkribPageMsgSearchLogic", {}, {"F80764DB-1203-42F9-A961-4E959E0E0BB8"_guid, kClassInfo}},
+      {u"CGuestMsgItemFactory", "00746734-A304-412A-AE96-E304F7C0CB22"_guid, {kMsgItemFactory, kDispatch, kClassInfo}},
+      {u"CSkribRichSysFace", {}, {"51032F96-C58C-4E41-B8DE-967D2680ADEB"_guid, kClassInfo}},
+      {u"CAdPageLogic", {}, {"04A24A48-8D04-411C-A815-6D9427F00B4B"_guid, kClassInfo}},
+      {u"CMVSkribAggregationAllPageLogicMgr", {}, {kClassInfo}},
+      {u"CMVSkribAreaPageLogicMgr", {}, {kClassInfo}},
+      {u"CMVSkribHotMsgLogicMgr", {}, {"EBBC2FBA-F91A-4C77-A9CC-E023185B1790"_guid, kClassInfo}},
+      {u"CMVSkribJustLookingPageLogic", {}, {kClassInfo}},
+      {u"CMVSkribHomePageLogicMgr", {}, {"898B0A50-8E55-404F-B6A2-BCE327929BBE"_guid, kClassInfo}},
+      {u"CMVSkribAtMePageLogicMgr", {}, {"898B0A50-8E55-404F-B6A2-BCE327929BBE"_guid, kClassInfo}},
   };
   return all;
 }

@@ -12,6 +12,7 @@
 #include "discover/api/location.h"
 #include "discover/api/search_mgr.h"
 #include "net/api/cs_callback_sink.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/object.h"
 #include "platform/os/clock.h"
 #include "ui/search/api/smart_data_getter.h"
@@ -60,7 +61,7 @@ ComPtr<IMVData> Answer(std::u16string_view key, IMVArray* list, ISkribSmartDataG
 }  // namespace
 
 // Asks the server for a keyword once at a time and keeps each answer for the update period.
-class CServerSmartDataGetter : public com::Object<ISkribSmartDataGetter> {
+class CServerSmartDataGetter : public com::Object<ISkribSmartDataGetter, com::NoClassInfo> {
  public:
   CServerSmartDataGetter() : period_ms_(ReadUpdatePeriod()) {}
   ~CServerSmartDataGetter() override { cache_.clear(); }
@@ -157,7 +158,7 @@ class CCompanySmartDataGetter final : public CServerSmartDataGetter {
 };
 
 // Places, found in the table while the user types; answers inside the call.
-class CCitySmartDataGetter final : public com::Object<ISkribSmartDataGetter> {
+class CCitySmartDataGetter final : public com::Object<ISkribSmartDataGetter, com::NoClassInfo> {
  public:
   static constexpr CLSID kClsid = CLSID_CitySmartDataGetter;
 
