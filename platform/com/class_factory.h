@@ -61,7 +61,7 @@ template <class T>
 constexpr CreatorFn CreatorOf() {
   if constexpr (std::is_base_of_v<AggregableTag, T>) {
     return &CreateAggregable<T>;
-  } else if constexpr (requires(T* t, IUnknown* o) { t->TakeOuter(o); }) {
+  } else if constexpr (requires(T * t, IUnknown * o) { t->TakeOuter(o); }) {
     return &CreateContainable<T>;
   } else {
     return &CreatePlain<T>;

@@ -25,7 +25,8 @@ using namespace VideoUnitKey;
 }  // namespace
 
 class CSkribVideoPreviewContainer final
-    : public com::Containable<CPreviewRow<CSkribVideoPreviewContainer, ISkribVideoPreviewContainer, ISkribVideoPreviewUnit>> {
+    : public com::Containable<
+          CPreviewRow<CSkribVideoPreviewContainer, ISkribVideoPreviewContainer, ISkribVideoPreviewUnit>> {
  public:
   using Row = CPreviewRow<CSkribVideoPreviewContainer, ISkribVideoPreviewContainer, ISkribVideoPreviewUnit>;
   static constexpr CLSID kClsid = CLSID_SkribVideoPreviewContainer;

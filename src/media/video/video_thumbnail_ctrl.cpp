@@ -66,7 +66,8 @@ void PlayVideo(BSTR title, BSTR player_url, BSTR real_url) {
   }
 }
 
-class CSKVideoThumbnailCtrl final : public com::Containable<lw::CLWControlImpl<ISKVideoThumbnailCtrl, lw::FwdCalcSize>> {
+class CSKVideoThumbnailCtrl final
+    : public com::Containable<lw::CLWControlImpl<ISKVideoThumbnailCtrl, lw::FwdCalcSize>> {
  public:
   using Base = lw::CLWControlImpl<ISKVideoThumbnailCtrl, lw::FwdCalcSize>;
   static constexpr CLSID kClsid = CLSID_SKVideoThumbnailCtrl;

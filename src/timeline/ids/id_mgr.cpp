@@ -33,7 +33,7 @@ constexpr DWORD kCountedType = 59;
 
 ComPtr<ISkribUserCountStore> GetUserCountStore() { return Util::Core::GetSingleton<ISkribUserCountStore>(); }
 
-class CMVSkribIdMgr final : public Service<ISkribIdMgr> {
+class CMVSkribIdMgr final : public com::Containable<Service<ISkribIdMgr>> {
  public:
   static constexpr CLSID kClsid = "BAD460E6-DFAA-4234-A59A-2FBC95B53744"_guid;
 

@@ -2,7 +2,6 @@
 // request, new messages announced by the host's unread counts, a gate on the
 // user's refreshes, and its own history section.
 
-#include "platform/com/dispatch.h"
 #include "core/api/environment.h"
 #include "core/api/guid_evt.h"
 #include "core/api/object_entry.h"
@@ -11,6 +10,7 @@
 #include "core/openers/api/page_openers.h"
 #include "core/panel/api/panel_state.h"
 #include "net/api/msgids/cs_0xf106.h"
+#include "platform/com/dispatch.h"
 #include "platform/services/main_panel_counters.h"
 #include "timeline/api/page_cache_store.h"
 #include "timeline/logic/timeline_page_logic.h"
@@ -30,8 +30,9 @@ ComPtr<IHostMainPanelService> Counters() { return Util::Core::GetService<IHostMa
 
 }  // namespace
 
-class CMVSkribAtMePageLogicMgr final : public com::Object<ISkribAtMePageLogic, ISkribCountNotifyEvt, com::NoClassInfo>,
-                                       public CTimelinePageLogic {
+class CMVSkribAtMePageLogicMgr final
+    : public com::Containable<com::Object<ISkribAtMePageLogic, ISkribCountNotifyEvt, com::NoClassInfo>>,
+      public CTimelinePageLogic {
  public:
   static constexpr CLSID kClsid = kAtMePageLogicClsid;
 

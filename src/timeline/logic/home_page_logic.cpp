@@ -2,7 +2,6 @@
 // host counts new home messages, a periodic check of those counts, a deadline for
 // the first load, and a gate on the user's refreshes.
 
-#include "platform/com/dispatch.h"
 #include "core/api/environment.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
@@ -10,6 +9,7 @@
 #include "core/api/report_evt.h"
 #include "core/api/settings.h"
 #include "core/panel/api/panel_state.h"
+#include "platform/com/dispatch.h"
 #include "platform/services/contact.h"
 #include "platform/services/main_panel_counters.h"
 #include "timeline/api/id_mgr.h"

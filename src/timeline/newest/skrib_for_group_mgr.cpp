@@ -47,7 +47,7 @@ BYTE BuddyReplyFlags(DWORD uin) {
 
 }  // namespace
 
-class CMVSkribForGroupMgr final : public Service<ISkribForGroupMgr, ISkribMsgMgrEvt> {
+class CMVSkribForGroupMgr final : public com::Containable<Service<ISkribForGroupMgr, ISkribMsgMgrEvt>> {
  public:
   static constexpr CLSID kClsid = "BBD45EBA-2478-4247-B8F7-CD7A5FAD7E71"_guid;
 

@@ -71,7 +71,7 @@ ComPtr<IMVData> NewRecord(DWORD uin) {
 
 }  // namespace
 
-class CMVSkribForZimoMgr final : public Service<ISkribForZimoMgr, ISkribMsgMgrEvt> {
+class CMVSkribForZimoMgr final : public com::Containable<Service<ISkribForZimoMgr, ISkribMsgMgrEvt>> {
  public:
   static constexpr CLSID kClsid = "2674EA8D-0906-4C53-AD3E-4268354646E6"_guid;
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <tuple>
 
-#include "platform/com/dispatch.h"
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "timeline/api/area_page_logic.h"
 #include "timeline/api/id_mgr.h"
 #include "timeline/api/paged_page_logic_keys.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/com/dispatch.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "timeline/api/hot_msg_logic.h"
 #include "timeline/api/id_mgr.h"
 #include "timeline/api/paged_page_logic_keys.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/com/dispatch.h"
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "timeline/api/id_mgr.h"
 #include "timeline/api/just_looking_page_logic.h"
 #include "timeline/api/paged_page_logic_keys.h"

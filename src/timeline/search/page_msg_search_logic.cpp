@@ -52,7 +52,8 @@ const Kind& KindOf(const std::u16string& name) {
 
 }  // namespace
 
-class CMVSkribPageMsgSearchLogic final : public com::Object<ISkribPageMsgSearchLogic, com::NoClassInfo>, public CMsgUpdatingLogicBase {
+class CMVSkribPageMsgSearchLogic final : public com::Object<ISkribPageMsgSearchLogic, com::NoClassInfo>,
+                                         public CMsgUpdatingLogicBase {
  public:
   static constexpr CLSID kClsid = kPageMsgSearchLogicClsid;
 

@@ -5,8 +5,8 @@
 
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
-#include "platform/com/dispatch.h"
 #include "platform/com/bstr.h"
+#include "platform/com/dispatch.h"
 #include "platform/services/face_service.h"
 
 namespace publish {

@@ -1,7 +1,7 @@
 // The landing page's data: who to show and which topics to run.
 
-#include "platform/com/dispatch.h"
 #include "web/api/ad_page_logic.h"
+#include "platform/com/dispatch.h"
 
 #include "web/landing/famous_pick.h"
 

@@ -80,7 +80,9 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CLoadingItemCtrl", {}, {kLoadingItemCtrl, kItemCtrl, ILWControl::kIid, ILWFrame::kIid, kDispatch}},
       {u"CHotMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
       {u"CMicroChannelMsgItemFactory", {}, {kMsgItemFactory, kClassInfo}},
-      {u"CSkribInputWndBase", "9C6E1D85-9CA6-44C1-84C5-FE9F9B7E3A5C"_guid, {kInputWnd, ILWWindow::kIid, ILWControl::kIid}},
+      {u"CSkribInputWndBase",
+       "9C6E1D85-9CA6-44C1-84C5-FE9F9B7E3A5C"_guid,
+       {kInputWnd, ILWWindow::kIid, ILWControl::kIid}},
       {u"CSkribWebKitTipsCtrl", {}, {kTipsCtrl, ILWCalcSize::kIid, ILWControl::kIid, kClassInfo}},
       {u"CSkribInviteWinLogicMgr", "8039B899-681E-428C-B29B-47B845D2FE37"_guid, {kInviteWinLogic, kClassInfo}},
       {u"CSearchLogicMgr", "E390215B-5BD9-432E-A075-2CC792A6D3AE"_guid, {kSearchLogic, kClassInfo}},
@@ -194,6 +196,10 @@ TEST(ObjectMap, ContainableClassesLiveInsideAnOuterObject) {
       {u"CEmptyReplyWnd", kInputWnd},
       {u"CPrivateReplyWnd", kInputWnd},
       {u"CPrivateWnd", kInputWnd},
+      {u"CMVSkribIdMgr", "DC21F916-A18F-471F-A881-A42BFB9716D6"_guid},
+      {u"CMVSkribForZimoMgr", "3CF5D50F-08D9-4155-B2EF-E1029E2354FA"_guid},
+      {u"CMVSkribForGroupMgr", "B71A8E21-1CA8-4E0C-97E2-BABE313F05C1"_guid},
+      {u"CMVSkribAtMePageLogicMgr", "898B0A50-8E55-404F-B6A2-BCE327929BBE"_guid},
   };
   for (const auto& [name, iid] : contained) {
     SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));

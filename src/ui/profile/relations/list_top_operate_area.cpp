@@ -43,7 +43,8 @@ bool Inside(ILWFrame* frame, POINT p) {
 
 }  // namespace
 
-class CListTopOperateAreaCtrl final : public com::Containable<lw::CLWControlImpl<ISkribListTopOperateArea, ILWAnimationSink>> {
+class CListTopOperateAreaCtrl final
+    : public com::Containable<lw::CLWControlImpl<ISkribListTopOperateArea, ILWAnimationSink>> {
  public:
   static constexpr CLSID kClsid = CLSID_ListTopOperateAreaCtrl;
   using Base = lw::CLWControlImpl<ISkribListTopOperateArea, ILWAnimationSink>;
