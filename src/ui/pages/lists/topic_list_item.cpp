@@ -36,7 +36,8 @@ constexpr BYTE kFamousLevel = 1, kOtherLevel = 2;
 
 }  // namespace
 
-class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem> {
+// The size query goes to the inner control.
+class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_TopicListItem;
 
@@ -70,7 +71,7 @@ class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem> {
       if (result) *result = 0;
       return S_OK;
     }
-    return lw::CLWControlImpl<ITopicListItem>::OnEvent(sender, event, handled, result);
+    return lw::CLWControlImpl<ITopicListItem, lw::FwdCalcSize>::OnEvent(sender, event, handled, result);
   }
 
   HRESULT Init(UINT64 topic_id, LPCWSTR name, DWORD fans, DWORD msgs, BOOL followed) override {
