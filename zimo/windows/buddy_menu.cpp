@@ -20,7 +20,7 @@ namespace zimo {
 namespace {
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<bool> kDiscuss{u"bDiscuss"};
+inline constexpr Key<BOOL> kDiscuss{u"bDiscuss"};
 inline constexpr Key<DWORD> kGroupId{u"dwGroupId"};
 inline constexpr Key<std::u16string> kText{u"text"};
 inline constexpr Key<std::u16string> kTexture{u"texture"};
@@ -91,7 +91,7 @@ void ShowBuddyMenu(CHostCore* core, ILWWindow* owner, DWORD uin, std::function<v
   if (!uin) return;
   ComPtr<IMVData> context = Util::Data::CreateMVData();
   context->Set(kUin, uin);
-  context->Set(kDiscuss, false);
+  context->Set(kDiscuss, FALSE);
   ShowMenu(core, owner, context.get(), HostFrame::kMain, {&HostExtPoint::kBuddyMenu, &HostExtPoint::kContactListMenu},
            std::move(open_chat));
 }
@@ -101,7 +101,7 @@ void ShowGroupMemberMenu(CHostCore* core, ILWWindow* owner, DWORD uin, DWORD gro
   ComPtr<IMVData> context = Util::Data::CreateMVData();
   context->Set(kUin, uin);
   context->Set(kGroupId, group_id);
-  context->Set(kDiscuss, false);
+  context->Set(kDiscuss, FALSE);
   // A group window asks the managers made for group windows only.
   ShowMenu(core, owner, context.get(), HostFrame::kGroup, {&HostExtPoint::kBuddyMenu});
 }

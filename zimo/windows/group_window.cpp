@@ -35,7 +35,7 @@ constexpr LONG kGap = 8;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<DWORD> kGroupId{u"dwGroupId"};
-inline constexpr Key<bool> kDiscuss{u"bDiscuss"};
+inline constexpr Key<BOOL> kDiscuss{u"bDiscuss"};
 inline constexpr Key<std::u16string> kTip{u"strTip"};
 inline constexpr Key<std::u16string> kBigTexture{u"strBigTexture"};
 inline constexpr Key<DWORD> kTimeStamp{u"dwTimeStamp"};
@@ -221,7 +221,7 @@ class GroupWindow::Impl {
     ComPtr<IMVData> context = Util::Data::CreateMVData();
     context->Set(kUin, uin);
     context->Set(kGroupId, group_id_);
-    context->Set(kDiscuss, false);
+    context->Set(kDiscuss, FALSE);
     return context;
   }
 

@@ -28,7 +28,7 @@ constexpr DWORD kApplyCode = 1;
 
 inline constexpr Key<std::u16string> kText{u"strText"};
 inline constexpr Key<bool> kCheck{u"check"};
-inline constexpr Key<bool> kSaveValue{u"bSaveValue"};
+inline constexpr Key<BOOL> kSaveValue{u"bSaveValue"};
 
 std::vector<ComPtr<IHostExtensionItem>> ItemsOf(IMVCore* core, REFGUID point) {
   std::vector<ComPtr<IHostExtensionItem>> out;
@@ -94,7 +94,7 @@ class SettingsWindow::Impl {
       ComPtr<IMVData> values = Util::Data::CreateMVData();
       BOOL checked = FALSE;
       row.check->GetCheck(&checked);
-      values->Set(kSaveValue, checked != FALSE);
+      values->Set(kSaveValue, checked ? TRUE : FALSE);
       row.item->OnCommand(0, static_cast<int>(kApplyCode), 0, values.get());
     }
     for (auto& row : host_rows_) {

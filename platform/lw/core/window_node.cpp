@@ -30,7 +30,7 @@ namespace {
 int g_live_widgets = 0;
 
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
-inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<BOOL> kCancelClose{u"bCancelClose"};
 inline constexpr Key<bool> kFocusFlag{u"bFocus"};
 
 DWORD Mods(Qt::KeyboardModifiers m) {
@@ -349,7 +349,7 @@ HRESULT WindowNode::CloseWindow(BOOL exit_program) {
   ComPtr<IMVData> query = Util::Data::CreateMVData();
   query->Set(kExitProgram, exit_program != FALSE);
   RaiseEvent(ToId(ControlEvent::kCloseQuery), query.get());
-  if (query->Value(kCancelClose, false)) return S_FALSE;
+  if (query->Value(kCancelClose, FALSE)) return S_FALSE;
   if (closed_) return S_OK;  // a listener closed it meanwhile
   closed_ = true;
   LWEvent e;

@@ -135,8 +135,8 @@ inline constexpr Key<DWORD> kFans{u"dwFans"};
 inline constexpr Key<DWORD> kMsgs{u"dwMsgs"};
 inline constexpr Key<std::u16string> kSearchWords{u"strSearchWords"};
 inline constexpr Key<BYTE> kType{u"cType"};
-inline constexpr Key<bool> kFinished{u"bUpdateFinish"};
-inline constexpr Key<bool> kCountsFailed{u"bUpdateTopicMsgCountsFail"};
+inline constexpr Key<BOOL> kFinished{u"bUpdateFinish"};
+inline constexpr Key<BOOL> kCountsFailed{u"bUpdateTopicMsgCountsFail"};
 /// A batch of a topic's message records.
 inline constexpr Key<ComPtr<IMVArray>> kMsgList{u"arrMsgList"};
 }  // namespace TopicPageKey

@@ -243,7 +243,7 @@ void CHotTopicListLogic::ReportFailure(bool counts_failed) {
   ComPtr<IMVCallbackKey> sink = std::move(sink_);
   page_ = kNoPage;
   ComPtr<IMVData> record = Util::Data::CreateMVData();
-  if (record) record->Set(TopicPageKey::kCountsFailed, counts_failed);
+  if (record) record->Set(TopicPageKey::kCountsFailed, BOOL{counts_failed});
   sink->OnCallback(CALLBACK_RESULT_FAILED, 0, record.get());
 }
 
@@ -268,7 +268,7 @@ void CHotTopicListLogic::ReportProgress() {
     list->Append(row);
   }
   record->Set(TopicPageKey::kList, list);
-  record->Set(TopicPageKey::kFinished, complete);
+  record->Set(TopicPageKey::kFinished, BOOL{complete});
   ComPtr<IMVCallbackKey> sink = sink_;
   if (complete) {
     sink_.Reset();

@@ -9,7 +9,7 @@
 namespace host {
 
 inline constexpr Key<DWORD> kContextUin{u"dwUin"};
-inline constexpr Key<bool> kContextDiscuss{u"bDiscuss"};
+inline constexpr Key<BOOL> kContextDiscuss{u"bDiscuss"};
 
 /// The context's "dwUin"; false when there is none or it is 0. 8888 is the signed-in user.
 bool ReadContextUin(IMVData* context, DWORD* uin);

@@ -117,7 +117,7 @@ constexpr codec::Field kRequestBody[] = {
 };
 constexpr codec::Field kReplyHead[] = {codec::Num(CmdKey::kResult), codec::Num(SubKey::kSelfUin)};
 constexpr codec::Field kRefusal[] = {codec::BufRest(SubKey::kBufExt.name)};
-constexpr codec::Field kOverField[] = {codec::Num(kOver)};
+constexpr codec::Field kOverField[] = {codec::Flag(kOver.name)};
 
 }  // namespace
 

@@ -17,7 +17,7 @@ inline constexpr Key<std::u16string> kPlayerUrl{u"strPlayerUrl"};
 inline constexpr Key<std::u16string> kTitle{u"strTitile"};
 inline constexpr Key<std::u16string> kShortUrl{u"strShortUrl"};
 /// TRUE for an item with both a preview picture and a player.
-inline constexpr Key<bool> kUsable{u"bUrlVaildOK"};
+inline constexpr Key<BOOL> kUsable{u"bUrlVaildOK"};
 }  // namespace CommonUrlKey
 
 /// The detail level and type that the video windows ask with.

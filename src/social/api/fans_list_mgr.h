@@ -19,7 +19,7 @@ inline constexpr WORD kFansPageSize = 30;
 namespace FansKey {
 /// A change notice: the user and whether he is now a fan.
 inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<bool> kFans{u"bFans"};
+inline constexpr Key<BOOL> kFans{u"bFans"};
 }  // namespace FansKey
 
 struct IFansListMgr : ISkribService {

@@ -13,11 +13,11 @@ namespace PrivateMsgPageKey {
 /// The page's message records, as the message store holds them, by ascending id.
 inline constexpr Key<ComPtr<IMVArray>> kMsgList{u"arrMsgList"};
 /// The server has no further messages in the box.
-inline constexpr Key<bool> kOver{u"bOver"};
+inline constexpr Key<BOOL> kOver{u"bOver"};
 /// TRUE on every answer of the received box.
-inline constexpr Key<bool> kRecvMsgList{u"bRecvMsgList"};
+inline constexpr Key<BOOL> kRecvMsgList{u"bRecvMsgList"};
 /// Received box, pages that came later: TRUE on the messages counted as unread.
-inline constexpr Key<bool> kNew{u"bNew"};
+inline constexpr Key<BOOL> kNew{u"bNew"};
 }  // namespace PrivateMsgPageKey
 
 /// The messages per page.

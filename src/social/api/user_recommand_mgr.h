@@ -13,7 +13,7 @@ namespace RecommendKey {
 /// famous accounts in turn.
 inline constexpr Key<ComPtr<IMVArray>> kUsers{u"arrUin"};
 /// Set on a user's record once the account is known.
-inline constexpr Key<bool> kDataReady{u"bDataReady"};
+inline constexpr Key<BOOL> kDataReady{u"bDataReady"};
 }  // namespace RecommendKey
 
 struct ISkribUserRecommandMgr : IUnknown {

@@ -144,9 +144,9 @@ class CUserRecommandMgr : public com::Object<ISkribUserRecommandMgr, com::NoClas
         if (!accounts->GetAt(i, &account) || !account) continue;
         const DWORD uin = account->Value(SubKey::kUin);
         if (auto f = friends_.find(uin); f != friends_.end()) {
-          f->second->Set(RecommendKey::kDataReady, true);
+          f->second->Set(RecommendKey::kDataReady, TRUE);
         } else if (auto m = famous_.find(uin); m != famous_.end()) {
-          m->second->Set(RecommendKey::kDataReady, true);
+          m->second->Set(RecommendKey::kDataReady, TRUE);
         }
       }
     }

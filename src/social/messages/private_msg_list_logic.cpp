@@ -209,7 +209,7 @@ void CPrivateMsgListLogic::MarkNew(IMVArray* page) {
   }
   const LONG c = unread_;
   for (const ComPtr<IMVData>& msg : msgs)
-    msg->Set(PrivateMsgPageKey::kNew, c > 0 && msgs.size() <= static_cast<DWORD>(c));
+    msg->Set(PrivateMsgPageKey::kNew, BOOL{c > 0 && msgs.size() <= static_cast<DWORD>(c)});
   if (c > 0 && msgs.size() <= static_cast<DWORD>(c)) {
     unread_ = c - static_cast<LONG>(msgs.size());
     return;
@@ -224,7 +224,7 @@ void CPrivateMsgListLogic::MarkNew(IMVArray* page) {
       }
       if (best == msgs.size()) break;
       marked[best] = true;
-      msgs[best]->Set(PrivateMsgPageKey::kNew, true);
+      msgs[best]->Set(PrivateMsgPageKey::kNew, TRUE);
     }
     unread_ = 0;
   }

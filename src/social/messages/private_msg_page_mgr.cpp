@@ -71,8 +71,8 @@ class CPrivateMsgLogicMgr : public Service<I> {
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
     if (!answer) return;
     answer->Set(PrivateMsgPageKey::kMsgList, ComPtr<IMVArray>(page));
-    answer->Set(PrivateMsgPageKey::kOver, logic_->IsOver());
-    if (kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, true);
+    answer->Set(PrivateMsgPageKey::kOver, BOOL{logic_->IsOver()});
+    if (kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, TRUE);
     callback->OnCallback(CALLBACK_RESULT_SUCCEED, 0, answer.get());
   }
 
@@ -81,7 +81,7 @@ class CPrivateMsgLogicMgr : public Service<I> {
     ComPtr<IMVCallbackKey> callback = std::move(page_callback_);
     if (!callback) return;
     ComPtr<IMVData> answer = Util::Data::CreateMVData();
-    if (answer && kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, true);
+    if (answer && kReceived) answer->Set(PrivateMsgPageKey::kRecvMsgList, TRUE);
     callback->OnCallback(result, 0, answer.get());
   }
 

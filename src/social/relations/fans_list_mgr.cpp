@@ -80,7 +80,7 @@ class CFansListMgr final : public Service<IFansListMgr, SkribPushNotifyDefaults<
     ComPtr<IMVData> change = Util::Data::CreateMVData();
     if (!change || !changes) return;
     change->Set(FansKey::kUin, uin);
-    change->Set(FansKey::kFans, fan);
+    change->Set(FansKey::kFans, BOOL{fan});
     changes->Append(change);
   }
   static void Tell(IMVArray* changes) {

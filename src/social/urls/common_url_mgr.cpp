@@ -60,8 +60,8 @@ class CMVSkribCommonUrlMgr final : public Service<ISkribService, ISkribCommonUrl
       for (DWORD i = 0; items && i < items->GetCount(); ++i) {
         ComPtr<IMVData> item;
         if (!items->GetAt(i, &item) || !item) continue;
-        item->Set(CommonUrlKey::kUsable,
-                  !item->Value(CommonUrlKey::kMiniPicUrl).empty() && !item->Value(CommonUrlKey::kPlayerUrl).empty());
+        item->Set(CommonUrlKey::kUsable, BOOL{!item->Value(CommonUrlKey::kMiniPicUrl).empty() &&
+                                              !item->Value(CommonUrlKey::kPlayerUrl).empty()});
       }
     }
     Answer(request->Value(CommonUrl::kCookie), code, result.get());

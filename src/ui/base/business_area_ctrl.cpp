@@ -187,7 +187,7 @@ class CBusinessAreaCtrl final : public lw::CLWControlImpl<ISkribBusinessAreaCtrl
     UpdateLayout();
     RelayoutContainer();
     ComPtr<IMVData> shown = Util::Data::CreateMVData();
-    shown->SetAs(u"bShow", true);
+    shown->Set(kBusinessAreaShown, TRUE);
     RaiseEvent(kBusinessAreaShownEvent, shown.get());
     shown_ = 1;
     return S_OK;

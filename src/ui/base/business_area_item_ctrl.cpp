@@ -60,9 +60,7 @@ class CBusinessAreaItemCtrl final : public CSkribItemCtrlImpl<ISkribBusinessArea
   }
   void OnAreaShown(IMVData* record) {
     if (!record) return;
-    bool show = false;
-    record->GetAs(u"bShow", &show);
-    SetHidden(show ? FALSE : TRUE);
+    SetHidden(record->Value(kBusinessAreaShown, FALSE) ? FALSE : TRUE);
   }
 
   ComPtr<ISkribBusinessAreaCtrl> area_;

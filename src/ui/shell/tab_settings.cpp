@@ -38,8 +38,8 @@ inline constexpr Key<bool> kVisible{u"bVisible"};
 inline constexpr Key<std::u16string> kTabName{u"strTabName"};
 inline constexpr Key<bool> kLastSetValue{u"bLastSetValue"};
 inline constexpr Key<bool> kCheck{u"check"};
-inline constexpr Key<bool> kChecked{u"bChecked"};
-inline constexpr Key<bool> kSaveValue{u"bSaveValue"};
+inline constexpr Key<BOOL> kChecked{u"bChecked"};
+inline constexpr Key<BOOL> kSaveValue{u"bSaveValue"};
 inline constexpr Key<bool> kMsgVisible{u"bIsMsgVisibleInZimoPanel"};
 
 // Asked once per run: the first description of the setting shows 0, later ones the stored value.
@@ -154,7 +154,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
       check_->GetCheck(&checked);
       wanted = checked ? 1 : 0;
     }
-    bool given = false;
+    BOOL given = FALSE;
     if (values && values->Get(kChecked, &given)) wanted = given ? 1 : 0;
     if (QueryHostValue(kTabSwitchValue, kNoValue) != wanted) SetHostValue(kTabSwitchValue, wanted);
     return S_OK;
@@ -196,8 +196,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     if (!values || code != kApplyCode) return S_OK;
     auto permissions = Util::Core::GetService<ISkribPermissionMgr>();
     if (!permissions) return S_OK;
-    bool wanted = true;
-    values->Get(kSaveValue, &wanted);
+    const bool wanted = values->Value(kSaveValue, TRUE) != FALSE;
     int current = 0;
     UtilSkrib::PermissionInfo::QueryIsMsgVisibleToFriend(&current);
     if (wanted == (current != 0)) return S_OK;

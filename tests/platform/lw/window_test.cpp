@@ -14,12 +14,12 @@ using lwtest::LwTest;
 using lwtest::SizeOf;
 
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
-inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<BOOL> kCancelClose{u"bCancelClose"};
 
 struct Closer {
   void OnQuery(IMVData* rec) {
     exit_flags.push_back(rec->Value(kExitProgram, true));
-    if (cancel) rec->Set(kCancelClose, true);
+    if (cancel) rec->Set(kCancelClose, TRUE);
     order.push_back("query");
   }
   void OnDestroyed(IMVData*) { order.push_back("destroyed"); }

@@ -142,7 +142,7 @@ TEST_F(TopicListsTest, OfThirtyOneHotTopicsThirtyShowOnTwoPagesWithTheirCountsFi
   ASSERT_TRUE(hot);
   auto key = Sink();
   ASSERT_EQ(hot->UpdateHotTopicPage(0, FALSE, key.get()), S_OK);
-  ASSERT_TRUE(world_.RunUntil([&] { return !log_.empty() && log_.back().data->Value(TopicPageKey::kFinished); }));
+  ASSERT_TRUE(world_.RunUntil([&] { return !log_.empty() && log_.back().data->Value(Key<BOOL>{u"bUpdateFinish"}); }));
   world_.Settle();
   ASSERT_GE(log_.size(), 2u);
   EXPECT_FALSE(log_[0].data->Value(TopicPageKey::kFinished));
@@ -201,7 +201,7 @@ TEST_F(TopicListsTest, APageOnItsWayRefusesAnotherAndAFailedCountIsAskedAgain) {
   world_.Settle();
   ASSERT_EQ(log_.size(), 2u);
   EXPECT_EQ(log_[1].result, CALLBACK_RESULT_FAILED);
-  EXPECT_TRUE(log_[1].data->Value(TopicPageKey::kCountsFailed));
+  EXPECT_TRUE(log_[1].data->Value(Key<BOOL>{u"bUpdateTopicMsgCountsFail"})) << "a BOOL";
 
   // Asked again, the failed count goes out once more and the page finishes.
   ASSERT_EQ(hot->UpdateHotTopicPage(0, FALSE, key.get()), S_OK);

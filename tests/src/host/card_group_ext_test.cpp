@@ -29,7 +29,7 @@ constexpr DWORD kBen = 10002;
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<DWORD> kVasType{u"VasType"};
-inline constexpr Key<bool> kDiscuss{u"bDiscuss"};
+inline constexpr Key<BOOL> kDiscuss{u"bDiscuss"};
 
 class CNotices final : public com::Object<IHostExtensionNotify> {
  public:
@@ -115,7 +115,7 @@ TEST_F(CardGroupExtTest, OnesOwnCardWithoutAnAccountOffersTheRegistrationWhateve
 TEST_F(CardGroupExtTest, ADiscussionGroupHasNoMemberEntryAndAnUpdateAsksEachIconTwice) {
   ComPtr<IMVData> context = Util::Data::CreateMVData();
   context->Set(kUin, Util::Contact::GetSelfUin());
-  context->Set(kDiscuss, true);
+  context->Set(kDiscuss, TRUE);
   int group_entries = 0;
   Managers().Each<IHostExtensionItem>(HostExtPoint::kBuddyMenu, [&](IHostExtensionItem* menu) {
     ComPtr<IMVData> entry;

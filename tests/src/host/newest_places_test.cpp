@@ -94,7 +94,7 @@ class NewestPlacesTest : public timeline_test::PumpTest {
   static ComPtr<IMVData> Context(DWORD uin, bool discuss = false) {
     ComPtr<IMVData> context = Util::Data::CreateMVData();
     context->Set(Key<DWORD>{u"dwUin"}, uin);
-    context->Set(Key<bool>{u"bDiscuss"}, discuss);
+    context->Set(Key<BOOL>{u"bDiscuss"}, discuss ? TRUE : FALSE);
     return context;
   }
   ComPtr<IMVData> FlagOf(IHostExtensionItem* flag, const char16_t* kind, DWORD uin = kBuddy) {

@@ -31,7 +31,7 @@ namespace Cs0xf709 {
 inline constexpr WORD kSubCmd = 0xf709;
 /// The block-list page sorts the newest block first.
 inline constexpr DWORD kSortNewest = 1;
-inline constexpr Key<bool> kOver{u"bOver"};
+inline constexpr Key<BOOL> kOver{u"bOver"};
 
 class CCsCodec final : public CSKCmdCodecBase {
  protected:

@@ -5,6 +5,7 @@
 // the rest of the run. Raises 0x10001 {"wDataType"} when it hides itself and 0x10002
 // {"bShow": TRUE} when it showed its content. UI thread only.
 
+#include "platform/corekit/mv_data.h"
 #include "platform/lw/api/control.h"
 
 struct IMVData;
@@ -26,6 +27,8 @@ struct ISkribBusinessAreaCtrl : ILWControl {
 inline constexpr CLSID CLSID_BusinessAreaCtrl = "1E6A9CA0-FDCA-4F9A-B8F7-D2C1D7370489"_guid;
 inline constexpr DWORD kBusinessAreaHiddenEvent = 0x10001;
 inline constexpr DWORD kBusinessAreaShownEvent = 0x10002;
+/// The shown event's record: TRUE once the area has something to show.
+inline constexpr Key<BOOL> kBusinessAreaShown{u"bShow"};
 
 /// Data types that the user closed in this run: their areas show nothing more.
 namespace BusinessAreaClosed {

@@ -338,8 +338,7 @@ class CFindTabsPage : public lw::CLWControlImpl<I, CSkribPageIdentity>, public I
   }
 
   void OnBusinessAreaShow(IMVData* record) {
-    bool shown = false;
-    if (!record || !record->Get(Key<bool>{u"bShow"}, &shown) || !shown) return;
+    if (!record || !record->Value(kBusinessAreaShown, FALSE)) return;
     FireReport(kBusinessShownReport);
     SKLOG(3, kBusinessLogTag, u"%s", CMVStringW(u"DataType = create visble show"));
   }

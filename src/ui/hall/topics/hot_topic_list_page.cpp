@@ -224,7 +224,7 @@ class CHotTopicListPageCtrl final : public lw::CLWControlImpl<ISkribHotTopicList
       Invalidate(FALSE);
     } else {
       no_items_->SetHidden(TRUE);
-      if (!reply->Value(TopicPageKey::kCountsFailed, false)) offline_->SetHidden(FALSE);
+      if (!reply->Value(TopicPageKey::kCountsFailed, FALSE)) offline_->SetHidden(FALSE);
       loading_->SetHidden(TRUE);
     }
     return S_OK;

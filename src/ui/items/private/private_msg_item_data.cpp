@@ -8,7 +8,7 @@ namespace {
 
 constexpr BYTE kPrivateMsgType = 3;
 constexpr Key<DWORD> kReceiverUin{u"dwParentSenderUin"};
-constexpr Key<bool> kUnread{u"bNew"};
+constexpr Key<BOOL> kUnread{u"bNew"};
 
 }  // namespace
 

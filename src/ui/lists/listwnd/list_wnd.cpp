@@ -73,7 +73,7 @@ constexpr Reports kCreateReports{u"0x8001ab9", u"0x8001aba", u"0x8001abb", u"0x8
 constexpr Reports kEditReports{u"0x8001ac1", u"0x8001ac2", u"0x8001ac3", u"0x8001ac4", u"0x8001ac5"};
 
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
-inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<BOOL> kCancelClose{u"bCancelClose"};
 
 std::u16string TextOf(ILWEdit* edit) {
   std::u16string text;
@@ -541,7 +541,7 @@ class CListWnd final : public lw::CLWWindowImpl<IListWnd> {
     // Closing with the program asks nothing.
     if (!query || query->Value(kExitProgram, true)) return;
     ComPtr<IUnknown> hold(Identity());
-    query->Set(kCancelClose, !ConfirmCloseSave());
+    query->Set(kCancelClose, BOOL{!ConfirmCloseSave()});
   }
 
   bool ConfirmCloseSave() {

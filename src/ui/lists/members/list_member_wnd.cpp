@@ -43,7 +43,7 @@ constexpr int kIdCancelAnswer = 2;
 
 inline constexpr Key<INT> kToggleState{u"nState"};
 inline constexpr Key<DWORD> kEditKeyCode{u"key"};
-inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<BOOL> kCancelClose{u"bCancelClose"};
 
 ComPtr<IMVArray> Ascending(const UinSet& uins) {
   ComPtr<IMVArray> out = Util::Data::CreateMVArray();
@@ -331,7 +331,7 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
     }
     if (list_deleted_) return;
     if (committing_) {
-      query->Set(kCancelClose, true);
+      query->Set(kCancelClose, TRUE);
       return;
     }
     if (!right_.IsRightPageLoaded() || !right_.HasChanges()) return;
@@ -340,7 +340,7 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
     if (closed_ || list_deleted_) return;
     if (answer == kIdYes) {
       FireReport(u"0x8001b12");
-      query->Set(kCancelClose, true);
+      query->Set(kCancelClose, TRUE);
       Commit();
     } else {
       FireReport(u"0x8001b13");

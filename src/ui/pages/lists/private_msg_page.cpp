@@ -180,7 +180,7 @@ class CPrivateMsgPageCtrl final : public pages::CListMsgPage<ISkribPrivateMsgPag
     answered_ = true;
     auto rows = Rows();
     if (!rows) return S_OK;
-    if (reply && reply->Value(PrivateMsgPageKey::kRecvMsgList, false) != in_receive_box_) return S_OK;
+    if (reply && (reply->Value(PrivateMsgPageKey::kRecvMsgList, FALSE) != FALSE) != in_receive_box_) return S_OK;
     fetching_ = false;
     if (result != CALLBACK_RESULT_SUCCEED || !reply) {
       HideLoading();

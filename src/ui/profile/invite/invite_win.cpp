@@ -54,7 +54,7 @@ inline constexpr Key<int> kX{u"x"};
 inline constexpr Key<int> kY{u"y"};
 inline constexpr Key<BOOL> kAscending{u"bAccend"};
 inline constexpr Key<bool> kExitProgram{u"bExitProgram"};
-inline constexpr Key<bool> kCancelClose{u"bCancelClose"};
+inline constexpr Key<BOOL> kCancelClose{u"bCancelClose"};
 
 bool Offline() { return Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kStatusOffline; }
 
@@ -601,13 +601,13 @@ class CSkribInviteWin final
         if (Offline()) {
           Util::Skrib::MessageBoxW(SelfFrame(), LoadPluginString(u"Skrib_UserInfo_UpdateFail"),
                                    LoadPluginString(u"Skrib_Block_MsgBoxTipTitle"), kWarnStyle);
-          query->Set(kCancelClose, true);
+          query->Set(kCancelClose, TRUE);
           return;
         }
         confirmed_ = true;
         Confirm();
       } else if (answer == kDismissed) {
-        query->Set(kCancelClose, true);
+        query->Set(kCancelClose, TRUE);
         return;
       }
     }

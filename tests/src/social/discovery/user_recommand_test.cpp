@@ -61,6 +61,13 @@ TEST_F(UserRecommandTest, TwoUsersAreAFriendThenAFamousAccountNeitherFollowedNor
   ASSERT_TRUE(Heard(sink));
   EXPECT_EQ(sink->calls[0].result, CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(Given(sink->calls[0]), (std::vector<DWORD>{kFriendCandidate, kFamous}));
+  ComPtr<IMVArray> users;
+  ASSERT_TRUE(sink->calls[0].data->Get(RecommendKey::kUsers, &users));
+  for (DWORD i = 0; i < users->GetCount(); ++i) {
+    ComPtr<IMVData> user;
+    users->GetAt(i, &user);
+    EXPECT_EQ(user->Value(Key<BOOL>{u"bDataReady"}), TRUE) << "a BOOL, with the account known";
+  }
   EXPECT_EQ(Sent(kCsCmdMicroblog, 0x19d), 1);
   EXPECT_EQ(Sent(kCsCmdMicroblog, 0x1d2), 1);
   EXPECT_EQ(mgr->GetRecommandUser(1, nullptr, nullptr), E_FAIL);

@@ -24,18 +24,21 @@ struct Page {
   bool received = false;
 };
 
+// The page's flags are BOOLs, the 32-bit kind: read here by their names as a page reads them.
+constexpr Key<BOOL> kOverFlag{u"bOver"}, kReceivedFlag{u"bRecvMsgList"}, kNewFlag{u"bNew"};
+
 Page Read(const CHeard::Call& call) {
   Page page;
   ComPtr<IMVArray> msgs;
   if (!call.data || !call.data->Get(P::kMsgList, &msgs)) return page;
-  page.over = call.data->Value(P::kOver);
-  page.received = call.data->Value(P::kRecvMsgList);
+  page.over = call.data->Value(kOverFlag);
+  page.received = call.data->Value(kReceivedFlag);
   for (DWORD i = 0; i < msgs->GetCount(); ++i) {
     ComPtr<IMVData> msg;
     msgs->GetAt(i, &msg);
     const UINT64 id = msg->Value(MsgRecKey::kTweetId);
     page.ids.push_back(id);
-    if (msg->Value(P::kNew)) page.fresh.push_back(id);
+    if (msg->Value(kNewFlag)) page.fresh.push_back(id);
   }
   return page;
 }

@@ -23,7 +23,7 @@ class CFansHeard final : public com::Object<ISkribFansListEvt> {
     for (DWORD i = 0; list && i < list->GetCount(); ++i) {
       ComPtr<IMVData> change;
       list->GetAt(i, &change);
-      changes.emplace_back(change->Value(FansKey::kUin), change->Value(FansKey::kFans));
+      changes.emplace_back(change->Value(FansKey::kUin), change->Value(Key<BOOL>{u"bFans"}));  // a BOOL
     }
     return S_OK;
   }

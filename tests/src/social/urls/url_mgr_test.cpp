@@ -83,7 +83,7 @@ TEST_F(UrlMgrTest, AVideoWithPictureAndPlayerIsUsableAndOneWithoutPlayerIsNot) {
   items->GetAt(1, &still);
   EXPECT_TRUE(video->Value(CommonUrlKey::kUsable));
   EXPECT_EQ(video->Value(CommonUrlKey::kTitle), u"clip");
-  EXPECT_FALSE(still->Value(CommonUrlKey::kUsable, true));
+  EXPECT_FALSE(still->Value(CommonUrlKey::kUsable, TRUE));
 }
 
 TEST_F(UrlMgrTest, UrlInformationArgumentsAndTheirLimits) {
@@ -102,7 +102,7 @@ TEST_F(UrlMgrTest, UrlInformationArgumentsAndTheirLimits) {
   ASSERT_EQ(items->GetCount(), 255u) << "each link unknown to the server has its item";
   ComPtr<IMVData> last;
   items->GetAt(254, &last);
-  EXPECT_FALSE(last->Value(CommonUrlKey::kUsable, true)) << "and it is no video";
+  EXPECT_FALSE(last->Value(CommonUrlKey::kUsable, TRUE)) << "and it is no video";
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 0xFF, 5, heard.get(), nullptr), E_INVALIDARG);
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 1, 0xFF, heard.get(), nullptr), E_INVALIDARG);
   EXPECT_EQ(info->QueryUrlInfo(many.get(), 1, 5, nullptr, nullptr), E_INVALIDARG);

@@ -68,8 +68,11 @@ TEST(BusinessAreaCtrl, TypeFiveShowsColouredRunsItsLinkOpensTheGuestPageAndClose
   EXPECT_TRUE(hidden) << "hidden until it has content";
 
   std::vector<DWORD> events;
-  auto relay = lw::MakeControlEventRelay([&](DWORD id, ILWElement*, IMVData*) {
+  BOOL shown_flag = FALSE;
+  auto relay = lw::MakeControlEventRelay([&](DWORD id, ILWElement*, IMVData* record) {
     events.push_back(id);
+    // A BOOL, the 32-bit kind, as a listener reading the BOOL kind asks for it.
+    if (id == kBusinessAreaShownEvent && record) record->GetAs(u"bShow", &shown_flag);
     return S_OK;
   });
   QueryAs<ILWControlEvents>(area.get())->AdviseEvent(kBusinessAreaShownEvent, relay.get());
@@ -88,6 +91,7 @@ TEST(BusinessAreaCtrl, TypeFiveShowsColouredRunsItsLinkOpensTheGuestPageAndClose
   area->GetHidden(&hidden);
   EXPECT_FALSE(hidden);
   EXPECT_EQ(events, std::vector<DWORD>{kBusinessAreaShownEvent});
+  EXPECT_EQ(shown_flag, TRUE);
   DWORD shown = 0;
   area->HasBeenShown(&shown);
   EXPECT_EQ(shown, 1u);

@@ -41,7 +41,7 @@ using items_test::RowAt;
 
 constexpr DWORD kSender = 12345;
 constexpr Key<DWORD> kReceiver{u"dwParentSenderUin"};
-constexpr Key<bool> kUnread{u"bNew"};
+constexpr Key<BOOL> kUnread{u"bNew"};
 
 /// The events a row raises on itself.
 class RowEar {
@@ -225,7 +225,7 @@ TEST_F(PrivateMsgRowsTest, ASendersOwnNumberBecomesALinkAndTheAddBuddyButtonOnly
 TEST_F(PrivateMsgRowsTest, HoverShowsTheBoxsButtonsAndAPressReadsTheRow) {
   Account(kSender, u"Pen pal");
   ComPtr<IMVData> unread = Private(5, 500, kSender, {{kRunPlain, u"new one"}});
-  unread->Set(kUnread, true);
+  unread->Set(kUnread, TRUE);
   auto received = Show(unread, false);
   auto sent = Show(Private(6, 600, kSender, {{kRunPlain, u"mine"}}), true);
   ASSERT_TRUE(received && sent);
