@@ -317,6 +317,79 @@ TEST_F(MusicPlayTest, PiecesOfTwoMessagesNeverShareTheirLines) {
   EXPECT_EQ(music->SetPlayState(SkribMusic::EOpening), S_FALSE);
 }
 
+// A song line wider than its panel scrolls left a pixel every 100 ms until its end shows, rests 1.9 s, scrolls back
+// to its start and rests again; a line that fits stays still.
+TEST_F(MusicPlayTest, ASongLineWiderThanItsPanelScrollsToItsEndAndBack) {
+  UseFakePlayer();
+  std::u16string name;
+  while (name.size() < 120) name += u"Variations on an Evening Hymn ";
+  name.resize(120);
+  ComPtr<ISkribMusicItemCtrl> line = Line(31, Music(7, 1, u"http://m.example/long.mp3", name, u"Anne").get(), 4);
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(ClickIcon(line.get()));
+  Report(SkribMusic::EPlaying);
+  auto info = Player(u"staticMusicInfo").As<ILWFrame>();
+  auto room = Player(u"MusicInfoPanel").As<ILWFrame>();
+  ASSERT_TRUE(info && room);
+  auto offset = [&] {
+    RECT m{};
+    info->GetMargin(&m);
+    return m.left;
+  };
+  auto step = [&](int steps) {
+    for (int i = 0; i < steps; ++i) world.Advance(100ms);
+    ui::Idle();
+  };
+  EXPECT_EQ(offset(), 0);
+  step(1);
+  EXPECT_EQ(offset(), -1);
+  SIZE label{}, shown{};
+  info->GetSize(&label);
+  room->GetSize(&shown);
+  ASSERT_GT(label.cx, shown.cx + 20) << "the whole song line, past its panel";
+  RECT at{};
+  info->GetWindowPos(&at);
+  EXPECT_EQ(at.left, -1);
+  step(9);
+  EXPECT_EQ(offset(), -10);
+  std::u16string tip;
+  info->GetToolTip(&tip);
+  EXPECT_EQ(tip, u"") << "while it scrolls the line tells no tooltip";
+  ui::Screenshot(panel->window(), "music_player_scrolling");
+
+  // On to the end: the line's last pixel meets the panel's edge, and there it rests 19 steps.
+  const LONG end = shown.cx - label.cx;
+  step(static_cast<int>(-10 - end));
+  EXPECT_EQ(offset(), end);
+  ui::Screenshot(panel->window(), "music_player_scrolled_to_the_end");
+  step(20);
+  EXPECT_EQ(offset(), end) << "resting";
+  step(1);
+  EXPECT_EQ(offset(), end + 1) << "and back";
+  step(static_cast<int>(-end - 1));
+  EXPECT_EQ(offset(), 0);
+  step(20);
+  EXPECT_EQ(offset(), 0) << "resting at its start";
+  step(1);
+  EXPECT_EQ(offset(), -1);
+
+  // Stopped, the line goes back to rest at its start, as wide as its panel.
+  Report(SkribMusic::EStopped);
+  step(1);
+  EXPECT_EQ(offset(), 0);
+  info->GetSize(&label);
+  EXPECT_EQ(label.cx, shown.cx);
+
+  // A song line that fits stays still.
+  ComPtr<ISkribMusicItemCtrl> brief = Line(32, Music(8, 2, u"http://m.example/b.mp3", u"Hymn", u"Bo").get(), 34);
+  ASSERT_TRUE(ClickIcon(brief.get()));
+  Report(SkribMusic::EPlaying);
+  step(30);
+  info->GetSize(&label);
+  ASSERT_LE(label.cx, shown.cx);
+  EXPECT_EQ(offset(), 0);
+}
+
 TEST_F(MusicPlayTest, APieceThatDoesNotComeEndsInTheTimeOutAndTheSongLineComesBack) {
   UseFakePlayer();
   ComPtr<ISkribMusicItemCtrl> line = Line(21, Music(9, 1, u"http://m.example/x.mp3", u"Slow", u"C").get(), 4);

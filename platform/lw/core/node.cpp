@@ -947,6 +947,15 @@ HRESULT Node::ApplyAttribute(const QString& key, const QString& v) {
     SetRaised(on);
     return S_OK;
   }
+  if (key == u"overrun") {
+    bool on = false;
+    if (!ParseBool(v, &on)) return bad();
+    if (on != overrun_) {
+      overrun_ = on;
+      InvalidateLayout();
+    }
+    return S_OK;
+  }
   if (key == u"ownerdraw") {
     bool on = false;
     if (!ParseBool(v, &on)) return bad();

@@ -192,6 +192,9 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   void SetGeometry(const QRect& r);
   LONG fixed_width() const { return fixed_w_; }
   bool fixed_position() const { return fixed_pos_; }
+  /// Sized by its content, it takes the width its content asks for even past its parent's, which clips it
+  /// (the "overrun" attribute).
+  bool overruns() const { return overrun_; }
   LONG Spacing() const { return spacing_; }
   bool ContentSized() const;
   void ResolveRootSize();
@@ -346,7 +349,7 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   ComPtr<IMVData> user_data_;
   QRect rect_;
   LONG fixed_w_ = -1, fixed_h_ = -1;
-  bool fixed_pos_ = false;
+  bool fixed_pos_ = false, overrun_ = false;
   Anchor anchor_;
   QMargins margin_;
   int order_ = 0;

@@ -118,7 +118,7 @@ LONG ChildWidth(Node* c, LONG avail_w) {
     return std::max<LONG>(0, avail_w - m.left() - m.right());
   }
   if (c->fixed_width() >= 0) return c->fixed_width();
-  LONG limit = avail_w >= 0 ? std::max<LONG>(0, avail_w - m.left() - m.right()) : -1;
+  LONG limit = avail_w >= 0 && !c->overruns() ? std::max<LONG>(0, avail_w - m.left() - m.right()) : -1;
   return c->Measure(limit, -1).cx;
 }
 
@@ -139,12 +139,12 @@ QSize ChildSize(Node* c, LONG avail_w, LONG avail_h, bool stacked) {
 // A row of known width that its content-sized children overrun: the widest of them
 // that can do with less room (a text that ends in its ellipsis or wraps) give way,
 // so that the children after them stay in the row. Fixed sizes keep theirs, and so
-// does content that measures no narrower (a strip of pictures that scrolls).
+// do content that measures no narrower (a strip of pictures that scrolls) and a child that overruns.
 void ShrinkToRow(const std::vector<Node*>& kids, std::vector<QSize>* sizes, LONG room) {
   if (room >= 0) return;
   std::vector<size_t> yielding;
   for (size_t i = 0; i < kids.size(); ++i) {
-    if (kids[i]->fixed_width() < 0 && (*sizes)[i].width() > 0) yielding.push_back(i);
+    if (kids[i]->fixed_width() < 0 && !kids[i]->overruns() && (*sizes)[i].width() > 0) yielding.push_back(i);
   }
   std::stable_sort(yielding.begin(), yielding.end(),
                    [&](size_t a, size_t b) { return (*sizes)[a].width() > (*sizes)[b].width(); });

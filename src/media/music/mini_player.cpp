@@ -381,6 +381,8 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
 
   void MarqueeStep() {
     if (state_ != SkribMusic::EPlaying && state_ != SkribMusic::EPaused) return StopMarquee();
+    // Sized to its text, the line is as wide as the whole song line, past the panel that clips it.
+    info_->SetAttribute(u"overrun", u"true");
     info_->SetAutoWidth(TRUE);
     info_->SetAnchor(u"LEFTCENTER");
     RECT margin{};
