@@ -1,10 +1,10 @@
 #pragma once
 // The modal message box. ShowModalByFrame blocks until the box closes and gives
-// the button pressed: 1 OK, 2 Cancel (also Escape and the close button), 6 Yes,
-// 7 No; 0 when code closed it (Close, CloseWindow) or it could not be shown.
+// the button pressed: 1 OK, 2 Cancel (also Escape and the close button), 4 Retry,
+// 6 Yes, 7 No; 0 when code closed it (Close, CloseWindow) or it could not be shown.
 // Flags take the classic values: buttons in the low nibble (0 OK, 1 OK and
-// Cancel, 4 Yes and No), the icon in the next (0x10 stop, 0x20 question,
-// 0x30 warning, 0x40 information).
+// Cancel, 4 Yes and No, 5 Retry and Cancel), the icon in the next (0x10 stop,
+// 0x20 question, 0x30 warning, 0x40 information).
 
 #include "platform/lw/api/window.h"
 
@@ -14,6 +14,7 @@ enum LWMsgBoxFlag : DWORD {
   kMbOk = 0x0,
   kMbOkCancel = 0x1,
   kMbYesNo = 0x4,
+  kMbRetryCancel = 0x5,
   kMbButtonMask = 0xF,
   kMbIconStop = 0x10,
   kMbIconQuestion = 0x20,
@@ -26,6 +27,7 @@ enum LWMsgBoxResult : int {
   kIdClosed = 0,
   kIdOk = 1,
   kIdCancel = 2,
+  kIdRetry = 4,
   kIdYes = 6,
   kIdNo = 7,
 };

@@ -51,6 +51,8 @@ std::vector<ButtonDef> ButtonsOf(DWORD flags) {
       return {{u"Cancel", kIdCancel, false}, {u"OK", kIdOk, true}};
     case kMbYesNo:
       return {{u"No", kIdNo, false}, {u"Yes", kIdYes, true}};
+    case kMbRetryCancel:
+      return {{u"Cancel", kIdCancel, false}, {u"Retry", kIdRetry, true}};
     default:
       return {{u"OK", kIdOk, true}};
   }
@@ -59,6 +61,7 @@ std::vector<ButtonDef> ButtonsOf(DWORD flags) {
 const char16_t* IconOf(DWORD flags) {
   switch (flags & kMbIconMask) {
     case kMbIconStop:
+      return u"sysres:Common\\MsgBox_Error.png";
     case kMbIconWarning:
       return u"sysres:Common\\MsgBox_Warning.png";
     case kMbIconQuestion:

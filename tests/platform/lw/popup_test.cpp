@@ -61,16 +61,23 @@ TEST_F(PopupTest, MessageBoxAnswersByButtonKeyOrCode) {
     int result;
   };
   const Case cases[] = {
-      {0x44, u"Yes", 6}, {0x44, u"No", 7}, {0x31, u"Cancel", 2}, {0x31, u"OK", 1}, {0x30, u"OK", 1}, {0x44, nullptr, 2},
+      {0x44, u"Yes", 6},   {0x44, u"No", 7},     {0x31, u"Cancel", 2}, {0x31, u"OK", 1},
+      {0x30, u"OK", 1},    {0x44, nullptr, 2},   {0x41, u"OK", 1},     {0x10, u"OK", 1},
+      {0x15, u"Retry", 4}, {0x15, u"Cancel", 2}, {0x15, nullptr, 2},
   };
   for (const Case& c : cases) {
     const int got = Ask(c.flags, [&] {
       if (c.press) {
-        EXPECT_TRUE(ui::AnswerDialog(c.press));
+        if (!ui::AnswerDialog(c.press)) {
+          ADD_FAILURE() << "no button " << QString::fromStdU16String(c.press).toStdString();
+          if (auto box = ui::TopWindow(ISkribMessageBoxEx::kIid)) box->CloseWindow(FALSE);
+        }
       } else {
         auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
         ASSERT_TRUE(box);
-        ui::Key(ui::FindByText(box.get(), u"Yes").get(), Qt::Key_Escape);
+        ui::Key(ui::FindByText(box.get(), u"Cancel") ? ui::FindByText(box.get(), u"Cancel").get()
+                                                     : ui::FindByText(box.get(), u"Yes").get(),
+                Qt::Key_Escape);
       }
     });
     EXPECT_EQ(got, c.result) << c.flags;
@@ -85,6 +92,21 @@ TEST_F(PopupTest, MessageBoxAnswersByButtonKeyOrCode) {
     ui::Screenshot(box.get(), "message_box");
     box->CloseWindow(FALSE);  // closed by code
   });
+  // An error with Retry and Cancel: its icon is the error's, Retry the default that Return presses.
+  EXPECT_EQ(Ask(0x15,
+                [] {
+                  auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
+                  ASSERT_TRUE(box);
+                  EXPECT_TRUE(ui::FindByText(box.get(), u"Retry"));
+                  EXPECT_TRUE(ui::FindByText(box.get(), u"Cancel"));
+                  EXPECT_FALSE(ui::FindByText(box.get(), u"OK"));
+                  std::u16string icon;
+                  ui::Find(box.get(), u"Icon").As<ILWImageStatic>()->GetImage(&icon);
+                  EXPECT_NE(icon.find(u"MsgBox_Error"), std::u16string::npos);
+                  ui::Screenshot(box.get(), "message_box_retry");
+                  if (!ui::Key(ui::FindByText(box.get(), u"Retry").get(), Qt::Key_Return)) box->CloseWindow(FALSE);
+                }),
+            4);
 }
 
 TEST_F(PopupTest, MessageBoxClosedByCodeAnswersZeroAndReportsItsCheckBox) {

@@ -49,9 +49,8 @@ constexpr BYTE kResultTooMany = 98;
 constexpr WORD kFieldName = 25001, kFieldDesc = 25002, kFieldTag = 25006;
 
 constexpr UINT kWarningBox = 0x30;
-constexpr UINT kRetryBox = 0x15;
+constexpr UINT kRetryBox = kMbIconStop | kMbRetryCancel;
 constexpr UINT kYesNoBox = 0x44;
-constexpr int kIdRetry = 4;
 constexpr LONG kEscapeKey = 27;
 constexpr LONG kAKey = 'A';
 

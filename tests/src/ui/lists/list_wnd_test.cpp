@@ -40,7 +40,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr DWORD kSelf = zimo::kDefaultUin;
-constexpr uint16_t kMicroblog = 0x165, kCreate = 0x11c, kModify = 0x11e;
+constexpr uint16_t kMicroblog = 0x165, kCreate = 0x11c, kModify = 0x11e, kListInfo = 0x11f;
 constexpr COLORREF kErrorColour = 0xFFE56C0A;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
@@ -147,12 +147,18 @@ class ListWndTest : public ::testing::Test {
     ui::Find(window, name).As<ILWFrame>()->IsEnabled(&on);
     return on != FALSE;
   }
-  // A box comes with a later answer: keep looking until it shows.
-  static void AnswerWhenAsked(std::u16string button, std::u16string* seen = nullptr) {
-    ui::Later([button, seen] {
+  // A box comes with a later answer: keep looking until it shows. With `lacked`, a box without the button is
+  // closed and told there.
+  static void AnswerWhenAsked(std::u16string button, std::u16string* seen = nullptr, bool* lacked = nullptr) {
+    ui::Later([button, seen, lacked] {
       auto box = ui::TopWindow(ISkribMessageBoxEx::kIid);
       if (box && seen) *seen = Text(box.get(), u"Text");
-      if (!ui::AnswerDialog(button)) AnswerWhenAsked(button, seen);
+      if (box && lacked && !ui::FindByText(box.get(), button)) {
+        *lacked = true;
+        box->CloseWindow(FALSE);
+        return;
+      }
+      if (!ui::AnswerDialog(button)) AnswerWhenAsked(button, seen, lacked);
     });
   }
 
@@ -345,6 +351,34 @@ TEST_F(ListWndTest, EditShowsTheStoredFieldsSendsOnlyChangesAndAsksBeforeLosingT
   ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
   EXPECT_EQ(Row(id).name, "Hikes");
   EXPECT_EQ(Row(id).tag, "a;b");
+}
+
+// A list whose fields cannot be had asks whether to try again: Retry loads the form anew, Cancel closes it.
+TEST_F(ListWndTest, AFailedLoadOffersRetryWhichLoadsTheFormAgainAndCancelCloses) {
+  const UINT64 id = MakeList(u"Walks", u"a;b");
+  ASSERT_NE(id, 0u);
+  const int asked = Requests(kListInfo);
+  world_.server().commands().controls().Add({kMicroblog, kListInfo, server::ControlAction::kRefuse, 1});
+  std::u16string box_text;
+  bool lacked = false;
+  AnswerWhenAsked(u"Retry", &box_text, &lacked);
+  auto window = OpenEdit(id);
+  ASSERT_TRUE(window);
+  ASSERT_FALSE(lacked) << "the box offers Retry";
+  EXPECT_EQ(box_text, std::u16string(LoadPluginString(u"Skrib_List_UpdataFail")));
+  EXPECT_EQ(Requests(kListInfo), asked + 2) << "the retry asked again";
+  EXPECT_FALSE(Closed(window.get()));
+  EXPECT_EQ(Text(window.get(), u"Field_ListName"), u"Walks");
+  EXPECT_FALSE(ui::Screenshot(window.get(), "skrib_list_edit_wnd_retried").isEmpty());
+
+  window->CloseWindow(FALSE);
+  ui::Idle();
+  world_.server().commands().controls().Add({kMicroblog, kListInfo, server::ControlAction::kRefuse, 1});
+  AnswerWhenAsked(u"Cancel", nullptr, &lacked);
+  window = NewWindow([&] { windows_->OpenEditListWnd(id); });
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); }));
+  EXPECT_FALSE(lacked);
 }
 
 // The window shows a private list's visibility itself: only the user's change counts.
