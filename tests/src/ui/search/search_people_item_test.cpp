@@ -142,4 +142,39 @@ TEST_F(SearchPeopleItemTest, ALongNickIsCutToTheRoomAndAShortOneKeepsItsWidth) {
   ui::Screenshot(window_.get(), "search_people_item_long_nick");
 }
 
+// A shown star or member mark takes the famous mark's room beside a long nick, though that mark is hidden.
+TEST_F(SearchPeopleItemTest, ALongNickBesideAStarOrMemberMarkIsCutByTheMarksRoom) {
+  auto frame = [&](const char16_t* name) { return QueryAs<ILWFrame>(ui::Find(item_.get(), name).get()); };
+  auto width = [&](const char16_t* name) {
+    SIZE s{};
+    frame(name)->GetSize(&s);
+    return s.cx;
+  };
+  const std::u16string nick(200, u'W');
+  item_->SetItemData(User(kKate, nick).get());
+  ui::Idle();
+  const LONG bare = width(u"NickNameStaEx");
+  EXPECT_EQ(bare, width(u"IdSta")) << "without a mark the nick takes the id line's width";
+  RECT vip_margin{};
+  frame(u"VipImage")->GetMargin(&vip_margin);
+  for (const char16_t* mark : {u"bStar", u"bMember"}) {
+    auto user = User(kKate, nick);
+    user->SetAs(mark, TRUE);
+    item_->SetItemData(user.get());
+    ui::Idle();
+    const char16_t* shown = mark == std::u16string_view(u"bStar") ? u"ImgStaticStar" : u"ImgStaticMember";
+    ASSERT_TRUE(Shown(shown));
+    ASSERT_FALSE(Shown(u"VipImage"));
+    EXPECT_EQ(width(u"NickNameStaEx"), bare - width(shown) - vip_margin.left)
+        << QString::fromStdU16String(mark).toStdString();
+  }
+  // The mark stands beside the cut nick, within the row's text column.
+  RECT mark{}, row{}, column{};
+  frame(u"ImgStaticMember")->GetWindowPos(&mark);
+  frame(u"NickPanel")->GetWindowPos(&row);
+  frame(u"InfoPanel")->GetWindowPos(&column);
+  EXPECT_LE(row.left + mark.right, column.right - column.left);
+  ui::Screenshot(window_.get(), "search_people_item_long_nick_member");
+}
+
 }  // namespace
