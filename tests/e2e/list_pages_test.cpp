@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "core/api/events.h"
 #include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/frame.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/relays.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/lw/api/skin.h"
 #include "platform/lw/core/node.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/msg_data_fetch.h"
@@ -25,6 +32,7 @@
 #include "server/store/database.h"
 #include "server/transport/command_server.h"
 #include "server/transport/skrib_server.h"
+#include "social/api/lists/list_mgr.h"
 #include "support/broadcast_recorder.h"
 #include "support/microblog_panel.h"
 #include "support/report_log.h"
@@ -141,6 +149,54 @@ class ListArrayPageTest : public ::testing::Test {
   std::unique_ptr<zimo::MainWindow> panel;
   ComPtr<IUnknown> page;
 };
+
+// The anchors a panel has when its window is told a resize begins and ends, and its width before and after.
+struct ResizeSeen {
+  std::u16string at_begin, at_end;
+  LONG before = 0, after = 0;
+};
+ResizeSeen ResizeWider(ILWWindow* window, ILWFrame* panel, LONG by) {
+  ResizeSeen seen;
+  auto anchor = [panel] {
+    std::u16string a;
+    panel->GetAnchor(&a);
+    return a;
+  };
+  auto relay = lw::MakeFrameRelay([&](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+    if (event->id == FrameEvent::kResizeBegin) seen.at_begin = anchor();
+    if (event->id == FrameEvent::kResizeEnd) seen.at_end = anchor();
+    return S_FALSE;
+  });
+  auto host = QueryAs<ILWListenerHost>(window);
+  host->AddListener(relay.get());
+  SIZE size{};
+  panel->GetSize(&size);
+  seen.before = size.cx;
+  RECT at{};
+  window->GetWindowRect(&at);
+  at.right += by;
+  window->MoveWindow(at);
+  ui::Idle();
+  panel->GetSize(&size);
+  seen.after = size.cx;
+  host->RemoveListener(relay.get());
+  lw::ResetRelay(relay.get());
+  return seen;
+}
+
+// While its window is resized a tab's panel keeps its width; afterwards it stretches again, to the new width.
+TEST_F(ListArrayPageTest, ATabsPanelFollowsTheResizeOfItsWindow) {
+  Start();
+  Open(kAlice, 0);
+  ComPtr<ILWElement> tab;
+  ui::Find(page.get(), u"ItemContainer").As<ILWFrame>()->GetChildAt(0, tab.Put());
+  ASSERT_TRUE(tab);
+  const ResizeSeen seen = ResizeWider(panel->window(), tab.As<ILWFrame>().get(), 120);
+  EXPECT_EQ(seen.at_begin, u"TOPLEFT");
+  EXPECT_EQ(seen.at_end, u"TOPLEFT, RIGHT");
+  EXPECT_EQ(seen.after, seen.before + 120);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_page_resized").isEmpty());
+}
 
 TEST_F(ListArrayPageTest, ThirtyOneOwnListsMakeThreePagesAndTheLastHoldsOne) {
   Exec("DELETE FROM list_followers WHERE uin = 10001");
@@ -688,6 +744,20 @@ TEST_F(ListInfoPageTest, ANameClickOpensTheListsBroadcastsNewestFirst) {
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_messages").isEmpty());
 }
 
+TEST_F(ListInfoPageTest, TheMessagesPanelFollowsTheResizeOfItsWindow) {
+  Start();
+  OpenList(server::kDemoBigListId, 0);
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() > 0; }));
+  ComPtr<ILWElement> messages;
+  ui::Find(page.get(), u"ItemContainer").As<ILWFrame>()->GetChildAt(0, messages.Put());
+  ASSERT_TRUE(messages);
+  const ResizeSeen seen = ResizeWider(panel->window(), messages.As<ILWFrame>().get(), 120);
+  EXPECT_EQ(seen.at_begin, u"TOPLEFT");
+  EXPECT_EQ(seen.at_end, u"TOPLEFT, RIGHT");
+  EXPECT_EQ(seen.after, seen.before + 120);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_page_resized").isEmpty());
+}
+
 TEST_F(ListInfoPageTest, AnotherUsersPrivateListShowsOnlyWhyAndTheOwnShowsItsTabs) {
   Start();
   OpenList(server::kDemoPrivateListId, 0);
@@ -842,6 +912,50 @@ TEST_F(ListInfoPageTest, TheInfoTabShowsTheTagsAndTitlesThePageAndDeleteClosesIt
     return !gone && lists;
   }));
   EXPECT_EQ(Requests(kDelete), 1);
+}
+
+// The elements named `name` beneath `root`.
+int Named(IUnknown* root, std::u16string_view name) {
+  auto frame = QueryAs<ILWFrame>(root);
+  if (!frame) return 0;
+  std::u16string own;
+  frame->GetName(&own);
+  int n = own == name ? 1 : 0;
+  DWORD count = 0;
+  frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (SUCCEEDED(frame->GetChildAt(i, child.Put())) && child) n += Named(child.get(), name);
+  }
+  return n;
+}
+
+// A skin whose list information panel lacks its leave button: the panel is made once, not once an update.
+TEST_F(ListInfoPageTest, AnInfoPanelWhoseLayoutLacksAChildIsMadeOnce) {
+  const std::u16string skin = Util::LW::GetSkinRoot();
+  support::TempFolder copy;
+  std::filesystem::copy(std::filesystem::path(skin), copy.path(), std::filesystem::copy_options::recursive);
+  const std::filesystem::path layout = copy.path() / "Skrib" / "SkribList.xml";
+  std::stringstream text;
+  text << std::ifstream(layout).rdbuf();
+  std::string xml = text.str();
+  const size_t at = xml.find("<Button name=\"ExitBtn\"");
+  ASSERT_NE(at, std::string::npos);
+  xml.erase(at, xml.find("/>", at) + 2 - at);
+  std::ofstream(layout, std::ios::trunc) << xml;
+  Util::LW::SetSkinRoot(copy.path().u16string());
+  Start();
+  OpenList(server::kDemoBigListId, 3);
+  ASSERT_TRUE(WaitFor([&] { return Named(page.get(), u"ListNameSta") > 0; }));
+  for (int i = 0; i < 3; ++i) Fire(&ISkribListEvt::OnListInfoChanged, UINT64{server::kDemoBigListId});
+  ui::Idle();
+  EXPECT_EQ(Named(page.get(), u"ListNameSta"), 1);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_panel_lacking_a_child").isEmpty());
+  page.Reset();
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  Util::LW::SetSkinRoot(skin);
 }
 
 TEST_F(ListInfoPageTest, ScrollingToTheEndAddsFifteenUntilOverAHundredTwentyThenMoreOpensTheWebPage) {

@@ -34,10 +34,10 @@ enum class FrameEvent : DWORD {
   kWindowClosing = 906,  // before the elements are destroyed; not sent on hiding
   kWindowShown = 907,
   kWindowDeactivated = 908,
-  kWindowToFront = 913,  // to the root when a press lands in a window that is not the active one
-  kPointerRest = 933,    // the pointer rests on the element (before its tooltip shows)
-  kResizeBegin = 931,
-  kResizeEnd = 932,
+  kWindowToFront = 913,       // to the root when a press lands in a window that is not the active one
+  kPointerRest = 933,         // the pointer rests on the element (before its tooltip shows)
+  kResizeBegin = 931,         // to the root of a window whose size the window system changes, before its layout
+  kResizeEnd = 932,           // to that root after the layout; neither goes to the elements inside
   kFocusChanged = 1003,       // x: 1 gained, 0 lost
   kSizeChanged = 1101,        // x, y: new width and height; x2, y2: the previous ones
   kPositionChanged = 1102,    // also sent to a scrolled view's content

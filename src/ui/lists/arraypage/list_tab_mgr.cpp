@@ -28,7 +28,7 @@ CUserListTabData::CUserListTabData(ListTabType type) : type_(type), logic_(MakeL
 CUserListTabData::~CUserListTabData() {
   item_events_.DisconnectAll();
   if (panel_notices_) {
-    if (auto host = QueryAs<ILWListenerHost>(panel_.get())) host->RemoveListener(panel_notices_.get());
+    if (auto host = QueryAs<ILWListenerHost>(notifier_.get())) host->RemoveListener(panel_notices_.get());
     lw::ResetRelay(panel_notices_.get());
   }
 }
@@ -38,7 +38,9 @@ void CUserListTabData::Init(DWORD owner_uin, ILWPanel* panel, ILWScrollView* vie
   view_ = view;
   owner_ = owner;
   owner_uin_ = owner_uin;
-  if (auto host = QueryAs<ILWListenerHost>(panel)) {
+  // The window's root tells when the window system resizes it.
+  if (panel) panel->GetRootFrame(notifier_.Put());
+  if (auto host = QueryAs<ILWListenerHost>(notifier_.get())) {
     panel_notices_ =
         lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) { return OnPanelNotice(event); });
     host->AddListener(panel_notices_.get());

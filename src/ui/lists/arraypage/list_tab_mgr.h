@@ -81,6 +81,7 @@ class CUserListTabData {
   DWORD current_page_ = 1;
   bool has_shown_ = false, dirty_ = false;
   std::vector<ComPtr<IUserListItemCtrl>> items_;
+  ComPtr<ILWFrame> notifier_;
   ComPtr<ILWFrameListener> panel_notices_;
   CControlEventSink<CUserListTabData> item_events_{this};
   ListEventsHolder list_events_;

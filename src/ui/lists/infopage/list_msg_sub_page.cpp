@@ -90,7 +90,7 @@ class CListMsgSubPage final : public CListInfoSubPage {
   ~CListMsgSubPage() override {
     link_->Detach();
     if (panel_notices_) {
-      if (auto host = QueryAs<ILWListenerHost>(panel_.get())) host->RemoveListener(panel_notices_.get());
+      if (auto host = QueryAs<ILWListenerHost>(notifier_.get())) host->RemoveListener(panel_notices_.get());
       lw::ResetRelay(panel_notices_.get());
     }
     if (items_) {
@@ -103,7 +103,9 @@ class CListMsgSubPage final : public CListInfoSubPage {
     CListInfoSubPage::Init(list_id, panel, view, owner);
     if (ComPtr<ISkribList> list = FindList(list_id, TRUE)) list->GetMsgArray(msgs_.Put());
     if (auto sort = QueryAs<ILWSortContainer>(panel)) sort->SetCompareSink(CreateSortKeyCompareSink().get());
-    if (auto host = QueryAs<ILWListenerHost>(panel)) {
+    // The window's root tells when the window system resizes it.
+    if (panel) panel->GetRootFrame(notifier_.Put());
+    if (auto host = QueryAs<ILWListenerHost>(notifier_.get())) {
       panel_notices_ =
           lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) { return OnPanelNotify(event); });
       host->AddListener(panel_notices_.get());
@@ -341,6 +343,7 @@ class CListMsgSubPage final : public CListInfoSubPage {
   ComPtr<ISkribMsgItemCtrlMgr> items_;
   ComPtr<ISkribListMsgArray> msgs_;
   ComPtr<IMVArray> pending_;
+  ComPtr<ILWFrame> notifier_;
   ComPtr<ILWFrameListener> panel_notices_;
   CMVStringW empty_text_;
   CCallbackSinkHolder<ReplySink<CListMsgSubPage>> ids_{this};
