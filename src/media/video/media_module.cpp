@@ -337,7 +337,8 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     music_at_.clear();
   }
 
-  /// The music lines go under the pictures and videos, one a line, as wide as they want within the row.
+  /// The music lines go under the pictures and videos, one a line, as wide as they want within the row: each one
+  /// the gap under what comes before it; the block ends with the last line.
   void LayoutMusic(RECT anchor) {
     music_at_.clear();
     if (music_.empty()) return;
@@ -351,7 +352,6 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       music_at_.push_back(RECT{anchor.left, top, anchor.left + s.cx, top + kMusicLineHeight});
       top += kMusicLineHeight;
     }
-    top += kMediaGap;
     rect_ = RECT{anchor.left, Empty(rect_) ? start : rect_.top, anchor.right, top};
     laid_out_ = true;
   }

@@ -83,6 +83,18 @@ class MediaModuleTest : public ::testing::Test {
     msg->Set(MsgInfoKey::kContentType, content);
     return msg;
   }
+  static void AddSong(IMVData* msg, const char16_t* singer) {
+    ComPtr<IMVData> music = Util::Data::CreateMVData();
+    music->Set(MusicRecord::kId, DWORD{5});
+    music->Set(MusicRecord::kSourceId, DWORD{1});
+    music->Set(MusicRecord::kUrl, std::u16string(u"http://m.example/a.mp3"));
+    music->Set(MusicRecord::kName, std::u16string(u"Evening Hymn"));
+    music->Set(MusicRecord::kAuthor, std::u16string(singer));
+    ComPtr<IMVArray> musics = Util::Data::CreateMVArray();
+    musics->Append(music);
+    msg->SetAs(u"arrMusicUrl", musics);
+    msg->Set(MsgInfoKey::kContentType, BYTE(msg->Value(MsgInfoKey::kContentType) | kContentMusic));
+  }
   ComPtr<ISkribMsgItemCtrl> Load(ComPtr<IMVData> msg) {
     int above = 0;
     std::set<UINT64> ids;
@@ -143,21 +155,32 @@ TEST_F(MediaModuleTest, APictureAndAVideoShareALineWhenThereIsRoom) {
   }
 }
 
+// The song's line comes the gap under the pictures' line, and the block ends with it: nothing is added under the
+// last line.
+TEST_F(MediaModuleTest, ABlockWithAPictureAVideoAndASongEndsWithTheSongsLine) {
+  urls_.push_back(media_test::PublishPicture(world_, media_test::MakePicture(300, 200, kCxFormatJpg, 0x224466)));
+  Open(400);
+  ComPtr<IMVData> msg = MediaMsg(1, 100, 1, true);
+  AddSong(msg.get(), u"Anne");
+  auto row = Load(msg);
+  ASSERT_TRUE(row);
+  const RECT text = ModuleRect(row.get(), kModText), media = ModuleRect(row.get(), kModMedia);
+  const RECT video = Pos(row.get(), u"MediaVideo"), song = Pos(row.get(), u"MediaMusic");
+  ASSERT_EQ(video.top, text.bottom + kMediaGap) << "the picture and the video share a line";
+  EXPECT_EQ(song.top, video.bottom + kMediaGap);
+  EXPECT_EQ(song.bottom - song.top, 20);
+  EXPECT_EQ(media.top, text.bottom);
+  EXPECT_EQ(media.bottom, song.bottom);
+  EXPECT_EQ(media.bottom - media.top, kMediaGap + 92 + kMediaGap + 20);
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_with_song").isEmpty());
+}
+
 // A song's line keeps to the row: a singer longer than the room left beside the name ends in an ellipsis at the
 // row's edge rather than cut off there.
 TEST_F(MediaModuleTest, ASongsSingerLongerThanTheRowEndsInAnEllipsisAtTheRowsEdge) {
   Open(320);
   ComPtr<IMVData> msg = MediaMsg(1, 100, 0, false);
-  ComPtr<IMVData> music = Util::Data::CreateMVData();
-  music->Set(MusicRecord::kId, DWORD{5});
-  music->Set(MusicRecord::kSourceId, DWORD{1});
-  music->Set(MusicRecord::kUrl, std::u16string(u"http://m.example/a.mp3"));
-  music->Set(MusicRecord::kName, std::u16string(u"Evening Hymn"));
-  music->Set(MusicRecord::kAuthor, std::u16string(u"The St. Anne Choir and the Chamber Orchestra of the Old Town"));
-  ComPtr<IMVArray> musics = Util::Data::CreateMVArray();
-  musics->Append(music);
-  msg->SetAs(u"arrMusicUrl", musics);
-  msg->Set(MsgInfoKey::kContentType, BYTE{kContentMusic});
+  AddSong(msg.get(), u"The St. Anne Choir and the Chamber Orchestra of the Old Town");
   ComPtr<ISkribMsgItemCtrl> row = Load(msg);
   ASSERT_TRUE(row);
   auto line = QueryAs<ISkribMusicItemCtrl>(ui::Find(row.get(), u"MediaMusic").get());
