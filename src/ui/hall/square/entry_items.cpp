@@ -45,6 +45,8 @@ constexpr char16_t kHoverStyle[] = u"com.mirevo.skrib:BroadCastItemMouseOver";
 constexpr char16_t kArrowNormal[] = u"\\Skrib\\square\\arrownormal.png";
 constexpr char16_t kArrowHover[] = u"\\Skrib\\square\\arrowhover.png";
 constexpr char16_t kHotMark[] = u"\\Skrib\\square\\hot.png";
+constexpr char16_t kLoadingFrames[] = u"\\Skrib\\loading\\0$index$.png";
+constexpr int kLoadingFrameCount = 8;
 constexpr DWORD kEntryKind = 28;
 constexpr DWORD kRotateMs = 5000;
 constexpr DWORD kRotateTimer = 1;
@@ -463,8 +465,8 @@ class CMVBroadCastItemCtrl final : public SquareEntryBase<CMVBroadCastItemCtrl> 
     if (show && !loading_) {
       auto loading = Util::Core::CreateObject<IMVLoadingCtrl>(kMVLoadingCtrlClsid);
       if (loading && SUCCEEDED(loading->OnCreate(SelfFrame(), nullptr))) {
-        loading->SetFileFormat(GetResPathPrefix() + u"\\Skrib\\Items\\Loading$index$.png");
-        loading->SetFileCount(3);
+        loading->SetFileFormat(GetResPathPrefix() + kLoadingFrames);
+        loading->SetFileCount(kLoadingFrameCount);
         loading->SetAnchor(u"CENTER");
         loading_ = loading;
       }

@@ -6,8 +6,11 @@
 
 #include "core/api/page_evt.h"
 #include "discover/api/search_request.h"
+#include "server/transport/controls.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/broadcast_hall_page.h"
+#include "ui/items/api/loading_item.h"
+#include "ui/items/api/share_resource_mgr.h"
 #include "ui/profile/api/user_recommend.h"
 
 namespace {
@@ -173,6 +176,47 @@ TEST_F(SquareEntriesTest, ThePreviewsTakeTurnsEveryFiveSecondsWhileDrawn) {
   EXPECT_TRUE(ui::IsShown(second.get()));
   EXPECT_FALSE(ui::IsShown(first.get())) << "the first line went out";
   EXPECT_NE(ui::ShownText(first.get()), shown) << "and holds the message after next";
+}
+
+// The first loading animation beneath `root`.
+ComPtr<IMVLoadingCtrl> LoadingIn(IUnknown* root) {
+  if (auto loading = QueryAs<IMVLoadingCtrl>(root)) return loading;
+  auto frame = QueryAs<ILWFrame>(root);
+  DWORD count = 0;
+  if (frame) frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (SUCCEEDED(frame->GetChildAt(i, child.Put())) && child)
+      if (auto loading = LoadingIn(child.get())) return loading;
+  }
+  return nullptr;
+}
+
+TEST_F(SquareEntriesTest, TheFriendsEntryTurnsTheEightLoadingFramesWhileItsMessagesCome) {
+  Add(kBen, 1700000000, "Ben's note");
+  OpenTab();
+  // The host friends' newest messages take their time.
+  world.server().commands().controls().Add({0x165, 0x151, server::ControlAction::kDelay, 60000, 0});
+  OpenSquare();
+  auto friends = ui::Find(Square().get(), u"ZimoBroadItem");
+  ASSERT_TRUE(friends);
+  ComPtr<IMVLoadingCtrl> loading = LoadingIn(friends.get());
+  ASSERT_TRUE(loading);
+  EXPECT_TRUE(ui::IsShown(loading.get()));
+  std::u16string format;
+  int frames = 0;
+  loading->GetFileFormat(&format);
+  loading->GetFileCount(&frames);
+  EXPECT_EQ(frames, 8);
+  ASSERT_TRUE(format.ends_with(u"\\Skrib\\loading\\0$index$.png")) << std::string(format.begin(), format.end());
+  for (int i = 1; i <= frames; ++i) {
+    std::u16string path = format;
+    path.replace(path.find(u"$index$"), 7, std::u16string(1, char16_t(u'0' + i)));
+    ComPtr<ILWImage> image;
+    EXPECT_EQ(CShareResourceMgr::GetInstance().GetImageByPath(path, image.Put()), S_OK) << "frame " << i;
+  }
+  Shot("square_friends_loading");
+  world.server().commands().controls().Clear();
 }
 
 TEST_F(SquareEntriesTest, ASearchFromTheBoxOpensTheResultsFromTheSquare) {
