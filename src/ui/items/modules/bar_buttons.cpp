@@ -160,7 +160,8 @@ HRESULT CSourceModuleImpl::GetTooltip(DWORD, std::u16string* text) {
   return S_OK;
 }
 
-CReadCountModuleImpl::CReadCountModuleImpl() : CTextPartModule(Look{u"small", kReadCountColor, 0}) {
+// The rows' shared "Normal" font is the body font.
+CReadCountModuleImpl::CReadCountModuleImpl() : CTextPartModule(Look{u"body", kReadCountColor, 0}) {
   flags_ |= kModuleVisible;
 }
 

@@ -16,6 +16,8 @@
 #include "core/users/api/user_info_evt.h"
 #include "data/api/data_center.h"
 #include "platform/corekit/mv_log.h"
+#include "platform/lw/api/factory.h"
+#include "platform/lw/api/graphics.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/text.h"
@@ -30,6 +32,7 @@
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/items/api/msg_item_module.h"
+#include "ui/items/api/share_resource_mgr.h"
 
 namespace {
 
@@ -753,6 +756,21 @@ TEST_F(MsgRowsTest, OnTheMessagesOwnPageTheReadCountShowsWhileThePointerIsOverTh
   ASSERT_TRUE(ui::Hover(ui::Find(row.get(), u"MsgText").get()));
   ASSERT_TRUE(ui::IsShown(read.get()));
   EXPECT_EQ(ui::ShownText(read.get()), u"Read 1.2 ×10K");
+  {
+    // In the rows' shared "Normal" font: as wide and high as that font sets the text.
+    ComPtr<ILWFont> normal;
+    ASSERT_EQ(CShareResourceMgr::GetInstance().GetFont(ShareRes::kFontNormal, normal.Put()), S_OK);
+    auto format = Util::LW::Create<ILWTextFormat>();
+    ASSERT_TRUE(format);
+    format->SetFont(normal.get());
+    format->SetFlags(kTextSingleLine | kTextNoPrefix);
+    format->SetText(ui::ShownText(read.get()));
+    SIZE want{}, shown{};
+    format->Measure(lw::kNoLimit, lw::kNoLimit, &want);
+    QueryAs<ILWCalcSize>(read.get())->CalcSize(lw::kNoLimit, lw::kNoLimit, &shown);
+    EXPECT_EQ(shown.cx, want.cx);
+    EXPECT_EQ(shown.cy, want.cy);
+  }
   ASSERT_TRUE(ui::Hover(read.get()));
   std::u16string tip;
   row->GetToolTip(&tip);
