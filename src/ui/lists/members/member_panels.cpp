@@ -19,7 +19,7 @@ DWORD Low(UINT64 key) { return static_cast<DWORD>(key); }
 
 }  // namespace
 
-ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init) {
+ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init, bool inset) {
   ComPtr<ISKFrame> frame;
   if (FAILED(Util::LW::CreateObject(CLSID_SKFrame, ISKFrame::kIid, frame.PutVoid())) || !frame) return nullptr;
   if (FAILED(frame->OnCreate(parent, init))) {
@@ -32,7 +32,7 @@ ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init) {
     if (auto host = QueryAs<ILWFrame>(parent)) host->AddChild(QueryAs<ILWElement>(frame.get()).get());
   }
   frame->SetAnchor(u"FILL");
-  frame->SetMargin(kFrameMargin);
+  if (inset) frame->SetMargin(kFrameMargin);
   return frame;
 }
 
@@ -52,7 +52,7 @@ static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPa
 // ---- left ---------------------------------------------------------------------
 
 bool MemberLeftPanel::CreateFrame(ILWElement* parent) {
-  frame_ = MakeMemberFrame(parent, nullptr);
+  frame_ = MakeMemberFrame(parent, nullptr, true);
   if (!frame_) return false;
   events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberLeftPanel::OnFrameEvent);
   ComPtr<IMVData> rows = Util::Data::CreateMVData();
@@ -157,7 +157,8 @@ bool MemberRightPanel::CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray*
     rows->Set(AccountItemKey::kHeadTipsReportId, std::u16string(kRightTipsReport));
   }
   rows->Set(AccountItemKey::kShowModifyFlag, BOOL{TRUE});
-  frame_ = MakeMemberFrame(parent, init.get());
+  // Over given members the frame fills its side to the edge.
+  frame_ = MakeMemberFrame(parent, init.get(), !given_variant);
   if (!frame_) return false;
   events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberRightPanel::OnFrameEvent);
   if (!Equip(family_, frame_.get(), given_variant ? MakeListWndRightSubPage() : MakeRightSubPage(), rows.get())) {

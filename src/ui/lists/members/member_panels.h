@@ -103,8 +103,8 @@ class MemberRightPanel {
   CControlEventSink<MemberRightPanel> events_{this};
 };
 
-/// A new page frame under `parent` with `init` (may be null).
-ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init);
+/// A new page frame under `parent` with `init` (may be null), `inset` by a small margin on every side.
+ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init, bool inset);
 /// A new panel of rows, not yet created.
 ComPtr<IDefaultLayout> MakeDefaultLayout();
 

@@ -687,4 +687,45 @@ TEST_F(MemberWndTest, TheWindowOverGivenMembersSendsNothingAndTellsItsCreatorWha
   EXPECT_EQ(reason, DWORD{kMemberWndClosedByCreator});
 }
 
+// The page frame of a side, and its margin.
+RECT FrameMargin(IUnknown* window, const char16_t* side) {
+  RECT margin{-1, -1, -1, -1};
+  ComPtr<ILWElement> frame;
+  if (auto holder = ui::Find(window, side).As<ILWFrame>(); holder && SUCCEEDED(holder->GetChildAt(0, frame.Put())))
+    QueryAs<ILWFrame>(frame.get())->GetMargin(&margin);
+  return margin;
+}
+
+// The list's own window insets both its page frames; the window over given members insets only the followed users.
+TEST_F(MemberWndTest, OnlyTheListsOwnWindowInsetsItsMembersFrame) {
+  Members(kMember, 1);
+  Start();
+  auto own = Open();
+  ASSERT_TRUE(own);
+  ComPtr<IMVArray> given = Util::Data::CreateMVArray();
+  given->Append(kMember);
+  ComPtr<IListInfoMemberWnd> over = world_.Create<IListInfoMemberWnd>(CLSID_ListInfoMemberWnd);
+  ASSERT_TRUE(over);
+  over->SetListId(kListNotCreated);
+  over->SetMemberArray(given.get());
+  ASSERT_EQ(over->OnCreate(nullptr, nullptr), S_OK);
+  over->ShowWindow(kShowNormal);
+  ASSERT_TRUE(world_.RunUntil([&] { return Rows(over.get(), u"RightFrame").size() == 1; }));
+  struct Case {
+    IUnknown* window;
+    const char16_t* side;
+    LONG margin;
+  };
+  for (const Case& c : {Case{own.get(), u"RightFrame", 2}, Case{own.get(), u"LeftFrame", 2},
+                        Case{over.get(), u"RightFrame", 0}, Case{over.get(), u"LeftFrame", 2}}) {
+    const RECT m = FrameMargin(c.window, c.side);
+    EXPECT_EQ(m.left, c.margin) << (c.window == own.get()) << " " << QString::fromStdU16String(c.side).toStdString();
+    EXPECT_EQ(m.top, c.margin);
+    EXPECT_EQ(m.right, c.margin);
+    EXPECT_EQ(m.bottom, c.margin);
+  }
+  EXPECT_FALSE(ui::Screenshot(over.get(), "skrib_list_info_member_wnd").isEmpty());
+  over->Close();
+}
+
 }  // namespace
