@@ -141,8 +141,10 @@ class CListInfoPanel final : public CListInfoSubPage {
     return S_OK;
   }
 
+  // Made once: a layout that lacks a child leaves the panel unmade rather than made again at each update.
   bool CreatePanel() {
-    if (created_) return true;
+    if (created_ || tried_) return created_;
+    tried_ = true;
     ILWElement* made = nullptr;
     const HRESULT hr = Util::LW::RawCreateLWElementByXtml(GetXtmlPathPrefix() + kLayout, &made,
                                                           QueryAs<ILWElement>(panel_.get()).get(), {}, 0);
@@ -309,7 +311,7 @@ class CListInfoPanel final : public CListInfoSubPage {
 
   ComPtr<ISkribList> list_;
   ComPtr<ILWElement> element_;
-  bool created_ = false, member_ = false;
+  bool created_ = false, tried_ = false, member_ = false;
   bool deleting_ = false, following_ = false, unfollowing_ = false, leaving_ = false;
   ComPtr<ILWStatic> name_, creator_text_, desc_;
   ComPtr<ILWStatic> tags_[kTagStatics];
