@@ -15,6 +15,9 @@ struct IGeographyAreaSelectEvt : IUnknown {
   static constexpr GUID kIid = "F17C4C57-B42C-46EA-998C-018BE9FEE144"_guid;
   /// E_INVALIDARG for a null record; E_UNEXPECTED once the service is gone.
   virtual HRESULT OnAreaSelected(IMVData* area) = 0;
+  /// The host's two further notices of its area window: heard, and without effect (S_OK).
+  virtual HRESULT OnAreaEvent2() = 0;
+  virtual HRESULT OnAreaEvent3() = 0;
 
  protected:
   ~IGeographyAreaSelectEvt() = default;

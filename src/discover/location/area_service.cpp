@@ -20,6 +20,8 @@ class AreaSelectSink final : public com::Object<IGeographyAreaSelectEvt>, public
  public:
   explicit AreaSelectSink(Owner* owner) : detail::OwnerLink<Owner>(owner) {}
   HRESULT OnAreaSelected(IMVData* area) override { return this->Forward(&Owner::OnAreaSelected, area); }
+  HRESULT OnAreaEvent2() override { return S_OK; }
+  HRESULT OnAreaEvent3() override { return S_OK; }
 };
 
 char16_t Folded(char16_t c) { return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c))); }

@@ -109,6 +109,10 @@ TEST(AreaServiceTest, TakesNamesWithLevelWordsAndGivesChinasCodes) {
   ASSERT_TRUE(MVLocation2::TranlateToId(u"China", u"Beijing", {}, {}, &beijing[0], &beijing[1], &beijing[2], nullptr));
   EXPECT_EQ(sink->OnAreaSelected(Area(u"China", u"Beijing", u"").get()), S_OK);
   EXPECT_EQ(codes(), (std::vector<std::u16string>{FormatPackedChars(ids[0]), FormatPackedChars(beijing[1]), u""}));
+  // The sink's further notices change nothing.
+  EXPECT_EQ(sink->OnAreaEvent2(), S_OK);
+  EXPECT_EQ(sink->OnAreaEvent3(), S_OK);
+  EXPECT_EQ(codes(), (std::vector<std::u16string>{FormatPackedChars(ids[0]), FormatPackedChars(beijing[1]), u""}));
 
   // The sink outlives the service only as a dead end.
   service.Reset();
