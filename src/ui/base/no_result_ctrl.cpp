@@ -77,7 +77,8 @@ class CNoResultCtrl final : public CSkribItemCtrlImpl<ISkribNoResultCtrl, lw::Fw
     return S_OK;
   }
 
-  // Measures like the list the row stands in, when its parent holds one.
+  // Measures like the list the row stands in. Without one beside it the size is left as it was, and the failure
+  // lets the framework measure the row itself.
   HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
     ComPtr<ILWFrame> parent;
     ComPtr<ILWCalcSize> list;
@@ -85,7 +86,7 @@ class CNoResultCtrl final : public CSkribItemCtrlImpl<ISkribNoResultCtrl, lw::Fw
       lw::FindChildAs(parent.get(), kItemContainer, &list);
     }
     if (list) return list->CalcSize(width, height, out);
-    return lw::FwdCalcSize::CalcSize(width, height, out);
+    return E_FAIL;
   }
 
   HRESULT Destroy() override {

@@ -110,6 +110,29 @@ TEST_F(NoResultTest, SortsBeforeOrdinaryRowsAndCarriesItsItemData) {
   EXPECT_EQ(kind, kNoResultItemType);
 }
 
+// The row measures like the list beside it; without one it leaves the size as it was, and the framework measures it.
+TEST_F(NoResultTest, TheRowMeasuresLikeTheListBesideItAndElseLeavesTheSize) {
+  auto measure = QueryAs<ILWCalcSize>(row_.get());
+  ASSERT_TRUE(measure);
+  SIZE size{123, 45};
+  measure->CalcSize(360, lw::kNoLimit, &size);
+  EXPECT_EQ(size.cx, 123);
+  EXPECT_EQ(size.cy, 45);
+  RECT shown{};
+  QueryAs<ILWFrame>(row_.get())->GetRect(&shown);
+  EXPECT_GT(shown.bottom - shown.top, 0) << "laid out at its own size";
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "no_result_row").isEmpty());
+
+  auto items = Util::LW::Create<ILWPanel>();
+  items->SetName(u"ItemContainer");
+  items->SetSize(200, 77);
+  list_->AddChild(items.get());
+  size = SIZE{};
+  EXPECT_EQ(measure->CalcSize(360, lw::kNoLimit, &size), S_OK);
+  EXPECT_EQ(size.cx, 200);
+  EXPECT_EQ(size.cy, 77);
+}
+
 TEST_F(NoResultTest, EachKindShowsItsTextAndUnknownKindsKeepTheLast) {
   struct Case {
     DWORD kind;
