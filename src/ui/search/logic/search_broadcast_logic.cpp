@@ -193,7 +193,8 @@ class CSearchBroadcastLogic final : public CSearchLogicBase {
   HRESULT RemoveDeletedFromPanel(IMVArray* ids) {
     if (!ids) return E_INVALIDARG;
     if (ids->GetCount() == 0) return E_FAIL;
-    const DWORD index = panel_index_ == 1 ? 1 : 0;
+    // The first panel shows while the index is 0 or not set yet; any other index shows the second.
+    const DWORD index = panel_index_ == 0 || panel_index_ == kNoPanelIndex ? 0 : 1;
     ILWPanel* panel = panels_[index].get();
     ISkribMsgItemCtrlMgr* manager = managers_[index].get();
     if (panel && manager) {

@@ -26,6 +26,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "timeline/api/msg_mgr_evt.h"
+#include "ui/items/api/msg_item_ctrl.h"
 #include "ui/search/api/search_logic.h"
 #include "zimo/core/host_core.h"
 
@@ -207,6 +208,27 @@ TEST_F(SearchKindsLogicTest, TheFirstBroadcastPageHasRelatedSearchesAndADeletedO
   Shows([&] { logic->PrevPage(); });
   EXPECT_EQ(Count(kFullText), asked) << "both pages come from the cache";
   EXPECT_EQ(ShownRows(0).size(), 14u);
+}
+
+// Any index other than 0, or none set yet, names the second panel as the one showing: a deleted broadcast leaves it.
+TEST_F(SearchKindsLogicTest, ABroadcastDeletedUnderAnotherPanelIndexLeavesTheSecondPanel) {
+  Make(ESearchType::kBroadcast);
+  Shows([&] { logic->Search(u"garden week", nullptr); });
+  Shows([&] { logic->NextPage(); });
+  auto rows = ShownRows(1);
+  ASSERT_EQ(rows.size(), 5u);
+  ComPtr<ISkribMsgItemData> data;
+  ASSERT_EQ(QueryAs<ISkribMsgItemCtrl>(rows[0].get())->GetMsgItemData(data.Put()), S_OK);
+  UINT64 id = 0;
+  data->GetMsgId(&id);
+  ASSERT_NE(id, 0u);
+  logic->SetCurPanelIndex(2);
+  ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
+  ids->Append(id);
+  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 0, static_cast<IMVArray*>(ids.get()));
+  ui::Idle();
+  EXPECT_EQ(ShownRows(1).size(), 4u);
+  EXPECT_EQ(ShownRows(0).size(), 15u) << "the first panel keeps its rows";
 }
 
 TEST_F(SearchKindsLogicTest, TagCardsShowTheCountAtOnceAndThePageWhenTheCardsAreReady) {
