@@ -80,17 +80,6 @@ DWORD ParseUin(const std::u16string& text) {
   return static_cast<DWORD>(n);
 }
 
-// The number after the last comma of the server's reason (the whole text without one).
-DWORD ReasonCode(const std::u16string& reason) {
-  const size_t comma = reason.rfind(u',');
-  DWORD n = 0;
-  for (char16_t c : comma == std::u16string::npos ? reason : reason.substr(comma + 1)) {
-    if (c < u'0' || c > u'9') break;
-    n = n * 10 + static_cast<DWORD>(c - u'0');
-  }
-  return n;
-}
-
 void SetShown(IUnknown* element, bool shown) {
   if (auto frame = QueryAs<ILWFrame>(element)) frame->SetHidden(shown ? FALSE : TRUE);
 }
@@ -561,7 +550,8 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
       case kRefused: {
         std::u16string reason;
         if (reply->Get(CsPraise::kErrorCode, &reason))
-          tip = LoadPluginString(ReasonCode(reason) == kTooFastCode ? u"Skrib_PraiseTooFast" : u"Skrib_PriaseFail");
+          tip = LoadPluginString(CsPraise::RefusalCode(reason) == kTooFastCode ? u"Skrib_PraiseTooFast"
+                                                                               : u"Skrib_PriaseFail");
         break;
       }
       default:

@@ -131,6 +131,17 @@ ComPtr<ISkribPraiseVerifier> MakeAnswerVerifier(IMVData* answer) {
   return ComPtr<ISkribPraiseVerifier>(com::Make<CAnswerVerifier>(answer).get());
 }
 
+DWORD RefusalCode(std::u16string_view reason) {
+  if (const size_t comma = reason.rfind(u','); comma != std::u16string_view::npos) reason.remove_prefix(comma + 1);
+  while (!reason.empty() && (reason.front() == u' ' || reason.front() == u'\t')) reason.remove_prefix(1);
+  DWORD n = 0;
+  for (char16_t c : reason) {
+    if (c < u'0' || c > u'9') break;
+    n = n * 10 + static_cast<DWORD>(c - u'0');
+  }
+  return n;
+}
+
 }  // namespace CsPraise
 
 namespace Cs0x11b4 {

@@ -16,6 +16,9 @@ inline constexpr Key<DWORD> kRootSenderUin{u"dwRootSenderUin"};
 inline constexpr Key<UINT64> kRootId{u"ddwRootID"};
 /// The server's reason, on a refusal.
 inline constexpr Key<std::u16string> kErrorCode{u"cstErrorCode"};
+/// The code a reason ends with: the decimal number after its last comma (the whole text without one), blanks
+/// before it skipped; 0 when no digit follows.
+DWORD RefusalCode(std::u16string_view reason);
 /// "cResult" values whose text has a two-byte length (the server asks the user to verify,
 /// or to verify again); other refusals use one byte.
 inline constexpr BYTE kResultVerify = 0x68;

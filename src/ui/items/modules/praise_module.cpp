@@ -5,6 +5,7 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/msg/api/msg_api.h"
+#include "net/api/praise/cs_praise.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/services/host_dialogs.h"
@@ -212,14 +213,8 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
     case kRefused: {
       std::u16string reason;
       if (reply && reply->Get(CsPraise::kErrorCode, &reason)) {
-        size_t comma = reason.rfind(u',');
-        std::u16string tail = comma == std::u16string::npos ? reason : reason.substr(comma + 1);
-        DWORD n = 0;
-        for (char16_t c : tail) {
-          if (c < u'0' || c > u'9') break;
-          n = n * 10 + (c - u'0');
-        }
-        tip = LoadPluginString(n == kTooFastCode ? u"Skrib_PraiseTooFast" : u"Skrib_PriaseFail");
+        tip = LoadPluginString(CsPraise::RefusalCode(reason) == kTooFastCode ? u"Skrib_PraiseTooFast"
+                                                                             : u"Skrib_PriaseFail");
       } else {
         tip = LoadPluginString(u"Skrib_PriaseFail");
       }

@@ -122,5 +122,17 @@ TEST_F(PraiseTest, WithoutAVerifierTheBodyEndsInAReserveTextWithOneInItsBlock) {
   EXPECT_EQ(log_[1].result, CALLBACK_RESULT_SUCCEED);
 }
 
+// The code a refusal's reason ends with, as both praise links read it.
+TEST(PraiseRefusal, TheCodeIsTheNumberAfterTheLastComma) {
+  struct Case {
+    const char16_t* reason;
+    DWORD code;
+  } cases[] = {
+      {u"busy, 10", 10}, {u"a,b,10", 10},      {u"10", 10}, {u",\t7", 7}, {u"rate,10x", 10},
+      {u"10, later", 0}, {u"Not praised.", 0}, {u"", 0},    {u"3,", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsPraise::RefusalCode(c.reason), c.code) << std::u16string(c.reason).size();
+}
+
 }  // namespace
 }  // namespace subcmd_test
