@@ -319,7 +319,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     follow_frame_->GetSize(&follow);
     follow_frame_->GetMargin(&follow_margin);
     nick_panel_->GetMargin(&row_margin);
-    vip_->GetSize(&vip);
+    vip = lw::LaidOutSize(vip_.get());  // mostly hidden when another mark shows
     vip_->GetMargin(&vip_margin);
     LONG available = item.cx - head.cx - head_margin.left - head_margin.right - follow.cx - follow_margin.left -
                      row_margin.left - row_margin.right;

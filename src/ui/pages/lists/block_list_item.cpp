@@ -172,7 +172,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     SIZE line{}, vip{}, nick{};
     RECT vip_margin{};
     id_line_->GetSize(&line);
-    vip_->GetSize(&vip);
+    vip = lw::LaidOutSize(vip_.get());  // mostly hidden when another mark shows
     vip_->GetMargin(&vip_margin);
     LONG room = line.cx;
     for (ILWImageStatic* mark : {vip_.get(), star_.get(), member_.get()}) {

@@ -69,19 +69,6 @@ bool Hidden(I* frame) {
   return !frame || FAILED(frame->GetHidden(&hidden)) || hidden;
 }
 
-// The size the layout gives a frame. A hidden one takes no room and so has none; it is measured instead.
-template <class I>
-SIZE LaidOutSize(I* frame) {
-  SIZE size{};
-  if (!frame) return size;
-  if (!Hidden(frame)) {
-    frame->GetSize(&size);
-  } else if (auto measure = QueryAs<ILWCalcSize>(frame)) {
-    measure->CalcSize(lw::kNoLimit, lw::kNoLimit, &size);
-  }
-  return size;
-}
-
 inline bool Same(IUnknown* a, IUnknown* b) {
   ComPtr<IUnknown> x = QueryAs<IUnknown>(a), y = QueryAs<IUnknown>(b);
   return x && x.get() == y.get();
@@ -237,7 +224,7 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     SIZE natural{};
     if (auto measure = QueryAs<ILWCalcSize>(nick_.get())) measure->CalcSize(lw::kNoLimit, lw::kNoLimit, &natural);
     // Every shown mark takes the famous mark's room, which is mostly hidden when another one shows.
-    vip = LaidOutSize(vip_.get());
+    vip = lw::LaidOutSize(vip_.get());
     vip_->GetMargin(&vip_margin);
     for (ILWImageStatic* mark : {vip_.get(), star_.get(), member_.get()})
       if (!Hidden(mark)) room -= vip.cx + vip_margin.left;

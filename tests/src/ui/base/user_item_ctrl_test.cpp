@@ -143,6 +143,34 @@ TEST_F(UserItemTest, OneMarkAtMostWithTheVipMarkFirst) {
   EXPECT_EQ(ui::ShownText(ui::Find(item_.get(), u"NickNameStaEx").get()), u"Kate");
 }
 
+// A shown star or member mark takes the famous mark's room beside a long nick, though that mark is hidden.
+TEST_F(UserItemTest, ALongNickBesideAStarOrMemberMarkIsCutByTheMarksRoom) {
+  auto width = [&](const char16_t* name) {
+    SIZE size{};
+    ui::Find(item_.get(), name).As<ILWFrame>()->GetSize(&size);
+    return size.cx;
+  };
+  const std::u16string nick(200, u'W');
+  item_->SetUserData(User(kKate, nick).get());
+  ui::Idle();
+  const LONG bare = width(u"NickNameStaEx");
+  RECT vip_margin{};
+  ui::Find(item_.get(), u"VipImage").As<ILWFrame>()->GetMargin(&vip_margin);
+  struct Case {
+    BOOL star, member;
+    const char16_t* mark;
+  } cases[] = {{TRUE, FALSE, u"ImgStaticStar"}, {FALSE, TRUE, u"ImgStaticMember"}};
+  for (const Case& c : cases) {
+    item_->SetUserData(User(kKate, nick, FALSE, c.star, c.member).get());
+    ui::Idle();
+    ASSERT_TRUE(Shown(c.mark));
+    ASSERT_FALSE(Shown(u"VipImage"));
+    EXPECT_EQ(width(u"NickNameStaEx"), bare - width(c.mark) - vip_margin.left)
+        << QString::fromStdU16String(c.mark).toStdString();
+  }
+  ui::Screenshot(window_.get(), "user_item_long_nick_member");
+}
+
 TEST_F(UserItemTest, FollowReachesTheServerAndTheButtonsFlipWhenTheChangeArrives) {
   item_->SetItemPageType(0);
   item_->SetUserData(User(kKate, u"Kate", TRUE).get());

@@ -139,6 +139,69 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get())) << "once ever, also after a restart";
 }
 
+// The first shown element named `name` beneath `root`.
+ComPtr<ILWElement> ShownNamed(IUnknown* root, std::u16string_view name) {
+  auto frame = QueryAs<ILWFrame>(root);
+  if (!frame) return nullptr;
+  DWORD count = 0;
+  frame->GetChildCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<ILWElement> child;
+    if (FAILED(frame->GetChildAt(i, child.Put())) || !child) continue;
+    std::u16string own;
+    child->GetName(&own);
+    if (own == name && ui::IsShown(child.get())) return child;
+    if (auto found = ShownNamed(child.get(), name)) return found;
+  }
+  return nullptr;
+}
+
+// A star's or member's mark takes the famous mark's room beside a long nick, though the famous mark is hidden.
+TEST_F(BlockListPageTest, ALongNickOfAStarOrAMemberLeavesItsMarkRoomInTheRow) {
+  struct Case {
+    DWORD uin;
+    int flags;
+    const char16_t* mark;
+  } cases[] = {{20101, 0x1000, u"ImgStaticStar"}, {20102, 0x8000, u"ImgStaticMember"}};
+  for (const Case& c : cases) {
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    account.Bind(1, c.uin).Bind(2, QStringLiteral("long%1").arg(c.uin));
+    account.Bind(3, QStringLiteral("An account whose nick runs on and on far past any row"));
+    ASSERT_TRUE(account.Run());
+    server::Statement profile = db().Prepare("INSERT OR REPLACE INTO profiles (uin, flag1) VALUES (?1, ?2)");
+    profile.Bind(1, c.uin).Bind(2, c.flags);
+    ASSERT_TRUE(profile.Run());
+    server::Statement block = db().Prepare("INSERT INTO blocks (uin, blocked_uin, since) VALUES (10001, ?1, ?2)");
+    block.Bind(1, c.uin).Bind(2, 1700000000 + static_cast<int>(c.uin));
+    ASSERT_TRUE(block.Run());
+  }
+  OpenTab();
+  OpenBlockList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.mark).toStdString());
+    ComPtr<ILWElement> row;
+    ASSERT_TRUE(Until([&] { return (row = ShownNamed(BlockPage().get(), c.mark)) != nullptr; }));
+    Settle();
+    // The row of the mark: its nick, line and mark.
+    ComPtr<ILWFrame> panel, item;
+    row.As<ILWFrame>()->GetParent(panel.Put());
+    panel->GetParent(item.Put());
+    RECT mark{}, line{}, name{};
+    row.As<ILWFrame>()->GetRect(&mark);
+    ui::Find(item.get(), u"IdSta").As<ILWFrame>()->GetRect(&line);
+    ui::Find(item.get(), u"NickNameStaEx").As<ILWFrame>()->GetRect(&name);
+    auto vip = ui::Find(item.get(), u"VipImage");
+    EXPECT_FALSE(ui::IsShown(vip.get()));
+    RECT vip_margin{};
+    vip.As<ILWFrame>()->GetMargin(&vip_margin);
+    EXPECT_EQ(name.right - name.left, line.right - line.left - (mark.right - mark.left) - vip_margin.left)
+        << "the nick is cut by the mark's room";
+    EXPECT_LE(mark.right, line.right) << "the mark stays in the row's text column";
+    EXPECT_LE(name.right, mark.left);
+  }
+  Shot("block_list_long_nick_marks");
+}
+
 TEST_F(BlockListPageTest, ALongNickStopsBeforeTheButtonsWithItsMarkAndTheMenuButtonLightsUnderThePointer) {
   const QString nick = QStringLiteral("A famous account whose nick runs on and on far past any row");
   server::Statement account =
