@@ -150,6 +150,7 @@ TEST_F(PraiseButtonTest, WithTheServerGoneThePraiseTipComesWithinTwoSeconds) {
   };
   for (int i = 0; i < 20 && !tip_shows(); ++i) world_.Advance(std::chrono::milliseconds(100));
   ASSERT_TRUE(tip_shows()) << "no tip within 2 s";
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), "items_praise_server_gone").isEmpty());
   world_.Advance(std::chrono::milliseconds(800));
   ui::Idle();
   EXPECT_TRUE(tip_shows());

@@ -298,6 +298,8 @@ TEST_F(PublishSendTest, WithTheServerGoneThePublishFailsWithinTwoSecondsAndItsTi
   ASSERT_TRUE(ui::Click(send.get()));
   for (int i = 0; i < 20 && !TipShows(kBusy); ++i) world.Advance(100ms);
   ASSERT_TRUE(TipShows(kBusy)) << "no tip within 2 s";
+  EXPECT_FALSE(ui::Screenshot(window.get(), "publish_server_gone").isEmpty());
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), "publish_server_gone_tip").isEmpty());
   world.Advance(4s);
   ui::Idle();
   EXPECT_TRUE(TipShows(kBusy)) << "the tip is gone before it could be read";
