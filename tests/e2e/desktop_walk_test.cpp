@@ -233,6 +233,21 @@ class DesktopWalkTest : public ::testing::Test {
     return id > than ? id : 0;
   }
 
+  // The stored text of a message with each short link the server made in it replaced by its address.
+  QString LongText(int64_t id) {
+    server::Statement text = db_.Prepare("SELECT text FROM messages WHERE id = ?1");
+    text.Bind(1, id);
+    QString stored = text.Step() ? text.ColumnText(0) : QString();
+    static const QRegularExpression kShort(QStringLiteral("http://s\\.skrib\\.net/(s[0-9A-Za-z]+)"));
+    for (QRegularExpressionMatch m = kShort.match(stored); m.hasMatch(); m = kShort.match(stored, m.capturedStart())) {
+      server::Statement link = db_.Prepare("SELECT long_url FROM short_links WHERE suffix = ?1");
+      link.Bind(1, m.captured(1));
+      if (!link.Step()) break;
+      stored.replace(m.capturedStart(), m.capturedLength(), link.ColumnText(0));
+    }
+    return stored;
+  }
+
   // The keys of every sign-in: the server makes new ones each time, so they are read after each start, and
   // after coming back online (`renewed`: once the keys differ from those read before).
   void KeepSessionKeys(DWORD uin, bool renewed = false) {
@@ -566,6 +581,19 @@ TEST_F(DesktopWalkTest, ANewcomerReadsPublishesAndIsMentionedAcrossTwoHostsAndNo
     ASSERT_TRUE(kept_text.Step());
     EXPECT_EQ(kept_text.ColumnText(0), QStringLiteral("Written while offline"));
   }
+  Settle();
+
+  // Web addresses go out as they were typed: no face comes in at their slashes or the blanks after them. The server
+  // keeps each address behind a short link of its own.
+  const QString addresses = QStringLiteral("see https://example.org/ and https://example.org/news/today ok");
+  const int64_t before_addresses = Newest(kAlice, 1);
+  ASSERT_TRUE(OpenBox(alice_)) << "the publishing box opens";
+  ASSERT_TRUE(x_.Type(addresses));
+  x_.Screenshot(QStringLiteral("walk_addresses"));
+  ASSERT_TRUE(x_.Key(QStringLiteral("ctrl+Return")));
+  const int64_t with_addresses = WaitForMessage(kAlice, 1, before_addresses);
+  ASSERT_NE(with_addresses, 0) << "the message with the addresses reached the server";
+  EXPECT_EQ(LongText(with_addresses).toStdString(), addresses.toStdString());
   Settle();
 
   // A second host on the same server: Alice mentions Ben; his count and the message arrive.

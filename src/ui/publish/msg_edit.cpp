@@ -16,6 +16,7 @@
 #include "core/text/api/text_parser.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/com/bstr.h"
+#include "platform/corekit/link_rules.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
@@ -81,18 +82,23 @@ constexpr ReportPair kFaceShortcutReport{u"0x8001b1d", u"0x8001b26"};
 bool IsAt(char16_t c) { return c == u'@' || c == u'\uFF20'; }
 bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-// Whether the word of printable ASCII that ends at `position` names a web address.
+// Whether the word of printable ASCII that ends at `position` names a web address: it holds one of the marks below
+// or the name and colon of a scheme the text parser links, so that an address is known while its "//" is typed.
 bool IsUrlBeforePos(const std::u16string& text, LONG position) {
   if (position < 0 || position > static_cast<LONG>(text.size())) return false;
   LONG start = position;
   while (start > 0 && text[start - 1] >= u'!' && text[start - 1] <= u'~') --start;
   if (position - start < 4) return false;
   std::u16string word = text.substr(start, position - start);
-  for (char16_t& c : word) c = (c >= u'A' && c <= u'Z') ? c + 32 : c;
+  for (char16_t& c : word) c = LinkRules::Folded(c);
   constexpr std::array<std::u16string_view, 10> kMarks = {u"http:", u"ftp:",  u"ftp.",  u"www.",  u"mailto:",
                                                           u"mms:",  u"rtsp:", u"mmst:", u"mmsu:", u"mirevo:"};
-  return std::any_of(kMarks.begin(), kMarks.end(),
-                     [&](std::u16string_view mark) { return word.find(mark) != std::u16string::npos; });
+  const auto holds = [&](std::u16string_view mark) { return word.find(mark) != std::u16string::npos; };
+  const auto holds_scheme = [&](std::u16string_view scheme) {
+    return holds(scheme.substr(0, scheme.size() - LinkRules::kSchemeEnd.size() + 1));  // "https://" as "https:"
+  };
+  return std::any_of(kMarks.begin(), kMarks.end(), holds) ||
+         std::any_of(LinkRules::kSchemes.begin(), LinkRules::kSchemes.end(), holds_scheme);
 }
 
 // Menu items are named by their id in decimal digits.

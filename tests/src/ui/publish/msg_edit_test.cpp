@@ -14,6 +14,7 @@
 #include "core/api/core.h"
 #include "core/api/singleton.h"
 #include "core/text/api/text_parser.h"
+#include "platform/corekit/link_rules.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/menu.h"
@@ -133,6 +134,23 @@ TEST_F(MsgEditTest, TypedFaceFormsBecomeFacesAndGoOutAsTheirCodes) {
   ASSERT_TRUE(ui::RightClick(edit.get()));
   EXPECT_EQ(type_chat(QStringLiteral(" /smile")), (std::u16string{kFace, u' ', kFace, u' ', kFace}));
   chats.CloseAll();
+}
+
+TEST_F(MsgEditTest, AnAddressOfEverySchemeTheParserLinksIsTypedAsItStands) {
+  // The face list would open at the address's slashes and a blank would pick a face; "/a" is a face's code.
+  const QString typed = QStringLiteral("see https://example.org/ and https://example.org/news/today ok");
+  ASSERT_TRUE(ui::Type(edit.get(), typed));
+  EXPECT_EQ(MsgText(), typed.toStdU16String());
+  EXPECT_EQ(Shown(), typed.toStdU16String());
+  for (std::u16string_view scheme : LinkRules::kSchemes) {
+    SCOPED_TRACE(std::string(scheme.begin(), scheme.end()));
+    inputs->ClearAllInputWin();
+    Open();
+    const QString address = QStringLiteral("x ") + QString::fromUtf16(scheme.data(), scheme.size()).toUpper() +
+                            QStringLiteral("example.org/a b");
+    ASSERT_TRUE(ui::Type(edit.get(), address));
+    EXPECT_EQ(MsgText(), address.toStdU16String());
+  }
 }
 
 TEST_F(MsgEditTest, ASlashOpensTheFaceListAndEnterPicksTheFaceForWhatWasTyped) {
