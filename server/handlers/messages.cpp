@@ -534,12 +534,14 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
   head.WriteU8(0);  // origin
   head.WriteU8(0);  // access level
   tlvs.AddHead(own ? kTlvOwnHead : kTlvHead, head);
-  if (row.ColumnInt(5) != 0 || row.ColumnInt(6) != 0) {
+  // A private message names its receiver as the parent's sender, as its publish did.
+  const bool is_private = type == kMessagePrivate;
+  if (is_private || row.ColumnInt(5) != 0 || row.ColumnInt(6) != 0) {
     ByteWriter relation;
     relation.WriteU64(static_cast<uint64_t>(row.ColumnInt(5)));
     relation.WriteU32(static_cast<uint32_t>(row.ColumnInt(8)));
     relation.WriteU64(static_cast<uint64_t>(row.ColumnInt(6)));
-    relation.WriteU32(static_cast<uint32_t>(row.ColumnInt(9)));
+    relation.WriteU32(is_private ? receiver : static_cast<uint32_t>(row.ColumnInt(9)));
     tlvs.Add(kTlvRelation, relation);
   }
   ByteWriter signature;
@@ -549,7 +551,7 @@ bool WriteContents(RequestContext& request, uint64_t id, const QSet<uint16_t>& w
   counts.WriteU32(
       static_cast<uint32_t>(CountOf(request.db, "SELECT COUNT(*) FROM messages WHERE root_id = ?1 AND type = 2", id)));
   counts.WriteU32(static_cast<uint32_t>(
-      CountOf(request.db, "SELECT COUNT(*) FROM messages WHERE parent_id = ?1 AND type = 4", id)));
+      CountOf(request.db, "SELECT COUNT(*) FROM messages WHERE parent_id = ?1 AND type IN (4, 7)", id)));
   tlvs.Add(kTlvCounts, counts);
   ByteWriter praises;
   praises.WriteU16(1);

@@ -17,7 +17,7 @@ QByteArray ReminderOf(Database& db, int64_t message_id, const QString& title) {
   msg.Bind(1, message_id);
   if (!msg.Step()) return {};
   const auto type = static_cast<uint8_t>(msg.ColumnInt(2));
-  if (type != kMessageOriginal && type != kMessageRebroadcast && type != kMessageComment) return {};
+  if (type != kMessageOriginal && type != kMessageRebroadcast && !IsComment(type)) return {};
   ByteWriter body;
   body.WriteU32(static_cast<uint32_t>(msg.ColumnInt(0)));
   body.WriteU16(1);

@@ -414,7 +414,7 @@ void HandleConversation(RequestContext& request, ByteWriter& reply) {
   if (Unreadable(request, reply, "conversation")) return;
   bool failed = false;
   // The conversation's comments alone, or its rebroadcasts and comments.
-  const char* which = type == kConversationComments ? "m.root_id = ?1 AND m.type = 4" : "m.root_id = ?1";
+  const char* which = type == kConversationComments ? "m.root_id = ?1 AND m.type IN (4, 7)" : "m.root_id = ?1";
   const Page under = Timeline(request.db, which, QString::number(root), at, content, count, failed);
   Statement all = request.db.Prepare("SELECT COUNT(*) FROM messages WHERE root_id = ?1 AND type NOT IN (3, 20)");
   all.Bind(1, static_cast<int64_t>(root));
@@ -488,7 +488,7 @@ void HandleHot(RequestContext& request, ByteWriter& reply) {
   if (Unreadable(request, reply, "hot")) return;
   const int n = std::min<int>(count, kHotPageMax);
   Statement query = request.db.Prepare(
-      "SELECT m.id, (SELECT COUNT(*) FROM messages r WHERE r.root_id = m.id AND r.type IN (2, 4)) AS hot "
+      "SELECT m.id, (SELECT COUNT(*) FROM messages r WHERE r.root_id = m.id AND r.type IN (2, 4, 7)) AS hot "
       "FROM messages m WHERE m.type NOT IN (3, 20) AND m.root_id = 0 "
       "ORDER BY hot DESC, m.id DESC LIMIT ?1 OFFSET ?2");
   query.Bind(1, n + 1).Bind(2, top_begin);

@@ -40,7 +40,7 @@ bool RequireVerification(Database& db, uint32_t uin, const QByteArray& challenge
 bool RemoveMessage(Database& db, uint64_t id) {
   for (const char* sql :
        {"INSERT OR REPLACE INTO deleted_messages (id, sender_uin, time, type) "
-        "SELECT id, sender_uin, time, type FROM messages WHERE id = ?1 AND type IN (1, 2, 4)",
+        "SELECT id, sender_uin, time, type FROM messages WHERE id = ?1 AND type IN (1, 2, 4, 7)",
         "DELETE FROM messages WHERE id = ?1", "DELETE FROM mentions WHERE message_id = ?1",
         "DELETE FROM message_media WHERE message_id = ?1", "DELETE FROM message_sources WHERE message_id = ?1"}) {
     Statement remove = db.Prepare(sql);

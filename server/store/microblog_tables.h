@@ -23,14 +23,19 @@ namespace server {
 
 class Database;
 
-/// Message types as the client reads them; praises are messages of their own that no list shows.
+/// Message types as the client reads them; praises are messages of their own that no list shows. Both kinds of
+/// comment name the message they answer as their root and parent, and every count and list of comments takes both.
 enum MessageType : uint8_t {
   kMessageOriginal = 1,
   kMessageRebroadcast = 2,
   kMessagePrivate = 3,
-  kMessageComment = 4,
+  kMessageComment = 4,      // a reply
+  kMessageRootComment = 7,  // a comment from the comment window
   kMessagePraise = 20,
 };
+
+/// Whether a message of `type` is a comment of either kind.
+constexpr bool IsComment(uint8_t type) { return type == kMessageComment || type == kMessageRootComment; }
 
 /// The places a message may be shown beside a host buddy: mini card, buddy list, chat window, host group.
 inline constexpr uint16_t kAllScenes = 0x0F;

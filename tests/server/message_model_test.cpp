@@ -2,6 +2,7 @@
 // timeline and can read, with the counts of what hangs on it; a private message reaches its two ends only.
 
 #include "server/handlers/commands.h"
+#include "server/handlers/reminders.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
 #include "server/store/microblog_tables.h"
@@ -133,6 +134,7 @@ class MessageModel : public ServerTest {
     std::optional<uint8_t> status;  // from the head, when it was asked for
     uint64_t root = 0;
     uint32_t root_sender = 0;
+    std::optional<uint32_t> parent_sender;  // from TLV 10, when it came
     QString text;
     uint32_t rebroadcasts = 0;
     uint32_t comments = 0;
@@ -173,7 +175,12 @@ class MessageModel : public ServerTest {
         v.ReadU8(status);
         seen.status = status;
       }
-      if (type == 10) v.ReadU64(seen.root), v.ReadU32(seen.root_sender);
+      if (type == 10) {
+        uint64_t parent = 0;
+        uint32_t parent_sender = 0;
+        v.ReadU64(seen.root), v.ReadU32(seen.root_sender), v.ReadU64(parent), v.ReadU32(parent_sender);
+        seen.parent_sender = parent_sender;
+      }
       if (type == 20001) seen.text = QString::fromUtf8(value);
       if (type == 15) v.ReadU32(seen.rebroadcasts), v.ReadU32(seen.comments);
       if (type == 102) seen.source = value.mid(16);
@@ -216,6 +223,79 @@ TEST_F(MessageModel, WhatOneAccountPublishesTheOtherSeesWithWhatHangsOnIt) {
   // Bob's own rebroadcast and Ann's message; Cyd is nobody Bob follows.
   EXPECT_EQ(Home(kBob), (std::vector<uint64_t>{again, hi}));
   EXPECT_TRUE(Read(kBob, comment));
+}
+
+// A reply (4) and a comment from the comment window (7) are both comments of the message they name as root and
+// parent: its count, its conversation's comments, its rank among the hot messages and the reminders take both.
+TEST_F(MessageModel, BothKindsOfCommentAreCountedListedRankedAndReminded) {
+  const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
+  const uint64_t other = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("other")));
+  const uint64_t reply = Publish(kCyd, kShare, PublishBody(4, QStringLiteral("nice"), hi, hi, kAnn));
+  const uint64_t comment = Publish(kBob, kShare, PublishBody(7, QStringLiteral("agreed"), hi, hi, kAnn));
+  const uint64_t again = Publish(kBob, kShare, PublishBody(2, QStringLiteral("look"), hi, hi, kAnn));
+  std::optional<Seen> seen = Read(kAnn, hi);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->rebroadcasts, 1u);
+  EXPECT_EQ(seen->comments, 2u);
+
+  // The conversation of hi: everything under it, or its comments alone (type 64).
+  auto conversation = [&](uint32_t type) {
+    server::ByteWriter q;
+    q.WriteU32(kAnn);
+    q.WriteU64(hi);
+    q.WriteU64(hi);
+    q.WriteU8(0);   // page flag
+    q.WriteU32(0);  // time
+    q.WriteU64(0);  // id
+    q.WriteU8(0);   // content bits
+    q.WriteU32(type);
+    q.WriteU8(0);
+    q.WriteU8(0);
+    q.WriteU8(0);
+    q.WriteU16(70);
+    q.WriteU16(0);
+    const QByteArray answer = Ask(kAnn, 0xf705, q.bytes());
+    server::ByteReader in(answer);
+    uint8_t result = 1, storage = 0;
+    uint32_t total = 0;
+    uint16_t n = 0;
+    in.ReadU8(result);
+    in.ReadU8(storage);
+    in.ReadU32(total);
+    in.ReadU16(n);
+    std::vector<uint64_t> ids(n);
+    for (uint64_t& id : ids) {
+      uint32_t time = 0;
+      in.ReadU64(id);
+      in.ReadU32(time);
+    }
+    EXPECT_EQ(total, 3u) << "the conversation counts all three";
+    return ids;
+  };
+  EXPECT_EQ(conversation(64), (std::vector<uint64_t>{comment, reply}));
+  EXPECT_EQ(conversation(0), (std::vector<uint64_t>{again, comment, reply}));
+
+  // Hot messages: hi, with a rebroadcast and two comments under it, ranks first with 3.
+  server::ByteWriter q;
+  q.WriteU16(0);
+  q.WriteU16(0);
+  q.WriteU32(0);
+  q.WriteU16(10);
+  q.WriteBytes(QByteArray(16, '\0'));
+  q.WriteString16(QString());
+  const QByteArray ranks = Ask(kAnn, 0xf7b8, q.bytes());
+  server::ByteReader hot(ranks);
+  uint8_t result = 1, over = 0;
+  uint16_t type = 0, sub_type = 0, n = 0;
+  uint32_t next = 0, score = 0;
+  uint64_t first = 0;
+  hot.ReadU8(result), hot.ReadU16(type), hot.ReadU16(sub_type), hot.ReadU8(over), hot.ReadU32(next), hot.ReadU16(n);
+  hot.ReadU64(first), hot.ReadU32(score);
+  EXPECT_EQ(first, hi);
+  EXPECT_EQ(score, 3u);
+  EXPECT_NE(first, other);
+
+  EXPECT_FALSE(server::ReminderOf(srv().db(), static_cast<int64_t>(comment)).isEmpty()) << "its followers hear of it";
 }
 
 TEST_F(MessageModel, AMessageKeepsTheSourceItsClientGaveOrTheClientsName) {
@@ -301,8 +381,13 @@ TEST_F(MessageModel, APrivateMessageReachesItsTwoEndsOnly) {
   const uint64_t psst = Publish(kAnn, kPrivate, PublishBody(3, QStringLiteral("psst"), 0, 0, kBob));
   ASSERT_NE(psst, 0u);
   EXPECT_TRUE(Read(kBob, psst));
-  EXPECT_TRUE(Read(kAnn, psst));
   EXPECT_FALSE(Read(kCyd, psst));
+  // Both ends read whom it went to, as its sent box names the receiver.
+  for (uint32_t end : {kAnn, kBob}) {
+    std::optional<Seen> seen = Read(end, psst, {10});
+    ASSERT_TRUE(seen) << end;
+    EXPECT_EQ(seen->parent_sender, std::optional<uint32_t>{kBob}) << end;
+  }
   EXPECT_TRUE(Home(kBob).empty());
   EXPECT_TRUE(Home(kAnn).empty());
 }

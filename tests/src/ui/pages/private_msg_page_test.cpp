@@ -84,6 +84,21 @@ TEST_F(PrivateBoxesPageTest, ItOpensOnTheReceivedBoxTheEmptySentBoxSaysSoAndBens
   EXPECT_TRUE(ui::FindByText(panel->window(), u"Bring the old maps!"));
 }
 
+TEST_F(PrivateBoxesPageTest, ASentRowNamesItsReceiver) {
+  Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
+  Add(kAlice, 1700000050, "Yes, with the old maps.", server::kMessagePrivate, 0, kBen);
+  OpenTab();
+  PushCount(kCountPrivateUnread, 0);
+  PushCount(kCountPrivateUnread, 1);
+  ASSERT_TRUE(ClickNewMessagesLink());
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"SendPageBtn").get()));
+  ASSERT_TRUE(Until([&] { return Rows() == 1 && Shown(u"Sendto"); })) << Rows();
+  EXPECT_TRUE(Until([&] {
+    return ui::ShownText(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"Nick").get()) == u"Ben Cole";
+  })) << "the row names Ben after its \"To\"";
+  Shot("private_sent");
+}
+
 TEST_F(PrivateBoxesPageTest, ANewNickOfTheSenderShowsOnHisRowsAtOnce) {
   Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
   OpenTab();
