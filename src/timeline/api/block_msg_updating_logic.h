@@ -44,8 +44,9 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   // Requests; each refuses with E_FAIL while an update runs. S_FALSE: the update
   // ends with a notification; S_OK: the result is in the out array already.
   HRESULT UpdateNewMsg(IUnknown* callback, int reason, IMVData* scene);
-  /// UpdateNewMsg while the microblog tab is selected; else E_FAIL. The quoted messages of the shown rows are asked
-  /// again, so that a quote follows a deletion that no id reply tells of.
+  /// UpdateNewMsg while the microblog tab is selected; else E_FAIL. The shown rows' messages and the ones they quote
+  /// are asked again, so that their counts follow the server and a quote follows a deletion that no id reply tells
+  /// of.
   HRESULT RefreshMsgInternal(IUnknown* callback, int reason);
   HRESULT GetNewMsgInternalFirst(IUnknown* callback, IMVData* scene);
   HRESULT GetOldMsgInternal(IMVArray** msgs, IUnknown* callback);
@@ -82,9 +83,10 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   HRESULT UpdateOldMsg();
   HRESULT UpdateFaultMsg(DWORD block_id);
   HRESULT UpdateScattedMsg();
-  void SetHistoryMsg(TweetNodePtr list);
-  /// Asks the host how the held messages that the shown messages quote stand now.
-  void RefreshShownRoots();
+  /// False when the timeline did not take the list.
+  bool SetHistoryMsg(TweetNodePtr list);
+  /// Asks the host how the shown messages and the held ones they quote stand now.
+  void RefreshShownRows();
   void EndUpdate();
   void Begin(EUpdatingType type, IUnknown* callback);
 

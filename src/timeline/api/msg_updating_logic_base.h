@@ -58,8 +58,9 @@ class SKRIB_EXPORT CMsgUpdatingLogicBase {
   /// PrefetchSenderHeads also has their heads brought up to date.
   void PrefetchSenderHeads(IMVArray* msgs, IMVData* scene);
   void CollectMsgSenderUins(IMVArray* msgs, IMVData* scene);
-  /// Has the host refresh the held roots of the array's rebroadcasts.
-  void RefreshRootMsgs(IMVArray* msgs, IMVData* scene);
+  /// Has the host refresh the array's messages and the held roots of its rebroadcasts, so that the rows showing them
+  /// follow the server's counts (rebroadcasts, comments, praise) and a quote follows its message's deletion.
+  void RefreshShownCounts(IMVArray* msgs, IMVData* scene);
 
   TweetNodeList m_UpdatingIdList;                        // awaited from the pump
   TweetNodeList m_UpdatingNodeList;                      // the whole update

@@ -64,11 +64,11 @@ HRESULT CBlockMsgUpdatingLogic::UpdateNewMsg(IUnknown* callback, int reason, IMV
 HRESULT CBlockMsgUpdatingLogic::RefreshMsgInternal(IUnknown* callback, int reason) {
   if (!SKCommon::API::GetTempBool(u"bSkribTabSelected", FALSE)) return E_FAIL;
   const HRESULT hr = UpdateNewMsg(callback, reason, nullptr);
-  if (SUCCEEDED(hr)) RefreshShownRoots();
+  if (SUCCEEDED(hr)) RefreshShownRows();
   return hr;
 }
 
-void CBlockMsgUpdatingLogic::RefreshShownRoots() {
+void CBlockMsgUpdatingLogic::RefreshShownRows() {
   ComPtr<IMVArray> shown = Util::Data::CreateMVArray();
   for (TweetNode* n = Head(); n; n = n->pNext.get()) {
     ComPtr<IMVData> held;
@@ -77,7 +77,7 @@ void CBlockMsgUpdatingLogic::RefreshShownRoots() {
       shown->Append(held);
     }
   }
-  if (shown->GetCount() > 0) RefreshRootMsgs(shown.get(), nullptr);
+  if (shown->GetCount() > 0) RefreshShownCounts(shown.get(), nullptr);
 }
 
 HRESULT CBlockMsgUpdatingLogic::GetNewMsgInternalFirst(IUnknown* callback, IMVData* scene) {
@@ -348,12 +348,14 @@ void CBlockMsgUpdatingLogic::SaveHistoryMsg() {
     Log(u"(m_pBlockList==NULL || m_pTweetList==NULL)");
     return;
   }
+  // The history comes back as one run with nothing missing inside, and what lies below it comes from the server
+  // (with a gap row when the two do not meet): it ends at the first row that is not shown or not held.
   ComPtr<IMVArray> entries = Util::Data::CreateMVArray();
   for (TweetNode* n = Head(); n && entries->GetCount() < kHistorySize; n = n->pNext.get()) {
     ComPtr<IMVData> held;
-    if (!UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 1, held.Put())) {
-      Log(u"!QueryMsgUnAddRef, 跳过");
-      continue;
+    if (n->eTweetState != ETweetState_Finish || !UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 1, held.Put())) {
+      Log(u"!QueryMsgUnAddRef, 到此为止");
+      break;
     }
     ComPtr<IMVData> entry = Util::Data::CreateMVData();
     entry->Set(TimelineKey::kTweetId, n->ddwTweetID);
@@ -377,24 +379,39 @@ void CBlockMsgUpdatingLogic::GetHistoryMsg(IMVArray** msgs, IMVData* scene) {
   for (DWORD i = 0, n = entries ? entries->GetCount() : 0; i < n; ++i) {
     ComPtr<IMVData> entry, held;
     if (!entries->GetAt(i, &entry) || !entry) continue;
+    // A message the store lost ends the run: the rows after it would stand joined over a hole.
     if (!UtilSkrib::Msg::QueryMsgUnAddRef(entry->Value(TimelineKey::kTweetId), 1, held.Put())) {
-      Log(u"!QueryMsgUnAddRef, 跳过");
-      continue;
+      Log(u"!QueryMsgUnAddRef, 到此为止");
+      break;
     }
     out->Append(held);
   }
   TweetNodePtr list = TweetList::BuildMsgIdListFromArray(out.get());
   for (TweetNode* n = list.get(); n; n = n->pNext.get()) n->eTweetState = ETweetState_Finish;
-  SetHistoryMsg(std::move(list));
+  if (!SetHistoryMsg(std::move(list))) {
+    // The timeline holds rows already: the page shows those, not rows the timeline would not know.
+    out = Util::Data::CreateMVArray();
+    for (TweetNode* n = Head(); n && n->eTweetState == ETweetState_Finish && out->GetCount() < kHistorySize;
+         n = n->pNext.get()) {
+      ComPtr<IMVData> held;
+      if (!UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 1, held.Put())) break;
+      out->Append(held);
+    }
+  }
   PrefetchSenderHeads(out.get(), nullptr);
-  RefreshRootMsgs(out.get(), scene);
+  RefreshShownCounts(out.get(), scene);
   *msgs = out.Detach();
 }
 
-void CBlockMsgUpdatingLogic::SetHistoryMsg(TweetNodePtr list) {
+bool CBlockMsgUpdatingLogic::SetHistoryMsg(TweetNodePtr list) {
   Log(u"进入SetHistoryMsg");
-  if (IsUpdating()) TweetList::FreeMsgIdList(std::move(list));
+  // A first update that still waits for its ids takes the history in under it: the ids merge with it when they
+  // come, and a gap row stands where they do not reach it.
+  const bool waits_for_ids = m_eUpdatingType == EUpdatingType_New && !m_bMsgRequested;
+  if (IsUpdating() && !waits_for_ids) TweetList::FreeMsgIdList(std::move(list));
   if (!list || !SetAsOneBlock(std::move(list), FALSE, TRUE)) {
     Log(u"(pHisList == NULL) || (m_pTweetList != NULL) || (m_pBlockList != NULL) || IsUpdating()");
+    return false;
   }
+  return true;
 }

@@ -47,9 +47,24 @@ class CMVSkribHomePageLogicMgr final : public com::Object<ISkribHomePageLogic, I
   }
 
   ~CMVSkribHomePageLogicMgr() override {
+    if (shared_ == this) shared_ = nullptr;
     MVTimer::EraseTimerCallback(timers_.get(), 0);
     counts_.End();
     SaveHistoryMsg();
+  }
+
+  /// Created by the interface id, the home timeline has one logic while anybody holds it: the tab extension holds
+  /// it from start-up and the home page takes the same. Two would each follow the counts with blocks of their own,
+  /// and each save its own history over the other's.
+  static HRESULT CreateShared(IUnknown* outer, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    if (shared_) return shared_->QueryInterface(iid, out);
+    ComPtr<CMVSkribHomePageLogicMgr> made = com::Make<CMVSkribHomePageLogicMgr>();
+    const HRESULT hr = made->QueryInterface(iid, out);
+    if (SUCCEEDED(hr)) shared_ = made.get();
+    return hr;
   }
 
   HRESULT GetHistoryMsg(IMVArray** msgs, IMVData* scene) override { return PageHistory(msgs, scene); }
@@ -196,6 +211,11 @@ class CMVSkribHomePageLogicMgr final : public com::Object<ISkribHomePageLogic, I
 
   CCallbackSinkHolder<TimerSink<CMVSkribHomePageLogicMgr>> timers_{this};
   Subscription counts_ = Listen<ISkribCountNotifyEvt>(this);
+  static inline CMVSkribHomePageLogicMgr* shared_ = nullptr;
 };
 
 SKRIB_OBJECT_ENTRY(CMVSkribHomePageLogicMgr);
+// The tab extension and the home page make it by the interface id, and so share it.
+static const bool kSharedHomeLogic = (core::AddToObjectMap({u"CMVSkribHomePageLogicMgr", ISkribHomePageLogic::kIid,
+                                                            &CMVSkribHomePageLogicMgr::CreateShared, true}),
+                                      true);

@@ -129,7 +129,8 @@ HRESULT CMsgUpdatingLogicBase::DoUpdateMsg(TweetNodeList& nodes, int pump_flag, 
     return E_FAIL;
   }
   m_UpdatingNodeList = nodes;
-  ComPtr<IMVArray> roots = Util::Data::CreateMVArray();
+  // A held message shows at once; its counts, and its root's, are asked again.
+  ComPtr<IMVArray> counted = Util::Data::CreateMVArray();
   TweetNodeList rest;
   for (TweetNodePtr& node : nodes) {
     SKLOG(kLogLevel, kNotifyTag, u"%s",
@@ -140,14 +141,15 @@ HRESULT CMsgUpdatingLogicBase::DoUpdateMsg(TweetNodeList& nodes, int pump_flag, 
             CMVStringW(u"收到最新消息推送!----CMsgUpdatingLogicBase::DoUpdateMsg  本地存在缓存"));
     }
     if (held && held->Value(MsgRecKey::kStatus) == 0) {
-      if (IsRebroadcastType(held->Value(MsgRecKey::kType))) roots->Append(held->Value(MsgRecKey::kRootId));
+      counted->Append(node->ddwTweetID);
+      if (IsRebroadcastType(held->Value(MsgRecKey::kType))) counted->Append(held->Value(MsgRecKey::kRootId));
       m_ReadyMsgList.push_back(held);
       continue;
     }
     rest.push_back(std::move(node));
   }
   nodes.clear();
-  RefreshHeld(roots.get(), scene);
+  RefreshHeld(counted.get(), scene);
   rest.erase(std::unique(rest.begin(), rest.end(),
                          [](const TweetNodePtr& a, const TweetNodePtr& b) { return a->ddwTweetID == b->ddwTweetID; }),
              rest.end());
@@ -366,13 +368,15 @@ void AskForMsgSenders(IMVArray* msgs, IMVData* scene, bool heads) {
   }
 }
 
-void CMsgUpdatingLogicBase::RefreshRootMsgs(IMVArray* msgs, IMVData* scene) {
-  ComPtr<IMVArray> roots = Util::Data::CreateMVArray();
+void CMsgUpdatingLogicBase::RefreshShownCounts(IMVArray* msgs, IMVData* scene) {
+  ComPtr<IMVArray> counted = Util::Data::CreateMVArray();
   for (DWORD i = 0, n = msgs ? msgs->GetCount() : 0; i < n; ++i) {
     ComPtr<IMVData> rec = RecordAt(msgs, i);
-    if (!rec || !IsRebroadcastType(rec->Value(MsgRecKey::kType))) continue;
+    if (!rec) continue;
+    counted->Append(rec->Value(MsgRecKey::kTweetId));
+    if (!IsRebroadcastType(rec->Value(MsgRecKey::kType))) continue;
     const UINT64 root = rec->Value(MsgRecKey::kRootId);
-    if (UtilSkrib::Msg::HasThisMsg(root)) roots->Append(root);
+    if (UtilSkrib::Msg::HasThisMsg(root)) counted->Append(root);
   }
-  RefreshHeld(roots.get(), scene);
+  RefreshHeld(counted.get(), scene);
 }

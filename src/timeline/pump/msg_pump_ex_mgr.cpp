@@ -125,17 +125,19 @@ class CMVSkribMsgPumpExMgr final : public Service<ISkribMsgPumpEx, ISkribMsgPump
       SKLOG(kLogLevel, kTag, u"aList.empty()");
       return E_FAIL;
     }
-    ComPtr<IMVArray> roots = Util::Data::CreateMVArray();
+    // A held message is ready at once; its counts, and its root's, are asked again.
+    ComPtr<IMVArray> counted = Util::Data::CreateMVArray();
     std::vector<UINT64> rest;
     for (UINT64 id : ids) {
       if (ComPtr<IMVData> held = Stored(id, 1)) {
         r.readyMap[id] = held;
-        if (IsRebroadcastType(held->Value(MsgRecKey::kType))) roots->Append(held->Value(MsgRecKey::kRootId));
+        counted->Append(id);
+        if (IsRebroadcastType(held->Value(MsgRecKey::kType))) counted->Append(held->Value(MsgRecKey::kRootId));
       } else {
         rest.push_back(id);
       }
     }
-    RefreshHeld(roots.get());
+    RefreshHeld(counted.get());
     rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     if (rest.empty()) {
       SKLOG(kLogLevel, kTag, u"aList.empty()2");

@@ -94,7 +94,8 @@ struct HomePage {
   using Own = ISkribHomePageCtrl;
   using Logic = ISkribHomePageLogic;
   static constexpr CLSID kClsid = "A1707CFB-0424-4266-89D0-998798A9B565"_guid;
-  static constexpr CLSID kLogic = kHomePageLogicClsid;
+  // Created by its interface id, the logic is the one the tab extension holds.
+  static constexpr CLSID kLogic = ISkribHomePageLogic::kIid;
   static constexpr ESKPAGE_TYPE kType = ESKPAGE_HOME;
   static constexpr WORD kArea = 1;
   static constexpr const char16_t* kAutoUpdate = u"bHomePageAutoUpdate";

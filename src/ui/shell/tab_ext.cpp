@@ -36,8 +36,9 @@
 namespace {
 
 constexpr GUID kPreloadVisibleEvent = "9A4483C4-50D1-43BF-A136-5C0C6EFA6D74"_guid;
-// The home timeline logic lives as long as the tab extension.
-constexpr GUID kHomeLogicClass = kHomePageLogicClsid;
+// The home timeline logic lives as long as the tab extension; the home page creates it by the same id and so takes
+// the same one.
+constexpr GUID kHomeLogicClass = ISkribHomePageLogic::kIid;
 constexpr GUID kLoginChangePoint = "85F2356C-07B9-4B05-AF9A-1420C79B98A5"_guid;
 constexpr GUID kLoginChangeTarget = "00000000-0000-0000-0000-000000000BC1"_guid;
 

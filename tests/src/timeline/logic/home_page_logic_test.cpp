@@ -5,6 +5,7 @@
 
 #include "core/api/service.h"
 #include "core/api/settings.h"
+#include "data/api/data_center.h"
 #include "net/api/request_keys.h"
 #include "net/api/sub_cmd_keys.h"
 #include "platform/services/main_panel_counters.h"
@@ -160,6 +161,31 @@ TEST_F(HomeLogicTest, AReleasedPageComesBackFromItsHistoryWithoutAnIdRequest) {
   EXPECT_EQ(TweetIds(history.get()), std::vector<UINT64>(ids.begin(), ids.begin() + 15));
   EXPECT_EQ(Requests(kHomeIds).size(), 1u);
   EXPECT_EQ(again->GetHistoryMsg(nullptr, nullptr), E_FAIL);
+}
+
+// Rows joined over a message the store lost would show no gap where it stood: the history ends there, whether the
+// message went before the save or before the history was read again.
+TEST_F(HomeLogicTest, TheHistoryEndsAtTheFirstRowTheStoreNoLongerHolds) {
+  const std::vector<UINT64> ids = PostRange(1000, 20);
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()) && center);
+  {
+    ComPtr<ISkribMsgPageLogic> home = NewHome();
+    home->GetNewMsgFirst(reply_.get(), nullptr);
+    Answer(*reply_);
+    ASSERT_EQ(center->RemoveData(kStoreMsg, ids[9]), S_OK);
+  }
+  {
+    ComPtr<ISkribMsgPageLogic> again = NewHome();
+    ComPtr<IMVArray> history;
+    ASSERT_EQ(again->GetHistoryMsg(history.Put(), nullptr), S_OK);
+    EXPECT_EQ(TweetIds(history.get()), std::vector<UINT64>(ids.begin(), ids.begin() + 9)) << "saved up to the hole";
+    ASSERT_EQ(center->RemoveData(kStoreMsg, ids[4]), S_OK);
+  }
+  ComPtr<ISkribMsgPageLogic> third = NewHome();
+  ComPtr<IMVArray> history;
+  ASSERT_EQ(third->GetHistoryMsg(history.Put(), nullptr), S_OK);
+  EXPECT_EQ(TweetIds(history.get()), std::vector<UINT64>(ids.begin(), ids.begin() + 4)) << "read up to the hole";
 }
 
 TEST_F(HomeLogicTest, ASecondRefreshWithinFiveSecondsIsRefused) {

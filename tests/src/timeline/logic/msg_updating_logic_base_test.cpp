@@ -91,8 +91,9 @@ TEST_F(LogicBaseTest, HeldRecordsComeAtOnceAndTheRestThroughThePump) {
   const int contents = Sent(0xf102);
   EXPECT_EQ(logic.Start(ids), S_OK);
   EXPECT_EQ(TweetIds(logic.results[1]), ids);
+  // Only their counts are asked again, in one request beside the answer, so that the rows follow the server.
   world_.Settle();
-  EXPECT_EQ(Sent(0xf102), contents);
+  EXPECT_EQ(Sent(0xf102), contents + 1);
   EXPECT_EQ(logic.Start({}), E_FAIL);
 }
 

@@ -262,12 +262,14 @@ TEST_F(JustLookingTest, HeldBodiesAreHandedOutAtOnceAndTheEndNeedsNoRequest) {
   EXPECT_EQ(Run(Update(first.get())).ids, Slice(all, 15, 5));
   const int bodies = Sent(kBodies);
 
-  // The bodies are held now: the second list's ids page needs no fetch, its next cycle not even a callback.
+  // The bodies are held now: the second list's ids page needs no fetch, its next cycle not even a callback. Only
+  // the counts of each page's held messages are asked again, one request a page, so that their rows follow them.
   EXPECT_EQ(Run(Update(second.get())).ids, Slice(all, 0, 15));
   Cycle held = Run(Update(second.get()));
   EXPECT_EQ(held.hr, S_OK);
   EXPECT_EQ(held.ids, Slice(all, 15, 5));
-  EXPECT_EQ(Sent(kBodies), bodies);
+  world_.Settle();
+  EXPECT_EQ(Sent(kBodies), bodies + 2);
 
   Cycle over = Run(Update(second.get()));
   EXPECT_EQ(over.hr, S_OK);

@@ -163,4 +163,64 @@ TEST_F(ConversationPageTest, TheCommentsTabAsksForCommentsOnlyAndDeletingTheClic
   EXPECT_NE(Current().type, ESKPAGE_TOTALAGGREGATE);
 }
 
+// Alice's two messages are on her timeline when Ben praises the first and comments on the second from the comment
+// window (a comment of type 7 with it as root and parent). Her own page, whose messages are held already, shows the
+// praise; a refresh brings the comment count to the second's row, whose conversation counts and lists the comment.
+TEST_F(ConversationPageTest, BensPraiseAndCommentReachAlicesShownRowsAndTheConversation) {
+  const uint64_t praised = Add(kAlice, 1700000000, "Where do the night trains go?");
+  root_ = Add(kAlice, 1700000010, "And where do they sleep?");
+  OpenTab();
+  ComPtr<IUnknown> home = Page(ESKPAGE_HOME);
+  ASSERT_TRUE(Until([&] { return RowOf(home.get(), praised) && RowOf(home.get(), root_); }));
+  Settle();
+  auto praise_tip = [&](IUnknown* page) {
+    ComPtr<ISkribMsgItemCtrl> row = RowOf(page, praised);
+    std::u16string tip;
+    if (row && ui::Hover(ui::Find(row.get(), u"PraiseBtn").get())) row->GetToolTip(&tip);
+    return tip;
+  };
+  auto count_line = [&] { return ui::ShownText(ui::Find(RowOf(home.get(), root_).get(), u"CountLine").get()); };
+  auto printed = [](const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); };
+  ASSERT_EQ(praise_tip(home.get()), u"Praise");
+
+  const uint64_t praise = Add(kBen, 1700000100, "", server::kMessagePraise, praised);
+  server::Statement mark =
+      db().Prepare("INSERT INTO praises (uin, message_id, praise_id, time) VALUES (?1, ?2, ?3, 1700000100)");
+  mark.Bind(1, static_cast<int64_t>(kBen)).Bind(2, static_cast<int64_t>(praised)).Bind(3, static_cast<int64_t>(praise));
+  ASSERT_TRUE(mark.Run());
+  const uint64_t comment = Add(kBen, 1700000101, "North, to the sea.", server::kMessageRootComment, root_);
+
+  const std::u16string one_praise = u"Praise\n1 praised this";
+  ASSERT_TRUE(ui::Click(Find(u"SKAllMenuBtn").get()));
+  ComPtr<IUnknown> own;
+  EXPECT_TRUE(Until([&] {
+    own = Page(ESKPAGE_GUEST, kAlice);
+    return own && praise_tip(own.get()) == one_praise;
+  })) << (own ? printed(praise_tip(own.get())) : "no own page");
+  Shot("own_page_praise_followed");
+
+  ASSERT_TRUE(ui::Click(Find(u"SKHomeBtn").get()));
+  Settle();
+  world.Advance(std::chrono::seconds(6));  // past the refresh's own gate
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  EXPECT_TRUE(Until([&] { return count_line() == u"Rebroadcasts and comments: 1"; })) << printed(count_line());
+  EXPECT_EQ(praise_tip(home.get()), one_praise);
+  ui::Leave(ui::Find(RowOf(home.get(), praised).get(), u"PraiseBtn").get());
+  Shot("home_row_counts_followed");
+
+  ASSERT_TRUE(ui::Click(ui::Find(RowOf(home.get(), root_).get(), u"CountLine").get()));
+  Settle();
+  ComPtr<IUnknown> page = Page(ESKPAGE_TOTALAGGREGATE, root_);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(Until([&] { return RowOf(page.get(), comment) != nullptr; })) << "the conversation lists the comment";
+  const int before = Asked();
+  ASSERT_TRUE(ui::Click(ui::Find(page.get(), u"CommentCount").get()));
+  ASSERT_TRUE(Until([&] { return Asked() > before && RowOf(page.get(), comment) != nullptr; }));
+  Settle();
+  EXPECT_EQ(RowCount(page.get()), 1u);
+  EXPECT_EQ(ui::ShownText(ui::Find(page.get(), u"CommentCount").get()), u"Comments (1)");
+  EXPECT_FALSE(ui::IsShown(ui::FindByText(page.get(), u"Nothing here yet. Be the first to comment.").get()));
+  Shot("conversation_comment_of_the_comment_window");
+}
+
 }  // namespace
