@@ -20,6 +20,7 @@
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/geometry.h"
 #include "platform/lw/api/listeners.h"
+#include "platform/lw/api/menu.h"
 #include "platform/lw/api/text.h"
 #include "platform/services/contact.h"
 #include "platform/services/level_cache.h"
@@ -275,6 +276,39 @@ TEST_F(GuestPageTest, TheOwnCountsShowWhatTheServerCountsNotWhatWasKept) {
   EXPECT_EQ(Text(page.get(), u"FavorMsgCount"), counted("favourites"));
   EXPECT_EQ(Text(page.get(), u"BlockCount"), counted("blocks"));
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_counts").isEmpty());
+}
+
+// "Keep as favourite" in a row's menu counts on the own page at once, as a block does.
+TEST_F(GuestPageTest, TheOwnFavouritesCountFollowsAMessageKeptFromARowsMenu) {
+  const DWORD self = Util::Contact::GetSelfUin();
+  auto kept = [&] {
+    server::Statement n = world.server().db().Prepare("SELECT COUNT(*) FROM favourites WHERE uin = ?1");
+    n.Bind(1, static_cast<std::int64_t>(self));
+    return n.Step() ? static_cast<int>(n.ColumnInt(0)) : -1;
+  };
+  const int before = kept();
+  ASSERT_GE(before, 0);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  ComPtr<IUnknown> page;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(self);
+    return page && Rows(page.get()) > 0 &&
+           Text(page.get(), u"FavorMsgCount") == QString::number(before).toStdU16String();
+  }));
+  ComPtr<ISkribMsgItemCtrlMgr> rows;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(page.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+  std::vector<ComPtr<ISkribMsgItemCtrl>> sorted;
+  rows->GetSortedItems(&sorted);
+  ASSERT_FALSE(sorted.empty());
+  ui::LaterUntil([] { return ui::TopWindow(ILWMenu::kIid) && ui::ChooseMenuItem(u"AddFavorMsg"); });
+  ASSERT_TRUE(ui::Click(ui::Find(sorted[0].get(), u"OptionBtn").get()));
+  const std::u16string after = QString::number(before + 1).toStdU16String();
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return kept() == before + 1 && Text(page.get(), u"FavorMsgCount") == after;
+  })) << QString::fromStdU16String(Text(page.get(), u"FavorMsgCount")).toStdString();
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_own_favourite_kept").isEmpty());
 }
 
 // The own header's broadcast count follows the user's deletes and publishes: the server is asked again once each is

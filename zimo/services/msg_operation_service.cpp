@@ -7,6 +7,7 @@
 #include "platform/corekit/codec/cmd_codec_base.h"
 #include "platform/services/contact.h"
 #include "platform/services/cs_cmd_service.h"
+#include "platform/services/host_counts_service.h"
 #include "platform/taskline/async_loops.h"
 #include "src/timeline/api/msg_mgr_evt.h"
 #include "zimo/core/host_core.h"
@@ -150,6 +151,11 @@ class CMsgOperationService final : public com::Object<IHostMsgOperationService> 
         core->extensions().Fire<ISkribMsgMgrEvt>([&](ISkribMsgMgrEvt* sink) {
           collect ? sink->OnCollectMsg(ids.get()) : sink->OnRemoveCollectedMsg(ids.get());
         });
+        // The count of favourites that the own page shows follows the change.
+        ComPtr<IHostCountsService> counts;
+        if (SUCCEEDED(core->QueryService(IHostCountsService::kIid, counts.PutVoid())) && counts) {
+          counts->RefreshFavorMsgCount(0);
+        }
       }
       if (key) key->OnCallback(result, cookie, reply);
     });
