@@ -1071,6 +1071,73 @@ TEST_F(ListInfoPageTest, TheKeysScrollTheMessages) {
   EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_scrolled_by_keys").isEmpty());
 }
 
+// A member the user takes off the list from the member's own card ("...", "Add to a list", its box unticked, the
+// popup closed) leaves the shown members at once, as the tab's count does.
+TEST_F(ListInfoPageTest, AMemberTakenOffTheListFromItsCardLeavesTheShownMembers) {
+  Start();
+  // The user comes from the own lists, then the list's Members tab.
+  Open(kAlice, 0);
+  Click(ui::Find(Row(u"Friends").get(), u"ListNameSta").get());
+  ASSERT_TRUE(WaitFor([&] {
+    page.Reset();
+    world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_LISTINFO, server::kDemoBigListId, page.Put());
+    return page && Shown(u"Tab_UserArray") && !Shown(u"LoadingCtrl");
+  }));
+  ClickTab(u"Tab_UserArray");
+  ASSERT_TRUE(WaitFor([&] { return SubPageRows() == 15; })) << SubPageRows();
+  ASSERT_EQ(Text(u"Tab_UserArray"), u"Members (31)");
+  // The shown member cards, and the account line of each.
+  auto cards = [&] {
+    std::vector<ComPtr<ILWElement>> shown;
+    ComPtr<ILWFrame> container = ui::Find(page.get(), u"ItemContainer").As<ILWFrame>();
+    DWORD panels = 0;
+    container->GetChildCount(&panels);
+    for (DWORD p = 0; p < panels; ++p) {
+      ComPtr<ILWElement> sub;
+      container->GetChildAt(p, sub.Put());
+      ComPtr<ILWFrame> frame = sub.As<ILWFrame>();
+      DWORD rows = 0;
+      if (frame && ui::IsShown(frame.get())) frame->GetChildCount(&rows);
+      for (DWORD r = 0; r < rows; ++r) {
+        ComPtr<ILWElement> child;
+        frame->GetChildAt(r, child.Put());
+        if (ui::IsShown(child.get()) && ui::Find(child.get(), u"MenuBtn")) shown.push_back(child);
+      }
+    }
+    return shown;
+  };
+  auto member_ids = [&] {
+    std::vector<std::u16string> ids;
+    for (const auto& card : cards()) ids.push_back(ui::ShownText(ui::Find(card.get(), u"IdSta").get()));
+    return ids;
+  };
+  const std::vector<std::u16string> before = member_ids();
+  ASSERT_EQ(before.size(), 15u);
+  ComPtr<ILWElement> menu_button = ui::Find(cards()[0].get(), u"MenuBtn");
+  ui::LaterUntil([] { return ui::TopWindow(ILWMenu::kIid) && ui::ChooseMenuItem(u"ADDList"); });
+  Click(menu_button.get());
+  ComPtr<ILWWindow> popup;
+  ComPtr<ILWCheckButton> friends;
+  ASSERT_TRUE(WaitFor([&] {
+    popup = ui::WindowWith(u"ListPanel");
+    friends = popup ? ui::FindByText(popup.get(), u"Friends").As<ILWCheckButton>() : nullptr;
+    return friends && !ui::IsShown(ui::Find(popup.get(), u"LoadingCtrl").get());
+  }));
+  BOOL on = FALSE;
+  friends->GetCheck(&on);
+  ASSERT_TRUE(on) << "a member's box is ticked";
+  Click(friends.get());
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "list_member_popup_unticked").isEmpty());
+  Click(ui::Find(page.get(), u"TotalPageCountSta").get());  // the popup closes and sends the change
+  ASSERT_TRUE(WaitFor([&] { return Text(u"Tab_UserArray") == u"Members (30)"; }))
+      << QString::fromStdU16String(Text(u"Tab_UserArray")).toStdString();
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<std::u16string> now = member_ids();
+    return now.size() == 15 && std::find(now.begin(), now.end(), before[0]) == now.end();
+  })) << "the member is no longer shown";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_info_member_taken_off").isEmpty());
+}
+
 // Reloaded after a member left, page 3 of 31 used to show the 30 left as an empty list.
 TEST_F(ListInfoPageTest, AMemberGoneFromTheLastPageShowsTheNewLastPage) {
   Start();

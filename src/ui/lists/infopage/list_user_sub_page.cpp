@@ -79,7 +79,9 @@ class CListUserSubPage final : public CListInfoSubPage {
   }
   bool IsReloadOnMemberChange() const override { return members_; }
   bool IsReloadOnFollowChange() const override { return !members_; }
-  bool IsReloadAtOnce() const override { return false; }
+  // A member taken off or added while the members show would leave the rows saying otherwise than the tab's count:
+  // they load again at once, on the page they were on. The followers wait for the next switch.
+  bool IsReloadAtOnce() const override { return members_; }
   CMVStringW GetEmptyTips1() const override { return tips1_; }
   CMVStringW GetEmptyTips2() const override { return tips2_; }
   EmptyLink GetEmptyLinkType() const override { return link_type_; }
