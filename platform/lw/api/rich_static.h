@@ -11,6 +11,7 @@
 #include "platform/lw/api/control.h"
 
 struct IMVData;
+struct ILWFont;
 
 /// Keys of a node record (AppendNode).
 namespace lw::node {
@@ -43,6 +44,10 @@ struct ILWRichStatic : ILWControl {
   /// type scale or a style (empty: the element's); `cursor` "hand", "arrow" or empty.
   virtual HRESULT AppendText(std::u16string_view text, COLORREF argb, std::u16string_view font,
                              std::u16string_view cursor) = 0;
+  /// The same run in a font object as it stands now (a shared font of the skin); E_INVALIDARG
+  /// for null or another kind of element.
+  virtual HRESULT AppendFontText(std::u16string_view text, COLORREF argb, ILWFont* font,
+                                 std::u16string_view cursor) = 0;
   /// A run styled by a style class ("com.mirevo.skrib:LinkTextNode"), with a label
   /// that makes it a node when not empty.
   virtual HRESULT AppendClassNode(std::u16string_view style, std::u16string_view text, std::u16string_view label) = 0;

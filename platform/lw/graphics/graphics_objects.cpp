@@ -15,6 +15,7 @@
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
 #include "platform/lw/graphics/element_kind.h"
+#include "platform/lw/graphics/font_object.h"
 #include "platform/lw/graphics/paintable.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/lw/skin/skin_image.h"
@@ -98,6 +99,15 @@ class FontObject final : public ElementKind<ILWFont> {
  private:
   QFont font_;
 };
+
+}  // namespace
+
+const QFont* FontOfObject(ILWFont* font) {
+  auto* f = font ? dynamic_cast<FontObject*>(Node::From(font)) : nullptr;
+  return f ? &f->font() : nullptr;
+}
+
+namespace {
 
 class CanvasObject;
 

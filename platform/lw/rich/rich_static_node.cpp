@@ -7,6 +7,7 @@
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/graphics/font_object.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
@@ -70,6 +71,17 @@ class RichStaticNode final : public Kind<ILWRichStatic> {
   HRESULT AppendText(std::u16string_view text, COLORREF argb, std::u16string_view font,
                      std::u16string_view cursor) override {
     text::RichPiece p = Piece(ToQ(font));
+    p.text = ToQ(text);
+    if (argb) p.color = FromArgb(argb);
+    p.cursor = ToQ(cursor);
+    return Add(p, {});
+  }
+
+  HRESULT AppendFontText(std::u16string_view text, COLORREF argb, ILWFont* font, std::u16string_view cursor) override {
+    const QFont* own = FontOfObject(font);
+    if (!own) return E_INVALIDARG;
+    text::RichPiece p = Piece({});
+    p.font = *own;
     p.text = ToQ(text);
     if (argb) p.color = FromArgb(argb);
     p.cursor = ToQ(cursor);

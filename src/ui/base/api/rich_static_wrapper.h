@@ -16,6 +16,9 @@ class CRichStaticWrapper : public lw::CLWControlImpl<Own, Extra...> {
                      std::u16string_view cursor) override {
     return Rich() ? Rich()->AppendText(text, argb, font, cursor) : E_FAIL;
   }
+  HRESULT AppendFontText(std::u16string_view text, COLORREF argb, ILWFont* font, std::u16string_view cursor) override {
+    return Rich() ? Rich()->AppendFontText(text, argb, font, cursor) : E_FAIL;
+  }
   HRESULT AppendClassNode(std::u16string_view style, std::u16string_view text, std::u16string_view label) override {
     return Rich() ? Rich()->AppendClassNode(style, text, label) : E_FAIL;
   }

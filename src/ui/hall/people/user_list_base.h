@@ -197,10 +197,18 @@ class CUserListBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     fail_->Clear();
     const FailText& text = FailTextOf(kind);
     if (kind == static_cast<int>(UserListFail::kNoZimoFriend) && text.report) FireReport(text.report);
-    fail_->AppendText(LoadPluginString(text.text), kTextBlack, u"", u"arrow");
+    // The runs take the shared "Normal", so that the skin's entry for it decides their look.
+    ComPtr<ILWFont> normal;
+    CShareResourceMgr::GetInstance().GetFont(ShareRes::kFontNormal, normal.Put());
+    const auto run = [&](const char16_t* key) {
+      if (!normal || FAILED(fail_->AppendFontText(LoadPluginString(key), kTextBlack, normal.get(), u"arrow"))) {
+        fail_->AppendText(LoadPluginString(key), kTextBlack, u"", u"arrow");
+      }
+    };
+    run(text.text);
     if (text.link) {
       fail_->AppendClassNode(kLinkStyle, LoadPluginString(text.link), text.link);
-      fail_->AppendText(LoadPluginString(u"Skrib_FindUser_Dot"), kTextBlack, u"", u"arrow");
+      run(u"Skrib_FindUser_Dot");
     }
     if (kind != static_cast<int>(UserListFail::kNoZimoFriend) && text.report) FireReport(text.report);
     Relayout();

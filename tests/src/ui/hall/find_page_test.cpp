@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "core/api/page_evt.h"
+#include "platform/lw/api/graphics.h"
+#include "platform/lw/api/rich_static.h"
 #include "platform/services/contact.h"
 #include "server/demo/demo_finding.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/people_pages.h"
+#include "ui/items/api/share_resource_mgr.h"
 #include "ui/profile/api/invite_win.h"
 
 namespace {
@@ -166,6 +169,27 @@ TEST_F(FindPageTest, WithoutASchoolTheTabSaysSoWithItsLink) {
   ASSERT_TRUE(Until([&] { return FailText().find(u"not named your school") != std::u16string::npos; }));
   EXPECT_EQ(reports->Count(u"0x800187c"), 1);
   Shot("find_page_no_school");
+}
+
+TEST_F(FindPageTest, TheFailureTextIsWrittenInTheSharedNormalFont) {
+  Sql("DELETE FROM school_entries WHERE uin = 10001");
+  OpenTab();
+  OpenFindPage();
+  Settle();
+  // The skin's shared "Normal" made larger than the body font: the failure text follows it.
+  ComPtr<ILWFont> normal;
+  ASSERT_EQ(CShareResourceMgr::GetInstance().GetFont(ShareRes::kFontNormal, normal.Put()), S_OK);
+  ASSERT_EQ(normal->SetPixelSize(30), S_OK);
+  LONG normal_line = 0;
+  normal->GetLineHeight(&normal_line);
+  ASSERT_TRUE(Pushed(u"SameSchoolTabButton"));
+  ASSERT_TRUE(Until([&] { return FailText().find(u"not named your school") != std::u16string::npos; }));
+  auto line = QueryAs<ILWRichStatic>(FailLine().get());
+  ASSERT_TRUE(line);
+  LONG height = 0;
+  ASSERT_EQ(line->GetHeightForWidth(4000, &height), S_OK);
+  EXPECT_GE(height, normal_line) << "one line at the shared font's height";
+  Shot("find_page_failure_normal_font");
 }
 
 TEST_F(FindPageTest, OfflineTheTabsSendNothingAndSaySo) {
