@@ -24,6 +24,12 @@ constexpr int kLogLevel = 3;
 constexpr char16_t kFilePart[] = u"SkribImage";
 constexpr LONG kMaxWidth = 2000;
 constexpr LONG kMaxHeight = 10000;
+// A picture is read whole before it is shrunk. Its head may claim any size: a head beyond this many pixels is
+// refused before its pixels are read, and those of a picture that passes get 8 bytes each (16-bit colours), at most
+// 512 MB in all.
+constexpr UINT64 kMaxSourcePixels = UINT64{1} << 27;
+constexpr UINT64 kMaxDecodeBytes = kMaxSourcePixels * 4;
+constexpr UINT64 kMegabyte = 1024 * 1024;
 constexpr BYTE kJpegQuality = 90;
 constexpr DWORD kNewFileMode = kFileWrite | kFileCreate | kFileTruncate;
 
@@ -81,9 +87,26 @@ CMVStringW CSkribImageUpload::PrepareUploadCopy(const CMVStringW& path) const {
   {
     CxHostFile in(source, CxHostFile::kRead);
     std::vector<BYTE> bytes;
-    if (!in.IsOpen() || !in.ReadAll(&bytes)) return {};
+    if (!in.IsOpen() || !in.ReadAll(&bytes)) {
+      SKLOG(kLogLevel, kTag, u"the picture %s cannot be read", source.c_str());
+      return {};
+    }
     type = CxImageFindFormat(bytes.data(), bytes.size());
-    if (!image.Decode(bytes.data(), bytes.size(), type)) return {};
+    DWORD head_w = 0, head_h = 0;
+    if (!CxImageFindSize(bytes.data(), bytes.size(), &head_w, &head_h)) {
+      SKLOG(kLogLevel, kTag, u"the file %s is no picture", source.c_str());
+      return {};
+    }
+    const UINT64 pixels = UINT64{head_w} * head_h;
+    if (pixels > kMaxSourcePixels) {
+      SKLOG(kLogLevel, kTag, u"the picture %s is too large to send: %lu x %lu pixels", source.c_str(), head_w, head_h);
+      return {};
+    }
+    image.SetDecodeLimit(static_cast<int>(std::min(pixels * 8, kMaxDecodeBytes) / kMegabyte + 1));
+    if (!image.Decode(bytes.data(), bytes.size(), type)) {
+      SKLOG(kLogLevel, kTag, u"the picture %s does not decode", source.c_str());
+      return {};
+    }
   }
   const LONG w = static_cast<LONG>(image.GetWidth()), h = static_cast<LONG>(image.GetHeight());
   LONG nw = w, nh = h;
@@ -250,10 +273,12 @@ BOOL CSkribImageUpload::InternelUploadImage(CMVHttpDownload* http, const UploadI
   }
   http->SetUIInterface(this);
   const BOOL started = http->UploadFormData(url, kFilePart, task.upload_path.c_str());
+  // A picture that no copy could be made of is named by its source.
+  const CMVStringW& named = task.upload_path.empty() ? task.src_path : task.upload_path;
   if (started) {
-    SKLOG(kLogLevel, kTag, u"the upload of %s started", task.upload_path.c_str());
+    SKLOG(kLogLevel, kTag, u"the upload of %s started", named.c_str());
   } else {
-    SKLOG(kLogLevel, kTag, u"the upload of %s could not start", task.upload_path.c_str());
+    SKLOG(kLogLevel, kTag, u"the upload of %s could not start", named.c_str());
   }
   return started;
 }

@@ -109,6 +109,59 @@ TEST_F(ImageUploadTest, LargePicturesAreSentReducedAsJpegAndCached) {
   EXPECT_EQ(Upload(Pictures({u"UserDataRoot:in/tall.jpg"}).get(), nullptr), task + 3);
 }
 
+// A PNG picture whose head claims `w` x `h` 8-bit RGB pixels, followed by a first, empty data chunk.
+std::vector<BYTE> PngHead(DWORD w, DWORD h) {
+  std::vector<BYTE> out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto put32 = [&](DWORD v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<BYTE>(v >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<BYTE>& body) {
+    put32(static_cast<DWORD>(body.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    DWORD crc = 0xFFFFFFFF;
+    for (std::size_t i = start; i < out.size(); ++i) {
+      crc ^= out[i];
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    put32(~crc);
+  };
+  std::vector<BYTE> head;
+  for (DWORD v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) head.push_back(static_cast<BYTE>(v >> shift));
+  }
+  head.insert(head.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", head);
+  chunk("IDAT", {});
+  return out;
+}
+
+TEST_F(ImageUploadTest, APictureBeyondTheReadersOwnBoundIsSentShrunkAndAnAbsurdHeadIsRefused) {
+  // 4000 x 30000 takes 480 MB of pixels, past what the image reader allows by itself.
+  WriteHostFile(u"UserDataRoot:in/scroll.png", MakePicture(4000, 30000, kCxFormatPng));
+  WriteHostFile(u"UserDataRoot:in/huge.png", PngHead(100000, 100000));
+  Upload(Pictures({u"UserDataRoot:in/scroll.png"}).get(), done.get());
+  ASSERT_TRUE(world.RunUntil([&] { return !done->calls.empty(); }));
+  EXPECT_EQ(done->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  std::vector<Stored> stored = StoredPictures(world);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name.toStdString(), "scroll.jpg");
+  EXPECT_EQ(stored[0].width, 1333);
+  EXPECT_EQ(stored[0].height, 10000);
+
+  // A head that claims ten billion pixels is refused before any is read, and the log names the file.
+  Upload(Pictures({u"UserDataRoot:in/huge.png"}).get(), done.get());
+  ASSERT_TRUE(world.RunUntil([&] { return done->calls.size() == 2; }));
+  EXPECT_EQ(done->calls[1].result, CALLBACK_RESULT_FAILED);
+  EXPECT_EQ(StoredPictures(world).size(), 1u);
+  const std::string log = world.LogText();
+  EXPECT_NE(log.find("huge.png is too large to send: 100000 x 100000 pixels"), std::string::npos) << log;
+  EXPECT_EQ(log.find("huge.png does not decode"), std::string::npos);
+  EXPECT_NE(log.find("the upload of UserDataRoot:in/huge.png could not start"), std::string::npos);
+  EXPECT_EQ(log.find("the upload of  could"), std::string::npos);
+}
+
 TEST_F(ImageUploadTest, CopiesOfPendingPicturesAndSourcesInTheCacheAreKept) {
   // Two pictures of one name, and one that lies in the cache under its copy's name.
   WriteHostFile(u"UserDataRoot:a/same.jpg", MakePicture(11, 11, kCxFormatJpg));
