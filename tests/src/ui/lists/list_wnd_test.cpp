@@ -242,6 +242,32 @@ TEST_F(ListWndTest, TheKeyboardAloneFillsTheFormTicksTheBoxAndSaves) {
   EXPECT_EQ(row.status, 1) << "the box was ticked";
 }
 
+// Enter in the description breaks its line; Enter in a one-line field saves the form, as Save would.
+TEST_F(ListWndTest, EnterInAFieldSaves) {
+  auto window = OpenCreate();
+  ASSERT_TRUE(window);
+  auto keys = [&](const QString& text) {
+    for (QChar c : text) ui::Key(window.get(), Qt::Key_A + (c.unicode() - 'a'), {}, QString(c));
+    Settle();
+  };
+  auto type = [&](const char16_t* field, const QString& text) {
+    ASSERT_TRUE(ui::Click(ui::Find(window.get(), field).get()));
+    keys(text);
+  };
+  type(u"Field_ListName", QStringLiteral("walks"));
+  type(u"Field_ListDescription", QStringLiteral("long"));
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Return));
+  keys(QStringLiteral("ones"));
+  EXPECT_FALSE(Closed(window.get())) << "Enter in the description is a line break";
+  type(u"Field_ListTag", QStringLiteral("hills"));
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Return));
+  ASSERT_TRUE(world_.RunUntil([&] { return Closed(window.get()); })) << "Enter in a field saves";
+  const ListRow row = Row(NewestListId());
+  EXPECT_EQ(row.name, "walks");
+  EXPECT_EQ(row.description, "long\nones");
+  EXPECT_EQ(row.tag, "hills");
+}
+
 struct BadForm {
   const char* what;
   std::u16string name, description, tags;
