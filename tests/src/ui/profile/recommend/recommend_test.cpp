@@ -200,9 +200,12 @@ TEST(RecommendCardsFromTheHost, WithoutBuddiesTheWindowShowsThePlugInsRecommenda
   ui::EnsureApp();
   for (const bool anybody : {true, false}) {
     SCOPED_TRACE(anybody ? "recommended" : "nobody");
-    support::TestWorld world{{.uin = kBen, .start = false}};
+    // Fern has no host buddies; with the demo accounts there, Alice and Ben are famous ones she does not follow.
+    constexpr DWORD kFern = 10003;
+    support::TestWorld world{{.uin = kFern, .start = false}};
     if (anybody) {
       ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+      ASSERT_TRUE(world.server().db().Exec("UPDATE profiles SET famous_class = 1 WHERE uin IN (10001, 10002)"));
     }
     world.StartHost();
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
@@ -220,6 +223,10 @@ TEST(RecommendCardsFromTheHost, WithoutBuddiesTheWindowShowsThePlugInsRecommenda
       return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
     })) << (anybody ? "cards of the people the plug-in recommends" : "the window says why it shows nobody");
     EXPECT_EQ(ui::FindByText(cards.get(), why) != nullptr, !anybody);
+    if (anybody) {
+      EXPECT_EQ(ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()), u"Recommended for you")
+          << "the plug-in's recommendation, not a buddy's card";
+    }
     EXPECT_FALSE(ui::FindByText(cards.get(), u"Finding people for you to follow..."));
     EXPECT_FALSE(
         ui::Screenshot(cards.get(), anybody ? "recommend_cards_without_buddies" : "recommend_cards_nobody").isEmpty());
