@@ -84,6 +84,13 @@ bool AccountExists(Database& db, uint32_t uin) {
   return query.Step();
 }
 
+bool HostUserKnown(Database& db, uint32_t uin) {
+  if (AccountExists(db, uin)) return true;
+  Statement query = db.Prepare("SELECT 1 FROM buddies WHERE uin = ?1 OR buddy_uin = ?1 LIMIT 1");
+  query.Bind(1, uin);
+  return query.Step();
+}
+
 bool MayRead(Database& db, uint32_t uin, uint64_t id) {
   Statement query = db.Prepare(
       "SELECT 1 FROM messages WHERE id = ?1 AND type <> ?2 AND (type <> ?3 OR sender_uin = ?4 OR receiver_uin = ?4)");

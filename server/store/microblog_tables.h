@@ -43,6 +43,10 @@ inline constexpr uint16_t kAllScenes = 0x0F;
 /// Whether the server knows the account.
 bool AccountExists(Database& db, uint32_t uin);
 
+/// Whether the host user is one the server knows: a microblog account, or somebody's buddy (a host user without an
+/// account yet).
+bool HostUserKnown(Database& db, uint32_t uin);
+
 /// Whether the message is there for `uin` to see: any but a praise, and a private one only for its two parties.
 bool MayRead(Database& db, uint32_t uin, uint64_t id);
 

@@ -2,6 +2,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/handlers/dispatcher.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 #include "server/transport/control_protocol.h"
@@ -72,6 +73,12 @@ QByteArray GarbledFrame() {
   out.WriteU32(kFrameHeadBytes - 6);
   out.WriteZeros(kFrameHeadBytes - 6);
   return out.bytes();
+}
+
+// A client may show the secret file as it reads it, with the one line end the server wrote.
+QByteArray WithoutLineEnd(QByteArray given) {
+  if (given.endsWith('\n')) given.chop(given.endsWith("\r\n") ? 2 : 1);
+  return given;
 }
 
 QByteArray OversizeFrameHead(const Frame& reply) {
@@ -286,7 +293,7 @@ void CommandServer::OnSignIn(Connection& connection, const Frame& frame, Frame& 
   if (in.failed() || !in.AtEnd()) {
     out.WriteU8(kResultMalformed);
   } else if (frame.uin != 0 && (connection.uin == 0 || connection.uin == frame.uin) &&
-             SameSecret(given, admission_.secret)) {
+             SameSecret(WithoutLineEnd(given), admission_.secret) && HostUserKnown(db_, frame.uin)) {
     connection.uin = frame.uin;
     out.WriteU8(kResultOk);
     out.WriteU8(kSignInTakesTimedRequests);

@@ -52,7 +52,13 @@ TEST_F(HostUsersTest, BadBodiesAreRefusedAndGoodOnesAnswered) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Ask(c.sub, c.body), c.result);
   }
-  EXPECT_EQ(Ask(kLoginDataSub, QByteArray(), 99999), server::kResultRefused);  // no such account
+  // No such account: its sign-in is refused, and so is what comes after it.
+  RawClient stranger(srv().port());
+  EXPECT_EQ(stranger.SignIn(99999, srv().secret()), server::kResultRefused);
+  stranger.Request(server::kHostUserCommand, RequestHeader(kLoginDataSub), 99999);
+  const std::optional<server::Frame> reply = stranger.NextFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(ReplyResult(*reply, kLoginDataSub), server::kResultNotAllowed);
 }
 
 }  // namespace
