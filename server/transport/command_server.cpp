@@ -8,16 +8,19 @@
 #include "server/transport/control_protocol.h"
 #include "server/transport/frame.h"
 #include "server/transport/sign_in_secret.h"
+#include "server/transport/stream_socket.h"
 #include "server/transport/sub_header.h"
 
 #include <QDateTime>
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,15 +32,17 @@
 namespace server {
 
 struct CommandServer::Connection {
-  std::unique_ptr<QTcpSocket> socket;
-  QHostAddress peer;
+  std::unique_ptr<StreamSocket> socket;
+  QString peer;
   std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+  uint64_t order = 0;  // accepted before every connection of a higher one
   FrameSplitter splitter;
   bool turn_scheduled = false;    // more frames wait for the next turn of the event loop
   bool waiting_for_peer = false;  // the peer reads its answers too slowly: nothing more is taken until it does
-  uint32_t uin = 0;               // the account signed in on the connection; 0 before the sign-in
-  std::vector<QByteArray> held;   // reordered replies, waiting for the next one
-  std::vector<QByteArray> kept;   // answers to the pairs held back, waiting for their release
+  bool peer_ended = false;       // the peer ended its side: what it sent before is answered, then the connection closes
+  uint32_t uin = 0;              // the account signed in on the connection; 0 before the sign-in
+  std::vector<QByteArray> held;  // reordered replies, waiting for the next one
+  std::vector<QByteArray> kept;  // answers to the pairs held back, waiting for their release
   bool closing = false;
   bool erase_scheduled = false;
 };
@@ -46,9 +51,13 @@ namespace {
 
 constexpr uint32_t kPushSequence = 0;  // pushes answer no request
 
-// What one peer, and all of them, may hold open; a connection over either is closed as it comes.
-constexpr int kMaxConnections = 512;
-constexpr int kMaxConnectionsPerPeer = 128;
+// Signed-in connections and those not signed in yet have budgets of their own, so that connections without the
+// secret never keep out one with it. A new connection over its budget closes the oldest one not signed in; a sign-in
+// over the signed-in budget is refused.
+constexpr int kMaxSignedInConnections = 512;
+constexpr int kMaxUnsignedConnections = 256;
+// Before its sign-in is answered a connection may send frames of a sign-in's size only: a longer one closes it.
+constexpr qint64 kMaxUnsignedFrameBytes = 4 + kFrameHeadBytes + kRequestHeaderBytes + kSceneBlockBytes + 2 + 256;
 // Frames a connection is served in one turn of the event loop before the others have theirs.
 constexpr int kFramesPerTurn = 16;
 // What is read of a connection ahead of the frame being served: Qt's buffer and one chunk of ours.
@@ -56,15 +65,50 @@ constexpr qint64 kReadAheadBytes = 64 * 1024;
 // Answers not yet taken by the peer beyond which its further requests wait.
 constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
 // A connection that has not signed in by then is closed.
-constexpr auto kSignInWithin = std::chrono::seconds(10);
-constexpr int kSweepMs = 1000;
+constexpr auto kSignInWithin = std::chrono::seconds(3);
+constexpr int kSweepMs = 250;
 // How long a closing connection may take to hand over what was written before it.
 constexpr int kCloseGraceMs = 5000;
 
-// Whether the peer has closed its side or the connection broke: what it sent is then nobody's to answer.
-bool PeerGone(const QTcpSocket& socket) {
-  pollfd probe{static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
-  return probe.fd < 0 || (poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+enum class PeerState { kOpen, kEnded, kGone };
+
+// Whether the peer ended its side of the stream (a half-close, or all of its socket), or the connection broke.
+PeerState Probe(int descriptor) {
+  pollfd probe{descriptor, POLLRDHUP, 0};
+  if (descriptor < 0) return PeerState::kGone;
+  if (poll(&probe, 1, 0) <= 0) return PeerState::kOpen;
+  if ((probe.revents & (POLLHUP | POLLERR)) != 0) return PeerState::kGone;
+  return (probe.revents & POLLRDHUP) != 0 ? PeerState::kEnded : PeerState::kOpen;
+}
+
+// Whether the connection broke: the peer reset it, or has gone and refused an answer. What it sent is then nobody's to
+// answer. A peer that ended its side may only have half-closed it and still read: what was answered goes out at once,
+// and a peer that has gone refuses it before the next frame is served.
+bool PeerGone(StreamSocket& socket) {
+  switch (Probe(socket.descriptor())) {
+    case PeerState::kOpen:
+      return false;
+    case PeerState::kGone:
+      return true;
+    case PeerState::kEnded:
+      socket.Flush();
+      return Probe(socket.descriptor()) == PeerState::kGone;
+  }
+  return false;
+}
+
+// Whether bytes (or the end of the stream) wait to be read.
+bool HasInput(int descriptor) {
+  pollfd probe{descriptor, POLLIN, 0};
+  return descriptor >= 0 && poll(&probe, 1, 0) > 0 && (probe.revents & POLLIN) != 0;
+}
+
+QString PeerOf(int descriptor) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
+    return QStringLiteral("?");
+  return QHostAddress(ntohl(address.sin_addr.s_addr)).toString();
 }
 
 // A length below the frame head: the peer must take the stream as garbled.
@@ -95,22 +139,23 @@ CommandServer::CommandServer(Database& db, ServiceConfig config, Admission admis
     : db_(db), config_(config), admission_(std::move(admission)) {}
 
 CommandServer::~CommandServer() {
-  for (auto& [socket, connection] : connections_) QObject::disconnect(socket, nullptr, nullptr, nullptr);
+  for (auto& [socket, connection] : connections_) {
+    socket->on_readable = nullptr;
+    socket->on_written = nullptr;
+    socket->on_closed = nullptr;
+  }
   connections_.clear();
-  if (listener_) QObject::disconnect(listener_.get(), nullptr, nullptr, nullptr);
+  listener_.reset();
 }
 
 bool CommandServer::Listen(uint16_t port, QString& error) {
-  listener_ = std::make_unique<QTcpServer>();
-  listener_->setListenBacklogSize(kMaxConnections);
-  if (!listener_->listen(QHostAddress::LocalHost, port)) {
-    error = QStringLiteral("cannot listen on port %1: %2").arg(port).arg(listener_->errorString());
+  listener_ = std::make_unique<StreamListener>([this](int descriptor) { OnAccepted(descriptor); });
+  if (!listener_->Listen(port, kMaxSignedInConnections + kMaxUnsignedConnections, error)) {
     listener_.reset();
     return false;
   }
-  QObject::connect(listener_.get(), &QTcpServer::newConnection, listener_.get(), [this] { OnNewConnections(); });
   sweep_ = std::make_unique<QTimer>();
-  QObject::connect(sweep_.get(), &QTimer::timeout, sweep_.get(), [this] { DropLateSignIns(); });
+  QObject::connect(sweep_.get(), &QTimer::timeout, sweep_.get(), [this] { Sweep(); });
   sweep_->start(kSweepMs);
   return true;
 }
@@ -120,11 +165,17 @@ void CommandServer::SetFaults(std::optional<uint32_t> seed) {
   if (seed) faults_.emplace(*seed);
 }
 
-uint16_t CommandServer::port() const { return listener_ ? listener_->serverPort() : 0; }
+uint16_t CommandServer::port() const { return listener_ ? listener_->port() : 0; }
 
 int CommandServer::connection_count() const {
   int open = 0;
   for (const auto& [socket, connection] : connections_) open += connection->closing ? 0 : 1;
+  return open;
+}
+
+int CommandServer::SignedInCount() const {
+  int open = 0;
+  for (const auto& [socket, connection] : connections_) open += !connection->closing && connection->uin != 0;
   return open;
 }
 
@@ -133,77 +184,75 @@ int CommandServer::RequestCount(uint16_t command, uint16_t sub_command) const {
   return found == request_counts_.end() ? 0 : found->second;
 }
 
-void CommandServer::OnNewConnections() {
-  while (QTcpSocket* accepted = listener_->nextPendingConnection()) {
-    accepted->setParent(nullptr);
-    auto connection = std::make_unique<Connection>();
-    connection->socket.reset(accepted);
-    connection->peer = accepted->peerAddress();
-    auto open = [&] {
-      int all = 0, from_peer = 0;
-      for (const auto& [socket, other] : connections_) {
-        if (other->closing) continue;
-        ++all;
-        if (other->peer == connection->peer) ++from_peer;
-      }
-      return std::pair{all, from_peer};
-    };
-    auto [all, from_peer] = open();
-    if (all >= kMaxConnections || from_peer >= kMaxConnectionsPerPeer) {
-      // Connections whose peers have gone, with their work not served yet, make room first.
-      DropGone();
-      std::tie(all, from_peer) = open();
+void CommandServer::OnAccepted(int descriptor) {
+  auto connection = std::make_unique<Connection>();
+  connection->socket = std::make_unique<StreamSocket>(descriptor);
+  connection->peer = PeerOf(descriptor);
+  connection->order = ++accepted_;
+  StreamSocket* socket = connection->socket.get();
+  Connection* raw = connection.get();
+  socket->on_readable = [this, raw] { Serve(*raw); };
+  socket->on_written = [this, raw] {
+    if (raw->waiting_for_peer && raw->socket->bytesToWrite() <= kMaxUnsentBytes / 2) {
+      raw->waiting_for_peer = false;
+      Serve(*raw);
     }
-    if (all >= kMaxConnections || from_peer >= kMaxConnectionsPerPeer) {
-      if (bad_requests_.Allow()) {
-        qWarning("server: closing a new connection from %s: %s", qPrintable(connection->peer.toString()),
-                 from_peer >= kMaxConnectionsPerPeer ? "that peer holds too many" : "too many are open");
-      }
-      accepted->abort();
-      continue;  // `connection` takes the socket along
+  };
+  socket->on_closed = [this, socket] { OnDisconnected(socket); };
+  connections_.emplace(socket, std::move(connection));
+  unsigned_.emplace(raw->order, raw);
+  // A sign-in that came with the connection is taken at once, before any connection is closed to make room.
+  Serve(*raw);
+  MakeRoomForUnsigned();
+}
+
+void CommandServer::MakeRoomForUnsigned() {
+  while (unsigned_.size() > static_cast<size_t>(kMaxUnsignedConnections)) {
+    Connection* oldest = unsigned_.begin()->second;
+    // What it sent already (perhaps the sign-in, in a turn not yet come) is read before it is judged.
+    if (!oldest->turn_scheduled && !oldest->waiting_for_peer && HasInput(oldest->socket->descriptor())) {
+      Serve(*oldest);
+      if (oldest->closing || oldest->uin != 0) continue;
     }
-    accepted->setReadBufferSize(kReadAheadBytes);
-    Connection* raw = connection.get();
-    connections_.emplace(accepted, std::move(connection));
-    QObject::connect(accepted, &QTcpSocket::readyRead, accepted, [this, raw] { Serve(*raw); });
-    QObject::connect(accepted, &QTcpSocket::bytesWritten, accepted, [this, raw] {
-      if (raw->waiting_for_peer && raw->socket->bytesToWrite() <= kMaxUnsentBytes / 2) {
-        raw->waiting_for_peer = false;
-        Serve(*raw);
-      }
-    });
-    QObject::connect(accepted, &QTcpSocket::disconnected, accepted, [this, accepted] { OnDisconnected(accepted); });
-    if (accepted->bytesAvailable() > 0) Serve(*raw);
+    if (bad_requests_.Allow()) {
+      qWarning("server: closing the oldest connection from %s that has not signed in, to make room for a new one",
+               qPrintable(oldest->peer));
+    }
+    Drop(*oldest);
   }
 }
 
 void CommandServer::DropGone() {
   std::vector<Connection*> gone;
   for (auto& [socket, connection] : connections_) {
-    if (!connection->closing && PeerGone(*socket)) gone.push_back(connection.get());
+    if (!connection->closing && Probe(socket->descriptor()) == PeerState::kGone) gone.push_back(connection.get());
   }
   for (Connection* connection : gone) Drop(*connection);
 }
 
+void CommandServer::Sweep() {
+  // Connections whose peers have gone, with their work not served yet, make room; so do late sign-ins.
+  DropGone();
+  DropLateSignIns();
+}
+
 void CommandServer::DropLateSignIns() {
   const auto now = std::chrono::steady_clock::now();
-  std::vector<Connection*> late;
-  for (auto& [socket, connection] : connections_) {
-    if (!connection->closing && connection->uin == 0 && now - connection->opened > kSignInWithin)
-      late.push_back(connection.get());
-  }
-  for (Connection* connection : late) {
+  // The oldest come first.
+  while (!unsigned_.empty() && now - unsigned_.begin()->second->opened > kSignInWithin) {
+    Connection* late = unsigned_.begin()->second;
     if (bad_requests_.Allow()) {
-      qWarning("server: closing a connection from %s that did not sign in", qPrintable(connection->peer.toString()));
+      qWarning("server: closing a connection from %s that did not sign in", qPrintable(late->peer));
     }
-    Drop(*connection);
+    Drop(*late);
   }
 }
 
-void CommandServer::OnDisconnected(QTcpSocket* socket) {
+void CommandServer::OnDisconnected(StreamSocket* socket) {
   const auto found = connections_.find(socket);
   if (found == connections_.end() || found->second->erase_scheduled) return;
   found->second->closing = true;
+  unsigned_.erase(found->second->order);
   found->second->erase_scheduled = true;
   // The socket is inside its own signal here; it goes once that has returned.
   QTimer::singleShot(0, listener_.get(), [this, socket] { connections_.erase(socket); });
@@ -211,16 +260,15 @@ void CommandServer::OnDisconnected(QTcpSocket* socket) {
 
 void CommandServer::Drop(Connection& connection) {
   connection.closing = true;
-  connection.socket->abort();
+  connection.socket->Abort();
   OnDisconnected(connection.socket.get());
 }
 
 void CommandServer::Close(Connection& connection) {
   connection.closing = true;
-  QTcpSocket* socket = connection.socket.get();
+  unsigned_.erase(connection.order);
   // What was answered before goes out first; a peer that does not take it loses the connection a while later.
-  QTimer::singleShot(kCloseGraceMs, socket, [socket] { socket->abort(); });
-  socket->disconnectFromHost();
+  connection.socket->CloseAfterWrites(kCloseGraceMs);
 }
 
 void CommandServer::Serve(Connection& connection) {
@@ -229,13 +277,38 @@ void CommandServer::Serve(Connection& connection) {
   int served = 0;
   while (!connection.closing) {
     switch (connection.splitter.Next(frame)) {
-      case FrameSplitter::Status::kNeedMore:
-        if (connection.socket->bytesAvailable() == 0) return;
-        connection.splitter.Append(connection.socket->read(kReadAheadBytes));
+      case FrameSplitter::Status::kNeedMore: {
+        const bool signed_in = connection.uin != 0;
+        if (!signed_in && connection.splitter.pending() > kMaxUnsignedFrameBytes) {
+          if (bad_requests_.Allow()) {
+            qWarning("server: closing a connection from %s that sent a frame longer than a sign-in before signing in",
+                     qPrintable(connection.peer));
+          }
+          return Drop(connection);
+        }
+        if (connection.peer_ended) return Close(connection);  // everything it sent is answered
+        // Reads no further ahead than the frame being served; before the sign-in, no further than a sign-in.
+        const qint64 room = signed_in ? kReadAheadBytes
+                                      : kMaxUnsignedFrameBytes + 1 - static_cast<qint64>(connection.splitter.pending());
+        QByteArray bytes;
+        switch (connection.socket->Read(bytes, room)) {
+          case StreamSocket::ReadResult::kData:
+            connection.splitter.Append(bytes);
+            break;
+          case StreamSocket::ReadResult::kNothingYet:
+            connection.socket->WatchReadable();
+            return;
+          case StreamSocket::ReadResult::kEnded:
+            connection.peer_ended = true;
+            break;
+          case StreamSocket::ReadResult::kBroken:
+            return Drop(connection);
+        }
         break;
+      }
       case FrameSplitter::Status::kGarbled:
         if (bad_requests_.Allow()) {
-          qWarning("server: garbled stream from %s, closing the connection", qPrintable(connection.peer.toString()));
+          qWarning("server: garbled stream from %s, closing the connection", qPrintable(connection.peer));
         }
         Close(connection);
         return;
@@ -274,7 +347,7 @@ std::optional<uint8_t> CommandServer::Refusal(const Connection& connection, cons
   if (connection.uin != 0 && frame.uin == connection.uin) return std::nullopt;
   if (bad_requests_.Allow()) {
     qWarning("server: refusing command 0x%x sub-command 0x%x for %u from %s: %s", frame.command,
-             sub_command.value_or(0), frame.uin, qPrintable(connection.socket->peerAddress().toString()),
+             sub_command.value_or(0), frame.uin, qPrintable(connection.peer),
              connection.uin == 0 ? "the connection has not signed in" : "the connection signed in for another account");
   }
   return kResultNotAllowed;
@@ -294,13 +367,21 @@ void CommandServer::OnSignIn(Connection& connection, const Frame& frame, Frame& 
     out.WriteU8(kResultMalformed);
   } else if (frame.uin != 0 && (connection.uin == 0 || connection.uin == frame.uin) &&
              SameSecret(WithoutLineEnd(given), admission_.secret) && HostUserKnown(db_, frame.uin)) {
-    connection.uin = frame.uin;
-    out.WriteU8(kResultOk);
-    out.WriteU8(kSignInTakesTimedRequests);
+    if (connection.uin == 0 && SignedInCount() >= kMaxSignedInConnections) {
+      if (bad_requests_.Allow()) {
+        qWarning("server: refusing the sign-in for %u from %s: %d connections are signed in", frame.uin,
+                 qPrintable(connection.peer), kMaxSignedInConnections);
+      }
+      out.WriteU8(kResultRefused);
+    } else {
+      connection.uin = frame.uin;
+      unsigned_.erase(connection.order);
+      out.WriteU8(kResultOk);
+      out.WriteU8(kSignInTakesTimedRequests);
+    }
   } else {
     if (bad_requests_.Allow()) {
-      qWarning("server: refusing the sign-in for %u from %s", frame.uin,
-               qPrintable(connection.socket->peerAddress().toString()));
+      qWarning("server: refusing the sign-in for %u from %s", frame.uin, qPrintable(connection.peer));
     }
     out.WriteU8(kResultRefused);
   }
@@ -395,33 +476,32 @@ void CommandServer::Answer(Connection& connection, const Frame& reply, const std
       break;
     }
     case ControlAction::kCutShort:
-      connection.socket->write(EncodeFrame(reply).left(rule->argument));
-      connection.closing = true;
-      connection.socket->disconnectFromHost();
+      connection.socket->Write(EncodeFrame(reply).left(rule->argument));
+      Close(connection);
       break;
     case ControlAction::kSilent:
       break;
     case ControlAction::kGarbleFrame:
-      connection.socket->write(GarbledFrame());
+      connection.socket->Write(GarbledFrame());
       break;
     case ControlAction::kOversizeFrame:
-      connection.socket->write(OversizeFrameHead(reply));
+      connection.socket->Write(OversizeFrameHead(reply));
       break;
   }
 }
 
 void CommandServer::SendReply(Connection& connection, const QByteArray& bytes) {
-  connection.socket->write(bytes);
+  connection.socket->Write(bytes);
   std::vector<QByteArray> held;
   held.swap(connection.held);
-  for (const QByteArray& late : held) connection.socket->write(late);
+  for (const QByteArray& late : held) connection.socket->Write(late);
 }
 
 int CommandServer::Push(uint32_t uin, uint16_t command, const QByteArray& body) {
   int sent = 0;
   for (auto& [socket, connection] : connections_) {
     if (connection->closing || connection->uin == 0 || (uin != 0 && connection->uin != uin)) continue;
-    socket->write(EncodeFrame(Frame{FrameKind::kPush, command, kPushSequence, connection->uin, body}));
+    socket->Write(EncodeFrame(Frame{FrameKind::kPush, command, kPushSequence, connection->uin, body}));
     ++sent;
   }
   return sent;
@@ -439,7 +519,7 @@ void CommandServer::OnControl(Connection& connection, const Frame& frame) {
       qWarning(
           "server: refusing control frames from %s and any later ones: this server was not started with "
           "--control or --faults",
-          qPrintable(connection.socket->peerAddress().toString()));
+          qPrintable(connection.peer));
       control_refusal_logged_ = true;
     }
   }
@@ -493,7 +573,7 @@ void CommandServer::OnControl(Connection& connection, const Frame& frame) {
   }
   answer.WriteU8(static_cast<uint8_t>(status));
   if (status == ControlStatus::kOk) answer.WriteU32(count);
-  connection.socket->write(
+  connection.socket->Write(
       EncodeFrame(Frame{FrameKind::kControl, frame.command, frame.sequence, frame.uin, answer.bytes()}));
 }
 

@@ -20,14 +20,14 @@
 
 #include "server/export.h"
 
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace server {
 
 class Database;
 struct Frame;
+class StreamListener;
+class StreamSocket;
 
 /// Who may do what on the command port.
 struct Admission {
@@ -75,15 +75,19 @@ class SERVER_EXPORT CommandServer {
  private:
   struct Connection;
 
-  void OnNewConnections();
+  void OnAccepted(int descriptor);
+  /// Closes the oldest connections not signed in while they are over their budget.
+  void MakeRoomForUnsigned();
+  int SignedInCount() const;
   /// Serves the frames that came on the connection, a few a turn, and reads ahead only as far as it serves.
   void Serve(Connection& connection);
   void ServeLater(Connection& connection);
   /// Closes once what was written has gone out.
   void Close(Connection& connection);
+  void Sweep();
   void DropLateSignIns();
   void DropGone();
-  void OnDisconnected(QTcpSocket* socket);
+  void OnDisconnected(StreamSocket* socket);
   void OnRequest(Connection& connection, const Frame& frame);
   void OnControl(Connection& connection, const Frame& frame);
   void OnSignIn(Connection& connection, const Frame& frame, Frame& reply);
@@ -100,9 +104,11 @@ class SERVER_EXPORT CommandServer {
   bool control_refusal_logged_ = false;
   Controls controls_;
   std::optional<Faults> faults_;
-  std::unique_ptr<QTcpServer> listener_;
+  std::unique_ptr<StreamListener> listener_;
+  uint64_t accepted_ = 0;  // connections accepted so far
   std::unique_ptr<QTimer> sweep_;
-  std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
+  std::map<StreamSocket*, std::unique_ptr<Connection>> connections_;
+  std::map<uint64_t, Connection*> unsigned_;  // the open connections not signed in, the oldest first
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
   std::set<std::pair<uint16_t, uint16_t>> holding_;  // the pairs whose answers are kept back
   RequestObserver observer_;

@@ -37,6 +37,8 @@ class SERVER_EXPORT FrameSplitter {
 
   void Append(QByteArrayView bytes);
   Status Next(Frame& out);
+  /// Bytes held that do not make a whole frame yet.
+  size_t pending() const { return reader_.pending(); }
 
  private:
   cs::FrameReader reader_;

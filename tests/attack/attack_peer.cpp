@@ -49,6 +49,13 @@ bool LongForm() {
   return value && *value && std::strcmp(value, "0") != 0;
 }
 
+std::vector<std::string> MeasuredEnvironment() {
+  if (kQuarantineKb == 0) return {};
+  const char* given = std::getenv("ASAN_OPTIONS");
+  return {"ASAN_OPTIONS=" + std::string(given ? given : "") +
+          ":quarantine_size_mb=" + std::to_string(kQuarantineKb / 1024)};
+}
+
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -66,7 +73,8 @@ bool HoldsOpen(pid_t pid, const std::string& path) {
   return false;
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& options, const std::vector<std::string>& environment) {
+ServerProcess::ServerProcess(const std::vector<std::string>& options, const std::vector<std::string>& environment,
+                             const std::string& program) {
   std::string folder = (std::filesystem::temp_directory_path() / "skrib-attack-XXXXXX").string();
   if (!mkdtemp(folder.data())) return;
   dir_ = folder;
@@ -80,14 +88,19 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, const std:
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-  std::vector<std::string> arguments = {ProgramDir() + "/skrib-server", "--db", db_path()};
+  std::vector<std::string> arguments = {program.empty() ? ProgramDir() + "/skrib-server" : program, "--db", db_path()};
   arguments.insert(arguments.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_entries;
-  for (char** entry = environ; *entry; ++entry) env_entries.emplace_back(*entry);
-  env_entries.insert(env_entries.end(), environment.begin(), environment.end());
+  // The entries given take the place of those of the same name.
+  std::vector<std::string> env_entries = environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
+    bool replaced = false;
+    for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
+    if (!replaced) env_entries.emplace_back(*entry);
+  }
   std::vector<char*> envp;
   for (std::string& entry : env_entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -152,9 +165,18 @@ Bytes ServerProcess::Secret() const {
 
 std::string ServerProcess::Errors() const { return ReadFile(dir_ + "/stderr.txt"); }
 
-RawConnection::RawConnection(uint16_t port, int timeout_ms) {
+RawConnection::RawConnection(uint16_t port, int timeout_ms, const char* source) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
+  if (source) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+        bind(fd_, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      Close();
+      return;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -262,6 +284,14 @@ std::optional<cs::Frame> RawConnection::NextFrame(int timeout_ms) {
   }
 }
 
+std::optional<cs::Frame> RawConnection::NextReply(int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::optional<cs::Frame> frame;
+  while ((frame = NextFrame(MsLeft(deadline))) && frame->kind == cs::FrameKind::kPush) {
+  }
+  return frame;
+}
+
 uint32_t RawConnection::Request(uint16_t command, uint32_t uin, const Bytes& body) {
   Write(RequestFrame(command, ++sequence_, uin, body));
   return sequence_;
@@ -270,7 +300,7 @@ uint32_t RawConnection::Request(uint16_t command, uint32_t uin, const Bytes& bod
 std::optional<uint8_t> RawConnection::SignIn(uint32_t uin, const Bytes& secret, int timeout_ms) {
   const uint32_t sequence = ++sequence_;
   if (!Write(RequestFrame(kHostUserCommand, sequence, uin, SignInBody(secret)), timeout_ms)) return std::nullopt;
-  const std::optional<cs::Frame> reply = NextFrame(timeout_ms);
+  const std::optional<cs::Frame> reply = NextReply(timeout_ms);
   if (!reply || reply->sequence != sequence) return std::nullopt;
   return ReplyResult(*reply, kSignInSub);
 }

@@ -35,6 +35,16 @@ inline constexpr uint16_t kMicroblogCommand = 0x0165;
 std::string ProgramDir();
 /// Whether the long forms run (`./dev stress`): the environment's SKRIB_ATTACK_LONG is set.
 bool LongForm();
+/// For cases that measure a program's memory. The address sanitizer holds freed memory back from reuse, up to the
+/// size of its quarantine; a measured program is given a small one, and that much of its memory is not its own.
+#ifdef SKRIB_TEST_ADDRESS_SANITIZER
+inline constexpr long kQuarantineKb = 16 * 1024;
+#else
+inline constexpr long kQuarantineKb = 0;
+#endif
+/// The environment entries that give a measured program that quarantine (none without the sanitizer).
+std::vector<std::string> MeasuredEnvironment();
+
 /// The resident memory of a process, in kB; -1 when it cannot be read.
 long ResidentKb(pid_t pid);
 /// Whether the process holds `path` open, by its descriptors.
@@ -44,8 +54,9 @@ bool HoldsOpen(pid_t pid, const std::string& path);
 /// error goes to a file there. Ended (SIGTERM) when it goes.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::vector<std::string>& options = {},
-                         const std::vector<std::string>& environment = {});
+  /// `program`: another build of the server to start in place of the one beside the tests.
+  explicit ServerProcess(const std::vector<std::string>& options = {}, const std::vector<std::string>& environment = {},
+                         const std::string& program = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -78,8 +89,8 @@ class ServerProcess {
 /// One TCP connection to 127.0.0.1.
 class RawConnection {
  public:
-  /// Connects within `timeout_ms`; connected() tells whether it did.
-  explicit RawConnection(uint16_t port, int timeout_ms = kWaitMs);
+  /// Connects within `timeout_ms`, from `source` (another loopback address, say); connected() tells whether it did.
+  explicit RawConnection(uint16_t port, int timeout_ms = kWaitMs, const char* source = nullptr);
   ~RawConnection();
   RawConnection(RawConnection&& other) noexcept;
   RawConnection& operator=(RawConnection&& other) noexcept;
@@ -108,6 +119,8 @@ class RawConnection {
 
   /// The next whole frame received, waiting for it.
   std::optional<cs::Frame> NextFrame(int timeout_ms = kWaitMs);
+  /// The next frame that is not a push, waiting for it.
+  std::optional<cs::Frame> NextReply(int timeout_ms = kWaitMs);
   /// Sends a request frame; gives its sequence.
   uint32_t Request(uint16_t command, uint32_t uin, const Bytes& body);
   /// Signs in for `uin` with `secret` and takes the answer: its result byte, none when no answer came.
