@@ -19,12 +19,12 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QtDebug>
 
 #include <limits>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace server {
@@ -65,6 +65,7 @@ struct Published {
   std::vector<std::pair<uint16_t, QByteArray>> media;  // kind, reply-form item
   bool has_head = false;
   bool text_unreadable = false;    // the text's bytes are not UTF-8
+  std::optional<uint16_t> twice;   // a TLV the message may carry once, met again
   std::optional<uint32_t> client;  // the publishing client, when it said
   QString describe;                // what the client calls itself
   bool describe_too_long = false;  // it would not fit in the source line of the answers
@@ -149,6 +150,9 @@ QByteArray ServedMusic(const QByteArray& item, uint16_t file_port) {
 
 // The TLVs of a publish body; false when the list is malformed.
 bool ReadMessage(ByteReader& in, Published& out) {
+  static const std::set<uint16_t> kOnce = {kTlvPublishHead, kTlvRelation, kTlvText, kTlvSource,
+                                           kTlvPictures,    kTlvVideos,   kTlvMusic};
+  std::set<uint16_t> seen;
   uint16_t count = 0;
   if (!in.ReadU16(count)) return false;
   for (uint16_t i = 0; i < count; ++i) {
@@ -156,6 +160,8 @@ bool ReadMessage(ByteReader& in, Published& out) {
     QByteArray value;
     if (!in.ReadU16(type) || !in.ReadU16(length) || !in.ReadBytes(length, value)) return false;
     ByteReader v(value);
+    // Each TLV the server reads comes once: of two, one would be dropped while the publish answered success.
+    if (!seen.insert(type).second && kOnce.contains(type) && !out.twice) out.twice = type;
     switch (type) {
       case kTlvPublishHead: {
         uint8_t from = 0, access = 0;
@@ -173,13 +179,10 @@ bool ReadMessage(ByteReader& in, Published& out) {
         out.message.receiver_uin = parent_uin;
         break;
       }
-      case kTlvText: {
+      case kTlvText:
         // A text is stored as it came or not at all: bytes that are not UTF-8 refuse the publish.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        out.message.text = utf8(value);
-        if (utf8.hasError()) out.text_unreadable = true;
+        if (!DecodeUtf8(value, out.message.text)) out.text_unreadable = true;
         break;
-      }
       case kTlvSource: {
         uint32_t client = 0;
         uint8_t length = 0;
@@ -188,7 +191,7 @@ bool ReadMessage(ByteReader& in, Published& out) {
             !v.ReadBytes(length, describe))
           return false;
         out.client = client;
-        out.describe = QString::fromUtf8(describe);
+        if (!DecodeUtf8(describe, out.describe)) out.text_unreadable = true;
         out.describe_too_long = describe.size() > kMaxDescribeBytes;
         break;
       }
@@ -298,6 +301,10 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
     return v;
   }
   if (!is_private) p.message.receiver_uin = 0;
+  if (p.twice) {
+    v.why = QStringLiteral("The message carries more than one TLV of type %1.").arg(*p.twice);
+    return v;
+  }
   if (p.text_unreadable) {
     v.why = QStringLiteral("The text is not valid UTF-8.");
     return v;

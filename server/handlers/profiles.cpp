@@ -270,6 +270,15 @@ void HandleModify(RequestContext& request, ByteWriter& reply) {
     reply.WriteU8(kResultRefused);
     return;
   }
+  // A text is stored as it came or not at all: one that is not UTF-8 refuses the whole edit.
+  for (const auto& [id, value] : tlvs) {
+    QString text;
+    if ((id == kIntroduction || id == kHeadUrl || id == kIdentification || id == kEmail) && !DecodeUtf8(value, text)) {
+      LogBadRequest("profiles: an edit from %u with field %u not in UTF-8", request.uin, id);
+      reply.WriteU8(kResultRefused);
+      return;
+    }
+  }
   Transaction t(request.db);
   Statement row = request.db.Prepare("INSERT OR IGNORE INTO profiles (uin) VALUES (?1)");
   row.Bind(1, uin);

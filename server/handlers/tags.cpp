@@ -150,13 +150,7 @@ std::optional<int64_t> FindOrMakeTag(Database& db, uint32_t uin, const QString& 
   return db.LastInsertId();
 }
 
-bool ReadText(QByteArrayView bytes, QString& out) {
-  ByteReader text(bytes);
-  QByteArray raw;
-  if (!text.ReadBytes(bytes.size(), raw)) return false;
-  out = QString::fromUtf8(raw);
-  return out.toUtf8() == raw;
-}
+bool ReadText(QByteArrayView bytes, QString& out) { return DecodeUtf8(bytes, out); }
 
 void HandleAdd(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;

@@ -76,8 +76,7 @@ struct UserQuery {
 // A text item: UTF-8 ended by one zero byte.
 bool ReadText(const QByteArray& value, QString& out) {
   if (value.isEmpty() || value.back() != '\0' || value.indexOf('\0') != value.size() - 1) return false;
-  out = QString::fromUtf8(value.chopped(1));
-  return true;
+  return DecodeUtf8(QByteArrayView(value).chopped(1), out);
 }
 
 // Country, province and city columns matched by the non-zero codes given, in that order.

@@ -62,16 +62,21 @@ bool ByteReader::Skip(qsizetype count) {
   return Take(count, at);
 }
 
+bool DecodeUtf8(QByteArrayView bytes, QString& out) {
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decode(bytes);
+  if (decode.hasError()) return false;
+  out = std::move(text);
+  return true;
+}
+
 bool ByteReader::ReadUtf8(qsizetype count, QString& out) {
   const uint8_t* at = nullptr;
   if (!Take(count, at)) return false;
-  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decode(QByteArrayView(at, count));
-  if (decode.hasError()) {
+  if (!DecodeUtf8(QByteArrayView(at, count), out)) {
     failed_ = true;
     return false;
   }
-  out = std::move(text);
   return true;
 }
 

@@ -12,6 +12,10 @@
 
 namespace server {
 
+/// Decodes UTF-8 text; false (and `out` untouched) when the bytes are not UTF-8. Every text a request carries goes
+/// through it: text that is not UTF-8 is refused, never stored with replacement characters.
+SERVER_EXPORT bool DecodeUtf8(QByteArrayView bytes, QString& out);
+
 class SERVER_EXPORT ByteReader {
  public:
   /// Reads `bytes` in place: they must outlive the reader.
