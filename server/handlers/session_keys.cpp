@@ -8,9 +8,12 @@
 #include "server/transport/byte_reader.h"
 #include "server/transport/byte_writer.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <chrono>
 
 namespace server {
 
@@ -19,6 +22,10 @@ namespace {
 constexpr uint16_t kSessionKeysSub = 0x0008;
 constexpr int kSignatureBytes = 32;
 constexpr int kWebKeyBytes = 16;
+// How long a signed web address holds after the time it names, and how far ahead of the server's clock that time may
+// be (the host signs on the server's time, as its sign-in learnt it).
+constexpr std::chrono::seconds kWebSignLifetime = std::chrono::minutes(15);
+constexpr std::chrono::seconds kWebSignAhead = std::chrono::minutes(1);
 
 // The newest pairs an account keeps: each of its hosts asks for one at its sign-in, and a new one does not end the
 // sessions of the others.
@@ -95,6 +102,11 @@ uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie) {
 
 bool CheckWebSign(Database& db, uint32_t uin, const QByteArray& time, const QByteArray& sign) {
   if (uin == 0 || time.isEmpty() || sign.isEmpty()) return false;
+  // A signed address is good for a while after the host made it: one found later (in a history, a log) is not.
+  bool number = false;
+  const qint64 signed_at = time.toLongLong(&number);
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  if (!number || signed_at < now - kWebSignLifetime.count() || signed_at > now + kWebSignAhead.count()) return false;
   const QByteArray message = QByteArray::number(uin) + ':' + time;
   Statement keys = db.Prepare("SELECT web_key FROM session_key_pairs WHERE uin = ?1");
   keys.Bind(1, uin);

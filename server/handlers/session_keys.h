@@ -17,7 +17,7 @@ class Database;
 SERVER_EXPORT uint32_t CheckSessionCookie(Database& db, const QByteArray& cookie);
 
 /// Whether `sign` is the hex HMAC-SHA256 of "UIN:TIME" under one of the user's web keys, as the host signs the
-/// addresses of web pages.
+/// addresses of web pages, and TIME (seconds since 1970) is no more than 15 minutes past and 1 minute ahead.
 bool CheckWebSign(Database& db, uint32_t uin, const QByteArray& time, const QByteArray& sign);
 
 }  // namespace server

@@ -2,6 +2,7 @@
 #include "server/transport/multipart.h"
 #include "server_harness.h"
 
+#include <QDateTime>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,14 +145,19 @@ TEST_F(FilesTest, WebPagesNameThePageAndTheSignedInUserAsPlainText) {
   const std::optional<server::Frame> keys = ann.NextFrame();
   ASSERT_TRUE(keys && ReplyResult(*keys, 0x0008) == server::kResultOk);
   const QByteArray web_key = keys->body.right(32);
-  const QByteArray sign = QMessageAuthenticationCode::hash("10001:5", web_key, QCryptographicHash::Sha256).toHex();
-  const QByteArray other = QMessageAuthenticationCode::hash("10001:6", web_key, QCryptographicHash::Sha256).toHex();
+  // Signed now: a sign holds for a while after its time.
+  const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+  const QByteArray t = "&t=" + now;
+  const QByteArray sign = QMessageAuthenticationCode::hash("10001:" + now, web_key, QCryptographicHash::Sha256).toHex();
+  const QByteArray other =
+      QMessageAuthenticationCode::hash("10001:" + now + "1", web_key, QCryptographicHash::Sha256).toHex();
   const struct {
     QString query;
     bool signed_in;
   } signs[] = {
-      {"uin=10001&t=5&sign=" + sign, true},  {"uin=10001&t=5&sign=" + other, false}, {"uin=10001&t=5&sign=ab12", false},
-      {"uin=10002&t=5&sign=" + sign, false}, {"uin=10001&sign=" + sign, false},
+      {"uin=10001" + t + "&sign=" + sign, true}, {"uin=10001" + t + "&sign=" + other, false},
+      {"uin=10001" + t + "&sign=ab12", false},   {"uin=10002" + t + "&sign=" + sign, false},
+      {"uin=10001&sign=" + sign, false},
   };
   for (const auto& c : signs) {
     SCOPED_TRACE(c.query.toStdString());
