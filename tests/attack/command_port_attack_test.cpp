@@ -164,7 +164,8 @@ TEST(CommandPortAttack, BeforeItsSignInAConnectionMaySendOnlyAFrameTheSizeOfASig
   {
     RawConnection stranger(server.port());
     stranger.Write(big, 1000);
-    EXPECT_TRUE(stranger.WaitClosed());
+    // At once, long before the sign-in's deadline.
+    EXPECT_TRUE(stranger.WaitClosed(2000));
   }
   // Signed in, the same frame is read and answered (its body is not one the handler takes).
   RawConnection owner(server.port());

@@ -38,6 +38,9 @@ TEST_F(HostUsersTest, BadBodiesAreRefusedAndGoodOnesAnswered) {
     uint8_t result;
   } cases[] = {
       {"accounts by one uin", kAccountsSub, Bytes({0, 1, 0, 0, 0x27, 0x12, 0, 0}), server::kResultOk},
+      {"accounts of nobody it knows", kAccountsSub, Bytes({0, 1, 0, 1, 0x86, 0x9F, 0, 0}), server::kResultOk},
+      {"accounts of one it knows and one not", kAccountsSub, Bytes({0, 2, 0, 1, 0x86, 0x9F, 0, 0, 0x27, 0x12, 0, 0}),
+       server::kResultOk},
       {"a count with too few uins", kAccountsSub, Bytes({0, 3, 0, 0, 0x27, 0x12}), server::kResultMalformed},
       {"bytes after the body", kAccountsSub, Bytes({0, 0, 0, 0, 7}), server::kResultMalformed},
       {"too many uins", kAccountsSub, Bytes({0x01, 0xF5}), server::kResultRefused},

@@ -4,6 +4,7 @@
 #include "core/openers/api/web_openers.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,6 +18,7 @@
 #include "platform/lw/api/window.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/login_key_service.h"
+#include "platform/taskline/manual_clock.h"
 #include "src/core/openers/web_fixture.h"
 
 namespace {
@@ -28,6 +30,8 @@ constexpr char16_t kWebJump[] = u"5D69B7AC-2CF3-4E31-A978-64935E56B874";
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 TEST_F(WebTest, AWebJumpOpensTheSignedTemplate) {
+  // The server takes a sign made on its own time, give or take a minute; the world's clock starts at its own day.
+  world_.clock().SetWallTimeMs(QDateTime::currentMSecsSinceEpoch());
   SKWeb::API::JumpUserMsgUrl(kAnn, u"im.test");
   ASSERT_EQ(world_.opened_urls().size(), 1u);
   const auto& opened = world_.opened_urls()[0];
