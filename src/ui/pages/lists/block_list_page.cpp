@@ -133,6 +133,8 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
         LayoutPage();
       } else if (event->id == FrameEvent::kHiddenChanged && event->x != 0) {
         CloseTip(false);
+      } else if (event->id == FrameEvent::kHiddenChanged && failed_unshown_) {
+        RetryFirstPage();
       }
     }
     return hr;
@@ -166,6 +168,11 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     }
   }
   void OnPageReady() override {
+    // A page slides in only over one shown before: a failed load leaves the loader a previous page that never
+    // showed, whose container has no size to slide from.
+    const bool slide = shown_once_ && loader_.GetPrevPage() != -1;
+    shown_once_ = true;
+    failed_unshown_ = false;
     const int old = current_container_;
     current_container_ = old == 1 ? 0 : 1;
     loading_->SetHidden(TRUE);
@@ -200,7 +207,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       EndHeadBatch();
       ShowUserTip();
     }
-    if (loader_.GetPrevPage() != -1) {
+    if (slide) {
       scroll_->SetScrollPos(0, 0);
       SlidePages(old);
     } else {
@@ -226,6 +233,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     pager_.SetEnds(loader_.IsFirstPage(), loader_.IsLastPage());
   }
   void OnPageError(DWORD code) override {
+    if (!shown_once_) failed_unshown_ = true;
     loading_->SetHidden(TRUE);
     ShowPageTip(code);
   }
@@ -264,6 +272,16 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       row->SetHidden(TRUE);
     }
     containers_[index]->EndUpdate();
+  }
+
+  // A page that failed before it showed anything has no pager to retry with (one page or none): it asks again
+  // each time it is shown, so that it fills once the server answers.
+  void RetryFirstPage() {
+    failed_unshown_ = false;
+    loading_->SetHidden(FALSE);
+    const DWORD result = loader_.FirstPage();
+    if (result != kPageOk && result != kPageLoading) OnPageError(result);
+    UpdatePager();
   }
 
   void OnTimer(DWORD id) {
@@ -536,6 +554,8 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
   ComPtr<ILWEdit> search_edit_;
   ComPtr<ILWImageStatic> search_icon_;
   bool search_pending_ = false;
+  bool shown_once_ = false;      // a page of rows (or the empty state) has shown
+  bool failed_unshown_ = false;  // the loads so far failed and nothing shows
   CBlockListLoader loader_;
   CControlEventSink<CBlockListPageCtrl> events_{this};
   ComPtr<ILWAnimationSink> slide_sink_ =

@@ -23,9 +23,9 @@ using namespace pages_test;
 
 class BlockListPageTest : public PagesTest {
  protected:
-  // Alice blocks sixteen accounts, newest last.
-  void SeedBlocks() {
-    for (int i = 0; i < 16; ++i) {
+  // Alice blocks `count` accounts, newest last.
+  void SeedBlocks(int count = 16) {
+    for (int i = 0; i < count; ++i) {
       const int uin = 20001 + i;
       server::Statement account =
           db().Prepare("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
@@ -49,7 +49,10 @@ class BlockListPageTest : public PagesTest {
     int n = 0;
     for (const char16_t* container : {u"ItemContainerFirst", u"ItemContainerSecond"}) {
       auto frame = ui::Find(BlockPage().get(), container);
-      if (!ui::IsShown(frame.get())) continue;
+      RECT at{};
+      // A container without width shows nothing of its rows.
+      if (!ui::IsShown(frame.get()) || FAILED(QueryAs<ILWFrame>(frame.get())->GetRect(&at)) || at.right <= at.left)
+        continue;
       for (int i = 0; i < 16; ++i) {
         if (ui::IsShown(ui::FindByText(frame.get(), QString("Blocked %1").arg(i).toStdU16String()).get())) ++n;
       }
@@ -257,6 +260,10 @@ TEST_F(BlockListPageTest, ACountThatDoesNotComeEndsTheLoadingWithTheErrorTipAndT
   ASSERT_TRUE(Until([&] { return RowsShown() == 15; })) << RowsShown();
   EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"Loading").get()));
   EXPECT_EQ(PageNumber(), u"1");
+  world.Advance(std::chrono::seconds(1));
+  Settle();
+  EXPECT_EQ(RowsShown(), 15) << "once the page has come in";
+  Shot("block_list_count_came");
 }
 
 TEST_F(BlockListPageTest, AWiderPanelWidensTheRowsAndLeavingThePageClosesTheTip) {
@@ -335,6 +342,28 @@ TEST_F(BlockListPageTest, TheLoaderTellsItsPageOfEveryReminderAddedOrTaken) {
   one->Append(DWORD{20002});
   ASSERT_EQ(reminders->DeleteRemindUins(one.get()), S_OK);
   EXPECT_EQ(page.heard, (std::vector<std::string>{"relation 20001", "relation 20002", "relation 20002"}));
+}
+
+// Three blocked: one page, no pager to ask again with. A page that failed before it showed anything asks again
+// when it is shown again, and fills once the server answers.
+TEST_F(BlockListPageTest, AFailedFirstPageWithoutAPagerLoadsWhenThePageIsShownAgain) {
+  SeedBlocks(3);
+  OpenTab();
+  ASSERT_TRUE(Until([] { return SKCommon::API::GetSettingDWord(u"dwBlockCount", 0) == 3; }));
+  world.server().controls().Add({0x0F10, 0x0012, server::ControlAction::kRefuse, 1, 0});
+  OpenBlockList();
+  ASSERT_TRUE(Until([&] { return ui::WindowShowing(u"The page could not be fetched. Please try again.") != nullptr; }));
+  BubbleTipMgr2::HideBubbleTip();
+  ASSERT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"PageMgrFrame").get()));
+  EXPECT_EQ(RowsShown(), 0);
+
+  world.server().controls().Clear();
+  Fire(&ISkribPageEvt::UpdateSkribPage, ESKPAGE_FAVORMSG, UINT64{0}, BOOL{TRUE}, static_cast<IMVData*>(nullptr));
+  Settle();
+  OpenBlockList();
+  ASSERT_TRUE(Until([&] { return RowsShown() == 3; })) << RowsShown();
+  Shot("block_list_shown_again");
+  EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"Loading").get()));
 }
 
 }  // namespace
