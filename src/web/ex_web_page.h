@@ -56,6 +56,7 @@ struct ExPageKind {
   bool strict_counts = false;   // a wrong count fails every call that wants one; else the one-text calls go on
   HRESULT unknown_name = S_OK;  // what a name outside the page's answers
   bool report_before_call = false;  // a served call's report comes before the service's call, not after it
+  bool logs_account_request = false;  // a line says when the uin of an account is asked for
 };
 
 inline constexpr DWORD kLookupHeadTip = 0, kLookupGuestPage = 1;
@@ -304,6 +305,8 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
     ids->Append(account);
     records->FetchAccountInfoByIds(nullptr, ids.get(), account_key_.get(), &lookup_cookie_, nullptr);
     pending_kind_ = kind;
+    if (kind_.logs_account_request)
+      SKLOG(kLogLevel, kind_.account_tag, u"the uin of account %s was asked for", account.c_str());
     return S_OK;
   }
 

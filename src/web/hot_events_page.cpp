@@ -47,6 +47,7 @@ constexpr webpage::ExPageKind FirstForm(webpage::ExPageKind kind) {
   kind.strict_counts = true;
   kind.unknown_name = E_NOTIMPL;
   kind.report_before_call = true;
+  kind.logs_account_request = true;
   return kind;
 }
 constexpr webpage::ExPageKind kFirstHotEventsPage = FirstForm(kHotEventsPage);

@@ -186,6 +186,10 @@ TEST_F(HotEventsPageTest, TheFirstFormReadsTheArgumentsInScriptOrderAndFailsEver
   EXPECT_EQ(reports->Count(u"0x800236b"), 0) << "nothing commented";
   EXPECT_EQ(world.opened_urls().size(), 1u);
 
+  // An account whose uin is not held is asked for, and the first form says so.
+  ASSERT_TRUE(RunInPage(u"lw.OpenGuestPage('not_held_here')", u"guest"));
+  EXPECT_TRUE(Logged("the uin of account not_held_here was asked for"));
+
   // A refresh of the first form loads again with its report; one within ten seconds does not.
   auto page = QueryAs<ISkribHotEventsPageCtrl>(ui::Find(first_form.get(), u"HotEventsPageCtrl").get());
   ASSERT_TRUE(page);
