@@ -55,7 +55,7 @@ struct ExPageKind {
   bool args_in_order = false;   // the control hands the arguments in script order (its layout says so)
   bool strict_counts = false;   // a wrong count fails every call that wants one; else the one-text calls go on
   HRESULT unknown_name = S_OK;  // what a name outside the page's answers
-  bool report_before_call = false;  // a served call's report comes before the service's call, not after it
+  bool report_before_call = false;    // a served call's report comes before the service's call, not after it
   bool logs_account_request = false;  // a line says when the uin of an account is asked for
 };
 

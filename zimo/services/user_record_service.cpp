@@ -70,6 +70,19 @@ constexpr DWORD kIdolBit = 0x400;
 constexpr DWORD kFanBit = 0x800;
 constexpr DWORD kBlockBit = 0x1000;
 
+// The marks of an account's first flag word, as the lists of users read them.
+void SpellOutMarks(IMVData* record) {
+  struct Mark {
+    Key<BOOL> key;
+    DWORD bits;
+  };
+  static const Mark kMarks[] = {
+      {Key<BOOL>{u"bVip"}, 0x1}, {Key<BOOL>{u"bStar"}, 0x1000}, {Key<BOOL>{u"bMember"}, 0x18000}};
+  DWORD flag1 = 0;
+  if (!record || !record->Get(AccountKey::kFlag1, &flag1)) return;
+  for (const Mark& mark : kMarks) record->Set(mark.key, (flag1 & mark.bits) ? TRUE : FALSE);
+}
+
 LONG ResultOf(IMVData* reply) {
   if (!reply) return CALLBACK_RESULT_TIMEOUT;
   return reply->Value(kHostResult, BYTE{0xFF}) == 0 ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED;
@@ -160,6 +173,11 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
   static void KeepAccounts(IHostAccountStore* accounts, ProfileDb* contacts, IMVData* reply) {
     ComPtr<IMVArray> records = ArrayOf(reply, kUinInfoList);
     accounts->SaveRecordList(kAccountRecord, records.get());
+    // The callers read the answered records: each carries its marks spelled out, the kept ones stay as answered.
+    for (DWORD i = 0; i < records->GetCount(); ++i) {
+      ComPtr<IMVData> record;
+      if (records->GetAt(i, &record)) SpellOutMarks(record.get());
+    }
     const DWORD self = Util::Contact::GetSelfUin();
     for (DWORD i = 0; i < records->GetCount(); ++i) {
       ComPtr<IMVData> record;

@@ -50,13 +50,10 @@ inline constexpr Key<BOOL> kStar{u"bStar"};
 inline constexpr Key<BOOL> kMember{u"bMember"};
 }  // namespace UserKey
 
-/// A mark of a source record, whatever number type it came in; a source without it (the
-/// account replies carry the raw flag words) leaves it to the accounts the plug-in holds.
-inline BOOL FlagOf(IMVData* source, std::u16string_view name, DWORD uin, int (*held)(DWORD, int*)) {
-  if (const MVValue* value = source->Find(name); value && NumberWidth(value->type) > 0)
-    return value->bits != 0 ? TRUE : FALSE;
-  int on = FALSE;
-  return held(uin, &on) && on ? TRUE : FALSE;
+/// A mark of a source record, whatever number type it came in; 0 when the record lacks it.
+inline BOOL FlagOf(IMVData* source, std::u16string_view name) {
+  const MVValue* value = source->Find(name);
+  return value && NumberWidth(value->type) > 0 && value->bits != 0 ? TRUE : FALSE;
 }
 
 /// The row record of a user, or null for the own user and for a record without
@@ -71,11 +68,11 @@ inline ComPtr<IMVData> BuildItemData(IMVData* source) {
   item->Set(UserKey::kHeadPath, std::u16string());
   item->Set(UserKey::kAccount, account);
   item->Set(UserKey::kNick, nick);
-  item->Set(UserKey::kVip, FlagOf(source, UserKey::kVip.name, uin, UtilSkrib::Account::QueryAccountIsFamous));
+  item->Set(UserKey::kVip, FlagOf(source, UserKey::kVip.name));
   item->Set(UserKey::kFollow, SKUser::API::IsMyIdol(uin) ? TRUE : FALSE);
   item->Set(UserKey::kBlock, SKUser::API::IsMyBlock(uin) ? TRUE : FALSE);
-  item->Set(UserKey::kStar, FlagOf(source, UserKey::kStar.name, uin, UtilSkrib::Account::QueryAccountIsStar));
-  item->Set(UserKey::kMember, FlagOf(source, UserKey::kMember.name, uin, UtilSkrib::Account::QueryAccountIsMember));
+  item->Set(UserKey::kStar, FlagOf(source, UserKey::kStar.name));
+  item->Set(UserKey::kMember, FlagOf(source, UserKey::kMember.name));
   return item;
 }
 

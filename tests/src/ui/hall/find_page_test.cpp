@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "core/api/page_evt.h"
+#include "core/users/api/user_api.h"
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/contact.h"
 #include "server/demo/demo_finding.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/hall/api/people_pages.h"
+#include "ui/hall/people/user_list_base.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/profile/api/invite_win.h"
 
@@ -75,15 +77,30 @@ class FindPageTest : public PagesTest {
     auto line = FailLine();
     return line ? ui::ShownText(line.get()) : std::u16string();
   }
+  // Whether the row that shows `nick` shows the famous mark.
+  bool ShowsVipMark(const std::u16string& nick) {
+    ComPtr<ILWFrame> up = QueryAs<ILWFrame>(ui::FindByText(FindPage().get(), nick).get());
+    for (int depth = 0; up && depth < 6; ++depth) {
+      if (auto mark = ui::Find(up.get(), u"VipImage")) return ui::IsShown(mark.get());
+      ComPtr<ILWFrame> next;
+      up->GetParent(next.Put());
+      up = next;
+    }
+    ADD_FAILURE() << "no row of " << QString::fromStdU16String(nick).toStdString();
+    return false;
+  }
   int Requests(uint16_t command, uint16_t sub) { return world.server().commands().RequestCount(command, sub); }
 };
 
 TEST_F(FindPageTest, TwentyNineFriendsComeAsFifteenAndFourteenAndTheSecondPageAsksOnlyForAccounts) {
   SeedFriends(29);
+  Sql("INSERT OR REPLACE INTO profiles (uin, flag1) VALUES (30001, 1)");  // famous
   OpenTab();
   OpenFindPage();
   ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_SEARCH, 0}));
   ASSERT_TRUE(Until([&] { return Shown("Friend", 29) == 15; })) << Shown("Friend", 29);
+  EXPECT_TRUE(ShowsVipMark(u"Friend 1")) << "the account's marks come with its record";
+  EXPECT_FALSE(ShowsVipMark(u"Friend 2"));
   EXPECT_TRUE(ui::IsShown(Navigator(u"PageNavigationZimoFriend").get())) << "two pages: the pager shows";
   EXPECT_EQ(reports->Count(u"0x8001863"), 1) << "the friends' tab pushed";
   EXPECT_EQ(reports->Count(u"0x800186b"), 1) << "a first page with a second after it";
@@ -212,3 +229,30 @@ TEST_F(FindPageTest, OfflineTheTabsSendNothingAndSaySo) {
 }
 
 }  // namespace
+
+// A row's marks are those of the record the page hands over; a record without them shows none, whatever the host
+// holds of the account.
+TEST_F(FindPageTest, ARowsMarksAreThoseOfItsRecord) {
+  OpenTab();
+  ComPtr<IMVData> famous = Util::Data::CreateMVData();
+  famous->Set(Key<std::u16string>{u"strAccountID"}, std::u16string(u"held_famous"));
+  famous->Set(Key<std::u16string>{u"strNick"}, std::u16string(u"Held Famous"));
+  famous->Set(Key<DWORD>{u"dwFlag1"}, DWORD{0x1 | 0x1000 | 0x8000});
+  famous->Set(Key<DWORD>{u"dwFlag2"}, DWORD{0});
+  ASSERT_TRUE(SKUser::API::SaveAccountInfo(30050, famous.get(), 0));
+  ComPtr<IMVData> source = Util::Data::CreateMVData();
+  source->Set(people::UserKey::kUin, DWORD{30050});
+  source->Set(people::UserKey::kAccount, std::u16string(u"held_famous"));
+  source->Set(people::UserKey::kNick, std::u16string(u"Held Famous"));
+  ComPtr<IMVData> bare = people::BuildItemData(source.get());
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->Value(people::UserKey::kVip, BOOL{2}), FALSE);
+  EXPECT_EQ(bare->Value(people::UserKey::kStar, BOOL{2}), FALSE);
+  EXPECT_EQ(bare->Value(people::UserKey::kMember, BOOL{2}), FALSE);
+  source->Set(people::UserKey::kVip, BOOL{TRUE});
+  source->Set(Key<BYTE>{u"bMember"}, BYTE{1});  // any number kind
+  ComPtr<IMVData> marked = people::BuildItemData(source.get());
+  EXPECT_EQ(marked->Value(people::UserKey::kVip), TRUE);
+  EXPECT_EQ(marked->Value(people::UserKey::kStar, BOOL{2}), FALSE);
+  EXPECT_EQ(marked->Value(people::UserKey::kMember), TRUE);
+}
