@@ -144,6 +144,29 @@ ComPtr<ILWWindow> WaitingWindow() {
   return ui::TopWindow(ISkribMessageBoxEx::kIid);
 }
 
+// Whether the inputs of a page are under way, and when the last of them was given: between pages, and when the
+// inputs have stood still a while inside a loop they did not open, nobody else answers what waits.
+bool g_inputs_running = false;
+std::chrono::steady_clock::time_point g_last_input;
+
+// A person answers what waits between the pages too: a failure's box may come from a time-out that falls due
+// while the next page is opened, inside a loop of its own that nothing else would leave.
+class BetweenPagesAnswerer {
+ public:
+  BetweenPagesAnswerer() {
+    timer_.setInterval(100);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      if (g_inputs_running && std::chrono::steady_clock::now() - g_last_input < std::chrono::seconds(5)) return;
+      if (!RejectDialogs())
+        if (ComPtr<ILWWindow> waiting = WaitingWindow()) ui::Key(waiting.get(), Qt::Key_Escape);
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
+
 class RandomInput {
  public:
   /// `reopen` opens the main window again after an input closed it; `page` is the page under fire.
@@ -165,7 +188,9 @@ class RandomInput {
       }
     });
     QTimer::singleShot(0, qApp, [this] { Step(); });
+    g_inputs_running = true;
     while (!finished_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    g_inputs_running = false;
     done = true;
     watchdog.join();
   }
@@ -188,11 +213,13 @@ class RandomInput {
       return;
     }
     last_step_ = Clock::now();
+    g_last_input = Clock::now();
     if (left_ == 0) {
       // No more inputs: answer what waits, from the innermost loop outwards.
       const bool answered = RejectDialogs() || Dismiss();
       if (!answered && depth_ == 0) {
         finished_ = true;
+        g_inputs_running = false;
         return;
       }
       if (!answered && ++unanswered_ == kMaxUnanswered) {
@@ -409,6 +436,7 @@ TEST(RandomInputTest, EveryPageSurvivesRandomInputOverAFaultyServer) {
     for (auto seed : {&server::SeedDemoUsers, &server::SeedDemoWorld, &server::SeedDemoPeople, &server::SeedDemoLists})
       ASSERT_TRUE(seed(world.server().db()));
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+    BetweenPagesAnswerer answerer;
     std::unique_ptr<zimo::MainWindow> panel;
     auto open = [&] {
       if (panel) panel->Close();
