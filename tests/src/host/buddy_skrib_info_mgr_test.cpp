@@ -145,4 +145,17 @@ TEST_F(BuddySkribInfoMgrTest, APreviewNotHeldYetIsAwaitedOnceAndItsArrivalToldOn
   EXPECT_EQ(heard->urls, std::vector<std::u16string>{url.Str()}) << "asked twice, awaited and told once";
 }
 
+// The download that cannot even start tells its end on a later turn, once the manager waits for the picture.
+TEST_F(BuddySkribInfoMgrTest, APreviewWhoseDownloadCannotStartIsToldAsItsArrival) {
+  ComPtr<IBuddySkribInfoMgr> buddies = world_.Service<IBuddySkribInfoMgr>();
+  ASSERT_TRUE(buddies);
+  auto heard = com::Make<CPreviewLog>();
+  const CMVBSTR url(u"ftp://127.0.0.1/mblogpic/cccccccccccccccccccccccccccccccc");
+  CMVBSTR path;
+  EXPECT_EQ(buddies->GetImagePreviewPath(url, &path, 2), S_FALSE);
+  EXPECT_TRUE(heard->urls.empty()) << "not inside the call";
+  ASSERT_TRUE(world_.RunUntil([&] { return !heard->urls.empty(); }));
+  EXPECT_EQ(heard->urls, std::vector<std::u16string>{url.Str()});
+}
+
 }  // namespace
