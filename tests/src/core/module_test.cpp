@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "core/entry/plugin_entry.h"
 #include "core/module/prog_id.h"
@@ -176,6 +177,10 @@ TEST(ForeignHost, LoadsTheLibraryAndCreatesItsEntry) {
                          QProcessEnvironment::systemEnvironment(), log));
   EXPECT_EQ(host.WaitForLine(QStringLiteral("created"), std::chrono::seconds(60)), QStringLiteral("created"))
       << host.Tail();
+  // It ends by itself once the library is let go; under the sanitizers its end takes a moment longer.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (host.running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   host.Stop(std::chrono::seconds(10));
   EXPECT_EQ(host.exit_code(), 0) << host.Tail();
   std::filesystem::remove(log);
