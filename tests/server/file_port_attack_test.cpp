@@ -44,6 +44,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFetchers = 32;
 constexpr uint32_t kUin = 10002;
 constexpr uint16_t kUnknownSub = 0x7777;
+// The bound on a command's answer while the pictures are fetched; the sanitizers make every command several times
+// slower, where a port held by the pictures answered nothing for seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kCommandBoundMs = 1000.0;
+#else
+constexpr double kCommandBoundMs = 100.0;
+#endif
 
 std::chrono::seconds FetchLength() {
   const char* text = std::getenv("SKRIB_ATTACK_SECONDS");
@@ -197,7 +204,7 @@ TEST(FilePortAttackTest, CommandsAreAnsweredWithin100MsWhile32ClientsFetchABigPi
   std::printf("%d clients fetching %s: %d pictures; %zu commands, median %.1f ms, 90th %.1f ms, slowest %.1f ms\n",
               kFetchers, path.c_str(), fetched.load(), latencies.size(), median, p90, latencies.back());
   EXPECT_GT(fetched.load(), kFetchers);
-  EXPECT_LT(p90, 100.0);
+  EXPECT_LT(p90, kCommandBoundMs);
 }
 
 // Sockets that never send a byte cannot keep a request out: the newest takes the place of the one idle the longest,
