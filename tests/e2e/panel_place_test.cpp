@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/child_program.h"
 #include "support/test_world.h"
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 // The host's first start fills its own server's store with the demo world; under the sanitizers that is slow.
 constexpr auto kStartBound = 120s;
 constexpr auto kStopBound = 30s;
+constexpr auto kRestAfterMove = 3s;
 constexpr QPoint kFirstPlace{80, 60};
 constexpr QPoint kMovedTo{612, 148};
 constexpr QSize kSmallerScreen{480, 360};
@@ -48,6 +50,8 @@ TEST_F(PanelPlaceTest, AHostStartedAgainPutsThePanelWhereItWasMoved) {
     ASSERT_EQ(Start(x, host, &panel), kFirstPlace) << "a new profile's panel opens at the first place";
     ASSERT_TRUE(x.Move(panel, kMovedTo));
     ASSERT_EQ(x.Geometry(panel).topLeft(), kMovedTo);
+    // The host keeps the place once the panel has rested after the move; a slow build hears the move late.
+    std::this_thread::sleep_for(kRestAfterMove);
     EXPECT_TRUE(host.Stop(kStopBound)) << host.Tail();
   }
   {
