@@ -44,7 +44,7 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
         ++it;
         continue;
       }
-      ComPtr<ILWElement> frame = it->second;
+      ComPtr<ISkribFrame> frame = it->second;
       it = frames_.erase(it);
       frame->Close();
     }
@@ -59,19 +59,19 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
       SKLOG(3, u"Skrib|webkit", u"CreateFrame , access == false");
     }
 
-    ComPtr<ILWElement> frame;
+    ComPtr<ISkribFrame> frame;
     switch (type) {
       case ESKFRAME_MAIN:
-        frame = web ? MakeWebFrame() : QueryAs<ILWElement>(shell::MakeMainFrame().get());
+        frame = web ? MakeWebFrame() : shell::MakeMainFrame();
         break;
       case ESKFRAME_SAFE:
-        frame = QueryAs<ILWElement>(shell::MakeSafeFrame().get());
+        frame = shell::MakeSafeFrame();
         break;
       case ESKFRAME_WEB:
         frame = MakeWebFrame();
         break;
       case ESKFRAME_LOADING:
-        frame = QueryAs<ILWElement>(shell::MakeLoadingFrame().get());
+        frame = shell::MakeLoadingFrame();
         break;
       default:
         return E_INVALIDARG;
@@ -99,22 +99,21 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
 
   // ISkribMainTabEvt
   HRESULT OnSkribTabSelected(BOOL selected) override {
-    // The web page hears the tab by itself; the native frames hear it from here.
-    for (auto& [type, frame] : std::map<ESKFRAME_TYPE, ComPtr<ILWElement>>(frames_))
-      if (auto native = QueryAs<ISkribFrame>(frame.get())) native->OnSkribTabSelected(selected);
+    for (auto& [type, frame] : std::map<ESKFRAME_TYPE, ComPtr<ISkribFrame>>(frames_))
+      frame->OnSkribTabSelected(selected);
     return S_OK;
   }
   HRESULT OnScrollHappen() override { return E_NOTIMPL; }
 
  private:
-  // The main page as a web page, the class the tab would show.
-  static ComPtr<ILWElement> MakeWebFrame() {
-    ComPtr<ILWElement> frame;
-    CreateObjectByIid(kMainWebCtrl, ILWElement::kIid, frame.PutVoid());
+  // The web pages come with their own area; until then the frame is not made.
+  static ComPtr<ISkribFrame> MakeWebFrame() {
+    ComPtr<ISkribFrame> frame;
+    CreateObjectByIid(kMainWebCtrl, ISkribFrame::kIid, frame.PutVoid());
     return frame;
   }
 
-  std::map<ESKFRAME_TYPE, ComPtr<ILWElement>> frames_;
+  std::map<ESKFRAME_TYPE, ComPtr<ISkribFrame>> frames_;
   Subscription tab_;
 };
 

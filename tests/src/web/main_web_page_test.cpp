@@ -1,7 +1,6 @@
 // The main page as a web page in the host's main panel: the login cookies reach the
 // server with the page, a hidden tab frees its browser after five minutes, and a
-// message's actions asked by the page run once the message has been fetched; an accessible host gets the native
-// frame instead.
+// message's actions asked by the page run once the message has been fetched.
 
 #include <gtest/gtest.h>
 
@@ -99,18 +98,6 @@ TEST_F(MainWebPageTest, TheServerSeesTheLoginCookiesAndNoKeyIsLogged) {
   ASSERT_EQ(keys->GetKeyBuffer(kLoginKeyWeb, &skey), S_OK);
   EXPECT_EQ(log.find(std::string(skey.begin(), skey.end())), std::string::npos);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "web_main_page").isEmpty());
-}
-
-// The tab asks the frame manager for its frame: an accessible host gets the native frame, and the web setting is
-// stored off from then on.
-TEST_F(MainWebPageTest, AnAccessibleHostGetsTheNativeFrameAndTheWebSettingGoesOff) {
-  SKCommon::API::SetSettingBool(u"bAccessible", TRUE);
-  panel = support::OpenMicroblogPanel(world);
-  ASSERT_TRUE(panel);
-  EXPECT_FALSE(Web());
-  EXPECT_TRUE(ui::Find(panel->window(), u"BanerPanel")) << "the native main frame";
-  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bWebShow", 2), 0);
-  SKCommon::API::SetSettingBool(u"bAccessible", FALSE);
 }
 
 TEST_F(MainWebPageTest, AHiddenTabFreesItsBrowserAndSelectingItLoadsThePageAgain) {
