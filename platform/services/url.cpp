@@ -81,7 +81,7 @@ std::u16string AdjustUrl(std::u16string_view url, DWORD modify_level, std::u16st
   if (!GetSignFmt(sign)) return as_given;
   QUrlQuery query(parsed);
   query.addQueryItem(QStringLiteral("uin"), Q(sign.DoFormat(u"$SignUin$")));
-  query.addQueryItem(QStringLiteral("time"), Q(sign.DoFormat(u"$SignTime$")));
+  query.addQueryItem(QStringLiteral("t"), Q(sign.DoFormat(u"$SignTime$")));
   query.addQueryItem(QStringLiteral("sign"), Q(sign.DoFormat(u"$Sign$")));
   // Reserved characters of the tag stay inside its value.
   query.addQueryItem(QStringLiteral("from"), QString::fromLatin1(QUrl::toPercentEncoding(Q(tag))));

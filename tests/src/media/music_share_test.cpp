@@ -92,7 +92,7 @@ TEST_F(MusicShareTest, AnAdjustedAddressCarriesTheHostsSignOnlyToTheServicesOwnS
   const std::u16string root = Util::URL::GetWebRoot();
   const std::u16string own = root + u"/webkit/music.html?home=1";
   const std::u16string adjusted = Util::URL::AdjustUrl(own, Util::URL::kModifyAll, u"a&b c");
-  EXPECT_EQ(adjusted.rfind(own + u"&uin=" + Number(Util::Contact::GetSelfUin()) + u"&time=", 0), 0u)
+  EXPECT_EQ(adjusted.rfind(own + u"&uin=" + Number(Util::Contact::GetSelfUin()) + u"&t=", 0), 0u)
       << std::string(adjusted.begin(), adjusted.end());
   EXPECT_NE(adjusted.find(u"&sign="), std::u16string::npos);
   EXPECT_TRUE(adjusted.ends_with(u"&from=a%26b%20c")) << "the tag stays one value";

@@ -64,6 +64,17 @@ TEST_F(WebTest, AWebJumpOpensTheSignedTemplate) {
   EXPECT_EQ(LastPage(), Root() + u"/web/u/?from=im.test");
 }
 
+TEST_F(WebTest, AnAdjustedAddressSignsInOnTheServersPage) {
+  // The decoration the host adds to the service's own pages is the sign the server checks, as the templates' is.
+  world_.clock().SetWallTimeMs(QDateTime::currentMSecsSinceEpoch());
+  const std::u16string adjusted = Util::URL::AdjustUrl(Root() + u"/web/u/ann", Util::URL::kModifyAll, u"SkribMusic");
+  QNetworkAccessManager http;
+  std::unique_ptr<QNetworkReply> reply(http.get(QNetworkRequest(QUrl(Q(adjusted)))));
+  ASSERT_TRUE(world_.RunUntil([&] { return reply->isFinished(); }));
+  const QByteArray page = reply->readAll();
+  EXPECT_TRUE(page.contains("Signed in as 10001")) << Q(adjusted).toStdString() << "\n" << page.toStdString();
+}
+
 TEST_F(WebTest, TheServerPageCarriesTheMessageParametersAndTheHostVersion) {
   Version::SetHostVersion(5, 3);
   SKWeb::API::JumpCGIUrl(u"im.cgi", nullptr, nullptr, nullptr);
