@@ -155,8 +155,9 @@ class Gate : public QObject {
   State state_ = State::kHead;
   QByteArray head_;
   qint64 body_left_ = 0;
-  qint64 body_taken_ = 0;  // of the front's budget for bodies in flight
-  bool served_ = false;    // a request has gone to the library
+  qint64 body_taken_ = 0;     // of the front's budget for bodies in flight
+  qint64 body_progress_ = 0;  // of the body, since its clock last started
+  bool served_ = false;       // a request has gone to the library
   bool close_after_ = false;
   bool shut_ = false;
 };
@@ -172,10 +173,12 @@ void Gate::OnReadyRead() {
     }
     const qint64 take = std::min<qint64>(body_left_, fresh.size() - at);
     body_left_ -= take;
+    body_progress_ += take;
     at += take;
     if (body_left_ == 0) {
       Finish();
-    } else {
+    } else if (body_progress_ >= HttpFront::kBodyProgressBytes) {
+      body_progress_ = 0;
       timer_.start(HttpFront::kHeadDeadlineMs);
     }
   }
@@ -215,7 +218,9 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   close_after_ = head.version == "HTTP/1.0" || AsksToClose(head);
   head_.clear();
   body_left_ = head.body_bytes;
+  body_progress_ = 0;
   state_ = State::kBody;
+  timer_.start(HttpFront::kHeadDeadlineMs);
   // The library keeps the request whole until its last byte; the check has bounded how large it may be.
   socket_->setReadBufferSize(end + body_left_ + kReadAheadBytes);
   if (body_left_ == 0) Finish();

@@ -52,9 +52,11 @@ class HttpFront : public QTcpServer {
   static constexpr int kMaxConnections = 256;
   /// What one peer address may hold of them; every local program shares 127.0.0.1.
   static constexpr int kMaxConnectionsPerAddress = 128;
-  /// A new connection must send its whole head within this time, a head begun later too, and a body must not
-  /// stall for longer.
+  /// A new connection must send its whole head within this time, a head begun later too, and a body must bring
+  /// `kBodyProgressBytes` more (or its end) within it, again and again.
   static constexpr int kHeadDeadlineMs = 10000;
+  /// What a body must bring each `kHeadDeadlineMs`: a peer that trickles a byte now and then holds no place.
+  static constexpr qint64 kBodyProgressBytes = 64 * 1024;
   /// A connection between requests is closed after this time.
   static constexpr int kIdleMs = 60000;
   /// The bodies of the requests being received, together.

@@ -236,6 +236,42 @@ TEST(FilePortAttackTest, IdleSocketsNeitherHoldThePortNorStayPastTheHeadsTime) {
   for (const int fd : idle) ::close(fd);
 }
 
+// Bodies trickled a byte at a time cannot hold the port either: a body must bring its next 64 KiB (or its end)
+// within the head's time, so that each trickler is answered 408 and a request after them is served.
+TEST(FilePortAttackTest, BodiesTrickledAByteAtATimeDoNotHoldThePort) {
+  ChildServer server;
+  ASSERT_NE(server.http_port(), 0) << server.Errors().toStdString();
+  constexpr int kTricklers = server::HttpFront::kMaxConnectionsPerAddress;
+  const std::string head = "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 60000\r\n\r\n";
+  std::vector<int> tricklers;
+  for (int i = 0; i < kTricklers; ++i) {
+    const int fd = Connect(server.http_port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    tricklers.push_back(fd);
+  }
+  // A byte from each every 2 s: no pause as long as the head's time, and 6 bytes of 60,000 in 12 s.
+  for (int round = 0; round < 6; ++round) {
+    for (const int fd : tricklers) ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    SpinFor(2000);
+  }
+  // By now each has had its answer; closed, they leave their places.
+  int timed_out = 0;
+  for (const int fd : tricklers) {
+    timed_out += ReadFor(fd, 100).substr(0, 12) == "HTTP/1.1 408";
+    ::close(fd);
+  }
+  EXPECT_EQ(timed_out, kTricklers);
+  SpinFor(2500);
+  const int request = Connect(server.http_port());
+  ASSERT_GE(request, 0);
+  const std::string get = "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(request, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  const std::string answer = ReadFor(request, kWaitMs);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 404") << "the request after " << kTricklers << " trickled bodies";
+  ::close(request);
+}
+
 // Uploads held open with a valid cookie take no more than the budget for bodies in flight: past it each is answered
 // 503 at once, and the server's memory stays near that budget.
 TEST(FilePortAttackTest, HeldUploadsPastTheBudgetForBodiesInFlightAreAnswered503) {
