@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace server {
@@ -122,6 +123,8 @@ class Gate : public QObject {
   void Refuse(const FrontRefusal& refusal);
   /// Between requests, with nothing of the next one read.
   bool idle() const { return state_ == State::kHead && head_.isEmpty() && socket_->bytesToWrite() == 0; }
+  /// Since its accept or its last request's end.
+  std::chrono::steady_clock::time_point waiting_since() const { return waiting_since_; }
   QHostAddress peer() const { return socket_->peerAddress(); }
   /// Closes the connection to make room for another.
   void Evict() {
@@ -160,6 +163,7 @@ class Gate : public QObject {
   bool served_ = false;       // a request has gone to the library
   bool close_after_ = false;
   bool shut_ = false;
+  std::chrono::steady_clock::time_point waiting_since_ = std::chrono::steady_clock::now();
 };
 
 void Gate::OnReadyRead() {
@@ -232,6 +236,7 @@ void Gate::Finish() {
   GiveBody();
   served_ = true;
   state_ = State::kHead;
+  waiting_since_ = std::chrono::steady_clock::now();
   socket_->setReadBufferSize(kReadAheadBytes);
   timer_.start(HttpFront::kIdleMs);
   if (!close_after_) return;
@@ -308,15 +313,20 @@ bool HttpFront::MakeRoom(const QHostAddress& address) {
   for (const QPointer<QObject>& g : gates_) of_address += static_cast<Gate*>(g.data())->peer() == address;
   const bool address_full = of_address >= kMaxConnectionsPerAddress;
   if (!address_full && gates_.size() < kMaxConnections) return true;
+  qsizetype longest = -1;
   for (qsizetype i = 0; i < gates_.size(); ++i) {
-    Gate* gate = static_cast<Gate*>(gates_[i].data());
+    const Gate* gate = static_cast<Gate*>(gates_[i].data());
     if (!gate->idle() || (address_full && gate->peer() != address)) continue;
-    gates_.removeAt(i);
-    open_ = static_cast<int>(gates_.size());
-    gate->Evict();
-    return true;
+    if (longest < 0 || gate->waiting_since() < static_cast<Gate*>(gates_[longest].data())->waiting_since()) {
+      longest = i;
+    }
   }
-  return false;
+  if (longest < 0) return false;
+  Gate* gate = static_cast<Gate*>(gates_[longest].data());
+  gates_.removeAt(longest);
+  open_ = static_cast<int>(gates_.size());
+  gate->Evict();
+  return true;
 }
 
 void HttpFront::incomingConnection(qintptr handle) {

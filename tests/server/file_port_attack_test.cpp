@@ -236,6 +236,34 @@ TEST(FilePortAttackTest, IdleSocketsNeitherHoldThePortNorStayPastTheHeadsTime) {
   for (const int fd : idle) ::close(fd);
 }
 
+// A full port gives the place of the connection that has waited the longest since its last request, not of the one
+// that came first: a keep-alive connection just answered stays, and the oldest silent one goes.
+TEST(FilePortAttackTest, AFullPortClosesTheConnectionIdleTheLongestNotTheOldest) {
+  ChildServer server;
+  ASSERT_NE(server.http_port(), 0) << server.Errors().toStdString();
+  const std::string get = "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const int kept = Connect(server.http_port());
+  ASSERT_GE(kept, 0);
+  std::vector<int> silent;
+  for (int i = 1; i < server::HttpFront::kMaxConnectionsPerAddress; ++i) {
+    const int fd = Connect(server.http_port());
+    ASSERT_GE(fd, 0);
+    silent.push_back(fd);
+  }
+  SpinFor(300);
+  ASSERT_EQ(::send(kept, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  EXPECT_EQ(ReadFor(kept, 500).substr(0, 12), "HTTP/1.1 404");
+  const int newest = Connect(server.http_port());
+  ASSERT_GE(newest, 0);
+  pollfd first{silent.front(), POLLIN, 0};
+  EXPECT_EQ(::poll(&first, 1, 2000), 1) << "the connection waiting the longest is still open";
+  ASSERT_EQ(::send(kept, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  EXPECT_EQ(ReadFor(kept, 500).substr(0, 12), "HTTP/1.1 404") << "the connection just answered was closed";
+  ::close(newest);
+  ::close(kept);
+  for (const int fd : silent) ::close(fd);
+}
+
 // Bodies trickled a byte at a time cannot hold the port either: a body must bring its next 64 KiB (or its end)
 // within the head's time, so that each trickler is answered 408 and a request after them is served.
 TEST(FilePortAttackTest, BodiesTrickledAByteAtATimeDoNotHoldThePort) {
