@@ -13,6 +13,10 @@ struct IHostChatSettings : IUnknown {
   /// How the host's screen capture treats the windows its listeners name: 0 keeps
   /// them out of the picture (the default), 1 takes them with the rest.
   virtual HRESULT GetCaptureState(DWORD* out) = 0;
+  /// How contacts are named in lists: 1 by their nicknames; any other value (0 by default)
+  /// by the names the user gave them, the nickname standing in where he gave none.
+  virtual HRESULT GetContactNameMode(BYTE* out) = 0;
+  virtual HRESULT SetContactNameMode(BYTE mode) = 0;
 
  protected:
   ~IHostChatSettings() = default;

@@ -8,6 +8,7 @@ namespace {
 // Above the numbers of the shared options, so that no option of the plug-in meets it.
 constexpr DWORD kFaceShortcutOption = 0x10011;
 constexpr DWORD kCaptureStateOption = 0x10012;
+constexpr DWORD kContactNameOption = 0x10013;
 
 class CChatSettings final : public com::Object<IHostChatSettings> {
  public:
@@ -30,6 +31,17 @@ class CChatSettings final : public com::Object<IHostChatSettings> {
     *out = 0;
     if (options_) options_->QueryValue(kCaptureStateOption, 0, out);
     return S_OK;
+  }
+  HRESULT GetContactNameMode(BYTE* out) override {
+    if (!out) return E_POINTER;
+    DWORD mode = 0;
+    if (options_) options_->QueryValue(kContactNameOption, 0, &mode);
+    *out = static_cast<BYTE>(mode);
+    return S_OK;
+  }
+  HRESULT SetContactNameMode(BYTE mode) override {
+    const DWORD value = mode;
+    return options_ ? options_->SetValue(kContactNameOption, 0, &value) : E_FAIL;
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "core/users/api/user_api.h"
 #include "platform/com/dispatch.h"
 #include "platform/services/buddy_groups.h"
+#include "platform/services/chat_settings.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_buddy_info.h"
 
@@ -18,6 +19,7 @@ constexpr DWORD kHighestFolder = 1000;
 constexpr DWORD kAllFolders = 1;
 constexpr DWORD kInviteWindow = 0;
 constexpr BYTE kHeadSize = 2;
+constexpr BYTE kNicknameMode = 1;
 constexpr DWORD kOnlineCodes[] = {10, 30, 50, 60, 70, 201};
 inline constexpr Key<std::u16string> kFolderName{u"strFolderName"};
 
@@ -98,8 +100,14 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
 
   HRESULT GetContactName(DWORD uin, std::u16string* name) override {
     if (!name) return E_FAIL;
-    // The host's display setting is not offered: the names the user gave win, the nick is the fallback.
-    auto& cache = real_names_;
+    // The host's display setting is read once; a setting that cannot be read names by real names.
+    if (name_mode_stale_) {
+      name_mode_stale_ = false;
+      BYTE mode = 0;
+      if (auto settings = Util::Core::GetService<IHostChatSettings>()) settings->GetContactNameMode(&mode);
+      real_name_mode_ = mode != kNicknameMode;
+    }
+    auto& cache = real_name_mode_ ? real_names_ : nicknames_;
     if (auto it = cache.find(uin); it != cache.end()) {
       *name = it->second;
       return S_OK;
@@ -110,7 +118,7 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
     ComPtr<IMVData> nick;
     if (SUCCEEDED(users->GetBuddyRecord(uin, kBuddyRecordNick, nick.Put())) && nick) {
       ComPtr<IMVData> names;
-      if (SUCCEEDED(users->GetBuddyRecord(uin, kBuddyRecordNames, names.Put())) && names)
+      if (real_name_mode_ && SUCCEEDED(users->GetBuddyRecord(uin, kBuddyRecordNames, names.Put())) && names)
         *name = names->Value(kBuddyRealname);
       if (name->empty()) *name = nick->Value(kBuddyNickname);
     }
@@ -189,6 +197,9 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
   std::list<std::pair<std::u16string, DWORD>>::iterator folder_cursor_ = folder_list_.end();
   std::map<DWORD, BOOL> online_;
   std::map<DWORD, std::u16string> real_names_;
+  std::map<DWORD, std::u16string> nicknames_;
+  bool real_name_mode_ = true;
+  bool name_mode_stale_ = true;
   std::map<DWORD, std::u16string> heads_;
   DWORD type_ = static_cast<DWORD>(-1);
 };

@@ -15,10 +15,12 @@
 #include "platform/lw/api/item_rows.h"
 #include "platform/lw/core/node.h"
 #include "platform/lw/skin/theme.h"
+#include "platform/services/chat_settings.h"
 #include "platform/services/contact.h"
 #include "server/demo/demo_world.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/profile/api/invite_win.h"
+#include "ui/profile/invite/invite_win_logic.h"
 #include "zimo/core/host.h"
 #include "zimo/windows/plugin_windows.h"
 
@@ -78,6 +80,33 @@ class InviteWinTest : public PagesTest {
     return {static_cast<int>(sent.ColumnInt(0)), static_cast<int>(sent.ColumnInt(1))};
   }
 };
+
+TEST_F(InviteWinTest, ContactsAreNamedByTheHostsDisplaySettingReadOnceALogic) {
+  QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("Friends|Dana Fox|Aunt Dana|1|40001\nFriends|Eli Park||1|40002\n");
+  file.close();
+  SignInAgain();
+  auto settings = world.Service<IHostChatSettings>();
+  ASSERT_TRUE(settings);
+  const auto names = [](ISkribInviteWinLogicMgr* logic) {
+    std::u16string given, nick;
+    logic->GetContactName(40001, &given);
+    logic->GetContactName(40002, &nick);
+    return given + u" " + nick;
+  };
+  auto real = MakeInviteWinLogic();
+  EXPECT_EQ(names(real.get()), u"Aunt Dana(40001) Eli Park(40002)") << "by default the names the user gave";
+  ASSERT_EQ(settings->SetContactNameMode(1), S_OK);
+  auto nicks = MakeInviteWinLogic();
+  EXPECT_EQ(names(nicks.get()), u"Dana Fox(40001) Eli Park(40002)");
+  EXPECT_EQ(names(real.get()), u"Aunt Dana(40001) Eli Park(40002)") << "a logic reads the setting once";
+  ASSERT_EQ(settings->SetContactNameMode(2), S_OK);
+  auto other = MakeInviteWinLogic();
+  std::u16string name;
+  other->GetContactName(40001, &name);
+  EXPECT_EQ(name, u"Aunt Dana(40001)") << "every value but 1 names by the given names";
+}
 
 TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberNameAndSpellCode) {
   SignInAgain();
