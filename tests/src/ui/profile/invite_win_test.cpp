@@ -82,15 +82,17 @@ class InviteWinTest : public PagesTest {
 };
 
 TEST_F(InviteWinTest, ContactsAreNamedByTheHostsDisplaySettingReadOnceALogic) {
+  SignInAgain();
   QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write("Friends|Dana Fox|Aunt Dana|1|40001\nFriends|Eli Park||1|40002\n");
+  file.write(
+      "Friends|Dana Fox||1|40001|Aunt Dana\nFriends|Eli Park||1|40002\n");  // group|name|signature|online|uin|remark
   file.close();
-  SignInAgain();
   auto settings = world.Service<IHostChatSettings>();
   ASSERT_TRUE(settings);
   const auto names = [](ISkribInviteWinLogicMgr* logic) {
     std::u16string given, nick;
+    logic->LoadFolders();
     logic->GetContactName(40001, &given);
     logic->GetContactName(40002, &nick);
     return given + u" " + nick;
@@ -103,6 +105,7 @@ TEST_F(InviteWinTest, ContactsAreNamedByTheHostsDisplaySettingReadOnceALogic) {
   EXPECT_EQ(names(real.get()), u"Aunt Dana(40001) Eli Park(40002)") << "a logic reads the setting once";
   ASSERT_EQ(settings->SetContactNameMode(2), S_OK);
   auto other = MakeInviteWinLogic();
+  other->LoadFolders();
   std::u16string name;
   other->GetContactName(40001, &name);
   EXPECT_EQ(name, u"Aunt Dana(40001)") << "every value but 1 names by the given names";
