@@ -3,8 +3,8 @@
 // user's own tags (the plug-in's tag strip) over the plug-in's panel of tags to take.
 // A tag taken there is added to the user's list on the server and shows in the strip
 // once the server has it; a tag the user has already, or one over the limit, is
-// refused with the panel's own message, and whatever else fails says so. Resting on a
-// tag of the strip offers its delete icon, which takes it off the list. UI thread only.
+// refused with the panel's own message, and whatever else fails says so. The strip
+// offers no way to take a tag off the list. UI thread only.
 
 #include <memory>
 
