@@ -10,6 +10,7 @@
 
 #include "host/api/tip_info_ctrl.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/control.h"
 #include "platform/lw/api/element.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
@@ -319,6 +320,36 @@ TEST_F(MiniCardTest, TheNameOpensThePersonalCardWhoseIconOpensHisPageAndReports)
   ui::Idle();
   ASSERT_FALSE(world.opened_urls().empty());
   EXPECT_NE(world.opened_urls().back().url.find(u"from=im.perinfo.icon"), std::u16string::npos);
+}
+
+bool HasFocus(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// The personal card takes the keys: Escape closes it; Tab reaches Close and rings it, and Enter presses it.
+TEST_F(MiniCardTest, ThePersonalCardClosesWithEscapeAndTabAndEnterPressItsClose) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(ui::Click(ui::Find(card, u"CardName").get()));
+  ui::Idle();
+  zimo::ContactCard* profile = panel->contact_card();
+  ASSERT_TRUE(profile && profile->IsOpen());
+  ASSERT_TRUE(ui::Key(profile->window(), Qt::Key_Escape));
+  ui::Idle();
+  EXPECT_FALSE(profile->IsOpen()) << "Escape closes the card";
+
+  ASSERT_TRUE(profile->Open(kBen, u"Ben Cole", u"Radio nights"));
+  ILWWindow* window = profile->window();
+  auto close = ui::Find(window, u"ProfileClose");
+  ASSERT_TRUE(close);
+  for (int tabs = 0; !HasFocus(close.get()) && tabs < 5; ++tabs) ASSERT_TRUE(ui::Key(window, Qt::Key_Tab));
+  ASSERT_TRUE(HasFocus(close.get())) << "Tab reaches Close";
+  ui::Screenshot(window, "contact_card_close_focused");
+  ASSERT_TRUE(ui::Key(window, Qt::Key_Return, {}, "\r"));
+  ui::Idle();
+  EXPECT_FALSE(profile->IsOpen()) << "Enter presses Close";
 }
 
 }  // namespace
