@@ -1,8 +1,9 @@
 // The signed-in user's named lists as check boxes, ticked where the popup's user
 // is a member. Ticks are only noted while the popup is open: closing it adds the
 // user to the newly ticked lists and removes them from the unticked ones, and the
-// answers correct the boxes. The popup shows what the list manager holds and never
-// fetches lists itself.
+// answers correct the boxes. The popup shows what the list manager holds; opened
+// while that holds no list, or a list without its name, it has the user's lists and
+// their names loaded first, and says so while they come and when they could not.
 
 #include "ui/lists/list_button_popup_wnd.h"
 
@@ -89,6 +90,7 @@ class CSkribListButtonPopupWnd final
   // The layout's root is a popup window, which is a wrapper itself.
   CSkribListButtonPopupWnd() : Wrapper(lw::kInnerFromLayout) {
     in_list_->SetHandler(&CSkribListButtonPopupWnd::OnInListReply);
+    own_lists_->SetHandler(&CSkribListButtonPopupWnd::OnOwnListsLoaded);
     add_user_->SetHandler(&CSkribListButtonPopupWnd::OnAddUserReply);
     del_user_->SetHandler(&CSkribListButtonPopupWnd::OnDelUserReply);
   }
@@ -108,6 +110,7 @@ class CSkribListButtonPopupWnd final
       return E_FAIL;
     }
     loading_->SetHidden(TRUE);
+    error_tips_->SetHidden(TRUE);
     events_.Connect(create_.get(), ControlEvent::kClick, &CSkribListButtonPopupWnd::OnClickCreateBtn);
     created_ = true;
     Relayout();
@@ -120,7 +123,7 @@ class CSkribListButtonPopupWnd final
     if (!created_ || !popup) return E_FAIL;
     ComPtr<IUnknown> hold(Identity());
     // While answers are outstanding the boxes stay as they are.
-    if (IsHidden(loading_.get())) RefreshLists();
+    if (IsHidden(loading_.get())) RefreshLists(true);
     auto_hide_.Hold();
     anchor_ = POINT{x, y};
     const RECT place = Placement();
@@ -151,7 +154,9 @@ class CSkribListButtonPopupWnd final
     ComPtr<IMVData> record;
   };
 
-  void RefreshLists() {
+  // With `may_load`, lists not held yet, or held without their names, are loaded first, and the answer shows
+  // them. `complete`: what is held is all the user has, so that no list means the user has none.
+  void RefreshLists(bool may_load, bool complete = true) {
     auto mgr = GetListMgr();
     if (!mgr) return;
     ComPtr<ISkribListArray> created;
@@ -159,9 +164,22 @@ class CSkribListButtonPopupWnd final
     ComPtr<IMVArray> page;
     if (FAILED(created->GetPage(0, kPageSize, page.Put())) || !page) return;
     auto helper = GetListLogicHelper();
+    if (may_load && !AllNamed(mgr.get(), page.get())) {
+      // Shown before the load is asked: its answer may come within the call.
+      tips_->SetHidden(TRUE);
+      error_tips_->SetHidden(TRUE);
+      loading_->SetHidden(FALSE);
+      if (helper && SUCCEEDED(helper->UpdateMyListNames(own_lists_.get()))) {
+        Relayout();
+        return;
+      }
+      loading_->SetHidden(TRUE);
+      complete = false;
+    }
     ComPtr<IMVArray> sorted;
     if (!helper || FAILED(helper->SortListsByHot(page.get(), sorted.Put())) || !sorted) return;
     tips_->SetHidden(TRUE);
+    error_tips_->SetHidden(TRUE);
     switch (CompareListArrays(shown_.get(), sorted.get())) {
       case Comparison::kSame:
         if (!AllStatesKnown()) QueryInListState();
@@ -177,7 +195,30 @@ class CSkribListButtonPopupWnd final
         Rebuild(mgr.get());
         break;
     }
-    if (boxes_.empty()) tips_->SetHidden(FALSE);
+    if (boxes_.empty()) (complete ? tips_ : error_tips_)->SetHidden(FALSE);
+  }
+
+  // Whether the held page has lists and the name of each.
+  static bool AllNamed(ISkribListMgr* mgr, IMVArray* page) {
+    if (page->GetCount() == 0) return false;
+    for (DWORD i = 0; i < page->GetCount(); ++i) {
+      ComPtr<ISkribList> list;
+      DWORD missing = ListAttr::kAll;
+      if (FAILED(mgr->GetList(ListIdOf(RecordAt(page, i).get()), FALSE, list.Put())) || !list ||
+          FAILED(list->GetMissingInfoFlag(&missing)) || (missing & ListAttr::kName)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // A failed load that left nothing to show says so, in place of the no-list tip.
+  HRESULT OnOwnListsLoaded(LONG result, UINT_PTR, IMVData*) {
+    ComPtr<IUnknown> hold(Identity());
+    loading_->SetHidden(TRUE);
+    RefreshLists(false, result == CALLBACK_RESULT_SUCCEED);
+    Relayout();
+    return S_OK;
   }
 
   // A box whose membership the server never confirmed (its query failed) is asked about again.
@@ -373,8 +414,8 @@ class CSkribListButtonPopupWnd final
     auto_hide_.Release();
   }
 
-  // The height of what shows: the bars, then the loading row, the no-list tip or
-  // the boxes (at most eight of them).
+  // The height of what shows: the bars, then the loading row, the no-list tip, the
+  // failure text or the boxes (at most eight of them).
   SIZE MeasureSize() {
     if (!created_) return SIZE{};
     LONG height = VerticalMargins(container_.get()) + HeightWithMargins(top_.get(), kWidth) +
@@ -383,6 +424,8 @@ class CSkribListButtonPopupWnd final
       height += HeightWithMargins(loading_.get(), kWidth);
     } else if (!IsHidden(tips_.get())) {
       height += HeightWithMargins(tips_.get(), kWidth);
+    } else if (!IsHidden(error_tips_.get())) {
+      height += HeightWithMargins(error_tips_.get(), kWidth);
     } else {
       height += VerticalMargins(panel_.get()) + VerticalMargins(view_.get());
       if (!boxes_.empty()) {
@@ -414,6 +457,7 @@ class CSkribListButtonPopupWnd final
   lists_ui::CAutoHideHold auto_hide_;
   CControlEventSink<CSkribListButtonPopupWnd> events_{this};
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> in_list_{this};
+  CCallbackSinkHolder<CallbackKeySink<CSkribListButtonPopupWnd>> own_lists_{this};
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> add_user_{this};
   CCallbackSinkHolder<ReplySink<CSkribListButtonPopupWnd>> del_user_{this};
 };

@@ -366,9 +366,9 @@ TEST_F(ListPopupTest, WithoutListsTheTipShowsAndThePopupIsSharedUntilItsLastRefe
   popups_->AddPopupRef(kKate);
   auto popup = Popup();
   ASSERT_TRUE(popup);
-  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
-  EXPECT_TRUE(Shown(popup.get(), u"TipsPanel"));
-  EXPECT_FALSE(Loading(popup.get())) << "no lists, no question";
+  Open(popup.get());
+  EXPECT_TRUE(Shown(popup.get(), u"TipsPanel")) << "the server holds no list of the user";
+  EXPECT_EQ(world_.server().commands().RequestCount(0x165, 0x12a), 0) << "no lists, no membership question";
   EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_empty").isEmpty());
   ClickElsewhere();
 
@@ -384,6 +384,51 @@ TEST_F(ListPopupTest, WithoutListsTheTipShowsAndThePopupIsSharedUntilItsLastRefe
   popups_->ReleasePopupRef(kKate);
   fresh->IsClosed(&closed);
   EXPECT_TRUE(closed);
+}
+
+// Opened before the user's own lists were loaded, the popup loads them: the loading row stands until their names
+// are in, and only an answer with no list shows the no-list tip; a failed load says so and the next opening asks again.
+TEST_F(ListPopupTest, OpenedBeforeTheOwnListsCameThePopupLoadsThemAndAFailedLoadSaysSo) {
+  constexpr uint16_t kCreatedLists = 0x127;
+  constexpr UINT64 kWalks = (UINT64{1} << 32) + 2001, kBooks = (UINT64{1} << 32) + 2002;
+  server::Statement add =
+      world_.server().db().Prepare("INSERT INTO named_lists (id, creator_uin, name) VALUES (?1, ?2, ?3)");
+  for (auto [id, name] : {std::pair{kWalks, "Walks"}, std::pair{kBooks, "Books"}}) {
+    add.Reset();
+    add.Bind(1, static_cast<int64_t>(id)).Bind(2, kSelf).Bind(3, QString(name));
+    ASSERT_TRUE(add.Run());
+  }
+  PutMember(kBooks, kKate);
+  popups_->AddPopupRef(kKate);
+  auto popup = Popup();
+  ASSERT_TRUE(popup);
+
+  world_.server().controls().Add({0x165, kCreatedLists, server::ControlAction::kRefuse, 1});
+  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+  EXPECT_TRUE(Loading(popup.get())) << "the lists are on their way";
+  EXPECT_FALSE(Shown(popup.get(), u"TipsPanel"));
+  ASSERT_TRUE(world_.RunUntil([&] { return !Loading(popup.get()); }));
+  EXPECT_TRUE(Shown(popup.get(), u"ErrorTipsPanel")) << "the refused load says so";
+  EXPECT_FALSE(Shown(popup.get(), u"TipsPanel")) << "and does not claim there are no lists";
+  EXPECT_TRUE(Boxes(popup.get()).empty());
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_failed").isEmpty());
+  ClickElsewhere();
+
+  world_.server().controls().Add({0x165, kCreatedLists, server::ControlAction::kDelay, 300});
+  ASSERT_EQ(popup->ShowAt(120, 100), S_OK);
+  EXPECT_TRUE(Loading(popup.get())) << "opened again, it asks again";
+  EXPECT_FALSE(Shown(popup.get(), u"TipsPanel"));
+  EXPECT_FALSE(Shown(popup.get(), u"ErrorTipsPanel"));
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_loading").isEmpty());
+  // The boxes come with the lists, and the loading row stands again for the membership question.
+  ASSERT_TRUE(world_.RunUntil([&] { return !Loading(popup.get()) && !Boxes(popup.get()).empty(); }));
+  auto boxes = Boxes(popup.get());
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.name < b.name; });
+  EXPECT_EQ(boxes, (std::vector<Box>{{u"Books", true}, {u"Walks", false}})) << "named and ticked by membership";
+  EXPECT_FALSE(Shown(popup.get(), u"TipsPanel"));
+  EXPECT_FALSE(Shown(popup.get(), u"ErrorTipsPanel"));
+  EXPECT_FALSE(ui::Screenshot(popup.get(), "skrib_list_button_popup_loaded").isEmpty());
+  ClickElsewhere();
 }
 
 }  // namespace
