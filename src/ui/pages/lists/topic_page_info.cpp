@@ -33,7 +33,7 @@ constexpr char16_t kFollowHighlight[] = u"skrib\\topic\\topic_listen_highlight.p
 
 }  // namespace
 
-class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfoCtrl> {
+class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfoCtrl, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_TopicPageInfoCtrl;
 

@@ -45,7 +45,7 @@ bool IsRelayType(BYTE type) { return type == 2 || type == 7 || type == 13; }
 
 }  // namespace
 
-class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggregateHeadCtrl> {
+class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggregateHeadCtrl, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_TotalAggregateHeadCtrl;
 

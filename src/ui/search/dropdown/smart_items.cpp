@@ -50,9 +50,9 @@ bool IsOwnSizeChange(ILWElement* sender, IUnknown* self, LWEvent* event) {
 
 }  // namespace
 
-// Shared by the three: the layout, the background fill and the selection look.
+// Shared by the three: the layout, the background fill and the selection look. Each measures as its layout does.
 template <class I>
-class CSmartItemBase : public lw::CLWControlImpl<I> {
+class CSmartItemBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
  protected:
   HRESULT Build(std::u16string_view layout, ILWElement* parent) {
     if (FAILED(this->LoadLayout(GetXtmlPathPrefix() + std::u16string(layout), parent))) return E_FAIL;
