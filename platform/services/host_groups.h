@@ -2,6 +2,8 @@
 // The host's chat groups that the signed-in user belongs to, by group id, with their
 // members; the group windows' events; the host's group usage reports. UI thread only.
 
+#include <string>
+
 #include "platform/corekit/mv_data.h"
 
 /// One group as the host holds it.
@@ -10,6 +12,8 @@ struct IHostGroup : IUnknown {
 
   /// The number users see for the group (its internal id is another).
   virtual DWORD GetCode() = 0;
+  /// The group's name as its members see it; empty for a group that was given none.
+  virtual HRESULT GetName(std::u16string* out) = 0;
   /// How `uin` stands in the group: `absent` 1 when he is not (or no longer) a member,
   /// `muted` 1 while the group silences him; both 0 for a member in good standing.
   virtual HRESULT GetMemberState(DWORD uin, DWORD* absent, DWORD* muted) = 0;

@@ -58,7 +58,7 @@ class GroupWindowTest : public ::testing::Test {
     world.StartHost();
     std::ofstream(world.host().user_dir() + "/groups.txt")
         << kGroup << "|" << kBen << ",10003," << kAlice << "|370007\n"
-        << kOtherGroup << "|" << kCleo << "|370008\n";
+        << kOtherGroup << "|" << kCleo << "|370008|Night shift\n";
     panel = zimo::OpenMainPanel(world.host());
     ASSERT_TRUE(panel);
   }
@@ -143,6 +143,9 @@ TEST_F(GroupWindowTest, ASecondGroupEventBeforeTheDelayAsksForTheNewerGroup) {
   zimo::GroupWindow* other = panel->group_windows()->Open(kOtherGroup, panel->window());
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->IconOf(kCleo).empty()) << "group 8's members were fetched";
+  EXPECT_EQ(ui::ShownText(ui::Find(other->window(), u"GroupTitle").get()), u"Night shift (370008)")
+      << "a named group shows its name before its code";
+  EXPECT_FALSE(ui::Screenshot(other->window(), "zimo_group_window_named").isEmpty());
 }
 
 TEST_F(GroupWindowTest, AMembersMenuOpensHisMicroblogAndOnesOwnReadsSo) {

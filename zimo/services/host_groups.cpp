@@ -24,6 +24,7 @@ struct Member {
 struct GroupLine {
   DWORD id = 0;
   DWORD code = 0;
+  std::u16string name;
   std::vector<Member> members;
 };
 
@@ -48,6 +49,8 @@ std::optional<GroupLine> ParseLine(const QString& text) {
   }
   group.code = parts.size() > 2 ? parts[2].trimmed().toUInt(&ok) : 0;
   if (!ok || group.code == 0) group.code = group.id;
+  // A name may hold the separator itself: it runs to the end of the line.
+  if (parts.size() > 3) group.name = parts.mid(3).join('|').trimmed().toStdU16String();
   return group;
 }
 
@@ -74,6 +77,11 @@ class CHostGroup final : public com::Object<IHostGroup> {
   explicit CHostGroup(GroupLine group) : group_(std::move(group)) {}
 
   DWORD GetCode() override { return group_.code; }
+  HRESULT GetName(std::u16string* out) override {
+    if (!out) return E_POINTER;
+    *out = group_.name;
+    return S_OK;
+  }
   HRESULT GetMemberState(DWORD uin, DWORD* absent, DWORD* muted) override {
     if (!absent || !muted) return E_POINTER;
     *absent = 1;

@@ -45,7 +45,13 @@ std::u16string Number(DWORD n) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-std::u16string GroupTitle(DWORD code) { return u"Group " + Number(code); }
+// "Name (code)"; a group without a name goes by its code alone.
+std::u16string GroupTitle(IHostGroup* group) {
+  std::u16string name;
+  group->GetName(&name);
+  const std::u16string code = Number(group->GetCode());
+  return name.empty() ? u"Group " + code : name + u" (" + code + u")";
+}
 
 }  // namespace
 
@@ -79,7 +85,7 @@ class GroupWindow::Impl {
       window_.Reset();
       return false;
     }
-    const std::u16string name = GroupTitle(group->GetCode());
+    const std::u16string name = GroupTitle(group.get());
     title->SetText(name);
     count->SetText(Number(members->GetCount()) + (members->GetCount() == 1 ? u" member" : u" members"));
     SIZE size{};
@@ -344,7 +350,7 @@ void GroupWindows::AppendMenuItems(ILWMenu* menu) {
       continue;
     if (i == 0) menu->AppendSeparator();
     item->SetName(kMenuPrefix + Number(id));
-    item->SetText(GroupTitle(group->GetCode()));
+    item->SetText(GroupTitle(group.get()));
     menu->AppendItem(item.get());
   }
 }

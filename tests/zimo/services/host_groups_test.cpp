@@ -41,4 +41,29 @@ TEST(HostGroupsTest, AGroupsMembersComeFromTheUsersFileAndAnUnknownGroupFails) {
   EXPECT_EQ(groups->GetGroupMembers(7, nullptr), E_POINTER);
 }
 
+TEST(HostGroupsTest, AGroupsCodeAndNameComeFromItsLine) {
+  support::TestWorld world;
+  auto groups = world.Service<IHostGroups>();
+  ASSERT_TRUE(groups);
+  std::ofstream(world.host().user_dir() + "/groups.txt") << "7|10002|370007| Night shift \n"
+                                                         << "8|10002\n"
+                                                         << "9||x|Team | B\n";
+  const struct {
+    DWORD id, code;
+    std::u16string name;
+  } cases[] = {
+      {7, 370007, u"Night shift"},
+      {8, 8, u""},          // neither given: the id stands for the code
+      {9, 9, u"Team | B"},  // a bad code counts as none; a name runs to the line's end
+  };
+  for (const auto& c : cases) {
+    ComPtr<IHostGroup> group;
+    ASSERT_EQ(groups->GetGroupObject(c.id, group.Put()), S_OK) << c.id;
+    std::u16string name = u"stale";
+    EXPECT_EQ(group->GetName(&name), S_OK);
+    EXPECT_EQ(group->GetCode(), c.code) << c.id;
+    EXPECT_EQ(name, c.name) << c.id;
+  }
+}
+
 }  // namespace

@@ -11,11 +11,14 @@
 #include "platform/services/chat_settings.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_buddy_info.h"
+#include "platform/services/host_groups.h"
 
 namespace {
 
 constexpr DWORD kMemberRecord = 0xf;
 constexpr DWORD kHighestFolder = 1000;
+// Folder ids are bytes: an id past this one names no folder.
+constexpr DWORD kHighestFolderByte = 0xFF;
 constexpr DWORD kAllFolders = 1;
 constexpr DWORD kInviteWindow = 0;
 constexpr BYTE kHeadSize = 2;
@@ -26,6 +29,13 @@ inline constexpr Key<std::u16string> kFolderName{u"strFolderName"};
 std::u16string Decimal(DWORD value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
+}
+
+ComPtr<IHostGroup> HostGroup(DWORD id) {
+  ComPtr<IHostGroup> group;
+  auto groups = Util::Core::GetService<IHostGroups>();
+  if (!groups || FAILED(groups->GetGroupObject(id, group.Put()))) group.Reset();
+  return group;
 }
 
 // The number a contact is shown by.
@@ -172,15 +182,21 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
   // Only the window's path for groups asks these; the folder list never offers groups.
   HRESULT GetGroupName(DWORD group, std::u16string* name) override {
     if (!group || !name) return E_INVALIDARG;
+    const ComPtr<IHostGroup> held = HostGroup(group);
+    // The number users see for the group, not its id; 0 where the host knows no group of that id.
+    const DWORD code = held ? held->GetCode() : 0;
     std::u16string found;
-    if (group <= kHighestFolder) {
+    if (group > kHighestFolder) {
+      if (held) held->GetName(&found);
+    } else {
       ComPtr<IMVData> folder;
       if (auto folders = Util::Core::GetService<IHostBuddyGroups>();
-          folders && SUCCEEDED(folders->GetGroup(static_cast<BYTE>(group), folder.Put())) && folder)
+          folders && group <= kHighestFolderByte &&
+          SUCCEEDED(folders->GetGroup(static_cast<BYTE>(group), folder.Put())) && folder)
         found = folder->Value(kFolderName);
     }
     if (found.empty()) return E_FAIL;
-    *name = found + u"(" + Decimal(group) + u")";
+    *name = found + u"(" + Decimal(code) + u")";
     return S_OK;
   }
   HRESULT GetGroupHead(DWORD, BOOL* online, std::u16string* head) override {

@@ -111,6 +111,36 @@ TEST_F(InviteWinTest, ContactsAreNamedByTheHostsDisplaySettingReadOnceALogic) {
   EXPECT_EQ(name, u"Aunt Dana(40001)") << "every value but 1 names by the given names";
 }
 
+TEST_F(InviteWinTest, AGroupIsNamedByTheHostsGroupOrFolderWithTheCodeUsersSee) {
+  SignInAgain();
+  QFile buddies(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
+  ASSERT_TRUE(buddies.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  buddies.write("Friends|Dana Fox||1|40001\nFamily|Grace Liu||1|20201\n");
+  buddies.close();
+  QFile groups(QString::fromStdString(world.host().user_dir() + "/groups.txt"));
+  ASSERT_TRUE(groups.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  groups.write("1|40001|370001\n2001|40001|370002|Night shift\n2002|40001|370003\n");  // id|members|code|name
+  groups.close();
+  auto logic = MakeInviteWinLogic();
+  logic->LoadFolders();
+  const struct {
+    DWORD id;
+    HRESULT hr;
+    std::u16string name;
+  } cases[] = {
+      {1, S_OK, u"Family(370001)"},          // a folder, with the code of the group of its id
+      {2001, S_OK, u"Night shift(370002)"},  // past the folders: the group's own name
+      {2002, E_FAIL, u""},                   // a group without a name
+      {3000, E_FAIL, u""},                   // a group the host does not know
+      {257, E_FAIL, u""},                    // no folder has an id past a byte
+  };
+  for (const auto& c : cases) {
+    std::u16string name;
+    EXPECT_EQ(logic->GetGroupName(c.id, &name), c.hr) << c.id;
+    EXPECT_EQ(name, c.name) << c.id;
+  }
+}
+
 TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberNameAndSpellCode) {
   SignInAgain();
   OpenTab();
