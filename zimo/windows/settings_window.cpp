@@ -11,6 +11,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/chat_settings.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/host_appearance.h"
 #include "platform/services/main_panel.h"
@@ -25,6 +26,7 @@ constexpr char16_t kTabRow[] = u"sysxtml:Zimo\\Settings.xml|TabRow";
 constexpr char16_t kSettingRow[] = u"sysxtml:Zimo\\Settings.xml|SettingRow";
 constexpr LONG kScreenX = 420, kScreenY = 120;
 constexpr DWORD kApplyCode = 1;
+constexpr BYTE kGivenNameMode = 0, kNicknameMode = 1;
 
 inline constexpr Key<std::u16string> kText{u"strText"};
 inline constexpr Key<bool> kCheck{u"check"};
@@ -63,17 +65,18 @@ class SettingsWindow::Impl {
       return false;
     }
     ILWFrame* self = window_.get();
-    ComPtr<ILWPanel> tabs, host, settings;
+    ComPtr<ILWPanel> tabs, host, contacts, settings;
     ComPtr<ILWButton> apply, close;
     if (!lw::FindChildAs(self, u"TabList", &tabs) || !lw::FindChildAs(self, u"HostList", &host) ||
-        !lw::FindChildAs(self, u"SettingList", &settings) || !lw::FindChildAs(self, u"ApplyBtn", &apply) ||
-        !lw::FindChildAs(self, u"CloseBtn", &close)) {
+        !lw::FindChildAs(self, u"ContactList", &contacts) || !lw::FindChildAs(self, u"SettingList", &settings) ||
+        !lw::FindChildAs(self, u"ApplyBtn", &apply) || !lw::FindChildAs(self, u"CloseBtn", &close)) {
       window_.Reset();
       return false;
     }
     for (const auto& item : ItemsOf(core_.get(), kTabListPoint)) AddTabRow(tabs.get(), item.get());
     for (const auto& item : ItemsOf(core_.get(), kSettingCenterPoint)) AddSettingRow(settings.get(), item.get());
     AddHostRows(host.get());
+    AddContactRows(contacts.get());
     Listen(apply.get(), [this] { Apply(); });
     Listen(close.get(), [this] { Close(); });
     SIZE size{};
@@ -189,6 +192,15 @@ class SettingsWindow::Impl {
         SUCCEEDED(look->IsPlainLook(&plain))) {
       AddHostRow(list, u"Plain look: white panels behind what you type", plain,
                  [look](BOOL v) { look->SetPlainLook(v); });
+    }
+  }
+  void AddContactRows(ILWPanel* list) {
+    ComPtr<IHostChatSettings> chat;
+    BYTE mode = 0;
+    if (SUCCEEDED(core_->QueryService(IHostChatSettings::kIid, chat.PutVoid())) && chat &&
+        SUCCEEDED(chat->GetContactNameMode(&mode))) {
+      AddHostRow(list, u"Name contacts by their nicknames", mode == kNicknameMode,
+                 [chat](BOOL v) { chat->SetContactNameMode(v ? kNicknameMode : kGivenNameMode); });
     }
   }
   void AddHostRow(ILWPanel* list, const char16_t* text, BOOL checked, std::function<void(BOOL)> apply) {

@@ -111,6 +111,51 @@ TEST_F(InviteWinTest, ContactsAreNamedByTheHostsDisplaySettingReadOnceALogic) {
   EXPECT_EQ(name, u"Aunt Dana(40001)") << "every value but 1 names by the given names";
 }
 
+// The user switches the naming in the host's settings window; the next invitation window follows it.
+TEST_F(InviteWinTest, TheHostsSettingsWindowNamesTheNextInvitationsContactsByTheirNicknames) {
+  SignInAgain();
+  OpenTab();
+  QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("Friends|Dana Fox||1|40001|Aunt Dana\nFriends|Eli Park||0|40002\n");
+  file.close();
+  // The rows a search by number shows.
+  const auto found = [this](const char* shot) {
+    ComPtr<ILWWindow> w = OpenInvite();
+    if (!w) return std::u16string(u"no window");
+    ui::Type(ui::Find(w.get(), u"edtKey").get(), "4000");
+    world.Advance(std::chrono::milliseconds(5));
+    Settle();
+    std::u16string rows;
+    auto list = Child<ILWListCtrl>(w.get(), u"LeftList");
+    for (DWORD i = 0; list && i < Rows(w.get(), u"LeftList"); ++i) {
+      std::u16string text;
+      list->GetRowText(i, &text);
+      rows += text + u";";
+    }
+    EXPECT_FALSE(ui::Screenshot(w.get(), shot).isEmpty());
+    w->CloseWindow(FALSE);
+    Settle();
+    return rows;
+  };
+  EXPECT_EQ(found("invite_window_given_names"), u"Aunt Dana(40001);Eli Park(40002);");
+
+  ASSERT_TRUE(ui::Click(Find(u"SettingsBtn").get()));
+  ui::Idle();
+  ComPtr<ILWWindow> settings(panel->settings_window());
+  ASSERT_TRUE(settings);
+  auto nicknames = ui::FindByText(settings.get(), u"Name contacts by their nicknames");
+  ASSERT_TRUE(nicknames);
+  ASSERT_TRUE(ui::Click(nicknames.get()));
+  EXPECT_FALSE(ui::Screenshot(settings.get(), "zimo_settings_contact_names").isEmpty());
+  ASSERT_TRUE(ui::Click(ui::Find(settings.get(), u"ApplyBtn").get()));
+  Settle();
+  BYTE mode = 0;
+  world.Service<IHostChatSettings>()->GetContactNameMode(&mode);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(found("invite_window_nicknames"), u"Dana Fox(40001);Eli Park(40002);");
+}
+
 TEST_F(InviteWinTest, AGroupIsNamedByTheHostsGroupOrFolderWithTheCodeUsersSee) {
   SignInAgain();
   QFile buddies(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
