@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -68,6 +69,9 @@ int Fail(int code, const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever the server keeps is its user's alone, whatever the umask it was started under: picture ids are file
+  // names, and the store holds private messages.
+  ::umask(077);
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Stand-in server for the microblog plug-in, on 127.0.0.1."));

@@ -2,6 +2,7 @@
 #include "server/transport/music_files.h"
 
 #include "platform/imaging/cx_image.h"
+#include "platform/os/owner_only.h"
 #include "server/handlers/head_pictures.h"
 #include "server/handlers/session_keys.h"
 #include "server/store/database.h"
@@ -96,6 +97,8 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
     error = QStringLiteral("cannot make the file folder %1").arg(folder_);
     return false;
   }
+  // Picture and file ids are file names: nobody else may list the folder, nor read what an earlier run left in it.
+  os::MakeOwnerOnly(QFile::encodeName(folder_).toStdString());
   http_ = std::make_unique<QHttpServer>();
   http_->route("/upload", QHttpServerRequest::Method::Post,
                [this](const QHttpServerRequest& request) { return Upload(request); });

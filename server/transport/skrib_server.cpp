@@ -1,5 +1,6 @@
 #include "server/transport/skrib_server.h"
 
+#include "platform/os/owner_only.h"
 #include "server/demo/demo_accounts.h"
 #include "server/demo/demo_channels.h"
 #include "server/demo/demo_finding.h"
@@ -16,6 +17,7 @@
 #include "server/transport/sign_in_secret.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -76,6 +78,10 @@ bool SkribServer::Start(QString& error) {
     }
     db_path = temp_dir_->filePath(QStringLiteral("server.db"));
   }
+  // A store that a run under a looser umask left is made the server user's alone before it is opened; SQLite gives
+  // the journals it makes the store's mode. (The secret is not: one that others could read is made anew.)
+  for (const char* part : {"", "-wal", "-shm", "-journal"})
+    os::MakeOwnerOnly(QFile::encodeName(db_path + QLatin1String(part)).toStdString());
   if (!db_.Open(db_path)) {
     error = db_.error();
     return false;

@@ -12,6 +12,7 @@
 #include "platform/lw/api/activity.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/os/file_roots.h"
+#include "platform/os/owner_only.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
 #include "platform/services/contact_status_evt.h"
@@ -102,25 +103,6 @@ constexpr char kConfigSchema[] = "CREATE TABLE IF NOT EXISTS sections(name TEXT 
 
 std::u16string Wide(const std::string& s) { return fs::path(s).u16string(); }
 
-// What the profile holds is the user's alone, whatever the umask it was made under: folders 0700, files 0600. Links
-// are not followed. (New entries are made private as they come: the host runs under the umask 077.)
-void MakePrivate(const fs::path& profile) {
-  std::error_code ec;
-  fs::permissions(profile, fs::perms::owner_all, fs::perm_options::replace, ec);
-  for (auto it = fs::recursive_directory_iterator(profile, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::file_status status = it->symlink_status(ec);
-    if (ec) break;
-    if (fs::is_directory(status)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ec);
-    } else if (fs::is_regular_file(status)) {
-      fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
-                      fs::perm_options::replace | fs::perm_options::nofollow, ec);
-    }
-    ec.clear();
-  }
-}
-
 std::string Hex(HRESULT hr) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
@@ -151,7 +133,8 @@ bool ZimoHost::OpenProfile(std::string* error) {
     *error = "cannot create the profile folder " + user_dir() + ": " + ec.message();
     return false;
   }
-  MakePrivate(options_.profile_dir);
+  // What the profile holds is the user's alone, also what a looser umask made before (the host runs under 077).
+  os::MakeOwnerOnly(options_.profile_dir);
   Util::Log::SetLevel(options_.log_level);
   Util::Log::SetEchoLevel(kErrorLogLevel);
   const fs::path log = fs::path(options_.profile_dir) / "zimo.log";

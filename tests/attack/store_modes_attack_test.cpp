@@ -1,0 +1,109 @@
+// What the server keeps, as another local user meets it: the program started by hand keeps the umask of the shell
+// that started it, and a store, its pictures (whose ids are their file names) and uploads must stay its user's alone.
+
+#include "attack_peer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace attack {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+// Whether a process of another user can open `folder` to list it.
+bool AnotherUserOpens(const fs::path& folder) {
+  const std::string path = folder.string();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    _exit(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The server started under the umask 000 on a folder of the user's, open to all, where a run under that umask left
+// its store and files open too: afterwards every folder it keeps is 0700 and every file 0600, those it makes while it
+// runs included, and another user cannot list the pictures.
+TEST(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
+  std::string made = (fs::temp_directory_path() / "skrib-modes-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(made.data()));
+  const fs::path folder = made;
+  const struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removed{folder};
+  const fs::path files = folder / "server-files";
+  const fs::path pictures = files / "pictures";
+
+  const mode_t umask_before = ::umask(0);
+  fs::permissions(folder, fs::perms::all);
+  fs::create_directories(pictures);
+  { std::ofstream(files / "left-by-an-earlier-run") << "an upload\n"; }
+  { std::ofstream(folder / "server.db"); }
+  ServerProcess server({"--db", (folder / "server.db").string()});
+  ::umask(umask_before);
+  ASSERT_TRUE(server.started()) << server.Errors();
+
+  // A smaller size of a picture that is missing is made again when asked for: a file made while the server runs.
+  std::string remade;
+  for (const auto& entry : fs::directory_iterator(pictures)) {
+    if (entry.path().extension() == ".120") remade = entry.path().string();
+  }
+  ASSERT_FALSE(remade.empty()) << "the demo world keeps pictures";
+  fs::remove(remade);
+  const std::string id = fs::path(remade).stem().string();
+  RawConnection get(server.http_port());
+  ASSERT_TRUE(get.Write("GET /mblogpic/" + id + "/120 HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(get.WaitClosed());
+  const std::string status = get.received().substr(0, get.received().find("\r\n"));
+  EXPECT_NE(status.find(" 200 "), std::string::npos) << status;
+  ASSERT_TRUE(fs::exists(remade));
+
+  int folders = 0, kept = 0;
+  std::vector<std::string> loose;
+  const auto check = [&](const fs::path& path, fs::file_status status) {
+    fs::perms wanted = fs::perms::owner_read | fs::perms::owner_write;
+    if (fs::is_directory(status)) {
+      ++folders;
+      wanted = fs::perms::owner_all;
+    } else if (fs::is_regular_file(status)) {
+      ++kept;
+    } else {
+      return;
+    }
+    if (status.permissions() != wanted) loose.push_back(path.string());
+  };
+  for (const char* name : {"server.db", "server.db-wal", "server.db-shm", "server.secret"}) {
+    if (fs::exists(folder / name)) check(folder / name, fs::symlink_status(folder / name));
+  }
+  check(files, fs::symlink_status(files));
+  for (const auto& entry : fs::recursive_directory_iterator(files)) check(entry.path(), entry.symlink_status());
+  EXPECT_TRUE(loose.empty()) << loose.size() << " entries with another mode, the first " << loose.front();
+  EXPECT_GE(folders, 2);
+  EXPECT_GT(kept, 10);
+  if (geteuid() == 0) {
+    EXPECT_FALSE(AnotherUserOpens(pictures)) << "another user lists the pictures";
+  }
+
+  EXPECT_TRUE(server.Stop());
+}
+
+}  // namespace
+}  // namespace attack
