@@ -171,6 +171,14 @@ TEST_F(UserRecordServiceTest, HeldRecordsAnswerAtOnceAndMissingOnesAreFetched) {
   EXPECT_EQ(got->GetCount(), 1u);
 }
 
+// Users the server has no account of are no failure: the lists and strips that ask for them go on without records.
+TEST_F(UserRecordServiceTest, OnlyUsersWithoutAnAccountAnswerSuccessAndLeaveNoRecord) {
+  ASSERT_EQ(service_->FetchUserRecords(Uins({99998, 99999}).get(), answers_.get(), nullptr, 0), S_OK);
+  ASSERT_TRUE(Heard(1));
+  EXPECT_EQ(answers_->heard[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_FALSE(Record(99999, kAccountRecord));
+}
+
 TEST_F(UserRecordServiceTest, AccountsAreFoundByTheirIdsToo) {
   ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
   ids->Append(std::u16string(u"wang_fang"));
