@@ -8,6 +8,7 @@
 
 #include "core/roaming/api/roaming_items.h"
 #include "core/users/api/user_api.h"
+#include "platform/lw/api/control.h"
 #include "platform/lw/api/screens.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
@@ -232,6 +233,32 @@ TEST_F(UserInfoCardTest, AHeadPictureThatIsNoPictureShowsTheDefaultHead) {
   const QImage broken = head(broken_card.get(), "user_info_card_broken_head");
   ASSERT_FALSE(plain.isNull());
   EXPECT_EQ(broken, plain) << "drawn as the default head";
+}
+
+bool HasFocus(IUnknown* element) {
+  BOOL has = FALSE;
+  return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
+}
+
+// The card takes the keys: Tab reaches its buttons with the focus shown, Enter on the focused one presses it, and
+// Escape closes the card.
+TEST_F(UserInfoCardTest, TabReachesTheButtonsEnterPressesTheFocusedOneAndEscapeClosesTheCard) {
+  OpenTab();
+  ComPtr<ISkribUserInfoWnd> card = Open(kWang);
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(Until([&] { return Shows(card.get(), u"ScrollPanel"); }));
+  auto follow = ui::Find(card.get(), u"AddIdol");
+  ASSERT_TRUE(ui::IsShown(follow.get()));
+  for (int tabs = 0; !HasFocus(follow.get()) && tabs < 10; ++tabs) ASSERT_TRUE(ui::Key(card.get(), Qt::Key_Tab));
+  ASSERT_TRUE(HasFocus(follow.get())) << "Tab reaches + Follow";
+  EXPECT_FALSE(ui::Screenshot(card.get(), "user_info_card_keys").isEmpty());
+  ASSERT_TRUE(ui::Key(card.get(), Qt::Key_Return, {}, "\r"));
+  EXPECT_TRUE(Until([&] { return !ui::IsShown(follow.get()); })) << "Enter pressed it: Wang is followed";
+  ASSERT_TRUE(ui::Key(card.get(), Qt::Key_Escape));
+  Settle();
+  BOOL closed = FALSE;
+  card->IsClosed(&closed);
+  EXPECT_TRUE(closed) << "Escape closes the card";
 }
 
 }  // namespace
