@@ -12,16 +12,20 @@
 #include <string>
 
 #include "core/api/settings.h"
+#include "core/api/singleton.h"
 #include "core/skchat/api/sk_chat.h"
 #include "host/api/buddy_skrib_info_mgr.h"
 #include "host/api/chat_frame_ctrl.h"
 #include "host/api/sync_sig_ctrl.h"
 #include "media/api/image_preview_container.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/account_store.h"
 #include "platform/services/chat_frame_ext.h"
 #include "platform/services/chat_session.h"
 #include "platform/services/host_ext_mgr.h"
@@ -282,6 +286,35 @@ TEST_F(ChatWindowTest, TheTitleFlagAnimatesUntilClickedThenRestsStill) {
   flag = QueryAs<ILWFrameImage>(chat->title_icons()[0].get());
   flag->GetFrameCount(&frames);
   EXPECT_EQ(frames, 1u) << "clicked: still until a newer message";
+}
+
+// The flag opens the buddy's page also when the host does not hold his account: it is asked for first. When it
+// cannot be had, no page opens (the user's own least of all) and a tip on the flag says so.
+TEST_F(ChatWindowTest, TheTitleFlagOfAnAccountNotHeldFetchesItAndOpensNoPageWhenItCannot) {
+  zimo::ChatWindow* chat = OpenChat();
+  ASSERT_TRUE(chat && chat->title_icons().size() == 1u);
+  auto flag = chat->title_icons()[0];
+  auto accounts = Util::Core::GetSingleton<IHostAccountStore>();
+  ASSERT_TRUE(accounts);
+  accounts->RemoveRecord(kBen, kAccountRecord);
+  world.StopServer();
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(flag.get()));
+  auto tip_shows = [] {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), u"The page could not be opened. Please try again later.");
+  };
+  for (int i = 0; i < 30 && !tip_shows(); ++i) world.Advance(100ms);
+  ASSERT_TRUE(tip_shows());
+  EXPECT_TRUE(world.opened_urls().empty());
+  EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), "chat_flag_page_not_opened").isEmpty());
+  BubbleTipMgr2::HideBubbleTip();
+
+  world.StartServer();
+  world.Advance(3000ms);
+  ASSERT_TRUE(ui::Click(flag.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return !world.opened_urls().empty(); }));
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/u/ben_cole?"), std::u16string::npos);
 }
 
 TEST_F(ChatWindowTest, ClickingTheBarsTextOpensTheCommentWindowAndCountsAsTheBuddyListsClick) {

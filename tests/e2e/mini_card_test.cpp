@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
+#include "core/api/singleton.h"
 #include "host/api/tip_info_ctrl.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/control.h"
 #include "platform/lw/api/element.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/message_box.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/window.h"
+#include "platform/services/account_store.h"
 #include "server/demo/demo_pictures.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
@@ -25,6 +30,8 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "zimo/services/cs_link.h"
+#include "zimo/services/user_data_codec.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/contact_card.h"
 #include "zimo/windows/main_window.h"
@@ -257,6 +264,77 @@ TEST_F(MiniCardTest, ACountsClickOnOnesOwnCardReportsItAsTheOwn) {
   const std::string log = world.LogText();
   EXPECT_NE(log.find(kOwnCardReport), std::string::npos);
   EXPECT_EQ(log.find(kOthersCardReport), std::string::npos);
+}
+
+// A count's page needs the buddy's account: one the host does not hold is asked for first, and when it cannot be
+// had (the server gone, refusing or silent) no page opens, least of all the user's own, and a tip on the link says so.
+TEST_F(MiniCardTest, ACountsClickWhoseAccountCannotBeHadOpensNoPageAndTellsSo) {
+  Start(QStringLiteral("On air at nine tonight"));
+  ILWWindow* card = OpenBensCard();
+  ASSERT_TRUE(card);
+  auto broadcasts = ui::Find(card, u"SkribTipBroadcastNum");
+  ASSERT_TRUE(world.RunUntil([&] { return !ui::ShownText(broadcasts.get()).empty(); }));
+  auto accounts = Util::Core::GetSingleton<IHostAccountStore>();
+  ASSERT_TRUE(accounts);
+  auto forget_ben = [&] {
+    accounts->RemoveRecord(kBen, kAccountRecord);
+    ComPtr<IMVData> held;
+    return FAILED(accounts->QueryRecord(kBen, kAccountRecord, held.Put()));
+  };
+  auto tip_shows = [] {
+    auto tip = ui::TopWindow(ILWPopupTip::kIid);
+    return tip && ui::FindByText(tip.get(), u"The page could not be opened. Please try again later.");
+  };
+  struct Failure {
+    const char* what;
+    const char* picture;
+    std::function<void()> make, mend;
+    std::chrono::milliseconds unanswered{0};  // how long the host waits for an answer that never comes
+  };
+  const Failure failures[] = {
+      {"the server gone", "mini_card_page_server_gone", [&] { world.StopServer(); },
+       [&] {
+         world.StartServer();
+         world.Advance(3000ms);  // the host's link comes back
+       }},
+      {"the accounts refused", "mini_card_page_refused",
+       [&] {
+         world.server().controls().Add({zimo::kHostUserCommand, zimo::kAccountsSub, server::ControlAction::kRefuse, 1});
+       },
+       [&] { world.server().controls().Clear(); }},
+      {"the accounts unanswered", "mini_card_page_unanswered",
+       [&] {
+         world.server().controls().Add({zimo::kHostUserCommand, zimo::kAccountsSub, server::ControlAction::kSilent});
+       },
+       [&] { world.server().controls().Clear(); }, zimo::kCsCmdTimeout},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    ASSERT_TRUE(forget_ben());
+    failure.make();
+    world.ClearOpenedUrls();
+    ASSERT_TRUE(ui::Click(broadcasts.get()));
+    world.Advance(failure.unanswered);
+    EXPECT_TRUE(world.opened_urls().empty()) << "nothing opens while the answer is awaited";
+    for (int i = 0; i < 30 && !tip_shows(); ++i) world.Advance(100ms);
+    ASSERT_TRUE(tip_shows()) << "no tip within 3 s";
+    RECT link{}, tip{};
+    QueryAs<ILWFrame>(broadcasts.get())->GetRect(&link);
+    QueryAs<ILWWindow>(ui::TopWindow(ILWPopupTip::kIid).get())->GetWindowRect(&tip);
+    EXPECT_EQ(tip.top, link.bottom) << "the tip hangs from the link";
+    EXPECT_TRUE(tip.left < (link.left + link.right) / 2 && (link.left + link.right) / 2 < tip.right);
+    EXPECT_TRUE(world.opened_urls().empty())
+        << std::string(world.opened_urls()[0].url.begin(), world.opened_urls()[0].url.end());
+    EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), failure.picture).isEmpty());
+    BubbleTipMgr2::HideBubbleTip();
+    failure.mend();
+  }
+  // The server answers again: the same click opens Ben's page.
+  ASSERT_TRUE(forget_ben());
+  world.ClearOpenedUrls();
+  ASSERT_TRUE(ui::Click(broadcasts.get()));
+  ASSERT_TRUE(world.RunUntil([&] { return !world.opened_urls().empty(); }));
+  EXPECT_NE(world.opened_urls()[0].url.find(u"/web/u/ben_cole?"), std::u16string::npos);
 }
 
 // A layout node's attributes, as the framework hands them to the element it makes.

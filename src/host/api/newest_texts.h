@@ -11,6 +11,7 @@
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/corekit/mv_string.h"
+#include "platform/lw/api/element.h"
 #include "ui/items/reader/api/msg_info_read.h"
 
 namespace SkribNewest {
@@ -49,9 +50,10 @@ inline constexpr BYTE kUserHomePage = 1;
 inline constexpr BYTE kCareHePage = 2;
 inline constexpr BYTE kHeCarePage = 3;
 /// Opens a user's web page in the host's browser; 8888 stands for the signed-in user.
-/// The home page with the message id counts as a click of `place`.
+/// The home page with the message id counts as a click of `place`. An account the host does not hold is fetched
+/// first; when it cannot be had, nothing opens and a tip on `clicked` (may be null) says so.
 SKRIB_EXPORT void OpenUserWebHomePage(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id,
-                                      BOOL report_no_account, DWORD place);
+                                      BOOL report_no_account, DWORD place, ILWElement* clicked = nullptr);
 
 /// The placeholder for the signed-in user in the host's context records.
 inline constexpr DWORD kSelfPlaceholder = 8888;

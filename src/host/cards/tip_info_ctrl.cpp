@@ -391,8 +391,10 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
     return mgr;
   }
 
-  void OpenHome(BYTE kind, const char16_t* from, BOOL with_msg_id) {
-    SkribNewest::OpenUserWebHomePage(uin_, kind, from, with_msg_id, FALSE, NewestPlace::kGeneral);
+  /// `clicked`: the link a failure's tip points at.
+  void OpenHome(BYTE kind, const char16_t* from, BOOL with_msg_id, IUnknown* clicked) {
+    SkribNewest::OpenUserWebHomePage(uin_, kind, from, with_msg_id, FALSE, NewestPlace::kGeneral,
+                                     QueryAs<ILWElement>(clicked).get());
   }
 
   void OnSummaryClick(IMVData*) {
@@ -406,13 +408,13 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
       SkribNewest::GetNewestMsgType(uin_, &type, NewestPlace::kMiniCard);
       if (type != kTypePraise) RecordClick(mgr.get(), NewestPlace::kBuddyList);
     } else {
-      OpenHome(SkribNewest::kUserHomePage, u"im.Skrib.MiniCard", TRUE);
+      OpenHome(SkribNewest::kUserHomePage, u"im.Skrib.MiniCard", TRUE, summary_.get());
     }
     SendClickReport();
   }
   void OnBroadcastNumClick(IMVData*) {
     FireReport(u"0D902A3C-1630-4a47-86C0-1DA1CEEA92B5");
-    OpenHome(SkribNewest::kUserHomePage, u"im.minicard.t", FALSE);
+    OpenHome(SkribNewest::kUserHomePage, u"im.minicard.t", FALSE, broadcasts_.get());
     ComPtr<IBuddySkribInfoMgr> mgr = Mgr();
     if (!mgr) return;
     RecordClick(mgr.get(), NewestPlace::kMiniCard);
@@ -420,12 +422,12 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
   }
   void OnListenerNumClick(IMVData*) {
     FireReport(u"F0F8CF0A-B769-4720-9396-AC18B7D0B8B8");
-    OpenHome(SkribNewest::kCareHePage, u"im.minicard.follower", FALSE);
+    OpenHome(SkribNewest::kCareHePage, u"im.minicard.follower", FALSE, listeners_.get());
     SendClickReport();
   }
   void OnConcernNumClick(IMVData*) {
     FireReport(u"EEB5F078-3D5F-48f9-B50A-2E529B373BAC");
-    OpenHome(SkribNewest::kHeCarePage, u"im.minicard.following", FALSE);
+    OpenHome(SkribNewest::kHeCarePage, u"im.minicard.following", FALSE, following_.get());
     SendClickReport();
   }
   void OnRebroadcastClick(IMVData*) {
@@ -434,7 +436,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
       if (!Mgr()) return;
       SKMsg::API::OpenInputWnd_RebroadMsg(tweet_id_);
     } else {
-      OpenHome(SkribNewest::kUserHomePage, u"im.minicard.last", TRUE);
+      OpenHome(SkribNewest::kUserHomePage, u"im.minicard.last", TRUE, rebroadcast_.get());
     }
     SendClickReport();
   }
@@ -444,7 +446,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
       if (!Mgr()) return;
       SKMsg::API::OpenInputWnd_CommentMsg(tweet_id_, 1, nullptr);
     } else {
-      OpenHome(SkribNewest::kUserHomePage, u"im.Skrib.MiniCard", TRUE);
+      OpenHome(SkribNewest::kUserHomePage, u"im.Skrib.MiniCard", TRUE, comment_.get());
     }
     SendClickReport();
   }
@@ -460,7 +462,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
     if (Registered()) {
       Praise(nullptr);
     } else {
-      OpenHome(SkribNewest::kUserHomePage, u"im.minicard.t", TRUE);
+      OpenHome(SkribNewest::kUserHomePage, u"im.minicard.t", TRUE, praise_.get());
       SendClickReport();
     }
   }

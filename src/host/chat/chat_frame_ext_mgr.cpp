@@ -22,6 +22,7 @@
 #include "host/api/sync_sig_ctrl.h"
 #include "host/api/ui_extension.h"
 #include "host/mainframe/entry_rules.h"
+#include "host/texts/fetched_account.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/text.h"
@@ -136,18 +137,25 @@ class CFlagClick final : public com::Object<ILWFrameImageClick> {
   HRESULT OnFrameImageClick(ILWElement*, DWORD, IMVData* record);
 };
 
-HRESULT OnFlagClick(IMVData* record) {
+HRESULT OnFlagClick(ILWElement* flag, IMVData* record) {
   SKLOG(3, kMgrTag, u"the chat title's flag was clicked");
   const DWORD uin = record ? record->Value(kUin) : 0;
   ComPtr<IBuddySkribInfoMgr> mgr;
   if (uin && GetBuddySkribInfoMgr(mgr.Put()) && mgr) {
-    ComPtr<IMVData> account;
-    if (SKUser::API::QueryAccountInfo(uin, account.Put()) && account) {
-      std::u16string id = account->Value(kAccountId);
-      SKWeb::API::JumpUserMsgUrl(id.data(), kFrom);
-    } else {
-      SKWeb::API::JumpMyHomeUrl(kFrom);
-    }
+    // The buddy's account is fetched when the host does not hold it: the own page stands in only for a buddy the
+    // server knows no account of.
+    SkribNewest::WithAccountOf(
+        uin, [uin, tip_at = ComPtr<ILWElement>(flag)](SkribNewest::AccountOutcome outcome, IMVData* account) {
+          if (outcome == SkribNewest::AccountOutcome::kHeld) {
+            std::u16string id = account->Value(kAccountId);
+            SKWeb::API::JumpUserMsgUrl(id.data(), kFrom);
+          } else if (outcome == SkribNewest::AccountOutcome::kNone) {
+            SKWeb::API::JumpMyHomeUrl(kFrom);
+          } else {
+            SKLOG(3, kMgrTag, u"the account of %lu could not be had: no page opens", uin);
+            SkribNewest::ShowUserPageFailTip(tip_at.get());
+          }
+        });
   }
   mgr.Reset();
   if (!GetBuddySkribInfoMgr(mgr.Put()) || !mgr) return E_FAIL;
@@ -159,7 +167,7 @@ HRESULT OnFlagClick(IMVData* record) {
   return S_OK;
 }
 
-HRESULT CFlagClick::OnFrameImageClick(ILWElement*, DWORD, IMVData* record) { return OnFlagClick(record); }
+HRESULT CFlagClick::OnFrameImageClick(ILWElement* flag, DWORD, IMVData* record) { return OnFlagClick(flag, record); }
 
 }  // namespace
 

@@ -3,21 +3,17 @@
 
 #include "host/api/newest_texts.h"
 
-#include <functional>
-#include <utility>
-
-#include "core/api/core.h"
+#include "core/api/log.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/users/api/user_api.h"
 #include "data/api/account_query.h"
 #include "host/api/buddy_skrib_info_mgr.h"
-#include "platform/com/object.h"
+#include "host/texts/fetched_account.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/contact.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/url.h"
-#include "platform/services/user_record_service.h"
 
 namespace SkribNewest {
 
@@ -229,53 +225,8 @@ int GetSkribState(DWORD uin) {
 
 namespace {
 
-/// Opens the page once the host has asked the server for an account it did not hold: the own page stands in
-/// only for a user the answer leaves without an account.
-class CAccountThenOpen final : public com::Object<IMVCallbackKey> {
- public:
-  explicit CAccountThenOpen(std::function<void()> open) : open_(std::move(open)) {}
-  HRESULT OnCallback(LONG, UINT_PTR, IMVData*) override {
-    if (auto open = std::exchange(open_, nullptr)) open();
-    return S_OK;
-  }
-
- private:
-  std::function<void()> open_;
-};
-
-void OpenWithAccount(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
-                     DWORD place, bool fetched);
-
-}  // namespace
-
-void OpenUserWebHomePage(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
-                         DWORD place) {
-  OpenWithAccount(uin, kind, from, with_msg_id, report_no_account, place, false);
-}
-
-namespace {
-
-void OpenWithAccount(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
-                     DWORD place, bool fetched) {
-  if (uin == 0) return;
+void OpenWithAccount(DWORD uin, IMVData* account, BYTE kind, const CMVStringW& from, BOOL with_msg_id, DWORD place) {
   const DWORD self = Util::Contact::GetSelfUin();
-  if (uin == kSelfPlaceholder) uin = self;
-  ComPtr<IMVData> account;
-  if (!SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) {
-    // A record the host does not hold yet is asked for first; the page opens on the answer.
-    if (!fetched) {
-      if (auto records = Util::Core::GetService<IUserRecordService>()) {
-        ComPtr<IMVArray> uins = Util::Data::CreateMVArray();
-        uins->Append(uin);
-        auto then = com::Make<CAccountThenOpen>(
-            [=] { OpenWithAccount(uin, kind, from, with_msg_id, report_no_account, place, true); });
-        if (records->FetchUserRecords(uins.get(), then.get(), nullptr, 0) == S_OK) return;
-      }
-    }
-    if (report_no_account) FireReport(u"0x80027d9");
-    uin = self;
-    if (!SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) return;
-  }
   CFmtString fmt;
   Util::URL::GetSignFmt(fmt);
   fmt.PropertyStr(u"TargetAccount", account->Value(kAccountId));
@@ -310,5 +261,30 @@ void OpenWithAccount(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg
 }
 
 }  // namespace
+
+void OpenUserWebHomePage(DWORD uin, BYTE kind, const CMVStringW& from, BOOL with_msg_id, BOOL report_no_account,
+                         DWORD place, ILWElement* clicked) {
+  if (uin == 0) return;
+  const DWORD self = Util::Contact::GetSelfUin();
+  if (uin == kSelfPlaceholder) uin = self;
+  ComPtr<ILWElement> tip_at(clicked);
+  // A record the host does not hold yet is asked for first; the page opens on the answer. The own page stands in
+  // only for a user the server knows no account of, never for one it could not be asked about.
+  WithAccountOf(uin, [=](AccountOutcome outcome, IMVData* account) {
+    if (outcome == AccountOutcome::kFailed) {
+      SKLOG(3, u"Skrib|OpenUserWebHomePage", u"the account of %lu could not be had: no page opens", uin);
+      ShowUserPageFailTip(tip_at.get());
+      return;
+    }
+    if (outcome == AccountOutcome::kHeld) {
+      OpenWithAccount(uin, account, kind, from, with_msg_id, place);
+      return;
+    }
+    if (report_no_account) FireReport(u"0x80027d9");
+    ComPtr<IMVData> own;
+    if (SKUser::API::QueryAccountInfo(self, own.Put()) && own)
+      OpenWithAccount(self, own.get(), kind, from, with_msg_id, place);
+  });
+}
 
 }  // namespace SkribNewest

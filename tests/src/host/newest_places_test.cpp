@@ -19,6 +19,7 @@
 #include "platform/services/host_value_service.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
+#include "support/report_log.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "timeline/api/buddy_newest_evt.h"
@@ -358,4 +359,29 @@ TEST_F(NewestPlacesTest, AWebHomePageWaitsForAnAccountNotHeldAndFallsBackOnlyWit
   EXPECT_NE(own_url.find(u"/web/u/" + own->Value(Key<std::u16string>{u"strAccountID"}) + u"/home"),
             std::u16string::npos)
       << "the own page for a user without an account: " << std::string(own_url.begin(), own_url.end());
+}
+
+// An account that cannot be had (the server gone) is no account the server knows none of: the page is nobody's,
+// not the user's own, and the missing account is not reported.
+TEST_F(NewestPlacesTest, AWebHomePageWhoseAccountCannotBeHadOpensNothing) {
+  RefreshedBuddy();
+  constexpr DWORD kStranger = 30002;
+  constexpr char kNotHad[] = "the account of 30002 could not be had";
+  AddAccount(kStranger, QStringLiteral("passer_by"), QStringLiteral("Passer By"));
+  auto reports = com::Make<support::CReportLog>();
+  world_.StopServer();
+  world_.ClearOpenedUrls();
+  for (BYTE kind : {SkribNewest::kUserHomePage, SkribNewest::kCareHePage, SkribNewest::kHeCarePage}) {
+    SkribNewest::OpenUserWebHomePage(kStranger, kind, u"im.minicard.title", FALSE, TRUE, NewestPlace::kMiniCard);
+  }
+  auto told = [&] {
+    const std::string log = world_.LogText();
+    int lines = 0;
+    for (size_t at = log.find(kNotHad); at != std::string::npos; at = log.find(kNotHad, at + 1)) ++lines;
+    return lines;
+  };
+  ASSERT_TRUE(world_.RunUntil([&] { return told() == 3 || !world_.opened_urls().empty(); }));
+  EXPECT_TRUE(world_.opened_urls().empty());
+  EXPECT_EQ(reports->Count(u"0x80027d9"), 0);
+  world_.StartServer();
 }
