@@ -4,7 +4,7 @@
 // (SetAutoHide(TRUE) makes it hide then). Its place comes from PopupAt or MoveWindow.
 
 #include "platform/lw/api/popup.h"
-#include "platform/lw/api/wrapper.h"
+#include "platform/lw/api/popup_window_impl.h"
 
 struct ILWInputWindow : ILWPopupWindow {
   using Parent = ILWPopupWindow;
@@ -16,20 +16,11 @@ struct ILWInputWindow : ILWPopupWindow {
 
 namespace lw {
 
-/// The base of UI objects over an input window: the popup operations go to the inner one.
+/// The base of UI objects over an input window.
 template <class Own, class... Extra>
-class CLWInputWindowImpl : public CLWWindowImpl<Own, Extra...> {
+class CLWInputWindowImpl : public CLWPopupWindowImpl<Own, Extra...> {
  public:
-  CLWInputWindowImpl() : CLWWindowImpl<Own, Extra...>(ILWInputWindow::kIid) {}
-
-  HRESULT PopupAt(LONG x, LONG y) override {
-    auto w = QueryAs<ILWInputWindow>(this->inner());
-    return w ? w->PopupAt(x, y) : E_FAIL;
-  }
-  HRESULT SetAutoHide(BOOL on) override {
-    auto w = QueryAs<ILWInputWindow>(this->inner());
-    return w ? w->SetAutoHide(on) : E_FAIL;
-  }
+  CLWInputWindowImpl() : CLWPopupWindowImpl<Own, Extra...>(ILWInputWindow::kIid) {}
 };
 
 }  // namespace lw

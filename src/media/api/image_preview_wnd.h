@@ -1,11 +1,11 @@
 #pragma once
-// The small popup that shows the thumbnail of a picture under the element that the
+// The small popup window that shows the thumbnail of a picture under the element that the
 // pointer rests on. It raises kPreviewClick and kPreviewRightClick with
 // {"strImageUrl"} when its picture is clicked. UI thread.
 
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
-#include "platform/lw/api/control.h"
+#include "platform/lw/api/popup.h"
 
 /// Its control events.
 inline constexpr DWORD kPreviewClick = 0x10001;
@@ -22,8 +22,8 @@ inline constexpr LONG kPreviewWidth = 126;
 inline constexpr LONG kPreviewHeight = 132;
 inline constexpr DWORD kPreviewDelayMs = 400;
 
-struct ISkribImagePreviewWnd : ILWControl {
-  using Parent = ILWControl;
+struct ISkribImagePreviewWnd : ILWPopupWindow {
+  using Parent = ILWPopupWindow;
   static constexpr GUID kIid = "68828F76-2333-4F84-A2EE-3D6ED06CF39B"_guid;
 
   /// Shows at its place without taking the focus, or hides; a delayed showing is dropped.

@@ -4,9 +4,8 @@
 #include "media/api/image_helper.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/graphics.h"
-#include "platform/lw/api/popup.h"
+#include "platform/lw/api/popup_window_impl.h"
 #include "platform/lw/api/text.h"
-#include "platform/lw/api/wrapper.h"
 #include "platform/os/file_roots.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
@@ -23,12 +22,12 @@ constexpr LONG kLeftShift = 6;
 
 }  // namespace
 
-class CSkribImagePreviewWnd final : public com::Containable<lw::CLWControlImpl<ISkribImagePreviewWnd>> {
+class CSkribImagePreviewWnd final : public com::Containable<lw::CLWPopupWindowImpl<ISkribImagePreviewWnd>> {
  public:
-  using Base = lw::CLWControlImpl<ISkribImagePreviewWnd>;
+  using Base = lw::CLWPopupWindowImpl<ISkribImagePreviewWnd>;
   static constexpr CLSID kClsid = CLSID_SkribImagePreviewWnd;
 
-  ~CSkribImagePreviewWnd() override { ClosePopup(); }
+  ~CSkribImagePreviewWnd() override { DropParts(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (init) {
@@ -37,37 +36,35 @@ class CSkribImagePreviewWnd final : public com::Containable<lw::CLWControlImpl<I
       y_ = init->Value(kPreviewY);
     }
     if (FAILED(Base::OnCreate(parent, init))) return E_FAIL;
-    ILWElement* made = nullptr;
-    HRESULT hr = CreateElementByXtmlWithCore(GetXtmlPathPrefix() + kLayout, &made, parent, nullptr, 0);
-    ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
-    popup_ = root.As<ILWPopupWindow>();
-    if (FAILED(hr) || !popup_ || !lw::FindChildControl(popup_.get(), kPictureChild, &picture_) ||
-        !lw::FindChildAs(popup_.get(), kLoadingChild, &loading_)) {
-      if (root && !popup_) root->Destroy();
-      ClosePopup();
+    // Into this window itself: its inner popup window takes the layout's look and children.
+    ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
+    if (FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, self.get(), parent, nullptr, 0)) ||
+        !lw::FindChildControl(SelfFrame(), kPictureChild, &picture_) ||
+        !lw::FindChildAs(SelfFrame(), kLoadingChild, &loading_)) {
+      DropParts();
       return E_FAIL;
     }
-    popup_->SetAutoHide(FALSE);
+    SetAutoHide(FALSE);
     frames_.Attach(picture_.get());
     frames_.Connect(picture_.get(), FrameEvent::kClick, &CSkribImagePreviewWnd::OnPictureClick);
     frames_.Connect(picture_.get(), FrameEvent::kRightClick, &CSkribImagePreviewWnd::OnPictureRightClick);
-    popup_->ShowWindow(kShowHide);
+    ShowWindow(kShowHide);
     return S_OK;
   }
 
   HRESULT Destroy() override {
-    ClosePopup();
+    DropParts();
     return Base::Destroy();
   }
 
   HRESULT Show(BOOL show) override {
     timer_.Erase(kShowTimer);
-    if (!popup_) return S_OK;
+    if (!picture_) return S_OK;
     if (show) {
-      popup_->SetSize(kPreviewWidth, kPreviewHeight);
-      popup_->PopupAt(x_, y_);
+      SetSize(kPreviewWidth, kPreviewHeight);
+      PopupAt(x_, y_);
     } else {
-      popup_->ShowWindow(kShowHide);
+      ShowWindow(kShowHide);
     }
     return S_OK;
   }
@@ -103,22 +100,21 @@ class CSkribImagePreviewWnd final : public com::Containable<lw::CLWControlImpl<I
     return S_OK;
   }
   HRESULT GetPopupRect(RECT* out) override {
-    if (!out || !popup_) return E_FAIL;
-    return popup_->GetRect(out);
+    if (!out || !picture_) return E_FAIL;
+    return GetRect(out);
   }
   BOOL IsPopupVisible() override {
     BOOL visible = FALSE;
-    if (popup_) popup_->IsWindowVisible(&visible);
+    if (picture_) IsWindowVisible(&visible);
     return visible;
   }
 
  private:
-  void ClosePopup() {
+  void DropParts() {
     timer_.Erase();
     frames_.DisconnectAll();
     picture_.Reset();
     loading_.Reset();
-    if (ComPtr<ILWPopupWindow> popup = std::move(popup_)) popup->CloseWindow(FALSE);
   }
   void RaiseWithUrl(DWORD id) {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
@@ -139,7 +135,6 @@ class CSkribImagePreviewWnd final : public com::Containable<lw::CLWControlImpl<I
 
   LONG x_ = 0, y_ = 0;
   std::u16string url_;
-  ComPtr<ILWPopupWindow> popup_;
   ComPtr<ILWImageStatic> picture_;
   ComPtr<ILWFrame> loading_;
   CFrameEventSink<CSkribImagePreviewWnd> frames_{this};

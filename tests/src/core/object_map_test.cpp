@@ -71,6 +71,7 @@ const std::vector<IID> kServiceIds = {kService, kDispatch, kClassInfo};
 const std::vector<IID> kComIds = {kDispatch, kClassInfo};
 const std::vector<IID> kControlLevel = {ILWControl::kIid, ILWFrame::kIid, ILWElement::kIid};
 const std::vector<IID> kWindowLevel = {ILWWindow::kIid, ILWWindowBase::kIid};
+const std::vector<IID> kWindowSides = {ILWWindowSideA::kIid, ILWWindowSideB::kIid};
 const std::vector<IID> kControlSides = {ILWFrameListener::kIid, ILWListenerHost::kIid, ILWEventHandler::kIid,
                                         ILWControlEvents::kIid};
 const std::vector<IID> kMsgPage = {"229639A6-A547-4CE6-B92E-DEF8766F9EC5"_guid,
@@ -621,7 +622,8 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CSkribImageMgr", "E1F87090-1C08-4BF9-83F1-B35C450475FE"_guid,
        Ids("E094494E-D336-492A-8037-F9581A01EC78"_guid, "2CCD0349-D5DE-4E08-89EF-EDC514BA7CD4"_guid, kServiceIds)},
       {u"CSkribImagePreviewWnd", "1227CFA2-A426-4D2C-A96A-E1E39227D175"_guid,
-       Ids("68828F76-2333-4F84-A2EE-3D6ED06CF39B"_guid, kControlLevel, kControlSides, kComIds)},
+       Ids("68828F76-2333-4F84-A2EE-3D6ED06CF39B"_guid, kPopupWindow, kWindowLevel, kControlLevel, kControlSides,
+           kWindowSides, kComIds)},
       {u"CSkribInputCtrl", "3FA8BBB4-55B7-4065-A9E6-018CBABDE35D"_guid,
        Ids("02CA3B49-9AE0-434F-97BE-14571427E670"_guid, kClassInfo, kControlLevel)},
       {u"CSkribInputLogicMgr", "549AD9C5-F3F1-420A-8116-1F027E30813F"_guid,
