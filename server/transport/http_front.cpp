@@ -121,14 +121,27 @@ class Gate : public QObject {
   ~Gate() override { GiveBody(); }
 
   void Refuse(const FrontRefusal& refusal);
-  /// Between requests, with nothing of the next one read.
-  bool idle() const { return state_ == State::kHead && head_.isEmpty() && socket_->bytesToWrite() == 0; }
-  /// Since its accept or its last request's end.
+  /// Whether a full port may close it for a newcomer: it waits between requests, or it is still sending a head or
+  /// a body small enough to come whole within the head's time, or its refusal is sent. A body larger than that (an
+  /// upload, which only a signed-in user can start) and an answer still being written keep their place.
+  bool evictable() const {
+    switch (state_) {
+      case State::kHead:
+        return socket_->bytesToWrite() == 0;
+      case State::kBody:
+        return body_bytes_ <= HttpFront::kBodyProgressBytes;
+      case State::kRefused:
+        return shut_;
+    }
+    return false;
+  }
+  /// When its clock started: its accept, its last request's end, or the first byte of a later request's head.
   std::chrono::steady_clock::time_point waiting_since() const { return waiting_since_; }
   QHostAddress peer() const { return socket_->peerAddress(); }
   /// Closes the connection to make room for another.
   void Evict() {
-    LogBadRequest("files: closing an idle connection of %s to make room", qPrintable(peer().toString()));
+    LogBadRequest("files: closing a waiting connection of %s to make room", qPrintable(peer().toString()));
+    GiveBody();
     socket_->abort();
   }
 
@@ -158,6 +171,7 @@ class Gate : public QObject {
   State state_ = State::kHead;
   QByteArray head_;
   qint64 body_left_ = 0;
+  qint64 body_bytes_ = 0;     // of the request being received, as its head declared
   qint64 body_taken_ = 0;     // of the front's budget for bodies in flight
   qint64 body_progress_ = 0;  // of the body, since its clock last started
   bool served_ = false;       // a request has gone to the library
@@ -194,7 +208,11 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
     // Empty lines before a request line are passed over, as the library does.
     while (at < fresh.size() && (fresh[at] == '\r' || fresh[at] == '\n')) ++at;
     if (at == fresh.size()) return at;
-    timer_.start(HttpFront::kHeadDeadlineMs);
+    // A new connection's head is due within the head's time of its accept; a later one's of its first byte.
+    if (served_) {
+      timer_.start(HttpFront::kHeadDeadlineMs);
+      waiting_since_ = std::chrono::steady_clock::now();
+    }
   }
   const qsizetype before = head_.size();
   // A little past the limit is kept, to tell a head that ends at it from one that goes on.
@@ -222,6 +240,7 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   close_after_ = head.version == "HTTP/1.0" || AsksToClose(head);
   head_.clear();
   body_left_ = head.body_bytes;
+  body_bytes_ = head.body_bytes;
   body_progress_ = 0;
   state_ = State::kBody;
   timer_.start(HttpFront::kHeadDeadlineMs);
@@ -316,7 +335,7 @@ bool HttpFront::MakeRoom(const QHostAddress& address) {
   qsizetype longest = -1;
   for (qsizetype i = 0; i < gates_.size(); ++i) {
     const Gate* gate = static_cast<Gate*>(gates_[i].data());
-    if (!gate->idle() || (address_full && gate->peer() != address)) continue;
+    if (!gate->evictable() || (address_full && gate->peer() != address)) continue;
     if (longest < 0 || gate->waiting_since() < static_cast<Gate*>(gates_[longest].data())->waiting_since()) {
       longest = i;
     }

@@ -5,7 +5,8 @@
 // and whatever its check refuses (a body too large, an upload without a session): the library never sees those.
 // It also ends a connection after a request that asks so (Connection: close, or HTTP/1.0), one that does not send
 // a whole head in time from its accept or stays idle between requests, and, when the connections of an address or of
-// all reach their budget, the one idle the longest (or refuses the new one when none is idle). The bodies being
+// all reach their budget, the one that has waited the longest between requests or in a head or small body it is still
+// sending (or refuses the new one when none waits). The bodies being
 // received together have a budget too: a request whose body would go past it is answered 503.
 
 #include <QByteArray>
@@ -75,7 +76,7 @@ class HttpFront : public QTcpServer {
 
  private:
   /// Makes room for a connection from `address`: closes the one of that address (or, when all are full, of any)
-  /// that has been idle the longest; false when it is still full.
+  /// that has waited the longest, idle or slow to send its head or small body; false when it is still full.
   bool MakeRoom(const QHostAddress& address);
 
   HeadCheck check_;

@@ -5,6 +5,7 @@
 
 #include "server/handlers/commands.h"
 #include "server/transport/byte_reader.h"
+#include "server/transport/file_http_server.h"
 #include "server/transport/http_front.h"
 #include "server_harness.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -298,6 +300,121 @@ TEST(FilePortAttackTest, BodiesTrickledAByteAtATimeDoNotHoldThePort) {
   const std::string answer = ReadFor(request, kWaitMs);
   EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 404") << "the request after " << kTricklers << " trickled bodies";
   ::close(request);
+}
+
+// A loopback connection from `from` (any address of 127.0.0.0/8 is this machine); -1 when it cannot be made.
+int ConnectFrom(uint16_t port, const char* from) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &own.sin_addr);
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// The status line's start of a request for a missing file from `from`, on a connection of its own.
+std::string MissingFileFrom(uint16_t port, const char* from) {
+  const int fd = ConnectFrom(port, from);
+  if (fd < 0) return "no connection";
+  const std::string get = "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  ::send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+  const std::string answer = ReadFor(fd, kWaitMs).substr(0, 12);
+  ::close(fd);
+  return answer;
+}
+
+// Neighbours that fill the port with heads or small bodies they never finish cannot keep a request out, from their
+// address or from another: the newcomer takes the place of the one that has waited the longest. An upload sent slowly
+// but steadily all the while, longer than the head's time, keeps its place and is taken.
+TEST(FilePortAttackTest, StalledHeadsAndSmallBodiesGiveWayWhileASteadyUploadGoesThrough) {
+  ChildServer server;
+  ASSERT_NE(server.port(), 0) << server.Errors().toStdString();
+  RawClient commands(server.port(), server.Secret());
+  const QByteArray cookie = SessionCookieOn(commands, kUin);
+  ASSERT_FALSE(cookie.isEmpty());
+  const uint16_t port = server.http_port();
+
+  const std::string form_head =
+      "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"slow.bin\"\r\n"
+      "Content-Type: application/octet-stream\r\n\r\n";
+  const std::string form_tail = "\r\n--b--\r\n";
+  const std::string body = form_head + std::string(server::kMaxUploadBytes - 1024, 'u') + form_tail;
+  const std::string upload_head =
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: " + cookie.toStdString() +
+      "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n";
+  const int uploader = Connect(port);
+  ASSERT_GE(uploader, 0);
+  ASSERT_EQ(::send(uploader, upload_head.data(), upload_head.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(upload_head.size()));
+  // 128 KiB every 95 ms: 16 MiB in about 12 s, far more than the 64 KiB each 10 s asks.
+  std::atomic<bool> sent_whole{false};
+  std::thread steady([&] {
+    constexpr size_t kStep = 128 * 1024;
+    for (size_t at = 0; at < body.size(); at += kStep) {
+      const size_t n = std::min(kStep, body.size() - at);
+      if (::send(uploader, body.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(95));
+    }
+    sent_whole = true;
+  });
+
+  const struct {
+    const char* kind;
+    std::string stall;
+  } kStalls[] = {
+      {"heads", "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+      {"small bodies", "GET /files/nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 60000\r\n\r\nxx"},
+  };
+  for (const auto& [kind, stall] : kStalls) {
+    SCOPED_TRACE(kind);
+    // Both the address's budget (the uploader is one of 127.0.0.1's) and the port's are full.
+    std::vector<int> stalled;
+    for (int i = 0; i < server::HttpFront::kMaxConnections - 1; ++i) {
+      const int fd =
+          ConnectFrom(port, i < server::HttpFront::kMaxConnectionsPerAddress - 1 ? "127.0.0.1" : "127.0.0.2");
+      ASSERT_GE(fd, 0);
+      ::send(fd, stall.data(), stall.size(), MSG_NOSIGNAL);
+      stalled.push_back(fd);
+    }
+    SpinFor(300);
+    EXPECT_EQ(MissingFileFrom(port, "127.0.0.1"), "HTTP/1.1 404") << "a newcomer of the stalling address";
+    EXPECT_EQ(MissingFileFrom(port, "127.0.0.3"), "HTTP/1.1 404") << "a newcomer of another address";
+    for (const int fd : stalled) ::close(fd);
+    SpinFor(300);
+  }
+
+  steady.join();
+  ASSERT_TRUE(sent_whole) << "the upload's connection was closed while it sent";
+  const std::string answer = ReadFor(uploader, kProgramMs);
+  ::close(uploader);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer.substr(0, 300);
+  EXPECT_NE(answer.find("\"result\":0"), std::string::npos) << answer.substr(0, 300);
+}
+
+// A new connection's head is due within the head's time of its accept, however late its first byte comes.
+TEST(FilePortAttackTest, ANewConnectionsHeadIsDueWithinTheHeadsTimeOfItsAccept) {
+  ChildServer server;
+  ASSERT_NE(server.http_port(), 0) << server.Errors().toStdString();
+  const int fd = Connect(server.http_port());
+  ASSERT_GE(fd, 0);
+  const auto accepted = Clock::now();
+  SpinFor(server::HttpFront::kHeadDeadlineMs - 4000);
+  ASSERT_EQ(::send(fd, "G", 1, MSG_NOSIGNAL), 1);
+  const std::string said = ReadFor(fd, 4000 + kWaitMs);
+  const double after = std::chrono::duration<double>(Clock::now() - accepted).count();
+  EXPECT_EQ(said.substr(0, 12), "HTTP/1.1 408") << said;
+  EXPECT_LT(after, server::HttpFront::kHeadDeadlineMs / 1000.0 + 1.0) << "seconds from the accept to the answer";
+  ::close(fd);
 }
 
 // Uploads held open with a valid cookie take no more than the budget for bodies in flight: past it each is answered
