@@ -11,27 +11,28 @@ namespace fs = std::filesystem;
 
 constexpr fs::perms kFolder = fs::perms::owner_all;
 constexpr fs::perms kFile = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perm_options kReplaceHere = fs::perm_options::replace | fs::perm_options::nofollow;
 
 }  // namespace
 
 void MakeOwnerOnly(const std::string& path) {
   std::error_code ec;
-  const fs::file_status top = fs::status(path, ec);
+  const fs::file_status top = fs::symlink_status(path, ec);
   if (ec) return;
   if (fs::is_regular_file(top)) {
-    fs::permissions(path, kFile, fs::perm_options::replace, ec);
+    fs::permissions(path, kFile, kReplaceHere, ec);
     return;
   }
   if (!fs::is_directory(top)) return;
-  fs::permissions(path, kFolder, fs::perm_options::replace, ec);
+  fs::permissions(path, kFolder, kReplaceHere, ec);
   for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::file_status status = it->symlink_status(ec);
     if (ec) break;
     if (fs::is_directory(status)) {
-      fs::permissions(it->path(), kFolder, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+      fs::permissions(it->path(), kFolder, kReplaceHere, ec);
     } else if (fs::is_regular_file(status)) {
-      fs::permissions(it->path(), kFile, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+      fs::permissions(it->path(), kFile, kReplaceHere, ec);
     }
     ec.clear();
   }

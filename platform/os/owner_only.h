@@ -7,8 +7,9 @@
 
 namespace os {
 
-/// Makes `path` its owner's alone and, when it is a folder, everything under it: folders 0700, files 0600. `path`
-/// itself may be a link; a link under it is neither followed nor changed. A missing `path` is left missing.
+/// Makes `path` its owner's alone and, when it is a folder, everything under it: folders 0700, files 0600. A link is
+/// neither followed nor changed, `path` itself included: a caller that takes a link for the user's own choice of
+/// place resolves it first. A missing `path` is left missing.
 COREKIT_EXPORT void MakeOwnerOnly(const std::string& path);
 
 }  // namespace os

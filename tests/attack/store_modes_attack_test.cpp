@@ -35,20 +35,28 @@ bool AnotherUserOpens(const fs::path& folder) {
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A folder of the user's, as a store may lie in one that others may enter.
+class StoreModesAttack : public ::testing::Test {
+ protected:
+  StoreModesAttack() {
+    std::string made = (fs::temp_directory_path() / "skrib-modes-XXXXXX").string();
+    if (mkdtemp(made.data())) folder_ = made;
+  }
+  ~StoreModesAttack() override {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+  std::string Db() const { return (folder_ / "server.db").string(); }
+
+  fs::path folder_;
+};
+
 // The server started under the umask 000 on a folder of the user's, open to all, where a run under that umask left
 // its store and files open too: afterwards every folder it keeps is 0700 and every file 0600, those it makes while it
 // runs included, and another user cannot list the pictures.
-TEST(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
-  std::string made = (fs::temp_directory_path() / "skrib-modes-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(made.data()));
-  const fs::path folder = made;
-  const struct Removed {
-    fs::path path;
-    ~Removed() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } removed{folder};
+TEST_F(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
+  ASSERT_FALSE(folder_.empty());
+  const fs::path& folder = folder_;
   const fs::path files = folder / "server-files";
   const fs::path pictures = files / "pictures";
 
@@ -57,7 +65,7 @@ TEST(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
   fs::create_directories(pictures);
   { std::ofstream(files / "left-by-an-earlier-run") << "an upload\n"; }
   { std::ofstream(folder / "server.db"); }
-  ServerProcess server({"--db", (folder / "server.db").string()});
+  ServerProcess server({"--db", Db()});
   ::umask(umask_before);
   ASSERT_TRUE(server.started()) << server.Errors();
 
@@ -102,6 +110,25 @@ TEST(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
     EXPECT_FALSE(AnotherUserOpens(pictures)) << "another user lists the pictures";
   }
 
+  EXPECT_TRUE(server.Stop());
+}
+
+// A files' folder that is a link, planted beside a store in a folder others may write, is not made private through it:
+// what it points to keeps its modes.
+TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
+  ASSERT_FALSE(folder_.empty());
+  fs::permissions(folder_, fs::perms::all);
+  const fs::path elsewhere = folder_ / "shared";
+  fs::create_directory(elsewhere);
+  { std::ofstream(elsewhere / "notes.txt") << "for everyone\n"; }
+  fs::permissions(elsewhere, fs::perms{0755});
+  fs::permissions(elsewhere / "notes.txt", fs::perms{0644});
+  fs::create_directory_symlink(elsewhere, folder_ / "server-files");
+  ServerProcess server({"--db", Db()});
+  ASSERT_TRUE(server.started()) << server.Errors();
+  const auto mode = [](const fs::path& path) { return static_cast<int>(fs::status(path).permissions()); };
+  EXPECT_EQ(mode(elsewhere), 0755);
+  EXPECT_EQ(mode(elsewhere / "notes.txt"), 0644);
   EXPECT_TRUE(server.Stop());
 }
 

@@ -133,8 +133,10 @@ bool ZimoHost::OpenProfile(std::string* error) {
     *error = "cannot create the profile folder " + user_dir() + ": " + ec.message();
     return false;
   }
-  // What the profile holds is the user's alone, also what a looser umask made before (the host runs under 077).
-  os::MakeOwnerOnly(options_.profile_dir);
+  // What the profile holds is the user's alone, also what a looser umask made before (the host runs under 077). A
+  // profile that is a link is the user's own choice of place: the folder it names is made private.
+  const fs::path profile = fs::canonical(options_.profile_dir, ec);
+  os::MakeOwnerOnly(ec ? options_.profile_dir : profile.string());
   Util::Log::SetLevel(options_.log_level);
   Util::Log::SetEchoLevel(kErrorLogLevel);
   const fs::path log = fs::path(options_.profile_dir) / "zimo.log";
