@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/api/object_entry.h"
+#include "platform/com/dispatch.h"
 #include "platform/lw/api/events.h"
 #include "platform/lw/api/factory.h"
 #include "ui/base/api/item_ctrl.h"
@@ -258,7 +259,7 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
   DWORD hovered_ = 0;
 };
 
-class CAdFrameMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
+class CAdFrameMsgItemFactory final : public com::Object<ISkribMsgItemFactory, com::Dispatch<IDispatch>> {
  public:
   static constexpr CLSID kClsid = CLSID_AdFrameMsgItemFactory;
 

@@ -34,7 +34,7 @@ class SortedMsgItemData final : public MsgItemDataOver {
 };
 
 /// Rows of SortedMsgItemData; the pages' factories give each row's data their flags.
-class SortedMsgItemFactory : public com::Object<ISkribMsgItemFactory, com::NoClassInfo> {
+class SortedMsgItemFactory : public com::Object<ISkribMsgItemFactory, com::Dispatch<IDispatch>, com::NoClassInfo> {
  public:
   HRESULT CreateItemData(IMVData* record, ISkribItemData** out) override {
     if (!out) return E_INVALIDARG;

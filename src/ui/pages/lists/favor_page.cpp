@@ -7,6 +7,7 @@
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "platform/com/dispatch.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/rich_static.h"
@@ -50,7 +51,7 @@ class CFavorMsgItemData final : public MsgItemDataOver {
 
 }  // namespace
 
-class CFavorMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
+class CFavorMsgItemFactory final : public com::Object<ISkribMsgItemFactory, com::Dispatch<IDispatch>> {
  public:
   static constexpr CLSID kClsid = CLSID_FavorMsgItemFactory;
 

@@ -8,6 +8,7 @@
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
 #include "core/msg/api/msg_api.h"
+#include "platform/com/dispatch.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/services/url.h"
 #include "timeline/api/aggregation_page_logic.h"
@@ -32,7 +33,7 @@ bool IsRelayType(BYTE type) { return type == 2 || type == 7 || type == 13; }
 }  // namespace
 
 /// The rows of a conversation: message rows in the conversation's look.
-class CTotalAggrMsgItemFactory final : public com::Object<ISkribMsgItemFactory> {
+class CTotalAggrMsgItemFactory final : public com::Object<ISkribMsgItemFactory, com::Dispatch<IDispatch>> {
  public:
   static constexpr CLSID kClsid = CLSID_TotalAggrMsgItemFactory;
 
