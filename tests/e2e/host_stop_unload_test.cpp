@@ -1,5 +1,6 @@
 // What the plug-in keeps for a run goes when the host stops, so that the host may
-// unload it: the home page's saved timeline, the link tips of its rows, publishing
+// unload it: the home page's saved timeline, the link tips of its rows, a home page
+// closed before its first update came back, publishing
 // windows left open, with their pickers, and those that sent, failed to send or
 // asked for a verification, the known tag contents, the full-size head viewer and
 // the picture viewer with the messages it pages through.
@@ -25,6 +26,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "timeline/api/msg_page_logic.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
 #include "zimo/windows/main_window.h"
@@ -35,6 +37,7 @@ using namespace std::chrono_literals;
 constexpr uint16_t kMicroblog = 0x165;
 constexpr uint16_t kPublishSub = 0xf7a0;
 constexpr uint16_t kPictureMsgsSub = 0x1204;
+constexpr uint16_t kHomeIdsSub = 0xf107;
 constexpr DWORD kTaggedUser = 10002;
 
 class CReplies final : public com::Object<ISkribReplyCallback> {
@@ -116,6 +119,28 @@ TEST_F(HostStopUnloadTest, AfterAPublishingWindowSentAMessageThePluginMayUnload)
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"Sent"); }));
   // The window closes itself after its tip.
   world.Advance(1s);
+  world.Settle();
+  StopAndExpectUnload();
+}
+
+// The home timeline's logic outlives the page: the first update that the page asked for comes back after the page
+// has gone, and what it brings is kept for the next home page, not handed to the one that is gone.
+TEST_F(HostStopUnloadTest, AfterAHomePageClosedBeforeItsFirstUpdateCameBackThePluginMayUnload) {
+  world.server().commands().HoldAnswers(kMicroblog, kHomeIdsSub);
+  OpenHomePage();
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kHomeIdsSub) > 0; }));
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  world.server().commands().ReleaseHeldAnswers();
+  ComPtr<ISkribHomePageLogic> home = world.Create<ISkribHomePageLogic>();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ComPtr<IMVArray> rows;
+    home->GetHistoryMsg(rows.Put(), nullptr);
+    return rows && rows->GetCount() > 0;
+  })) << "the update ended with the timeline's rows";
+  home.Reset();
   world.Settle();
   StopAndExpectUnload();
 }

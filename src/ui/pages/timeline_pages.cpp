@@ -216,7 +216,7 @@ class CTimelinePageCtrl final
   using Base = CMsgPageWrapper<typename Page::Own, ISkribMsgPageCallback, ISkribReplyCallback, ISkribMsgPageLogicEvt>;
   using Base::inner;
 
-  CTimelinePageCtrl() : Base(kMsgPageBaseKind) {}
+  CTimelinePageCtrl() : Base(kMsgPageBaseKind) { replies_->SetHandler(&CTimelinePageCtrl::OnReply); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if constexpr (Page::kCreatedEvent != GUID_NULL) FireGuidEvent(Page::kCreatedEvent, 0, 1);
@@ -267,6 +267,7 @@ class CTimelinePageCtrl final
   }
 
   HRESULT Destroy() override {
+    replies_.Reset();
     logic_events_.End();
     StopListeningToPanelSwitch();
     timer_.Reset();
@@ -339,7 +340,7 @@ class CTimelinePageCtrl final
       if (auto rows = Rows()) rows->GetItemCount(&count);
       if (count > history_count_) return E_FAIL;
     }
-    if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
+    if (logic_->GetNewMsgFirst(replies_.get(), scene_.get()) == S_FALSE) {
       FireReport(Page::kFirstUpdateReports[::QueryFirstTabStatus() ? 0 : 1]);
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
     }
@@ -350,7 +351,7 @@ class CTimelinePageCtrl final
     // The home timeline times how long the user waits for its older rows.
     if constexpr (Page::kType == ESKPAGE_HOME) update_start_ = GetTickCount();
     ComPtr<IMVArray> older;
-    HRESULT hr = logic_->GetOldMsg(older.Put(), static_cast<ISkribReplyCallback*>(this));
+    HRESULT hr = logic_->GetOldMsg(older.Put(), replies_.get());
     if (hr == S_OK && older) {
       UpdatePage(kUpdatingOlder, older.get(), 0, 0);
     } else if (hr == S_FALSE) {
@@ -365,7 +366,7 @@ class CTimelinePageCtrl final
     if constexpr (Page::kType == ESKPAGE_HOME) update_start_ = GetTickCount();
     const DWORD block = static_cast<DWORD>(gap_id);
     ComPtr<IMVArray> msgs;
-    const HRESULT hr = logic_->GetFaultMsg(block, msgs.Put(), static_cast<ISkribReplyCallback*>(this));
+    const HRESULT hr = logic_->GetFaultMsg(block, msgs.Put(), replies_.get());
     SKLOG(3, u"Skrib|ManualUpdate", Page::kGapLog, static_cast<LONG>(hr), gap_id);
     auto base = QueryAs<ISkribMsgPageCtrl>(inner());
     ComPtr<IFaultItemCtrlMgr> gaps;
@@ -429,7 +430,7 @@ class CTimelinePageCtrl final
       SKLOG(3, u"Skrib|ManualUpdate", u"Get Trigger Update Reason : %d", static_cast<int>(reason));
       FireReport(u"A45328D0-A07E-4EF7-B476-CA34D4838794");
     }
-    const HRESULT hr = logic_->RefreshMsg(static_cast<ISkribReplyCallback*>(this), static_cast<int>(reason));
+    const HRESULT hr = logic_->RefreshMsg(replies_.get(), static_cast<int>(reason));
     // A refresh that went out to the server, and one shown with its loading row.
     if (hr == S_FALSE) {
       if constexpr (Page::kType == ESKPAGE_HOME) {
@@ -945,13 +946,16 @@ class CTimelinePageCtrl final
     if (SUCCEEDED(base->GetFaultItemCtrlMgr(gaps.Put())) && gaps) gaps->RemoveAll();
     base->EndItemUpdate();
     if constexpr (Page::kHasFilter) logic_->ClearMsgList();
-    if (logic_->GetNewMsgFirst(static_cast<ISkribReplyCallback*>(this), scene_.get()) == S_FALSE) {
+    if (logic_->GetNewMsgFirst(replies_.get(), scene_.get()) == S_FALSE) {
       if (auto loading = Loading()) loading->ShowTopLoading(TRUE, FALSE);
       timer_.SetTimeout(Page::kLoadingEndMs, kResetLoadEndTimer);
     }
   }
 
   ComPtr<typename Page::Logic> logic_;
+  // The logic answers through this: the home logic is shared and outlives the page, and an update the page asked
+  // for may come back after the page has gone.
+  CCallbackSinkHolder<ReplySink<CTimelinePageCtrl>> replies_{this};
   ComPtr<IMVData> scene_;
   ComPtr<ISkribPageMsgFilterCtrl> filter_;
   bool setting_filter_ = false;
