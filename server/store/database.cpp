@@ -79,6 +79,8 @@ Database::~Database() { sqlite3_close(db_); }
 
 namespace {
 
+constexpr int kBusyTimeoutMs = 2000;
+
 bool InMemory(const QString& path) { return path.isEmpty() || path == QLatin1String(":memory:"); }
 
 // A new store is the server user's alone from the start; SQLite gives its journals the same mode.
@@ -125,7 +127,7 @@ bool Database::Open(const QString& path) {
       sqlite3_close(db);
       return false;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const Soundness soundness = Check(db);
     if (soundness == Soundness::kSound) break;
     sqlite3_close(db);
@@ -141,6 +143,9 @@ bool Database::Open(const QString& path) {
   }
   db_ = db;
   QString area;
+  // With a write-ahead log a connection that writes holds up none that reads, nor waits for them.
+  if (!InMemory(path) && !Exec("PRAGMA journal_mode = WAL"))
+    qWarning("store: %s keeps a rollback journal", qPrintable(path));
   if (!Exec("PRAGMA foreign_keys = ON") || !CreateSchemas(*this, area)) {
     error_ = QStringLiteral("cannot create the tables of %1 in %2: %3")
                  .arg(area, path, QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -149,6 +154,24 @@ bool Database::Open(const QString& path) {
     return false;
   }
   return true;
+}
+
+bool Database::OpenBeside(const Database& other) {
+  const char* file = other.db_ ? sqlite3_db_filename(other.db_, "main") : nullptr;
+  if (!file || !*file) {
+    error_ = QStringLiteral("the store has no file to open again");
+    return false;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    error_ =
+        QStringLiteral("cannot open %1 again: %2").arg(QString::fromUtf8(file), QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  db_ = db;
+  return Exec("PRAGMA foreign_keys = ON");
 }
 
 bool Database::Exec(const char* sql) {

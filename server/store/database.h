@@ -56,6 +56,9 @@ class SERVER_EXPORT Database {
 
   /// Opens or creates the file and creates every area's tables. False with `error()` set when that fails.
   bool Open(const QString& path);
+  /// Opens the store that `other` holds once more, for another thread: it checks and creates nothing. False for a
+  /// store in memory, which has no second connection.
+  bool OpenBeside(const Database& other);
   bool is_open() const { return db_ != nullptr; }
   QString error() const { return error_; }
 

@@ -2,6 +2,7 @@
 
 #include "server/transport/log_limiter.h"
 
+#include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -123,17 +124,26 @@ class Gate : public QObject {
   void Refuse(const FrontRefusal& refusal);
   /// Whether a full port may close it for a newcomer: it waits between requests, or it is still sending a head or
   /// a body small enough to come whole within the head's time, or its refusal is sent. A body larger than that (an
-  /// upload, which only a signed-in user can start) and an answer still being written keep their place.
+  /// upload, which only a signed-in user can start) and an answer still being written or made elsewhere keep their
+  /// place.
   bool evictable() const {
     switch (state_) {
       case State::kHead:
-        return socket_->bytesToWrite() == 0;
+        return socket_->bytesToWrite() == 0 && held_ == 0;
       case State::kBody:
         return body_bytes_ <= HttpFront::kBodyProgressBytes;
       case State::kRefused:
         return shut_;
     }
     return false;
+  }
+  /// An answer of this connection is made elsewhere; the connection stays until it is written.
+  void Hold() { ++held_; }
+  void Release() {
+    if (--held_ > 0) return;
+    waiting_since_ = std::chrono::steady_clock::now();
+    timer_.start(HttpFront::kIdleMs);
+    if (close_after_) socket_->disconnectFromHost();
   }
   /// When its clock started: its accept, its last request's end, or the first byte of a later request's head.
   std::chrono::steady_clock::time_point waiting_since() const { return waiting_since_; }
@@ -178,6 +188,7 @@ class Gate : public QObject {
   bool close_after_ = false;
   bool shut_ = false;
   std::chrono::steady_clock::time_point waiting_since_ = std::chrono::steady_clock::now();
+  int held_ = 0;  // answers made elsewhere, not written yet
 };
 
 void Gate::OnReadyRead() {
@@ -250,7 +261,7 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   return at + (end - before);
 }
 
-// The request's last byte has gone to the library, which answers it within this same signal.
+// The request's last byte has gone to the library, which answers it within this same signal or holds the answer.
 void Gate::Finish() {
   GiveBody();
   served_ = true;
@@ -259,7 +270,12 @@ void Gate::Finish() {
   socket_->setReadBufferSize(kReadAheadBytes);
   timer_.start(HttpFront::kIdleMs);
   if (!close_after_) return;
-  QMetaObject::invokeMethod(socket_, &QAbstractSocket::disconnectFromHost, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (held_ == 0) socket_->disconnectFromHost();
+      },
+      Qt::QueuedConnection);
 }
 
 void Gate::Refuse(const FrontRefusal& refusal) {
@@ -299,12 +315,48 @@ void Gate::OnTimeout() {
     case State::kHead:
       if (!head_.isEmpty()) return Refuse({408, "Request Timeout", "the request head did not come whole in time"});
       if (!served_) return Refuse({408, "Request Timeout", "no request came in time"});
+      if (held_ > 0) return timer_.start(HttpFront::kIdleMs);
       socket_->disconnectFromHost();
       return;
   }
 }
 
 }  // namespace
+
+void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response) {
+  // No browser guesses another type than the one given.
+  response.setHeader("X-Content-Type-Options", "nosniff");
+  response.write(std::move(responder));
+}
+
+HeldAnswer::HeldAnswer(QHttpServerResponder&& responder)
+    : responder_(std::move(responder)), socket_(responder_.socket()) {
+  if (!socket_) return;
+  for (QObject* child : socket_->children()) {
+    if (auto* gate = dynamic_cast<Gate*>(child)) {
+      gate->Hold();
+      gate_ = gate;
+      return;
+    }
+  }
+}
+
+HeldAnswer::~HeldAnswer() { Release(); }
+
+void HeldAnswer::Give(QHttpServerResponse&& response) {
+  if (given_) return;
+  given_ = true;
+  if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+    WriteAnswer(std::move(responder_), std::move(response));
+    socket_->flush();
+  }
+  Release();
+}
+
+void HeldAnswer::Release() {
+  if (auto* gate = static_cast<Gate*>(gate_.data())) gate->Release();
+  gate_ = nullptr;
+}
 
 QByteArray RequestHead::Field(const QByteArray& name) const {
   for (const auto& [field, value] : fields) {

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QHttpServerResponder>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <optional>
+
+class QHttpServerResponse;
 
 namespace server {
 
@@ -44,6 +47,32 @@ struct FrontRefusal {
 
 /// Looks at a whole, well-formed head; a refusal is answered and the connection closed.
 using HeadCheck = std::function<std::optional<FrontRefusal>(const RequestHead&)>;
+
+/// Writes `response` through `responder`, with the fields every answer of the file port carries.
+void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response);
+
+/// An answer that is made off the loop and written later. Until then the front keeps its connection: not closed
+/// for being idle or to make room, nor after a request that asked to close. A peer gone before the answer is ready
+/// is written nothing. Loop thread only.
+class HeldAnswer {
+ public:
+  explicit HeldAnswer(QHttpServerResponder&& responder);
+  /// Gives the connection back to the front, unanswered, when Give never came.
+  ~HeldAnswer();
+  HeldAnswer(const HeldAnswer&) = delete;
+  HeldAnswer& operator=(const HeldAnswer&) = delete;
+
+  /// Writes the answer (once) and sends what the socket can take at once.
+  void Give(QHttpServerResponse&& response);
+
+ private:
+  void Release();
+
+  QHttpServerResponder responder_;
+  QPointer<QTcpSocket> socket_;
+  QPointer<QObject> gate_;
+  bool given_ = false;
+};
 
 class HttpFront : public QTcpServer {
  public:

@@ -2,7 +2,8 @@
 // The picture server on the file port: uploads of message pictures answered in the
 // picture server's JSON form, and each picture given back at the sizes clients ask
 // for (/240, /2000, /120 bound the longer side; /0 and no suffix give it whole). Each smaller size is made once, when
-// the picture is kept, so that a download decodes nothing.
+// the picture is kept, so that a download decodes nothing. Decoding, scaling and the write of the gets' counts run
+// on a worker beside the loop: an upload is answered once its picture and sizes are kept and recorded.
 
 #include <QObject>
 #include <QString>
@@ -10,35 +11,42 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "server/export.h"
+#include "server/store/database.h"
 
-class CxImage;
 class QHttpServer;
 class QHttpServerRequest;
-class QHttpServerResponse;
+class QHttpServerResponder;
 
 namespace server {
 
-class Database;
+class BackgroundWorker;
+struct KeptFiles;
 
 /// Pictures larger than this many pixels are refused, so that no request makes the server allocate without bound.
 inline constexpr int64_t kMaxPicturePixels = 40'000'000;
 
 class SERVER_EXPORT PictureStore {
  public:
+  /// Uploads whose pictures wait for the worker, together; past it an upload is answered 503.
+  static constexpr qsizetype kWaitingUploadBytes = 64 * 1024 * 1024;
+
   /// `port` gives the file port once it listens, for the addresses that uploads are answered with.
   PictureStore(Database& db, QString folder, std::function<uint16_t()> port);
+  /// Lets the worker finish: the uploads it holds are kept and answered, and every count is written.
   ~PictureStore();
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
   void Route(QHttpServer& http);
 
-  /// Keeps a decoded picture of `uin` under a new id; empty, with `why` set, when it cannot be kept.
+  /// Keeps a picture of `uin` under a new id, here and now; empty, with `why` set, when it cannot be kept.
   QString Keep(uint32_t uin, const QString& name, const QByteArray& data, int cmd, uint32_t seq, QString& why);
 
-  /// Writes the counts of the gets not written yet (they go a second after the first, and when the store ends).
+  /// Writes the counts of the gets not written yet and waits for the write (they go a second after the first, and
+  /// when the store ends).
   void WriteGets();
 
   /// The stored address of a kept picture, for the messages that show it.
@@ -50,18 +58,24 @@ class SERVER_EXPORT PictureStore {
   };
 
  private:
-  QHttpServerResponse Upload(const QHttpServerRequest& request);
-  QHttpServerResponse Download(const QString& id, const QString& size);
-  /// `whole` scaled down to `rule` and kept beside it; empty when it needs no scaling or cannot be scaled.
-  QByteArray Scaled(const QString& id, const SizeRule& rule, const CxImage& whole) const;
-  QString ScaledPath(const QString& id, const SizeRule& rule) const;
+  void Upload(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+  void Download(const QString& id, const QString& size, QHttpServerResponder&& responder);
+  /// Records kept files on `db` (the worker's connection, or the loop's); false, with `why` set and the files
+  /// removed, when the store refuses.
+  static bool Record(Database& db, const QString& folder, uint32_t uin, const QString& name, KeptFiles& kept, int cmd,
+                     uint32_t seq);
   void CountGet(const QString& path);
+  /// Hands the counts not written yet to the worker.
+  void FlushGets();
 
   Database& db_;
   QString folder_;
   std::function<uint16_t()> port_;
   std::map<QString, int64_t> gets_;  // by path, not written yet
+  Database worker_db_;               // the worker's connection to the store: the pictures' records, the counts
+  qsizetype waiting_bytes_ = 0;      // of uploads the worker holds
   QObject flush_context_;            // ends the pending write with the store
+  std::unique_ptr<BackgroundWorker> worker_;
 };
 
 }  // namespace server

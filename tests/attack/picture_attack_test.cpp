@@ -1,0 +1,261 @@
+// The file port's pictures against another process of the machine with a valid cookie: many clients fetch a
+// picture's size while large pictures are uploaded and the server writes the counts of its gets. The command port
+// answers all the while; an upload the server is keeping when it is stopped is still answered and kept.
+
+#include "attack_peer.h"
+#include "platform/imaging/cx_image.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace attack {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kResultOk = 0;
+constexpr uint16_t kSessionKeysSub = 0x0008;
+constexpr uint16_t kCountsSub = 0x0011;
+constexpr int kFetchers = 32;
+// A command's answer while the pictures are fetched and made; the sanitizers make every command several times
+// slower, where a loop held by one picture answered nothing for a second.
+#ifdef SKRIB_TEST_ADDRESS_SANITIZER
+constexpr double kCommandBoundMs = 1000.0;
+#else
+constexpr double kCommandBoundMs = 100.0;
+#endif
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A JPEG of `width` x `height` whose pixels vary, so that decoding and scaling it cost what a photograph's do.
+Bytes Jpeg(DWORD width, DWORD height) {
+  CxImage picture;
+  const DWORD row = (width * 3 + 3) / 4 * 4;
+  std::vector<BYTE> bits(static_cast<size_t>(row) * height);
+  for (DWORD y = 0; y < height; ++y) {
+    BYTE* line = bits.data() + static_cast<size_t>(row) * y;
+    for (DWORD x = 0; x < width; ++x) {
+      line[x * 3] = static_cast<BYTE>((x ^ y) >> 3);
+      line[x * 3 + 1] = static_cast<BYTE>(y >> 4);
+      line[x * 3 + 2] = static_cast<BYTE>((x * 3 + y) >> 5);
+    }
+  }
+  std::vector<BYTE> out;
+  if (!picture.SetBits(width, height, bits) || !picture.Encode(&out, kCxFormatJpg)) return {};
+  return Bytes(out.begin(), out.end());
+}
+
+// The Cookie field of a new session of `uin`, from the session keys its signed-in connection gets.
+Bytes SessionCookie(RawConnection& owner, uint32_t uin) {
+  owner.Request(kHostUserCommand, uin, RequestHeader(kSessionKeysSub));
+  const std::optional<cs::Frame> reply = owner.NextReply();
+  if (!reply || ReplyResult(*reply, kSessionKeysSub) != kResultOk) return {};
+  const Bytes body(reply->body.begin(), reply->body.end());
+  size_t at = kReplyHeaderBytes + 1;
+  auto text16 = [&] {
+    if (at + 2 > body.size()) return Bytes();
+    const size_t length = static_cast<uint8_t>(body[at]) << 8 | static_cast<uint8_t>(body[at + 1]);
+    Bytes text = body.substr(at + 2, length);
+    at += 2 + length;
+    return text;
+  };
+  const Bytes signature = text16();
+  const Bytes web_key = text16();
+  Bytes hex;
+  for (const char c : signature) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 0xf];
+  }
+  return "clientuin=" + std::to_string(uin) + "; clientkey=" + hex + "; skey=" + web_key + ";";
+}
+
+struct HttpAnswer {
+  int status = 0;
+  Bytes body;
+};
+
+// Sends one request on a kept-alive connection and reads its whole answer; none when the connection broke first.
+std::optional<HttpAnswer> Exchange(RawConnection& http, const Bytes& request, int timeout_ms = kWaitMs) {
+  http.ClearReceived();
+  if (!http.Write(request, timeout_ms)) return std::nullopt;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  // What came with the end of the stream may still be the whole answer.
+  for (bool open = true;; open = http.ReadSome(static_cast<int>(std::max(1.0, -MsSince(deadline))))) {
+    const Bytes& in = http.received();
+    const size_t head_end = in.find("\r\n\r\n");
+    if (head_end != Bytes::npos) {
+      const size_t field = in.find("Content-Length: ");
+      const size_t length = field < head_end ? std::stoul(in.substr(field + 16)) : 0;
+      if (in.size() >= head_end + 4 + length && in.size() > 12) {
+        return HttpAnswer{std::stoi(in.substr(9, 3)), in.substr(head_end + 4, length)};
+      }
+    }
+    if (!open || Clock::now() >= deadline) break;
+  }
+  return std::nullopt;
+}
+
+// `close`: the request asks the server to close the connection once it has answered.
+Bytes Upload(const Bytes& cookie, const Bytes& picture, bool close = false) {
+  const Bytes boundary = "skribpicturepart";
+  const Bytes body = "--" + boundary +
+                     "\r\nContent-Disposition: form-data; name=\"SkribImage\"; filename=\"big.jpg\"\r\n"
+                     "Content-Type: image/jpeg\r\n\r\n" +
+                     picture + "\r\n--" + boundary + "--\r\n";
+  return "POST /mblogpic/upload HTTP/1.1\r\nHost: 127.0.0.1\r\n" + Bytes(close ? "Connection: close\r\n" : "") +
+         "Cookie: " + cookie + "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The picture's path in an upload's answer; empty when it was not taken.
+Bytes UploadedPath(const std::optional<HttpAnswer>& answer) {
+  if (!answer || answer->status != 200 || answer->body.find("\"RetCode\":0") == Bytes::npos) return {};
+  const size_t at = answer->body.find("/mblogpic/");
+  return at == Bytes::npos ? Bytes() : answer->body.substr(at, answer->body.find('"', at) - at);
+}
+
+class PictureAttack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.started());
+    ASSERT_EQ(owner_.SignIn(kBen, server_.Secret()), kResultOk);
+    cookie_ = SessionCookie(owner_, kBen);
+    ASSERT_FALSE(cookie_.empty());
+    // Just under the most pixels a picture may have.
+    big_ = Jpeg(7000, 5700);
+    ASSERT_FALSE(big_.empty());
+  }
+
+  ServerProcess server_;
+  RawConnection owner_{server_.port()};
+  Bytes cookie_;
+  Bytes big_;
+};
+
+TEST_F(PictureAttack, CommandsAreAnsweredWithin100MsWhile32ClientsFetchAndLargePicturesAreKept) {
+  const std::chrono::seconds length(LongForm() ? 30 : 3);
+  RawConnection first(server_.http_port());
+  const Bytes path = UploadedPath(Exchange(first, Upload(cookie_, big_), kProgramMs));
+  ASSERT_FALSE(path.empty()) << "the first upload is taken";
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> fetched{0}, uploaded{0}, failed{0};
+  std::vector<std::thread> peers;
+  for (int i = 0; i < kFetchers; ++i) {
+    peers.emplace_back([&] {
+      RawConnection http(server_.http_port());
+      const Bytes get = "GET " + path + "/2000 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+      while (!stop) {
+        const std::optional<HttpAnswer> answer = Exchange(http, get);
+        ++(answer && answer->status == 200 ? fetched : failed);
+        if (!answer) return;
+      }
+    });
+  }
+  // Each new picture is decoded and made in its three sizes while the others fetch; the connection that brought
+  // it is closed only once it is answered.
+  peers.emplace_back([&] {
+    while (!stop) {
+      RawConnection http(server_.http_port());
+      const Bytes path = UploadedPath(Exchange(http, Upload(cookie_, big_, true), kProgramMs));
+      ++(path.empty() || !http.WaitClosed() ? failed : uploaded);
+    }
+  });
+
+  std::vector<double> latencies;
+  const auto until = Clock::now() + length;
+  bool lost = false;
+  while (Clock::now() < until && !lost) {
+    const auto sent = Clock::now();
+    owner_.Request(kHostUserCommand, kBen, Body().Raw(RequestHeader(kCountsSub)).U16(0));
+    lost = !owner_.NextReply(kWaitMs);
+    latencies.push_back(MsSince(sent));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The uploads under way end with their answers.
+  stop = true;
+  for (std::thread& peer : peers) peer.join();
+
+  ASSERT_FALSE(lost) << "a command got no answer";
+  std::sort(latencies.begin(), latencies.end());
+  std::cout << "figure: commands while " << kFetchers << " clients fetch a picture's size (" << fetched
+            << " fetched) and " << uploaded << " pictures of 39.9 million pixels (" << big_.size() / 1024
+            << " kB) are kept: " << latencies.size() << " commands, median " << latencies[latencies.size() / 2]
+            << " ms, 99th " << latencies[latencies.size() * 99 / 100] << " ms, slowest " << latencies.back() << " ms\n";
+  EXPECT_EQ(failed, 0);
+  EXPECT_GE(uploaded, 1);
+  EXPECT_GT(fetched, kFetchers);
+  EXPECT_LT(latencies.back(), kCommandBoundMs);
+}
+
+// The server is stopped while it makes an upload's sizes. Whether its peer waits or has gone, the picture and its
+// sizes are kept whole and the server ends cleanly; a peer that waits gets its answer.
+TEST_F(PictureAttack, AnUploadBeingKeptWhenTheServerStopsIsKeptAndAnswered) {
+  namespace fs = std::filesystem;
+  for (const bool peer_waits : {true, false}) {
+    SCOPED_TRACE(peer_waits ? "the peer waits" : "the peer has gone");
+    ServerProcess server;
+    ASSERT_TRUE(server.started());
+    RawConnection owner(server.port());
+    ASSERT_EQ(owner.SignIn(kBen, server.Secret()), kResultOk);
+    const Bytes cookie = SessionCookie(owner, kBen);
+    const fs::path pictures = server.dir() + "/server-files/pictures";
+    // The demo's pictures are there from the start.
+    std::set<std::string> before;
+    auto kept = [&] {
+      std::vector<std::string> names;
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(pictures, error)) {
+        if (!before.count(entry.path().filename())) names.push_back(entry.path().filename());
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    for (const std::string& name : kept()) before.insert(name);
+    RawConnection http(server.http_port());
+    std::optional<HttpAnswer> answer;
+    std::thread uploader([&] {
+      if (peer_waits) {
+        answer = Exchange(http, Upload(cookie, big_), kProgramMs);
+      } else {
+        http.Write(Upload(cookie, big_));
+      }
+    });
+    // The whole picture is kept first (under its id alone), then its sizes.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kProgramMs);
+    auto whole_kept = [&] {
+      const std::vector<std::string> names = kept();
+      return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.size() == 32; });
+    };
+    while (!whole_kept() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!peer_waits) {
+      uploader.join();
+      http.Close();
+    }
+    EXPECT_TRUE(server.Stop()) << "the server ends of the signal\n" << server.Errors();
+    if (peer_waits) uploader.join();
+
+    const std::vector<std::string> names = kept();
+    ASSERT_FALSE(names.empty());
+    const std::string& id = names.front();
+    EXPECT_EQ(names, (std::vector<std::string>{id, id + ".120", id + ".2000", id + ".240"}))
+        << "the picture and its three sizes, nothing half written";
+    if (peer_waits) {
+      EXPECT_EQ(UploadedPath(answer), "/mblogpic/" + id);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace attack
