@@ -1,6 +1,6 @@
 // The people result item in a real window over the real host and server: its one
 // mark, the fields a record leaves out, its menu for the own user and for others,
-// and a long nick cut to the room left.
+// and a long nick or account cut to the room left.
 
 #include "ui/search/api/search_people_item.h"
 
@@ -11,6 +11,7 @@
 #include "core/api/core.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/menu.h"
+#include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
@@ -140,6 +141,27 @@ TEST_F(SearchPeopleItemTest, ALongNickIsCutToTheRoomAndAShortOneKeepsItsWidth) {
   EXPECT_LT(nick.cx, item.cx) << "the nick leaves room for the head and the buttons";
   EXPECT_GT(nick.cx, short_width);
   ui::Screenshot(window_.get(), "search_people_item_long_nick");
+}
+
+// The account line takes the nick's room and, like the nick, ends in an ellipsis where it is cut.
+TEST_F(SearchPeopleItemTest, ALongAccountIsCutToTheRoomWithAnEllipsis) {
+  auto user = User(kKate, u"Kate");
+  user->SetAs(u"strAccountID", std::u16string(200, u'W'));
+  item_->SetItemData(user.get());
+  ui::Idle();
+  auto id_line = ui::Find(item_.get(), u"IdSta");
+  auto frame = QueryAs<ILWFrame>(id_line.get());
+  auto text = QueryAs<ILWStatic>(id_line.get());
+  ASSERT_TRUE(frame && text);
+  SIZE item{}, line{};
+  item_->GetSize(&item);
+  frame->GetSize(&line);
+  EXPECT_GT(line.cx, 0);
+  EXPECT_LT(line.cx, item.cx) << "the account line leaves room for the head and the buttons";
+  DWORD flags = 0;
+  ASSERT_EQ(text->GetTextFlags(&flags), S_OK);
+  EXPECT_EQ(flags & (kTextSingleLine | kTextEndEllipsis), DWORD{kTextSingleLine | kTextEndEllipsis});
+  ui::Screenshot(window_.get(), "search_people_item_long_account");
 }
 
 // A shown star or member mark takes the famous mark's room beside a long nick, though that mark is hidden.
