@@ -7,15 +7,15 @@
 //   {"cType": 2, "strSelectKey", "bFireSearch"} a row was moved to (FALSE) or
 //                                               chosen (TRUE); past the ends, the typed text.
 // For places the listeners of ISkribCitySelectEvt hear the ids of the place meant.
-// A service of the plug-in; UI thread only.
+// A service of the plug-in that is the list's window itself; UI thread only.
 
 #include "net/api/reply_callback.h"
 #include "platform/com/bstr.h"
 #include "platform/lw/api/window.h"
 #include "platform/services/skrib_service.h"
 
-struct ISkribSmartListMgr : ISkribService {
-  using Parent = ISkribService;
+struct ISkribSmartListMgr : ILWWindow {
+  using Parent = ILWWindow;
   static constexpr GUID kIid = "C7CB5394-9C48-4DFD-B894-4588BB58B04E"_guid;
 
   /// An empty key, type 0 or no callback hides the list; a type other than 1 to 3 is ignored.
@@ -27,7 +27,7 @@ struct ISkribSmartListMgr : ISkribService {
   virtual HRESULT IsShown(BOOL* out) = 0;
   /// Up, Down and Enter while the list shows; *handled TRUE when the list took the key.
   virtual HRESULT HandleKey(DWORD key, BOOL* handled) = 0;
-  /// The list's window, made on first use.
+  /// The list's window: this object, its layout built on first use.
   virtual HRESULT GetWindow(ILWWindow** out) = 0;
 
  protected:

@@ -14,6 +14,7 @@
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/services/chat_session.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
@@ -41,19 +42,30 @@ std::u16string RowName(int i) {
   return name;
 }
 
-}  // namespace
-
-class CSkribSmartListMgr final : public Service<ISkribSmartListMgr> {
+// The service side of the list: the host starts it and, at shut-down, stops it.
+class SmartListService : public com::Dispatch<ISkribService> {
  public:
-  static constexpr CLSID kClsid = "3492F184-F724-4683-8178-8DE012322702"_guid;
-
-  CSkribSmartListMgr() { getter_sink_->SetHandler(&CSkribSmartListMgr::OnGetterReply); }
-  ~CSkribSmartListMgr() override { Close(); }
-
+  HRESULT OnInit() override { return S_OK; }
   HRESULT OnExit() override {
-    Close();
+    StopList();
     return S_OK;
   }
+
+ protected:
+  virtual void StopList() = 0;
+};
+
+}  // namespace
+
+// The list is a popup window: it takes no focus from the box it drops down under.
+class CSkribSmartListMgr final : public lw::CLWWindowImpl<ISkribSmartListMgr, SmartListService> {
+ public:
+  using Base = lw::CLWWindowImpl<ISkribSmartListMgr, SmartListService>;
+  static constexpr CLSID kClsid = "3492F184-F724-4683-8178-8DE012322702"_guid;
+
+  CSkribSmartListMgr() : Base(ILWPopupWindow::kIid) { getter_sink_->SetHandler(&CSkribSmartListMgr::OnGetterReply); }
+  // Closed by OnExit: while its window stands, the window holds the list.
+  ~CSkribSmartListMgr() override { DropParts(); }
 
   HRESULT RequestSmartList(BSTR key, BYTE data_type, ISkribReplyCallback* callback) override {
     if (!key || !*key || data_type == 0 || !callback) {
@@ -134,15 +146,20 @@ class CSkribSmartListMgr final : public Service<ISkribSmartListMgr> {
   }
 
  private:
-  void Close() {
+  void StopList() override {
+    ComPtr<IUnknown> hold(Identity());
+    const bool built = window_ != nullptr;
+    DropParts();
+    if (built) CloseWindow(FALSE);
+  }
+  void DropParts() {
     hide_timer_.Reset();
     getter_sink_.Reset();
     rows_events_.DisconnectAll();
     window_msgs_.DisconnectAll();
     main_msgs_.DisconnectAll();
     ReleaseLock();
-    if (window_) window_->CloseWindow(FALSE);
-    window_.Reset();
+    window_ = nullptr;
     container_.Reset();
     for (auto& r : rows_) r.Reset();
     getters_.clear();
@@ -178,23 +195,23 @@ class CSkribSmartListMgr final : public Service<ISkribSmartListMgr> {
     ApplyFrameStyle();
   }
   void Build() {
-    ILWElement* made = nullptr;
-    if (FAILED(CreateLWElementByXtml(GetXtmlPathPrefix() + kLayout, &made, nullptr, {}, 0))) return;
-    ComPtr<ILWElement> root = ComPtr<ILWElement>::Adopt(made);
-    window_ = root.As<ILWPopupWindow>();
-    if (!window_) return;
-    ILWFrame* frame = window_.get();
+    // Into this window itself: its inner popup window takes the layout's look and rows.
+    ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
+    if (!inner() || FAILED(CreateLWElementByXtmlEx(GetXtmlPathPrefix() + kLayout, self.get(), nullptr, nullptr, 0)))
+      return;
+    window_ = this;
+    ILWFrame* frame = SelfFrame();
     for (int i = 0; i < kRows; ++i) {
       if (!lw::FindChildAs(frame, RowName(i), &rows_[i])) return;
     }
     if (!lw::FindChildAs(frame, u"Container", &container_)) return;
     for (auto& row : rows_) rows_events_.ConnectEx(row.get(), ControlEvent::kClick, &CSkribSmartListMgr::OnRowClicked);
-    window_msgs_.Attach(window_.get());
-    window_msgs_.ConnectWithSender(window_.get(), FrameEvent::kMouseMove, &CSkribSmartListMgr::OnMouseMove);
-    window_msgs_.ConnectWithSender(window_.get(), FrameEvent::kMouseEnter, &CSkribSmartListMgr::OnMouseEnter);
-    window_msgs_.ConnectWithSender(window_.get(), FrameEvent::kMouseLeave, &CSkribSmartListMgr::OnMouseLeave);
-    window_msgs_.Connect(window_.get(), FrameEvent::kKeyDown, &CSkribSmartListMgr::OnWindowKey);
-    window_msgs_.Connect(window_.get(), FrameEvent::kWindowDeactivated, &CSkribSmartListMgr::OnDeactivated);
+    window_msgs_.Attach(window_);
+    window_msgs_.ConnectWithSender(window_, FrameEvent::kMouseMove, &CSkribSmartListMgr::OnMouseMove);
+    window_msgs_.ConnectWithSender(window_, FrameEvent::kMouseEnter, &CSkribSmartListMgr::OnMouseEnter);
+    window_msgs_.ConnectWithSender(window_, FrameEvent::kMouseLeave, &CSkribSmartListMgr::OnMouseLeave);
+    window_msgs_.Connect(window_, FrameEvent::kKeyDown, &CSkribSmartListMgr::OnWindowKey);
+    window_msgs_.Connect(window_, FrameEvent::kWindowDeactivated, &CSkribSmartListMgr::OnDeactivated);
     for (auto& row : rows_) {
       window_msgs_.ConnectWithSender(row.get(), FrameEvent::kMouseMove, &CSkribSmartListMgr::OnMouseMove);
       window_msgs_.ConnectWithSender(row.get(), FrameEvent::kMouseLeave, &CSkribSmartListMgr::OnMouseLeave);
@@ -375,7 +392,7 @@ class CSkribSmartListMgr final : public Service<ISkribSmartListMgr> {
     if (window_) window_->GetWindowRect(&r);
     const POINT p = Util::LW::GetCursorPos();
     const bool outside = p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom;
-    if (lw::detail::Identity(sender) == lw::detail::Identity(window_.get()) || outside) {
+    if (lw::detail::Identity(sender) == lw::detail::Identity(window_) || outside) {
       SetRowState(current_, false, false);
       current_ = -1;
     }
@@ -415,7 +432,8 @@ class CSkribSmartListMgr final : public Service<ISkribSmartListMgr> {
   int count_ = 0, current_ = -1;
   ComPtr<ILWButton> rows_[kRows];
   ComPtr<ILWFrame> container_;
-  ComPtr<ILWPopupWindow> window_;
+  // This window once its layout is built; null before and after.
+  ILWWindow* window_ = nullptr;
   POINT last_mouse_{};
   CControlEventSink<CSkribSmartListMgr> rows_events_{this};
   CFrameEventSink<CSkribSmartListMgr> window_msgs_{this};
