@@ -17,7 +17,7 @@ constexpr BYTE kOpAdd = 2;
 constexpr BYTE kOpDelete = 4;
 constexpr BYTE kOpClear = 5;
 
-class CMVSkribSearchMgr final : public Service<ISkribSearchMgr> {
+class CMVSkribSearchMgr final : public com::Containable<Service<ISkribSearchMgr>> {
  public:
   static constexpr CLSID kClsid = "011CB86F-2CAD-4C12-A91B-5A014F13256F"_guid;
 

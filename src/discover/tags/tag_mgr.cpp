@@ -42,7 +42,7 @@ std::u16string PageKey(DWORD uin, WORD from) {
 
 bool Succeeded(IMVDataRead* reply) { return reply && reply->Value(CmdKey::kResult, BYTE{1}) == 0; }
 
-class CMVSkribTagMgr final : public Service<ISkribTagMgr>, protected CSKCsJobChannel {
+class CMVSkribTagMgr final : public com::Containable<Service<ISkribTagMgr>>, protected CSKCsJobChannel {
  public:
   static constexpr CLSID kClsid = "8AA4DAD0-A25B-4E77-A3F9-F325C0EDEB73"_guid;
 

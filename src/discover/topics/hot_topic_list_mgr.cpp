@@ -6,7 +6,8 @@
 
 namespace {
 
-class CHotTopicListMgr final : public topics::CTopicPageMgr<IHotTopicListMgr, topics::CHotTopicListLogic> {
+class CHotTopicListMgr final
+    : public com::Containable<topics::CTopicPageMgr<IHotTopicListMgr, topics::CHotTopicListLogic>> {
  public:
   static constexpr CLSID kClsid = "3E6D8EEC-FD1F-4E26-A37E-EBA2F8D3AB56"_guid;
 

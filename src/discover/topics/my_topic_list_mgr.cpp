@@ -6,7 +6,8 @@
 
 namespace {
 
-class CMyTopicListMgr final : public topics::CTopicPageMgr<IMyTopicListMgr, topics::CMyTopicListLogic> {
+class CMyTopicListMgr final
+    : public com::Containable<topics::CTopicPageMgr<IMyTopicListMgr, topics::CMyTopicListLogic>> {
  public:
   static constexpr CLSID kClsid = "25ABA6EA-BEF0-4F28-B5CE-2AACDCA50449"_guid;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CSkribTopicMgr final : public Service<ISkribTopicMgr> {
+class CSkribTopicMgr final : public com::Containable<Service<ISkribTopicMgr>> {
  public:
   static constexpr CLSID kClsid = "C808DDD4-9DFE-4CFA-933B-2A5B098BD7FD"_guid;
 

@@ -19,7 +19,7 @@ constexpr BYTE kOtherLevel = 2;
 
 std::u16string TextOf(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
 
-class CMVSkribTopicMsgUpdateLogicMgr final : public Service<ITopicMsgUpdateLogicMgr> {
+class CMVSkribTopicMsgUpdateLogicMgr final : public com::Containable<Service<ITopicMsgUpdateLogicMgr>> {
  public:
   static constexpr CLSID kClsid = "C0D589BC-2506-4C1F-9877-0C1838A5E6CF"_guid;
 

@@ -24,7 +24,7 @@ CMVStringW VideoPicLocalPath(const CMVStringW& url) {
   return CMVStringW(GetPluginTempDir() + kFolder + RemoveInvalidPathChars(url));
 }
 
-class CMVSkribVideoMgr final : public Service<ISkribVideoMgr, IMVDownloadTaskSink> {
+class CMVSkribVideoMgr final : public com::Containable<Service<ISkribVideoMgr, IMVDownloadTaskSink>> {
  public:
   static constexpr CLSID kClsid = "FA2F81C6-7D22-4102-920E-3DD538DDCFD5"_guid;
 

@@ -61,7 +61,8 @@ HRESULT HandOut(const std::vector<AtCandidate>& candidates, IMVArray** out) {
   return S_OK;
 }
 
-class CSkribInputLogicMgr final : public Service<ISkribService, ISkribInputLogicMgr, ISkribMsgMgrEvt> {
+class CSkribInputLogicMgr final
+    : public com::Containable<Service<ISkribService, ISkribInputLogicMgr, ISkribMsgMgrEvt>> {
  public:
   static constexpr CLSID kClsid = "549AD9C5-F3F1-420A-8116-1F027E30813F"_guid;
 

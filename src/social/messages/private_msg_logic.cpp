@@ -42,7 +42,7 @@ struct ReceiverKey {
   bool operator<(const ReceiverKey& o) const { return std::tie(position, form) < std::tie(o.position, o.form); }
 };
 
-class CPrivateMsgLogic final : public Service<IPrivateMsgLogic, ISkribMsgMgrEvt> {
+class CPrivateMsgLogic final : public com::Containable<Service<IPrivateMsgLogic, ISkribMsgMgrEvt>> {
  public:
   static constexpr CLSID kClsid = "61B229AB-6B3E-4AE4-9428-071E7A599FA4"_guid;
 

@@ -101,13 +101,13 @@ class CPrivateMsgLogicMgr : public Service<I> {
 };
 
 class CSendPrivateMsgLogicMgr final
-    : public CPrivateMsgLogicMgr<ISendPrivateMsgLogicMgr, CPrivateMsgListLogic::Box::kSent> {
+    : public com::Containable<CPrivateMsgLogicMgr<ISendPrivateMsgLogicMgr, CPrivateMsgListLogic::Box::kSent>> {
  public:
   static constexpr CLSID kClsid = "EB299F9D-206A-4F72-877D-FEFD924A98A6"_guid;
 };
 
 class CRecvPrivateMsgLogicMgr final
-    : public CPrivateMsgLogicMgr<IRecvPrivateMsgLogicMgr, CPrivateMsgListLogic::Box::kReceived> {
+    : public com::Containable<CPrivateMsgLogicMgr<IRecvPrivateMsgLogicMgr, CPrivateMsgListLogic::Box::kReceived>> {
  public:
   static constexpr CLSID kClsid = "567AA4DF-6075-4EBA-99FA-4FE48A5109CD"_guid;
 };

@@ -50,7 +50,7 @@ const KindText* FindKind(DWORD kind) {
 
 }  // namespace
 
-class CNoResultCtrl final : public CSkribItemCtrlImpl<ISkribNoResultCtrl, lw::FwdCalcSize> {
+class CNoResultCtrl final : public com::Containable<CSkribItemCtrlImpl<ISkribNoResultCtrl, lw::FwdCalcSize>> {
  public:
   static constexpr CLSID kClsid = CLSID_NoResultCtrl;
 

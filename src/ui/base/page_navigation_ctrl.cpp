@@ -21,7 +21,7 @@ constexpr DWORD kNoLimit = 0xFFFFFFFF;
 
 }  // namespace
 
-class CPageNavigationCtrl final : public lw::CLWControlImpl<ISkribPageNavigationCtrl> {
+class CPageNavigationCtrl final : public com::Containable<lw::CLWControlImpl<ISkribPageNavigationCtrl>> {
  public:
   static constexpr CLSID kClsid = "88BFC105-FFD5-42DF-89D0-55B259F6EF29"_guid;
 

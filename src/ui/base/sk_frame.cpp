@@ -76,7 +76,7 @@ class CSKFramePageNotify final : public com::Object<ISKFramePageNotify> {
   CSKFrame* frame_ = nullptr;
 };
 
-class CSKFrame final : public lw::CLWControlImpl<ISKFrame> {
+class CSKFrame final : public com::Containable<lw::CLWControlImpl<ISKFrame>> {
  public:
   using Base = lw::CLWControlImpl<ISKFrame>;
   static constexpr CLSID kClsid = CLSID_SKFrame;

@@ -22,7 +22,7 @@ constexpr COLORREF kOpaqueBlack = 0xFF000000;
 
 }  // namespace
 
-class CSkribDragTabEduTips final : public lw::CLWWindowImpl<ISkribDragTabEduTips> {
+class CSkribDragTabEduTips final : public com::Containable<lw::CLWWindowImpl<ISkribDragTabEduTips>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribDragTabEduTips;
 

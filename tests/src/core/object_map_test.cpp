@@ -404,7 +404,8 @@ const std::vector<Answers>& KnownAnswers() {
        {"AC92728F-C7A3-4CA4-A12A-7878897B8BF8"_guid, kDispatch, kClassInfo}},
       {u"CSKExtensionProvider", "8F5191F9-4A66-479F-9BDA-2C3C22542CC7"_guid,
        Ids("E094494E-D336-492A-8037-F9581A01EC78"_guid, kServiceIds)},
-      {u"CSKSingletonService", "9935FBB2-3D43-43B6-B3E0-A64717D8EDD5"_guid, {}},
+      {u"CSKSingletonService", "9935FBB2-3D43-43B6-B3E0-A64717D8EDD5"_guid,
+       Ids("1FE2FA4F-3C50-4040-AD92-7BFC54115EC3"_guid, kServiceIds)},
       {u"CAdFrameMsgItemFactory", "52D3206C-5A08-4F07-B587-E25840F5F78A"_guid, Ids(kMsgItemFactory, kDispatch)},
       {u"CAdvSearchCtrl", "93A41B02-5FE1-4732-9F80-C2DA243E27E3"_guid,
        Ids("285357BC-BBB5-403F-A27B-E75307E7F148"_guid, kControlLevel)},
@@ -456,8 +457,8 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CInvitePageFrame", "F4D18B90-AA2E-4D2F-8C59-6CBF9123CF3D"_guid,
        Ids("F4B46733-B8AE-4DFE-81BA-43F2C2E3DB88"_guid, kControlLevel)},
       {u"CJustLookingPageCtrl", "60E78D0E-F597-46B0-97F7-A0ED9466A5E0"_guid,
-       Ids("60E78D0E-F597-46B0-97F7-A0ED9466A5E0"_guid, kMsgPageCallback, kControlLevel, kControlSides, kMsgPage,
-           kComIds)},
+       Ids("60E78D0E-F597-46B0-97F7-A0ED9466A5E0"_guid, kMsgPageCallback, ILWCalcSize::kIid, kControlLevel,
+           kControlSides, kMsgPage, kComIds)},
       {u"CListMallArray", "6329BB0A-10F7-4450-A0DF-DFB3890721C4"_guid,
        Ids("BB083390-78CA-46CC-B667-DD520304A20D"_guid, "0D35476E-8EB6-4011-8536-F680047CAF85"_guid, kClassInfo)},
       {u"CListMemberWnd", "46263746-D4BE-466A-BA21-38CB55D95441"_guid,
@@ -796,6 +797,33 @@ TEST(ObjectMap, ContainableClassesLiveInsideAnOuterObject) {
       {u"CMVSkribForZimoMgr", "3CF5D50F-08D9-4155-B2EF-E1029E2354FA"_guid},
       {u"CMVSkribForGroupMgr", "B71A8E21-1CA8-4E0C-97E2-BABE313F05C1"_guid},
       {u"CMVSkribAtMePageLogicMgr", "898B0A50-8E55-404F-B6A2-BCE327929BBE"_guid},
+      {u"CMVSkribVideoMgr", "7FD95358-1C31-4BE9-8C3C-7FC244768FE1"_guid},
+      {u"CMVSkribTagMgr", "7DF92803-E9BC-4DF2-88B1-52D1A9FA2F54"_guid},
+      {u"CSkribTopicMgr", "5A8E9C9E-26BA-4420-9B8B-600D71C069A6"_guid},
+      {u"CMyTopicListMgr", "E552FE4D-719A-4C75-A0AD-F20292DED601"_guid},
+      {u"CHotTopicListMgr", "96E75D1A-BA87-4699-9287-8001F1EA1FF7"_guid},
+      {u"CMVSkribTopicMsgUpdateLogicMgr", "185A2A83-8BC4-4088-AD25-36F4881EDA5B"_guid},
+      {u"CMVSkribSearchMgr", "65262091-F99A-4E73-8E54-CE5A735E7BF9"_guid},
+      {u"CSkribInputLogicMgr", "7FF91623-71AC-462B-9BD3-467DCFA3D55D"_guid},
+      {u"CPrivateMsgLogic", "31E856BE-22F1-439F-A1CD-4DB6B68A0129"_guid},
+      {u"CSendPrivateMsgLogicMgr", "1C389110-1552-4EA0-ADE5-5B89FBC74840"_guid},
+      {u"CRecvPrivateMsgLogicMgr", "18DE63E5-85AC-4208-A571-40848F5CEB15"_guid},
+      {u"CSkribTipsMgr", "142390A9-F63E-4611-88E2-C80C53CADCD3"_guid},
+      {u"CSkribTipsCtrl", kTipsCtrl},
+      {u"CSkribUserRecommendCtrl", "64E60C2A-5F37-41BE-9E13-BF0B5840A4BE"_guid},
+      {u"CRelationListPageCtrl", "256D653B-17C7-4D52-B9A5-B49F4A2C2A53"_guid},
+      {u"CNoResultCtrl", ILWControl::kIid},
+      {u"CPageNavigationCtrl", "EE4AA967-B755-43DB-AB61-F185ADC296F7"_guid},
+      {u"CSKFrame", ILWControl::kIid},
+      {u"CSkribDragTabEduTips", "A48E3746-76A0-4275-9232-B17C1BD9AA6B"_guid},
+      {u"CSkribPluginEntry", "AC92728F-C7A3-4CA4-A12A-7878897B8BF8"_guid},
+      {u"CMVDataCenterMgr", "8DF620E1-99B1-4EB1-9C27-9FEF55E1C6AD"_guid},
+      {u"CSKExtensionProvider", "E094494E-D336-492A-8037-F9581A01EC78"_guid},
+      {u"CSKSingletonService", "1FE2FA4F-3C50-4040-AD92-7BFC54115EC3"_guid},
+      {u"CCreateListArray", "BB083390-78CA-46CC-B667-DD520304A20D"_guid},
+      {u"CFollowListArray", "BB083390-78CA-46CC-B667-DD520304A20D"_guid},
+      {u"CInListArray", "BB083390-78CA-46CC-B667-DD520304A20D"_guid},
+      {u"CListMallArray", "BB083390-78CA-46CC-B667-DD520304A20D"_guid},
   };
   for (const auto& [name, iid] : contained) {
     SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
@@ -812,6 +840,20 @@ TEST(ObjectMap, ContainableClassesLiveInsideAnOuterObject) {
     EXPECT_TRUE(side.As<IMVCallbackKey>()) << "the outer object answers through it";
     side.Reset();
     inner.Reset();
+  }
+  // Every other class of the table takes no outer object.
+  std::set<std::u16string> containable;
+  for (const auto& [name, iid] : contained) containable.insert(name);
+  for (const core::module::ClassRank& rank : ClassRanks()) {
+    const std::u16string name(rank.name);
+    if (containable.count(name)) continue;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const MapEntry* own = OwnEntry(name);
+    ASSERT_NE(own, nullptr);
+    auto outer = com::Make<COuter>();
+    void* refused = nullptr;
+    EXPECT_EQ(own->entry.create(outer.get(), IUnknown::kIid, &refused), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(refused, nullptr);
   }
 }
 

@@ -17,7 +17,7 @@ constexpr char16_t kDeliveredReport[] = u"BB9DC4F6-BD28-4C15-BD29-FA3A10EE9859";
 
 }  // namespace
 
-class CJustLookingPageCtrl final : public hall::HallMsgPage<ISkribJustLookingPageCtrl> {
+class CJustLookingPageCtrl final : public hall::HallMsgPage<ISkribJustLookingPageCtrl, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_JustLookingPageCtrl;
 

@@ -51,7 +51,7 @@ std::u16string Text(const char16_t* key) { return std::u16string(LoadPluginStrin
 }  // namespace
 
 class CSkribUserRecommendCtrl final
-    : public lw::CLWControlImpl<ISkribUserRecommendCtrl, lw::FwdCalcSize, ISkribUserInfoEvt> {
+    : public com::Containable<lw::CLWControlImpl<ISkribUserRecommendCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribUserRecommendCtrl;
   using Base = lw::CLWControlImpl<ISkribUserRecommendCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>;

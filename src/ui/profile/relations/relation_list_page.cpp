@@ -83,7 +83,8 @@ bool Same(IUnknown* a, IUnknown* b) {
 }  // namespace
 
 class CRelationListPageCtrl final
-    : public lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>,
+    : public com::Containable<
+          lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>>,
       public IRelationListOwner {
  public:
   static constexpr CLSID kClsid = CLSID_RelationListPageCtrl;

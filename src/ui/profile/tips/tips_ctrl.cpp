@@ -149,7 +149,8 @@ bool InNameList(const char16_t* key, std::u16string_view name) {
 
 }  // namespace
 
-class CSkribTipsCtrl final : public lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt> {
+class CSkribTipsCtrl final
+    : public com::Containable<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>> {
  public:
   using Base = lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>;
   static constexpr CLSID kClsid = kSkribTipsCtrlClsid;

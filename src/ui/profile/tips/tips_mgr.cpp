@@ -71,7 +71,8 @@ class ContentProviderSink final : public com::Object<ITipsContentProvider>, publ
 
 }  // namespace
 
-class CSkribTipsMgr final : public com::Object<ISkribTipsMgr, com::Dispatch<ISkribService>, com::NoClassInfo> {
+class CSkribTipsMgr final
+    : public com::Containable<com::Object<ISkribTipsMgr, com::Dispatch<ISkribService>, com::NoClassInfo>> {
  public:
   static constexpr CLSID kClsid = "AD893A0B-A027-488D-9808-EA49C2EB4C86"_guid;
 
