@@ -199,3 +199,33 @@ TEST_F(GroupWindowTest, TheIconPointRefusesAContextWithoutMemberOrGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long group name is cut in the "More" menu, whose entry still ends with the group's code and stays narrow; the
+// group's window shows the whole name.
+TEST_F(GroupWindowTest, ALongNameIsCutInTheMenuWhoseEntryKeepsTheCode) {
+  const std::string name(120, 'W');
+  std::ofstream(world.host().user_dir() + "/groups.txt") << kGroup << "|" << kBen << "|370007|" << name << "\n";
+  std::u16string entry;
+  SIZE menu_size{};
+  ui::Later([&] {
+    auto menu = ui::TopWindow(ILWMenu::kIid);
+    ComPtr<ILWMenuItem> item;
+    if (auto found = QueryAs<ILWMenu>(menu.get()); found && SUCCEEDED(found->FindItem(u"group:7", item.Put())))
+      entry = ui::ShownText(item.get());
+    if (menu) menu->GetSize(&menu_size);
+    ui::Screenshot(menu.get(), "zimo_more_menu_long_group_name");
+    ui::ChooseMenuItem(u"group:7");
+  });
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"MoreBtn").get()));
+  ui::Idle();
+  EXPECT_EQ(entry, std::u16string(31, u'W') + u"\u2026 (370007)");
+  EXPECT_LT(menu_size.cx, 600) << "the menu is as wide as its entries";
+  zimo::GroupWindow* group = panel->group_windows()->Open(kGroup, panel->window());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(ui::ShownText(ui::Find(group->window(), u"GroupTitle").get()),
+            std::u16string(name.begin(), name.end()) + u" (370007)");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -49,8 +50,13 @@ std::optional<GroupLine> ParseLine(const QString& text) {
   }
   group.code = parts.size() > 2 ? parts[2].trimmed().toUInt(&ok) : 0;
   if (!ok || group.code == 0) group.code = group.id;
-  // A name may hold the separator itself: it runs to the end of the line.
-  if (parts.size() > 3) group.name = parts.mid(3).join('|').trimmed().toStdU16String();
+  // A name may hold the separator itself: it runs to the end of the line. Control characters, which no font
+  // draws, are left out.
+  if (parts.size() > 3) {
+    QString name = parts.mid(3).join('|');
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    group.name = name.trimmed().toStdU16String();
+  }
   return group;
 }
 
@@ -59,8 +65,10 @@ std::vector<GroupLine> ReadGroups(const std::string& file) {
   QFile f(QString::fromStdString(file));
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
   QTextStream in(&f);
+  std::set<DWORD> seen;
+  // A second line of the same group is left out: the first one stands.
   while (!in.atEnd()) {
-    if (auto group = ParseLine(in.readLine())) out.push_back(std::move(*group));
+    if (auto group = ParseLine(in.readLine()); group && seen.insert(group->id).second) out.push_back(std::move(*group));
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "zimo/windows/group_window.h"
 
+#include <QChar>
+
 #include <string>
 
 #include "platform/com/object.h"
@@ -45,13 +47,24 @@ std::u16string Number(DWORD n) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-// "Name (code)"; a group without a name goes by its code alone.
-std::u16string GroupTitle(IHostGroup* group) {
+// "Name (code)"; a group without a name goes by its code alone. A name longer than `longest` characters is cut
+// there, so that the code still shows.
+std::u16string GroupTitle(IHostGroup* group, std::size_t longest = std::u16string::npos) {
   std::u16string name;
   group->GetName(&name);
   const std::u16string code = Number(group->GetCode());
-  return name.empty() ? u"Group " + code : name + u" (" + code + u")";
+  if (name.empty()) return u"Group " + code;
+  if (name.size() > longest) {
+    std::size_t cut = longest - 1;
+    // Never between the two halves of a character outside the basic plane.
+    if (cut > 0 && QChar::isHighSurrogate(name[cut - 1])) --cut;
+    name = name.substr(0, cut) + u"\u2026";
+  }
+  return name + u" (" + code + u")";
 }
+
+// The menu grows with its widest entry: past this many characters a group's name is cut.
+constexpr std::size_t kMenuNameChars = 32;
 
 }  // namespace
 
@@ -350,7 +363,7 @@ void GroupWindows::AppendMenuItems(ILWMenu* menu) {
       continue;
     if (i == 0) menu->AppendSeparator();
     item->SetName(kMenuPrefix + Number(id));
-    item->SetText(GroupTitle(group.get()));
+    item->SetText(GroupTitle(group.get(), kMenuNameChars));
     menu->AppendItem(item.get());
   }
 }

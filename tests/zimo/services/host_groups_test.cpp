@@ -47,14 +47,17 @@ TEST(HostGroupsTest, AGroupsCodeAndNameComeFromItsLine) {
   ASSERT_TRUE(groups);
   std::ofstream(world.host().user_dir() + "/groups.txt") << "7|10002|370007| Night shift \n"
                                                          << "8|10002\n"
-                                                         << "9||x|Team | B\n";
+                                                         << "9||x|Team | B\n"
+                                                         << "10|10002|370010|Night\x01 \x7fowls\t\n"
+                                                         << "7|10003|370099|Again\n";
   const struct {
     DWORD id, code;
     std::u16string name;
   } cases[] = {
       {7, 370007, u"Night shift"},
-      {8, 8, u""},          // neither given: the id stands for the code
-      {9, 9, u"Team | B"},  // a bad code counts as none; a name runs to the line's end
+      {8, 8, u""},                  // neither given: the id stands for the code
+      {9, 9, u"Team | B"},          // a bad code counts as none; a name runs to the line's end
+      {10, 370010, u"Night owls"},  // without the control characters no font draws
   };
   for (const auto& c : cases) {
     ComPtr<IHostGroup> group;
@@ -64,6 +67,15 @@ TEST(HostGroupsTest, AGroupsCodeAndNameComeFromItsLine) {
     EXPECT_EQ(group->GetCode(), c.code) << c.id;
     EXPECT_EQ(name, c.name) << c.id;
   }
+  // A second line of group 7 is left out: the first stands, and the group is listed once.
+  ComPtr<IMVArray> ids;
+  ASSERT_EQ(groups->GetGroupIds(ids.Put()), S_OK);
+  std::vector<DWORD> listed;
+  for (DWORD i = 0; i < ids->GetCount(); ++i) {
+    DWORD id = 0;
+    if (ids->GetAt(i, &id)) listed.push_back(id);
+  }
+  EXPECT_EQ(listed, (std::vector<DWORD>{7, 8, 9, 10}));
 }
 
 }  // namespace
