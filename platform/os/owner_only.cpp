@@ -1,5 +1,9 @@
 #include "platform/os/owner_only.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -36,6 +40,15 @@ void MakeOwnerOnly(const std::string& path) {
     }
     ec.clear();
   }
+}
+
+bool IsOwnersAlone(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) return errno == ENOENT;
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0) return false;
+  const uid_t user = geteuid();
+  return link.st_uid == user && target.st_uid == user && (target.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 }  // namespace os

@@ -12,4 +12,8 @@ namespace os {
 /// place resolves it first. A missing `path` is left missing.
 COREKIT_EXPORT void MakeOwnerOnly(const std::string& path);
 
+/// Whether `path` belongs to this process's user and nobody else may read, write or enter it; when it is a link, the
+/// link must be that user's too, and so must what it leads to. A missing `path` is (nothing is there to be had).
+COREKIT_EXPORT bool IsOwnersAlone(const std::string& path);
+
 }  // namespace os

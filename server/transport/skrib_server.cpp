@@ -79,18 +79,39 @@ bool SkribServer::Start(QString& error) {
     db_path = temp_dir_->filePath(QStringLiteral("server.db"));
   }
   // A store that a run under a looser umask left is made the server user's alone before it is opened; SQLite gives
-  // the journals it makes the store's mode. (The secret is not: one that others could read is made anew.)
-  for (const char* part : {"", "-wal", "-shm", "-journal"})
-    os::MakeOwnerOnly(QFile::encodeName(db_path + QLatin1String(part)).toStdString());
+  // the journals it makes the store's mode. (The secret is not: one that others could read is made anew.) A store,
+  // journal or file folder that another user made, in a folder open to all, stays theirs whatever its mode: the
+  // server does not start on it.
+  const QFileInfo db_file(db_path);
+  const QString files_folder = db_file.dir().filePath(db_file.completeBaseName() + QStringLiteral("-files"));
+  const auto own = [&error](const QString& path) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    os::MakeOwnerOnly(native);
+    if (os::IsOwnersAlone(native)) return true;
+    error = QStringLiteral(
+                "%1 is not the server user's alone (another user owns it, or may reach it); not starting "
+                "on it")
+                .arg(path);
+    return false;
+  };
+  for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+    if (!own(db_path + QLatin1String(part))) return false;
+  }
+  if (!QDir().mkpath(files_folder)) {
+    error = QStringLiteral("cannot make the file folder %1").arg(files_folder);
+    return false;
+  }
+  if (!own(files_folder)) return false;
   if (!db_.Open(db_path)) {
     error = db_.error();
     return false;
   }
+  // One made by another user between the look and the opening.
+  if (!own(db_path)) return false;
   secret_path_ = SecretPathFor(db_path);
   secret_ = LoadOrMakeSecret(secret_path_, error);
   if (secret_.isEmpty()) return false;
-  const QFileInfo db_file(db_path);
-  files_ = std::make_unique<FileHttpServer>(db_, db_file.dir().filePath(db_file.completeBaseName() + "-files"));
+  files_ = std::make_unique<FileHttpServer>(db_, files_folder);
   const struct {
     bool wanted;
     const char* name;

@@ -114,7 +114,7 @@ TEST_F(StoreModesAttack, UnderAnOpenUmaskWhatTheServerKeepsIsItsUsersAlone) {
 }
 
 // A files' folder that is a link, planted beside a store in a folder others may write, is not made private through it:
-// what it points to keeps its modes.
+// what it points to keeps its modes, and as others may list it the server does not keep its files there.
 TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
   ASSERT_FALSE(folder_.empty());
   fs::permissions(folder_, fs::perms::all);
@@ -125,11 +125,62 @@ TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
   fs::permissions(elsewhere / "notes.txt", fs::perms{0644});
   fs::create_directory_symlink(elsewhere, folder_ / "server-files");
   ServerProcess server({"--db", Db()});
-  ASSERT_TRUE(server.started()) << server.Errors();
+  EXPECT_FALSE(server.started()) << "the server keeps its files in a folder others may list";
   const auto mode = [](const fs::path& path) { return static_cast<int>(fs::status(path).permissions()); };
   EXPECT_EQ(mode(elsewhere), 0755);
   EXPECT_EQ(mode(elsewhere / "notes.txt"), 0644);
-  EXPECT_TRUE(server.Stop());
+  server.Stop();
+}
+
+// In a folder open to all (sticky, as /tmp), another user makes the store, a journal or the file folder first, open
+// to all, or a link of theirs in the store's place: whatever mode the server then gives it, it stays theirs, who could
+// read the store or list the pictures again at will. The server does not start on it and writes nothing into it.
+TEST_F(StoreModesAttack, WhatAnotherUserMadeInTheStoresPlaceIsNotStartedOn) {
+  ASSERT_FALSE(folder_.empty());
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's files needs root";
+  enum class Made { kFile, kFolder, kLink };
+  const struct {
+    const char* name;
+    Made made;
+  } cases[] = {
+      {"server.db", Made::kFile},
+      {"server.db-journal", Made::kFile},
+      {"server-files", Made::kFolder},
+      {"server.db", Made::kLink},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.made == Made::kLink ? " (a link)" : ""));
+    const fs::path folder = folder_ / std::to_string(++n);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path planted = folder / c.name;
+    if (c.made == Made::kFolder) {
+      fs::create_directory(planted);
+      fs::permissions(planted, fs::perms::all);
+    } else if (c.made == Made::kLink) {
+      const fs::path ours = folder / "ours.db";
+      { std::ofstream(ours.string()); }
+      fs::permissions(ours, fs::perms::owner_read | fs::perms::owner_write);
+      fs::create_symlink(ours, planted);
+    } else {
+      { std::ofstream(planted.string()); }
+      fs::permissions(planted, fs::perms::all);
+    }
+    ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);
+
+    ServerProcess server({"--db", (folder / "server.db").string()});
+    EXPECT_FALSE(server.started()) << "the server started on another user's " << c.name;
+    EXPECT_NE(server.Errors().find(planted.string()), std::string::npos) << server.Errors();
+    if (c.made == Made::kFolder) {
+      EXPECT_TRUE(fs::is_empty(planted));
+    } else {
+      std::error_code missing;
+      EXPECT_EQ(fs::file_size(planted, missing), 0u);
+      EXPECT_FALSE(missing) << "the server removed it";
+    }
+    server.Stop();
+  }
 }
 
 }  // namespace
