@@ -115,6 +115,7 @@ class Gate : public QObject {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &Gate::OnTimeout);
     connect(socket_, &QIODevice::readyRead, this, &Gate::OnReadyRead);
+    connect(socket_, &QIODevice::bytesWritten, this, [this] { written_at_ = std::chrono::steady_clock::now(); });
     socket_->setReadBufferSize(kReadAheadBytes);
     // A connection that says nothing holds a place like one that is slow to say it.
     timer_.start(HttpFront::kHeadDeadlineMs);
@@ -123,13 +124,13 @@ class Gate : public QObject {
 
   void Refuse(const FrontRefusal& refusal);
   /// Whether a full port may close it for a newcomer: it waits between requests, or it is still sending a head or
-  /// a body small enough to come whole within the head's time, or its refusal is sent. A body larger than that (an
-  /// upload, which only a signed-in user can start) and an answer still being written or made elsewhere keep their
-  /// place.
+  /// a body small enough to come whole within the head's time, or its peer has read nothing of its answer for as
+  /// long, or its refusal is sent. A body larger than that (an upload, which only a signed-in user can start) and an
+  /// answer being read or made elsewhere keep their place.
   bool evictable() const {
     switch (state_) {
       case State::kHead:
-        return socket_->bytesToWrite() == 0 && held_ == 0;
+        return (socket_->bytesToWrite() == 0 && held_ == 0) || AnswerStalled(HttpFront::kHeadDeadlineMs);
       case State::kBody:
         return body_bytes_ <= HttpFront::kBodyProgressBytes;
       case State::kRefused:
@@ -168,6 +169,11 @@ class Gate : public QObject {
     socket_->skip(socket_->bytesAvailable());
   }
   void OnTimeout();
+  /// Whether an answer waits to be sent and nothing of it has gone for `ms`.
+  bool AnswerStalled(int ms) const {
+    return socket_->bytesToWrite() > 0 &&
+           std::chrono::steady_clock::now() - written_at_ >= std::chrono::milliseconds(ms);
+  }
 
   void GiveBody() {
     if (front_ && body_taken_ > 0) front_->GiveBody(body_taken_);
@@ -188,7 +194,8 @@ class Gate : public QObject {
   bool close_after_ = false;
   bool shut_ = false;
   std::chrono::steady_clock::time_point waiting_since_ = std::chrono::steady_clock::now();
-  int held_ = 0;  // answers made elsewhere, not written yet
+  std::chrono::steady_clock::time_point written_at_ = waiting_since_;  // the last time an answer's bytes went
+  int held_ = 0;                                                       // answers made elsewhere, not written yet
 };
 
 void Gate::OnReadyRead() {
@@ -267,6 +274,8 @@ void Gate::Finish() {
   served_ = true;
   state_ = State::kHead;
   waiting_since_ = std::chrono::steady_clock::now();
+  // A request asked behind answers its peer has not read yet does not make them move.
+  if (socket_->bytesToWrite() == 0) written_at_ = waiting_since_;
   socket_->setReadBufferSize(kReadAheadBytes);
   timer_.start(HttpFront::kIdleMs);
   if (!close_after_) return;
@@ -315,7 +324,13 @@ void Gate::OnTimeout() {
     case State::kHead:
       if (!head_.isEmpty()) return Refuse({408, "Request Timeout", "the request head did not come whole in time"});
       if (!served_) return Refuse({408, "Request Timeout", "no request came in time"});
-      if (held_ > 0) return timer_.start(HttpFront::kIdleMs);
+      // A closing socket waits for its answers to go: one whose peer reads none of them would stay for good.
+      if (AnswerStalled(HttpFront::kIdleMs)) {
+        LogBadRequest("files: closing a connection of %s that reads none of its answer", qPrintable(peer().toString()));
+        socket_->abort();
+        return;
+      }
+      if (held_ > 0 || socket_->bytesToWrite() > 0) return timer_.start(HttpFront::kIdleMs);
       socket_->disconnectFromHost();
       return;
   }

@@ -401,6 +401,32 @@ TEST(FilePortAttackTest, StalledHeadsAndSmallBodiesGiveWayWhileASteadyUploadGoes
   EXPECT_NE(answer.find("\"result\":0"), std::string::npos) << answer.substr(0, 300);
 }
 
+// Peers that ask for answers and read none of them hold no place for long: once nothing of an answer has gone for the
+// head's time, a newcomer takes that connection's place.
+TEST(FilePortAttackTest, PeersThatReadNoneOfTheirAnswersGiveWayToANewcomer) {
+  ChildServer server;
+  ASSERT_NE(server.http_port(), 0) << server.Errors().toStdString();
+  // More pieces of music than the kernel's buffers of a connection hold, so that the server keeps the rest.
+  std::string asks;
+  for (int i = 0; i < 24; ++i) asks += "GET /music/choir.wav HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> unread;
+  for (int i = 0; i < server::HttpFront::kMaxConnectionsPerAddress; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    constexpr int kTinyReceiveBuffer = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kTinyReceiveBuffer, sizeof kTinyReceiveBuffer);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(server.http_port());
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::send(fd, asks.data(), asks.size(), MSG_NOSIGNAL), static_cast<ssize_t>(asks.size()));
+    unread.push_back(fd);
+  }
+  SpinFor(server::HttpFront::kHeadDeadlineMs + 1000);
+  EXPECT_EQ(MissingFileFrom(server.http_port(), "127.0.0.1"), "HTTP/1.1 404");
+  for (const int fd : unread) ::close(fd);
+}
+
 // A new connection's head is due within the head's time of its accept, however late its first byte comes.
 TEST(FilePortAttackTest, ANewConnectionsHeadIsDueWithinTheHeadsTimeOfItsAccept) {
   ChildServer server;
