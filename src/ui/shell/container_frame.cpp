@@ -12,11 +12,11 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/shell/api/shell_evt.h"
+#include "web/api/main_web_ctrl.h"
 
 namespace {
 
 constexpr char16_t kLayout[] = u"\\Skrib\\SkribMainFrame.xml|ContainerFrame";
-constexpr GUID kMainWebCtrl = "89A56462-B4F9-4A80-AE3E-E51937760376"_guid;
 
 }  // namespace
 
@@ -44,9 +44,9 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
         ++it;
         continue;
       }
-      ComPtr<ISkribFrame> frame = it->second;
+      Held frame = it->second;
       it = frames_.erase(it);
-      frame->Close();
+      frame.Close();
     }
     if (present) return S_OK;
 
@@ -59,30 +59,34 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
       SKLOG(3, u"Skrib|webkit", u"CreateFrame , access == false");
     }
 
-    ComPtr<ISkribFrame> frame;
+    Held frame;
     switch (type) {
       case ESKFRAME_MAIN:
-        frame = web ? MakeWebFrame() : shell::MakeMainFrame();
+        if (web) {
+          frame.web = MakeWebPage();
+        } else {
+          frame.native = shell::MakeMainFrame();
+        }
         break;
       case ESKFRAME_SAFE:
-        frame = shell::MakeSafeFrame();
+        frame.native = shell::MakeSafeFrame();
         break;
       case ESKFRAME_WEB:
-        frame = MakeWebFrame();
+        frame.web = MakeWebPage();
         break;
       case ESKFRAME_LOADING:
-        frame = shell::MakeLoadingFrame();
+        frame.native = shell::MakeLoadingFrame();
         break;
       default:
         return E_INVALIDARG;
     }
-    if (!frame) return E_FAIL;
+    if (!frame.control()) return E_FAIL;
     ComPtr<IMVData> init = Util::Data::CreateMVData();
     if (!init) return E_FAIL;
     init->SetObject<IMVData>(u"pDataScene", scene);
     ComPtr<ILWElement> self = QueryAs<ILWElement>(lw::GetSelfFrame(Identity()));
-    if (FAILED(frame->OnCreate(self.get(), init.get()))) {
-      frame->Close();  // takes away what it built before it failed
+    if (FAILED(frame.control()->OnCreate(self.get(), init.get()))) {
+      frame.Close();  // takes away what it built before it failed
       return E_FAIL;
     }
     frames_[type] = frame;
@@ -93,27 +97,40 @@ class CSkribContainerFrame final : public lw::CLWControlImpl<ISkribContainerFram
     if (!out) return E_INVALIDARG;
     auto found = frames_.find(type);
     if (found == frames_.end()) return E_FAIL;
-    *out = ComPtr<ILWElement>(QueryAs<ILWElement>(found->second.get())).Detach();
+    *out = ComPtr<ILWElement>(found->second.control()).Detach();
     return S_OK;
   }
 
   // ISkribMainTabEvt
   HRESULT OnSkribTabSelected(BOOL selected) override {
-    for (auto& [type, frame] : std::map<ESKFRAME_TYPE, ComPtr<ISkribFrame>>(frames_))
-      frame->OnSkribTabSelected(selected);
+    // The web page hears the tab by itself.
+    for (auto& [type, frame] : std::map<ESKFRAME_TYPE, Held>(frames_))
+      if (frame.native) frame.native->OnSkribTabSelected(selected);
     return S_OK;
   }
   HRESULT OnScrollHappen() override { return E_NOTIMPL; }
 
  private:
-  // The web pages come with their own area; until then the frame is not made.
-  static ComPtr<ISkribFrame> MakeWebFrame() {
-    ComPtr<ISkribFrame> frame;
-    CreateObjectByIid(kMainWebCtrl, ISkribFrame::kIid, frame.PutVoid());
-    return frame;
+  // A frame of the tab, held by its own interface so that its own Close takes it down: the native frames, which
+  // hear the tab from the container, or the main page as a web page.
+  struct Held {
+    ComPtr<ISkribFrame> native;
+    ComPtr<ISkribMainWebCtrl> web;
+
+    ILWControl* control() const { return native ? static_cast<ILWControl*>(native.get()) : web.get(); }
+    void Close() const {
+      if (native) native->Close();
+      if (web) web->Close();
+    }
+  };
+
+  static ComPtr<ISkribMainWebCtrl> MakeWebPage() {
+    ComPtr<ISkribMainWebCtrl> page;
+    CreateObjectByIid(kSkribMainWebCtrlClsid, ISkribMainWebCtrl::kIid, page.PutVoid());
+    return page;
   }
 
-  std::map<ESKFRAME_TYPE, ComPtr<ISkribFrame>> frames_;
+  std::map<ESKFRAME_TYPE, Held> frames_;
   Subscription tab_;
 };
 

@@ -18,7 +18,6 @@
 #include "core/users/api/user_api.h"
 #include "data/api/permission_info.h"
 #include "platform/corekit/mv_data.h"
-#include "platform/lw/api/factory.h"
 #include "platform/services/host_state_evt.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/skrib_extension_provider.h"
@@ -31,7 +30,6 @@
 #include "ui/shell/extension_item.h"
 #include "ui/shell/open_service_tip.h"
 #include "ui/shell/tab_settings.h"
-#include "web/api/main_web_ctrl.h"
 
 namespace {
 
@@ -145,10 +143,6 @@ class SkribTabPagePart final : public com::Object<IActivePageEvt> {
     if (!parent || !out) return E_INVALIDARG;
     auto frames = Util::Core::GetService<ISkribMainFrameMgr>();
     if (!frames) return E_FAIL;
-    if (frame_created_ && web_page_) {
-      *out = ComPtr<IUnknown>(QueryAs<IUnknown>(web_page_.get())).Detach();
-      return S_OK;
-    }
     if (frame_created_) {
       ComPtr<ISkribContainerFrame> container;
       HRESULT hr = frames->GetContainerFrame(container.Put());
@@ -179,7 +173,7 @@ class SkribTabPagePart final : public com::Object<IActivePageEvt> {
     } else {
       Util::Skrib::CreateSceneData(scene.Put(), ESKPAGE_MAINFRAME, SKMsg::ECLIENT_TYPE{kClientTab});
     }
-    if (SKCommon::API::GetSettingBool(u"bWebShow", FALSE)) return CreateWebPage(parent, scene.get(), out);
+    // The frame manager chooses between the native frame and the web page.
     ComPtr<ISkribContainerFrame> frame;
     if (FAILED(frames->CreateMainFrame(QueryAs<ILWElement>(parent).get(), frame.Put(), scene.get())) || !frame) {
       return E_FAIL;
@@ -189,22 +183,7 @@ class SkribTabPagePart final : public com::Object<IActivePageEvt> {
     return S_OK;
   }
 
-  // The main page as a web page, made once like the main frame.
-  HRESULT CreateWebPage(ILWFrame* parent, IMVData* scene, IUnknown** out) {
-    ComPtr<ILWElement> page;
-    if (FAILED(Util::LW::CreateObject(kSkribMainWebCtrlClsid, ILWElement::kIid, page.PutVoid())) || !page)
-      return E_FAIL;
-    ComPtr<IMVData> init = Util::Data::CreateMVData();
-    init->SetObject<IMVData>(u"pDataScene", scene);
-    if (FAILED(page->OnCreate(QueryAs<ILWElement>(parent).get(), init.get()))) return E_FAIL;
-    web_page_ = page;
-    frame_created_ = true;
-    *out = ComPtr<IUnknown>(QueryAs<IUnknown>(page.get())).Detach();
-    return S_OK;
-  }
-
   ComPtr<shell::CHostExtensionItem> item_ = com::Make<shell::CHostExtensionItem>();
-  ComPtr<ILWElement> web_page_;
   bool frame_created_ = false;
   bool first_visible_ = true;
   bool preload_report_pending_ = false;

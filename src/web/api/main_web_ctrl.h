@@ -1,8 +1,10 @@
 #pragma once
 // The microblog's main page shown as a web page in the host's main panel: one
 // web-kit control with the user's login cookies, preloaded in the background when
-// the tab was made without the user, freed when the tab stays hidden. Made by the
-// microblog tab when the setting "bWebShow" is on. UI thread only.
+// the tab was made without the user, freed when the tab stays hidden. The tab's
+// container makes it as its frame while the setting "bWebShow" is on (an
+// accessible host gets the native frame instead) and for a user without an
+// account. UI thread only.
 
 #include "platform/lw/api/control.h"
 

@@ -1,6 +1,7 @@
 // The main page as a web page in the host's main panel: the login cookies reach the
 // server with the page, a hidden tab frees its browser after five minutes, and a
-// message's actions asked by the page run once the message has been fetched.
+// message's actions asked by the page run once the message has been fetched; an accessible host gets the native
+// frame instead, and a user whose rights are limited the safe frame in the page's place.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,12 @@
 #include <functional>
 
 #include "core/api/settings.h"
+#include "core/users/api/permission_api.h"
+#include "data/api/data_center.h"
+#include "data/api/permission_info.h"
 #include "platform/lw/api/webkit.h"
 #include "platform/os/sys_info.h"
+#include "platform/services/contact.h"
 #include "platform/services/login_key_service.h"
 #include "server/handlers/commands.h"
 #include "server/store/microblog_tables.h"
@@ -98,6 +103,40 @@ TEST_F(MainWebPageTest, TheServerSeesTheLoginCookiesAndNoKeyIsLogged) {
   ASSERT_EQ(keys->GetKeyBuffer(kLoginKeyWeb, &skey), S_OK);
   EXPECT_EQ(log.find(std::string(skey.begin(), skey.end())), std::string::npos);
   EXPECT_FALSE(ui::Screenshot(panel->window(), "web_main_page").isEmpty());
+}
+
+// The tab asks the frame manager for its frame: an accessible host gets the native frame, and the web setting is
+// stored off from then on.
+TEST_F(MainWebPageTest, AnAccessibleHostGetsTheNativeFrameAndTheWebSettingGoesOff) {
+  SKCommon::API::SetSettingBool(u"bAccessible", TRUE);
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(Web());
+  EXPECT_TRUE(ui::Find(panel->window(), u"BanerPanel")) << "the native main frame";
+  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bWebShow", 2), 0);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "web_main_page_accessible").isEmpty());
+  SKCommon::API::SetSettingBool(u"bAccessible", FALSE);
+}
+
+// The web page is one of the tab's frames: limited rights put the safe frame in its place, and the page goes with
+// its browser.
+TEST_F(MainWebPageTest, LimitedRightsPutTheSafeFrameInThePagesPlace) {
+  panel = support::OpenMicroblogPanel(world);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(Web());
+  ComPtr<IMVData> login = Util::Data::CreateMVData();
+  login->Set(PermissionKey::kDataType, kPermissionDataLogin);
+  login->Set(LoginPermissionKey::kPermissionType, BYTE{1});
+  login->Set(LoginPermissionKey::kLimitReason, BYTE{4});
+  login->Set(LoginPermissionKey::kError, std::u16string(u"Your account is under review."));
+  ComPtr<IMVDataCenterMgr> center;
+  QueryDataCenterMgr(center.Put());
+  ASSERT_TRUE(center);
+  center->SetData(kStorePermission, Util::Contact::GetSelfUin(), login.get());
+  panel->RefreshPages();
+  ASSERT_TRUE(Wait([&] { return ui::FindByText(panel->window(), u"Your account is under review.") != nullptr; }));
+  EXPECT_FALSE(Web()) << "the web page went";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "web_main_page_safe_frame").isEmpty());
 }
 
 TEST_F(MainWebPageTest, AHiddenTabFreesItsBrowserAndSelectingItLoadsThePageAgain) {
