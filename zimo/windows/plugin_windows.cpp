@@ -20,7 +20,9 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "platform/services/block_list.h"
 #include "platform/services/contact.h"
+#include "platform/services/idol_list.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/skrib_singleton_service.h"
 #include "platform/services/user_record_service.h"
@@ -43,6 +45,8 @@ constexpr LONG kEntryInset = 4;
 constexpr LONG kLandingWidth = 560, kLandingHeight = 440;
 constexpr size_t kCards = 2;
 constexpr WORD kReasonHostContact = 1;
+// The contact's mask bit that says he has a microblog account.
+constexpr DWORD kMicroblogMaskType = 2, kMicroblogMaskBit = 18;
 constexpr LONG kListButtonSize = 24;
 constexpr LONG kPageWidth = 520, kPageHeight = 640;
 constexpr LONG kFrameWidth = 360, kFrameHeight = 80, kFoundUserHeight = 110;
@@ -53,6 +57,8 @@ constexpr char16_t kAreaForm[] = u"sysxtml:Zimo\\AreaService.xml|AreaServiceForm
 constexpr char16_t kPeopleComing[] = u"Finding people for you to follow...";
 constexpr char16_t kNobodyToFollow[] =
     u"None of your buddies is on the microblog, and nobody else can be recommended to you now.";
+constexpr char16_t kNoBuddyLeft[] =
+    u"None of your buddies on the microblog is left to follow, and nobody else can be recommended to you now.";
 // A record of the fellow-user strip's list: one user under one tag.
 constexpr Key<DWORD> kFellowUin{u"dwUin"};
 constexpr Key<std::u16string> kFellowTag{u"strTagName"};
@@ -119,6 +125,27 @@ bool AddPersonCard(IMVCore* core, ILWPanel* row, IMVData* recommend) {
     lists->SetUin(card->GetUin());
   }
   return true;
+}
+
+bool HasMicroblog(DWORD uin) {
+  int account = 0;
+  return SUCCEEDED(Util::Contact::IsMaskFlagValid(uin, kMicroblogMaskType, kMicroblogMaskBit, &account)) && account;
+}
+
+// The contacts with a microblog account whom the user neither follows already nor has blocked, in their order.
+std::vector<DWORD> ContactsToFollow(IMVCore* core, const std::vector<DWORD>& contacts) {
+  ComPtr<IIdolList> idols;
+  ComPtr<IBlockList> blocks;
+  core->CreateInstance(IIdolList::kIid, IIdolList::kIid, idols.PutVoid());
+  core->CreateInstance(IBlockList::kIid, IBlockList::kIid, blocks.PutVoid());
+  std::vector<DWORD> out;
+  for (DWORD uin : contacts) {
+    BOOL idol = FALSE, blocked = FALSE;
+    if (idols) idols->IsIdol(uin, &idol);
+    if (blocks) blocks->IsBlocked(uin, &blocked);
+    if (HasMicroblog(uin) && !idol && !blocked) out.push_back(uin);
+  }
+  return out;
 }
 
 // The tag texts of one user of the tag logic's answer.
@@ -247,15 +274,16 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
   row->SetFlow(kFlowRow);
   row->SetSpacing(kGap);
   window->AddChild(row.get());
-  for (size_t i = 0; i < kCards && i < uins.size(); ++i) {
+  const std::vector<DWORD> contacts = ContactsToFollow(core_.get(), uins);
+  for (size_t i = 0; i < kCards && i < contacts.size(); ++i) {
     ComPtr<IMVData> recommend = Util::Data::CreateMVData();
-    recommend->SetAs(u"dwUin", uins[i]);
+    recommend->SetAs(u"dwUin", contacts[i]);
     recommend->SetAs(u"wReason", kReasonHostContact);
     AddPersonCard(core_.get(), row.get(), recommend.get());
   }
-  if (uins.empty()) {
-    // Without host contacts the plug-in's own recommendation names the people, as on its home page; the window
-    // says so while it comes, and why it stays empty when nobody comes.
+  if (contacts.empty()) {
+    // Without host contacts to follow the plug-in's own recommendation names the people, as on its home page; the
+    // window says so while it comes, and why it stays empty when nobody comes.
     auto note = Util::LW::Create<ILWStatic>();
     note->SetAnchor(u"TOPLEFT,RIGHT");
     note->SetText(kPeopleComing);
@@ -265,7 +293,8 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
     if (SUCCEEDED(core_->QueryService(ISkribSingletonService::kIid, singletons.PutVoid())) && singletons) {
       singletons->GetSingleton(ISkribUserRecommandMgr::kIid, ISkribUserRecommandMgr::kIid, recommend.PutVoid());
     }
-    auto answer = com::Make<ReplyThen>([core = core_, window, row, note](LONG result, IMVData* reply) {
+    const char16_t* nobody = std::any_of(uins.begin(), uins.end(), HasMicroblog) ? kNoBuddyLeft : kNobodyToFollow;
+    auto answer = com::Make<ReplyThen>([core = core_, window, row, note, nobody](LONG result, IMVData* reply) {
       BOOL closed = TRUE;
       if (FAILED(window->IsClosed(&closed)) || closed) return;
       ComPtr<IMVArray> users =
@@ -278,7 +307,7 @@ ILWWindow* PluginWindows::OpenPeople(ILWWindow* owner, const std::vector<DWORD>&
       if (shown > 0) {
         row->RemoveChild(note.get());
       } else {
-        note->SetText(kNobodyToFollow);
+        note->SetText(nobody);
       }
       window->Invalidate(FALSE);
     });

@@ -44,8 +44,9 @@ class PluginWindows {
   ILWWindow* OpenLanding(ILWWindow* owner);
   /// The second landing frame, with famous users and recent messages, the same way.
   ILWWindow* OpenLandingMessages(ILWWindow* owner);
-  /// Recommendation cards for the first two of `uins`, the user's host contacts; without
-  /// any, for the first two people the plug-in recommends, or a line that says why none shows.
+  /// Recommendation cards for the first two of `uins`, the user's host contacts, who have a
+  /// microblog account that the user neither follows nor has blocked; without any, for the first
+  /// two people the plug-in recommends, or a line that says why none shows.
   ILWWindow* OpenPeople(ILWWindow* owner, const std::vector<DWORD>& uins);
   /// A page of the plug-in made by its class id (the person hall, the just-looking page,
   /// the hot-events page's first form).

@@ -151,7 +151,7 @@ TEST_F(RecommendCardTest, TheReasonsSayHowManyAndAHostContactIsNamedAsTheUserNam
   EXPECT_EQ(size.cy, kRecommendCardHeight);
 }
 
-TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContactsAndTheirFollowButtonWorks) {
+TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstContactsNotFollowedAndTheirFollowButtonWorks) {
   ui::EnsureApp();
   support::TestWorld world{{.start = false}};
   ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
@@ -166,12 +166,13 @@ TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContact
   ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
   ComPtr<ILWWindow> cards = ui::WindowWith(u"RecommendReasonSta");
   ASSERT_TRUE(cards) << "the cards open in a window of their own";
-  // The demo's first contacts: Ben Cole, followed already, and 张伟, not yet.
+  // The demo's first contacts: Ben Cole, followed already, who gets no card, then 张伟, not yet.
   ASSERT_TRUE(world.RunUntil([&] {
     ui::Idle();
     return ui::FindByText(cards.get(), u"Your Zimo buddy 张伟") != nullptr;
   }));
-  // The second card, 张伟's, offers to follow.
+  EXPECT_FALSE(ui::FindByText(cards.get(), u"Your Zimo buddy Ben Cole")) << "Ben is followed already";
+  // The first card, 张伟's, offers to follow.
   auto card = [&](DWORD i) {
     ComPtr<ILWElement> row, one;
     QueryAs<ILWFrame>(cards.get())->GetChildAt(0, row.Put());
@@ -181,10 +182,11 @@ TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContact
   ComPtr<ILWElement> follow;
   ASSERT_TRUE(world.RunUntil([&] {
     ui::Idle();
-    follow = ui::Find(card(1).get(), u"AddIdol");
+    follow = ui::Find(card(0).get(), u"AddIdol");
     return follow && ui::IsShown(follow.get());
   }));
-  EXPECT_FALSE(ui::IsShown(ui::Find(card(0).get(), u"AddIdol").get())) << "Ben is followed already";
+  // The next contacts have no microblog account on this server: no blank card stands for them.
+  EXPECT_FALSE(card(1));
   EXPECT_FALSE(ui::Screenshot(cards.get(), "recommend_cards_from_host").isEmpty());
   ASSERT_TRUE(ui::Click(follow.get()));
   EXPECT_TRUE(world.RunUntil([&] {
@@ -192,6 +194,46 @@ TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstTwoContact
     return SKUser::API::IsMyIdol(10005) != 0;
   }));
   panel.Close();
+}
+
+// Ben's one host contact is Alice, whom he follows: she gets no card, and the plug-in's recommendation stands in,
+// or the window says that none of his buddies is left to follow.
+TEST(RecommendCardsFromTheHost, ABuddyFollowedAlreadyGetsNoCard) {
+  ui::EnsureApp();
+  for (const bool anybody : {true, false}) {
+    SCOPED_TRACE(anybody ? "recommended" : "nobody");
+    support::TestWorld world{{.uin = kBen, .start = false}};
+    ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+    // Two famous accounts he does not follow; or nobody, when his one idol follows nobody but him.
+    if (anybody) {
+      ASSERT_TRUE(world.server().db().Exec(
+          "INSERT OR REPLACE INTO profiles (uin, famous_class) VALUES (10004, 1), (10005, 1)"));
+    } else {
+      ASSERT_TRUE(world.server().db().Exec("DELETE FROM follows WHERE uin = 10001"));
+    }
+    world.StartHost();
+    ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0 && SKUser::API::IsMyIdol(10001); }));
+    zimo::MainWindow panel(world.core());
+    ASSERT_TRUE(panel.Create());
+    panel.Show();
+    ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
+    ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
+    const std::u16string why =
+        u"None of your buddies on the microblog is left to follow, and nobody else can be recommended to you now.";
+    ComPtr<ILWWindow> cards;
+    ASSERT_TRUE(world.RunUntil([&] {
+      ui::Idle();
+      cards = anybody ? ui::WindowWith(u"RecommendReasonSta") : ui::WindowShowing(why);
+      return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
+    })) << (anybody ? "cards of the people the plug-in recommends" : "the window says why it shows nobody");
+    EXPECT_FALSE(ui::FindByText(cards.get(), u"Your Zimo buddy Alice Hart"));
+    EXPECT_FALSE(ui::FindByText(cards.get(), u"Alice Hart"));
+    EXPECT_FALSE(ui::FindByText(cards.get(), u"Finding people for you to follow..."));
+    EXPECT_FALSE(
+        ui::Screenshot(cards.get(), anybody ? "recommend_cards_buddy_followed" : "recommend_cards_all_followed")
+            .isEmpty());
+    panel.Close();
+  }
 }
 
 // A host without buddies (every demo account but the first) shows the people the plug-in recommends; where it
