@@ -172,8 +172,15 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
   }
   HRESULT ShowWindow(int command) override {
     if (!inner()) return E_FAIL;
-    if (command == kShowHide) return inner()->ShowWindow(kShowHide);
+    if (command == kShowHide) {
+      StopWatching();
+      return inner()->ShowWindow(kShowHide);
+    }
     return Show();
+  }
+  HRESULT Destroy() override {
+    StopWatching();
+    return PopupBase::Destroy();
   }
   // Filters run before the listeners, so a second dismissal reaches nobody.
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
@@ -221,6 +228,11 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
     if (typed && w && before != w) back_ = std::make_unique<FocusReturn>(w, before);
     Watch();
     return hr;
+  }
+  // A watch holds the popup until a click outside: one hidden or destroyed otherwise lets it go.
+  void StopWatching() {
+    watch_.reset();
+    Dismissable(false);
   }
   // Escape in the owner window does what a click outside does.
   void Dismissable(bool on) {

@@ -338,6 +338,24 @@ TEST_F(PopupTest, ATipClosedBeforeItsTimeLetsGoOfTheWindowItWasShownFor) {
   EXPECT_TRUE(gone);
 }
 
+// A popup watches for a click outside while it shows; one hidden by code, or closed while it shows, is let go.
+TEST_F(PopupTest, APopupClosedWithoutAClickOutsideIsLetGo) {
+  for (const bool hidden_first : {true, false}) {
+    SCOPED_TRACE(hidden_first ? "hidden by code, then closed" : "closed while it shows");
+    auto popup = Util::LW::Create<ILWPopupWindow>();
+    ASSERT_TRUE(popup);
+    popup->SetSize(120, 60);
+    ASSERT_EQ(popup->PopupAt(150, 150), S_OK);
+    BOOL visible = FALSE;
+    popup->IsWindowVisible(&visible);
+    ASSERT_TRUE(visible);
+    if (hidden_first) popup->ShowWindow(kShowHide);
+    popup->CloseWindow(FALSE);
+    ui::Idle();
+    EXPECT_EQ(popup.Detach()->Release(), 0u) << "nothing else holds it";
+  }
+}
+
 // Keys go where the window system sends them, to the window with the focus. A popup without an edit of its own
 // leaves the caret in the edit beneath it; a popup with one takes the keys while it shows and hands the focus
 // back to the window that had it when it hides.
