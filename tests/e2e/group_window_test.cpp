@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "core/api/events.h"
 #include "platform/com/object.h"
@@ -226,6 +227,20 @@ TEST_F(GroupWindowTest, ALongNameIsCutInTheMenuWhoseEntryKeepsTheCode) {
   ASSERT_TRUE(group);
   EXPECT_EQ(ui::ShownText(ui::Find(group->window(), u"GroupTitle").get()),
             std::u16string(name.begin(), name.end()) + u" (370007)");
+}
+
+// A name in a right-to-left script keeps the code after it: marks of the left-to-right direction stand on each side
+// of the name; other names go without.
+TEST_F(GroupWindowTest, ARightToLeftNameKeepsTheCodeAfterIt) {
+  std::ofstream(world.host().user_dir() + "/groups.txt") << kGroup << "|" << kBen << "|370007|עברית\n"
+                                                         << kOtherGroup << "|" << kBen << "|370008|名前 עברית\n";
+  for (auto [id, name, code] : {std::tuple{kGroup, u"עברית", u"370007"}, {kOtherGroup, u"名前 עברית", u"370008"}}) {
+    zimo::GroupWindow* group = panel->group_windows()->Open(id, panel->window());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(ui::ShownText(ui::Find(group->window(), u"GroupTitle").get()),
+              u"\u200e" + std::u16string(name) + u"\u200e (" + code + u")");
+    ui::Screenshot(group->window(), QString("zimo_group_window_rtl_%1").arg(id));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "zimo/windows/group_window.h"
 
 #include <QChar>
+#include <QString>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/com/object.h"
@@ -60,6 +62,12 @@ std::u16string GroupTitle(IHostGroup* group, std::size_t longest = std::u16strin
     if (cut > 0 && QChar::isHighSurrogate(name[cut - 1])) --cut;
     name = name.substr(0, cut) + u"\u2026";
   }
+  // A name in a right-to-left script would take the code into its run and draw it before the name, or at the
+  // line's start: a left-to-right mark on each side keeps the code after the name.
+  const QString text = QString::fromStdU16String(name);
+  if (std::any_of(text.begin(), text.end(),
+                  [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+    name = u"\u200e" + name + u"\u200e";
   return name + u" (" + code + u")";
 }
 
