@@ -75,7 +75,9 @@ class SERVER_EXPORT Database {
 /// Holds a transaction that rolls back unless committed.
 class Transaction {
  public:
-  explicit Transaction(Database& db) : db_(db), open_(db.Exec("BEGIN")) {}
+  // It takes the store's write lock at once: another connection (the pictures' worker) that wrote after a read of
+  // a deferred transaction would make its first write fail at once, where the lock is waited for.
+  explicit Transaction(Database& db) : db_(db), open_(db.Exec("BEGIN IMMEDIATE")) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction() {

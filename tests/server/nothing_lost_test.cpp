@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,35 @@ TEST(DamagedStore, IsSetAsideWithItsPathLoggedAndTheServerStartsOnANewOne) {
     RawClient client(srv.port(), srv.secret());
     EXPECT_EQ(client.SignIn(kAnn, srv.secret()), server::kResultOk) << "the new store serves";
   }
+}
+
+// The pictures' worker writes the store on a connection of its own while the loop's transactions run: one that
+// reads before it writes still writes, after the worker's write or before it, and neither is lost.
+TEST(StoreConnections, ATransactionThatReadsFirstWritesWhileTheOtherConnectionWrites) {
+  QTemporaryDir dir;
+  server::Database loop;
+  ASSERT_TRUE(loop.Open(dir.filePath("server.db"))) << loop.error().toStdString();
+  server::Database worker;
+  ASSERT_TRUE(worker.OpenBeside(loop)) << worker.error().toStdString();
+  const char* count = "INSERT INTO picture_gets (path, count) VALUES (?1, 1)";
+
+  server::Transaction transaction(loop);
+  ASSERT_TRUE(loop.Prepare("SELECT COUNT(*) FROM picture_gets").Step());
+  std::future<bool> other = std::async(std::launch::async, [&] {
+    server::Statement write = worker.Prepare(count);
+    write.Bind(1, QStringLiteral("worker"));
+    return write.Run();
+  });
+  // Where the loop's transaction lets the worker write now, the loop writes after it.
+  other.wait_for(std::chrono::milliseconds(300));
+  server::Statement write = loop.Prepare(count);
+  write.Bind(1, QStringLiteral("loop"));
+  EXPECT_TRUE(write.Run()) << "the loop's write, after a read in its transaction";
+  EXPECT_TRUE(transaction.Commit());
+  EXPECT_TRUE(other.get()) << "the worker's write";
+  server::Statement rows = loop.Prepare("SELECT COUNT(*) FROM picture_gets");
+  ASSERT_TRUE(rows.Step());
+  EXPECT_EQ(rows.ColumnInt(0), 2);
 }
 
 }  // namespace
