@@ -104,6 +104,46 @@ TEST(HomePageTest, TheTabOpensOnTheHomeTimelineWithTheFollowedUsersMessages) {
   ui::Idle();
 }
 
+// The home page closed while its first update is out, and opened again before the update comes back: the new page
+// shows what the update brought.
+TEST(HomePageTest, AHomePageOpenedAgainWhileTheFirstUpdateIsOutShowsItsRows) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(server::SeedDemoUsers(world.server().db()));
+  ASSERT_TRUE(server::SeedDemoWorld(world.server().db()));
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  constexpr uint16_t kMicroblog = 0x165, kHomeIdsSub = 0xf107;
+  world.server().commands().HoldAnswers(kMicroblog, kHomeIdsSub);
+  auto panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kHomeIdsSub) > 0; }));
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+
+  panel = zimo::OpenMainPanel(world.host());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(support::ClickMicroblogTab(*panel));
+  world.Advance(1000ms);
+  world.server().commands().ReleaseHeldAnswers();
+  ComPtr<IUnknown> home;
+  ASSERT_EQ(world.Service<ISkribPageMgr>()->GetPage(ESKPAGE_HOME, 0, home.Put()), S_OK);
+  ComPtr<ISkribMsgItemCtrlMgr> rows;
+  ASSERT_EQ(QueryAs<ISkribMsgPageCtrl>(home.get())->GetMsgItemCtrlMgr(rows.Put()), S_OK);
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    DWORD count = 0;
+    rows->GetItemCount(&count);
+    return count > 0;
+  })) << "the update's rows reach the page that is open";
+  world.Advance(1000ms);
+  ui::Idle();
+  ui::Screenshot(panel->window(), "home_page_opened_again");
+  panel->Close();
+  ui::Idle();
+}
+
 // The load-time records of the pages.
 class CLoadTimes final : public com::Object<ISkribReportDataEvt> {
  public:

@@ -306,7 +306,21 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
   EndUpdate();
   ComPtr<ISkribReplyCallback> reply;
   if (callback) callback->QueryInterface(ISkribReplyCallback::kIid, reply.PutVoid());
-  if (!reply) {
+  // The page that asked may have gone meanwhile (its callback answers E_UNEXPECTED): the new rows then go to the
+  // pages that follow the logic, as an update nobody asked for does, so that a page opened since shows them.
+  bool answered = false;
+  if (reply) {
+    Log(u"m_TaskInfo.pCallback != NULL");
+    ComPtr<IMVData> answer = Util::Data::CreateMVData();
+    answer->Set(TimelineKey::kMsgList, msgs);
+    answer->Set(TimelineKey::kUpdatingType, static_cast<DWORD>(type));
+    answer->Set(TimelineKey::kFaultOperation, fault_op);
+    answer->Set(TimelineKey::kBlockId, block_id);
+    answer->Set(TimelineKey::kTabRedPoint, red_point);
+    SKLOG(kLogLevel, u"SKMsg", u"MsgUpdatingLogic  dwBlockId = %lu", block_id);
+    answered = reply->OnReply(CALLBACK_RESULT_SUCCEED, answer.get()) != E_UNEXPECTED;
+  }
+  if (!answered) {
     Log(u"m_TaskInfo.pCallback == NULL");
     if (type == EUpdatingType_New) {
       Log(u"eUpdatingType == EUpdatingType_New");
@@ -316,16 +330,6 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
       Log(u"eUpdatingType == EUpdatingType_Scatted ");
       OnScattedMsgUpdae(msgs.get());
     }
-  } else {
-    Log(u"m_TaskInfo.pCallback != NULL");
-    ComPtr<IMVData> answer = Util::Data::CreateMVData();
-    answer->Set(TimelineKey::kMsgList, msgs);
-    answer->Set(TimelineKey::kUpdatingType, static_cast<DWORD>(type));
-    answer->Set(TimelineKey::kFaultOperation, fault_op);
-    answer->Set(TimelineKey::kBlockId, block_id);
-    answer->Set(TimelineKey::kTabRedPoint, red_point);
-    SKLOG(kLogLevel, u"SKMsg", u"MsgUpdatingLogic  dwBlockId = %lu", block_id);
-    reply->OnReply(CALLBACK_RESULT_SUCCEED, answer.get());
   }
   if (!m_aScattedList.empty() && !IsUpdating()) {
     Log(u"发起零散消息的拉取");
