@@ -1,5 +1,6 @@
 #include "zimo/services/sign_in.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "zimo/core/host_log.h"
@@ -14,6 +15,27 @@ constexpr std::size_t kReplyResultAt = 12;
 constexpr std::size_t kReplyFlagsAt = kReplyResultAt + 1;
 constexpr std::uint8_t kTakesTimedRequests = 0x01;
 constexpr std::size_t kMaxSecretBytes = 256;
+constexpr std::uint8_t kSignedIn = 0;
+constexpr std::uint8_t kRefused = 1;
+constexpr std::uint8_t kUnreadable = 0xFE;
+
+// What the host can tell of a sign-in that did not go through: the account and the server's result. One result
+// stands for several causes, so the line names them all and blames none.
+std::string NotSignedIn(const cs::Frame& reply) {
+  const std::string account = "account " + std::to_string(reply.uin);
+  if (reply.body.size() <= kReplyResultAt)
+    return "the server's answer to the sign-in for " + account + " has no result";
+  const std::uint8_t result = reply.body[kReplyResultAt];
+  if (result == kUnreadable) return "the server could not read the sign-in for " + account + " (result 0xFE)";
+  if (result == kRefused) {
+    return "the server refused the sign-in for " + account +
+           " (result 1, given alike for a secret not its own, an account it does not know, a connection signed in "
+           "for another account and no room for another connection)";
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(result));
+  return "the server did not take the sign-in for " + account + " (result " + code + ")";
+}
 
 }  // namespace
 
@@ -43,8 +65,8 @@ void UseSignIn(CsLinkOptions* link, const std::string& secret) {
       HostLog("cs", "the sign-in got no answer");
       return false;
     }
-    if (reply->body.size() <= kReplyResultAt || reply->body[kReplyResultAt] != 0) {
-      HostLog("cs", "the server refused the sign-in: its secret is not the one this host was given");
+    if (reply->body.size() <= kReplyResultAt || reply->body[kReplyResultAt] != kSignedIn) {
+      HostLog("cs", NotSignedIn(*reply));
       return false;
     }
     return reply->body.size() > kReplyFlagsAt && (reply->body[kReplyFlagsAt] & kTakesTimedRequests) != 0;

@@ -10,6 +10,7 @@
 
 #include "platform/taskline/manual_clock.h"
 #include "server/transport/skrib_server.h"
+#include "support/test_world.h"
 #include "support/ui/app.h"
 #include "tests/zimo/services/cs_test_peer.h"
 #include "zimo/services/cs_link.h"
@@ -101,6 +102,41 @@ TEST_F(SignInTest, AnotherSecretIsRefusedAndNothingIsAnsweredForTheAccount) {
   std::string error;
   EXPECT_TRUE(zimo::ReadSignInSecret(dir_.filePath("missing.secret").toStdString(), &error).empty());
   EXPECT_NE(error.find("missing.secret"), std::string::npos);
+}
+
+// A sign-in that does not go through is logged with what the host knows, the account and the server's result, and
+// blames no cause that the result does not name.
+TEST(SignInRefusal, TheLogNamesTheAccountAndTheResult) {
+  ui::EnsureApp();
+  constexpr std::uint32_t kUnknown = 424242;
+  support::TestWorld world{{.uin = kUnknown}};
+  const std::string refused = "the server refused the sign-in for account 424242 (result 1, ";
+  ASSERT_TRUE(world.RunUntil([&] { return world.LogText().find(refused) != std::string::npos; }))
+      << "the server does not know the account";
+  EXPECT_EQ(world.LogText().find("its secret is not the one"), std::string::npos);
+
+  // The server's other answers, as they reach the link.
+  zimo::CsLinkOptions options;
+  zimo::UseSignIn(&options, "secret");
+  Bytes header(kResultAt, 0);
+  auto with = [&](std::vector<std::uint8_t> tail) {
+    Bytes body = header;
+    body.insert(body.end(), tail.begin(), tail.end());
+    return body;
+  };
+  const struct {
+    Bytes body;
+    const char* line;
+  } answers[] = {
+      {with({0xFE}), "the server could not read the sign-in for account 424242 (result 0xFE)"},
+      {with({}), "the server's answer to the sign-in for account 424242 has no result"},
+      {with({0x07}), "the server did not take the sign-in for account 424242 (result 0x07)"},
+  };
+  for (const auto& answer : answers) {
+    const cs::Frame reply{cs::FrameKind::kReply, zimo::kSignInCommand, 1, kUnknown, answer.body};
+    EXPECT_FALSE(options.on_sign_in(&reply)) << answer.line;
+    EXPECT_NE(world.LogText().find(answer.line), std::string::npos) << answer.line;
+  }
 }
 
 }  // namespace
