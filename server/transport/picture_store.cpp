@@ -215,6 +215,7 @@ PictureStore::PictureStore(Database& db, QString folder, std::function<uint16_t(
 }
 
 PictureStore::~PictureStore() {
+  stopping_ = true;
   FlushGets();
   worker_.reset();
   // Counts the worker could not write are written now, on the store's own connection.
@@ -266,6 +267,14 @@ void PictureStore::Upload(const QHttpServerRequest& request, QHttpServerResponde
   Database* recorder = worker_db_.is_open() ? &worker_db_ : nullptr;
   worker_->Post([this, answer, uin, cmd, seq, bytes, recorder, name = *file->file_name, data = file->data,
                  folder = folder_]() -> std::function<void()> {
+    // A server that stops keeps the upload it is making, not those behind it: its host waits a few seconds only.
+    if (stopping_.load()) {
+      return [this, answer, uin, cmd, seq, bytes] {
+        waiting_bytes_ -= bytes;
+        answer->Give(Reply(kRetRefused, QStringLiteral("the server is stopping"), uin, cmd, seq, {},
+                           Status::ServiceUnavailable));
+      };
+    }
     KeptFiles kept = KeptFiles::Make(folder, data);
     if (!kept.id.isEmpty() && recorder && !Record(*recorder, folder, uin, name, kept, cmd, seq)) kept.id.clear();
     return [this, answer, uin, cmd, seq, bytes, name, kept, recorder]() mutable {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,7 +36,8 @@ class SERVER_EXPORT PictureStore {
 
   /// `port` gives the file port once it listens, for the addresses that uploads are answered with.
   PictureStore(Database& db, QString folder, std::function<uint16_t()> port);
-  /// Lets the worker finish: the uploads it holds are kept and answered, and every count is written.
+  /// Lets the worker finish: the upload it is keeping is kept and answered, those still waiting are answered 503
+  /// unkept, and every count is written.
   ~PictureStore();
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
@@ -71,10 +73,11 @@ class SERVER_EXPORT PictureStore {
   Database& db_;
   QString folder_;
   std::function<uint16_t()> port_;
-  std::map<QString, int64_t> gets_;  // by path, not written yet
-  Database worker_db_;               // the worker's connection to the store: the pictures' records, the counts
-  qsizetype waiting_bytes_ = 0;      // of uploads the worker holds
-  QObject flush_context_;            // ends the pending write with the store
+  std::map<QString, int64_t> gets_;     // by path, not written yet
+  Database worker_db_;                  // the worker's connection to the store: the pictures' records, the counts
+  qsizetype waiting_bytes_ = 0;         // of uploads the worker holds
+  std::atomic<bool> stopping_ = false;  // uploads the worker has not begun are refused
+  QObject flush_context_;               // ends the pending write with the store
   std::unique_ptr<BackgroundWorker> worker_;
 };
 

@@ -1,6 +1,7 @@
 // The file port's pictures against another process of the machine with a valid cookie: many clients fetch a
 // picture's size while large pictures are uploaded and the server writes the counts of its gets. The command port
-// answers all the while; an upload the server is keeping when it is stopped is still answered and kept.
+// answers all the while; an upload the server is keeping when it is stopped is still answered and kept, and those
+// still waiting are refused.
 
 #include "attack_peer.h"
 #include "platform/imaging/cx_image.h"
@@ -255,6 +256,54 @@ TEST_F(PictureAttack, AnUploadBeingKeptWhenTheServerStopsIsKeptAndAnswered) {
       EXPECT_EQ(UploadedPath(answer), "/mblogpic/" + id);
     }
   }
+}
+
+// The server is stopped while uploads wait behind the one it is keeping, as a host that stops its server waits a
+// few seconds only: the one being kept is kept and answered, those still waiting are answered 503 without being
+// kept, and the stop does not wait for them.
+TEST_F(PictureAttack, UploadsStillWaitingWhenTheServerStopsAreRefusedAndNotKept) {
+  namespace fs = std::filesystem;
+  constexpr int kUploads = 6;
+  ServerProcess server;
+  ASSERT_TRUE(server.started());
+  RawConnection owner(server.port());
+  ASSERT_EQ(owner.SignIn(kBen, server.Secret()), kResultOk);
+  const Bytes cookie = SessionCookie(owner, kBen);
+  const fs::path pictures = server.dir() + "/server-files/pictures";
+  std::error_code error;
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(pictures, error)) before.insert(entry.path().filename());
+  auto kept = [&] {
+    int wholes = 0;
+    for (const auto& entry : fs::directory_iterator(pictures, error)) {
+      const std::string name = entry.path().filename();
+      if (!before.count(name) && name.size() == 32) ++wholes;
+    }
+    return wholes;
+  };
+  std::vector<RawConnection> https;
+  for (int i = 0; i < kUploads; ++i) https.emplace_back(server.http_port());
+  std::vector<std::optional<HttpAnswer>> answers(kUploads);
+  std::vector<std::thread> uploaders;
+  for (int i = 0; i < kUploads; ++i) {
+    uploaders.emplace_back([&, i] { answers[i] = Exchange(https[i], Upload(cookie, big_), kProgramMs); });
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kProgramMs);
+  while (kept() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(kept(), 1);
+  EXPECT_TRUE(server.Stop()) << "the server ends of the signal\n" << server.Errors();
+  for (std::thread& uploader : uploaders) uploader.join();
+
+  int ok = 0, refused = 0;
+  for (const std::optional<HttpAnswer>& answer : answers) {
+    if (!UploadedPath(answer).empty()) ++ok;
+    if (answer && answer->status == 503 && answer->body.find("the server is stopping") != Bytes::npos) ++refused;
+  }
+  // The one being kept when the signal came; another may have begun just before it.
+  EXPECT_GE(ok, 1);
+  EXPECT_LE(ok, 2);
+  EXPECT_EQ(ok + refused, kUploads) << "each upload is answered";
+  EXPECT_EQ(kept(), ok) << "a refused upload leaves no file";
 }
 
 }  // namespace
