@@ -14,6 +14,8 @@
 #include "core/users/api/user_api.h"
 #include "media/api/music_mgr.h"
 #include "media/api/music_player_evt.h"
+#include "net/api/cs_callback_sink.h"
+#include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/events.h"
@@ -57,15 +59,26 @@ std::u16string NarrowKey(IMVLoginKeyService* keys, std::u16string_view name, boo
 
 }  // namespace
 
-class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSkribPageIdentity, ISkribMusicPlayerEvt,
-                                                          ISkribMainTabEvt, IMVTimerCallback>,
-                                public CSkribWebKitBridge {
+class CSkribMainWebCtrl;
+
+// The tab's events reach the page through a sink of its own: the page's frame side has an operation of the same
+// name that does nothing.
+class TabSink final : public com::Object<ISkribMainTabEvt>, public detail::OwnerLink<CSkribMainWebCtrl> {
+ public:
+  explicit TabSink(CSkribMainWebCtrl* owner) : detail::OwnerLink<CSkribMainWebCtrl>(owner) {}
+  HRESULT OnSkribTabSelected(BOOL selected) override;
+  HRESULT OnScrollHappen() override { return S_OK; }
+};
+
+class CSkribMainWebCtrl final
+    : public lw::CLWControlImpl<ISkribMainWebCtrl, CSkribPageIdentity, ISkribMusicPlayerEvt, IMVTimerCallback>,
+      public CSkribWebKitBridge {
  public:
   static constexpr CLSID kClsid = kSkribMainWebCtrlClsid;
 
   CSkribMainWebCtrl() {
     music_ = Listen<ISkribMusicPlayerEvt>(this);
-    tabs_ = Listen<ISkribMainTabEvt>(this);
+    tabs_ = Subscription(ISkribMainTabEvt::kIid, static_cast<ISkribMainTabEvt*>(tab_sink_.get()));
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
@@ -107,6 +120,7 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSk
     DropWebKit();
     music_ = Subscription();
     tabs_ = Subscription();
+    tab_sink_.Reset();
     return inner() ? inner()->Destroy() : E_FAIL;
   }
 
@@ -127,8 +141,39 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSk
     return own ? own->OnFilterEvent(sender, event, handled, result) : S_OK;
   }
 
-  // ISkribMainTabEvt
-  HRESULT OnSkribTabSelected(BOOL selected) override {
+  // ISkribFrame: the page hears the tab by itself.
+  HRESULT OnSkribTabSelected(BOOL) override { return S_OK; }
+
+  // ISkribMainWebCtrl
+  HRESULT GetValue(DWORD* value) override {
+    if (value) *value = value_;
+    return S_OK;
+  }
+  HRESULT SetValue(DWORD value) override {
+    value_ = value;
+    return S_OK;
+  }
+  HRESULT GetPair(DWORD* first, DWORD* second) override {
+    if (first) *first = pair_[0];
+    if (second) *second = pair_[1];
+    return S_OK;
+  }
+  HRESULT SetPair(DWORD first, DWORD second) override {
+    pair_[0] = first;
+    pair_[1] = second;
+    return S_OK;
+  }
+  HRESULT GetText(BSTR* text) override {
+    if (text) *text = SysAllocString(text_.c_str());
+    return S_OK;
+  }
+  HRESULT SetText(LPCWSTR text) override {
+    text_ = text ? std::u16string(text) : std::u16string();
+    return S_OK;
+  }
+
+  // The tab's events (through the sink)
+  HRESULT OnTabSelected(BOOL selected) {
     if (selected) {
       MVTimer::EraseTimerCallback(this, kIdleTimer);
       if (auto_created_) {
@@ -140,7 +185,6 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSk
     }
     return NavigateMainPage();
   }
-  HRESULT OnScrollHappen() override { return S_OK; }
 
   // ISkribMusicPlayerEvt
   HRESULT OnNotifyPlayMusic() override {
@@ -285,8 +329,14 @@ class CSkribMainWebCtrl final : public lw::CLWControlImpl<ISkribMainWebCtrl, CSk
   BOOL first_loads_ = FALSE;
   BOOL auto_created_ = FALSE;
   BOOL navigation_pending_ = TRUE;
+  DWORD value_ = 0;
+  DWORD pair_[2] = {0, 0};
+  std::u16string text_;
+  CCallbackSinkHolder<TabSink> tab_sink_{this};
   Subscription music_, tabs_;
 };
+
+HRESULT TabSink::OnSkribTabSelected(BOOL selected) { return Forward(&CSkribMainWebCtrl::OnTabSelected, selected); }
 
 SKRIB_OBJECT_ENTRY(CSkribMainWebCtrl);
 SKRIB_LW_CLASS(CSkribMainWebCtrl, u"SkribMainWebCtrl");

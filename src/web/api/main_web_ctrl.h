@@ -6,11 +6,21 @@
 // accessible host gets the native frame instead) and for a user without an
 // account. UI thread only.
 
-#include "platform/lw/api/control.h"
+#include "ui/shell/api/frames.h"
 
-struct ISkribMainWebCtrl : ILWControl {
-  using Parent = ILWControl;
+/// A frame of the tab (its OnSkribTabSelected does nothing: the page hears the tab by
+/// itself), with three plain values kept for the page's own code.
+struct ISkribMainWebCtrl : ISkribFrame {
+  using Parent = ISkribFrame;
   static constexpr GUID kIid = "99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid;
+
+  virtual HRESULT GetValue(DWORD* value) = 0;
+  virtual HRESULT SetValue(DWORD value) = 0;
+  virtual HRESULT GetPair(DWORD* first, DWORD* second) = 0;
+  virtual HRESULT SetPair(DWORD first, DWORD second) = 0;
+  /// A copy the caller frees.
+  virtual HRESULT GetText(BSTR* text) = 0;
+  virtual HRESULT SetText(LPCWSTR text) = 0;
 
  protected:
   ~ISkribMainWebCtrl() = default;

@@ -648,7 +648,7 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CSkribMainFrameExtMgr", "B22057B6-3DFD-4718-A069-66347D488A23"_guid, Ids(kService, kDispatch)},
       {u"CSkribMainFrameListenExtMgr", "2202385D-2FCA-4A56-9007-EE2857B45D08"_guid, Ids(kService, kDispatch)},
       {u"CSkribMainWebCtrl", "89A56462-B4F9-4A80-AE3E-E51937760376"_guid,
-       Ids("99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid, kControlLevel)},
+       Ids("99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid, "4E2C73AE-1644-4510-86B9-E2F51EA21F92"_guid, kControlLevel)},
       {u"CSkribMusicContainer", "06B2380B-F22B-441A-9B17-1D3E797D51E6"_guid, Ids(kControlLevel)},
       {u"CSkribMusicShareItemCtrl", "63D75884-F952-4140-BD07-D6AFED720612"_guid, Ids(kControlLevel)},
       {u"CSkribPermissionMgr", "497F84C8-C1EB-4FD6-A104-40250C4ED4B8"_guid,
