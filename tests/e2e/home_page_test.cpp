@@ -118,6 +118,7 @@ TEST(HomePageTest, AHomePageOpenedAgainWhileTheFirstUpdateIsOutShowsItsRows) {
   ASSERT_TRUE(panel);
   ASSERT_TRUE(support::ClickMicroblogTab(*panel));
   ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kHomeIdsSub) > 0; }));
+  const auto asked = world.server().commands().RequestCount(kMicroblog, kHomeIdsSub);
   panel->Close();
   panel.reset();
   ui::Idle();
@@ -137,6 +138,8 @@ TEST(HomePageTest, AHomePageOpenedAgainWhileTheFirstUpdateIsOutShowsItsRows) {
     rows->GetItemCount(&count);
     return count > 0;
   })) << "the update's rows reach the page that is open";
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, kHomeIdsSub), asked)
+      << "the rows came with the update that was out, not with another";
   world.Advance(1000ms);
   ui::Idle();
   ui::Screenshot(panel->window(), "home_page_opened_again");

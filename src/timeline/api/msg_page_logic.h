@@ -1,9 +1,14 @@
 #pragma once
-// The logics behind the home and at-me timeline pages. A page creates its own
-// logic through the core (by class id, or by interface id for at-me) and
-// releases it with itself; the timeline's newest messages then stay as the
-// page's history. Callbacks are ISkribReplyCallback objects; without one the
-// listeners of ISkribMsgPageLogicEvt hear the result. UI thread only.
+// The logics behind the home and at-me timeline pages, made through the core.
+// The home logic, made by interface id, is one while anybody holds it: the tab
+// extension holds it from start-up and each home page takes the same, so it
+// outlives the pages and an update one page started may end after that page has
+// gone. The at-me page makes its own by class id and releases it with itself.
+// When a logic ends, the timeline's newest messages stay as the next page's
+// history.
+// Callbacks are ISkribReplyCallback objects; without one, or when the one that
+// asked answers that it has gone, the listeners of ISkribMsgPageLogicEvt hear
+// the result of a new or scattered update. UI thread only.
 
 #include "core/api/page_type.h"
 #include "platform/corekit/mv_data.h"
