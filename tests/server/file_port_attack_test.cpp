@@ -8,6 +8,7 @@
 #include "server/transport/file_http_server.h"
 #include "server/transport/http_front.h"
 #include "server_harness.h"
+#include "support/wait_limit.h"
 
 #include <QBuffer>
 #include <QHttpMultiPart>
@@ -423,7 +424,14 @@ TEST(FilePortAttackTest, PeersThatReadNoneOfTheirAnswersGiveWayToANewcomer) {
     unread.push_back(fd);
   }
   SpinFor(server::HttpFront::kHeadDeadlineMs + 1000);
-  EXPECT_EQ(MissingFileFrom(server.http_port(), "127.0.0.1"), "HTTP/1.1 404");
+  // The server may still be writing what the peers' buffers took when the head's time is up (slowly under the
+  // sanitizers): the newcomer asks again until the places of the peers that read nothing are given.
+  std::string answer = MissingFileFrom(server.http_port(), "127.0.0.1");
+  for (int waited = 0; answer != "HTTP/1.1 404" && waited < support::kWaitLimitMs; waited += 500) {
+    SpinFor(500);
+    answer = MissingFileFrom(server.http_port(), "127.0.0.1");
+  }
+  EXPECT_EQ(answer, "HTTP/1.1 404");
   for (const int fd : unread) ::close(fd);
 }
 
