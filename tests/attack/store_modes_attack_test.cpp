@@ -4,10 +4,13 @@
 #include "attack_peer.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +36,45 @@ bool AnotherUserOpens(const fs::path& folder) {
   }
   int status = 0;
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Gives `path` itself (a link, not what it points to) to another user: as root, to nobody; as any other user, to the
+// first id of the user's subordinate range, through a user namespace that maps the user to its root and that range
+// from its id 1 on, where its root may hand a file of the user's to its id 1. Answers what stood in the way, or "".
+std::string GiveToAnotherUser(const fs::path& path) {
+  if (geteuid() == 0) {
+    return lchown(path.c_str(), kNobody, kNobody) == 0 ? "" : std::string("lchown: ") + strerror(errno);
+  }
+  int errors[2];
+  if (pipe2(errors, O_CLOEXEC) != 0) return std::string("pipe: ") + strerror(errno);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string target = path.string();
+  std::vector<std::string> arguments = {"unshare", "--map-auto", "--map-root-user", "chown", "-h", "1:1", "--", target};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errors[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(errors[0]);
+  if (spawned != 0) return std::string("unshare cannot be run: ") + strerror(spawned);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    return said.empty() ? "unshare failed" : said;
+  }
+  struct stat made {};
+  if (lstat(target.c_str(), &made) != 0) return std::string("lstat: ") + strerror(errno);
+  if (made.st_uid == geteuid()) return "chown in the user namespace left the file the user's";
+  return "";
 }
 
 // A folder of the user's, as a store may lie in one that others may enter.
@@ -135,9 +177,21 @@ TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
 // In a folder open to all (sticky, as /tmp), another user makes the store, a journal or the file folder first, open
 // to all, or a link of theirs in the store's place: whatever mode the server then gives it, it stays theirs, who could
 // read the store or list the pictures again at will. The server does not start on it and writes nothing into it.
+// Another user's files are made by root, or by a user that has a range of subordinate ids in /etc/subuid and
+// /etc/subgid, with unshare and newuidmap/newgidmap and user namespaces on. A machine that gives the user none of
+// these has no other user to play the case with: it is skipped, saying which was missing.
 TEST_F(StoreModesAttack, WhatAnotherUserMadeInTheStoresPlaceIsNotStartedOn) {
   ASSERT_FALSE(folder_.empty());
-  if (geteuid() != 0) GTEST_SKIP() << "making another user's files needs root";
+  {
+    const fs::path probe = folder_ / "probe";
+    { std::ofstream(probe.string()); }
+    if (const std::string missing = GiveToAnotherUser(probe); !missing.empty()) {
+      GTEST_SKIP() << "another user's files cannot be made here (" << missing
+                   << "): the tests do not run as root, and no user namespace of the user's subordinate ids "
+                      "(/etc/subuid, /etc/subgid, newuidmap) could be made";
+    }
+    fs::remove(probe);
+  }
   enum class Made { kFile, kFolder, kLink };
   const struct {
     const char* name;
@@ -167,7 +221,7 @@ TEST_F(StoreModesAttack, WhatAnotherUserMadeInTheStoresPlaceIsNotStartedOn) {
       { std::ofstream(planted.string()); }
       fs::permissions(planted, fs::perms::all);
     }
-    ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(GiveToAnotherUser(planted), "");
 
     ServerProcess server({"--db", (folder / "server.db").string()});
     EXPECT_FALSE(server.started()) << "the server started on another user's " << c.name;
