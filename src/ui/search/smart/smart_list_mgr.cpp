@@ -158,6 +158,7 @@ class CSkribSmartListMgr final : public lw::CLWWindowImpl<ISkribSmartListMgr, Sm
     rows_events_.DisconnectAll();
     window_msgs_.DisconnectAll();
     main_msgs_.DisconnectAll();
+    main_window_msgs_.DisconnectAll();
     ReleaseLock();
     window_ = nullptr;
     container_.Reset();
@@ -227,6 +228,11 @@ class CSkribSmartListMgr final : public lw::CLWWindowImpl<ISkribSmartListMgr, Sm
     if (!main || FAILED(main_msgs_.Attach(main.get()))) return;
     main_msgs_.Connect(main.get(), FrameEvent::kSizeChanged, &CSkribSmartListMgr::OnMainFrameMoved);
     main_msgs_.Connect(main.get(), FrameEvent::kPositionChanged, &CSkribSmartListMgr::OnMainFrameMoved);
+    // The frame keeps its place inside its window when the window moves on the screen, and only the window's
+    // root hears that.
+    ComPtr<ILWFrame> frame = QueryAs<ILWFrame>(main.get()), root;
+    if (frame && SUCCEEDED(frame->GetRootFrame(root.Put())) && root && SUCCEEDED(main_window_msgs_.Attach(root.get())))
+      main_window_msgs_.Connect(root.get(), FrameEvent::kWindowMoved, &CSkribSmartListMgr::OnMainFrameMoved);
   }
 
   void ApplyFrameStyle() {
@@ -438,6 +444,7 @@ class CSkribSmartListMgr final : public lw::CLWWindowImpl<ISkribSmartListMgr, Sm
   CControlEventSink<CSkribSmartListMgr> rows_events_{this};
   CFrameEventSink<CSkribSmartListMgr> window_msgs_{this};
   CFrameEventSink<CSkribSmartListMgr> main_msgs_{this};
+  CFrameEventSink<CSkribSmartListMgr> main_window_msgs_{this};
 };
 
 SKRIB_OBJECT_ENTRY(CSkribSmartListMgr);

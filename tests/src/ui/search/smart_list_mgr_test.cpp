@@ -17,6 +17,7 @@
 #include "server/store/database.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "support/microblog_panel.h"
 #include "support/test_world.h"
 #include "support/ui/driver.h"
 #include "ui/search/api/smart_data_getter.h"
@@ -379,6 +380,33 @@ TEST_F(SmartListMgrTest, AHoveredRowIsChosenByEnterAndALateHideWaitsFiftyMillise
   EXPECT_TRUE(Shown());
   world_.Advance(25ms);
   EXPECT_FALSE(Shown());
+}
+
+// The list floats under its box on the screen: it goes when the microblog's main frame moves with its window or
+// changes its size, rather than stay where the frame no longer is.
+TEST_F(SmartListMgrTest, TheListHidesWhenTheMainFramesWindowMovesOrIsResized) {
+  auto panel = support::OpenMicroblogPanel(world_);
+  ASSERT_TRUE(panel);
+  Box box(list_.get(), kSmartDataCities, edit_.get());
+  ASSERT_TRUE(ui::Type(edit_.get(), QStringLiteral("Wuhan")));
+  RECT at{};
+  panel->window()->GetWindowRect(&at);
+  struct Case {
+    const char* what;
+    RECT to;
+  };
+  const Case cases[] = {
+      {"moved", RECT{at.left + 40, at.top + 30, at.right + 40, at.bottom + 30}},
+      {"resized", RECT{at.left + 40, at.top + 30, at.right + 100, at.bottom + 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.ShowUnder();
+    ASSERT_TRUE(Shown());
+    panel->window()->MoveWindow(c.to);
+    ui::Idle();
+    EXPECT_FALSE(Shown());
+  }
 }
 
 }  // namespace
