@@ -129,7 +129,7 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     timer_.SetInterval(kTickMs, id);
     Relayout();
     ComPtr<IMVData> record = Util::Data::CreateMVData();
-    record->SetAs(kDropDownExpandKey, shut != FALSE);
+    record->SetAs(kDropDownExpandKey, BOOL{shut ? TRUE : FALSE});
     RaiseEvent(kExpandEvent, record.get());
   }
 

@@ -96,7 +96,7 @@ class CPageMsgSearchCtrl final : public CSkribItemCtrlImpl<ISkribPageMsgSearchCt
     if (FAILED(CreateSimpleItemData(data.Put())) || !data) return E_FAIL;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kContainerLayout, parent))) return E_FAIL;
     if (!lw::FindChildControl(SelfFrameOf(Identity()), u"PageMsgOperatePanel", &container_)) return E_FAIL;
-    bool expand = false;
+    BOOL expand = FALSE;
     if (init) {
       init->GetAs(u"bExpand", &expand);
       init->GetAs(u"dwPageType", &page_type_);
@@ -301,7 +301,7 @@ class CPageMsgSearchCtrl final : public CSkribItemCtrlImpl<ISkribPageMsgSearchCt
     DoSearch(kByReset);
   }
   void OnExpandChanged(IMVData* record) {
-    bool expanded = false;
+    BOOL expanded = FALSE;
     if (record) record->GetAs(kDropDownExpandKey, &expanded);
     const PageGroup group = GroupOf(page_type_);
     if (group == kHomeGroup) {

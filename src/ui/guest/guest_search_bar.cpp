@@ -37,7 +37,7 @@ class CGuestSearchBar final : public CSkribItemCtrlImpl<ISkribGuestSearchBar, lw
     // Open at once: on a user's page the search is one of the page's own parts.
     ComPtr<IMVData> bar_init = Util::Data::CreateMVData();
     for (const char16_t* key : {u"dwUin", u"dwPageType"}) Util::Data::CopyMVDataField(bar_init.get(), key, init, key);
-    bar_init->SetAs(u"bExpand", true);
+    bar_init->SetAs(u"bExpand", BOOL{TRUE});
     ComPtr<ISkribPageMsgSearchCtrl> search;
     if (FAILED(CreateObjectByIid(CLSID_PageMsgSearchCtrl, ISkribPageMsgSearchCtrl::kIid, search.PutVoid())) ||
         !search || FAILED(search->OnCreate(panel.As<ILWElement>().get(), bar_init.get()))) {

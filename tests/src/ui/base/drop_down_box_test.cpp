@@ -56,9 +56,9 @@ class DropDownBoxTest : public ::testing::Test {
     column_->AddChild(below.get());
     below_ = QueryAs<ILWFrame>(below.get());
     relay_ = lw::MakeControlEventRelay([this](DWORD id, ILWElement*, IMVData* rec) {
-      bool expand = false;
+      BOOL expand = FALSE;
       if (id == 0 && rec) rec->GetAs(kDropDownExpandKey, &expand);
-      told_.push_back(expand);
+      told_.push_back(expand != FALSE);
       return S_OK;
     });
     QueryAs<ILWControlEvents>(box_.get())->AdviseEvent(0, relay_.get());

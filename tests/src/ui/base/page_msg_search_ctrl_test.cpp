@@ -59,7 +59,7 @@ TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSear
   ASSERT_EQ(Util::LW::CreateObject(CLSID_PageMsgSearchCtrl, ISkribPageMsgSearchCtrl::kIid, bar.PutVoid()), S_OK);
   EXPECT_EQ(bar->OnCreate(nullptr, nullptr), E_INVALIDARG);
   auto init = Util::Data::CreateMVData();
-  init->SetAs(u"bExpand", true);
+  init->SetAs(u"bExpand", BOOL{TRUE});
   init->SetAs(u"dwPageType", DWORD{1});
   ASSERT_EQ(bar->OnCreate(window.get(), init.get()), S_OK);
   ComPtr<ILWFrame> parent;
@@ -111,6 +111,13 @@ TEST(PageMsgSearch, EnterTwiceWithTheSameWordsSearchesOnceAndTheKindAndClearSear
   EXPECT_EQ(searches[2], (Search{u"", u"AllMsg"}));
   EXPECT_FALSE(ui::IsShown(ui::Find(bar.get(), u"EmptyWordsBtn").get()));
 
+  // The box's button shuts the search and opens it again, each reported as the home page's.
+  ASSERT_TRUE(ui::Click(ui::Find(bar.get(), u"ExpandBtn").get()));
+  EXPECT_EQ(reports->Count(u"62CFFC6A-59ED-4181-801C-FBE218F2CF05"), 1);
+  world.Advance(std::chrono::seconds(1));
+  ASSERT_TRUE(ui::Click(ui::Find(bar.get(), u"ExpandBtn").get()));
+  EXPECT_EQ(reports->Count(u"B0C884D4-D940-4207-B792-60EAB7DCC2DA"), 1);
+
   lw::ResetRelay(relay.get());
   window->CloseWindow(FALSE);
   ui::Idle();
@@ -158,7 +165,7 @@ TEST(PageMsgSearch, TheEditsContextMenuCutsPastesAndSelectsByItsState) {
   ComPtr<ISkribPageMsgSearchCtrl> bar;
   ASSERT_EQ(Util::LW::CreateObject(CLSID_PageMsgSearchCtrl, ISkribPageMsgSearchCtrl::kIid, bar.PutVoid()), S_OK);
   auto init = Util::Data::CreateMVData();
-  init->SetAs(u"bExpand", true);
+  init->SetAs(u"bExpand", BOOL{TRUE});
   ASSERT_EQ(bar->OnCreate(window.get(), init.get()), S_OK);
   ComPtr<ILWFrame> parent;
   bar->GetParent(parent.Put());
