@@ -445,6 +445,30 @@ TEST_F(ListArrayPageTest, AnUpdateThatOpensThePageShowsTheTabAskedForOrTheFirst)
   ASSERT_TRUE(WaitFor([&] { return Rows() == 15; })) << Rows();
 }
 
+// The name of a followed list keeps clear of its Unfollow button: the room of the follow button, which is hidden
+// then, is kept for the button that shows in its place.
+TEST_F(ListArrayPageTest, ALongNameOfAFollowedListEndsBeforeItsUnfollowButton) {
+  Exec(
+      "UPDATE named_lists SET name = 'Bakers of sourdough, rye and every other bread under the sun' "
+      "WHERE name = 'Bakers'");
+  Start();
+  Open(kAlice, 0);
+  Click(ui::Find(page.get(), u"LastPageBtn").get());
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 4; })) << Rows();
+  ComPtr<ILWElement> row;
+  ForRows([&](ILWElement* r) {
+    if (!row && ui::ShownText(ui::Find(r, u"ListNameSta").get()).starts_with(u"Bakers")) row = r;
+  });
+  ASSERT_TRUE(row);
+  auto button = ui::Find(row.get(), u"UnFollowBtn");
+  ASSERT_TRUE(ui::IsShown(button.get()));
+  RECT name{}, unfollow{};
+  ui::Find(row.get(), u"ListNameSta").As<ILWFrame>()->GetRect(&name);
+  button.As<ILWFrame>()->GetRect(&unfollow);
+  EXPECT_LE(name.right, unfollow.left);
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "list_array_followed_long_name").isEmpty());
+}
+
 TEST_F(ListArrayPageTest, AnotherUsersPrivateListShowsOnlyItsPromptAndFollowSwapsTheButtons) {
   Start();
   Open(kAlice, 0);

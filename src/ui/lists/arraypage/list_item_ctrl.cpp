@@ -92,11 +92,11 @@ std::u16string Decimal(DWORD n) {
   return std::u16string(s.begin(), s.end());
 }
 
+// A hidden frame counts with the size the layout gives it: the follow button's room is the unfollow button's too.
 LONG WidthWithMargins(ILWFrame* f) {
   if (!f) return 0;
-  SIZE size{};
+  const SIZE size = lw::LaidOutSize(f);
   RECT m{};
-  f->GetSize(&size);
   f->GetMargin(&m);
   return size.cx + m.left + m.right;
 }
