@@ -192,6 +192,8 @@ Statement Database::Prepare(const char* sql) {
   return Statement(db_, stmt);
 }
 
+bool Database::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
 int64_t Database::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 }  // namespace server

@@ -60,6 +60,8 @@ class SERVER_EXPORT Database {
   /// store in memory, which has no second connection.
   bool OpenBeside(const Database& other);
   bool is_open() const { return db_ != nullptr; }
+  /// Whether a transaction is open on this connection.
+  bool in_transaction() const;
   QString error() const { return error_; }
 
   /// Runs fixed SQL (schemas, transactions); never outside text.
@@ -72,7 +74,8 @@ class SERVER_EXPORT Database {
   QString error_;
 };
 
-/// Holds a transaction that rolls back unless committed.
+/// Holds a transaction that rolls back unless committed. A commit that fails rolls back too: the connection is out
+/// of the transaction either way.
 class Transaction {
  public:
   // It takes the store's write lock at once: another connection (the pictures' worker) that wrote after a read of
@@ -80,16 +83,24 @@ class Transaction {
   explicit Transaction(Database& db) : db_(db), open_(db.Exec("BEGIN IMMEDIATE")) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (open_) db_.Exec("ROLLBACK");
-  }
+  ~Transaction() { RollBack(); }
   bool Commit() {
     if (!open_) return false;
-    open_ = false;
-    return db_.Exec("COMMIT");
+    if (db_.Exec("COMMIT")) {
+      open_ = false;
+      return true;
+    }
+    RollBack();
+    return false;
   }
 
  private:
+  // The store may have ended the transaction itself (a full disk, an I/O error).
+  void RollBack() {
+    if (open_ && db_.in_transaction()) db_.Exec("ROLLBACK");
+    open_ = false;
+  }
+
   Database& db_;
   bool open_;
 };

@@ -260,5 +260,34 @@ TEST(StoreConnections, ATransactionThatReadsFirstWritesWhileTheOtherConnectionWr
   EXPECT_EQ(rows.ColumnInt(0), 2);
 }
 
+// A commit the store refuses (here for a check deferred to the commit) undoes the transaction: the connection takes
+// the next one, and what that one writes is kept where the other connection reads it.
+TEST(StoreConnections, ACommitThatFailsRollsBackAndTheNextTransactionIsKept) {
+  QTemporaryDir dir;
+  server::Database loop;
+  ASSERT_TRUE(loop.Open(dir.filePath("server.db"))) << loop.error().toStdString();
+  server::Database worker;
+  ASSERT_TRUE(worker.OpenBeside(loop)) << worker.error().toStdString();
+  ASSERT_TRUE(loop.Exec("CREATE TABLE parents (id INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(
+      loop.Exec("CREATE TABLE children (parent INTEGER REFERENCES parents (id) DEFERRABLE INITIALLY DEFERRED)"));
+  {
+    server::Transaction refused(loop);
+    ASSERT_TRUE(loop.Exec("INSERT INTO children (parent) VALUES (7)"));
+    EXPECT_FALSE(refused.Commit()) << "a child without its parent";
+  }
+  {
+    server::Transaction next(loop);
+    ASSERT_TRUE(loop.Exec("INSERT INTO parents (id) VALUES (8)"));
+    EXPECT_TRUE(next.Commit()) << "the next transaction begins and commits";
+  }
+  const auto count = [&worker](const char* sql) {
+    server::Statement rows = worker.Prepare(sql);
+    return rows.Step() ? rows.ColumnInt(0) : -1;
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM parents"), 1) << "the next transaction's row is kept";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM children"), 0) << "the refused one's is not";
+}
+
 }  // namespace
 }  // namespace server_test
