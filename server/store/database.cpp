@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <algorithm>
+#include <iterator>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -106,12 +109,23 @@ Soundness Check(sqlite3* db) {
   return result;
 }
 
-// The damaged store goes under a name of its own beside it, to be looked at; the server starts on a new one.
+// The files that go with a store, by the suffix the library gives them: its log, the log's index, its journal.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// The damaged store goes under a name of its own beside it, to be looked at, and its log and journal with it under
+// that name, where the library looks for them; the server starts on a new one, which must take up none of them.
 QString SetAside(const QString& path) {
+  const auto taken = [](const QString& name) {
+    return QFile::exists(name) || std::any_of(std::begin(kCompanions), std::end(kCompanions),
+                                              [&](const char* c) { return QFile::exists(name + QLatin1String(c)); });
+  };
   QString aside = path + QStringLiteral(".damaged");
-  for (int n = 2; QFile::exists(aside); ++n) aside = path + QStringLiteral(".damaged") + QString::number(n);
+  for (int n = 2; taken(aside); ++n) aside = path + QStringLiteral(".damaged") + QString::number(n);
   QFile::rename(path, aside);
-  for (const char* extra : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(extra));
+  for (const char* companion : kCompanions) {
+    const QString from = path + QLatin1String(companion);
+    if (QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(companion))) QFile::remove(from);
+  }
   return aside;
 }
 
@@ -130,6 +144,8 @@ bool Database::Open(const QString& path) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const Soundness soundness = Check(db);
     if (soundness == Soundness::kSound) break;
+    // Closed as it is: the last connection's close would copy the log into the store and remove the log.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
     db = nullptr;
     if (soundness == Soundness::kBusy || attempt > 0 || InMemory(path)) {

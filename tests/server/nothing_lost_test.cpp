@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <future>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -229,6 +230,51 @@ TEST(DamagedStore, IsSetAsideWithItsPathLoggedAndTheServerStartsOnANewOne) {
     RawClient client(srv.port(), srv.secret());
     EXPECT_EQ(client.SignIn(kAnn, srv.secret()), server::kResultOk) << "the new store serves";
   }
+}
+
+// A store keeps a write-ahead log: what was written last may be in the log alone. A damaged store is set aside with
+// its log and the log's index under its new name, untouched: neither copied into it nor lost.
+TEST(DamagedStore, IsSetAsideWithItsLogAsTheyWere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("server.db");
+  {
+    server::SkribServer first({0, 0, path});
+    QString error;
+    ASSERT_TRUE(first.Start(error)) << error.toStdString();
+  }
+  const auto read = [](const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QByteArray store, log, index;
+  {
+    server::Database writer;
+    ASSERT_TRUE(writer.Open(path)) << writer.error().toStdString();
+    ASSERT_TRUE(writer.Exec("PRAGMA wal_autocheckpoint = 0"));
+    ASSERT_TRUE(writer.Exec("INSERT INTO picture_gets (path, count) VALUES ('last', 1)"));
+    store = read(path);
+    log = read(path + "-wal");
+    index = read(path + "-shm");
+  }
+  ASSERT_FALSE(log.isEmpty());
+  ASSERT_GT(store.size(), 4096);
+  // The first page stands, with the mark of a store that keeps a log; every other is spoilt.
+  store = store.left(4096) + QByteArray(store.size() - 4096, '\x5a');
+  const std::pair<QString, QByteArray> files[] = {{path, store}, {path + "-wal", log}, {path + "-shm", index}};
+  for (const auto& [name, bytes] : files) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+
+  server::SkribServer srv({0, 0, path});
+  QString error;
+  ASSERT_TRUE(srv.Start(error)) << error.toStdString();
+  EXPECT_TRUE(read(path + ".damaged") == store) << "the store as it was, its log not copied into it";
+  EXPECT_TRUE(read(path + ".damaged-wal") == log) << "its log beside it";
+  EXPECT_TRUE(QFile::exists(path + ".damaged-shm")) << "the log's index beside it";
+  RawClient client(srv.port(), srv.secret());
+  EXPECT_EQ(client.SignIn(kAnn, srv.secret()), server::kResultOk) << "the new store serves";
 }
 
 // The pictures' worker writes the store on a connection of its own while the loop's transactions run: one that
