@@ -216,6 +216,35 @@ TEST_F(StoresTest, ADamagedStoreIsSetAsideWithALogLineAndTheHostStarts) {
   EXPECT_EQ(s->GetBool(u"bWebShow", &b), S_OK);
 }
 
+// The journal of a write the host did not finish goes with its damaged store, kept where the library looks for it
+// beside the store's new name: what it holds is not lost, and the new store takes up none of it.
+TEST_F(StoresTest, ADamagedStoreIsSetAsideWithItsJournal) {
+  Start();
+  host_->Stop();
+  const std::string db = (dir_.path() / "profile" / "users" / "10001" / "settings.db").string();
+  auto read = [](const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  std::string journal;
+  {
+    auto writer = zimo::ProfileDb::Open(db, "");
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->Run("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(writer->Run("INSERT INTO options(id, value) VALUES (9999, 1)"));
+    journal = read(db + "-journal");
+    ASSERT_TRUE(writer->Run("ROLLBACK"));
+  }
+  ASSERT_FALSE(journal.empty());
+  std::ofstream(db, std::ios::trunc | std::ios::binary) << "this is not a database, only some bytes of text";
+  std::ofstream(db + "-journal", std::ios::trunc | std::ios::binary) << journal;
+
+  Start();
+  EXPECT_EQ(read(db + ".damaged"), "this is not a database, only some bytes of text");
+  EXPECT_TRUE(read(db + ".damaged-journal") == journal) << "the journal as it was, beside the store";
+  EXPECT_FALSE(std::filesystem::exists(db + "-journal")) << "the new store has none of it";
+}
+
 // A store another program holds locked (a second host on the profile, one still
 // saving) is in use, not damaged: the start fails and the file and its journal stay.
 TEST_F(StoresTest, AStoreLockedByAnotherProgramFailsTheStartAndIsLeftAsItIs) {

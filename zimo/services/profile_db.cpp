@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "zimo/core/host_log.h"
 
@@ -73,6 +75,8 @@ Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** ou
   Opened result = Sound(db);
   if (result == Opened::kOk) result = Exec(db, schema);
   if (result != Opened::kOk) {
+    // Closed as it is: the last connection's close would copy a log into the store and remove the log.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
     return result;
   }
@@ -82,13 +86,27 @@ Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** ou
   return Opened::kOk;
 }
 
+// The files that go with a store, by the suffix the library gives them: its journal, a log and the log's index.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// The damaged store goes under a name of its own, and its journal with it under that name, where the library looks
+// for it: the new store must take up none of them, and what they hold is kept to be looked at.
 void SetAside(const std::string& path) {
   std::error_code ec;
-  fs::path aside = path + ".damaged";
-  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".damaged" + std::to_string(n);
+  const auto taken = [&ec](const std::string& name) {
+    return fs::exists(name, ec) || std::any_of(std::begin(kCompanions), std::end(kCompanions),
+                                               [&](const char* c) { return fs::exists(name + c, ec); });
+  };
+  std::string aside = path + ".damaged";
+  for (int n = 2; taken(aside); ++n) aside = path + ".damaged" + std::to_string(n);
   fs::rename(path, aside, ec);
-  for (const char* extra : {"-wal", "-shm", "-journal"}) fs::remove(path + extra, ec);
-  HostLog("store", "damaged store " + path + " set aside as " + aside.string());
+  for (const char* companion : kCompanions) {
+    const std::string from = path + companion;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, aside + companion, ec);
+    if (ec) fs::remove(from, ec);
+  }
+  HostLog("store", "damaged store " + path + " set aside as " + aside);
 }
 
 }  // namespace
