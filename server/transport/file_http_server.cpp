@@ -156,6 +156,8 @@ QHttpServerResponse FileHttpServer::Upload(const QHttpServerRequest& request) {
     if (part.file_name && !file) file = &part;
   }
   if (!file) return Failure(QStringLiteral("no file in the form"), Status::BadRequest);
+  if (file->file_name_unreadable)
+    return Failure(QStringLiteral("the file name is not valid UTF-8"), Status::BadRequest);
 
   const QString id = QUuid::createUuid().toString(QUuid::Id128);
   QSaveFile out(QDir(folder_).filePath(id));

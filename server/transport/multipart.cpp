@@ -1,4 +1,5 @@
 #include "server/transport/multipart.h"
+#include "server/transport/byte_reader.h"
 
 #include <QList>
 
@@ -9,15 +10,15 @@ namespace {
 constexpr QByteArrayView kCrLf = "\r\n";
 constexpr QByteArrayView kHeadEnd = "\r\n\r\n";
 
-// The value of `name="..."` (or unquoted) among the parameters of a header value.
-std::optional<QString> Parameter(const QByteArray& value, const QByteArray& name) {
+// The bytes of `name="..."` (or unquoted) among the parameters of a header value.
+std::optional<QByteArray> Parameter(const QByteArray& value, const QByteArray& name) {
   for (const QByteArray& raw : value.split(';')) {
     const QByteArray item = raw.trimmed();
     const qsizetype eq = item.indexOf('=');
     if (eq < 0 || item.left(eq).trimmed().toLower() != name) continue;
     QByteArray text = item.mid(eq + 1).trimmed();
     if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) text = text.mid(1, text.size() - 2);
-    return QString::fromUtf8(text);
+    return text;
   }
   return std::nullopt;
 }
@@ -36,8 +37,12 @@ std::optional<FormPart> ReadPart(QByteArrayView raw) {
       if (!value.toLower().startsWith("form-data")) return std::nullopt;
       const auto name = Parameter(value, "name");
       if (!name) return std::nullopt;
-      part.name = *name;
-      part.file_name = Parameter(value, "filename");
+      part.name = QString::fromUtf8(*name);
+      if (const auto file_name = Parameter(value, "filename")) {
+        QString text;
+        part.file_name_unreadable = !DecodeUtf8(*file_name, text);
+        part.file_name = part.file_name_unreadable ? QString::fromUtf8(*file_name) : text;
+      }
       disposition = true;
     } else if (field == "content-type") {
       part.content_type = value;
@@ -52,7 +57,7 @@ std::optional<FormPart> ReadPart(QByteArrayView raw) {
 
 QByteArray FormBoundary(const QByteArray& content_type) {
   if (!content_type.trimmed().toLower().startsWith("multipart/form-data")) return {};
-  return Parameter(content_type, "boundary").value_or(QString()).toUtf8();
+  return Parameter(content_type, "boundary").value_or(QByteArray());
 }
 
 std::optional<std::vector<FormPart>> SplitForm(const QByteArray& body, const QByteArray& boundary) {

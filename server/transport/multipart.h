@@ -13,7 +13,8 @@ namespace server {
 
 struct FormPart {
   QString name;
-  std::optional<QString> file_name;  // present for file fields
+  std::optional<QString> file_name;   // present for file fields
+  bool file_name_unreadable = false;  // the file name's bytes are not UTF-8 (file_name holds replacement characters)
   QByteArray content_type;
   QByteArray data;
 };

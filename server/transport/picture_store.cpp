@@ -256,6 +256,10 @@ void PictureStore::Upload(const QHttpServerRequest& request, QHttpServerResponde
     return WriteAnswer(std::move(responder),
                        Reply(kRetRefused, QStringLiteral("no picture in the form"), uin, cmd, seq, {}));
   }
+  if (file->file_name_unreadable) {
+    return WriteAnswer(std::move(responder),
+                       Reply(kRetRefused, QStringLiteral("the file name is not valid UTF-8"), uin, cmd, seq, {}));
+  }
   const qsizetype bytes = file->data.size();
   if (bytes > kWaitingUploadBytes - waiting_bytes_) {
     return WriteAnswer(std::move(responder), Reply(kRetRefused, QStringLiteral("too many pictures are being kept"), uin,

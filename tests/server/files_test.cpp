@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/imaging/cx_image.h"
+
 namespace server_test {
 namespace {
 
@@ -114,6 +116,47 @@ TEST_F(FilesTest, BadUploadsAndUnknownPathsAreRefused) {
     EXPECT_EQ(Finish(http_.get(QNetworkRequest(Url(path)))).first, 404);
   }
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM files"), 0);
+}
+
+// A file name is text the server keeps and answers with: one that is not UTF-8 is refused on both upload routes,
+// rather than kept with replacement characters.
+TEST_F(FilesTest, AnUploadWhoseFileNameIsNotUtf8IsRefusedAndNothingIsKept) {
+  CxImage image;
+  std::vector<BYTE> encoded;
+  image.Create(4, 4, 0x808080);
+  image.Encode(&encoded, kCxFormatPng);
+  const QByteArray png(reinterpret_cast<const char*>(encoded.data()), static_cast<qsizetype>(encoded.size()));
+  const struct {
+    const char* path;
+    const char* part;
+    int status;
+    const char* result;
+    const char* why;
+    const char* kept;
+  } routes[] = {
+      {"/upload", "pic", 400, "result", "error", "SELECT COUNT(*) FROM files"},
+      {"/mblogpic/upload", "SkribImage", 200, "RetCode", "RetMsg", "SELECT COUNT(*) FROM pictures WHERE uin = 10003"},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.path);
+    const int kept_before = CountRows(r.kept);
+    QHttpMultiPart form(QHttpMultiPart::FormDataType);
+    QHttpPart file;
+    file.setRawHeader("Content-Disposition",
+                      QByteArray("form-data; name=\"") + r.part + "\"; filename=\"ok\xff\xfe.png\"");
+    file.setRawHeader("Content-Type", "image/png");
+    file.setBody(png);
+    form.append(file);
+    QNetworkRequest request(Url(QString::fromLatin1(r.path)));
+    request.setRawHeader("Cookie", SessionCookie(10003));
+    const auto [status, body] = Finish(http_.post(request, &form));
+    EXPECT_EQ(status, r.status) << body.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(answer[QLatin1String(r.result)].toInt(-1), 1);
+    EXPECT_TRUE(answer[QLatin1String(r.why)].toString().contains(QStringLiteral("not valid UTF-8")))
+        << body.toStdString();
+    EXPECT_EQ(CountRows(r.kept), kept_before);
+  }
 }
 
 TEST(Multipart, SplitsFieldsAndRefusesBrokenLayouts) {
