@@ -1,35 +1,24 @@
 #pragma once
-// The extension managers of the host's own windows. The host creates each manager
-// that the plug-in's manifest lists (by class id) once, calls Init, and asks it for
-// the object of an extension point whenever one of its windows needs that point;
-// several managers may answer the same point, and the window then shows what each
-// gives, in manifest order. At shut-down, with the windows, the host calls Uninit
-// and lets the managers go. UI thread only.
+// The extension managers of the host's own windows are extension providers
+// (ISkribExtensionProvider). The host creates each manager that the plug-in's
+// manifest lists (by class id) once, calls OnInit, and asks its GetExtension for the
+// object of an extension point whenever one of its windows needs that point (the
+// class id GUID_NULL, the extra value 0); a point the manager does not serve gives
+// E_NOINTERFACE. Several managers may answer the same point, and the window then
+// shows what each gives, in manifest order. At shut-down, with the windows, the host
+// calls OnExit and lets the managers go. UI thread only.
 //
 //   ComPtr<IUnknown> object;
-//   if (SUCCEEDED(manager->QueryExtension(kBuddyFlagPoint, 0, 0, object.Put())))
+//   if (SUCCEEDED(manager->GetExtension(kBuddyFlagPoint, GUID_NULL, 0, object.PutVoid())))
 //     if (auto flag = QueryAs<IHostExtensionItem>(object.get())) flag->GetData(0, kind, context, out);
 
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
+#include "platform/services/skrib_extension_provider.h"
 
 struct IMVArray;
 struct IMVData;
 struct ILWFrame;
-
-struct IHostExtMgr : IDispatch {
-  using Parent = IDispatch;
-  static constexpr GUID kIid = "5D206F0D-9BFE-4691-B1CE-1C7659BCAC0D"_guid;
-
-  virtual HRESULT Init() = 0;
-  virtual HRESULT Uninit() = 0;
-  /// The object serving `point` with a reference; E_NOINTERFACE for a point the
-  /// manager does not answer. The two numbers are 0.
-  virtual HRESULT QueryExtension(REFGUID point, DWORD reserved1, DWORD reserved2, IUnknown** out) = 0;
-
- protected:
-  ~IHostExtMgr() = default;
-};
 
 /// An entry, icon, page or control that the plug-in offers at one of the host's
 /// points (a manager's point, a main-panel page, a setting). The context record says

@@ -1,7 +1,9 @@
 #pragma once
-// How the host reaches the plug-in's extension objects: it creates the provider by
-// its class id and asks it for an extension by the extension object's class id.
-// The manifest tells the host which extension points are served this way.
+// The plug-in's objects that hand further objects out by extension point: the
+// extension provider, which the host creates by its class id and asks for an
+// extension by the extension object's class id (the manifest tells the host which
+// points are served this way); the managers of the host's windows (host_ext_mgr.h);
+// the main-panel extension; services that give the host a sink of theirs.
 
 #include "platform/services/skrib_service.h"
 
@@ -21,8 +23,11 @@ struct ISkribExtensionProvider : ISkribService {
   using Parent = ISkribService;
   static constexpr GUID kIid = "E094494E-D336-492A-8037-F9581A01EC78"_guid;
 
-  /// Creates the extension object of `clsid` once and forwards to its GetExtension;
-  /// E_FAIL when it cannot be created. Safe from any thread.
+  /// The object serving `point`, with a reference. `clsid` names what is asked for
+  /// where the object needs it (the provider: the extension object, which it creates
+  /// once and forwards to, E_FAIL when it cannot, from any thread; the main-panel
+  /// extension: the page) and is GUID_NULL otherwise; `extra` is passed through, the
+  /// host passes 0. What a point the object does not serve answers is its own.
   virtual HRESULT GetExtension(REFIID point, REFCLSID clsid, DWORD_PTR extra, void** out) = 0;
 
  protected:

@@ -10,13 +10,13 @@ const std::vector<ExtManagers::Made>& ExtManagers::Managers() {
   made_ = true;
   for (const ManifestManager& listed : core_->manifest().managers) {
     const CLSID& clsid = listed.clsid;
-    ComPtr<IHostExtMgr> manager;
-    if (FAILED(core_->CreatePluginObject(clsid, IHostExtMgr::kIid, manager.PutVoid())) || !manager) {
+    ComPtr<ISkribExtensionProvider> manager;
+    if (FAILED(core_->CreatePluginObject(clsid, ISkribExtensionProvider::kIid, manager.PutVoid())) || !manager) {
       HostLog("extension", "cannot create an extension manager " +
                                std::string(com::GuidToString(clsid).begin(), com::GuidToString(clsid).end()));
       continue;
     }
-    manager->Init();
+    manager->OnInit();
     managers_.push_back({std::move(manager), listed.frame});
   }
   return managers_;
@@ -26,7 +26,7 @@ void ExtManagers::Stop() {
   stopped_ = true;
   std::vector<Made> managers = std::move(managers_);
   managers_.clear();
-  for (const Made& made : managers) made.manager->Uninit();
+  for (const Made& made : managers) made.manager->OnExit();
 }
 
 }  // namespace zimo

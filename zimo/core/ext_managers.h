@@ -1,7 +1,7 @@
 #pragma once
 // The extension managers of the host's own windows (the buddy list, menus, cards,
 // chat and group windows): made from the manifest's list on first use, each once,
-// with Init, and let go with Uninit when the windows close. UI thread only.
+// with OnInit, and let go with OnExit when the windows close. UI thread only.
 
 #include <functional>
 #include <vector>
@@ -24,19 +24,19 @@ class ExtManagers {
   void Each(REFGUID point, const std::function<void(I*)>& fn, HostFrame frame = HostFrame::kAny) {
     for (const Made& made : Managers()) {
       if (frame != HostFrame::kAny && made.frame != HostFrame::kAny && made.frame != frame) continue;
-      const ComPtr<IHostExtMgr>& manager = made.manager;
+      const ComPtr<ISkribExtensionProvider>& manager = made.manager;
       ComPtr<IUnknown> object;
-      if (FAILED(manager->QueryExtension(point, 0, 0, object.Put())) || !object) continue;
+      if (FAILED(manager->GetExtension(point, GUID_NULL, 0, object.PutVoid())) || !object) continue;
       ComPtr<I> typed;
       if (SUCCEEDED(object->QueryInterface(I::kIid, typed.PutVoid())) && typed) fn(typed.get());
     }
   }
-  /// Uninit on every manager made; later look-ups make none.
+  /// OnExit on every manager made; later look-ups make none.
   void Stop();
 
  private:
   struct Made {
-    ComPtr<IHostExtMgr> manager;
+    ComPtr<ISkribExtensionProvider> manager;
     HostFrame frame;
   };
   const std::vector<Made>& Managers();

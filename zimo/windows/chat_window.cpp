@@ -164,9 +164,10 @@ class ChatWindow::Impl {
   ComPtr<IMVArray> CollectStateReport() {
     ComPtr<IMVArray> out = Util::Data::CreateMVArray();
     for (const auto& control : tool_controls_) {
-      auto manager = QueryAs<IHostExtMgr>(control.get());
+      auto manager = QueryAs<ISkribExtensionProvider>(control.get());
       ComPtr<IUnknown> object;
-      if (!manager || FAILED(manager->QueryExtension(HostExtPoint::kStateReport, 0, 0, object.Put())) || !object)
+      if (!manager || FAILED(manager->GetExtension(HostExtPoint::kStateReport, GUID_NULL, 0, object.PutVoid())) ||
+          !object)
         continue;
       if (auto report = QueryAs<IHostStateReport>(object.get())) report->OnGetStateReportByteArray(out.get());
     }

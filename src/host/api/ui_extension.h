@@ -50,17 +50,18 @@ class CUIExtension final : public com::Object<com::Dispatch<IHostExtensionItem>,
   bool gone_ = false;
 };
 
-/// The base of the managers: Init and Uninit answer S_OK unless a manager has more to
-/// do. `More` are further interfaces (listeners, as a rule).
+/// The base of the managers: OnInit and OnExit answer S_OK unless a manager has more
+/// to do; GetExtension answers the manager's points and E_NOINTERFACE for others.
+/// `More` are further interfaces (listeners, as a rule).
 template <class... More>
-class CHostExtMgrBase : public com::Object<com::Dispatch<IHostExtMgr>, com::NoClassInfo, More...> {
+class CHostExtMgrBase : public com::Object<com::Dispatch<ISkribExtensionProvider>, com::NoClassInfo, More...> {
  public:
-  HRESULT Init() override { return S_OK; }
-  HRESULT Uninit() override { return S_OK; }
+  HRESULT OnInit() override { return S_OK; }
+  HRESULT OnExit() override { return S_OK; }
 
  protected:
   /// Hands out `object` for the point it serves.
-  static HRESULT Answer(IUnknown* object, IUnknown** out) {
+  static HRESULT Answer(IUnknown* object, void** out) {
     if (!out) return E_POINTER;
     *out = object;
     object->AddRef();

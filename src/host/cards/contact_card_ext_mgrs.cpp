@@ -57,7 +57,7 @@ class CSkribContactInfoFrameExtMgr final : public CHostExtMgrBase<> {
 
   ~CSkribContactInfoFrameExtMgr() override { query_->Cut(); }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == IHostNewestQuery::kIid) return Answer(static_cast<IHostNewestQuery*>(query_.get()), out);
     return E_NOINTERFACE;
   }
@@ -92,7 +92,7 @@ class CSkribContactTipExtMgr final : public CHostExtMgrBase<>, private CSkribExt
   }
   ~CSkribContactTipExtMgr() override { banner_->Unbind(); }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kMiniCardBanner) return Answer(static_cast<IHostExtensionItem*>(banner_.get()), out);
     if (point == IHostCardIcon::kIid) return Answer(icon(), out);
     return E_NOINTERFACE;
@@ -174,7 +174,7 @@ class CSkribExtImplWithProvider final : public CHostExtMgrBase<>, private CSkrib
  public:
   static constexpr CLSID kClsid = "7C077CEB-0E17-411F-8C77-C8211DBE51D0"_guid;
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == IHostCardIcon::kIid) return Answer(icon(), out);
     return E_NOINTERFACE;
   }

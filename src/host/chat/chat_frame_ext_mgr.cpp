@@ -202,7 +202,7 @@ class CSkribChatFrameExtMgr final : public CHostExtMgrBase<> {
       object->Unbind();
   }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     struct Served {
       const GUID* point;
       CUIExtension* object;

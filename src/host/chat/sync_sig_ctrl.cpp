@@ -53,10 +53,11 @@ static_assert(IHostSyncSigSink::kIid == ISkribReplyCallback::kIid);
 
 }  // namespace
 
-class CSkribSyncSigCtrl final
-    : public lw::CLWControlImpl<ISkribSyncSigCtrl, com::Dispatch<IHostExtMgr>, IHostStateReport, IHostSyncSigSink> {
+class CSkribSyncSigCtrl final : public lw::CLWControlImpl<ISkribSyncSigCtrl, com::Dispatch<ISkribExtensionProvider>,
+                                                          IHostStateReport, IHostSyncSigSink> {
  public:
-  using Base = lw::CLWControlImpl<ISkribSyncSigCtrl, com::Dispatch<IHostExtMgr>, IHostStateReport, IHostSyncSigSink>;
+  using Base =
+      lw::CLWControlImpl<ISkribSyncSigCtrl, com::Dispatch<ISkribExtensionProvider>, IHostStateReport, IHostSyncSigSink>;
   static constexpr CLSID kClsid = kSkribSyncSigCtrlClsid;
 
   ~CSkribSyncSigCtrl() override { TearDown(); }
@@ -102,9 +103,9 @@ class CSkribSyncSigCtrl final
   BOOL GetShownSyncSig() override { return shown_ ? TRUE : FALSE; }
 
   // The host's state report reaches the control as a manager of its own.
-  HRESULT Init() override { return S_OK; }
-  HRESULT Uninit() override { return S_OK; }
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT OnInit() override { return S_OK; }
+  HRESULT OnExit() override { return S_OK; }
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (!out) return E_POINTER;
     if (point != HostExtPoint::kStateReport) return E_NOINTERFACE;
     *out = ComPtr<IUnknown>(static_cast<IHostStateReport*>(this)).Detach();

@@ -137,7 +137,7 @@ class CSkribGroupExtMgr final : public CHostExtMgrBase<IHostGroupEvt, ISkribBudd
     icon_->Unbind();
   }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(menu_.get()), out);
     if (point == HostExtPoint::kGroupMemberIcon) return Answer(static_cast<IHostExtensionItem*>(icon_.get()), out);
     return E_NOINTERFACE;

@@ -27,7 +27,7 @@ class CApplyQueue {
   /// request, another application or another account; S_FALSE for a kind not
   /// supported; E_FAIL for a refused request.
   HRESULT OnApply(BSTR app, BSTR kind, IMVData* params);
-  /// Stops the timer (the manager's Uninit).
+  /// Stops the timer (the manager's OnExit).
   void Stop();
 
   size_t pending() const { return pending_.size(); }

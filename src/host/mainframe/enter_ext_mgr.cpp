@@ -66,7 +66,7 @@ class CSkribMainFrameEnterExtMgr final : public CHostExtMgrBase<> {
     buddy_menu_->Unbind();
   }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kContactListMenu)
       return Answer(static_cast<IHostExtensionItem*>(contact_list_.get()), out);
     if (point == kMiniCardEntryPoint) return Answer(static_cast<IHostExtensionItem*>(mini_card_.get()), out);

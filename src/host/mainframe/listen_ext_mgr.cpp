@@ -44,7 +44,7 @@ class CSkribMainFrameListenExtMgr final : public CHostExtMgrBase<> {
     buddy_menu_->Unbind();
   }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kContactListMenu)
       return Answer(static_cast<IHostExtensionItem*>(contact_list_.get()), out);
     if (point == HostExtPoint::kBuddyMenu) return Answer(static_cast<IHostExtensionItem*>(buddy_menu_.get()), out);

@@ -107,12 +107,12 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     apply_->Cut();
   }
 
-  HRESULT Uninit() override {
+  HRESULT OnExit() override {
     applies_.Stop();
     return S_OK;
   }
 
-  HRESULT QueryExtension(REFGUID point, DWORD, DWORD, IUnknown** out) override {
+  HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kBuddyFlag) {
       if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>()) trace->TraceFlagQuery();
       return Answer(static_cast<IHostExtensionItem*>(flag_.get()), out);

@@ -77,6 +77,8 @@ const std::vector<IID> kWindowLevel = {ILWWindow::kIid, ILWWindowBase::kIid};
 const std::vector<IID> kWindowSides = {ILWWindowSideA::kIid, ILWWindowSideB::kIid};
 const std::vector<IID> kControlSides = {ILWFrameListener::kIid, ILWListenerHost::kIid, ILWEventHandler::kIid,
                                         ILWControlEvents::kIid};
+// The managers of the host's windows are extension providers.
+const std::vector<IID> kManagerIds = {"E094494E-D336-492A-8037-F9581A01EC78"_guid, kService, kDispatch};
 const std::vector<IID> kMsgPage = {"229639A6-A547-4CE6-B92E-DEF8766F9EC5"_guid, kPageCtrl};
 
 void Append(std::vector<IID>& all, const IID& id) { all.push_back(id); }
@@ -313,7 +315,7 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CBuddySkribInfoMgr",
        "CFF08C84-13EE-4432-9AB7-4BA9269D68C2"_guid,
        {"F0DA8040-3D60-4E78-83C2-4D1282040342"_guid}},
-      {u"CSkribMainFrameEnterExtMgr", "978CA430-3983-4755-A82D-8DBB39C7B52B"_guid, {}},
+      {u"CSkribMainFrameEnterExtMgr", "978CA430-3983-4755-A82D-8DBB39C7B52B"_guid, kManagerIds},
       {u"CSkribManualUpdateInfo", "2C6306EF-DC0C-460B-A5DF-2A7CB61DCEA3"_guid,
        Ids("28F61955-190A-4C1C-B959-D43843323617"_guid, kServiceIds)},
       {u"CSkribTipInfoCtrl",
@@ -600,9 +602,9 @@ const std::vector<Answers>& KnownAnswers() {
        Ids("7194688F-6934-47AD-B33F-A955F10302CA"_guid, kServiceIds)},
       {u"CSkribChatFrameCtrl", "ACE8BA54-A361-43F8-99F5-78C4DE55FD38"_guid,
        Ids("4D8D7D78-BB36-457E-8689-C381B7F62111"_guid, kControlLevel)},
-      {u"CSkribChatFrameExtMgr", "17AF45B5-4215-4D62-9599-BD37F02C900C"_guid, Ids(kService, kDispatch)},
-      {u"CSkribContactInfoFrameExtMgr", "19A5C842-76B4-425C-AAC0-E63A20590986"_guid, Ids(kService, kDispatch)},
-      {u"CSkribContactTipExtMgr", "4E52B140-B722-40E4-AFEC-D5AB1D5D8CA7"_guid, Ids(kService, kDispatch)},
+      {u"CSkribChatFrameExtMgr", "17AF45B5-4215-4D62-9599-BD37F02C900C"_guid, kManagerIds},
+      {u"CSkribContactInfoFrameExtMgr", "19A5C842-76B4-425C-AAC0-E63A20590986"_guid, kManagerIds},
+      {u"CSkribContactTipExtMgr", "4E52B140-B722-40E4-AFEC-D5AB1D5D8CA7"_guid, kManagerIds},
       {u"CSkribDragTabEduTips", "92A636F4-21F0-4C3F-AD72-200F9629CAAC"_guid,
        Ids("A48E3746-76A0-4275-9232-B17C1BD9AA6B"_guid, kControlLevel, kWindowLevel, kComIds)},
       {u"CSkribEmbededBroadcastCtrl",
@@ -611,11 +613,11 @@ const std::vector<Answers>& KnownAnswers() {
            kControlLevel, kComIds)},
       {u"CSkribExt", "B1E61A60-0AC7-469A-96D6-5EDABBAB04A2"_guid,
        Ids("E094494E-D336-492A-8037-F9581A01EC78"_guid, kServiceIds)},
-      {u"CSkribExtImplWithProvider", "7C077CEB-0E17-411F-8C77-C8211DBE51D0"_guid, Ids(kService, kDispatch)},
+      {u"CSkribExtImplWithProvider", "7C077CEB-0E17-411F-8C77-C8211DBE51D0"_guid, kManagerIds},
       {u"CSkribFamousRecommendMgr", "52CEFD07-18CC-4327-A43F-2366A9F7EB1D"_guid,
        Ids("FBF37B67-D949-4DB6-B927-646457514DAB"_guid, kServiceIds)},
       {u"CSkribGroupExtMgr", "401DCD72-379A-485E-B67E-27A224CDD268"_guid,
-       Ids("2DE693C5-930E-4BA5-B81A-7CB14496BFD2"_guid)},
+       Ids("2DE693C5-930E-4BA5-B81A-7CB14496BFD2"_guid, kManagerIds)},
       {u"CSkribHeadCtrl", "5399462C-76FD-495D-AEA4-14F3D7861A69"_guid,
        Ids("8111779F-1475-4447-B992-DC24888C52A2"_guid, kControlLevel)},
       {u"CSkribHeadCtrlUpdateMgr", "D4C74BA3-3B79-4641-A3CD-DBF285B15FE2"_guid,
@@ -645,8 +647,8 @@ const std::vector<Answers>& KnownAnswers() {
        Ids("9A67873E-F55F-4504-8AEC-440DE35F27EB"_guid, kServiceIds)},
       {u"CSkribLoadingFrame", "FCA75F16-8E97-4BCE-8245-1018698A8DE5"_guid,
        Ids("4E2C73AE-1644-4510-86B9-E2F51EA21F92"_guid, kControlLevel)},
-      {u"CSkribMainFrameExtMgr", "B22057B6-3DFD-4718-A069-66347D488A23"_guid, Ids(kService, kDispatch)},
-      {u"CSkribMainFrameListenExtMgr", "2202385D-2FCA-4A56-9007-EE2857B45D08"_guid, Ids(kService, kDispatch)},
+      {u"CSkribMainFrameExtMgr", "B22057B6-3DFD-4718-A069-66347D488A23"_guid, kManagerIds},
+      {u"CSkribMainFrameListenExtMgr", "2202385D-2FCA-4A56-9007-EE2857B45D08"_guid, kManagerIds},
       {u"CSkribMainWebCtrl", "89A56462-B4F9-4A80-AE3E-E51937760376"_guid,
        Ids("99B7712C-73A8-42F0-8A98-67553D8CC4AE"_guid, "4E2C73AE-1644-4510-86B9-E2F51EA21F92"_guid, kControlLevel)},
       {u"CSkribMusicContainer", "06B2380B-F22B-441A-9B17-1D3E797D51E6"_guid, Ids(kControlLevel)},
@@ -671,7 +673,8 @@ const std::vector<Answers>& KnownAnswers() {
        Ids("55179C67-D31D-4235-8AA3-DA21FE88030D"_guid, kWindowSides, kControlLevel, kWindowLevel, kControlSides,
            kComIds)},
       {u"CSkribSyncSigCtrl", "1762848E-02A8-4746-B68A-65895DB95079"_guid,
-       Ids("329695C4-D194-4E59-8C4F-E4C4C86B040C"_guid, "D6B6842B-C5CA-4516-A4A2-3C90C5FD4C44"_guid, kControlLevel)},
+       Ids("329695C4-D194-4E59-8C4F-E4C4C86B040C"_guid, "D6B6842B-C5CA-4516-A4A2-3C90C5FD4C44"_guid, kControlLevel,
+           kManagerIds)},
       {u"CSkribTagCtrl", "0408FD77-655E-41CA-9462-3A7341105411"_guid,
        Ids("3B52C2B3-09B6-49A1-A3C5-A834F4153BDE"_guid, ILWCalcSize::kIid, kControlLevel, kControlSides, kComIds)},
       {u"CSkribTagFloatingTips", "4308629F-8138-4C04-AD09-A828D654281D"_guid,

@@ -84,10 +84,10 @@ class NewestPlacesTest : public timeline_test::PumpTest {
     return show != FALSE;
   }
   ComPtr<IHostExtensionItem> Point(REFCLSID clsid, REFGUID point) {
-    ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(clsid);
+    ComPtr<ISkribExtensionProvider> manager = world_.Create<ISkribExtensionProvider>(clsid);
     EXPECT_TRUE(manager);
     ComPtr<IUnknown> object;
-    if (manager) manager->QueryExtension(point, 0, 0, object.Put());
+    if (manager) manager->GetExtension(point, GUID_NULL, 0, object.PutVoid());
     managers_.push_back(manager);
     return QueryAs<IHostExtensionItem>(object.get());
   }
@@ -118,7 +118,7 @@ class NewestPlacesTest : public timeline_test::PumpTest {
   DWORD time_ = 0;
   ComPtr<CHeard> heard_;
   ComPtr<IBuddySkribInfoMgr> mgr_;
-  std::vector<ComPtr<IHostExtMgr>> managers_;
+  std::vector<ComPtr<ISkribExtensionProvider>> managers_;
 };
 
 TEST_F(NewestPlacesTest, EachPlaceShowsTheNewestMessageUntilItsOwnClick) {
@@ -298,9 +298,9 @@ TEST_F(NewestPlacesTest, MenusOfferEnterInviteOrListenByAccountState) {
 
 TEST_F(NewestPlacesTest, TheTabMenuHidesTheMicroblogPage) {
   ui::EnsureApp();
-  ComPtr<IHostExtMgr> manager = world_.Create<IHostExtMgr>(kMainFrameExtMgr);
+  ComPtr<ISkribExtensionProvider> manager = world_.Create<ISkribExtensionProvider>(kMainFrameExtMgr);
   ComPtr<IUnknown> object;
-  ASSERT_EQ(manager->QueryExtension(kMainPanelTabPoint, 0, 0, object.Put()), S_OK);
+  ASSERT_EQ(manager->GetExtension(kMainPanelTabPoint, GUID_NULL, 0, object.PutVoid()), S_OK);
   auto tab = QueryAs<IHostTabExtension>(object.get());
   ASSERT_TRUE(tab);
   bool chosen = false;
