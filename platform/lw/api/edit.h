@@ -7,8 +7,18 @@
 
 #include "platform/lw/api/control.h"
 
-struct ILWEdit : ILWControl {
+/// The level every edit stands on, between the control and the edit. It adds no
+/// operations of its own: through it a caller reaches the control's.
+struct ILWEditBase : ILWControl {
   using Parent = ILWControl;
+  static constexpr GUID kIid = "46128912-17E7-4268-83C9-BF20D8D858BA"_guid;
+
+ protected:
+  ~ILWEditBase() = default;
+};
+
+struct ILWEdit : ILWEditBase {
+  using Parent = ILWEditBase;
   static constexpr GUID kIid = "74F415C7-E9E3-4DC8-9117-0B4E9174AD63"_guid;
 
   virtual HRESULT SetText(std::u16string_view text) = 0;

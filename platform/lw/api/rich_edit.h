@@ -67,8 +67,18 @@ struct LWCharRange {
   LONG max = 0;
 };
 
-struct ILWRichEdit : ILWEdit {
+/// The level the rich edit stands on above the edit. It adds no operations of its
+/// own: through it a caller reaches the edit's.
+struct ILWRichEditBase : ILWEdit {
   using Parent = ILWEdit;
+  static constexpr GUID kIid = "0F895987-CCDA-491B-A230-BC33D30C8E3E"_guid;
+
+ protected:
+  ~ILWRichEditBase() = default;
+};
+
+struct ILWRichEdit : ILWRichEditBase {
+  using Parent = ILWRichEditBase;
   static constexpr GUID kIid = "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF"_guid;
 
   virtual HRESULT GetTextLength(LONG* out) = 0;

@@ -73,6 +73,7 @@ const IID kPopupWindow = "5EF9D731-6286-480C-9084-7EED19371A70"_guid;
 const std::vector<IID> kServiceIds = {kService, kDispatch, kClassInfo};
 const std::vector<IID> kComIds = {kDispatch, kClassInfo};
 const std::vector<IID> kControlLevel = {ILWControl::kIid, ILWFrame::kIid, ILWElement::kIid};
+const std::vector<IID> kRichEditLevel = {ILWRichEdit::kIid, ILWRichEditBase::kIid, ILWEdit::kIid, ILWEditBase::kIid};
 const std::vector<IID> kWindowLevel = {ILWWindow::kIid, ILWWindowBase::kIid};
 const std::vector<IID> kWindowSides = {ILWWindowSideA::kIid, ILWWindowSideB::kIid};
 const std::vector<IID> kControlSides = {ILWFrameListener::kIid, ILWListenerHost::kIid, ILWEventHandler::kIid,
@@ -304,11 +305,11 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CBroadcastWnd", "58E73D01-45D6-449E-8319-C0DAEB067FCC"_guid, {}},
       {u"CEmptyReplyWnd", "1159948B-9549-42D2-A12F-F036490DDFEB"_guid, {}},
       {u"CSkribMsgEdit", "6C0F491D-7451-47D6-9CD0-05D8E6DF40A0"_guid,
-       Ids("D6979908-EAC3-4872-A8C4-022D24E4ECFC"_guid, ILWRichEdit::kIid, ILWEdit::kIid, kControlLevel, kControlSides,
-           kComIds)},
+       Ids("D6979908-EAC3-4872-A8C4-022D24E4ECFC"_guid, kRichEditLevel, kControlLevel, kControlSides,
+           ILWRichEditFace::kIid, kComIds)},
       {u"CSkribRecverEdit", "00E148A5-D781-44D7-848B-160B97A3DFD1"_guid,
-       Ids("5531BACA-B9B0-41CE-A5DB-F4CC4999C58B"_guid, ILWRichEdit::kIid, ILWEdit::kIid, kControlLevel, kControlSides,
-           kDispatch)},
+       Ids("5531BACA-B9B0-41CE-A5DB-F4CC4999C58B"_guid, kRichEditLevel, kControlLevel, kControlSides,
+           ILWRichEditFace::kIid, kDispatch)},
       {u"CMVSearchResultPageCtrl",
        "8FF023C0-ED31-4C04-BDAB-1C9832F4FD0C"_guid,
        {"6FB9FE02-61D7-4EFD-8899-092A8153DBBE"_guid, "8E556178-3FD9-454D-9E16-746D4F9A409C"_guid}},
