@@ -20,6 +20,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/export.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/forward.h"
@@ -128,6 +129,35 @@ class FwdWindowSideB : public FwdSide<ILWWindowSideB> {
   }
 };
 
+/// A window's drop target. An object whose inner one takes no drops (a control)
+/// answers DROPEFFECT_NONE.
+class FwdDropTarget : public FwdSide<IDropTarget> {
+ public:
+  HRESULT DragEnter(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) override {
+    auto s = InnerSide<IDropTarget>();
+    return s ? s->DragEnter(data, keys, screen, effect) : TakesNone(effect);
+  }
+  HRESULT DragOver(DWORD keys, POINT screen, DWORD* effect) override {
+    auto s = InnerSide<IDropTarget>();
+    return s ? s->DragOver(keys, screen, effect) : TakesNone(effect);
+  }
+  HRESULT DragLeave() override {
+    auto s = InnerSide<IDropTarget>();
+    return s ? s->DragLeave() : S_OK;
+  }
+  HRESULT Drop(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) override {
+    auto s = InnerSide<IDropTarget>();
+    return s ? s->Drop(data, keys, screen, effect) : TakesNone(effect);
+  }
+
+ private:
+  static HRESULT TakesNone(DWORD* effect) {
+    if (!effect) return E_POINTER;
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+};
+
 /// The element the layout look-ups of a UI object start from: its outermost
 /// object's frame, without a reference (the object holds it).
 LW_EXPORT ILWFrame* GetSelfFrame(IUnknown* object);
@@ -231,6 +261,6 @@ using CLWControlImpl =
     Wrapper<Own, ILWControl, FwdFrameListener, FwdListenerHost, FwdEventHandler, FwdControlEvents, Extra...>;
 template <class Own, class... Extra>
 using CLWWindowImpl = Wrapper<Own, ILWWindow, FwdFrameListener, FwdListenerHost, FwdEventHandler, FwdControlEvents,
-                              FwdWindowSideA, FwdWindowSideB, Extra...>;
+                              FwdWindowSideA, FwdWindowSideB, FwdDropTarget, Extra...>;
 
 }  // namespace lw

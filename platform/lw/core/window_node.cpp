@@ -200,17 +200,40 @@ LWDropData DropDataOf(const QMimeData* mime) {
   return d;
 }
 
+POINT ScreenPoint(QWidget* w, const QPointF& local) {
+  const QPoint p = w->mapToGlobal(local.toPoint());
+  return {p.x(), p.y()};
+}
+
 }  // namespace
 
+// Drags from other programs go through the window's drop target, as any caller's would.
 void HostWidget::dragEnterEvent(QDragEnterEvent* e) {
-  if (DropDataOf(e->mimeData()).kind != kDropNone) e->acceptProposedAction();
+  if (!node_) return;
+  const LWDropData data = DropDataOf(e->mimeData());
+  DWORD effect = DROPEFFECT_NONE;
+  node_->DragEnter(&data, Mods(e->modifiers()), ScreenPoint(this, e->position()), &effect);
+  if (effect != DROPEFFECT_NONE) e->acceptProposedAction();
 }
 void HostWidget::dragMoveEvent(QDragMoveEvent* e) {
-  if (DropDataOf(e->mimeData()).kind != kDropNone) e->acceptProposedAction();
+  if (!node_) return;
+  DWORD effect = DROPEFFECT_NONE;
+  node_->DragOver(Mods(e->modifiers()), ScreenPoint(this, e->position()), &effect);
+  if (effect != DROPEFFECT_NONE) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+void HostWidget::dragLeaveEvent(QDragLeaveEvent*) {
+  if (node_) node_->DragLeave();
 }
 void HostWidget::dropEvent(QDropEvent* e) {
   if (!node_) return;
-  if (node_->Drop(e->position().toPoint(), DropDataOf(e->mimeData()))) e->acceptProposedAction();
+  const LWDropData data = DropDataOf(e->mimeData());
+  DWORD effect = DROPEFFECT_NONE;
+  node_->Drop(&data, Mods(e->modifiers()), ScreenPoint(this, e->position()), &effect);
+  if (effect != DROPEFFECT_NONE) e->acceptProposedAction();
 }
 QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
   return node_ ? node_->InputQuery(q) : QWidget::inputMethodQuery(q);
@@ -246,6 +269,8 @@ bool WindowNode::QueryExtra(REFIID iid, void** out) {
     *out = static_cast<ILWWindowSideA*>(this);
   } else if (iid == ILWWindowSideB::kIid) {
     *out = static_cast<ILWWindowSideB*>(this);
+  } else if (iid == IDropTarget::kIid) {
+    *out = static_cast<IDropTarget*>(this);
   } else {
     return Node::QueryExtra(iid, out);
   }
@@ -1026,13 +1051,41 @@ void WindowNode::Activated() {
   SendEvent(e);
 }
 
-bool WindowNode::Drop(const QPoint& pos, const LWDropData& data) {
+HRESULT WindowNode::DragEnter(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) {
+  if (!effect) return E_POINTER;
+  dragged_ = data ? *data : LWDropData();
+  return DragOver(keys, screen, effect);
+}
+
+HRESULT WindowNode::DragOver(DWORD, POINT screen, DWORD* effect) {
+  if (!effect) return E_POINTER;
+  *effect = DROPEFFECT_NONE;
+  if (dragged_.kind == kDropNone || closed_) return S_OK;
+  Node* hit = HitAt(QPoint(screen.x, screen.y) - ScreenOrigin());
+  if (hit && hit->EnabledInTree()) *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+HRESULT WindowNode::DragLeave() {
+  dragged_ = LWDropData();
+  return S_OK;
+}
+
+HRESULT WindowNode::Drop(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) {
+  if (!effect) return E_POINTER;
+  dragged_ = LWDropData();
+  *effect = DROPEFFECT_NONE;
+  if (data && !closed_ && DropAt(QPoint(screen.x, screen.y) - ScreenOrigin(), *data, keys)) *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+bool WindowNode::DropAt(const QPoint& pos, const LWDropData& data, DWORD keys) {
   ComPtr<IUnknown> hold(Outer());
   if (data.kind == kDropNone) return false;
   Node* hit = HitAt(pos);
   if (!hit || !hit->EnabledInTree()) return false;
   ComPtr<IUnknown> t(hit->Outer());
-  LWEvent e = MouseEvent(FrameEvent::kDrop, hit, pos, 0);
+  LWEvent e = MouseEvent(FrameEvent::kDrop, hit, pos, keys);
   e.drop = &data;
   BOOL handled = FALSE;
   hit->SendEvent(e, &handled);

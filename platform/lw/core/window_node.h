@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/export.h"
 #include "platform/lw/api/window.h"
 #include "platform/lw/core/node.h"
@@ -47,6 +48,7 @@ class LW_EXPORT HostWidget final : public QWidget {
   void inputMethodEvent(QInputMethodEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
   void focusOutEvent(QFocusEvent* e) override;
@@ -64,7 +66,8 @@ class LW_EXPORT HostWidget final : public QWidget {
 class WindowNode final : public Node,
                          public ForwardControl<ILWWindow, ILWControl>,
                          public ILWWindowSideA,
-                         public ILWWindowSideB {
+                         public ILWWindowSideB,
+                         public IDropTarget {
  public:
   WindowNode();
 
@@ -95,6 +98,11 @@ class WindowNode final : public Node,
   HRESULT SetMinSize(SIZE size) override;
   HRESULT SetWindowAlpha(BYTE alpha) override;
   HRESULT GetWindowAlpha(BYTE* out) override;
+  // IDropTarget
+  HRESULT DragEnter(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) override;
+  HRESULT DragOver(DWORD keys, POINT screen, DWORD* effect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(const LWDropData* data, DWORD keys, POINT screen, DWORD* effect) override;
 
   // Node
   HRESULT SetOuter(IUnknown* outer) override;
@@ -138,8 +146,6 @@ class WindowNode final : public Node,
   QVariant InputQuery(Qt::InputMethodQuery q) const;
   void Deactivated();
   void Activated();
-  /// A drop at a point of the window; true when an element took it.
-  bool Drop(const QPoint& pos, const LWDropData& data);
   void Moved();
   void Shown();
   bool UserClose();
@@ -156,6 +162,8 @@ class WindowNode final : public Node,
  private:
   void ReleaseWidget();
   Node* HitAt(const QPoint& pos);
+  /// True when an element at a point of the window took the drop.
+  bool DropAt(const QPoint& pos, const LWDropData& data, DWORD keys);
   LWEvent MouseEvent(FrameEvent id, Node* target, const QPoint& pos, DWORD mods);
   void UpdateHover(Node* hit, const QPoint& pos, DWORD mods);
   bool WindowKey(DWORD vk);
@@ -171,6 +179,7 @@ class WindowNode final : public Node,
   int caption_height_ = 0;
   SIZE min_size_{};
   BYTE alpha_ = 255;
+  LWDropData dragged_;  // what the drag under way carries
   Node* focus_ = nullptr;
   Node* pressed_ = nullptr;
   Node* right_pressed_ = nullptr;

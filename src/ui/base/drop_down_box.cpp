@@ -29,9 +29,11 @@ LONG HeightOf(ILWFrame* f) {
 
 }  // namespace
 
-class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSize> {
+class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSize, lw::FwdWindowSideA,
+                                                     lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
-  using Base = lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSize>;
+  using Base =
+      lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSize, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget>;
   static constexpr CLSID kClsid = CLSID_DropDownBox;
 
   CDropDownBox() : Base(lw::kind::kPanel) {}

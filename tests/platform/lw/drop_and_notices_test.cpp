@@ -96,6 +96,47 @@ TEST_F(DropTest, DroppedFilesReachTheElementUnderThePointerAndEditsRaiseThem) {
   win->CloseWindow(FALSE);
 }
 
+// Another program's drag reaches a window through its drop target, at screen points.
+TEST_F(DropTest, AWindowsDropTargetTakesWhatTheElementUnderThePointerTakes) {
+  auto stage = Stage();
+  auto win = Window(stage.get(), 320, 200);
+  Owner owner;
+  auto compose = ui::Find(stage.get(), u"Compose");
+  auto bare = ui::Find(stage.get(), u"Bare");
+  owner.events.Connect(compose.get(), ControlEvent::kFilesDropped, &Owner::OnFiles);
+  auto target = QueryAs<IDropTarget>(win.get());
+  ASSERT_TRUE(target);
+  auto at = [&](ILWElement* e) {
+    const QPoint p = Widget(win.get())->mapToGlobal(lw::Node::From(e)->WindowOrigin() + QPoint(20, 10));
+    return POINT{p.x(), p.y()};
+  };
+  const LWDropData files{kDropFileList, {u"/tmp/a.png"}, {}};
+  const LWDropData nothing;
+  DWORD effect = 7;
+
+  EXPECT_EQ(target->DragEnter(&nothing, 0, at(compose.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE) << "a drag that carries nothing";
+  EXPECT_EQ(target->DragEnter(&files, 0, at(compose.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(target->DragOver(kModShift, at(bare.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(target->DragOver(0, POINT{-4000, -4000}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE) << "outside the window";
+  // Left without a drop: nothing is dragged any more, and nobody heard of it.
+  EXPECT_EQ(target->DragLeave(), S_OK);
+  EXPECT_EQ(target->DragOver(0, at(compose.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_TRUE(owner.files.empty());
+
+  EXPECT_EQ(target->Drop(&files, 0, at(compose.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(owner.files, std::vector<std::u16string>{u"/tmp/a.png"});
+  EXPECT_EQ(target->Drop(&files, 0, at(bare.get()), &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE) << "nobody takes a drop on a bare panel";
+  EXPECT_EQ(target->DragEnter(&files, 0, at(compose.get()), nullptr), E_POINTER);
+  win->CloseWindow(FALSE);
+}
+
 // Hears, on the window, the notices of the window and of its elements.
 class Notices final : public com::Object<ILWFrameListener> {
  public:

@@ -12,6 +12,7 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/dispatch.h"
 #include "platform/corekit/callback_key.h"
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/rich_edit.h"
@@ -75,7 +76,7 @@ const std::vector<IID> kComIds = {kDispatch, kClassInfo};
 const std::vector<IID> kControlLevel = {ILWControl::kIid, ILWFrame::kIid, ILWElement::kIid};
 const std::vector<IID> kRichEditLevel = {ILWRichEdit::kIid, ILWRichEditBase::kIid, ILWEdit::kIid, ILWEditBase::kIid};
 const std::vector<IID> kWindowLevel = {ILWWindow::kIid, ILWWindowBase::kIid};
-const std::vector<IID> kWindowSides = {ILWWindowSideA::kIid, ILWWindowSideB::kIid};
+const std::vector<IID> kWindowSides = {ILWWindowSideA::kIid, ILWWindowSideB::kIid, IDropTarget::kIid};
 const std::vector<IID> kControlSides = {ILWFrameListener::kIid, ILWListenerHost::kIid, ILWEventHandler::kIid,
                                         ILWControlEvents::kIid};
 // The managers of the host's windows are extension providers.
@@ -225,7 +226,7 @@ const std::vector<Answers>& KnownAnswers() {
         "070D8469-C7A1-489A-ADCD-B234CE528731"_guid, "9294FFA1-C82F-22B5-382C-AA0C9FC6299C"_guid,
         "85675A56-F6F5-4D26-8334-888FF31DDE43"_guid, "24A92AD1-D975-4DA9-91B8-9E9DA9EA9C3B"_guid,
         "6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4"_guid, "A0628F96-C08C-476B-BECF-9CF312CAA06C"_guid,
-        "13AA29E1-06B3-4A5F-9647-B40E620B0CF5"_guid, kDispatch, kClassInfo}},
+        "13AA29E1-06B3-4A5F-9647-B40E620B0CF5"_guid, IDropTarget::kIid, kDispatch, kClassInfo}},
       {u"CSkribImagePreviewContainer", "DD55FB94-98C3-4154-AF85-E37706D76926"_guid, {}},
       {u"CSkribImagePreviewUnit",
        "CD9C007E-4E1A-4D8D-B5A6-98197F134F0C"_guid,
@@ -434,7 +435,8 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CDefaultLayout", "B46D2F93-3C43-4E59-912A-0EF8558F6C73"_guid,
        Ids("6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4"_guid, "A8DC7E73-4E0F-4DE0-949A-523E4703E637"_guid, kControlLevel)},
       {u"CDropDownBox", "3F556522-356C-4E9A-BD87-273B41587667"_guid,
-       Ids("DE6EC14E-05A1-4F04-BA06-5BF3B741BBBA"_guid, ILWCalcSize::kIid, kControlLevel, kControlSides, kComIds)},
+       Ids("DE6EC14E-05A1-4F04-BA06-5BF3B741BBBA"_guid, ILWCalcSize::kIid, kControlLevel, kControlSides, kWindowSides,
+           kComIds)},
       {u"CFailPromptCtrl", "F84A7BD2-1E4E-4543-ACA3-CE8E8C4C1ACC"_guid,
        Ids("3E699A9F-2530-4C87-9036-4979EE17E68E"_guid, kDispatch, kItemCtrl, kControlLevel)},
       {u"CFaultItemCtrl", "3EDE627D-53D9-488A-A209-2CEB240C6B25"_guid,
@@ -582,11 +584,11 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CReportInfoService", "ABC3E0BD-426F-4668-8734-81036095DB02"_guid,
        Ids("E4FE8F37-EBC8-4F53-9142-97E2494B22F4"_guid, "F091B832-205B-4F34-8EC7-D1BF26B6B614"_guid, kClassInfo)},
       {u"CSKImageEditerMenuBar", "562B12E3-B8EE-46EA-841A-382448B81D83"_guid,
-       Ids(kClassInfo, "D10F916C-8996-453B-A041-532C330782BF"_guid, kControlLevel, kWindowLevel)},
+       Ids(kClassInfo, "D10F916C-8996-453B-A041-532C330782BF"_guid, kControlLevel, kWindowLevel, kWindowSides)},
       {u"CSKImageEditerSubWnd", "A5FC954A-8143-4A66-92EA-2DF5647FD8F5"_guid,
-       Ids(kClassInfo, "1E51B1F0-2E48-4DD2-BB6B-F2CB999E066B"_guid, kControlLevel, kWindowLevel)},
+       Ids(kClassInfo, "1E51B1F0-2E48-4DD2-BB6B-F2CB999E066B"_guid, kControlLevel, kWindowLevel, kWindowSides)},
       {u"CSKImageFilterMenuBar", "9AD48848-27BC-41AB-96C7-7E20289D3AEC"_guid,
-       Ids(kClassInfo, "904E581F-6B9E-4683-9B4A-3676EE367946"_guid, kControlLevel, kWindowLevel)},
+       Ids(kClassInfo, "904E581F-6B9E-4683-9B4A-3676EE367946"_guid, kControlLevel, kWindowLevel, kWindowSides)},
       {u"CSKImageSourceMgr", "EDC97FB2-B8B6-4C28-985F-1074FCA0C3C8"_guid,
        Ids("48C6CD08-C98C-4754-8C58-C4FC8F153D9A"_guid, kClassInfo)},
       {u"CSKPictureCtrl", "11D4AB48-059B-4D66-8F9B-CA6F275ED30D"_guid,

@@ -119,9 +119,9 @@ ComPtr<IMVData> UserRowRecord(IMVData* account) {
 
 }  // namespace
 
-class CSkribSmartListNewMgr final
-    : public lw::Wrapper<ISkribSmartListNewMgr, ILWPopupWindow, lw::FwdFrameListener, lw::FwdListenerHost,
-                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+class CSkribSmartListNewMgr final : public lw::Wrapper<ISkribSmartListNewMgr, ILWPopupWindow, lw::FwdFrameListener,
+                                                       lw::FwdListenerHost, lw::FwdEventHandler, lw::FwdControlEvents,
+                                                       lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
   static constexpr CLSID kClsid = "071E56FC-15DD-4D85-BD68-A99ED00F8949"_guid;
 

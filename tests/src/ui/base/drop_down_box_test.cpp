@@ -12,6 +12,7 @@
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/events.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/listeners.h"
@@ -140,6 +141,29 @@ TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
   EXPECT_FALSE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\NoSuch.xml|Node", nullptr,
                                  broken.Put(), FALSE));
   EXPECT_TRUE(broken) << "the box was handed out before its content failed";
+}
+
+// The box lives inside a window and is none: it takes no drops and has no window of its own to set.
+TEST_F(DropDownBoxTest, TheBoxTakesNoDropsAndHasNoWindowOfItsOwn) {
+  Make(40, TRUE);
+  auto target = QueryAs<IDropTarget>(box_.get());
+  ASSERT_TRUE(target);
+  const LWDropData files{kDropFileList, {u"/tmp/a.png"}, {}};
+  const POINT at{10, 10};
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragEnter(&files, 0, at, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragOver(0, at, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->Drop(&files, 0, at, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(target->DragLeave(), S_OK);
+  EXPECT_FALSE(ui::Drop(box_.get(), {QStringLiteral("/tmp/a.png")}, {})) << "nor does its window take one on it";
+  BYTE alpha = 0;
+  EXPECT_EQ(QueryAs<ILWWindowSideB>(box_.get())->GetWindowAlpha(&alpha), E_FAIL);
+  EXPECT_EQ(QueryAs<ILWWindowSideA>(box_.get())->SetCaptionHeight(20), E_FAIL);
 }
 
 class PressEar final : public com::Object<ILWFrameListener> {
