@@ -30,6 +30,8 @@ constexpr LONG kMenuArrowHeight = 4;
 constexpr LONG kMenuArrowSpacing = 4;
 constexpr int kFocusRingWidth = 2;
 constexpr qreal kFocusRingRadius = 3;
+// The room a check box keeps round its text for the focus ring: the ring's two lines.
+constexpr LONG kCheckRingRoom = kFocusRingWidth + 1;
 
 // A look's image replaces the normal one; its backdrop is drawn under whichever image the look shows, so that an
 // icon button keeps its icon over a hover backdrop.
@@ -214,8 +216,10 @@ class ButtonBase : public Kind<I> {
     QSize t = text_.isEmpty() ? QSize() : MeasureText(text_, font_, -1, TextOptions{true});
     if (form_ == kFormCheck) {
       QSize box = BoxSize();
-      LONG w = box.width() + (text_.isEmpty() ? 0 : kCheckSpacing + t.width());
-      return SIZE{w, std::max(box.height(), t.height())};
+      if (text_.isEmpty()) return SIZE{box.width(), box.height()};
+      // The text keeps room after it, above and below for the focus ring.
+      return SIZE{box.width() + kCheckSpacing + t.width() + kCheckRingRoom,
+                  std::max<LONG>(box.height(), t.height() + 2 * kCheckRingRoom)};
     }
     QSize img = images_[kLookNormal].IsNull() ? QSize() : images_[kLookNormal].Size();
     if (text_.isEmpty())
@@ -245,9 +249,10 @@ class ButtonBase : public Kind<I> {
   void PaintContent(QPainter& p, const QRect& r) override {
     PaintLook(p, r);
     if (!focused_) return;
-    // A check box's ring goes round its text, clear of the box.
+    // A check box's ring goes round its text, clear of the box and of the letters.
     if (form_ == kFormCheck && !text_.isEmpty())
-      PaintFocusRing(p, r.adjusted(this->padding_.left() + BoxSize().width() + kCheckSpacing / 2, 0, 0, 0));
+      PaintFocusRing(p,
+                     r.adjusted(this->padding_.left() + BoxSize().width() + kCheckSpacing - kCheckRingRoom, 0, 0, 0));
     else
       PaintFocusRing(p, r);
   }

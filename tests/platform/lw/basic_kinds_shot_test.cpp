@@ -66,3 +66,41 @@ TEST_F(LwTest, EveryBasicKindDrawsInOneWindow) {
 }
 
 }  // namespace
+
+// The focus ring of a check box goes round its text and leaves every stroke of it as it was: a content-sized box
+// whose last letter ends at its edge still shows it whole.
+TEST_F(LwTest, TheFocusRingOfACheckBoxLeavesItsTextWhole) {
+  constexpr char kBoxXml[] = R"(<layouts>
+  <Panel name="Boxes" padding="12" background="@surface">
+    <CheckButton name="Plain" class="checkbutton" text="Plain look: white panels behind what you type"/>
+  </Panel>
+</layouts>)";
+  ILWElement* made = nullptr;
+  ASSERT_EQ(Util::LW::RawCreateLWElementByXtml(Layout("Boxes.xml", kBoxXml, "Boxes"), &made, nullptr, u"", 0), S_OK);
+  ComPtr<ILWElement> boxes = ComPtr<ILWElement>::Adopt(made);
+  auto win = Window(boxes.get(), 420, 60);
+  ComPtr<ILWElement> box;
+  ASSERT_EQ(boxes->FindChild(u"Plain", box.Put()), S_OK);
+  lw::Node* n = lw::Node::From(box.get());
+  const QRect area(n->WindowOrigin(), n->rect().size());
+  const auto shot = [&] {
+    QCoreApplication::processEvents();
+    QImage all = Widget(win.get())->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return all.copy(QRect(area.topLeft() * all.devicePixelRatio(), area.size() * all.devicePixelRatio()));
+  };
+  const QImage unfocused = shot();
+  QueryAs<ILWControl>(box.get())->SetFocus();
+  const QImage focused = shot();
+  ASSERT_NE(focused, unfocused) << "the ring shows";
+  int ink = 0, covered = 0;
+  for (int y = 0; y < unfocused.height(); ++y) {
+    for (int x = 0; x < unfocused.width(); ++x) {
+      if (unfocused.pixelColor(x, y).lightness() >= 160) continue;
+      ++ink;
+      covered += unfocused.pixel(x, y) != focused.pixel(x, y);
+    }
+  }
+  EXPECT_GT(ink, 100) << "the box and its text are drawn";
+  EXPECT_EQ(covered, 0) << "of " << ink << " dark pixels";
+  win->CloseWindow(FALSE);
+}
