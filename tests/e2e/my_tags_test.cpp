@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 #include <algorithm>
 #include <vector>
 
+#include "platform/lw/core/node.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
@@ -69,6 +71,53 @@ TEST_F(MyTagsTest, WithoutTagsTheWindowSaysSo) {
   ASSERT_TRUE(window) << "the tag in the header opens the window";
   EXPECT_TRUE(world.RunUntil([&] { return ui::IsShown(ui::Find(window.get(), u"MyTagsNone").get()); }));
   ui::Screenshot(window.get(), "my_tags_window_none");
+}
+
+// A tag to take is a framed button: its letters, those that reach below the line too, stand inside the frame.
+TEST_F(MyTagsTest, TheTagsToTakeShowTheirLettersInsideTheirFrames) {
+  ComPtr<ILWWindow> window = OpenWindow();
+  ASSERT_TRUE(window);
+  ComPtr<ILWElement> tag;
+  ASSERT_TRUE(world.RunUntil([&] {
+    return ui::IsShown((tag = ui::FindByText(ui::Find(window.get(), u"ItemContainerFirst").get(), u"Hiking")).get());
+  }));
+  const QImage shot(ui::Screenshot(window.get(), "my_tags_tags_to_take"));
+  ASSERT_FALSE(shot.isNull());
+  const lw::Node* node = lw::Node::From(tag.get());
+  const QRect frame(node->WindowOrigin() * shot.devicePixelRatio(), node->rect().size() * shot.devicePixelRatio());
+  // The text is the link's blue, the frame a grey line.
+  const auto letters_in_row = [&](int y) {
+    int n = 0;
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      n += c.blue() > c.red() + 60;
+    }
+    return n;
+  };
+  for (int y : {frame.top(), frame.top() + 1, frame.bottom() - 1, frame.bottom()}) {
+    EXPECT_EQ(letters_in_row(y), 0) << "row " << y - frame.top() << " of " << frame.height();
+  }
+  int letters = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y) letters += letters_in_row(y);
+  EXPECT_GT(letters, 20) << "the tag's text shows";
+}
+
+// Escape closes the window from its edit, as it does the host's other windows, and what was being written goes
+// nowhere; the tag in the header opens it again.
+TEST_F(MyTagsTest, EscapeClosesTheWindowAndTheHeaderOpensItAgain) {
+  ComPtr<ILWWindow> window = OpenWindow();
+  ASSERT_TRUE(window);
+  Write(window.get(), QStringLiteral("Kites"));
+  ASSERT_TRUE(ui::Key(ui::Find(window.get(), u"SearchEdit").get(), Qt::Key_Escape));
+  world.Settle();
+  ui::Idle();
+  BOOL closed = FALSE;
+  ASSERT_EQ(window->IsClosed(&closed), S_OK);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(IsStored(QStringLiteral("Kites")));
+  ComPtr<ILWWindow> again = OpenWindow();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), window.get());
 }
 
 TEST_F(MyTagsTest, ATagWrittenOrTakenIsStoredAndShownAndOneHeldAlreadyIsRefused) {

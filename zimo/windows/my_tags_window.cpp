@@ -112,6 +112,7 @@ ILWWindow* MyTagsWindow::Open(ILWWindow* owner) {
   }
   ILWWindow* window = state->window.get();
   window->SetTitle(kTitle);
+  QueryAs<ILWElement>(window)->SetAttribute(u"escapeCloses", u"true");  // it has no button of its own to close it
   ILWElement* made = nullptr;
   const HRESULT loaded = Util::LW::RawCreateLWElementByXtml(kLayout, &made, window, {}, 0);
   ComPtr<ILWElement> form = ComPtr<ILWElement>::Adopt(made);
