@@ -55,7 +55,6 @@
 #include "zimo/windows/group_window.h"
 #include "zimo/windows/mini_card.h"
 #include "zimo/windows/music_place.h"
-#include "zimo/windows/my_tags_window.h"
 #include "zimo/windows/plugin_windows.h"
 #include "zimo/windows/settings_window.h"
 
@@ -240,8 +239,7 @@ class MainWindow::Impl {
 
  public:
   std::unique_ptr<SettingsWindow> settings_;
-  std::unique_ptr<MyTagsWindow> tags_window_;      // offered from the header
-  std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu opens
+  std::unique_ptr<PluginWindows> plugin_windows_;  // what the "More" menu and the header's tag open
   std::unique_ptr<MusicPlace> music_;              // the mini player when no page shows it
   std::unique_ptr<GroupWindows> group_windows_;    // the groups' windows, from the same menu
   std::unique_ptr<MiniCard> mini_card_;            // over the buddy the pointer rests on
@@ -580,8 +578,8 @@ void MainWindow::Impl::FetchSelfName(DWORD uin) {
 }
 
 void MainWindow::Impl::OpenTagsWindow() {
-  if (!tags_window_) tags_window_ = std::make_unique<MyTagsWindow>(core_.get());
-  tags_window_->Open(window_.get());
+  if (!plugin_windows_) plugin_windows_ = std::make_unique<PluginWindows>(core_.get());
+  plugin_windows_->OpenMyTags(window_.get());
 }
 
 // The plug-in's windows that only the host opens.
@@ -1070,7 +1068,6 @@ void MainWindow::Impl::Close() {
   }
   items_.clear();
   settings_.reset();
-  tags_window_.reset();
   plugin_windows_.reset();
   music_.reset();
   group_windows_.reset();

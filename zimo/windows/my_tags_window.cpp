@@ -28,7 +28,6 @@
 namespace zimo {
 namespace {
 
-constexpr LONG kGap = 8;
 constexpr LONG kWidth = 380, kHeight = 300;
 constexpr char16_t kLayout[] = u"sysxtml:Zimo\\MyTags.xml|MyTagsForm";
 constexpr char16_t kDialogStyle[] = u"Zimo:Dialog";
@@ -87,11 +86,16 @@ void MyTagsWindow::Close() {
   if (state->window) state->window->CloseWindow(FALSE);
 }
 
-ILWWindow* MyTagsWindow::Open(ILWWindow* owner) {
+ILWWindow* MyTagsWindow::Shown() const {
   BOOL closed = TRUE;
-  if (state_ && state_->window && SUCCEEDED(state_->window->IsClosed(&closed)) && !closed) {
-    state_->window->BringToFront();
-    return state_->window.get();
+  return state_ && state_->window && SUCCEEDED(state_->window->IsClosed(&closed)) && !closed ? state_->window.get()
+                                                                                             : nullptr;
+}
+
+ILWWindow* MyTagsWindow::Open(ILWWindow* owner, POINT at) {
+  if (ILWWindow* open = Shown()) {
+    open->BringToFront();
+    return open;
   }
   Close();
   if (!core_) return nullptr;
@@ -103,11 +107,8 @@ ILWWindow* MyTagsWindow::Open(ILWWindow* owner) {
     return nullptr;
   }
   state->window = Util::LW::Create<ILWWindow>();
-  RECT at{};
-  if (owner) owner->GetWindowRect(&at);
   if (!state->window ||
-      FAILED(state->window->Create(owner, RECT{at.right + kGap, at.top, at.right + kGap + kWidth, at.top + kHeight},
-                                   kWindowNormal))) {
+      FAILED(state->window->Create(owner, RECT{at.x, at.y, at.x + kWidth, at.y + kHeight}, kWindowNormal))) {
     return nullptr;
   }
   ILWWindow* window = state->window.get();

@@ -24,8 +24,11 @@ class MyTagsWindow {
   MyTagsWindow(const MyTagsWindow&) = delete;
   MyTagsWindow& operator=(const MyTagsWindow&) = delete;
 
-  /// Opens the window beside `owner`, or brings the open one to the front; null when it cannot be made.
-  ILWWindow* Open(ILWWindow* owner);
+  /// Opens the window over `owner` with its top left corner at `at` (a screen point), or brings the open one to
+  /// the front; null when it cannot be made.
+  ILWWindow* Open(ILWWindow* owner, POINT at);
+  /// The window while it is open, else null.
+  ILWWindow* Shown() const;
   void Close();
 
  private:

@@ -211,12 +211,15 @@ POINT PluginWindows::FreePlace(ILWWindow* owner) {
   const ComPtr<ILWWindow>* held[] = {
       &landing_,      &landing_messages_, &people_,     &person_hall_,  &just_looking_,       &hot_events_,
       &area_service_, &invite_frame_,     &found_user_, &fellow_users_, &list_members_window_};
+  std::vector<ILWWindow*> standing;
+  for (const ComPtr<ILWWindow>* window : held) standing.push_back(window->get());
+  if (my_tags_) standing.push_back(my_tags_->Shown());
   for (bool taken = true; taken;) {
     taken = false;
-    for (const ComPtr<ILWWindow>* window : held) {
+    for (ILWWindow* window : standing) {
       BOOL closed = TRUE;
       RECT r{};
-      if (!*window || FAILED((*window)->IsClosed(&closed)) || closed || FAILED((*window)->GetWindowRect(&r)) ||
+      if (!window || FAILED(window->IsClosed(&closed)) || closed || FAILED(window->GetWindowRect(&r)) ||
           std::abs(r.left - place.x) >= kCascadeStep / 2 || std::abs(r.top - place.y) >= kCascadeStep / 2)
         continue;
       place = POINT{place.x + kCascadeStep, place.y + kCascadeStep};
@@ -497,7 +500,18 @@ ILWWindow* PluginWindows::OpenListMembers(ILWWindow* owner) {
   return list_members_window_.get();
 }
 
+ILWWindow* PluginWindows::OpenMyTags(ILWWindow* owner) {
+  if (!my_tags_) my_tags_ = std::make_unique<MyTagsWindow>(core_.get());
+  if (ILWWindow* open = my_tags_->Shown()) {
+    open->BringToFront();
+    return open;
+  }
+  return my_tags_->Open(owner, FreePlace(owner));
+}
+
 void PluginWindows::CloseAll() {
+  if (my_tags_) my_tags_->Close();
+  my_tags_.reset();
   if (list_members_) list_members_->Close();
   list_members_.reset();
   if (area_relay_) lw::ResetRelay(area_relay_.get());

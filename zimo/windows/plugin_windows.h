@@ -14,6 +14,7 @@
 #include "platform/lw/api/window.h"
 #include "ui/lists/api/list_entry_wnd.h"
 #include "zimo/windows/list_members_form.h"
+#include "zimo/windows/my_tags_window.h"
 
 struct IMVCore;
 
@@ -65,6 +66,8 @@ class PluginWindows {
   /// The plug-in's fellow-user strip over those of `uins`, the user's host contacts, who
   /// carry one of her own tags, each under every such tag.
   ILWWindow* OpenFellowUsers(ILWWindow* owner, const std::vector<DWORD>& uins);
+  /// The "My tags" window that the header's tag opens, in the same row of places beside `owner`.
+  ILWWindow* OpenMyTags(ILWWindow* owner);
   void CloseAll();
 
  private:
@@ -80,6 +83,7 @@ class PluginWindows {
   ComPtr<IListEntryWnd> list_entry_;
   ComPtr<ILWWindow> list_members_window_;
   std::unique_ptr<ListMembersForm> list_members_;
+  std::unique_ptr<MyTagsWindow> my_tags_;
 };
 
 }  // namespace zimo

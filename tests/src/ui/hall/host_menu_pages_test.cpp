@@ -121,6 +121,41 @@ TEST_F(HostMenuPagesTest, MyListsOpensUnderTheMenuButtonClearOfThePanelsScrollBa
   EXPECT_LE(shown.right, window.right - 30) << "away from the panel's right edge";
 }
 
+// The header's "My tags" window stands in the same row of places: a window of the menu opened while it is open takes
+// the next step, and so does the tags window opened while a window of the menu holds the first place.
+TEST_F(HostMenuPagesTest, TheHeadersTagsWindowTakesItsStepAmongTheMenusWindows) {
+  OpenTab();
+  const auto open_tags = [&] {
+    ComPtr<ILWWindow> window;
+    return ui::Click(Find(u"TagsBtn").get()) &&
+                   Until([&] { return (window = ui::WindowWith(u"AddTagArea")) != nullptr; })
+               ? window
+               : nullptr;
+  };
+  ComPtr<ILWWindow> tags = open_tags();
+  ComPtr<ILWWindow> form = Choose(zimo::PluginWindows::kAreaService, With(u"AreaCodesBtn"));
+  ASSERT_TRUE(tags && form);
+  RECT a{}, b{};
+  tags->GetWindowRect(&a);
+  form->GetWindowRect(&b);
+  EXPECT_EQ(b.left - a.left, 30);
+  EXPECT_EQ(b.top - a.top, 30);
+  tags->CloseWindow(FALSE);
+  form->CloseWindow(FALSE);
+  Settle();
+
+  form = Choose(zimo::PluginWindows::kAreaService, With(u"AreaCodesBtn"));
+  tags = open_tags();
+  ASSERT_TRUE(tags && form);
+  form->GetWindowRect(&a);
+  tags->GetWindowRect(&b);
+  EXPECT_EQ(b.left - a.left, 30);
+  EXPECT_EQ(b.top - a.top, 30);
+  tags->CloseWindow(FALSE);
+  form->CloseWindow(FALSE);
+  Settle();
+}
+
 bool Focused(IUnknown* element) {
   BOOL has = FALSE;
   return element && SUCCEEDED(QueryAs<ILWControl>(element)->HasFocus(&has)) && has;
