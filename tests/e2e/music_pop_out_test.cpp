@@ -160,8 +160,10 @@ TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHo
   ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
   ASSERT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays";
 
-  ASSERT_TRUE(ClickOn(QStringLiteral("btnMusicExe"))) << "the pop-out icon";
+  // The bar may show the next second by the time the host takes the click: the second read before it is the least
+  // the client may be handed.
   const int handed_at = BarSeconds();
+  ASSERT_TRUE(ClickOn(QStringLiteral("btnMusicExe"))) << "the pop-out icon";
   std::optional<Program> client;
   ASSERT_TRUE(
       support::WaitUntil([&] { return (client = Helper(QStringLiteral("skrib-music"))).has_value(); }, kStepBound))
