@@ -29,7 +29,7 @@ constexpr DWORD kApplyCode = 1;
 constexpr BYTE kGivenNameMode = 0, kNicknameMode = 1;
 
 inline constexpr Key<std::u16string> kText{u"strText"};
-inline constexpr Key<bool> kCheck{u"check"};
+inline constexpr Key<BOOL> kCheck{u"check"};
 inline constexpr Key<BOOL> kSaveValue{u"bSaveValue"};
 
 std::vector<ComPtr<IHostExtensionItem>> ItemsOf(IMVCore* core, REFGUID point) {

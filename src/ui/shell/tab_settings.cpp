@@ -34,10 +34,10 @@ constexpr DWORD kNoValue = 0xFFFFFFFF;
 
 inline constexpr Key<std::u16string> kIcon{u"bsIconTexture"};
 inline constexpr Key<std::u16string> kText{u"strText"};
-inline constexpr Key<bool> kVisible{u"bVisible"};
+inline constexpr Key<BOOL> kVisible{u"bVisible"};
 inline constexpr Key<std::u16string> kTabName{u"strTabName"};
-inline constexpr Key<bool> kLastSetValue{u"bLastSetValue"};
-inline constexpr Key<bool> kCheck{u"check"};
+inline constexpr Key<BOOL> kLastSetValue{u"bLastSetValue"};
+inline constexpr Key<BOOL> kCheck{u"check"};
 inline constexpr Key<BOOL> kChecked{u"bChecked"};
 inline constexpr Key<BOOL> kSaveValue{u"bSaveValue"};
 inline constexpr Key<bool> kMsgVisible{u"bIsMsgVisibleInZimoPanel"};
@@ -101,7 +101,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     ComPtr<IMVData> rec = Util::Data::CreateMVData();
     if (!rec) return S_OK;
     rec->Set(kText, std::u16string(LoadPluginString(u"Skrib_SettingCenter_ShowSkribStatus")));
-    rec->Set(kLastSetValue, visible != 0);
+    rec->Set(kLastSetValue, visible != 0 ? TRUE : FALSE);
     NotifyPluginCoreExtension(&kSettingCenterPoint, &kTabExtClass, u"default", rec.get());
     return S_OK;
   }
@@ -116,7 +116,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     if (!rec) return S_FALSE;
     rec->Set(kIcon, GetResPathPrefix() + u"Skrib\\SKTitleIcon\\SkribIcon16.png");
     rec->Set(kText, std::u16string(LoadPluginString(u"Skrib_MainPanel_Tab")));
-    rec->Set(kVisible, visible != 0);
+    rec->Set(kVisible, visible != 0 ? TRUE : FALSE);
     *out = rec.Detach();
     return S_OK;
   }
@@ -167,7 +167,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     rec->Set(kIcon, std::u16string(u"com.mirevo.skrib:MainPanelTabButton_Skrib"));
     rec->Set(kText, std::u16string(LoadPluginString(u"Skrib_MainPanelVas_DefaultText")));
     rec->Set(kTabName, com::GuidToString(MainPanelPage::ID::guidSkrib));
-    rec->Set(kVisible, IsTabVisible());
+    rec->Set(kVisible, IsTabVisible() ? TRUE : FALSE);
     *out = rec.Detach();
     return S_OK;
   }
@@ -185,8 +185,8 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     ComPtr<IMVData> rec = Util::Data::CreateMVData();
     if (!rec) return S_OK;
     rec->Set(kText, std::u16string(LoadPluginString(u"Skrib_SettingCenter_ShowSkribStatus")));
-    rec->Set(kLastSetValue, visible != 0);
-    rec->Set(kCheck, visible != 0);
+    rec->Set(kLastSetValue, visible != 0 ? TRUE : FALSE);
+    rec->Set(kCheck, visible != 0 ? TRUE : FALSE);
     *out = rec.Detach();
     PermissionRequested() = true;
     return S_OK;
