@@ -53,8 +53,12 @@ std::vector<ComPtr<IHostExtensionItem>> ItemsOf(IMVCore* core, REFGUID point) {
 
 class SettingsWindow::Impl {
  public:
-  Impl(IMVCore* core, std::function<void()> applied) : core_(core), applied_(std::move(applied)) {}
-  ~Impl() { Close(); }
+  Impl(IMVCore* core, std::function<void()> applied)
+      : core_(core), applied_(std::move(applied)), told_(com::Make<Told>(this)) {}
+  ~Impl() {
+    Close();
+    told_->Detach();
+  }
 
   bool Open() {
     if (window_) return true;
@@ -87,6 +91,9 @@ class SettingsWindow::Impl {
       return false;
     }
     window_->SetTitle(u"Settings");
+    // An entry that learns its value later tells the setting center so.
+    if (core_)
+      core_->RegisterExtension(kSettingCenterPoint, GUID_NULL, 0, static_cast<IHostExtensionNotify*>(told_.get()));
     window_->ShowWindow(kShowNormal);
     return true;
   }
@@ -109,6 +116,7 @@ class SettingsWindow::Impl {
   }
 
   void Close() {
+    if (core_) core_->UnregisterExtension(kSettingCenterPoint, static_cast<IHostExtensionNotify*>(told_.get()));
     for (auto& r : relays_) lw::ResetRelay(r.get());
     relays_.clear();
     tab_rows_.clear();
@@ -130,6 +138,21 @@ class SettingsWindow::Impl {
   struct SettingRow {
     ComPtr<IHostExtensionItem> item;
     ComPtr<ILWCheckButton> check;
+    BOOL described = FALSE;  // what the entry last said; the user's own change differs from it
+  };
+
+  /// Hears an entry of the setting center tell that its value changed.
+  class Told final : public com::Object<IHostExtensionNotify> {
+   public:
+    explicit Told(Impl* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+    HRESULT OnNotify(REFGUID, REFGUID, LPCWSTR, IMVData*) override {
+      if (owner_) owner_->DescribeSettingsAgain();
+      return S_OK;
+    }
+
+   private:
+    Impl* owner_;
   };
   // A switch of the host's own, after the extensions' ones.
   struct HostRow {
@@ -174,8 +197,22 @@ class SettingsWindow::Impl {
     ComPtr<ILWCheckButton> check;
     if (!row || !lw::FindChildAs(row.get(), u"SettingCheck", &check)) return;
     check->SetText(info->Value(kText, std::u16string()));
-    check->SetCheck(info->Value(kCheck, false) ? TRUE : FALSE);
-    setting_rows_.push_back({item, check});
+    const BOOL checked = info->Value(kCheck, FALSE) ? TRUE : FALSE;
+    check->SetCheck(checked);
+    setting_rows_.push_back({item, check, checked});
+  }
+
+  // Each entry is asked again; a switch the user has not changed yet shows what its entry says now.
+  void DescribeSettingsAgain() {
+    for (SettingRow& row : setting_rows_) {
+      ComPtr<IMVData> info;
+      BOOL now = FALSE, shown = FALSE;
+      if (FAILED(row.item->GetData(0, nullptr, nullptr, info.Put())) || !info || !info->Get(kCheck, &now)) continue;
+      now = now ? TRUE : FALSE;
+      row.check->GetCheck(&shown);
+      if ((shown != FALSE) == (row.described != FALSE)) row.check->SetCheck(now);
+      row.described = now;
+    }
   }
 
   void AddHostRows(ILWPanel* list) {
@@ -225,6 +262,7 @@ class SettingsWindow::Impl {
 
   ComPtr<IMVCore> core_;
   std::function<void()> applied_;
+  ComPtr<Told> told_;
   std::vector<TabRow> tab_rows_;
   std::vector<SettingRow> setting_rows_;
   std::vector<HostRow> host_rows_;

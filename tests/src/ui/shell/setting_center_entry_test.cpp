@@ -1,4 +1,6 @@
-// The microblog's entries in the host's settings: their flags are BOOLs.
+// The microblog's entries in the host's settings: their flags are BOOLs, and the switch of the setting center, which
+// shows 0 until the server's value comes, takes that value in the host's open window, so that an Apply made for
+// another switch leaves it as the server keeps it.
 
 #include <gtest/gtest.h>
 
@@ -7,16 +9,25 @@
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
 #include "platform/corekit/convert.h"
+#include "platform/lw/api/button.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/main_panel.h"
+#include "server/transport/command_server.h"
+#include "server/transport/skrib_server.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
+#include "support/ui/driver.h"
+#include "zimo/windows/settings_window.h"
 
 namespace {
 
 constexpr GUID kTabListPoint = "067869B8-0850-4696-B127-770212BCCB1B"_guid;
 constexpr GUID kValueAddedPoint = "4BDF9481-5734-427E-B1BC-638CE491CE17"_guid;
 constexpr GUID kSettingCenterPoint = "6A6DCA92-B6EE-4C0A-87FF-84E545B20EAD"_guid;
+constexpr char16_t kShownToFriends[] = u"Friends see my broadcasts in their panel";
+constexpr char16_t kPlain[] = u"Plain look: white panels behind what you type";
+constexpr WORD kMicroblog = 0x165;
+constexpr WORD kSetPermission = 0xf763;
 
 ComPtr<IHostExtensionItem> Entry(IMVCore* core, REFGUID at) {
   ComPtr<IHostExtensionPoint> point;
@@ -28,6 +39,32 @@ ComPtr<IHostExtensionItem> Entry(IMVCore* core, REFGUID at) {
   QueryAs<IHostExtensionEntry>(found->At(0)->object.get())
       ->GetExtensionObject(IHostExtensionItem::kIid, item.PutVoid());
   return item;
+}
+
+bool Checked(IUnknown* check) {
+  BOOL on = FALSE;
+  QueryAs<ILWCheckButton>(check)->GetCheck(&on);
+  return on != FALSE;
+}
+
+// The entry asks the server for its value once a process, at its first description: the case needs a process of its
+// own, as the suite gives each (an earlier case that opened the settings window has asked already).
+TEST(SettingCenterEntryTest, TheOpenWindowTakesTheServersValueAndAnApplyForAnotherSwitchKeepsIt) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  zimo::SettingsWindow settings(world.core(), [] {});
+  ASSERT_TRUE(settings.Open());
+  auto shown = ui::FindByText(settings.window(), kShownToFriends);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(world.RunUntil([&] { return Checked(shown.get()); })) << "friends see them, as the server keeps it";
+  EXPECT_FALSE(ui::Screenshot(settings.window(), "zimo_settings_shown_to_friends").isEmpty());
+
+  ASSERT_TRUE(ui::Click(ui::FindByText(settings.window(), kPlain).get()));
+  ASSERT_TRUE(ui::Click(ui::Find(settings.window(), u"ApplyBtn").get()));
+  world.Settle();
+  EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, kSetPermission), 0) << "the switch was not changed";
+  settings.Close();
 }
 
 // One read as another kind reads as nothing.
