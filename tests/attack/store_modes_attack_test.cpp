@@ -178,11 +178,11 @@ TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
 // to all, or a link of theirs in the store's place: whatever mode the server then gives it, it stays theirs, who could
 // read the store or list the pictures again at will. The server does not start on it and writes nothing into it.
 // Another user's files are made by root, or by a user that has a range of subordinate ids in /etc/subuid and
-// /etc/subgid, with unshare and newuidmap/newgidmap and user namespaces on. A machine that gives the user none of
-// these has no other user to play the case with: it is skipped, saying which was missing.
+// /etc/subgid, with unshare and newuidmap/newgidmap and user namespaces on. A machine that gives a user who is not
+// root none of these has no other user to play the case with: it is skipped, saying which was missing.
 TEST_F(StoreModesAttack, WhatAnotherUserMadeInTheStoresPlaceIsNotStartedOn) {
   ASSERT_FALSE(folder_.empty());
-  {
+  if (geteuid() != 0) {
     const fs::path probe = folder_ / "probe";
     { std::ofstream(probe.string()); }
     if (const std::string missing = GiveToAnotherUser(probe); !missing.empty()) {
