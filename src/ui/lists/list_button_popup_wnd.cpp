@@ -81,10 +81,12 @@ using ui::VerticalMargins;
 
 class CSkribListButtonPopupWnd final
     : public lw::Wrapper<ISkribListButtonPopupWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost,
-                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB,
+                         lw::FwdDropTarget> {
  public:
-  using Base = lw::Wrapper<ISkribListButtonPopupWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost,
-                           lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB>;
+  using Base =
+      lw::Wrapper<ISkribListButtonPopupWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost, lw::FwdEventHandler,
+                  lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget>;
   static constexpr CLSID kClsid = CLSID_SkribListButtonPopupWnd;
 
   // The layout's root is a popup window, which is a wrapper itself.

@@ -25,9 +25,10 @@ constexpr DWORD kHideTimer = 1;
 
 }  // namespace
 
-class CManualUpdateTips final : public lw::Wrapper<ISkribManualUpdateTips, ILWPopupTip, lw::FwdFrameListener,
-                                                   lw::FwdListenerHost, lw::FwdEventHandler, lw::FwdControlEvents,
-                                                   lw::FwdWindowSideA, lw::FwdWindowSideB, IAppBarStateEvt> {
+class CManualUpdateTips final
+    : public lw::Wrapper<ISkribManualUpdateTips, ILWPopupTip, lw::FwdFrameListener, lw::FwdListenerHost,
+                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB,
+                         lw::FwdDropTarget, IAppBarStateEvt> {
  public:
   static constexpr CLSID kClsid = CLSID_ManualUpdateTips;
 

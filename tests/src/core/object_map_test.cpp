@@ -782,6 +782,32 @@ TEST(ObjectMap, ClassesAnswerTheirInterfacesUnderTheirIds) {
   }
 }
 
+// A window wrapper carries the window's drop target beside its two window sides, whatever else it adds, so that
+// a drag from another program reaches any window of the plug-in the same way.
+TEST(ObjectMap, EveryWindowWrapperAnswersTheDropTarget) {
+  support::TestWorld world;
+  int windows = 0;
+  for (const core::module::ClassRank& rank : ClassRanks()) {
+    const std::u16string name(rank.name);
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    const MapEntry* own = OwnEntry(name);
+    ASSERT_NE(own, nullptr);
+    ComPtr<IUnknown> made = Create(own->entry.create);
+    ASSERT_TRUE(made);
+    if (!QueryAs<ILWWindowBase>(made.get()) || !QueryAs<ILWWindowSideA>(made.get())) continue;
+    ++windows;
+    auto target = QueryAs<IDropTarget>(made.get());
+    if (!target) {
+      ADD_FAILURE() << "a window without a drop target";
+      continue;
+    }
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target->DragOver(0, POINT{0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE) << "nothing is dragged over a window not yet made";
+  }
+  EXPECT_GT(windows, 0);
+}
+
 // Classes made inside an outer object: their interfaces then count on and answer for the outer one.
 TEST(ObjectMap, ContainableClassesLiveInsideAnOuterObject) {
   support::TestWorld world;

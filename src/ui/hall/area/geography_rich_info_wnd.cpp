@@ -73,9 +73,9 @@ bool IsHotArea(IMVData* area) {
 
 }  // namespace
 
-class CGeographyRichInfoWnd final
-    : public lw::Wrapper<IGeographyRichInfoWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost,
-                         lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+class CGeographyRichInfoWnd final : public lw::Wrapper<IGeographyRichInfoWnd, ILWWindow, lw::FwdFrameListener,
+                                                       lw::FwdListenerHost, lw::FwdEventHandler, lw::FwdControlEvents,
+                                                       lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
   static constexpr CLSID kClsid = CLSID_GeographyRichInfoWnd;
 

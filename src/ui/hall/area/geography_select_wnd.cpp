@@ -53,7 +53,7 @@ Filled ListPlaces(Level level, std::u16string_view country, std::u16string_view 
 
 class CGeographySelectWnd final
     : public lw::Wrapper<IGeographySelectWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost, lw::FwdEventHandler,
-                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
   static constexpr CLSID kClsid = CLSID_GeographySelectWnd;
 

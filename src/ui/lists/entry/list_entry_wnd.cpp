@@ -52,10 +52,10 @@ using ui::VerticalMargins;
 
 class CListEntryWnd final
     : public lw::Wrapper<IListEntryWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost, lw::FwdEventHandler,
-                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
   using Base = lw::Wrapper<IListEntryWnd, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost, lw::FwdEventHandler,
-                           lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB>;
+                           lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget>;
   static constexpr CLSID kClsid = CLSID_ListEntryWnd;
 
   // The layout's root is a popup window, which is a wrapper itself.

@@ -73,7 +73,7 @@ std::u16string Decimal(DWORD value) {
 
 class CSkribInviteWin final
     : public lw::Wrapper<ISkribInviteWin, ILWWindow, lw::FwdFrameListener, lw::FwdListenerHost, lw::FwdEventHandler,
-                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB> {
+                         lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB, lw::FwdDropTarget> {
  public:
   static constexpr CLSID kClsid = "799C8963-9461-40F2-AA7F-3D0A0B1E1B15"_guid;
 

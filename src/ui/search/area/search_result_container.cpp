@@ -170,7 +170,7 @@ class CGeographySearchResultItemCtrl final : public CResultItemBase<IGeographyPl
 class CSkribSearchResultContainer final
     : public lw::Wrapper<ISkribSearchResultContainer, ILWPopupTip, lw::FwdFrameListener, lw::FwdListenerHost,
                          lw::FwdEventHandler, lw::FwdControlEvents, lw::FwdWindowSideA, lw::FwdWindowSideB,
-                         lw::FwdCalcSize> {
+                         lw::FwdDropTarget, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_SkribSearchResultContainer;
 
