@@ -171,7 +171,15 @@ class CDefaultLayout final : public lw::Wrapper<IDefaultLayout, ILWPanel, lw::Fw
       return;
     }
     if (key != kVkUp && key != kVkDown) return;
-    if (!anchor_ || rows.size() < 2) return;
+    if (rows.empty()) return;
+    // Reached with Tab, the list has no row chosen yet: Down starts at the first, Up at the last.
+    if (!anchor_) {
+      anchor_ = key == kVkDown ? rows.front() : rows.back();
+      anchor_->SetSelected(TRUE);
+      EnsureVisible(QueryAs<ILWElement>(anchor_.get()).get());
+      Changed();
+      return;
+    }
     auto it = std::find(rows.begin(), rows.end(), anchor_);
     if (it == rows.end()) return;
     if (key == kVkUp && it == rows.begin()) return;

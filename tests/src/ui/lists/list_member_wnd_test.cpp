@@ -256,6 +256,39 @@ TEST_F(MemberWndTest, MembersShowOnTheRightFollowedUsersOnTheLeftOneWindowAListA
   EXPECT_TRUE(Open(kList + 10)) << "after the panel switch closed all";
 }
 
+// With the keys alone: Tab reaches the followed users, whose list has no row chosen yet; Down chooses the first and
+// Enter moves him to the members.
+TEST_F(MemberWndTest, TheKeysAloneChooseAFollowedUserAndMoveHimToTheMembers) {
+  Idol(kIdol, u"ann_walker", u"Ann");
+  Start();
+  auto window = OpenLoaded();
+  ASSERT_TRUE(window);
+  ComPtr<ILWElement> left = ui::Find(window.get(), u"LeftFrame");
+  const auto focus_in_left_list = [&] {
+    ComPtr<ILWElement> focused;
+    window->GetFocusElement(focused.Put());
+    if (!focused || ui::ShownText(focused.get()) != u"") return false;  // a button or the edit
+    for (ComPtr<ILWFrame> at = QueryAs<ILWFrame>(focused.get()); at;) {
+      if (QueryAs<IUnknown>(at.get()) == QueryAs<IUnknown>(left.get())) return true;
+      ComPtr<ILWFrame> up;
+      if (FAILED(at->GetParent(up.Put()))) break;
+      at = up;
+    }
+    return false;
+  };
+  for (int tabs = 0; !focus_in_left_list() && tabs < 12; ++tabs) ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Tab));
+  ASSERT_TRUE(focus_in_left_list()) << "Tab reaches the followed users";
+  ComPtr<ILWElement> ann = Row(window.get(), u"LeftFrame", u"Ann(@ann_walker)");
+  ASSERT_TRUE(ann);
+  ASSERT_FALSE(Selected(ann.get()));
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Down));
+  EXPECT_TRUE(Selected(ann.get())) << "Down chooses the first";
+  EXPECT_TRUE(Enabled(window.get(), u"AddBtn"));
+  ASSERT_TRUE(ui::Key(window.get(), Qt::Key_Return, {}, "\r"));
+  EXPECT_TRUE(world_.RunUntil([&] { return Row(window.get(), u"RightFrame", u"Ann(@ann_walker)") != nullptr; }))
+      << "Enter moves him to the members";
+}
+
 TEST_F(MemberWndTest, TypingFiltersTheFollowedUsersAccountsFirstAndTheSearchTabSearchesOnEnter) {
   Idol(30001, u"xx_ab", u"Zed");
   Idol(30002, u"nick_only", u"Abby");
