@@ -345,8 +345,10 @@ bool UseFile(const std::u16string& path) {
     }
   }
   if (!ok) {
-    QFile::remove(s.file + QStringLiteral(".damaged"));
-    QFile::rename(s.file, s.file + QStringLiteral(".damaged"));
+    // Every damaged file is kept under a name of its own: one set aside earlier is not replaced.
+    QString aside = s.file + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(aside); ++n) aside = s.file + QStringLiteral(".damaged") + QString::number(n);
+    QFile::rename(s.file, aside);
   }
   s.dirty = false;
   return ok;

@@ -51,8 +51,8 @@ COREKIT_EXPORT LONG RegEnumValueW(HKEY key, DWORD index, std::u16string* name);
 namespace KeyStore {
 
 /// Keeps the whole store in `path` from now on: loads it when present, else starts
-/// empty (a damaged file is set aside as `path`.damaged and the store starts
-/// empty too). An empty path keeps what is held, in memory only. False when the
+/// empty (a damaged file is set aside as `path`.damaged, then .damaged2 ..., and
+/// the store starts empty too). An empty path keeps what is held, in memory only. False when the
 /// file was damaged.
 COREKIT_EXPORT bool UseFile(const std::u16string& path);
 /// Replaces the file atomically when something changed since the last write.

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -88,6 +90,30 @@ TEST_F(KeyStoreTest, FileSurvivesAndADamagedOneIsSetAside) {
   EXPECT_FALSE(KeyStore::UseFile(path));
   EXPECT_TRUE(fs::exists(dir / "keys.json.damaged"));
   EXPECT_EQ(Text(u"Skrib.Entry", u""), u"<no key>");
+  fs::remove_all(dir);
+}
+
+// A file damaged again is set aside beside the first one, which stays as it was.
+TEST_F(KeyStoreTest, EachDamagedFileIsKept) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("keys-aside-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "keys.json";
+  const char* damage[] = {"{\"classes\": {\"name\": 3", "not keys at all"};
+  for (const char* text : damage) {
+    std::ofstream(file, std::ios::trunc) << text;
+    KeyStore::Reset();
+    EXPECT_FALSE(KeyStore::UseFile(file.u16string()));
+  }
+  const auto read = [](const fs::path& name) {
+    std::ifstream f(name);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_EQ(read(dir / "keys.json.damaged"), damage[0]);
+  EXPECT_EQ(read(dir / "keys.json.damaged2"), damage[1]);
+  KeyStore::Reset();
   fs::remove_all(dir);
 }
 
