@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/lw/api/drop.h"
 #include "platform/lw/api/screens.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
@@ -147,6 +148,24 @@ TEST_F(ListEntryTest, NearTheScreensRightOrBottomEdgeTheEntryOpensOnTheAnchorsOt
     EXPECT_EQ(r.left, c.corner.x) << c.anchor.x << "," << c.anchor.y;
     EXPECT_EQ(r.top, c.corner.y) << c.anchor.x << "," << c.anchor.y;
   }
+}
+
+// A drag spoken to the entry reaches its window: inside it the window would take files, past its edge it would not.
+TEST_F(ListEntryTest, ADragSpokenToTheEntryReachesItsWindow) {
+  Lists(3, 0);
+  Make();
+  Show();
+  auto target = QueryAs<IDropTarget>(entry_.get());
+  ASSERT_TRUE(target);
+  RECT window{};
+  entry_->GetWindowRect(&window);
+  const LWDropData files{kDropFileList, {u"/tmp/a.png"}, {}};
+  DWORD effect = DROPEFFECT_NONE;
+  EXPECT_EQ(target->DragEnter(&files, 0, POINT{window.left + 10, window.top + 10}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(target->DragOver(0, POINT{window.right + 40, window.top + 4}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(target->DragLeave(), S_OK);
 }
 
 }  // namespace
