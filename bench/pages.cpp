@@ -296,7 +296,7 @@ void InFullMsgEdit(benchmark::State& state, Type type) {
   const std::u16string text = FullText();
   if (!inputs || FAILED(inputs->Broadcast(text.c_str(), nullptr, nullptr)))
     return state.SkipWithError("no broadcast window");
-  auto window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  auto window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
   ComPtr<ILWElement> edit = window ? ui::Find(window.get(), u"InputMsgEdit") : nullptr;
   if (!edit || !ui::Click(edit.get())) return state.SkipWithError("no message edit");
   ui::Key(edit.get(), Qt::Key_End, Qt::ControlModifier);

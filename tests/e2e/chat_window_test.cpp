@@ -20,7 +20,6 @@
 #include "media/api/image_preview_container.h"
 #include "platform/lw/api/bubble_tip.h"
 #include "platform/lw/api/factory.h"
-#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/text.h"
@@ -39,6 +38,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/publish/api/input_wnd.h"
 #include "zimo/core/host_core.h"
 #include "zimo/windows/buddy_flags.h"
 #include "zimo/windows/chat_window.h"
@@ -323,7 +323,7 @@ TEST_F(ChatWindowTest, ClickingTheBarsTextOpensTheCommentWindowAndCountsAsTheBud
   auto reports = com::Make<support::CReportLog>();
   ASSERT_TRUE(ui::Click(ui::Find(chat->news_bar(), u"SkribMessage").get()));
   ui::Idle();
-  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << "the comment window";
+  EXPECT_TRUE(ui::TopWindow(ISkribInputWnd::kIid)) << "the comment window";
   EXPECT_EQ(reports->Count(u"0x80026cb"), 1) << "the compact bar's report";
   panel->buddy_flags()->Refresh(kBen, u"default");
   EXPECT_TRUE(panel->buddy_flags()->PicturesOf(kBen).empty()) << "seen in the chat: the buddy list's flag is gone";
@@ -552,7 +552,7 @@ TEST_F(ChatWindowHostileTextTest, MarkupAndControlCharactersOfTextAndNickShowAsP
   ui::Screenshot(chat->window(), "chat_window_hostile_text");
   ASSERT_TRUE(ui::Click(message.get()));
   ui::Idle();
-  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << "still a message like any other";
+  EXPECT_TRUE(ui::TopWindow(ISkribInputWnd::kIid)) << "still a message like any other";
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ class HostStopUnloadTest : public ::testing::Test {
   }
 
   // Opens a broadcast window with `text` and presses its send button.
-  ComPtr<ILWInputWindow> SendBroadcast(const QString& text) {
+  ComPtr<ISkribInputWnd> SendBroadcast(const QString& text) {
     if (inputs->Broadcast(nullptr, nullptr, nullptr) != S_OK) return nullptr;
-    auto window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    auto window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     if (!window) return nullptr;
     auto edit = ui::Find(window.get(), u"InputMsgEdit");
     if (!ui::Type(edit.get(), text) || !ui::Click(ui::Find(window.get(), u"SendMsg").get())) return nullptr;
@@ -158,7 +158,7 @@ TEST_F(HostStopUnloadTest, AfterSeveralWindowsARefusedSendAndAVerificationThePlu
   ASSERT_TRUE(world.RunUntil([&] { return TipShows(u"Sent"); }));
   // And a third is left open while its message is on its way, with its faces and names to pick from.
   world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kSilent});
-  ComPtr<ILWInputWindow> waiting = SendBroadcast(QStringLiteral("on its way"));
+  ComPtr<ISkribInputWnd> waiting = SendBroadcast(QStringLiteral("on its way"));
   ASSERT_TRUE(waiting);
   world.Settle();
   ASSERT_TRUE(ui::Click(ui::Find(waiting.get(), u"Face").get()));

@@ -170,7 +170,7 @@ class CCandidateList final : public com::Object<IHostCandidateList> {
     if (popup_ && popup_search_ != search_) Drop();
     if (!popup_) {
       if (search_) {
-        popup_ = ComPtr<ILWPopupWindow>(Util::LW::Create<ILWInputWindow>().get());
+        popup_ = Util::LW::Create<ILWPopupWindow>(lw::kInputWindowKind);
       } else {
         popup_ = Util::LW::Create<ILWPopupWindow>();
       }

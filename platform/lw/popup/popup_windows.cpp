@@ -267,7 +267,7 @@ class PopupWindow final : public PopupBase<ILWPopupWindow> {
 
 // Typed into: shows activated, in the style its creator asks for, and hides on an
 // outside click only when asked to.
-class InputWindow final : public PopupBase<ILWInputWindow> {
+class InputWindow final : public PopupBase<ILWPopupWindow> {
  public:
   HRESULT Create(ILWWindowBase* owner, const RECT& screen, DWORD style) override {
     Follow(owner);
@@ -374,7 +374,7 @@ class PopupTip final : public PopupBase<ILWPopupTip>, public IMVTimerCallback {
 
 const KindRegistrar kPopupWindow{ILWPopupWindow::kIid, u"popupwindow",
                                  [] { return ComPtr<IUnknown>(com::Make<PopupWindow>()->Identity()); }};
-const KindRegistrar kInputWindow{ILWInputWindow::kIid, u"inputwindow",
+const KindRegistrar kInputWindow{kInputWindowKind, u"inputwindow",
                                  [] { return ComPtr<IUnknown>(com::Make<InputWindow>()->Identity()); }};
 const KindRegistrar kPopupTip{ILWPopupTip::kIid, u"popuptip",
                               [] { return ComPtr<IUnknown>(com::Make<PopupTip>()->Identity()); }};

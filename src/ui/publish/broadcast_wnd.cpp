@@ -13,12 +13,12 @@
 #include "platform/com/bstr.h"
 #include "platform/services/user_config_store.h"
 #include "timeline/api/msg_mgr.h"
-#include "ui/publish/input_wnd_base.h"
 #include "ui/publish/publish_failure.h"
+#include "ui/publish/publishing_wnd.h"
 
 namespace publish {
 
-class CBroadcastWnd final : public com::Containable<CSkribInputWndBase> {
+class CBroadcastWnd final : public com::Containable<CPublishingWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_BroadcastWnd;
 
@@ -66,30 +66,36 @@ class CBroadcastWnd final : public com::Containable<CSkribInputWndBase> {
   }
 
  protected:
-  void FillPublishRecord(IMVData* request) override {
+  HRESULT FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kBroadcastSentEvent, 0, 0);
+    if (!request) return E_INVALIDARG;
     request->Set(kType, kTypeBroadcast);
     request->Set(MsgMgrKey::kOlympicTips, olympic_tips_ ? TRUE : FALSE);
     // Only the first broadcast of a window that stays open carries it.
     if (!close_after_publish_) olympic_tips_ = false;
+    return S_OK;
   }
-  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
-  std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
+  HRESULT GetSendFailureText(BYTE kind, IMVData* reply, BSTR* out) override {
+    return AnswerText(out, LoadPluginString(PublishFailureText(kind, reply)));
+  }
+  HRESULT GetSendTip(DWORD mode, BSTR* out) override { return AnswerText(out, PublishSendTip(mode)); }
   // Pictures as far as the user may send them, a video and music.
-  bool IsPictureEnabled() override { return SKPermission::API::IsAllowSendPic() != 0; }
-  bool IsVideoEnabled() override { return true; }
-  bool IsMusicEnabled() override { return true; }
-  void OnAttachmentsChanged(bool, bool, DWORD) override { SetClass(u"com.mirevo.skrib:Skrib_InputWindow_BroadCast"); }
-  std::pair<const char16_t*, const char16_t*> GetSendModeTexts() override {
-    return {u"Skrib_CF_ENTER_PUBLISHMSG", u"Skrib_CF_CTRLENTER_PUBLISHMSG"};
+  HRESULT IsPictureEnabled(BOOL* out) override { return Answer(out, SKPermission::API::IsAllowSendPic() != 0); }
+  HRESULT IsVideoEnabled(BOOL* out) override { return Answer(out, true); }
+  HRESULT IsMusicEnabled(BOOL* out) override { return Answer(out, true); }
+  HRESULT OnAttachmentsChanged(BOOL, BOOL, DWORD) override {
+    return SetClass(u"com.mirevo.skrib:Skrib_InputWindow_BroadCast");
   }
+  HRESULT GetSendModeTexts(BSTR* enter, BSTR* ctrl_enter) override { return PublishSendModeTexts(enter, ctrl_enter); }
   // A pinned window empties itself for the next broadcast and says so for a while.
-  bool HandleSendSuccess() override {
-    if (close_after_publish_) return false;
+  HRESULT HandleSendSuccess(BOOL* handled) override {
+    if (!handled) return E_POINTER;
+    *handled = close_after_publish_ ? FALSE : TRUE;
+    if (close_after_publish_) return S_OK;
     ClearContent();
     ShowResultText(LoadPluginString(u"Skrib_PublishFailure_Succ"), ResultLook::kSuccess);
     result_timer_.SetTimeout(kResultMs, kResultTimer);
-    return true;
+    return S_OK;
   }
 
  private:

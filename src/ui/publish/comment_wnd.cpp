@@ -34,16 +34,16 @@ class CCommentWnd final : public com::Containable<CQuotedInputWnd> {
   }
 
  protected:
-  bool HasClearButton() override { return true; }
-  bool CanSend() override {
-    if (IsRelayChecked()) return true;
+  HRESULT HasClearButton(BOOL* out) override { return Answer(out, true); }
+  HRESULT CanSend(BOOL* out) override {
+    if (IsRelayChecked()) return Answer(out, true);
     LONG length = 0;
-    edit()->GetMsgLength(&length, TRUE);
-    return length > 0 && Text() != initial_;
+    if (edit()) edit()->GetMsgLength(&length, TRUE);
+    return Answer(out, length > 0 && Text() != initial_);
   }
-  void FillPublishRecord(IMVData* request) override {
+  HRESULT FillPublishRecord(IMVData* request) override {
     CQuotedInputWnd::FillPublishRecord(request);
-    if (!request) return;
+    if (!request) return E_INVALIDARG;
     FireReport(u"0x8001f94");
     if (relay_default_) FireReport(u"0x800218d");
     const bool relay = request->Value(kRelayCheck) != FALSE;
@@ -53,6 +53,7 @@ class CCommentWnd final : public com::Containable<CQuotedInputWnd> {
       FireReport(u"0x800218c");
     }
     request->Set(kType, relay ? kTypeRebroadcast : kTypeComment);
+    return S_OK;
   }
 
  private:

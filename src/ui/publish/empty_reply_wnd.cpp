@@ -5,11 +5,11 @@
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/corekit/fmt_string.h"
-#include "ui/publish/input_wnd_base.h"
+#include "ui/publish/publishing_wnd.h"
 
 namespace publish {
 
-class CEmptyReplyWnd final : public com::Containable<CSkribInputWndBase> {
+class CEmptyReplyWnd final : public com::Containable<CPublishingWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_EmptyReplyWnd;
 
@@ -33,18 +33,20 @@ class CEmptyReplyWnd final : public com::Containable<CSkribInputWndBase> {
   }
 
  protected:
-  bool CanSend() override {
+  HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
-    edit()->GetMsgLength(&length, TRUE);
-    return length > 0;
+    if (edit()) edit()->GetMsgLength(&length, TRUE);
+    return Answer(out, length > 0);
   }
-  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+  HRESULT OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD) override {
     ApplyAttachmentStyle(pictures, video, u"com.mirevo.skrib:Skrib_InputWindow_BroadCast",
                          u"com.mirevo.skrib:Skrib_InputWindow_BroadCastWithImage");
+    return S_OK;
   }
-  void FillPublishRecord(IMVData* request) override {
+  HRESULT FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kSentEvent, 0, 1);
     if (request) request->Set(kType, kTypeBroadcast);
+    return S_OK;
   }
 
  private:

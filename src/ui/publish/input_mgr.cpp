@@ -146,7 +146,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   HRESULT PrivateReplyWithText(DWORD uin, LPCWSTR text) override {
-    ComPtr<ILWInputWindow> opened;
+    ComPtr<ISkribInputWnd> opened;
     const HRESULT hr = Open(
         kStartPrivate, CLSID_PrivateReplyWnd, [&](IMVData* record) { record->Set(InputWndKey::kUin, uin); }, &opened);
     if (FAILED(hr) || !opened || !text) return hr;
@@ -184,7 +184,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
 
   // The common steps of every opening; `fill` writes the operation's own fields.
   template <class Fill>
-  HRESULT Open(const char16_t* start, REFCLSID clsid, Fill&& fill, ComPtr<ILWInputWindow>* opened = nullptr) {
+  HRESULT Open(const char16_t* start, REFCLSID clsid, Fill&& fill, ComPtr<ISkribInputWnd>* opened = nullptr) {
     Log(start);
     if (windows_.size() >= kMaxOpenWindows) {
       Log(kLimitReached);
@@ -194,8 +194,8 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
   }
 
   template <class Fill>
-  HRESULT OpenWindow(REFCLSID clsid, Fill&& fill, ComPtr<ILWInputWindow>* opened = nullptr) {
-    ComPtr<ILWInputWindow> window = Util::Core::CreateObject<ILWInputWindow>(clsid);
+  HRESULT OpenWindow(REFCLSID clsid, Fill&& fill, ComPtr<ISkribInputWnd>* opened = nullptr) {
+    ComPtr<ISkribInputWnd> window = Util::Core::CreateObject<ISkribInputWnd>(clsid);
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     if (!window || !record) {
       Log(kNoMemory);
@@ -208,7 +208,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     return S_OK;
   }
 
-  HRESULT CreateInputWindow(ILWInputWindow* window, IMVData* record) {
+  HRESULT CreateInputWindow(ISkribInputWnd* window, IMVData* record) {
     if (!window || !record) return E_FAIL;
     const DWORD index = g_next_index++;
     int left = -1, top = -1;
@@ -283,7 +283,7 @@ class CSkribInputMgr final : public Service<ISkribInputMgr> {
     });
   }
 
-  std::map<DWORD, ComPtr<ILWInputWindow>> windows_;
+  std::map<DWORD, ComPtr<ISkribInputWnd>> windows_;
   POINT last_{0, 0};
   ComPtr<ILWDestroyListener> closed_;
   // Hears the in-client switch until the destructor takes it off the list.

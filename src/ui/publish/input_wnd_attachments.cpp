@@ -84,7 +84,7 @@ void CSkribInputWndBase::SetUpAttachments() {
     strip_->GetSize(&size);
     strip_room_ = (size.cy > 0 ? size.cy : kStripHeight) + kStripGap;
   }
-  const bool pictures = IsPictureEnabled();
+  const bool pictures = Ask(&ISkribInputWnd::IsPictureEnabled);
   if (image_) {
     image_->SetHidden(!pictures);
     image_->SetToolTip(LoadPluginString(u"Skrib_ImageSupport_InputImage"));
@@ -97,19 +97,19 @@ void CSkribInputWndBase::SetUpAttachments() {
     cut_->SetReadyFlag();
   }
   if (video_) {
-    video_->SetHidden(!IsVideoEnabled());
+    video_->SetHidden(!Ask(&ISkribInputWnd::IsVideoEnabled));
     video_->SetToolTip(LoadPluginString(u"Skrib_Video_InputVideo"));
     events_.Connect(video_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnVideoToggle);
   }
   if (music_) {
-    music_->SetHidden(!IsMusicEnabled());
+    music_->SetHidden(!Ask(&ISkribInputWnd::IsMusicEnabled));
     music_->SetToolTip(LoadPluginString(u"SkribMusic_InputWin_IconToolTips"));
     events_.Connect(music_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnMusicToggle);
   }
   if (left_) events_.Connect(left_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnScrollLeft);
   if (right_) events_.Connect(right_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnScrollRight);
   skip_music_click_ = false;
-  OnAttachmentsChanged(false, false, 0);
+  Outer()->OnAttachmentsChanged(FALSE, FALSE, 0);
   attachment_sink_ = com::Make<CAttachmentSink>(this);
   capture_listening_ = Subscription(IScreenCaptureEvt::kIid, static_cast<IScreenCaptureEvt*>(attachment_sink_.get()));
   music_listening_ =
@@ -133,7 +133,13 @@ void CSkribInputWndBase::EndAttachments() {
     share->CloseVideoInputWnd(index_, SkribShareVideo::EInputWnd);
 }
 
-BYTE CSkribInputWndBase::GetContentType() {
+HRESULT CSkribInputWndBase::GetContentType(BYTE* out) {
+  if (!out) return E_INVALIDARG;
+  *out = ContentType();
+  return S_OK;
+}
+
+BYTE CSkribInputWndBase::ContentType() {
   BYTE content = 0, text = 0;
   if (edit_ && SUCCEEDED(edit_->HasText(&text)) && text) content |= kContentText;
   DWORD count = 0;
@@ -146,7 +152,7 @@ BYTE CSkribInputWndBase::GetContentType() {
 }
 
 void CSkribInputWndBase::FillAttachments(IMVData* request) {
-  const BYTE content = GetContentType();
+  const BYTE content = ContentType();
   ComPtr<IMVArray> list;
   if ((content & kContentPictures) && SUCCEEDED(pictures_->GetUploadedPictures(list.Put())) && list &&
       list->GetCount() > 0) {
@@ -178,7 +184,8 @@ void CSkribInputWndBase::SetAttachmentsSending(bool sending) {
   if (music_) music_->Enable(!Full(musics_.get()));
 }
 
-void CSkribInputWndBase::ClearContent() {
+HRESULT CSkribInputWndBase::ClearContent() {
+  if (!edit_) return E_FAIL;
   edit_->Clear();
   if (pictures_) {
     pictures_->Clear();
@@ -203,17 +210,18 @@ void CSkribInputWndBase::ClearContent() {
   }
   LayoutAttachments();
   UpdateCounter();
+  return S_OK;
 }
 
 // Pictures.
 
 void CSkribInputWndBase::OnPictureClick(IMVData*) {
   FireReport(u"0x80024f7");
-  if (!IsPictureEnabled()) return;
+  if (!Ask(&ISkribInputWnd::IsPictureEnabled)) return;
   CMVFileDialog dialog(true, {}, {}, kOfnAllowMultiSelect | kOfnFileMustExist,
                        LoadPluginString(u"Skrib_ImageSupport_ImageFilter"));
   dialog.SetInitialFolder(std::u16string(GetFavorImagePath()));
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   if (!dialog.DoModal(SelfFrame())) return;
   BOOL closed = FALSE;
   IsClosed(&closed);
@@ -229,22 +237,35 @@ void CSkribInputWndBase::OnPictureClick(IMVData*) {
   UpdateScrollArrows();
 }
 
-void CSkribInputWndBase::AddPictures(IMVArray* paths) {
-  if (!paths) return;
+HRESULT CSkribInputWndBase::AddPictures(IMVArray* paths) {
+  if (!paths || !edit_) return S_OK;
   for (DWORD i = 0; i < paths->GetCount(); ++i) {
     std::u16string path;
     if (!paths->GetAt(i, &path) || path.empty()) continue;
     if (!AddPicture(path)) break;
   }
+  return S_OK;
 }
 
-bool CSkribInputWndBase::AddPicture(const std::u16string& path) {
-  edit_->SetFocus();
+ISkribPicturePreviewContainer* CSkribInputWndBase::MakePictureRow() {
   if (!pictures_) {
     pictures_ = MakeInputAttachments<ISkribPicturePreviewContainer>(CLSID_SkribPicturePreviewContainer,
                                                                     image_panel_.get(), picture_notices_.get(), 0);
   }
-  if (!pictures_) return false;
+  return pictures_.get();
+}
+
+ISkribVideoAttachments* CSkribInputWndBase::MakeVideoRow() {
+  if (!videos_) {
+    videos_ = MakeInputAttachments<ISkribVideoAttachments>(CLSID_SkribVideoAttachments, video_panel_.get(),
+                                                           video_notices_.get(), 0);
+  }
+  return videos_.get();
+}
+
+bool CSkribInputWndBase::AddPicture(const std::u16string& path) {
+  edit_->SetFocus();
+  if (!MakePictureRow()) return false;
   if (IsSelfOffline()) {
     ShowPictureError(kErrorOffline);
     return false;
@@ -317,7 +338,7 @@ HRESULT CSkribInputWndBase::OnPictureNotify(LONG result, UINT_PTR, IMVData* reco
 }
 
 void CSkribInputWndBase::OnFilesFromEdit(IMVData* data) {
-  if (!data || !IsPictureEnabled()) return;
+  if (!data || !Ask(&ISkribInputWnd::IsPictureEnabled)) return;
   if (ComPtr<IMVArray> files = data->Value(kFiles)) AddPictures(files.get());
 }
 
@@ -326,7 +347,7 @@ HRESULT CSkribInputWndBase::OnFilterEvent(ILWElement* sender, LWEvent* event, BO
   if (event && event->id == FrameEvent::kDrop) {
     LWDropData data;
     const bool empty = Util::LW::ExtractDropData(event, &data) != S_OK;
-    if (!IsPictureEnabled() || empty) {
+    if (!Ask(&ISkribInputWnd::IsPictureEnabled) || empty) {
       // Nothing of it is taken; a text still goes into the edit.
       if (!empty && data.kind == kDropText) return CLWInputWindowImpl::OnFilterEvent(sender, event, handled, result);
       if (result) *result = 0;
@@ -351,7 +372,7 @@ HRESULT CSkribInputWndBase::OnFilterEvent(ILWElement* sender, LWEvent* event, BO
 // from a picker or list that took them.
 HRESULT CSkribInputWndBase::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (event && (event->id == FrameEvent::kRefresh || event->id == FrameEvent::kTakeFocus ||
-                (event->id == FrameEvent::kLeftDown && QueryAs<IUnknown>(sender) == QueryAs<IUnknown>(Identity())))) {
+                (event->id == FrameEvent::kLeftDown && QueryAs<IUnknown>(sender) == QueryAs<IUnknown>(Self())))) {
     TakeKeyboardFocus();
   }
   if (event && event->id == FrameEvent::kWindowShown) {
@@ -419,11 +440,7 @@ HRESULT CSkribInputWndBase::OnVideoInputInfo(DWORD id, IMVData* video) {
   if (!video) return E_INVALIDARG;
   if (!IsOwnIndex(id) || !edit_) return E_FAIL;
   edit_->SetFocus();
-  if (!videos_) {
-    videos_ = MakeInputAttachments<ISkribVideoAttachments>(CLSID_SkribVideoAttachments, video_panel_.get(),
-                                                           video_notices_.get(), 0);
-  }
-  if (!videos_) return S_OK;
+  if (!MakeVideoRow()) return S_OK;
   InsertSharedText(edit_.get(), VideoShareText(video));
   if (!IsSelfOffline()) videos_->AddVideo(video);
   return S_OK;
@@ -622,7 +639,7 @@ void CSkribInputWndBase::LayoutAttachments() {
   BOOL has_music = FALSE;
   if (musics_) musics_->HasMusic(&has_music);
   const DWORD music = has_music ? 1 : 0;
-  OnAttachmentsChanged(pictures, video, music);
+  Outer()->OnAttachmentsChanged(pictures ? TRUE : FALSE, video ? TRUE : FALSE, music);
   if (!strip_) return;
   const bool shown = pictures || video || music;
   if (IsShown(strip_.get()) != shown) {
@@ -642,7 +659,7 @@ bool CSkribInputWndBase::PointerOn(ILWFrame* button) {
   const POINT at = Util::LW::GetCursorPos();
   // Over the button only where no other window lies over this one.
   return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom &&
-         Util::LW::IsWindowAtPoint(Identity(), at);
+         Util::LW::IsWindowAtPoint(Self(), at);
 }
 
 void CSkribInputWndBase::SetPushedQuietly(ILWButton* button, bool pushed) {

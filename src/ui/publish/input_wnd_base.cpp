@@ -7,6 +7,7 @@
 #include "core/api/core.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
+#include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/scene_data.h"
 #include "core/api/strings.h"
@@ -30,6 +31,7 @@
 #include "social/api/relation_mgr.h"
 #include "timeline/api/msg_mgr.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/lw_class.h"
 #include "ui/publish/attachment_texts.h"
 #include "ui/publish/send_mode.h"
 #include "ui/shell/api/data_report.h"
@@ -54,10 +56,9 @@ constexpr GUID kSendEndedEvent = "157A6A11-DF45-4C8B-BEC2-AA4E2CD02C21"_guid;
 constexpr DWORD kMentionClient = 50002646;
 constexpr COLORREF kCounterColor = 0xFF233D5B;
 constexpr COLORREF kCounterOverColor = 0xFFFF5638;
-// The result line's looks in the skin: the counter, a refusal, a success.
+// The result line's look in the skin while it counts.
 constexpr char16_t kCounterStyle[] = u"com.mirevo.skrib:Skrib_LeftCharNumSta";
-constexpr char16_t kFailureStyle[] = u"com.mirevo.skrib:Skrib_SendFailureSta";
-constexpr char16_t kSuccessStyle[] = u"com.mirevo.skrib:Skrib_SendSuccSta";
+constexpr char16_t kDefaultLayout[] = u"BroadcastWnd";
 constexpr char16_t kEnterItem[] = u"IDM_EnterSendMsg";
 constexpr char16_t kCtrlEnterItem[] = u"IDM_CTRLENTER_SENDMSG";
 constexpr DWORD kCloseTimer = 1;
@@ -94,16 +95,53 @@ constexpr CodeText<BYTE> kSendResultTexts[] = {
 };
 }  // namespace
 
-std::u16string CSkribInputWndBase::GetSendTip(DWORD mode) {
-  return LoadPluginString(mode == kSendByEnter ? u"Skrib_InputWnd_EnterSendMsgTip" : u"Skrib_InputWnd_SendMsgTip");
+HRESULT CSkribInputWndBase::GetSendTip(DWORD mode, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  *out =
+      CMVBSTR(LoadPluginString(mode == kSendByEnter ? u"Skrib_InputWnd_EnterSendMsgTip" : u"Skrib_InputWnd_SendMsgTip"))
+          .Detach();
+  return S_OK;
 }
 
-const char16_t* CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply) {
-  if (kind == kFailRefused) return u"Skrib_SendFailure_NetWork";
-  if (kind == kFailTopics) return u"Skrib_SendFailure_TooMuchTopic";
-  const BYTE result = reply ? reply->Value(kResult) : BYTE{0};
-  SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{result});
-  return TextOfCode(kSendResultTexts, result, u"Skrib_SendFailure_Other");
+HRESULT CSkribInputWndBase::GetSendFailureText(BYTE kind, IMVData* reply, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  const char16_t* id = nullptr;
+  if (kind == kFailRefused) {
+    id = u"Skrib_SendFailure_NetWork";
+  } else if (kind == kFailTopics) {
+    id = u"Skrib_SendFailure_TooMuchTopic";
+  } else {
+    const BYTE result = reply ? reply->Value(kResult) : BYTE{0};
+    SKLOG(3, u"SKMsg", u"发送消息收到server的错误提示码为：%u", unsigned{result});
+    id = TextOfCode(kSendResultTexts, result, u"Skrib_SendFailure_Other");
+  }
+  *out = CMVBSTR(LoadPluginString(id)).Detach();
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::GetSendModeTexts(BSTR* enter, BSTR* ctrl_enter) {
+  if (!enter || !ctrl_enter) return E_INVALIDARG;
+  *enter = CMVBSTR(LoadPluginString(u"Skrib_CF_ENTER_SENDMSG")).Detach();
+  *ctrl_enter = CMVBSTR(LoadPluginString(u"Skrib_CF_CTRLENTER_SENDMSG")).Detach();
+  return S_OK;
+}
+
+IUnknown* CSkribInputWndBase::Self() {
+  ComPtr<IUnknown> outer;
+  if (inner()) inner()->GetOuter(outer.Put());
+  return outer ? outer.get() : Identity();
+}
+
+ComPtr<ISkribInputWnd> CSkribInputWndBase::Outer() {
+  ComPtr<ISkribInputWnd> asked = QueryAs<ISkribInputWnd>(Self());
+  return asked ? asked : ComPtr<ISkribInputWnd>(this);
+}
+
+bool CSkribInputWndBase::Ask(HRESULT (ISkribInputWnd::*question)(BOOL*)) {
+  BOOL answer = FALSE;
+  ComPtr<ISkribInputWnd> outer = Outer();
+  (outer.get()->*question)(&answer);
+  return answer != FALSE;
 }
 
 void CSkribInputWndBase::OnSend() {
@@ -113,10 +151,10 @@ void CSkribInputWndBase::OnSend() {
   FireReport(u"0x8002500");
   shell::SendRBDataReport(kSendUsageReport, u"4005", 9, 12, 0, 0, 0, 0, 1);
   SendUsageRecord(kUsageSend);
-  if (!CanSend()) return;
+  if (!Ask(&ISkribInputWnd::CanSend)) return;
   UpdateCounter();
   if (remaining_ < 0) {
-    ComPtr<ILWInputWindow> hold(this);
+    ComPtr<ISkribInputWnd> hold(this);
     const int answer = Util::Skrib::MessageBoxExW(SelfFrame(), LoadPluginString(u"IDS_Over_140Tips").c_str(),
                                                   LoadPluginString(u"SKChat_OKOrCanceWndTitle").c_str(),
                                                   kMbOkCancel | kMbIconInformation, nullptr, nullptr);
@@ -156,13 +194,13 @@ void CSkribInputWndBase::Publish() {
   }
   ComPtr<IMVData> request = Util::Data::CreateMVData();
   FillAttachments(request.get());
-  request->Set(kContentType, GetContentType());
+  request->Set(kContentType, ContentType());
   request->Set(kContent, Text());
   request->Set(kVerified, BOOL{FALSE});
   request->Set(kSign, MVBuffer{});
   request->Set(kVerifyBuffer, MVBuffer{});
   request->Set(kRelayCheck, BOOL{IsRelayChecked()});
-  FillPublishRecord(request.get());
+  Outer()->FillPublishRecord(request.get());
   last_request_ = request;
   if (FAILED(messages->PublishMsg(request.get(), publish_.get()))) ShowSendResult(false, kFailRefused, nullptr);
 }
@@ -191,7 +229,7 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
   const std::u16string reason =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(asked.data()), asked.size()));
   ComPtr<IHostVerifyWindow> verify = Util::Core::CreateObject<IHostVerifyWindow>();
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   const bool confirmed = verify && SUCCEEDED(verify->Init(reason, SelfFrame())) && verify->Run();
   BOOL closed = FALSE;
   IsClosed(&closed);
@@ -217,20 +255,18 @@ void CSkribInputWndBase::ShowSendResult(bool succeeded, BYTE kind, IMVData* repl
   SetSending(false);
   FireGuidEvent(kSendEndedEvent, 0, 1);
   if (!succeeded) {
+    CMVBSTR text;
+    Outer()->GetSendFailureText(kind, reply, &text);
     CFmtString fmt;
     fmt.PropertyDWord(u"COUNT", static_cast<DWORD>(SKTopic::API::GetMaxTopicCountInMsg()));
-    ShowTip(std::u16string(fmt.DoFormat(LoadPluginString(GetSendFailureText(kind, reply)))), false);
+    ShowTip(std::u16string(fmt.DoFormat(text.View())), false);
     return;
   }
-  if (HandleSendSuccess()) return;
+  if (Ask(&ISkribInputWnd::HandleSendSuccess)) return;
   closing_ = true;
   if (send_) send_->Enable(FALSE);
   ShowTip(LoadPluginString(kSuccessText), true);
   timer_.SetTimeout(kCloseDelayMs, kCloseTimer);
-}
-
-void CSkribInputWndBase::ReportPage(DWORD page_type) {
-  FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, page_type);
 }
 
 void CSkribInputWndBase::SendUsageRecord(DWORD what) {
@@ -254,7 +290,7 @@ LRESULT CSkribInputWndBase::OnClosing(LWEvent*, BOOL*) {
 // destroyed before (the host closes it, or stops) must not wait for a timer that may
 // never run again.
 HRESULT CSkribInputWndBase::Destroy() {
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   animation_.Stop();
   return CLWInputWindowImpl::Destroy();
 }
@@ -270,22 +306,23 @@ void CSkribInputWndBase::SetSending(bool sending) {
   if (!sending) UpdateCounter();
 }
 
-void CSkribInputWndBase::UpdateCounter() {
+HRESULT CSkribInputWndBase::UpdateCounter() {
+  if (!edit_) return E_FAIL;
   LONG length = 0;
   edit_->GetMsgLength(&length, FALSE);
   remaining_ = kMaxLength - static_cast<int>(length);
   // Exactly one of the pair shows, and only in windows that offer it.
-  const bool clear = HasClearButton();
+  const bool clear = Ask(&ISkribInputWnd::HasClearButton);
   if (clear_) clear_->SetHidden(!clear || length == 0);
   if (clear_off_) clear_off_->SetHidden(!clear || length != 0);
-  if (counter_ && !IsCounterHidden()) {
+  if (counter_ && !Ask(&ISkribInputWnd::IsCounterHidden)) {
     counter_->SetClass(kCounterStyle);
     counter_->SetTextColor(remaining_ >= 0 ? kCounterColor : kCounterOverColor);
     const std::string digits = std::to_string(remaining_);
     counter_->SetText(std::u16string(digits.begin(), digits.end()));
   }
   if (send_ && !sending_ && !closing_) {
-    const bool can = CanSend();
+    const bool can = Ask(&ISkribInputWnd::CanSend);
     BOOL was = FALSE;
     send_->IsEnabled(&was);
     if (can && !was) FireReport(u"0x8002501");
@@ -293,6 +330,7 @@ void CSkribInputWndBase::UpdateCounter() {
   }
   if (topic_ && !sending_) topic_->Enable(length + kTopicRoom <= kMsgEditMaxLength);
   if (feedback_) feedback_->Enable(length + kFeedbackRoom <= kMsgEditMaxLength);
+  return S_OK;
 }
 
 HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record) {
@@ -316,52 +354,105 @@ HRESULT CSkribInputWndBase::OnEditNotice(LONG result, UINT_PTR, IMVData* record)
   return S_OK;
 }
 
-void CSkribInputWndBase::ShowResultText(const std::u16string& text, ResultLook look) {
-  if (!counter_) return;
-  counter_->SetClass(look == ResultLook::kSuccess ? kSuccessStyle : kFailureStyle);
-  counter_->SetText(text);
-}
-
-void CSkribInputWndBase::ApplyAttachmentStyle(bool pictures, bool video, const char16_t* plain,
-                                              const char16_t* with_pictures) {
-  SetClass(pictures && !video ? with_pictures : plain);
-}
-
-ComPtr<ILWFrame> CSkribInputWndBase::CreateFrdPanel() { return BuildPanel(u"FrdPanel", u"FrdPanel"); }
-
-ComPtr<ILWFrame> CSkribInputWndBase::CreatePrivateMsgPanel() { return BuildPanel(u"PrivateMsgPanel", u"PrivatePanel"); }
-
-ComPtr<ILWFrame> CSkribInputWndBase::BuildPanel(std::u16string_view node, std::u16string_view name) {
+HRESULT CSkribInputWndBase::BuildInto(std::u16string_view node, std::u16string_view name, ILWElement** out, bool keep) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
   ComPtr<ILWFrame> container;
-  if (!lw::FindChildAs(SelfFrame(), name, &container)) return nullptr;
+  if (!lw::FindChildAs(SelfFrame(), name, &container)) return E_FAIL;
   ILWElement* built = nullptr;
   const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + std::u16string(node);
-  if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &built, container.get(), {}, 0)) || !built) return nullptr;
+  if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &built, container.get(), {}, 0)) || !built) return E_FAIL;
   ComPtr<ILWElement> panel = ComPtr<ILWElement>::Adopt(built);
-  return panel.As<ILWFrame>();
+  if (keep) frd_panel_ = panel.As<ILWFrame>();
+  *out = container.As<ILWElement>().Detach();
+  return S_OK;
 }
 
-void CSkribInputWndBase::SetTitleText(const std::u16string& title) {
-  if (title_) title_->SetText(title);
+HRESULT CSkribInputWndBase::CreateFrdPanel(ILWElement** out) { return BuildInto(u"FrdPanel", u"FrdPanel", out, true); }
+
+HRESULT CSkribInputWndBase::CreatePrivateMsgPanel(ILWElement** out) {
+  return BuildInto(u"PrivateMsgPanel", u"PrivatePanel", out, false);
 }
 
-void CSkribInputWndBase::ShowTopicButton(bool show) {
-  if (topic_) topic_->SetHidden(!show);
+HRESULT CSkribInputWndBase::CreateImagePreviewContainer(ILWElement** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  ISkribPicturePreviewContainer* row = MakePictureRow();
+  if (!row) return E_FAIL;
+  return row->QueryInterface(ILWElement::kIid, reinterpret_cast<void**>(out));
 }
 
-void CSkribInputWndBase::ShowFaceButton(bool show) {
-  if (face_) face_->SetHidden(!show);
+HRESULT CSkribInputWndBase::CreateVideoPreviewContainer(ILWElement** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  ISkribVideoAttachments* row = MakeVideoRow();
+  if (!row) return E_FAIL;
+  return row->QueryInterface(ILWElement::kIid, reinterpret_cast<void**>(out));
 }
 
-void CSkribInputWndBase::ShowMentionButton(bool show) {
-  if (at_) at_->SetHidden(!show);
+HRESULT CSkribInputWndBase::GetScreenRect(RECT* out) {
+  if (out) GetWindowRect(out);
+  return S_OK;
 }
 
-void CSkribInputWndBase::ShowRelayCheck(bool checked) {
-  if (!relay_) return;
-  relay_->SetCheck(checked);
-  relay_->SetHidden(FALSE);
-  UpdateCounter();
+HRESULT CSkribInputWndBase::GetIndex(DWORD* out) {
+  if (!out) return E_INVALIDARG;
+  *out = index_;
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::GetControlByName(BSTR name, ILWControl** out) {
+  if (!out || !name || !*name) return E_INVALIDARG;
+  *out = nullptr;
+  const std::u16string_view asked(name);
+  ComPtr<IUnknown> found;
+  if (asked == u"ImagePreviewContainer") {
+    found = QueryAs<IUnknown>(pictures_.get());
+  } else {
+    // The names callers use, and the layout's names they stand for.
+    static constexpr std::pair<std::u16string_view, std::u16string_view> kNames[] = {
+        {u"InputMsgEdit", u"InputMsgEdit"},   {u"EditDisableCtrl", u"EditDisableCtrl"},
+        {u"ImageBtn", u"InputImage"},         {u"VideoBtn", u"InputVideo"},
+        {u"TopicBtn", u"InputTopic"},         {u"FeedbackBtn", u"FeedBack"},
+        {u"SendMsgBtn", u"SendMsg"},          {u"ResultInfoCtrl", u"ResultInfo"},
+        {u"LoadingCtrl", u"SendMsgLoading"},  {u"ScreenCaptureBtn", u"CutImage"},
+        {u"RelayCheckBtn", u"RelayCheckBtn"},
+    };
+    for (const auto& [alias, layout] : kNames) {
+      if (alias != asked) continue;
+      ComPtr<ILWElement> child;
+      if (ILWFrame* self = SelfFrame(); self && SUCCEEDED(self->FindChild(layout, child.Put()))) found = child;
+      break;
+    }
+  }
+  if (found) found->QueryInterface(ILWControl::kIid, reinterpret_cast<void**>(out));
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::GetPreferredSize(LONG, LONG, SIZE* size) {
+  if (!size) return E_INVALIDARG;
+  // The window as its content measures at its present width, with room to grow downward.
+  ComPtr<ILWCalcSize> measure = QueryAs<ILWCalcSize>(inner());
+  SIZE now{};
+  GetSize(&now);
+  SIZE wanted{};
+  if (!measure || FAILED(measure->CalcSize(now.cx, lw::kNoLimit, &wanted))) return E_FAIL;
+  size->cy = wanted.cy;
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::GetContentLength(DWORD* out) {
+  if (!out) return E_INVALIDARG;
+  LONG length = 0;
+  if (edit_) edit_->GetMsgLength(&length, TRUE);
+  *out = static_cast<DWORD>(std::max<LONG>(length, 0));
+  return S_OK;
+}
+
+HRESULT CSkribInputWndBase::GetRemainingCount(int* out) {
+  if (!out) return E_INVALIDARG;
+  *out = remaining_;
+  return S_OK;
 }
 
 bool CSkribInputWndBase::IsRelayChecked() const {
@@ -393,7 +484,7 @@ void CSkribInputWndBase::OnFaceToggle(IMVData* record) {
   LONG x = std::max((window.left + window.right) / 2 - size.cx / 2, screen.left);
   if (x + size.cx > screen.right) x = screen.right - size.cx;
   const LONG y = button.bottom + size.cy + 1 < screen.bottom ? window.bottom - 5 : button.top - size.cy - 1;
-  face_picker_->ShowAt(POINT{x, y}, Identity(), face_chosen_.get());
+  face_picker_->ShowAt(POINT{x, y}, Self(), face_chosen_.get());
   FireReport(u"0x8001b1a");
 }
 
@@ -434,8 +525,8 @@ void CSkribInputWndBase::ShowMentionCandidates(const std::u16string& text, bool 
   if (!mentions_ || !at_) return;
   RECT button{};
   at_->GetRect(&button);
-  mentions_->Show(button.left, button.top, button.bottom - button.top, found.get(), Identity(), mention_chosen_.get(),
-                  1, 1, mention_text_.get(), mention_closed_.get());
+  mentions_->Show(button.left, button.top, button.bottom - button.top, found.get(), Self(), mention_chosen_.get(), 1, 1,
+                  mention_text_.get(), mention_closed_.get());
 }
 
 HRESULT CSkribInputWndBase::OnIdolsFetched(LONG, IMVData*) {
@@ -483,17 +574,18 @@ void CSkribInputWndBase::OnSendModeClick(IMVData*) {
   auto menu = Util::LW::Create<ILWMenu>();
   if (!menu || !send_mode_) return;
   const DWORD mode = ReadSendMode();
-  auto add = [&](const char16_t* name, const char16_t* text, bool checked) {
+  auto add = [&](const char16_t* name, std::u16string_view text, bool checked) {
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateItem(item.Put())) || !item) return;
     item->SetName(name);
-    item->SetText(LoadPluginString(text));
+    item->SetText(text);
     item->SetChecked(checked);
     menu->AppendItem(item.get());
   };
-  const auto [enter_text, ctrl_enter_text] = GetSendModeTexts();
-  add(kEnterItem, enter_text, mode == kSendByEnter);
-  add(kCtrlEnterItem, ctrl_enter_text, mode == kSendByCtrlEnter);
+  CMVBSTR enter_text, ctrl_enter_text;
+  Outer()->GetSendModeTexts(&enter_text, &ctrl_enter_text);
+  add(kEnterItem, enter_text.View(), mode == kSendByEnter);
+  add(kCtrlEnterItem, ctrl_enter_text.View(), mode == kSendByCtrlEnter);
   if (!send_mode_items_) {
     send_mode_items_ =
         lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) { return OnSendModeChosen(record); });
@@ -501,7 +593,7 @@ void CSkribInputWndBase::OnSendModeClick(IMVData*) {
   menu->SetCommandSink(send_mode_items_.get(), ToId(ControlEvent::kMenuCommand));
   RECT button{};
   send_mode_->GetRect(&button);
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   menu->TrackPopup(SelfFrame(), button.left, button.bottom, kMenuLeftAlign, nullptr);
 }
 
@@ -523,7 +615,10 @@ HRESULT CSkribInputWndBase::OnSendModeChosen(IMVData* record) {
 }
 
 HRESULT CSkribInputWndBase::OnSendModeModify(DWORD mode) {
-  if (send_) send_->SetToolTip(GetSendTip(mode));
+  if (!send_) return S_OK;
+  CMVBSTR tip;
+  Outer()->GetSendTip(mode, &tip);
+  send_->SetToolTip(tip.View());
   return S_OK;
 }
 
@@ -542,7 +637,7 @@ void CSkribInputWndBase::ShowTip(const std::u16string& text, bool success) {
 void CSkribInputWndBase::OnTimer(DWORD id) {
   if (id != kCloseTimer) return;
   edit_->Clear();
-  const bool handled = HandleSendSuccess();
+  const bool handled = Ask(&ISkribInputWnd::HandleSendSuccess);
   if (auto notice = Util::Core::GetService<IHostUserActionNotice>()) notice->Notify(kUserActionPublished);
   if (handled) {
     closing_ = false;  // the window stays for the next message
@@ -553,8 +648,8 @@ void CSkribInputWndBase::OnTimer(DWORD id) {
 
 HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* record) {
   if (!record) return E_INVALIDARG;
-  // Into this window itself: its inner input window wraps the framework's window in turn.
-  ComPtr<ILWElement> self = QueryAs<ILWElement>(Identity());
+  // Into the window as a whole, the outer object first: the inner input window wraps the framework's window in turn.
+  ComPtr<ILWElement> self = QueryAs<ILWElement>(Self());
   ILWElement* target = self.get();
   const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + std::u16string(layout);
   if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &target, nullptr, {}, 0))) return E_FAIL;
@@ -588,11 +683,14 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   if (close_) events_.Connect(close_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnCloseClick);
   if (topic_) events_.Connect(topic_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnTopicClick);
   if (feedback_) {
-    feedback_->SetHidden(!IsFeedbackEnabled());
+    feedback_->SetHidden(!Ask(&ISkribInputWnd::IsFeedbackEnabled));
     events_.Connect(feedback_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnFeedbackClick);
   }
   if (clear_) events_.Connect(clear_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnClearClick);
-  if (cut_line_) cut_line_->SetHidden(!IsImageCutLineShown());
+  if (cut_line_) cut_line_->SetHidden(!Ask(&ISkribInputWnd::IsImageCutLineShown));
+  if (face_) face_->SetHidden(!Ask(&ISkribInputWnd::IsFaceEnabled));
+  if (at_) at_->SetHidden(!Ask(&ISkribInputWnd::IsAtEnabled));
+  if (topic_) topic_->SetHidden(!Ask(&ISkribInputWnd::IsTopicEnabled));
   if (face_) events_.Connect(face_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnFaceToggle);
   if (at_) events_.Connect(at_.get(), ControlEvent::kToggle, &CSkribInputWndBase::OnAtToggle);
   if (relay_) {
@@ -601,9 +699,9 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   }
   if (send_mode_) events_.Connect(send_mode_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendModeClick);
   // Esc in any other control closes the window; the edit tells its own.
-  keys_.Attach(Identity());
-  keys_.Connect(Identity(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
-  keys_.Connect(Identity(), FrameEvent::kWindowClosing, &CSkribInputWndBase::OnClosing);
+  keys_.Attach(Self());
+  keys_.Connect(Self(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
+  keys_.Connect(Self(), FrameEvent::kWindowClosing, &CSkribInputWndBase::OnClosing);
   scene_ = record->Value(InputWndKey::kScene);
   wnd_type_ = record->Value(InputWndKey::kWndType);
   Place(record);
@@ -618,13 +716,13 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
 }
 
 HRESULT CSkribInputWndBase::OnCreate(ILWElement*, IMVData* record) {
-  const HRESULT hr = CreateParts(record);
-  if (SUCCEEDED(hr) && !shown_) ShowInputWindow();
-  return hr;
+  if (!record) return E_INVALIDARG;
+  const std::u16string layout = record->Value(kLayoutNodeKey);
+  return CreateBase(layout.empty() ? std::u16string_view(kDefaultLayout) : std::u16string_view(layout), record);
 }
 
-void CSkribInputWndBase::ShowInputWindow() {
-  shown_ = true;
+HRESULT CSkribInputWndBase::ShowInputWindow() {
+  if (!edit_) return E_FAIL;
   BOOL visible = FALSE;
   IsWindowVisible(&visible);
   if (!visible) {
@@ -647,6 +745,7 @@ void CSkribInputWndBase::ShowInputWindow() {
   }
   edit_->SetFocus();
   UpdateCounter();
+  return S_OK;
 }
 
 void CSkribInputWndBase::ApplyPanelColour() {
@@ -672,7 +771,7 @@ void CSkribInputWndBase::Place(IMVData* record) {
 }
 
 void CSkribInputWndBase::CloseSelf() {
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   LetGo();
   if (vanishing_) return;
   BOOL visible = FALSE;
@@ -724,5 +823,10 @@ LRESULT CSkribInputWndBase::OnKeyDown(LWEvent* event, BOOL* handled) {
   }
   return 0;
 }
+
+// By its class id, alone or inside an outer object; by the framework's factory under the
+// interface id, as the inner object of every publishing window.
+SKRIB_OBJECT_ENTRY(CSkribInputWndBase);
+SKRIB_LW_CLASS_AS(CSkribInputWndBase, ISkribInputWnd::kIid, u"");
 
 }  // namespace publish

@@ -2,7 +2,8 @@
 // The body every publishing window shares: it loads the window's layout, takes its
 // place from the creation record, keeps the window inside the screen's right and
 // bottom edges, closes on Esc or the close button without asking, counts the
-// characters left, offers the topic button and the send-mode menu, and sends.
+// characters left, offers the topic button and the send-mode menu, and sends. What
+// differs between the windows it asks of its outer object, the window around it.
 
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "media/api/video_input.h"
 #include "media/api/video_preview_container.h"
 #include "net/api/cs_callback_sink.h"
+#include "platform/com/aggregate.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
 #include "platform/lw/api/graphics.h"
@@ -31,26 +33,57 @@
 
 namespace publish {
 
-/// The skin styles of the windows that answer a message or a user: plain, and while
-/// pictures are attached.
-inline constexpr char16_t kAnswerStyle[] = u"com.mirevo.skrib:Skrib_InputWindow_ReplyOrReBroadcast";
-inline constexpr char16_t kAnswerWithPicturesStyle[] =
-    u"com.mirevo.skrib:Skrib_InputWindow_ReplyOrReBroadcastWithImage";
+/// The creation record's layout node of the publishing windows' file that the body
+/// loads; "BroadcastWnd" without one. Each window names its own before the body's creation.
+inline constexpr Key<std::u16string> kLayoutNodeKey{u"strLayoutNode"};
 
-class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
+/// The body of every publishing window. Made alone (by its class id or the framework's
+/// factory) it is a window of its own whose questions answer the defaults; inside a
+/// window, each question goes to the outer object its inner window names.
+class CSkribInputWndBase final : public com::Containable<lw::CLWInputWindowImpl<ISkribInputWnd>> {
  public:
-  /// The skin's looks of the result line: a refusal and a success.
-  enum class ResultLook { kFailure, kSuccess };
-  /// Writes a result in place of the counter, in the skin's look of a refusal or of a success.
-  void ShowResultText(const std::u16string& text, ResultLook look);
-  /// Attaches the pictures of these paths in order; stops at the first one refused.
-  void AddPictures(IMVArray* paths);
-  /// Empties the edit and every attachment.
-  void ClearContent();
-  /// 1 when the edit holds text, 4 with pictures, 8 with a video, 16 with music.
-  BYTE GetContentType();
-  /// Builds the window (`CreateParts`) and shows it last: a window refused on the way never shows.
-  HRESULT OnCreate(ILWElement* parent, IMVData* record) final;
+  static constexpr CLSID kClsid = CLSID_SkribInputWndBase;
+
+  // The questions' defaults.
+  HRESULT CanSend(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsPictureEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsTopicEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsFeedbackEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsAtEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsFaceEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT FillPublishRecord(IMVData*) override { return E_NOTIMPL; }
+  HRESULT IsCounterHidden(BOOL*) override { return E_NOTIMPL; }
+  HRESULT OnAttachmentsChanged(BOOL, BOOL, DWORD) override { return E_NOTIMPL; }
+  HRESULT HandleSendSuccess(BOOL*) override { return E_NOTIMPL; }
+  HRESULT IsMusicEnabled(BOOL* out) override { return Answer(out, false); }
+  HRESULT HasClearButton(BOOL* out) override { return Answer(out, false); }
+  HRESULT IsImageCutLineShown(BOOL* out) override { return Answer(out, true); }
+  HRESULT IsVideoEnabled(BOOL* out) override { return Answer(out, false); }
+  HRESULT GetSendTip(DWORD mode, BSTR* out) override;
+  HRESULT GetSendFailureText(BYTE kind, IMVData* reply, BSTR* out) override;
+  HRESULT GetSendModeTexts(BSTR* enter, BSTR* ctrl_enter) override;
+
+  // Its own operations.
+  HRESULT GetScreenRect(RECT* out) override;
+  HRESULT GetIndex(DWORD* out) override;
+  HRESULT GetControlByName(BSTR name, ILWControl** out) override;
+  HRESULT CreateFrdPanel(ILWElement** out) override;
+  HRESULT CreatePrivateMsgPanel(ILWElement** out) override;
+  HRESULT CreateImagePreviewContainer(ILWElement** out) override;
+  HRESULT CreateVideoPreviewContainer(ILWElement** out) override;
+  HRESULT GetPreferredSize(LONG width, LONG height, SIZE* size) override;
+  /// Shows the window; with the host's window animations on it fades in and comes down onto its place.
+  HRESULT ShowInputWindow() override;
+  HRESULT GetContentLength(DWORD* out) override;
+  HRESULT GetContentType(BYTE* out) override;
+  HRESULT UpdateCounter() override;
+  HRESULT AddPictures(IMVArray* paths) override;
+  HRESULT GetRemainingCount(int* out) override;
+  HRESULT ClearContent() override;
+
+  /// Loads the layout node the record names and takes the record's place; the window
+  /// shows when ShowInputWindow is called. E_FAIL when the layout or its edit is missing.
+  HRESULT OnCreate(ILWElement* parent, IMVData* record) override;
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
   /// While the window fades in or out, its place is where it comes to rest: the next
@@ -72,82 +105,33 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
     return CLWInputWindowImpl::MoveWindow(screen);
   }
 
- protected:
-  /// The window's own creation, which starts with CreateBase; the window shows when it succeeds.
-  virtual HRESULT CreateParts(IMVData* record) = 0;
-  /// Shows the window, where CreateParts has not yet; with the host's window animations on it fades in
-  /// and comes down onto its place.
-  void ShowInputWindow();
-  /// Loads the layout node `layout` of the publishing windows' file and takes the
-  /// record's place. E_FAIL when the layout or its edit is missing.
+ private:
+  static HRESULT Answer(BOOL* out, bool value) {
+    if (!out) return E_POINTER;
+    *out = value ? TRUE : FALSE;
+    return S_OK;
+  }
+  /// The window as a whole: the outer object its inner window names, the body itself when alone.
+  /// Not counted; it lives as long as the window.
+  IUnknown* Self();
+  /// The window's answers to its questions: the outer object's, the body's own defaults when alone.
+  ComPtr<ISkribInputWnd> Outer();
+  /// The outer object's answer to a yes-or-no question; FALSE when it gives none.
+  bool Ask(HRESULT (ISkribInputWnd::*question)(BOOL*));
+  /// The body's part of the creation: loads `layout` and takes the record's place.
   HRESULT CreateBase(std::u16string_view layout, IMVData* record);
   /// Closes the window; with the host's window animations on it fades and rises first.
   void CloseSelf();
   // Once: ends timers, requests, listeners and popups, which would keep the window
   // alive, and counts the close.
   void LetGo();
-
-  ISkribMsgEdit* edit() const { return edit_.get(); }
-  ILWButton* send_button() const { return send_.get(); }
   /// The text as it is sent.
   std::u16string Text() const;
-  /// Writes the characters left into the counter and enables the buttons that depend on them.
-  void UpdateCounter();
-  /// Builds the layout node "FrdPanel" into the container of that name; null when it cannot.
-  ComPtr<ILWFrame> CreateFrdPanel();
-  /// Builds the layout node "PrivateMsgPanel" into the container "PrivatePanel"; null when it cannot.
-  ComPtr<ILWFrame> CreatePrivateMsgPanel();
-  void SetTitleText(const std::u16string& title);
-  void ShowTopicButton(bool show);
-  void ShowFaceButton(bool show);
-  void ShowMentionButton(bool show);
-  /// Shows the relay box ("also rebroadcast"), ticked or not.
-  void ShowRelayCheck(bool checked);
   bool IsRelayChecked() const;
-  /// Counts a visit of the window's page: the broadcast page or the dialogue page.
-  static constexpr DWORD kBroadcastPage = 34;
-  static constexpr DWORD kDialogPage = 36;
-  static void ReportPage(DWORD page_type);
-  /// The characters left of the 140 a message may hold, as last counted (negative over it).
-  int remaining() const { return remaining_; }
-
-  /// Whether the window's content may go out now.
-  virtual bool CanSend() { return !Text().empty(); }
-  /// True when the window took care of a successful send itself: the base then shows
-  /// no tip and keeps the window open.
-  virtual bool HandleSendSuccess() { return false; }
-  /// True when a button beside the edit empties it.
-  virtual bool HasClearButton() { return false; }
-  /// True when the feedback button, which inserts the feedback topic, shows.
-  virtual bool IsFeedbackEnabled() { return false; }
-  /// True when the window writes its own text where the counter goes.
-  virtual bool IsCounterHidden() { return false; }
-  /// Adds the window's own fields to the publish request.
-  virtual void FillPublishRecord(IMVData* /*request*/) {}
-  /// The string-bundle id of the text shown for a failed send of `kind`.
-  virtual const char16_t* GetSendFailureText(BYTE kind, IMVData* reply);
-  /// The tooltip of the send button for a send mode.
-  virtual std::u16string GetSendTip(DWORD mode);
-  /// Which attachments the window takes; none unless it says so.
-  virtual bool IsPictureEnabled() { return false; }
-  virtual bool IsVideoEnabled() { return false; }
-  virtual bool IsMusicEnabled() { return false; }
-  /// Told after every change of the attachment strip.
-  virtual void OnAttachmentsChanged(bool /*pictures*/, bool /*video*/, DWORD /*music*/) {}
-  /// True when the line that sets the picture buttons apart shows.
-  virtual bool IsImageCutLineShown() { return true; }
-  /// Gives the window its skin style for what is attached: `with_pictures` while
-  /// pictures show without a video, `plain` otherwise.
-  void ApplyAttachmentStyle(bool pictures, bool video, const char16_t* plain, const char16_t* with_pictures);
-  /// The string-bundle ids of the send-mode menu's items: Enter, then Ctrl+Enter.
-  virtual std::pair<const char16_t*, const char16_t*> GetSendModeTexts() {
-    return {u"Skrib_CF_ENTER_SENDMSG", u"Skrib_CF_CTRLENTER_SENDMSG"};
-  }
-
+  /// 1 when the edit holds text, 4 with pictures, 8 with a video, 16 with music.
+  BYTE ContentType();
   /// The send key or button: checks, cuts to the limit when the user agrees and publishes.
   void OnSend();
-
- private:
   void Place(IMVData* record);
   /// A screen point of a child as it stands now, as the window's tips take it: in the
   /// window's coordinates, where the child will be once the window has come to rest.
@@ -212,6 +196,11 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   void OnPictureClick(IMVData*);
   void OnCaptureStarted(IMVData*) { capture_flag_ = 1; }
   bool AddPicture(const std::u16string& path);
+  /// The rows of pictures and of the video, made on first need; null when they cannot be.
+  ISkribPicturePreviewContainer* MakePictureRow();
+  ISkribVideoAttachments* MakeVideoRow();
+  /// Builds `node` of the layout file into the child `container` and answers the container.
+  HRESULT BuildInto(std::u16string_view node, std::u16string_view container, ILWElement** out, bool keep);
   void ShowPictureError(BYTE code);
   HRESULT OnPictureNotify(LONG result, UINT_PTR cookie, IMVData* record);
   void OnFilesFromEdit(IMVData* data);
@@ -245,8 +234,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   bool closing_ = false;  // a send succeeded; the window goes when its timer fires
   bool let_go_ = false;
   bool vanishing_ = false;  // closed by itself, the window fades before it goes
-  bool shown_ = false;
-  bool centred_ = false;  // the record asked for the default place: the middle of the screen
+  bool centred_ = false;    // the record asked for the default place: the middle of the screen
   ComPtr<IMVData> last_request_;
   ComPtr<ISkribMsgEdit> edit_;
   ComPtr<ILWStatic> counter_, title_;
@@ -279,6 +267,7 @@ class CSkribInputWndBase : public lw::CLWInputWindowImpl<ILWInputWindow> {
   ComPtr<CChoiceSink> choice_sink_;
   Subscription send_mode_listening_, look_listening_;
   ComPtr<ILWFrame> msg_panel_;
+  ComPtr<ILWFrame> frd_panel_;  // what CreateFrdPanel built
   ComPtr<ILWColorFill> panel_fill_;
   CWindowAnimation animation_{static_cast<ILWWindow*>(this), static_cast<ILWWindowSideB*>(this)};
 

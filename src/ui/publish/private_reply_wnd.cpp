@@ -2,19 +2,21 @@
 // receiver edit checks him with the server; only a verified receiver can be sent
 // to, and until then the result area says why not.
 
+#include "core/api/core.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "net/api/cs_callback_sink.h"
 #include "social/api/fans_list_mgr.h"
 #include "ui/publish/api/recver_edit.h"
-#include "ui/publish/input_wnd_base.h"
 #include "ui/publish/private_result.h"
+#include "ui/publish/publishing_wnd.h"
 
 namespace publish {
 
-class CPrivateReplyWnd final : public com::Containable<CSkribInputWndBase> {
+class CPrivateReplyWnd final : public com::Containable<CPublishingWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_PrivateReplyWnd;
 
@@ -28,7 +30,7 @@ class CPrivateReplyWnd final : public com::Containable<CSkribInputWndBase> {
     if (FAILED(CreateBase(u"PrivateReplyWnd", record))) return E_FAIL;
     recver_events_->SetHandler(&CPrivateReplyWnd::OnRecverEditEvent);
     // Without the panel the window stays without a receiver and can never send.
-    if (ComPtr<ILWFrame> panel = CreatePrivateMsgPanel()) {
+    if (ComPtr<ILWFrame> panel = BuildPrivateMsgPanel()) {
       lw::FindChildAs(panel.get(), u"InputUsername", &recver_);
       lw::FindChildAs(panel.get(), u"InputMsgClose", &clear_recver_);
     }
@@ -54,26 +56,30 @@ class CPrivateReplyWnd final : public com::Containable<CSkribInputWndBase> {
   }
 
  protected:
-  bool CanSend() override {
+  HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
-    edit()->GetMsgLength(&length, TRUE);
-    return length > 0 && VerifiedUin() != 0;
+    if (edit()) edit()->GetMsgLength(&length, TRUE);
+    return Answer(out, length > 0 && VerifiedUin() != 0);
   }
-  bool IsCounterHidden() override { return VerifiedUin() == 0 && ShowPrivateResult(this, check_); }
-  bool IsImageCutLineShown() override { return false; }
+  HRESULT IsCounterHidden(BOOL* out) override {
+    return Answer(out, VerifiedUin() == 0 && ShowPrivateResult(this, check_));
+  }
+  HRESULT IsImageCutLineShown(BOOL* out) override { return Answer(out, false); }
   // The new style may move the window's parts: it lays itself out again.
-  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+  HRESULT OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD) override {
     ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
-    SelfFrame()->UpdateLayout();
+    if (ILWFrame* self = SelfFrame()) self->UpdateLayout();
+    return S_OK;
   }
-  void FillPublishRecord(IMVData* request) override {
+  HRESULT FillPublishRecord(IMVData* request) override {
     FireGuidEvent(kPrivateSentEvent, 0, 1);
-    if (!request) return;
+    if (!request) return E_INVALIDARG;
     request->Set(kType, kTypePrivate);
     request->Set(kRootId, UINT64{0});
     request->Set(kParentId, UINT64{0});
     request->Set(kRootSender, DWORD{0});
     request->Set(kParentSender, VerifiedUin());
+    return S_OK;
   }
 
  private:

@@ -2,7 +2,7 @@
 
 #include "core/api/environment.h"
 #include "core/api/strings.h"
-#include "ui/publish/input_wnd_base.h"
+#include "ui/publish/publishing_wnd.h"
 
 namespace publish {
 namespace {
@@ -33,10 +33,10 @@ const char16_t* ResultText(BYTE check) {
 }  // namespace
 
 // Offline nobody can be written to, whatever the receiver's check said or has yet to say.
-bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check) {
+bool ShowPrivateResult(CPublishingWnd* window, BYTE check) {
   const char16_t* text = IsSelfOffline() ? u"Skrib_PrivateMsgRecver_Offline" : ResultText(check);
   if (!text) return false;
-  window->ShowResultText(LoadPluginString(text), CSkribInputWndBase::ResultLook::kFailure);
+  window->ShowResultText(LoadPluginString(text), CPublishingWnd::ResultLook::kFailure);
   return true;
 }
 

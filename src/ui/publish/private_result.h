@@ -6,11 +6,11 @@
 
 namespace publish {
 
-class CSkribInputWndBase;
+class CPublishingWnd;
 
 /// Writes the text for the server's check result into `window`'s result area;
 /// false when the result has no text (allowed, or a value without one) while the
 /// user is online; offline every result says so.
-bool ShowPrivateResult(CSkribInputWndBase* window, BYTE check);
+bool ShowPrivateResult(CPublishingWnd* window, BYTE check);
 
 }  // namespace publish

@@ -17,14 +17,14 @@
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
 #include "ui/base/api/msg_rich_static.h"
-#include "ui/publish/input_wnd_base.h"
 #include "ui/publish/private_result.h"
+#include "ui/publish/publishing_wnd.h"
 #include "ui/publish/quoted_panel.h"
 #include "ui/shell/api/page_types.h"
 
 namespace publish {
 
-class CPrivateWnd final : public com::Containable<CSkribInputWndBase> {
+class CPrivateWnd final : public com::Containable<CPublishingWnd> {
  public:
   static constexpr CLSID kClsid = CLSID_PrivateWnd;
 
@@ -39,7 +39,7 @@ class CPrivateWnd final : public com::Containable<CSkribInputWndBase> {
     verify_->SetHandler(&CPrivateWnd::OnVerifyReply);
     ShowTopicButton(false);
     ShowMentionButton(false);
-    if (ComPtr<ILWFrame> panel = CreateFrdPanel()) {
+    if (ComPtr<ILWFrame> panel = BuildFrdPanel()) {
       if (!panel_.Attach(panel.get(), false)) return E_FAIL;
       panel_.text()->SetCursor(u"hand");
       panel_.text()->SetToolTip(u"");
@@ -59,25 +59,29 @@ class CPrivateWnd final : public com::Containable<CSkribInputWndBase> {
   }
 
  protected:
-  bool CanSend() override {
+  HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
-    edit()->GetMsgLength(&length, TRUE);
-    return length > 0 && check_ == Cs0x1070::kAllowed;
+    if (edit()) edit()->GetMsgLength(&length, TRUE);
+    return Answer(out, length > 0 && check_ == Cs0x1070::kAllowed);
   }
-  bool IsCounterHidden() override { return check_ != Cs0x1070::kAllowed && ShowPrivateResult(this, check_); }
-  bool IsImageCutLineShown() override { return false; }
+  HRESULT IsCounterHidden(BOOL* out) override {
+    return Answer(out, check_ != Cs0x1070::kAllowed && ShowPrivateResult(this, check_));
+  }
+  HRESULT IsImageCutLineShown(BOOL* out) override { return Answer(out, false); }
   // The new style may move the window's parts: it lays itself out again.
-  void OnAttachmentsChanged(bool pictures, bool video, DWORD) override {
+  HRESULT OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD) override {
     ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
-    SelfFrame()->UpdateLayout();
+    if (ILWFrame* self = SelfFrame()) self->UpdateLayout();
+    return S_OK;
   }
-  void FillPublishRecord(IMVData* request) override {
-    if (!request) return;
+  HRESULT FillPublishRecord(IMVData* request) override {
+    if (!request) return E_INVALIDARG;
     request->Set(kType, kTypePrivate);
     request->Set(kRootId, UINT64{0});
     request->Set(kParentId, UINT64{0});
     request->Set(kRootSender, DWORD{0});
     request->Set(kParentSender, receiver_);
+    return S_OK;
   }
 
  private:

@@ -33,4 +33,11 @@ std::u16string PublishSendTip(DWORD mode) {
                                                : u"Skrib_InputWnd_PublishMsgTip");
 }
 
+HRESULT PublishSendModeTexts(BSTR* enter, BSTR* ctrl_enter) {
+  if (!enter || !ctrl_enter) return E_INVALIDARG;
+  *enter = CMVBSTR(LoadPluginString(u"Skrib_CF_ENTER_PUBLISHMSG")).Detach();
+  *ctrl_enter = CMVBSTR(LoadPluginString(u"Skrib_CF_CTRLENTER_PUBLISHMSG")).Detach();
+  return S_OK;
+}
+
 }  // namespace publish

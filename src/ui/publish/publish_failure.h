@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
 
 namespace publish {
@@ -14,5 +15,8 @@ const char16_t* PublishFailureText(BYTE kind, IMVData* reply);
 const char16_t* PublishResultText(BYTE result);
 /// The send button's tooltip for a send mode.
 std::u16string PublishSendTip(DWORD mode);
+/// The send-mode menu's items, which speak of publishing: Enter, then Ctrl+Enter (new BSTRs);
+/// E_INVALIDARG without either.
+HRESULT PublishSendModeTexts(BSTR* enter, BSTR* ctrl_enter);
 
 }  // namespace publish

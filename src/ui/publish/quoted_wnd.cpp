@@ -1,6 +1,7 @@
 #include "ui/publish/quoted_wnd.h"
 
 #include "core/api/core.h"
+#include "core/api/events.h"
 #include "core/api/guid_evt.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
@@ -55,7 +56,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
   FireReport(kind.open_report);
   if (FAILED(CreateBase(u"QuotedWnd", record))) return E_FAIL;
   if (send_button() && kind.send_title) send_button()->SetText(LoadPluginString(kind.send_title));
-  ComPtr<ILWFrame> panel = CreateFrdPanel();
+  ComPtr<ILWFrame> panel = BuildFrdPanel();
   if (!panel) return S_OK;  // shown without the quote
   if (!panel_.Attach(panel.get(), kind.media)) return E_FAIL;
   panel_events_.Connect(panel_.head(), kHeadClickEvent, &CQuotedInputWnd::OnAuthorClick);
@@ -86,7 +87,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
 
 HRESULT CQuotedInputWnd::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
   if (event && event->id == FrameEvent::kLeftDown && kind_ && kind_->media) HitMediaButtons(sender, *event);
-  return CSkribInputWndBase::OnEvent(sender, event, handled, result);
+  return CPublishingWnd::OnEvent(sender, event, handled, result);
 }
 
 // The point is tested against each button in turn; an edge column is outside, the top row inside.
@@ -101,7 +102,7 @@ void CQuotedInputWnd::HitMediaButtons(ILWElement* sender, const LWEvent& press) 
     Action action;
   } kTests[] = {
       {0, &CQuotedInputWnd::OnPlayPictures}, {2, &CQuotedInputWnd::OnPlayMusic}, {1, &CQuotedInputWnd::OnPlayVideo}};
-  ComPtr<ILWInputWindow> hold(this);
+  ComPtr<ISkribInputWnd> hold(this);
   for (const auto& test : kTests) {
     ILWControl* button = panel_.media_button(test.button);
     BOOL shown = FALSE;
@@ -111,19 +112,21 @@ void CQuotedInputWnd::HitMediaButtons(ILWElement* sender, const LWEvent& press) 
   }
 }
 
-void CQuotedInputWnd::FillPublishRecord(IMVData* request) {
+HRESULT CQuotedInputWnd::FillPublishRecord(IMVData* request) {
   if (kind_) FireGuidEvent(kind_->sent_event, 0, 1);
-  if (!request || !kind_) return;
+  if (!request || !kind_) return E_INVALIDARG;
   request->Set(kType, kind_->type);
   request->Set(kRootId, msg_id_);
   request->Set(kParentId, msg_id_);
   request->Set(kRootSender, quote_.author);
   request->Set(kParentSender, quote_.author);
   request->Set(kTreeLevelKey, kTreeLevel);
+  return S_OK;
 }
 
-void CQuotedInputWnd::OnAttachmentsChanged(bool pictures, bool video, DWORD) {
+HRESULT CQuotedInputWnd::OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD) {
   ApplyAttachmentStyle(pictures, video, kAnswerStyle, kAnswerWithPicturesStyle);
+  return S_OK;
 }
 
 void CQuotedInputWnd::OnAuthorClick(IMVData*) {

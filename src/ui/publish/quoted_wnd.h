@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "ui/publish/input_wnd_base.h"
+#include "ui/publish/publishing_wnd.h"
 #include "ui/publish/quoted_panel.h"
 
 namespace publish {
 
-class CQuotedInputWnd : public CSkribInputWndBase {
+class CQuotedInputWnd : public CPublishingWnd {
  public:
   ~CQuotedInputWnd() override;
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override;
@@ -31,8 +31,8 @@ class CQuotedInputWnd : public CSkribInputWndBase {
   /// Builds the window and fills the panel; E_FAIL when the base cannot be made, a
   /// panel child is missing or the message is not in the local store.
   HRESULT CreateQuoted(const Kind& kind, IMVData* record);
-  void FillPublishRecord(IMVData* request) override;
-  void OnAttachmentsChanged(bool pictures, bool video, DWORD music) override;
+  HRESULT FillPublishRecord(IMVData* request) override;
+  HRESULT OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD music) override;
 
   UINT64 msg_id() const { return msg_id_; }
   const QuotedMsg& quote() const { return quote_; }

@@ -4,6 +4,7 @@
 
 #include "core/api/object_entry.h"
 #include "core/api/report_evt.h"
+#include "core/api/strings.h"
 #include "ui/publish/publish_failure.h"
 #include "ui/publish/quoted_wnd.h"
 #include "ui/publish/send_mode.h"
@@ -44,13 +45,13 @@ class CReBroadcastWnd final : public com::Containable<CQuotedInputWnd> {
   }
 
  protected:
-  bool HasClearButton() override { return true; }
-  bool CanSend() override { return true; }
-  const char16_t* GetSendFailureText(BYTE kind, IMVData* reply) override { return PublishFailureText(kind, reply); }
-  std::u16string GetSendTip(DWORD mode) override { return PublishSendTip(mode); }
-  std::pair<const char16_t*, const char16_t*> GetSendModeTexts() override {
-    return {u"Skrib_CF_ENTER_PUBLISHMSG", u"Skrib_CF_CTRLENTER_PUBLISHMSG"};
+  HRESULT HasClearButton(BOOL* out) override { return Answer(out, true); }
+  HRESULT CanSend(BOOL* out) override { return Answer(out, true); }
+  HRESULT GetSendFailureText(BYTE kind, IMVData* reply, BSTR* out) override {
+    return AnswerText(out, LoadPluginString(PublishFailureText(kind, reply)));
   }
+  HRESULT GetSendTip(DWORD mode, BSTR* out) override { return AnswerText(out, PublishSendTip(mode)); }
+  HRESULT GetSendModeTexts(BSTR* enter, BSTR* ctrl_enter) override { return PublishSendModeTexts(enter, ctrl_enter); }
 };
 SKRIB_OBJECT_ENTRY(CReBroadcastWnd);
 

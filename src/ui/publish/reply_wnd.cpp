@@ -39,10 +39,10 @@ class CReplyWnd final : public com::Containable<CQuotedInputWnd> {
   }
 
  protected:
-  bool CanSend() override {
+  HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
-    edit()->GetMsgLength(&length, TRUE);
-    return length > 0;
+    if (edit()) edit()->GetMsgLength(&length, TRUE);
+    return Answer(out, length > 0);
   }
 
  private:

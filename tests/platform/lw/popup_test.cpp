@@ -424,7 +424,7 @@ TEST_F(PopupTest, AnInputWindowTakesTheFocusAndStaysOnAClickOutside) {
   owner->AddChild(QueryAs<ILWElement>(target.get()).get());
   owner->ShowWindow(kShowNormal);
 
-  auto input = Util::LW::Create<ILWInputWindow>();
+  auto input = Util::LW::Create<ILWPopupWindow>(lw::kInputWindowKind);
   ASSERT_TRUE(input);
   EXPECT_TRUE(QueryAs<ILWPopupWindow>(input.get()));
   input->SetSize(200, 100);

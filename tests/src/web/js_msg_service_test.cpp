@@ -50,9 +50,9 @@ class JsMsgServiceTest : public ::testing::Test {
   size_t Logged(const std::string& text, size_t from = 0) const { return world.LogText().find(text, from); }
   static int OpenInputWindows() {
     int n = 0;
-    while (ui::TopWindow(ILWInputWindow::kIid)) {
+    while (ui::TopWindow(ISkribInputWnd::kIid)) {
       ++n;
-      ui::TopWindow(ILWInputWindow::kIid)->CloseWindow(FALSE);
+      ui::TopWindow(ISkribInputWnd::kIid)->CloseWindow(FALSE);
     }
     return n;
   }
@@ -79,7 +79,7 @@ TEST_F(JsMsgServiceTest, ActionsOnAMissingMessageRunWhenItArrivesCommentFirst) {
   const size_t again = world.LogText().size();
   ASSERT_EQ(service->ReBroad(id, nullptr, nullptr), S_OK);
   EXPECT_NE(Logged(kRebroadcastStarts, again), std::string::npos);
-  ComPtr<ILWInputWindow> window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  ComPtr<ISkribInputWnd> window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
   ASSERT_TRUE(window);
   EXPECT_FALSE(ui::FindByText(window.get(), u"kept text"));
 }

@@ -12,7 +12,6 @@
 #include "data/api/data_center.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/clipboard.h"
-#include "platform/lw/api/input_window.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/message_box.h"
 #include "platform/lw/api/text.h"
@@ -31,6 +30,7 @@
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/publish/api/input_mgr.h"
+#include "ui/publish/api/input_wnd.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/core/host_core.h"
@@ -344,7 +344,7 @@ TEST_F(MsgMenusTest, RebroadcastsAndCommentsStartedInTheHallsMicroChannelAreRepo
     std::vector<std::u16string> items;
     ReadMenuThenChoose(&items, command);
     ASSERT_TRUE(ui::RightClick(ui::Find(row.get(), u"MsgText").get()));
-    EXPECT_TRUE(world_.RunUntil([] { return static_cast<bool>(ui::TopWindow(ILWInputWindow::kIid)); }))
+    EXPECT_TRUE(world_.RunUntil([] { return static_cast<bool>(ui::TopWindow(ISkribInputWnd::kIid)); }))
         << "the window opens in every case";
     inputs->ClearAllInputWin();
     ui::Idle();

@@ -79,28 +79,28 @@ class InputMgrTest : public ::testing::Test {
 
   // The broadcast windows that show, in opening order. Those seen before are hidden
   // while the new one is looked for, as the stacking order of test windows is not kept.
-  std::vector<ComPtr<ILWInputWindow>> Open(int count) {
-    std::vector<ComPtr<ILWInputWindow>> opened;
+  std::vector<ComPtr<ISkribInputWnd>> Open(int count) {
+    std::vector<ComPtr<ISkribInputWnd>> opened;
     for (int i = 0; i < count; ++i) {
       for (auto& window : seen) window->ShowWindow(kShowHide);
       EXPECT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-      ComPtr<ILWInputWindow> window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+      ComPtr<ISkribInputWnd> window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
       for (auto& old : seen) old->ShowWindow(kShowNA);
       opened.push_back(window);
       if (window) seen.push_back(window);
     }
     return opened;
   }
-  std::vector<ComPtr<ILWInputWindow>> seen;
+  std::vector<ComPtr<ISkribInputWnd>> seen;
   // 30 pixels right of and below `newest`; near the top-left corner instead when that passes the right or
   // bottom edge of the screens.
-  static POINT Next(ILWInputWindow* newest) {
+  static POINT Next(ISkribInputWnd* newest) {
     const RECT r = Rect(newest);
     const RECT screen = Util::LW::GetVirtualScreen();
     if (r.right + 30 > screen.right || r.bottom + 30 > screen.bottom) return {20, 20};
     return {r.left + 30, r.top + 30};
   }
-  static RECT Rect(ILWInputWindow* window) {
+  static RECT Rect(ISkribInputWnd* window) {
     RECT r{};
     window->GetWindowRect(&r);
     return r;
@@ -137,7 +137,7 @@ TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
   EXPECT_NE(world.LogText().find("输入窗口已经达到最大上限"), std::string::npos);
 
   // Esc closes the newest without asking; the next one follows the newest still open.
-  ComPtr<ILWInputWindow> newest = opened.back();
+  ComPtr<ISkribInputWnd> newest = opened.back();
   ASSERT_TRUE(ui::Key(ui::Find(newest.get(), u"InputMsgEdit").get(), Qt::Key_Escape));
   world.Advance(std::chrono::milliseconds(150));  // it fades
   BOOL closed = FALSE;
@@ -160,7 +160,7 @@ TEST_F(InputMgrTest, TenWindowsCascadeFromTheNewestAndTheEleventhIsRefused) {
 
 TEST_F(InputMgrTest, ABroadcastStartsWithTheCallersTextAndShows) {
   ASSERT_EQ(inputs->Broadcast(u"hello ", nullptr, nullptr), S_OK);
-  auto window = ui::TopWindow(ILWInputWindow::kIid);
+  auto window = ui::TopWindow(ISkribInputWnd::kIid);
   ASSERT_TRUE(window);
   auto edit = ui::Find(window.get(), u"InputMsgEdit");
   ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("hi")));
@@ -179,7 +179,7 @@ TEST_F(InputMgrTest, APressIntoAWindowThatLostTheKeysBringsThemBack) {
   auto opened = Open(2);
   ASSERT_TRUE(opened[0] && opened[1]);
   ui::Idle();
-  auto active = [](ILWInputWindow* window) {
+  auto active = [](ISkribInputWnd* window) {
     BOOL on = FALSE;
     window->IsActive(&on);
     return on != FALSE;
@@ -240,7 +240,7 @@ TEST_F(InputMgrTest, AWindowWhoseLayoutCannotLoadIsRefusedAndNothingStaysOpen) {
   for (const Case& c : cases) {
     SkinWithoutLayout skin(c.layout);
     EXPECT_EQ(c.open(), E_FAIL) << c.layout;
-    EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid)) << c.layout;
+    EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid)) << c.layout;
   }
   EXPECT_NE(world.LogText().find("发表窗口创建失败，当前发表窗口数量=0"), std::string::npos);
   // With the layout back the same openings work, and all ten places are free.
@@ -250,7 +250,7 @@ TEST_F(InputMgrTest, AWindowWhoseLayoutCannotLoadIsRefusedAndNothingStaysOpen) {
   // A window that finds no message to answer is refused as well.
   inputs->ClearAllInputWin();
   EXPECT_EQ(inputs->PrivateWnd(7, nullptr), E_FAIL);
-  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+  EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid));
 }
 
 TEST_F(InputMgrTest, AnAnswerToAMessageGoneFromTheStoreIsRefusedWithoutShowingAtAll) {
@@ -261,7 +261,7 @@ TEST_F(InputMgrTest, AnAnswerToAMessageGoneFromTheStoreIsRefusedWithoutShowingAt
            [&] { return inputs->ReBroadcast(kGone); }, [&] { return inputs->Reply(kGone); },
            [&] { return inputs->Comment(kGone, FALSE, nullptr); }}) {
     EXPECT_EQ(open(), E_FAIL);
-    EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+    EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid));
   }
   EXPECT_EQ(appearances(), before) << "no window began to fade in";
   // The same window on a stored message shows, and fades in as it does.
@@ -270,7 +270,7 @@ TEST_F(InputMgrTest, AnAnswerToAMessageGoneFromTheStoreIsRefusedWithoutShowingAt
   ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
   center->SetData(kStoreMsg, kGone, msg.get());
   EXPECT_EQ(inputs->Reply(kGone), S_OK);
-  EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid));
+  EXPECT_TRUE(ui::TopWindow(ISkribInputWnd::kIid));
   EXPECT_GT(appearances(), before);
 }
 
@@ -304,13 +304,13 @@ TEST_F(InputMgrTest, APassOnOfAMessageWhoseOriginWasRemovedWarnsAndOpensNothing)
       EXPECT_EQ(open(), c.refused ? E_FAIL : S_OK) << int{c.origin_status};
       ui::Idle();
       EXPECT_EQ(*warned, c.refused) << int{c.origin_status};
-      EXPECT_EQ(ui::TopWindow(ILWInputWindow::kIid) != nullptr, !c.refused) << int{c.origin_status};
+      EXPECT_EQ(ui::TopWindow(ISkribInputWnd::kIid) != nullptr, !c.refused) << int{c.origin_status};
       inputs->ClearAllInputWin();
     }
     // A rebroadcast with a text of the caller's is not checked.
     store();
     EXPECT_EQ(inputs->ReBroadcastWithContent(passed_on, u"fixed"), S_OK);
-    EXPECT_TRUE(ui::TopWindow(ILWInputWindow::kIid)) << int{c.origin_status};
+    EXPECT_TRUE(ui::TopWindow(ISkribInputWnd::kIid)) << int{c.origin_status};
     inputs->ClearAllInputWin();
   }
   // A rebroadcast whose origin record is missing is refused without a word.
@@ -321,13 +321,13 @@ TEST_F(InputMgrTest, APassOnOfAMessageWhoseOriginWasRemovedWarnsAndOpensNothing)
   EXPECT_EQ(inputs->ReBroadcast(bare), E_FAIL);
   ui::Idle();
   EXPECT_FALSE(*warned);
-  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+  EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid));
 }
 
 TEST_F(InputMgrTest, TheExportedOpenersReachTheManagerAndFailWithoutIt) {
-  auto shown = [] { return ui::TopWindows(ILWInputWindow::kIid).size(); };
+  auto shown = [] { return ui::TopWindows(ISkribInputWnd::kIid).size(); };
   ASSERT_EQ(SkribInputMgr::Broadcast(u"from outside ", nullptr, nullptr), S_OK);
-  auto window = ui::TopWindow(ILWInputWindow::kIid);
+  auto window = ui::TopWindow(ISkribInputWnd::kIid);
   ASSERT_TRUE(window);
   EXPECT_EQ(ui::ShownText(ui::Find(window.get(), u"InputMsgEdit").get()), u"from outside ");
 

@@ -73,7 +73,7 @@ class MsgEditTest : public ::testing::Test {
 
   void Open() {
     ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = QueryAs<ISkribMsgEdit>(ui::Find(window.get(), u"InputMsgEdit").get());
     ASSERT_TRUE(edit);
@@ -97,7 +97,7 @@ class MsgEditTest : public ::testing::Test {
 
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ISkribMsgEdit> edit;
 };
 
@@ -511,8 +511,8 @@ TEST_F(MsgEditTest, EachSendModeSendsByItsKeyAndLineBreaksStopAtEight) {
 
 TEST_F(MsgEditTest, ChoosingTheSendModeChangesTheTipOfEveryOpenWindow) {
   SetSendMode(0);
-  ComPtr<ILWInputWindow> first = window;
-  auto tip_of = [](ILWInputWindow* w) {
+  ComPtr<ISkribInputWnd> first = window;
+  auto tip_of = [](ISkribInputWnd* w) {
     std::u16string tip;
     QueryAs<ILWFrame>(ui::Find(w, u"SendMsg").get())->GetToolTip(&tip);
     return tip;

@@ -45,7 +45,7 @@ class PrivateReplyTest : public ::testing::Test {
 
   void Exec(const char* sql) { ASSERT_TRUE(world.server().db().Exec(sql)); }
   void Opened() {
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = QueryAs<ISkribMsgEdit>(ui::Find(window.get(), u"InputMsgEdit").get());
     recver = QueryAs<ISkribRecverEdit>(ui::Find(window.get(), u"InputUsername").get());
@@ -93,7 +93,7 @@ class PrivateReplyTest : public ::testing::Test {
 
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ISkribMsgEdit> edit;
   ComPtr<ISkribRecverEdit> recver;
   ComPtr<ILWElement> clear, send, result;
@@ -278,7 +278,7 @@ TEST_F(PrivateReplyTest, TheWheelOverTheReceiverMovesTheChoiceOfItsCandidates) {
 
 TEST_F(PrivateReplyTest, OpenedWithBothAUinAndAnAccountIdTheAccountIdWins) {
   // A caller that makes the window itself may give both; Carl, by uin, may not be written to.
-  window = world.Create<ILWInputWindow>(CLSID_PrivateReplyWnd);
+  window = world.Create<ISkribInputWnd>(CLSID_PrivateReplyWnd);
   ASSERT_TRUE(window);
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->Set(InputWndKey::kIndex, DWORD{77});

@@ -67,7 +67,7 @@ class PublishSendTest : public ::testing::Test {
     inputs = world.Service<ISkribInputMgr>();
     ASSERT_TRUE(inputs);
     ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = ui::Find(window.get(), u"InputMsgEdit");
     send = ui::Find(window.get(), u"SendMsg");
@@ -106,7 +106,7 @@ class PublishSendTest : public ::testing::Test {
 
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ILWElement> edit, send;
 };
 
@@ -210,7 +210,7 @@ TEST_F(PublishSendTest, AWindowClosedWhileTheUserIsAskedAboutTheLimitSendsNothin
     EXPECT_EQ(Published().size(), before) << (by_key ? "key" : "click") << (*answered ? ", answered" : "");
     // The next window of the same kind.
     ASSERT_EQ(inputs->Broadcast(QString(141, QChar(0x4E2D)).toStdU16String().c_str(), nullptr, nullptr), S_OK);
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = ui::Find(window.get(), u"InputMsgEdit");
     send = ui::Find(window.get(), u"SendMsg");
@@ -255,7 +255,7 @@ TEST_F(PublishSendTest, APinnedWindowStaysOpenEmptiedForTheNextBroadcast) {
   EXPECT_EQ(Published().back().second, u"second");
 
   ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-  auto next = ui::TopWindow(ILWInputWindow::kIid);
+  auto next = ui::TopWindow(ISkribInputWnd::kIid);
   ASSERT_TRUE(next);
   EXPECT_FALSE(ui::IsShown(ui::Find(next.get(), u"UserTip").get()));
 }
@@ -317,7 +317,7 @@ TEST_F(PublishSendTest, TheCreationRecordPlacesTheCaretNamesAnUploadedPictureAnd
   extra->SetAs(u"strLocalpath", local);
   extra->SetAs(u"bOlympicTips", BOOL{TRUE});
   ASSERT_EQ(inputs->Broadcast(u" shared", nullptr, extra.get()), S_OK);
-  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
   ASSERT_TRUE(window);
   edit = ui::Find(window.get(), u"InputMsgEdit");
   send = ui::Find(window.get(), u"SendMsg");
@@ -346,7 +346,7 @@ TEST_F(PublishSendTest, ARefusedShareOfTheTipsShowsTheRefusalsOwnTextAndKeepsThe
   ComPtr<IMVData> extra = Util::Data::CreateMVData();
   extra->SetAs(u"bOlympicTips", BOOL{TRUE});
   ASSERT_EQ(inputs->Broadcast(u"the tips", nullptr, extra.get()), S_OK);
-  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
   ASSERT_TRUE(window);
   edit = ui::Find(window.get(), u"InputMsgEdit");
   send = ui::Find(window.get(), u"SendMsg");

@@ -58,7 +58,7 @@ class QuotedWindowsTest : public ::testing::Test {
   void TearDown() override { inputs->ClearAllInputWin(); }
 
   void Opened() {
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = QueryAs<ISkribMsgEdit>(ui::Find(window.get(), u"InputMsgEdit").get());
     send = ui::Find(window.get(), u"SendMsg");
@@ -96,7 +96,7 @@ class QuotedWindowsTest : public ::testing::Test {
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
   ComPtr<IMVData> origin, relay;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ISkribMsgEdit> edit;
   ComPtr<ILWElement> send;
 };
@@ -290,7 +290,7 @@ TEST_F(QuotedWindowsTest, AnEmptyReplyAddressesTheUserAndGoesOutAsABroadcast) {
   ASSERT_TRUE(
       world.server().db().Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob')"));
   ASSERT_EQ(inputs->EmptyReply(kBob), S_OK);
-  ASSERT_TRUE(world.RunUntil([&] { return static_cast<bool>(ui::TopWindow(ILWInputWindow::kIid)); }));
+  ASSERT_TRUE(world.RunUntil([&] { return static_cast<bool>(ui::TopWindow(ISkribInputWnd::kIid)); }));
   Opened();
   EXPECT_TRUE(ui::FindByText(window.get(), u"Reply to Bob"));
   EXPECT_EQ(MsgText(), u"@bob");
@@ -482,7 +482,7 @@ TEST_F(QuotedWindowsTest, TheBroadcastAndTheDialogueWindowsCountTheirPages) {
 
 TEST_F(QuotedWindowsTest, AMessageMissingFromTheStoreOpensNoWindow) {
   EXPECT_EQ(inputs->Reply(999), E_FAIL);
-  EXPECT_FALSE(ui::TopWindow(ILWInputWindow::kIid));
+  EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid));
 }
 
 }  // namespace

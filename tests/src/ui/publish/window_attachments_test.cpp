@@ -40,7 +40,7 @@ class WindowAttachmentsTest : public ::testing::Test {
     inputs = world.Service<ISkribInputMgr>();
     ASSERT_TRUE(inputs);
     ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = ui::Find(window.get(), u"InputMsgEdit");
     ASSERT_TRUE(edit);
@@ -89,7 +89,7 @@ class WindowAttachmentsTest : public ::testing::Test {
   support::TestWorld world;
   QTemporaryDir dir;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ILWElement> edit;
 };
 

@@ -45,7 +45,7 @@ class WindowLookTest : public ::testing::Test {
 
   void Open() {
     ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
-    window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
     ASSERT_TRUE(window);
     edit = ui::Find(window.get(), u"InputMsgEdit");
     ASSERT_TRUE(edit);
@@ -81,7 +81,7 @@ class WindowLookTest : public ::testing::Test {
 
   support::TestWorld world;
   ComPtr<ISkribInputMgr> inputs;
-  ComPtr<ILWInputWindow> window;
+  ComPtr<ISkribInputWnd> window;
   ComPtr<ILWElement> edit;
 };
 
@@ -146,7 +146,7 @@ TEST_F(WindowLookTest, TheHostsClosingOfAllWindowsDoesNotWaitForAFade) {
   EXPECT_TRUE(Closed());
   // A host that stops now runs no more timers: the fade must not be what keeps the window.
   edit.Reset();
-  ComPtr<ILWInputWindow> closed = std::move(window);
+  ComPtr<ISkribInputWnd> closed = std::move(window);
   closed.Reset();
   ui::Idle();
   EXPECT_EQ(com::LiveObjectSummary().find("CBroadcastWnd"), std::string::npos) << com::LiveObjectSummary();
@@ -182,7 +182,7 @@ TEST_F(WindowLookTest, ATipAskedForWhileTheWindowComesDownPointsAtTheButtonsFina
   ComPtr<IMVData> extra = Util::Data::CreateMVData();
   extra->Set(InputWndKey::kImageList, pictures);
   ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, extra.get()), S_OK);
-  window = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get());
+  window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
   ASSERT_TRUE(window);
   auto tip = ui::TopWindow(ILWPopupTip::kIid);
   ASSERT_TRUE(tip && ui::FindByText(tip.get(), u"This picture is attached already."));

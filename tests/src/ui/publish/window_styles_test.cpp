@@ -56,10 +56,10 @@ class WindowStylesTest : public ::testing::Test {
     center->SetData(kStoreMsg, kPrivate, asked.get());
   }
 
-  ComPtr<ILWInputWindow> Top() {
-    ComPtr<ILWInputWindow> top;
+  ComPtr<ISkribInputWnd> Top() {
+    ComPtr<ISkribInputWnd> top;
     world.RunUntil(
-        [&] { return static_cast<bool>(top = QueryAs<ILWInputWindow>(ui::TopWindow(ILWInputWindow::kIid).get())); });
+        [&] { return static_cast<bool>(top = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get())); });
     return top;
   }
   static std::u16string Class(IUnknown* element) {
@@ -102,7 +102,7 @@ TEST_F(WindowStylesTest, EachWindowTakesItsFrameAndShowsTheCutLineWhereItHasOne)
     SCOPED_TRACE(c.name);
     Store();
     ASSERT_EQ(c.open(), S_OK);
-    ComPtr<ILWInputWindow> window = Top();
+    ComPtr<ISkribInputWnd> window = Top();
     ASSERT_TRUE(window);
     world.Settle();
     EXPECT_EQ(Class(window.get()), c.style);
@@ -122,7 +122,7 @@ TEST_F(WindowStylesTest, TheResultLineTakesTheRefusalsLookAndTheCounterTakesItsO
   ASSERT_TRUE(
       world.server().db().Exec("INSERT INTO private_limits (sender_uin, receiver_uin, flag) VALUES (10001, 20002, 3)"));
   ASSERT_EQ(inputs->PrivateWnd(kPrivate, nullptr), S_OK);
-  ComPtr<ILWInputWindow> window = Top();
+  ComPtr<ISkribInputWnd> window = Top();
   ASSERT_TRUE(window);
   auto result = ui::Find(window.get(), u"ResultInfo");
   ASSERT_TRUE(world.RunUntil([&] { return Class(result.get()) == kFailureStyle; }));
