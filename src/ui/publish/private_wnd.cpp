@@ -37,8 +37,6 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
     if (!record) return E_INVALIDARG;
     if (FAILED(CreateBase(u"QuotedWnd", record))) return E_FAIL;
     verify_->SetHandler(&CPrivateWnd::OnVerifyReply);
-    ShowTopicButton(false);
-    ShowMentionButton(false);
     if (ComPtr<ILWFrame> panel = BuildFrdPanel()) {
       if (!panel_.Attach(panel.get(), false)) return E_FAIL;
       panel_.text()->SetCursor(u"hand");
@@ -59,6 +57,9 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
   }
 
  protected:
+  // No topics and no mentions in a private message.
+  HRESULT IsTopicEnabled(BOOL* out) override { return Answer(out, false); }
+  HRESULT IsAtEnabled(BOOL* out) override { return Answer(out, false); }
   HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
     if (edit()) edit()->GetMsgLength(&length, TRUE);

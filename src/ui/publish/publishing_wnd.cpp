@@ -51,11 +51,6 @@ void CPublishingWnd::SetTitleText(const std::u16string& title) {
   if (lw::FindChildAs(SelfFrame(), u"TitleText", &text)) text->SetText(title);
 }
 
-void CPublishingWnd::ShowChild(std::u16string_view name, bool show) {
-  ComPtr<ILWFrame> child;
-  if (lw::FindChildAs(SelfFrame(), name, &child)) child->SetHidden(!show);
-}
-
 void CPublishingWnd::ShowRelayCheck(bool checked) {
   ComPtr<ILWCheckButton> relay = Control<ILWCheckButton>(u"RelayCheckBtn");
   if (!relay) return;

@@ -122,9 +122,6 @@ class CPublishingWnd : public lw::CLWPopupWindowImpl<ISkribInputWnd> {
   /// Builds the layout node "PrivateMsgPanel" into the container "PrivatePanel"; null when it cannot.
   ComPtr<ILWFrame> BuildPrivateMsgPanel();
   void SetTitleText(const std::u16string& title);
-  void ShowTopicButton(bool show) { ShowChild(u"InputTopic", show); }
-  void ShowFaceButton(bool show) { ShowChild(u"Face", show); }
-  void ShowMentionButton(bool show) { ShowChild(u"AtUser", show); }
   /// Shows the relay box ("also rebroadcast"), ticked or not.
   void ShowRelayCheck(bool checked);
   bool IsRelayChecked();
@@ -144,7 +141,6 @@ class CPublishingWnd : public lw::CLWPopupWindowImpl<ISkribInputWnd> {
   }
   template <class I>
   ComPtr<I> Control(std::u16string_view name);
-  void ShowChild(std::u16string_view name, bool show);
   ComPtr<ILWFrame> BuildPanel(HRESULT (ISkribInputWnd::*build)(ILWElement**));
 
   bool shown_ = false;

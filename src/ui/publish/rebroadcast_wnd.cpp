@@ -26,6 +26,8 @@ class CReBroadcastWnd final : public com::Containable<CQuotedInputWnd> {
                                 .chain = true,
                                 .web_detail = true,
                                 .sent_event = "A5144AB1-F813-4EF9-85B6-2B2057CF4468"_guid};
+    // A text given by the caller goes out as it stands: no topic and no face go in.
+    editable_ = record->Value(InputWndKey::kEnableEdit, BOOL{TRUE}) != FALSE;
     if (FAILED(CreateQuoted(kKind, record))) return E_FAIL;
     const std::u16string text = record->Value(InputWndKey::kInitContent);
     if (!text.empty()) {
@@ -33,18 +35,15 @@ class CReBroadcastWnd final : public com::Containable<CQuotedInputWnd> {
       edit()->SetText(text);
       edit()->EnableMentions(TRUE);
     }
-    // A text given by the caller goes out as it stands.
-    if (!record->Value(InputWndKey::kEnableEdit, BOOL{TRUE})) {
-      edit()->SetReadOnly(TRUE);
-      ShowTopicButton(false);
-      ShowFaceButton(false);
-    }
+    if (!editable_) edit()->SetReadOnly(TRUE);
     InsertChain(edit(), quote());
     UpdateCounter();
     return S_OK;
   }
 
  protected:
+  HRESULT IsTopicEnabled(BOOL* out) override { return Answer(out, editable_); }
+  HRESULT IsFaceEnabled(BOOL* out) override { return Answer(out, editable_); }
   HRESULT HasClearButton(BOOL* out) override { return Answer(out, true); }
   HRESULT CanSend(BOOL* out) override { return Answer(out, true); }
   HRESULT GetSendFailureText(BYTE kind, IMVData* reply, BSTR* out) override {
@@ -52,6 +51,9 @@ class CReBroadcastWnd final : public com::Containable<CQuotedInputWnd> {
   }
   HRESULT GetSendTip(DWORD mode, BSTR* out) override { return AnswerText(out, PublishSendTip(mode)); }
   HRESULT GetSendModeTexts(BSTR* enter, BSTR* ctrl_enter) override { return PublishSendModeTexts(enter, ctrl_enter); }
+
+ private:
+  bool editable_ = true;
 };
 SKRIB_OBJECT_ENTRY(CReBroadcastWnd);
 
