@@ -56,6 +56,9 @@ class CPrivateReplyWnd final : public com::Containable<CPublishingWnd> {
   }
 
  protected:
+  // A private message carries no topic and names nobody.
+  HRESULT IsTopicEnabled(BOOL* out) override { return Answer(out, false); }
+  HRESULT IsAtEnabled(BOOL* out) override { return Answer(out, false); }
   HRESULT CanSend(BOOL* out) override {
     LONG length = 0;
     if (edit()) edit()->GetMsgLength(&length, TRUE);

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/module/object_map.h"
+#include "data/api/data_center.h"
 #include "platform/com/class_factory.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/forward.h"
 #include "platform/services/control_bits.h"
+#include "server/store/database.h"
+#include "server/transport/skrib_server.h"
+#include "src/ui/items/msg_records.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -265,6 +271,62 @@ TEST_F(InputWndBaseTest, ABroadcastWindowsPictureRightDecidesItsBodysPictureButt
     EXPECT_EQ(answer, allowed);
     EXPECT_EQ(ui::IsShown(ui::Find(window.get(), u"InputImage").get()), allowed != FALSE);
     EXPECT_EQ(ui::IsShown(ui::Find(window.get(), u"CutImage").get()), allowed != FALSE);
+    inputs->ClearAllInputWin();
+    ui::Idle();
+  }
+}
+
+// Each kind of window answers the yes-or-no questions as its kind sets them, whether or not its
+// layout holds the button the answer is for.
+TEST_F(InputWndBaseTest, EveryWindowKindAnswersItsOwnQuestions) {
+  constexpr UINT64 kMsgId = 5301, kPrivateId = 5302;
+  constexpr DWORD kBob = 20002;
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT OR IGNORE INTO accounts (uin, account_id, nick) VALUES (20002, 'bob', 'Bob')"));
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  world.Service<IHostControlBits>()->SetBit(116, TRUE);
+  auto inputs = world.Service<ISkribInputMgr>();
+  ASSERT_TRUE(inputs);
+
+  using Question = HRESULT (ISkribInputWnd::*)(BOOL*);
+  const Question questions[] = {
+      &ISkribInputWnd::IsPictureEnabled, &ISkribInputWnd::IsTopicEnabled,      &ISkribInputWnd::IsFeedbackEnabled,
+      &ISkribInputWnd::IsAtEnabled,      &ISkribInputWnd::IsFaceEnabled,       &ISkribInputWnd::IsMusicEnabled,
+      &ISkribInputWnd::HasClearButton,   &ISkribInputWnd::IsImageCutLineShown, &ISkribInputWnd::IsVideoEnabled,
+  };
+  // Pictures, topic, feedback, mentions, faces, music, clear button, cut line, video.
+  const struct {
+    const char* kind;
+    std::function<HRESULT()> open;
+    const char* answers;
+  } kinds[] = {
+      {"broadcast", [&] { return inputs->Broadcast(nullptr, nullptr, nullptr); }, "110111011"},
+      {"empty reply", [&] { return inputs->EmptyReply(kBob); }, "010110010"},
+      {"rebroadcast", [&] { return inputs->ReBroadcast(kMsgId); }, "010110110"},
+      {"rebroadcast of a fixed text", [&] { return inputs->ReBroadcastWithContent(kMsgId, u"as it is"); }, "000100110"},
+      {"reply", [&] { return inputs->Reply(kMsgId); }, "010110010"},
+      {"comment", [&] { return inputs->Comment(kMsgId, FALSE, nullptr); }, "010110110"},
+      {"private answer", [&] { return inputs->PrivateWnd(kPrivateId, nullptr); }, "000010000"},
+      {"private message", [&] { return inputs->PrivateReply(kBob); }, "000010000"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    // A window lets go of its message when it closes: the store is filled for each.
+    center->SetData(kStoreMsg, kMsgId, items_test::Msg(kMsgId, 100, 20001, u"Amy", {{kRunPlain, u"look"}}).get());
+    center->SetData(kStoreMsg, kPrivateId,
+                    items_test::Msg(kPrivateId, 300, kBob, u"Bob", {{kRunPlain, u"psst"}}, 3).get());
+    ASSERT_EQ(k.open(), S_OK);
+    ASSERT_TRUE(world.RunUntil([] { return static_cast<bool>(ui::TopWindow(ISkribInputWnd::kIid)); }));
+    ComPtr<ISkribInputWnd> window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
+    ASSERT_TRUE(window);
+    std::string got;
+    for (Question q : questions) {
+      BOOL answer = FALSE;
+      (window.get()->*q)(&answer);
+      got += answer ? '1' : '0';
+    }
+    EXPECT_EQ(got, k.answers);
     inputs->ClearAllInputWin();
     ui::Idle();
   }
