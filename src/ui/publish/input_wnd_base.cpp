@@ -649,7 +649,9 @@ void CSkribInputWndBase::OnTimer(DWORD id) {
 HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* record) {
   if (!record) return E_INVALIDARG;
   // Into the window as a whole, the outer object first: the inner input window wraps the framework's window in turn.
+  // An outer object that is no window has nothing to load into: a layout loaded beside it would stay for good.
   ComPtr<ILWElement> self = QueryAs<ILWElement>(Self());
+  if (!self || !SelfFrame()) return E_FAIL;
   ILWElement* target = self.get();
   const std::u16string path = GetXtmlPathPrefix() + kLayoutFile + std::u16string(layout);
   if (FAILED(Util::LW::RawCreateLWElementByXtml(path, &target, nullptr, {}, 0))) return E_FAIL;

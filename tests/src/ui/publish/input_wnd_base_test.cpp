@@ -9,6 +9,7 @@
 #include "core/module/object_map.h"
 #include "data/api/data_center.h"
 #include "platform/com/class_factory.h"
+#include "platform/com/live_objects.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/forward.h"
 #include "platform/services/control_bits.h"
@@ -329,6 +330,35 @@ TEST_F(InputWndBaseTest, EveryWindowKindAnswersItsOwnQuestions) {
     EXPECT_EQ(got, k.answers);
     inputs->ClearAllInputWin();
     ui::Idle();
+  }
+}
+
+// An outer object that is no window: the body inside it cannot become one, and its release
+// leaves nothing of the body behind.
+class CBareOuter final : public com::Object<IProvideClassInfo> {
+ public:
+  HRESULT GetClassInfo(ITypeInfo**) override { return E_NOTIMPL; }
+  ComPtr<IUnknown> inner;
+};
+
+TEST_F(InputWndBaseTest, ABodyInsideAnOuterObjectThatIsNoWindowRefusesItsCreationAndGoesWithIt) {
+  com::ScopedObjectTracking tracking;
+  {
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(core::module::GetClassObject(CLSID_SkribInputWndBase, IClassFactory::kIid, factory.PutVoid()), S_OK);
+    auto outer = com::Make<CBareOuter>();
+    ASSERT_EQ(factory->CreateInstance(outer->Identity(), IUnknown::kIid, outer->inner.PutVoid()), S_OK);
+    ComPtr<ISkribInputWnd> body;
+    ASSERT_EQ(outer->inner->QueryInterface(ISkribInputWnd::kIid, body.PutVoid()), S_OK);
+    ComPtr<IProvideClassInfo> info;
+    EXPECT_EQ(body->QueryInterface(IProvideClassInfo::kIid, info.PutVoid()), S_OK) << "asked of the outer object";
+    EXPECT_EQ(info.get(), static_cast<IProvideClassInfo*>(outer.get()));
+    EXPECT_EQ(body->OnCreate(nullptr, Record(3).get()), E_FAIL);
+  }
+  ui::Idle();
+  const std::string alive = com::LiveObjectSummary();
+  for (const char* part : {"CSkribInputWndBase", "CSkribMsgEdit", "ButtonNode"}) {
+    EXPECT_EQ(alive.find(part), std::string::npos) << part << " in " << alive;
   }
 }
 
