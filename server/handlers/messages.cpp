@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -39,6 +40,8 @@ constexpr uint16_t kContentsSub = 0xf102;
 
 constexpr uint8_t kResultVerify = 0x68;
 constexpr uint8_t kResultVerifyAgain = 0x69;
+// A rebroadcast or comment of a message its author deleted: the client says that the original is gone.
+constexpr uint8_t kResultOriginalDeleted = 11;
 
 enum Tlv : uint16_t {
   kTlvHead = 1,
@@ -64,6 +67,7 @@ struct Published {
   NewMessage message;
   std::vector<std::pair<uint16_t, QByteArray>> media;  // kind, reply-form item
   bool has_head = false;
+  bool has_relation = false;
   bool text_unreadable = false;    // the text's bytes are not UTF-8
   std::optional<uint16_t> twice;   // a TLV the message may carry once, met again
   std::optional<uint32_t> client;  // the publishing client, when it said
@@ -177,6 +181,7 @@ bool ReadMessage(ByteReader& in, Published& out) {
           return false;
         // A private message names its receiver as the parent's sender.
         out.message.receiver_uin = parent_uin;
+        out.has_relation = true;
         break;
       }
       case kTlvText:
@@ -229,6 +234,24 @@ bool FitsItsAnswer(const Published& p) {
     if (items > std::numeric_limits<uint8_t>::max() || bytes > kMaxTextBytes) return false;
   }
   return true;
+}
+
+// Whether a message of `type` answers another one, which its root and parent name.
+bool AnswersAMessage(uint8_t type) { return type == kMessageRebroadcast || IsComment(type); }
+
+// Why a message that answers another cannot be placed under what its relation names: nothing (0), a message the
+// sender may not read, or one that is gone. Null when both root and parent are messages the sender may read.
+std::optional<std::pair<uint8_t, QString>> UnplacedAnswer(RequestContext& request, const Published& p) {
+  if (!p.has_relation || p.message.root_id == 0 || p.message.parent_id == 0)
+    return std::pair{kResultRefused, QStringLiteral("A rebroadcast or comment must name the message it answers.")};
+  for (uint64_t id : {p.message.root_id, p.message.parent_id}) {
+    if (MayRead(request.db, request.uin, id)) continue;
+    Statement gone = request.db.Prepare("SELECT 1 FROM deleted_messages WHERE id = ?1");
+    gone.Bind(1, static_cast<int64_t>(id));
+    if (gone.Step()) return std::pair{kResultOriginalDeleted, QStringLiteral("The message it answers was deleted.")};
+    return std::pair{kResultRefused, QStringLiteral("The message it answers is unknown.")};
+  }
+  return std::nullopt;
 }
 
 // Null when the account need not verify or sent the right answer; else the result to answer with, and the challenge.
@@ -316,6 +339,13 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
   if (p.message.text.isEmpty() && p.media.empty()) {
     v.why = QStringLiteral("An empty message cannot be published.");
     return v;
+  }
+  if (AnswersAMessage(p.message.type)) {
+    if (const auto unplaced = UnplacedAnswer(request, p)) {
+      v.result = unplaced->first;
+      v.why = unplaced->second;
+      return v;
+    }
   }
   if (!FitsItsAnswer(p)) {
     v.why = QStringLiteral("The message holds more pictures, videos or music than one message can carry.");

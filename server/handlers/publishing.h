@@ -14,7 +14,8 @@ class ByteReader;
 struct RequestContext;
 
 struct Verdict {
-  uint8_t result = 0;  // kResultOk, kResultRefused, kResultStoreFailed or kResultMalformed
+  // kResultOk, kResultRefused, kResultStoreFailed, kResultMalformed, or 11 when what it answers was deleted
+  uint8_t result = 0;
   uint32_t seq = 0;
   uint64_t id = 0;  // the new message
   uint32_t time = 0;

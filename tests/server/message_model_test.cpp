@@ -298,6 +298,80 @@ TEST_F(MessageModel, BothKindsOfCommentAreCountedListedRankedAndReminded) {
   EXPECT_FALSE(server::ReminderOf(srv().db(), static_cast<int64_t>(comment)).isEmpty()) << "its followers hear of it";
 }
 
+// A rebroadcast (2), a reply (4) and a comment (7) are kept only under the messages their root and parent name: one
+// that names nothing, or a message its sender cannot read, would hang under nothing that any list or count shows.
+TEST_F(MessageModel, AnAnswerIsKeptOnlyUnderMessagesItsSenderCanRead) {
+  const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
+  const uint64_t again = Publish(kBob, kShare, PublishBody(2, QStringLiteral("look"), hi, hi, kAnn));
+  const uint64_t reply = Publish(kCyd, kShare, PublishBody(4, QStringLiteral("nice"), hi, hi, kAnn));
+  const uint64_t psst = Publish(kAnn, kPrivate, PublishBody(3, QStringLiteral("psst"), 0, 0, kBob));
+  const uint64_t gone = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("soon gone")));
+  ASSERT_TRUE(server::RemoveMessage(srv().db(), gone));
+  constexpr uint64_t kNever = 987654321;
+  // The kinds and text TLVs alone: no root, no parent.
+  const auto unrelated = [](uint8_t type) {
+    QByteArray body = PublishBody(type, QStringLiteral("of nothing"));
+    body.remove(4 + 2 + 8, 4 + 24);  // the sequence, the count, the kinds; then the relation
+    body[5] = 2;
+    return body;
+  };
+  constexpr uint8_t kGone = 11;  // the client says that the original was deleted
+  const struct {
+    const char* what;
+    uint32_t sender;
+    QByteArray body;
+    uint8_t result;
+  } cases[] = {
+      {"a rebroadcast without a relation", kBob, unrelated(2), server::kResultRefused},
+      {"a reply without a relation", kBob, unrelated(4), server::kResultRefused},
+      {"a comment naming no message", kBob, PublishBody(7, QStringLiteral("x")), server::kResultRefused},
+      {"a comment naming its root only", kBob, PublishBody(7, QStringLiteral("x"), hi, 0, kAnn),
+       server::kResultRefused},
+      {"a reply to a message never published", kBob, PublishBody(4, QStringLiteral("x"), kNever, kNever),
+       server::kResultRefused},
+      {"a rebroadcast under a known root and an unknown parent", kBob,
+       PublishBody(2, QStringLiteral("x"), hi, kNever, kAnn), server::kResultRefused},
+      {"a comment on a private message of others", kCyd, PublishBody(7, QStringLiteral("x"), psst, psst, kAnn),
+       server::kResultRefused},
+      {"a reply to a deleted message", kBob, PublishBody(4, QStringLiteral("x"), gone, gone, kAnn), kGone},
+      {"a rebroadcast whose root was deleted", kBob, PublishBody(2, QStringLiteral("x"), gone, hi, kAnn), kGone},
+      // What the client sends: both name the message answered, a rebroadcast or a comment as well as an original.
+      {"a rebroadcast of a rebroadcast", kCyd, PublishBody(2, QStringLiteral("me too"), again, again, kBob),
+       server::kResultOk},
+      {"a reply to a reply", kAnn, PublishBody(4, QStringLiteral("thanks"), reply, reply, kCyd), server::kResultOk},
+      {"a comment under its root and another comment", kBob, PublishBody(7, QStringLiteral("yes"), hi, reply, kCyd),
+       server::kResultOk},
+      {"an original without a relation", kBob, unrelated(1), server::kResultOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server::Statement count = srv().db().Prepare("SELECT COUNT(*) FROM messages");
+    ASSERT_TRUE(count.Step());
+    const int64_t before = count.ColumnInt(0);
+    const QByteArray answer = Ask(c.sender, kShare, c.body);
+    server::ByteReader in(answer);
+    uint32_t seq = 0;
+    uint8_t result = 0xFF;
+    QString why;
+    in.ReadU32(seq);
+    in.ReadU8(result);
+    EXPECT_EQ(result, c.result);
+    count.Reset();
+    ASSERT_TRUE(count.Step());
+    if (c.result == server::kResultOk) {
+      EXPECT_EQ(count.ColumnInt(0), before + 1);
+      continue;
+    }
+    EXPECT_EQ(count.ColumnInt(0), before) << "nothing is kept";
+    ASSERT_TRUE(in.ReadString8(why));
+    EXPECT_TRUE(why.contains(QStringLiteral("message it answers"))) << why.toStdString();
+  }
+  const std::optional<Seen> seen = Read(kAnn, hi);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->rebroadcasts, 1u) << "the refused ones count nowhere";
+  EXPECT_EQ(seen->comments, 1u);
+}
+
 TEST_F(MessageModel, AMessageKeepsTheSourceItsClientGaveOrTheClientsName) {
   const uint64_t named = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("a"), 0, 0, 0, QByteArray("Phone")));
   const uint64_t unnamed = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("b"), 0, 0, 0, QByteArray()));
@@ -359,7 +433,10 @@ TEST_F(MessageModel, WebAddressesArePublishedAsShortLinksOfTheirOwn) {
 
 TEST_F(MessageModel, AMentionNamesOthersOnlyNeverTheSender) {
   // A comment on one's own rebroadcast quotes it as "||@own_name: ...": that tells nobody anything new.
-  const uint64_t id = Publish(kAnn, kShare, PublishBody(4, QStringLiteral("again ||@ann: see @bob and @cyd")));
+  const uint64_t hi = Publish(kAnn, kShare, PublishBody(1, QStringLiteral("hi")));
+  const uint64_t own = Publish(kAnn, kShare, PublishBody(2, QStringLiteral("see"), hi, hi, kAnn));
+  const uint64_t id =
+      Publish(kAnn, kShare, PublishBody(4, QStringLiteral("again ||@ann: see @bob and @cyd"), own, own, kAnn));
   ASSERT_NE(id, 0u);
   server::Statement mentioned = srv().db().Prepare("SELECT uin FROM mentions WHERE message_id = ?1 ORDER BY uin");
   mentioned.Bind(1, static_cast<int64_t>(id));

@@ -10,10 +10,13 @@
 #include "data/api/data_center.h"
 #include "net/api/report_events.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/popup.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/services/host_value_service.h"
 #include "platform/services/picture_viewer.h"
 #include "server/store/database.h"
+#include "server/store/message_tables.h"
+#include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/msg_records.h"
 #include "support/test_world.h"
@@ -54,6 +57,18 @@ class QuotedWindowsTest : public ::testing::Test {
     ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
     center->SetData(kStoreMsg, kOrigin, origin.get());
     center->SetData(kStoreMsg, kRelay, relay.get());
+    // The server holds them as well: it keeps an answer only under a message it has.
+    server::Database& db = world.server().db();
+    ASSERT_EQ(server::AddMessage(db, {.id = kOrigin, .sender_uin = kAmy, .time = 100, .text = "look /smile here"}),
+              kOrigin);
+    ASSERT_EQ(server::AddMessage(db, {.id = kRelay,
+                                      .sender_uin = kBob,
+                                      .time = 200,
+                                      .type = 2,
+                                      .text = "so true /sad",
+                                      .root_id = kOrigin,
+                                      .parent_id = kOrigin}),
+              kRelay);
   }
   void TearDown() override { inputs->ClearAllInputWin(); }
 
@@ -171,6 +186,47 @@ TEST_F(QuotedWindowsTest, ACommentIsType7OrARebroadcastWithTheRelayBoxTicked) {
     EXPECT_EQ(sent.type, c.type);
     EXPECT_EQ(sent.text, u"agreed");
     EXPECT_EQ(sent.parent, static_cast<int64_t>(kOrigin));
+    inputs->ClearAllInputWin();
+  }
+}
+
+// The server keeps no answer to a message it does not have: the window says why and keeps the text for another try;
+// the original's author deleted it, or it never reached the server.
+TEST_F(QuotedWindowsTest, ACommentOnAMessageTheServerDoesNotHaveSaysWhyAndKeepsTheText) {
+  constexpr UINT64 kNeverSent = 5003;
+  ComPtr<IMVData> unsent = Msg(kNeverSent, 300, kAmy, u"Amy", {{kRunPlain, u"only here"}});
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, kNeverSent, unsent.get());
+  ASSERT_TRUE(server::RemoveMessage(world.server().db(), kOrigin));
+  const struct {
+    UINT64 answered;
+    std::u16string_view why;
+    const char* picture;
+  } cases[] = {
+      {kOrigin, u"The original message has been deleted.", "publish_comment_original_deleted"},
+      {kNeverSent, u"The message could not be sent.", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    ASSERT_EQ(inputs->Comment(c.answered, FALSE, nullptr), S_OK);
+    Opened();
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("agreed")));
+    const size_t before = Published().size();
+    ASSERT_TRUE(ui::Click(send.get()));
+    ASSERT_TRUE(world.RunUntil([&] {
+      auto tip = ui::TopWindow(ILWPopupTip::kIid);
+      return tip && ui::FindByText(tip.get(), c.why);
+    }));
+    if (c.picture) {
+      EXPECT_FALSE(ui::Screenshot(window.get(), c.picture).isEmpty());
+      EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWPopupTip::kIid).get(), QString(c.picture) + "_tip").isEmpty());
+    }
+    EXPECT_EQ(Published().size(), before);
+    EXPECT_EQ(MsgText(), u"agreed");
+    BOOL closed = TRUE;
+    window->IsClosed(&closed);
+    EXPECT_FALSE(closed);
     inputs->ClearAllInputWin();
   }
 }
