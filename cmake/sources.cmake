@@ -31,15 +31,17 @@ function(skrib_test name dir)
     endif()
   endforeach()
   include(GoogleTest)
+  # Each program is asked for its tests when ctest starts; a sanitized one on a loaded machine may take longer than
+  # the default five seconds to list them.
   # Tests that run several programs of their own at once (named by a GoogleTest filter in SKRIB_HEAVY_<NAME>) count
   # as that many processors, so that a parallel run never starts more of them than the machine carries.
   if(DEFINED SKRIB_HEAVY_${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${SKRIB_HEAVY_${name}}"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "-${SKRIB_HEAVY_${name}}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${SKRIB_HEAVY_${name}}"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${SKRIB_HEAVY_${name}}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" PROCESSORS ${SKRIB_HEAVY_PROCESSORS})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
