@@ -582,8 +582,9 @@ void CSkribInputWndBase::OnSendModeClick(IMVData*) {
     item->SetChecked(checked);
     menu->AppendItem(item.get());
   };
+  // A window that names no send modes offers no menu.
   CMVBSTR enter_text, ctrl_enter_text;
-  Outer()->GetSendModeTexts(&enter_text, &ctrl_enter_text);
+  if (FAILED(Outer()->GetSendModeTexts(&enter_text, &ctrl_enter_text))) return;
   add(kEnterItem, enter_text.View(), mode == kSendByEnter);
   add(kCtrlEnterItem, ctrl_enter_text.View(), mode == kSendByCtrlEnter);
   if (!send_mode_items_) {

@@ -12,6 +12,7 @@
 #include "platform/com/live_objects.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/forward.h"
+#include "platform/lw/api/menu.h"
 #include "platform/services/control_bits.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
@@ -253,6 +254,17 @@ TEST_F(InputWndBaseTest, TheBodyInsideAnOuterObjectOfItsOwnAsksThatOuterObjectIt
   DWORD index = 0;
   EXPECT_EQ(window->GetIndex(&index), S_OK);
   EXPECT_EQ(index, 9u);
+  // The outer object names no send modes: the drop-down opens no menu.
+  bool menu_shown = false;
+  ui::Later([&] {
+    if (auto menu = ui::TopWindow(ILWMenu::kIid)) {
+      menu_shown = true;
+      ui::Key(menu.get(), Qt::Key_Escape);
+    }
+  });
+  ASSERT_TRUE(ui::Click(ui::Find(window.get(), u"DropMenuButton").get()));
+  ui::Idle();
+  EXPECT_FALSE(menu_shown);
   window->CloseWindow(FALSE);
   ui::Idle();
 }
