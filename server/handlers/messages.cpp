@@ -336,7 +336,8 @@ Verdict PublishMessage(RequestContext& request, ByteReader& in, std::optional<bo
     v.why = QStringLiteral("The source description is longer than 253 bytes.");
     return v;
   }
-  if (p.message.text.isEmpty() && p.media.empty()) {
+  // A rebroadcast passes its message on and may say nothing of its own; every other kind must say something.
+  if (p.message.text.isEmpty() && p.media.empty() && p.message.type != kMessageRebroadcast) {
     v.why = QStringLiteral("An empty message cannot be published.");
     return v;
   }

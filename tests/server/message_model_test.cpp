@@ -309,8 +309,8 @@ TEST_F(MessageModel, AnAnswerIsKeptOnlyUnderMessagesItsSenderCanRead) {
   ASSERT_TRUE(server::RemoveMessage(srv().db(), gone));
   constexpr uint64_t kNever = 987654321;
   // The kinds and text TLVs alone: no root, no parent.
-  const auto unrelated = [](uint8_t type) {
-    QByteArray body = PublishBody(type, QStringLiteral("of nothing"));
+  const auto unrelated = [](uint8_t type, const QString& text = QStringLiteral("of nothing")) {
+    QByteArray body = PublishBody(type, text);
     body.remove(4 + 2 + 8, 4 + 24);  // the sequence, the count, the kinds; then the relation
     body[5] = 2;
     return body;
@@ -342,6 +342,8 @@ TEST_F(MessageModel, AnAnswerIsKeptOnlyUnderMessagesItsSenderCanRead) {
       {"a comment under its root and another comment", kBob, PublishBody(7, QStringLiteral("yes"), hi, reply, kCyd),
        server::kResultOk},
       {"an original without a relation", kBob, unrelated(1), server::kResultOk},
+      {"a rebroadcast with nothing of its own", kCyd, PublishBody(2, QString(), hi, hi, kAnn), server::kResultOk},
+      {"a rebroadcast of nothing with nothing of its own", kCyd, unrelated(2, QString()), server::kResultRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -368,7 +370,7 @@ TEST_F(MessageModel, AnAnswerIsKeptOnlyUnderMessagesItsSenderCanRead) {
   }
   const std::optional<Seen> seen = Read(kAnn, hi);
   ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->rebroadcasts, 1u) << "the refused ones count nowhere";
+  EXPECT_EQ(seen->rebroadcasts, 2u) << "the refused ones count nowhere";
   EXPECT_EQ(seen->comments, 1u);
 }
 

@@ -153,6 +153,19 @@ TEST_F(QuotedWindowsTest, ARebroadcastWithAFixedTextCannotBeEditedAndSendsAtOnce
   EXPECT_EQ(sent.root, static_cast<int64_t>(kOrigin));
 }
 
+// Passing a message on needs no words of one's own: the window sends at once and the server keeps it.
+TEST_F(QuotedWindowsTest, ARebroadcastWithNothingTypedIsKept) {
+  ASSERT_EQ(inputs->ReBroadcast(kOrigin), S_OK);
+  Opened();
+  EXPECT_EQ(MsgText(), u"");
+  EXPECT_TRUE(SendEnabled());
+  const Sent sent = SendAndWait();
+  EXPECT_EQ(sent.type, 2);
+  EXPECT_EQ(sent.text, u"");
+  EXPECT_EQ(sent.root, static_cast<int64_t>(kOrigin));
+  EXPECT_EQ(sent.parent, static_cast<int64_t>(kOrigin));
+}
+
 TEST_F(QuotedWindowsTest, ACommentIsType7OrARebroadcastWithTheRelayBoxTicked) {
   struct Case {
     bool tick;
