@@ -191,7 +191,7 @@ bool Database::OpenBeside(const Database& other) {
 }
 
 bool Database::Exec(const char* sql) {
-  if (!db_) return false;
+  if (!db_ || refusing_ > 0) return false;
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
   if (rc != SQLITE_OK) qWarning("store: %s", message ? message : sqlite3_errstr(rc));
@@ -201,6 +201,7 @@ bool Database::Exec(const char* sql) {
 
 Statement Database::Prepare(const char* sql) {
   sqlite3_stmt* stmt = nullptr;
+  if (refusing_ > 0) return Statement(db_, nullptr);
   if (db_ && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
     qWarning("store: %s", sqlite3_errmsg(db_));
     stmt = nullptr;

@@ -66,25 +66,41 @@ class SERVER_EXPORT Database {
 
   /// Runs fixed SQL (schemas, transactions); never outside text.
   bool Exec(const char* sql);
+  /// Inside a transaction that could not begin, every statement fails: nothing of it is kept on its own.
   Statement Prepare(const char* sql);
   int64_t LastInsertId() const;
 
  private:
+  friend class Transaction;
+
   sqlite3* db_ = nullptr;
   QString error_;
+  int refusing_ = 0;  // transactions in scope that could not begin
 };
 
 /// Holds a transaction that rolls back unless committed. A commit that fails rolls back too: the connection is out
-/// of the transaction either way.
+/// of the transaction either way. One that could not begin (the write lock still held by the other connection after
+/// the wait) refuses every statement of its connection until it is committed or ends, so that its writes fail where
+/// they would otherwise be kept one by one, and its commit fails.
 class Transaction {
  public:
   // It takes the store's write lock at once: another connection (the pictures' worker) that wrote after a read of
   // a deferred transaction would make its first write fail at once, where the lock is waited for.
-  explicit Transaction(Database& db) : db_(db), open_(db.Exec("BEGIN IMMEDIATE")) {}
+  explicit Transaction(Database& db) : db_(db) {
+    // One begun inside another's transaction fails and its statements belong to the outer one.
+    const bool inside = db_.in_transaction();
+    open_ = db_.Exec("BEGIN IMMEDIATE");
+    refusing_ = !open_ && !inside && db_.is_open();
+    if (refusing_) ++db_.refusing_;
+  }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() { RollBack(); }
+  ~Transaction() {
+    RollBack();
+    StopRefusing();
+  }
   bool Commit() {
+    StopRefusing();
     if (!open_) return false;
     if (db_.Exec("COMMIT")) {
       open_ = false;
@@ -100,9 +116,14 @@ class Transaction {
     if (open_ && db_.in_transaction()) db_.Exec("ROLLBACK");
     open_ = false;
   }
+  void StopRefusing() {
+    if (refusing_) --db_.refusing_;
+    refusing_ = false;
+  }
 
   Database& db_;
-  bool open_;
+  bool open_ = false;
+  bool refusing_ = false;
 };
 
 }  // namespace server

@@ -335,5 +335,42 @@ TEST(StoreConnections, ACommitThatFailsRollsBackAndTheNextTransactionIsKept) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM children"), 0) << "the refused one's is not";
 }
 
+// A transaction that cannot take the write lock from the other connection keeps nothing: its statements fail, also
+// when the lock is freed before they run (where each would be kept on its own), and so does its commit; the next
+// transaction takes the freed lock and keeps what it writes.
+TEST(StoreConnections, ATransactionThatCannotBeginKeepsNoneOfItsWrites) {
+  QTemporaryDir dir;
+  server::Database loop;
+  ASSERT_TRUE(loop.Open(dir.filePath("server.db"))) << loop.error().toStdString();
+  server::Database worker;
+  ASSERT_TRUE(worker.OpenBeside(loop)) << worker.error().toStdString();
+  const auto count = [&loop] {
+    server::Statement rows = loop.Prepare("SELECT COUNT(*) FROM picture_gets");
+    return rows.Step() ? rows.ColumnInt(0) : -1;
+  };
+  const auto write = [&loop](const char* path) {
+    server::Statement insert = loop.Prepare("INSERT INTO picture_gets (path, count) VALUES (?1, 1)");
+    insert.Bind(1, QString::fromLatin1(path));
+    return insert.Run();
+  };
+
+  ASSERT_TRUE(worker.Exec("BEGIN IMMEDIATE"));
+  {
+    server::Transaction refused(loop);
+    ASSERT_TRUE(worker.Exec("COMMIT")) << "the lock is free again before the handler writes";
+    EXPECT_FALSE(write("first"));
+    EXPECT_FALSE(loop.Exec("INSERT INTO picture_gets (path, count) VALUES ('second', 1)"));
+    EXPECT_EQ(count(), -1) << "a read inside it fails too";
+    EXPECT_FALSE(refused.Commit());
+  }
+  EXPECT_EQ(count(), 0) << "nothing of the refused transaction is kept";
+  {
+    server::Transaction next(loop);
+    EXPECT_TRUE(write("third"));
+    EXPECT_TRUE(next.Commit());
+  }
+  EXPECT_EQ(count(), 1) << "the next transaction's row is kept";
+}
+
 }  // namespace
 }  // namespace server_test
