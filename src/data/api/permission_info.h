@@ -33,7 +33,7 @@ inline constexpr Key<BYTE> kGrayValue{u"cGrayPermissionValue"};
 inline constexpr Key<bool> kHasImagePermission{u"bIsHaveImagePermission"};
 inline constexpr Key<bool> kLitMobileDecoration{u"bIsLitMobileDecoration"};
 // The switches that the flag queries read.
-inline constexpr Key<bool> kMsgVisibleInPanel{u"bIsMsgVisibleInZimoPanel"};
+inline constexpr Key<BOOL> kMsgVisibleInPanel{u"bIsMsgVisibleInZimoPanel"};
 inline constexpr Key<bool> kImageWaterMark{u"bIsHaveImageWaterMark"};
 inline constexpr Key<bool> kSchoolVisible{u"bIsScoolInfoVisible"};
 inline constexpr Key<bool> kWorkVisible{u"bIsWorkExperienceVisible"};

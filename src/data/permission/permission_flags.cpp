@@ -18,7 +18,7 @@ constexpr PermissionFlag kPrivate[] = {
 
 // The last two are changed at the bits that a query reads them from.
 constexpr PermissionFlag kPersonal[] = {
-    {u"bIsHaveImageWaterMark", 0x1, 0, false},   {u"bIsMsgVisibleInZimoPanel", 0x2, 1, true},
+    {u"bIsHaveImageWaterMark", 0x1, 0, false},   {u"bIsMsgVisibleInZimoPanel", 0x2, 1, true, true},
     {u"bIsSyncMsgToVantra", 0x4, 2, true},       {u"bIsSyncImageToVantra", 0x8, 3, false},
     {u"bIsSyncMsgtoZimoGroup  ", 0x10, 4, true},
 };
@@ -47,8 +47,12 @@ ComPtr<IMVData> FlagsFromValue(BYTE type, DWORD value) {
   ComPtr<IMVData> flags = Util::Data::CreateMVData();
   if (!flags) return nullptr;
   for (const PermissionFlag& flag : PermissionFlagsOf(type)) {
-    const bool set = (value & flag.bit) != 0;
-    flags->SetAs<bool>(flag.key, set == flag.set_means_true);
+    const bool on = ((value & flag.bit) != 0) == flag.set_means_true;
+    if (flag.is_int) {
+      flags->SetAs<BOOL>(flag.key, on ? TRUE : FALSE);
+    } else {
+      flags->SetAs<bool>(flag.key, on);
+    }
   }
   return flags;
 }
@@ -58,7 +62,13 @@ ComPtr<IMVArray> ChangesFromFlags(BYTE type, IMVDataRead* flags) {
   if (!changes || !flags || flags->GetCount() == 0 || type == kTypeGray) return changes;
   for (const PermissionFlag& flag : PermissionFlagsOf(type)) {
     bool on = false;
-    if (!flags->GetAs(flag.key, &on)) continue;
+    if (flag.is_int) {
+      BOOL given = FALSE;
+      if (!flags->GetAs(flag.key, &given)) continue;
+      on = given != FALSE;
+    } else if (!flags->GetAs(flag.key, &on)) {
+      continue;
+    }
     ComPtr<IMVData> change = Util::Data::CreateMVData();
     if (!change) continue;
     change->Set(PermKey::kPermissionIndex, flag.index);

@@ -11,6 +11,7 @@ struct PermissionFlag {
   DWORD bit;
   WORD index;           // "wPermissionIndex" of a change
   bool set_means_true;  // a set bit means TRUE
+  bool is_int = false;  // held as a 32-bit BOOL; the other switches are bools
 };
 
 /// The switches of permission type 1 (gray, read only), 2 (personal) or 4 (private); empty for another type.

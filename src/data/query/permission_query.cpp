@@ -19,11 +19,13 @@ ComPtr<IMVData> Query(DWORD uin) {
   return record;
 }
 
-int QueryFlag(BYTE type, const Key<bool>& key, int* out) {
+// A switch is a bool or a BOOL, as its key says.
+template <class T>
+int QueryFlag(BYTE type, const Key<T>& key, int* out) {
   if (!out) return FALSE;
   ComPtr<IMVData> record;
   if (!QuerySelfPermissionInfo(type, record.Put()) || !record) return FALSE;
-  bool value = false;
+  T value{};
   if (!record->Get(key, &value)) return FALSE;
   *out = value ? TRUE : FALSE;
   return TRUE;

@@ -40,7 +40,7 @@ inline constexpr Key<BOOL> kLastSetValue{u"bLastSetValue"};
 inline constexpr Key<BOOL> kCheck{u"check"};
 inline constexpr Key<BOOL> kChecked{u"bChecked"};
 inline constexpr Key<BOOL> kSaveValue{u"bSaveValue"};
-inline constexpr Key<bool> kMsgVisible{u"bIsMsgVisibleInZimoPanel"};
+inline constexpr Key<BOOL> kMsgVisible{u"bIsMsgVisibleInZimoPanel"};
 
 // Asked once per run: the first description of the setting shows 0, later ones the stored value.
 bool& PermissionRequested() {
@@ -202,7 +202,7 @@ class CTabSettingsEntries final : public com::Object<IMVCallbackKey> {
     if (wanted == (current != 0)) return S_OK;
     ComPtr<IMVData> change = Util::Data::CreateMVData();
     if (!change) return S_OK;
-    change->Set(kMsgVisible, wanted);
+    change->Set(kMsgVisible, wanted ? TRUE : FALSE);
     permissions->SetSelfPermission(kPersonalPermission, change.get(), nullptr);
     return S_OK;
   }

@@ -89,7 +89,9 @@ TEST_F(PermissionStoreTest, OwnRecordsMergeAndOnlyChangedTypesAreTold) {
   Set(first);
   ComPtr<IMVData> second = Record(kPermissionDataSelf);
   second->Set(PermissionKey::kPrivate, Flags({{&PermissionKey::kSchoolVisible, false}}));
-  second->Set(PermissionKey::kPersonal, Flags({{&PermissionKey::kMsgVisibleInPanel, true}}));
+  ComPtr<IMVData> shown = Util::Data::CreateMVData();
+  shown->Set(PermissionKey::kMsgVisibleInPanel, TRUE);
+  second->Set(PermissionKey::kPersonal, shown);
   Set(second);
   Set(Record(kPermissionDataSelf));  // nothing nested: nothing changes
   EXPECT_EQ(ear_->heard, (std::vector<std::string>{"self 4 2", "self 2"}));

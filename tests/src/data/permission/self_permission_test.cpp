@@ -17,10 +17,12 @@ using namespace std::chrono_literals;
 constexpr WORD kQuery = 0xf7e8;
 constexpr WORD kSet = 0xf763;
 
+// A switch read as the kind it is held as; another kind reads as nothing.
+template <class T = bool>
 bool Flag(IMVData* record, const char16_t* key) {
-  bool v = false;
+  T v{};
   EXPECT_TRUE(record->GetAs(key, &v)) << Util::Convert::Utf8FromWS(key);
-  return v;
+  return v != T{};
 }
 
 class CPermissionEvents final : public com::Object<ISkribPermissionEvt> {
@@ -58,7 +60,7 @@ TEST_F(SelfPermissionTest, TwoQueriesOfOneMaskShareARequestAndPrivateValue0x181R
   EXPECT_TRUE(Flag(flags, u"bIsYearOfBirthDayVisible"));
   EXPECT_TRUE(Flag(flags, u"bIsMonthAndDayOfBirthDayVisible"));
   EXPECT_TRUE(Flag(flags, u"bIsConstellationVisible"));
-  EXPECT_TRUE(Flag(flags, u"bIsMsgVisibleInZimoPanel")) << "the server's first personal value";
+  EXPECT_TRUE(Flag<BOOL>(flags, u"bIsMsgVisibleInZimoPanel")) << "a BOOL: the server's first personal value";
   EXPECT_FALSE(Flag(flags, u"bIsHaveImagePermission"));
 
   int school = -1, year = -1;
@@ -95,6 +97,21 @@ TEST_F(SelfPermissionTest, OneSetOfATypeAtATimeAndTheServerTakesItsBits) {
   EXPECT_EQ(school, 0);
 
   EXPECT_EQ(mgr->SetSelfPermission(4, hide.get(), nullptr), S_OK) << "free again after the reply";
+}
+
+// The settings' switch comes as a BOOL, as the host's settings entry sends it, and is read back as one.
+TEST_F(SelfPermissionTest, TheSwitchShownToFriendsIsSetAndReadAsABool) {
+  ServerHas(kSelf, 2, 0x3);
+  ComPtr<IMVData> hidden = Util::Data::CreateMVData();
+  hidden->SetAs<BOOL>(u"bIsMsgVisibleInZimoPanel", FALSE);
+  auto done = com::Make<CHeard>();
+  ASSERT_EQ(mgr->SetSelfPermission(2, hidden.get(), done.get()), S_OK);
+  ASSERT_TRUE(Heard(done));
+  EXPECT_EQ(done->calls[0].result, CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(ServerValue("SELECT value FROM permissions WHERE uin = 10001 AND type = 2"), 0x1) << "its bit cleared";
+  int shown = -1;
+  EXPECT_TRUE(UtilSkrib::PermissionInfo::QueryIsMsgVisibleToFriend(&shown));
+  EXPECT_EQ(shown, 0);
 }
 
 TEST_F(SelfPermissionTest, AFailedOrSilentRequestEndsItsCallersAndFreesItsKey) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/users/api/user_api.h"
+#include "data/api/permission_info.h"
 #include "platform/com/object.h"
 #include "platform/corekit/convert.h"
 #include "platform/lw/api/button.h"
@@ -64,6 +65,29 @@ TEST(SettingCenterEntryTest, TheOpenWindowTakesTheServersValueAndAnApplyForAnoth
   ASSERT_TRUE(ui::Click(ui::Find(settings.window(), u"ApplyBtn").get()));
   world.Settle();
   EXPECT_EQ(world.server().commands().RequestCount(kMicroblog, kSetPermission), 0) << "the switch was not changed";
+  settings.Close();
+}
+
+// Turned off in the host's window and applied, the switch is sent once, and once the server takes it reads off.
+TEST(SettingCenterEntryTest, TheSwitchTurnedOffInTheWindowIsSentAndReadBackOff) {
+  ui::EnsureApp();
+  support::TestWorld world;
+  ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
+  zimo::SettingsWindow settings(world.core(), [] {});
+  ASSERT_TRUE(settings.Open());
+  auto shown = ui::FindByText(settings.window(), kShownToFriends);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(world.RunUntil([&] { return Checked(shown.get()); }));
+
+  ASSERT_TRUE(ui::Click(shown.get()));
+  EXPECT_FALSE(Checked(shown.get()));
+  ASSERT_TRUE(ui::Click(ui::Find(settings.window(), u"ApplyBtn").get()));
+  ASSERT_TRUE(world.RunUntil([&] { return world.server().commands().RequestCount(kMicroblog, kSetPermission) == 1; }));
+  int visible = -1;
+  ASSERT_TRUE(world.RunUntil([&] {
+    return UtilSkrib::PermissionInfo::QueryIsMsgVisibleToFriend(&visible) && visible == 0;
+  })) << "the entry reads the switch off";
+  EXPECT_FALSE(ui::Screenshot(settings.window(), "zimo_settings_hidden_from_friends").isEmpty());
   settings.Close();
 }
 
