@@ -178,18 +178,16 @@ TEST_F(StoreModesAttack, AFilesFolderThatIsALinkLeavesWhatItPointsToAsItWas) {
 // to all, or a link of theirs in the store's place: whatever mode the server then gives it, it stays theirs, who could
 // read the store or list the pictures again at will. The server does not start on it and writes nothing into it.
 // Another user's files are made by root, or by a user that has a range of subordinate ids in /etc/subuid and
-// /etc/subgid, with unshare and newuidmap/newgidmap and user namespaces on. A machine that gives a user who is not
-// root none of these has no other user to play the case with: it is skipped, saying which was missing.
+// /etc/subgid (`./dev test` gives one to a user who has none), with unshare, newuidmap/newgidmap and user namespaces.
 TEST_F(StoreModesAttack, WhatAnotherUserMadeInTheStoresPlaceIsNotStartedOn) {
   ASSERT_FALSE(folder_.empty());
   if (geteuid() != 0) {
     const fs::path probe = folder_ / "probe";
     { std::ofstream(probe.string()); }
-    if (const std::string missing = GiveToAnotherUser(probe); !missing.empty()) {
-      GTEST_SKIP() << "another user's files cannot be made here (" << missing
-                   << "): the tests do not run as root, and no user namespace of the user's subordinate ids "
-                      "(/etc/subuid, /etc/subgid, newuidmap) could be made";
-    }
+    const std::string missing = GiveToAnotherUser(probe);
+    ASSERT_EQ(missing, "") << "another user's files cannot be made here: the tests do not run as root, and no user "
+                              "namespace of the user's subordinate ids (/etc/subuid, /etc/subgid, newuidmap) could be "
+                              "made; `./dev test` gives the user a range";
     fs::remove(probe);
   }
   enum class Made { kFile, kFolder, kLink };

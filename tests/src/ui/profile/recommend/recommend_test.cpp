@@ -196,6 +196,23 @@ TEST(RecommendCardsFromTheHost, TheHostsMoreMenuOffersCardsForTheFirstContactsNo
   panel.Close();
 }
 
+// Opens People to follow from the host's More menu and waits for its cards, or for the window that says `why` it
+// shows nobody; null when neither came.
+ComPtr<ILWWindow> OpenPeopleToFollow(support::TestWorld& world, zimo::MainWindow& panel, bool anybody,
+                                     const std::u16string& why) {
+  if (!panel.Create()) return nullptr;
+  panel.Show();
+  ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
+  if (!ui::Click(ui::Find(panel.window(), u"MoreBtn").get())) return nullptr;
+  ComPtr<ILWWindow> cards;
+  const bool came = world.RunUntil([&] {
+    ui::Idle();
+    cards = anybody ? ui::WindowWith(u"RecommendReasonSta") : ui::WindowShowing(why);
+    return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
+  });
+  return came ? cards : nullptr;
+}
+
 // Ben's one host contact is Alice, whom he follows: she gets no card, and the plug-in's recommendation stands in,
 // or the window says that none of his buddies is left to follow.
 TEST(RecommendCardsFromTheHost, ABuddyFollowedAlreadyGetsNoCard) {
@@ -214,18 +231,11 @@ TEST(RecommendCardsFromTheHost, ABuddyFollowedAlreadyGetsNoCard) {
     world.StartHost();
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0 && SKUser::API::IsMyIdol(10001); }));
     zimo::MainWindow panel(world.core());
-    ASSERT_TRUE(panel.Create());
-    panel.Show();
-    ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
-    ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
     const std::u16string why =
         u"None of your buddies on the microblog is left to follow, and nobody else can be recommended to you now.";
-    ComPtr<ILWWindow> cards;
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      cards = anybody ? ui::WindowWith(u"RecommendReasonSta") : ui::WindowShowing(why);
-      return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
-    })) << (anybody ? "cards of the people the plug-in recommends" : "the window says why it shows nobody");
+    const ComPtr<ILWWindow> cards = OpenPeopleToFollow(world, panel, anybody, why);
+    ASSERT_TRUE(cards) << (anybody ? "cards of the people the plug-in recommends"
+                                   : "the window says why it shows nobody");
     EXPECT_FALSE(ui::FindByText(cards.get(), u"Your Zimo buddy Alice Hart"));
     EXPECT_FALSE(ui::FindByText(cards.get(), u"Alice Hart"));
     EXPECT_FALSE(ui::FindByText(cards.get(), u"Finding people for you to follow..."));
@@ -252,18 +262,11 @@ TEST(RecommendCardsFromTheHost, WithoutBuddiesTheWindowShowsThePlugInsRecommenda
     world.StartHost();
     ASSERT_TRUE(world.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; }));
     zimo::MainWindow panel(world.core());
-    ASSERT_TRUE(panel.Create());
-    panel.Show();
-    ui::Later([] { ui::ChooseMenuItem(zimo::PluginWindows::kPeople); });
-    ASSERT_TRUE(ui::Click(ui::Find(panel.window(), u"MoreBtn").get()));
     const std::u16string why =
         u"None of your buddies is on the microblog, and nobody else can be recommended to you now.";
-    ComPtr<ILWWindow> cards;
-    ASSERT_TRUE(world.RunUntil([&] {
-      ui::Idle();
-      cards = anybody ? ui::WindowWith(u"RecommendReasonSta") : ui::WindowShowing(why);
-      return cards && (!anybody || !ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()).empty());
-    })) << (anybody ? "cards of the people the plug-in recommends" : "the window says why it shows nobody");
+    const ComPtr<ILWWindow> cards = OpenPeopleToFollow(world, panel, anybody, why);
+    ASSERT_TRUE(cards) << (anybody ? "cards of the people the plug-in recommends"
+                                   : "the window says why it shows nobody");
     EXPECT_EQ(ui::FindByText(cards.get(), why) != nullptr, !anybody);
     if (anybody) {
       EXPECT_EQ(ui::ShownText(ui::Find(cards.get(), u"RecommendReasonSta").get()), u"Recommended for you")
