@@ -703,7 +703,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   if (send_mode_) events_.Connect(send_mode_.get(), ControlEvent::kClick, &CSkribInputWndBase::OnSendModeClick);
   // Esc in any other control closes the window; the edit tells its own.
   keys_.Attach(Self());
-  keys_.Connect(Self(), FrameEvent::kKeyDown, &CSkribInputWndBase::OnKeyDown);
+  keys_.Connect(Self(), FrameEvent::kKeyDown, &CSkribInputWndBase::PreTranslateKey);
   keys_.Connect(Self(), FrameEvent::kWindowClosing, &CSkribInputWndBase::OnClosing);
   scene_ = record->Value(InputWndKey::kScene);
   wnd_type_ = record->Value(InputWndKey::kWndType);
@@ -818,7 +818,7 @@ std::u16string CSkribInputWndBase::Text() const {
   return text;
 }
 
-LRESULT CSkribInputWndBase::OnKeyDown(LWEvent* event, BOOL* handled) {
+LRESULT CSkribInputWndBase::PreTranslateKey(LWEvent* event, BOOL* handled) {
   if (event->x == kVkEscape && Util::LW::GetKeyState(kVkControl) >= 0) {
     if (handled) *handled = TRUE;
     CloseSelf();

@@ -172,7 +172,7 @@ class CSkribInputWndBase final : public com::Containable<lw::CLWInputWindowImpl<
   HRESULT OnSendModeChosen(IMVData* record);
   HRESULT OnSendModeModify(DWORD mode);
   HRESULT OnEditNotice(LONG result, UINT_PTR cookie, IMVData* record);
-  LRESULT OnKeyDown(LWEvent* event, BOOL* handled);
+  LRESULT PreTranslateKey(LWEvent* event, BOOL* handled);
   void Publish();
   HRESULT OnPublishReply(LONG result, UINT_PTR cookie, IMVData* reply);
   /// The server wants the user to confirm: asks, then sends the kept request again.

@@ -48,7 +48,7 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
         receiver_ = quote_.author;
       }
       if (FAILED(job_.SendSubCmd0x1070(receiver_, verify_.get(), nullptr))) check_ = kCheckNotSent;
-      panel_.Fill(quote_, true);
+      panel_.FillQuotedPanel(quote_, true);
       SetTitleText(LoadPluginString(u"Skrib_TitlePrivateReply"));
     }
     FireReport(u"0x8002508");

@@ -113,7 +113,7 @@ bool CQuotedPanel::Attach(ILWFrame* panel, bool media) {
   return true;
 }
 
-void CQuotedPanel::Fill(const QuotedMsg& quote, bool links) {
+void CQuotedPanel::FillQuotedPanel(const QuotedMsg& quote, bool links) {
   if (auto head = QueryAs<ISkribHeadCtrl>(head_.get())) head->SetInfo(quote.author, kHeadSize);
   nick_->Clear();
   nick_->AppendText(quote.nick, kTextArgb, kTextFont, kArrow);

@@ -41,7 +41,7 @@ class CQuotedPanel {
   /// buttons and their labels. False when one is missing.
   bool Attach(ILWFrame* panel, bool media);
   /// Shows the quote; `links` false shows links as plain text.
-  void Fill(const QuotedMsg& quote, bool links);
+  void FillQuotedPanel(const QuotedMsg& quote, bool links);
 
   ILWControl* head() const { return head_.get(); }
   ILWRichStatic* nick() const { return nick_.get(); }

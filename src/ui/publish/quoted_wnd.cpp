@@ -59,10 +59,10 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
   ComPtr<ILWFrame> panel = BuildFrdPanel();
   if (!panel) return S_OK;  // shown without the quote
   if (!panel_.Attach(panel.get(), kind.media)) return E_FAIL;
-  panel_events_.Connect(panel_.head(), kHeadClickEvent, &CQuotedInputWnd::OnAuthorClick);
-  panel_events_.Connect(panel_.nick(), ControlEvent::kStaticClick, &CQuotedInputWnd::OnAuthorClick);
-  panel_events_.Connect(panel_.text(), ControlEvent::kNodeClick, &CQuotedInputWnd::OnTextClick);
-  if (kind.links) panel_events_.Connect(panel_.text(), ControlEvent::kNodeEnter, &CQuotedInputWnd::OnTextEnter);
+  panel_events_.Connect(panel_.head(), kHeadClickEvent, &CQuotedInputWnd::OnQuotedAuthorClick);
+  panel_events_.Connect(panel_.nick(), ControlEvent::kStaticClick, &CQuotedInputWnd::OnQuotedAuthorClick);
+  panel_events_.Connect(panel_.text(), ControlEvent::kNodeClick, &CQuotedInputWnd::OnQuotedLinkClick);
+  if (kind.links) panel_events_.Connect(panel_.text(), ControlEvent::kNodeEnter, &CQuotedInputWnd::OnQuotedLinkEnter);
   if (kind.media) {
     // A label's text raises a node click, the rest of it a plain click.
     using Action = void (CQuotedInputWnd::*)(IMVData*);
@@ -80,7 +80,7 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
     holds_msg_ = true;
     if (!ReadQuotedMsg(msg_id_, kind.chain, &quote_)) return E_FAIL;
   }
-  panel_.Fill(quote_, kind.links);
+  panel_.FillQuotedPanel(quote_, kind.links);
   SetTitleText(LoadPluginString(kind.title));
   return S_OK;
 }
@@ -129,13 +129,13 @@ HRESULT CQuotedInputWnd::OnAttachmentsChanged(BOOL pictures, BOOL video, DWORD) 
   return S_OK;
 }
 
-void CQuotedInputWnd::OnAuthorClick(IMVData*) {
+void CQuotedInputWnd::OnQuotedAuthorClick(IMVData*) {
   FireReport(u"0x8002503");
   SKWeb::API::JumpUserSKHomePageUrl(quote_.author, kFrom);
 }
 
 // A link opens its address; anywhere else on the text opens the message.
-void CQuotedInputWnd::OnTextClick(IMVData* record) {
+void CQuotedInputWnd::OnQuotedLinkClick(IMVData* record) {
   if (record && record->Value(kNodeLabel) == kUrlLabel) {
     Util::URL::OpenUrlInIM(record->Value(kNodeText).c_str(), 0, u"0");
     return;
@@ -144,7 +144,7 @@ void CQuotedInputWnd::OnTextClick(IMVData* record) {
 }
 
 // Over a link the address speaks for itself; over the text the tip says where a click leads.
-void CQuotedInputWnd::OnTextEnter(IMVData* record) {
+void CQuotedInputWnd::OnQuotedLinkEnter(IMVData* record) {
   const bool link = record && record->Value(kNodeLabel) == kUrlLabel;
   panel_.text()->SetToolTip(link ? std::u16string() : LoadPluginString(u"SkribItem_Detail"));
 }

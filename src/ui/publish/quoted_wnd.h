@@ -38,9 +38,9 @@ class CQuotedInputWnd : public CPublishingWnd {
   const QuotedMsg& quote() const { return quote_; }
 
  private:
-  void OnAuthorClick(IMVData*);
-  void OnTextClick(IMVData* record);
-  void OnTextEnter(IMVData* record);
+  void OnQuotedAuthorClick(IMVData*);
+  void OnQuotedLinkClick(IMVData* record);
+  void OnQuotedLinkEnter(IMVData* record);
   void OpenDetail();
   void OnPlayPictures(IMVData*);
   void OnPlayVideo(IMVData*);
