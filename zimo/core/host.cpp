@@ -42,7 +42,7 @@
 #include "zimo/services/contact_cache.h"
 #include "zimo/services/control_bits.h"
 #include "zimo/services/cs_channel_install.h"
-#include "zimo/services/download_task_mgr.h"
+#include "zimo/services/downloader.h"
 #include "zimo/services/exit_service.h"
 #include "zimo/services/face_service.h"
 #include "zimo/services/filter_masks.h"

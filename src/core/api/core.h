@@ -27,7 +27,7 @@ BOOL AddExtension(REFIID listener, REFGUID filter, DWORD_PTR param, IUnknown* ob
 BOOL RemoveExtension(REFIID listener, IUnknown* object);
 /// A new object of a host or plug-in class, with one reference for the caller.
 BOOL CreateObjectByIid(REFGUID id, REFIID iid, void** out);
-/// The host's download object (one per owner), as an IMVDownloadTaskMgr.
+/// The host's download object (one per owner), as an IMVDownloader.
 BOOL CreateCoreObject(void** out);
 /// The plug-in's name as the host knows it; empty without a core.
 std::u16string GetPluginName();

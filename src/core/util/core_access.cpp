@@ -1,6 +1,7 @@
 #include "core/api/core.h"
 #include "platform/com/bstr.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/services/downloader.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ ComPtr<IMVCore> Core() {
 constexpr BOOL Succeeded(HRESULT hr) { return SUCCEEDED(hr) ? TRUE : FALSE; }
 
 constexpr char16_t kTempRoot[] = u"GlobalSysTemp:";
-// The class id and interface id of the host's download object.
-constexpr GUID kDownloaderId = "FE4A5C5F-9A70-4773-AD56-A0CBAF92A62C"_guid;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ BOOL CreateObjectByIid(REFGUID id, REFIID iid, void** out) {
   return core ? Succeeded(core->CreateInstance(id, iid, out)) : FALSE;
 }
 
-BOOL CreateCoreObject(void** out) { return CreateObjectByIid(kDownloaderId, kDownloaderId, out); }
+BOOL CreateCoreObject(void** out) { return CreateObjectByIid(IMVDownloader::kIid, IMVDownloader::kIid, out); }
 
 std::u16string GetPluginName() {
   ComPtr<IMVCore> core = Core();

@@ -10,7 +10,7 @@
 #include "core/api/service.h"
 #include "net/api/cs_callback_sink.h"
 #include "platform/os/file_ops.h"
-#include "platform/services/download_task_mgr.h"
+#include "platform/services/downloader.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ CMVStringW VideoPicLocalPath(const CMVStringW& url) {
   return CMVStringW(GetPluginTempDir() + kFolder + RemoveInvalidPathChars(url));
 }
 
-class CMVSkribVideoMgr final : public com::Containable<Service<ISkribVideoMgr, IMVDownloadTaskSink>> {
+class CMVSkribVideoMgr final : public com::Containable<Service<ISkribVideoMgr, IMVDownloadSink>> {
  public:
   static constexpr CLSID kClsid = "FA2F81C6-7D22-4102-920E-3DD538DDCFD5"_guid;
 
@@ -136,7 +136,7 @@ class CMVSkribVideoMgr final : public com::Containable<Service<ISkribVideoMgr, I
     waiting_.Remove(url);
   }
 
-  ComPtr<IMVDownloadTaskMgr> downloader_;
+  ComPtr<IMVDownloader> downloader_;
   bool exited_ = false;
   CCallbackKeyStrTable waiting_;
   std::map<DWORD, CMVStringW> tasks_;

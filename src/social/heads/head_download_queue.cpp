@@ -37,7 +37,7 @@ bool IsPicture(const std::u16string& path) {
   return !bytes.empty() && image.Decode(bytes.data(), bytes.size(), kCxFormatUnknown) && image.IsValid();
 }
 
-int Errorno(IMVDownloadTaskMgr* downloader, DWORD task) {
+int Errorno(IMVDownloader* downloader, DWORD task) {
   CMVBSTR value;
   if (!downloader || FAILED(downloader->GetTaskValue(task, CMVBSTR(kErrorno), &value)) || value.IsNull()) return 0;
   try {
@@ -50,7 +50,7 @@ int Errorno(IMVDownloadTaskMgr* downloader, DWORD task) {
 }  // namespace
 
 CHeadDownloadQueue::CHeadDownloadQueue() {
-  ComPtr<IMVDownloadTaskMgr> downloader;
+  ComPtr<IMVDownloader> downloader;
   if (CreateCoreObject(downloader.PutVoid()) && downloader && sink_.get()) {
     downloader_ = downloader;
     sink_->SetCompleteHandler(&CHeadDownloadQueue::OnDownloadComplete);

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "net/api/cs_callback_sink.h"
-#include "platform/services/download_task_mgr.h"
+#include "platform/services/downloader.h"
 
 namespace heads {
 
 class CHeadDownloadQueue;
 
 /// Forwards the downloader's completions to the queue while it lives.
-class CDownloadSink final : public com::Object<IMVDownloadTaskSink>, public detail::OwnerLink<CHeadDownloadQueue> {
+class CDownloadSink final : public com::Object<IMVDownloadSink>, public detail::OwnerLink<CHeadDownloadQueue> {
  public:
   using Handler = HRESULT (CHeadDownloadQueue::*)(DWORD, BSTR, BSTR, DWORD, BOOL*);
   explicit CDownloadSink(CHeadDownloadQueue* owner) : detail::OwnerLink<CHeadDownloadQueue>(owner) {}
@@ -71,7 +71,7 @@ class CHeadDownloadQueue {
   std::map<TaskKey, TaskInfo> tasks_;
   std::set<TaskKey> pending_;
   std::map<DWORD, Running> running_;
-  ComPtr<IMVDownloadTaskMgr> downloader_;
+  ComPtr<IMVDownloader> downloader_;
   CCallbackSinkHolder<CDownloadSink> sink_{this};
 };
 

@@ -8,7 +8,7 @@
 #include "head_fixture.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
-#include "platform/services/download_task_mgr.h"
+#include "platform/services/downloader.h"
 #include "server/handlers/head_pictures.h"
 #include "social/api/custom_head_files.h"
 
@@ -18,7 +18,7 @@ namespace {
 constexpr WORD kProfiles = 0x164;
 constexpr WORD kFetch = 0xf803;
 
-class CHandDownloader final : public com::Object<IMVDownloadTaskMgr> {
+class CHandDownloader final : public com::Object<IMVDownloader> {
  public:
   HRESULT CreateTask(BSTR url, DWORD, DWORD, DWORD* task) override {
     *task = next_++;
@@ -29,7 +29,7 @@ class CHandDownloader final : public com::Object<IMVDownloadTaskMgr> {
     *value = SysAllocString(errorno.c_str());
     return S_OK;
   }
-  HRESULT SetSink(IMVDownloadTaskSink* sink) override {
+  HRESULT SetSink(IMVDownloadSink* sink) override {
     sink_ = sink;
     return S_OK;
   }
@@ -50,7 +50,7 @@ class CHandDownloader final : public com::Object<IMVDownloadTaskMgr> {
     }
     BOOL handled = FALSE;
     CMVBSTR url(urls[task]), file(error == 0 ? path : u"");
-    ComPtr<IMVDownloadTaskSink>(sink_)->OnDownloadComplete(task, url, file, error, &handled);
+    ComPtr<IMVDownloadSink>(sink_)->OnDownloadComplete(task, url, file, error, &handled);
     last_path = path;
   }
 
@@ -61,7 +61,7 @@ class CHandDownloader final : public com::Object<IMVDownloadTaskMgr> {
 
  private:
   DWORD next_ = 1;
-  ComPtr<IMVDownloadTaskSink> sink_;
+  ComPtr<IMVDownloadSink> sink_;
 };
 
 class HeadDownloadQueueTest : public SocialTest {
@@ -70,7 +70,7 @@ class HeadDownloadQueueTest : public SocialTest {
   HeadDownloadQueueTest()
       : SocialTest([](zimo::CHostCore& core) {
           downloader_ = com::Make<CHandDownloader>();
-          core.AddHostClass(CLSID_DownloadTaskMgr,
+          core.AddHostClass(IMVDownloader::kIid,
                             [d = downloader_](REFIID iid, void** out) { return d->QueryInterface(iid, out); });
         }),
         downloader(downloader_) {}

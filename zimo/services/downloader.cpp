@@ -1,4 +1,4 @@
-#include "zimo/services/download_task_mgr.h"
+#include "zimo/services/downloader.h"
 
 #include <map>
 #include <memory>
@@ -17,7 +17,7 @@ constexpr char16_t kErrornoName[] = u"Errorno";
 constexpr DWORD kNothingStatus = 204;
 constexpr char16_t kNothingErrorno[] = u"-11113";
 
-class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
+class CDownloader final : public com::Object<IMVDownloader> {
  public:
   HRESULT CreateTask(BSTR url, DWORD flags, DWORD reserved, DWORD* task_id) override {
     if (!task_id) return E_POINTER;
@@ -39,7 +39,7 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
     return S_OK;
   }
 
-  HRESULT SetSink(IMVDownloadTaskSink* sink) override {
+  HRESULT SetSink(IMVDownloadSink* sink) override {
     sink_ = sink;
     return S_OK;
   }
@@ -50,7 +50,7 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
     Task& task = *it->second;
     task.http.SetUIInterface(&task);
     if (!task.http.Download(task.url.c_str())) return E_FAIL;
-    if (sink_) ComPtr<IMVDownloadTaskSink>(sink_)->OnTaskStart(task_id);
+    if (sink_) ComPtr<IMVDownloadSink>(sink_)->OnTaskStart(task_id);
     return S_OK;
   }
 
@@ -59,18 +59,18 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
     if (it == tasks_.end()) return S_FALSE;
     it->second->http.CancelDownload();
     tasks_.erase(it);
-    if (sink_) ComPtr<IMVDownloadTaskSink>(sink_)->OnTaskCancel(task_id);
+    if (sink_) ComPtr<IMVDownloadSink>(sink_)->OnTaskCancel(task_id);
     return S_OK;
   }
 
  private:
   struct Task final : CMVHttpDownloadSink {
-    Task(CDownloadTaskMgr* owner, DWORD id) : owner(owner), id(id) {}
+    Task(CDownloader* owner, DWORD id) : owner(owner), id(id) {}
 
     void OnProgress(CMVHttpDownload*, UINT64 done, UINT64 total) override { owner->Progress(id, done, total); }
     void OnHttpComplete(CMVHttpDownload*, DWORD result) override { owner->Complete(id, result); }
 
-    CDownloadTaskMgr* owner;
+    CDownloader* owner;
     DWORD id;
     std::u16string url;
     std::u16string errorno = u"0";
@@ -78,7 +78,7 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
   };
 
   void Progress(DWORD id, UINT64 done, UINT64 total) {
-    if (sink_) ComPtr<IMVDownloadTaskSink>(sink_)->OnTaskProgress(id, done, total);
+    if (sink_) ComPtr<IMVDownloadSink>(sink_)->OnTaskProgress(id, done, total);
   }
 
   void Complete(DWORD id, DWORD result) {
@@ -88,8 +88,8 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
     const bool done = result == kHttpDone || result == kHttpDoneOther;
     if (done && task.http.GetStatusCode() == kNothingStatus) task.errorno = kNothingErrorno;
     // The sink may release this object or cancel other tasks while it is called.
-    ComPtr<CDownloadTaskMgr> self(this);
-    ComPtr<IMVDownloadTaskSink> sink = sink_;
+    ComPtr<CDownloader> self(this);
+    ComPtr<IMVDownloadSink> sink = sink_;
     if (sink) {
       CMVBSTR url(task.url);
       CMVBSTR path(done ? task.http.GetDownloadedFilePath() : std::u16string());
@@ -101,16 +101,16 @@ class CDownloadTaskMgr final : public com::Object<IMVDownloadTaskMgr> {
 
   DWORD next_id_ = 1;
   std::map<DWORD, std::unique_ptr<Task>> tasks_;
-  ComPtr<IMVDownloadTaskSink> sink_;
+  ComPtr<IMVDownloadSink> sink_;
 };
 
 }  // namespace
 
-ComPtr<IMVDownloadTaskMgr> MakeDownloadTaskMgr() { return com::Make<CDownloadTaskMgr>(); }
+ComPtr<IMVDownloader> MakeDownloader() { return com::Make<CDownloader>(); }
 
 void InstallDownloader(CHostCore& core) {
-  core.AddHostClass(CLSID_DownloadTaskMgr, [](REFIID iid, void** out) {
-    ComPtr<IMVDownloadTaskMgr> object = MakeDownloadTaskMgr();
+  core.AddHostClass(IMVDownloader::kIid, [](REFIID iid, void** out) {
+    ComPtr<IMVDownloader> object = MakeDownloader();
     return object->QueryInterface(iid, out);
   });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The host's file downloader: one object per owner, made through the core with
-// CLSID_DownloadTaskMgr as both class and interface id. Tasks are created, then
+// IMVDownloader::kIid as both class and interface id. Tasks are created, then
 // started; each started task ends in exactly one OnDownloadComplete on the UI
 // thread, later, never inside StartTask.
 
@@ -9,7 +9,7 @@
 
 /// Receives the downloader's events. Only the completion carries a contract; the
 /// others report progress and may be ignored.
-struct IMVDownloadTaskSink : IUnknown {
+struct IMVDownloadSink : IUnknown {
   static constexpr GUID kIid = "5B0E7C21-4F3A-4D6E-9A41-2C7D8E9F0A13"_guid;
 
   virtual HRESULT OnTaskStart(DWORD task_id) = 0;
@@ -20,10 +20,10 @@ struct IMVDownloadTaskSink : IUnknown {
   virtual HRESULT OnDownloadComplete(DWORD task_id, BSTR url, BSTR path, DWORD error, BOOL* handled) = 0;
 
  protected:
-  ~IMVDownloadTaskSink() = default;
+  ~IMVDownloadSink() = default;
 };
 
-struct IMVDownloadTaskMgr : IUnknown {
+struct IMVDownloader : IUnknown {
   static constexpr GUID kIid = "FE4A5C5F-9A70-4773-AD56-A0CBAF92A62C"_guid;
 
   /// A new task for `url`; `flags` and `reserved` are 0. E_INVALIDARG for an empty URL.
@@ -31,14 +31,12 @@ struct IMVDownloadTaskMgr : IUnknown {
   /// A named value of a finished task as text. "Errorno": "0" for a plain answer,
   /// "-11113" when the server answered that it has nothing (status 204).
   virtual HRESULT GetTaskValue(DWORD task_id, BSTR name, BSTR* value) = 0;
-  virtual HRESULT SetSink(IMVDownloadTaskSink* sink) = 0;
+  virtual HRESULT SetSink(IMVDownloadSink* sink) = 0;
   /// E_INVALIDARG for an unknown task, E_FAIL when the transfer cannot start.
   virtual HRESULT StartTask(DWORD task_id) = 0;
   /// Drops a task; a running one ends without a completion.
   virtual HRESULT CancelTask(DWORD task_id) = 0;
 
  protected:
-  ~IMVDownloadTaskMgr() = default;
+  ~IMVDownloader() = default;
 };
-
-inline constexpr CLSID CLSID_DownloadTaskMgr = IMVDownloadTaskMgr::kIid;

@@ -1,4 +1,4 @@
-#include "platform/services/download_task_mgr.h"
+#include "platform/services/downloader.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ struct Completion {
   DWORD error = 0;
 };
 
-class CSink final : public com::Object<IMVDownloadTaskSink> {
+class CSink final : public com::Object<IMVDownloadSink> {
  public:
-  explicit CSink(IMVDownloadTaskMgr* mgr) : mgr_(mgr) {}
+  explicit CSink(IMVDownloader* mgr) : mgr_(mgr) {}
   HRESULT OnTaskStart(DWORD) override { return S_OK; }
   HRESULT OnTaskProgress(DWORD, UINT64, UINT64) override { return S_OK; }
   HRESULT OnTaskCancel(DWORD) override { return S_OK; }
@@ -57,7 +57,7 @@ class CSink final : public com::Object<IMVDownloadTaskSink> {
   std::vector<Completion> completions;
 
  private:
-  IMVDownloadTaskMgr* mgr_;
+  IMVDownloader* mgr_;
 };
 
 // Puts a file on the world's file server and gives its address.
@@ -81,9 +81,9 @@ std::u16string Publish(support::TestWorld& world, const std::string& content) {
   return url + json.value("path").toString().toStdU16String();
 }
 
-TEST(DownloadTaskMgr, DownloadsEachTaskOnceAndReportsFailures) {
+TEST(Downloader, DownloadsEachTaskOnceAndReportsFailures) {
   support::TestWorld world;
-  ComPtr<IMVDownloadTaskMgr> mgr = world.Create<IMVDownloadTaskMgr>(CLSID_DownloadTaskMgr);
+  ComPtr<IMVDownloader> mgr = world.Create<IMVDownloader>(IMVDownloader::kIid);
   ASSERT_TRUE(mgr);
   ComPtr<CSink> sink = com::Make<CSink>(mgr.get());
   mgr->SetSink(sink.get());
@@ -119,12 +119,12 @@ TEST(DownloadTaskMgr, DownloadsEachTaskOnceAndReportsFailures) {
   }
 }
 
-TEST(DownloadTaskMgr, TheOwnerMayReleaseItInsideTheCompletion) {
+TEST(Downloader, TheOwnerMayReleaseItInsideTheCompletion) {
   support::TestWorld world;
-  ComPtr<IMVDownloadTaskMgr> mgr = world.Create<IMVDownloadTaskMgr>(CLSID_DownloadTaskMgr);
+  ComPtr<IMVDownloader> mgr = world.Create<IMVDownloader>(IMVDownloader::kIid);
   ASSERT_TRUE(mgr);
-  struct CReleasingSink final : com::Object<IMVDownloadTaskSink> {
-    ComPtr<IMVDownloadTaskMgr>* owner = nullptr;
+  struct CReleasingSink final : com::Object<IMVDownloadSink> {
+    ComPtr<IMVDownloader>* owner = nullptr;
     int calls = 0;
     HRESULT OnTaskStart(DWORD) override { return S_OK; }
     HRESULT OnTaskProgress(DWORD, UINT64, UINT64) override { return S_OK; }
