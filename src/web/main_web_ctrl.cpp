@@ -246,8 +246,8 @@ class CSkribMainWebCtrl final
   bool EnsureWebKit() {
     if (webkit()) return true;
     ComPtr<ILWWebKit> web;
-    if (FAILED(CreateWebKitCtrlByXtml(GetXtmlPathPrefix() + kWebKitLayout,
-                                      QueryAs<ILWElement>(webkit_panel_.get()).get(), web.Put())))
+    if (FAILED(CreateXtmlWebKitElement(GetXtmlPathPrefix() + kWebKitLayout, web.Put(),
+                                       QueryAs<ILWElement>(webkit_panel_.get()).get(), nullptr)))
       return false;
     SetWebKit(web.get());
     return true;

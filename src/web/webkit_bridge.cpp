@@ -217,11 +217,11 @@ std::u16string BundleAddress(const char16_t* key, const CFmtString* props) {
 
 }  // namespace webbridge
 
-HRESULT CreateWebKitCtrlByXtml(std::u16string_view path, ILWElement* parent, ILWWebKit** out) {
+HRESULT CreateXtmlWebKitElement(std::u16string_view path, ILWWebKit** out, ILWElement* parent, IMVCore* core) {
   if (!out) return E_POINTER;
   *out = nullptr;
   ComPtr<ILWControl> control;
-  if (FAILED(CreateLWControlByXtml(path, control.Put(), parent, u"")) || !control) return E_FAIL;
+  if (FAILED(CreateLWControlByXtmlEx(path, control.Put(), parent, core)) || !control) return E_FAIL;
   ComPtr<ILWWebKit> web = QueryAs<ILWWebKit>(control.get());
   if (!web) {
     QueryAs<ILWElement>(control.get())->Destroy();

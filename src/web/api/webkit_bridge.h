@@ -18,6 +18,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/lw/api/webkit.h"
 
+struct IMVCore;
 class CSkribWebKitBridge;
 
 namespace webbridge {
@@ -32,9 +33,11 @@ inline constexpr const char16_t* kSiteKeys[] = {u"URL_ZIMO_COM", u"URL_T_ZIMO_CO
 /// a host equal to or under a cookie domain, or on the site of `start_address`.
 SKRIB_EXPORT bool IsServiceOrigin(std::u16string_view origin, std::u16string_view start_address);
 
-/// Builds the web-kit control of layout `path` under `parent`; E_FAIL when the layout
-/// fails or makes no web-kit control.
-SKRIB_EXPORT HRESULT CreateWebKitCtrlByXtml(std::u16string_view path, ILWElement* parent, ILWWebKit** out);
+/// Builds the web-kit control of layout `path` under `parent`, in the skin named after
+/// `core` (the plug-in's when null); E_FAIL when the layout fails or makes no web-kit
+/// control.
+SKRIB_EXPORT HRESULT CreateXtmlWebKitElement(std::u16string_view path, ILWWebKit** out, ILWElement* parent,
+                                             IMVCore* core);
 
 class SKRIB_EXPORT CSkribWebKitBridge {
  public:

@@ -86,8 +86,8 @@ class CSkribWebKitTipsCtrl final : public com::Containable<lw::CLWControlImpl<IS
     if (!page_) {
       changed = true;
       ComPtr<ILWWebKit> page;
-      if (SUCCEEDED(
-              CreateWebKitCtrlByXtml(GetXtmlPathPrefix() + kPageLayout, panel_.As<ILWElement>().get(), page.Put())) &&
+      if (SUCCEEDED(CreateXtmlWebKitElement(GetXtmlPathPrefix() + kPageLayout, page.Put(),
+                                            panel_.As<ILWElement>().get(), nullptr)) &&
           page) {
         page_ = page;
         // The page answers the main web page's calls; no start address is given, so an
