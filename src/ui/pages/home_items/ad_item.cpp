@@ -28,6 +28,7 @@ class CMVADItemCtrl final : public CMemberBase<> {
     if (FAILED(LoadMember(u"ADItemCtrl", parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
     if (!lw::FindChildAs(self, u"TopPanel", &top_) || !lw::FindChildAs(self, u"ADExtFrame", &frame_)) return E_FAIL;
+    SizeBy(frame_.get(), Margins::kCounted);
     events_.Connect(close_.get(), ControlEvent::kClick, &CMVADItemCtrl::OnClose);
     if (parent) {
       parent_ = parent;

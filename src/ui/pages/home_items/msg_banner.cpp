@@ -38,6 +38,7 @@ class CMVMsgBanerItemCtrl final : public CMemberBase<> {
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadMember(u"MsgBanerItemCtrl", parent))) return E_FAIL;
     if (!lw::FindChildAs(SelfFrame(), u"MainPanel", &panel_)) return E_FAIL;
+    SizeBy(panel_.get(), Margins::kLeftOut);
     events_.Connect(close_.get(), ControlEvent::kClick, &CMVMsgBanerItemCtrl::OnClose);
     SetHidden(TRUE);
     panel_->SetHidden(TRUE);

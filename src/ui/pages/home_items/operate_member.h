@@ -2,7 +2,8 @@
 // What every member of the home page's operations area shares: a row of the item
 // family, hidden until it has content, that tells its area when its content is
 // ready (kOperateReady with its kind), when there is none (kOperateEmpty) and
-// when the user closed it (kOperateClosed).
+// when the user closed it (kOperateClosed). A member is as big as the frame that
+// holds its content.
 
 #include "core/api/report_evt.h"
 #include "platform/corekit/mv_data.h"
@@ -29,8 +30,20 @@ enum EOperateKind : BYTE {
 };
 
 template <class Own = ISkribItemCtrl, class... Extra>
-class CMemberBase : public CSkribItemCtrlImpl<Own, Extra...> {
+class CMemberBase : public CSkribItemCtrlImpl<Own, lw::FwdCalcSize, Extra...> {
  public:
+  /// The content frame's answer to the same query, with its top and bottom margins when it has a height;
+  /// E_FAIL before the member named its content frame.
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    if (!out) return E_POINTER;
+    auto size = QueryAs<ILWCalcSize>(content_.get());
+    if (!size || FAILED(size->CalcSize(width, height, out))) return E_FAIL;
+    RECT margin{};
+    if (margins_ == Margins::kCounted && out->cy != 0 && SUCCEEDED(content_->GetMargin(&margin)))
+      out->cy += margin.top + margin.bottom;
+    return S_OK;
+  }
+
   /// Tells the area that this member has content.
   void RaiseReady(BYTE kind) {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
@@ -39,6 +52,14 @@ class CMemberBase : public CSkribItemCtrlImpl<Own, Extra...> {
   }
 
  protected:
+  /// Whether the content frame's top and bottom margins belong to the member's size.
+  enum class Margins { kCounted, kLeftOut };
+  /// Names the frame that answers the size query for the member.
+  void SizeBy(ILWFrame* content, Margins margins) {
+    content_ = content;
+    margins_ = margins;
+  }
+
   /// Where a member's close mark comes from.
   enum class CloseMark { kOwn, kContents };
   /// Loads `node` of the controls layout and finds its close button, unless what it shows brings one
@@ -57,6 +78,10 @@ class CMemberBase : public CSkribItemCtrlImpl<Own, Extra...> {
   }
 
   ComPtr<ILWButton> close_;
+
+ private:
+  ComPtr<ILWFrame> content_;
+  Margins margins_ = Margins::kCounted;
 };
 
 }  // namespace operate

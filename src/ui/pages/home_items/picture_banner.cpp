@@ -79,6 +79,7 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
     // The picture control's own close mark closes the banner.
     if (FAILED(LoadMember(u"PictureItemCtrl", parent, CloseMark::kContents))) return E_FAIL;
     if (!lw::FindChildAs(SelfFrame(), u"MainPanel", &panel_)) return E_FAIL;
+    SizeBy(panel_.get(), Margins::kCounted);
     if (!CreateObjectByIid(CLSID_SKPictureCtrl, ISKPictureCtrl::kIid, picture_.PutVoid()) || !picture_ ||
         FAILED(picture_->OnCreate(QueryAs<ILWElement>(panel_.get()).get(), nullptr))) {
       return E_FAIL;

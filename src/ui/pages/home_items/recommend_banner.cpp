@@ -57,7 +57,7 @@ class CReplyRelay final : public com::Object<ISkribReplyCallback> {
 
 }  // namespace
 
-class CMVRecommendItemCtrl final : public CMemberBase<ISkribItemCtrl, lw::FwdCalcSize> {
+class CMVRecommendItemCtrl final : public CMemberBase<> {
  public:
   static constexpr CLSID kClsid = CLSID_MVRecommendItemCtrl;
 
@@ -75,6 +75,7 @@ class CMVRecommendItemCtrl final : public CMemberBase<ISkribItemCtrl, lw::FwdCal
         !lw::FindChildAs(self, u"BtnClose", &close_) || !lw::FindChildAs(self, u"NoFindStatic", &none_)) {
       return E_FAIL;
     }
+    SizeBy(panel_.get(), Margins::kCounted);
     // Shown or hidden at first as its layout says: the operations area shows it once it has users.
     for (auto& card : cards_) {
       events_.Connect(card.get(), kRecommendNickClicked, &CMVRecommendItemCtrl::OnNickClick);
@@ -99,16 +100,6 @@ class CMVRecommendItemCtrl final : public CMemberBase<ISkribItemCtrl, lw::FwdCal
 
   HRESULT SetData(IMVData*) override {
     RequestUsers();
-    return S_OK;
-  }
-
-  // As tall as the main panel with its top and bottom margins.
-  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
-    if (!out) return E_POINTER;
-    auto size = QueryAs<ILWCalcSize>(panel_.get());
-    if (!size || FAILED(size->CalcSize(width, height, out))) return E_FAIL;
-    RECT margin{};
-    if (out->cy != 0 && SUCCEEDED(panel_->GetMargin(&margin))) out->cy += margin.top + margin.bottom;
     return S_OK;
   }
 

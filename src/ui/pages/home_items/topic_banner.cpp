@@ -1,6 +1,8 @@
 // The operations member that promotes one topic: its name, its description and,
 // once the server tells it, the number of its messages; a click opens its page.
 
+#include <algorithm>
+
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/openers/api/page_openers.h"
@@ -25,6 +27,7 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
         !lw::FindChildAs(self, u"TopicInfo", &info_)) {
       return S_OK;
     }
+    SizeBy(container_.get(), Margins::kLeftOut);
     events_.Connect(close_.get(), ControlEvent::kClick, &CMVTopicItemCtrl::OnClose);
     events_.Connect(name_.get(), ControlEvent::kStaticClick, &CMVTopicItemCtrl::OnTitleClick);
     events_.Connect(info_.get(), ControlEvent::kStaticClick, &CMVTopicItemCtrl::OnInfoClick);
@@ -61,6 +64,20 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
       return S_OK;
     RaiseReady(kKindTopic);
     return S_OK;
+  }
+
+  // The description wraps at the width asked for, less its own side margins; its height stays its text's.
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    const HRESULT hr = CMemberBase::CalcSize(width, height, out);
+    RECT margin{};
+    if (SUCCEEDED(hr) && info_ && width != lw::kNoLimit) {
+      auto frame = QueryAs<ILWFrame>(info_.get());
+      frame->GetMargin(&margin);
+      const LONG wraps_at = std::max<LONG>(0, width - margin.left - margin.right);
+      SIZE now{};
+      if (SUCCEEDED(frame->GetSize(&now)) && now.cx != wraps_at) frame->SetSize(wraps_at, lw::kNoLimit);
+    }
+    return hr;
   }
 
   // A double click anywhere in the banner opens the topic as its title does; the

@@ -62,6 +62,7 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
         !lw::FindChildAs(self, u"SkribBannerWebkitCtrl", &web_)) {
       return E_FAIL;
     }
+    SizeBy(frame_.get(), Margins::kCounted);
     events_.Connect(close_.get(), ControlEvent::kClick, &CMVBannerItemCtrl::OnClose);
     web_->RegisterScriptNames(kScriptNames, static_cast<DWORD>(std::size(kScriptNames)), lw::webkit::kNamesAllFrames);
     web_->SetScriptHandler(handler_.get());
