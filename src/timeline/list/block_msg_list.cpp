@@ -179,13 +179,18 @@ void CBlockMsgList::MergeNew(TweetNodePtr list, TweetNodeList& shown, TweetNodeL
   for (const TweetNodePtr& n : candidates) {
     if (RemoveNode(*n)) deleted.push_back(n);
   }
+  bool opened_gap = false;
   if (parts.new_list) {
     Log(u"pNewList != NULL");
     AddNewBlockOnTop(std::move(parts.new_list), shown, TRUE);
+    opened_gap = m_pBlockList->bFault != FALSE;
   }
   if (parts.old_list) {
     Log(u"pOldList != NULL");
-    AppendOldBlock(std::move(parts.old_list), shown);
+    // The page puts a new gap's row under the oldest row the update brought: an update that opens a gap brings no
+    // rows from below it. What lies under the rows kept comes as older rows.
+    TweetNodeList held_back;
+    AppendOldBlock(std::move(parts.old_list), opened_gap ? held_back : shown);
   }
 }
 

@@ -210,4 +210,60 @@ TEST_F(HomeRestartTest, RestoredRowsThatTheNewestDoNotReachStandBelowAGapRow) {
   Shot("home_restored_below_gap");
 }
 
+// Home showed the newest fifteen of forty, and twenty more came while the host was down. The first
+// reply after the start reaches the restored rows and goes on below them, so the newest, the restored rows and those
+// below come in one update: the gap row must stand under the newest fifteen, where the rows stop meeting, and no
+// lower.
+TEST_F(HomeRestartTest, TwentyNewOverRestoredRowsWithOlderBehindThemLeaveAGapRowWhereTheRowsStopMeeting) {
+  std::vector<std::u16string> server;  // the server's messages, newest first
+  for (int i = 0; i < 40; ++i) Add(kBen, 1600000000 + i * kMinute, QStringLiteral("seen %1").arg(i + 1));
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"seen 40"); })) << Printed(Shown());
+  Settle();
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  world.StopHost();
+  for (int i = 0; i < 20; ++i) Add(kBen, 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
+  for (int i = 20; i > 0; --i) server.push_back(QStringLiteral("new %1").arg(i).toStdU16String());
+  for (int i = 40; i > 0; --i) server.push_back(QStringLiteral("seen %1").arg(i).toStdU16String());
+  world.StartHost();
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"new 20") && Has(u"seen 40"); })) << Printed(Shown());
+  Settle();
+  // Every row follows the one above it on the server, or stands below a gap row that hides what lies between; a gap
+  // row between two rows that meet hides nothing.
+  const auto whole = [&](const std::vector<std::u16string>& read) {
+    std::string faults;
+    std::ptrdiff_t above = -1;
+    bool gap = false;
+    for (const std::u16string& row : read) {
+      if (row == kGap) {
+        if (gap) faults += "two gap rows together; ";
+        gap = true;
+        continue;
+      }
+      const std::ptrdiff_t at = std::find(server.begin(), server.end(), row) - server.begin();
+      if (at <= above) faults += "out of order at " + Printed({row}) + "; ";
+      if (above >= 0 && at == above + 1 && gap) faults += "a gap row over nothing above " + Printed({row}) + "; ";
+      if (above >= 0 && at > above + 1 && !gap) faults += "missing above " + Printed({row}) + "; ";
+      above = at;
+      gap = false;
+    }
+    return faults;
+  };
+  const std::vector<std::u16string> read = ReadDown();
+  EXPECT_EQ(whole(read), "") << Printed(read);
+  ASSERT_TRUE(ScrollToGap()) << Printed(read);
+  Shot("home_new_over_restored");
+  ASSERT_TRUE(ui::ClickNode(ui::Find(GapRow().get(), u"TextCtrl").get(), u"strDefaultLabel"));
+  EXPECT_TRUE(Until([&] { return !GapRow(); })) << "the gap closes";
+  Settle();
+  const std::vector<std::u16string> filled = ReadDown();
+  EXPECT_EQ(whole(filled), "") << Printed(filled);
+  const std::vector<std::u16string> head(server.begin(), server.begin() + 35);
+  ASSERT_GE(filled.size(), head.size()) << Printed(filled);
+  EXPECT_EQ(std::vector<std::u16string>(filled.begin(), filled.begin() + 35), head) << Printed(filled);
+}
+
 }  // namespace
