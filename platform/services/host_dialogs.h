@@ -26,7 +26,7 @@ struct IInviteResultDialog : IUnknown {
 
 /// Asks the user to confirm a request that the server wants verified. Made through
 /// the host core by its id; Init first, then Run.
-struct IHostVerifyWindow : IUnknown {
+struct ISkribVerifyWnd : IUnknown {
   static constexpr GUID kIid = "379A32C2-4B20-4D86-9BE6-1FFD91AF4C05"_guid;
 
   /// `reason` is the server's text for the refusal; `owner` the control that asks.
@@ -38,7 +38,7 @@ struct IHostVerifyWindow : IUnknown {
   virtual HRESULT GetVerifyData(MVBuffer* out) = 0;
 
  protected:
-  ~IHostVerifyWindow() = default;
+  ~ISkribVerifyWnd() = default;
 };
 
 struct IImpeachDialog : IUnknown {

@@ -4,13 +4,13 @@
 
 #include "platform/com/unknown.h"
 
-struct IHostNotifyHookEvt : IUnknown {
+struct ITipHookEvt : IUnknown {
   static constexpr GUID kIid = "B29C8448-9381-43FB-9F13-56325CC8156F"_guid;
   /// The meaning of the values is the filter's.
   virtual HRESULT OnHostNotify(DWORD value, DWORD second) = 0;
 
  protected:
-  ~IHostNotifyHookEvt() = default;
+  ~ITipHookEvt() = default;
 };
 
 /// The filter of the pointer leaving the host's windows: value 0 when it left.

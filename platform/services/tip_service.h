@@ -52,6 +52,6 @@ struct IMainFrameState : IUnknown {
   ~IMainFrameState() = default;
 };
 
-/// The filter of the host notification (IHostNotifyHookEvt) told with value 1
+/// The filter of the host notification (ITipHookEvt) told with value 1
 /// whenever the host's main window shows again.
 inline constexpr GUID kHostNotifyMainWindowShown = "67557F00-FF1E-4BD9-B35A-00CD66FE57CD"_guid;

@@ -5,7 +5,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
-struct IHostVideoPlayer : IUnknown {
+struct ISkribVideoPlayer : IUnknown {
   static constexpr GUID kIid = "FA3AE87D-7648-4C79-B5FC-BCD67D950770"_guid;
 
   /// Non-zero when the player can play now.
@@ -26,5 +26,5 @@ struct IHostVideoPlayer : IUnknown {
   virtual HRESULT CheckVideoPreviewHover() = 0;
 
  protected:
-  ~IHostVideoPlayer() = default;
+  ~ISkribVideoPlayer() = default;
 };

@@ -134,7 +134,7 @@ class CSkribJSMsgService final : public Service<ISkribJSMsgService, ISkribImageD
   }
 
   HRESULT OpenVideo(LPCWSTR title, LPCWSTR video_url, LPCWSTR play_url) override {
-    ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>();
+    ComPtr<ISkribVideoPlayer> player = Util::Core::GetSingleton<ISkribVideoPlayer>();
     if (!player) return S_OK;
     CMVBSTR t(title ? title : u""), video(video_url ? video_url : u""), play(play_url ? play_url : u"");
     if (player->IsPlayerReady()) {

@@ -322,12 +322,12 @@ std::vector<ComPtr<ILWWindow>> OpenTipWindows(CHostCore& core) {
 }
 
 void NotifyHooks(CHostCore& core, REFGUID wanted, DWORD value, DWORD second) {
-  for (const auto& entry : core.extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
+  for (const auto& entry : core.extensions().Snapshot(ITipHookEvt::kIid)) {
     GUID filter{};
     entry->GetRegistration(&filter, nullptr);
     if (filter != wanted) continue;
-    ComPtr<IHostNotifyHookEvt> sink;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink)
+    ComPtr<ITipHookEvt> sink;
+    if (SUCCEEDED(entry->GetExtensionObject(ITipHookEvt::kIid, sink.PutVoid())) && sink)
       sink->OnHostNotify(value, second);
   }
 }

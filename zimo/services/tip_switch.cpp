@@ -14,11 +14,11 @@ constexpr GUID kTipSwitchFilter = "082C23EB-DC8B-482B-A67D-913A4D181AD6"_guid;
 void NotifyTipSwitch(CHostCore& core, bool on) {
   // Kept first: a listener that starts later asks for it (IMainFrameState).
   core.set_tips_on(on);
-  for (const auto& entry : core.extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
+  for (const auto& entry : core.extensions().Snapshot(ITipHookEvt::kIid)) {
     GUID filter{};
-    ComPtr<IHostNotifyHookEvt> sink;
+    ComPtr<ITipHookEvt> sink;
     if (FAILED(entry->GetRegistration(&filter, nullptr)) || filter != kTipSwitchFilter) continue;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink) {
+    if (SUCCEEDED(entry->GetExtensionObject(ITipHookEvt::kIid, sink.PutVoid())) && sink) {
       sink->OnHostNotify(on ? 1 : 0, 0);
     }
   }

@@ -113,7 +113,7 @@ class CVideoPreview final : public com::Object<IMVCallbackKey> {
   MVTimer::CallbackSink timer_{[this](DWORD) { Check(); }};
 };
 
-class CVideoPlayer final : public com::Object<IHostVideoPlayer> {
+class CVideoPlayer final : public com::Object<ISkribVideoPlayer> {
  public:
   BOOL IsPlayerReady() override { return ready_; }
 
@@ -169,7 +169,7 @@ class CVideoPlayer final : public com::Object<IHostVideoPlayer> {
 }  // namespace
 
 void InstallVideoPlayer(CHostCore& core) {
-  core.AddHostClass(IHostVideoPlayer::kIid,
+  core.AddHostClass(ISkribVideoPlayer::kIid,
                     [](REFIID iid, void** out) { return com::Make<CVideoPlayer>()->QueryInterface(iid, out); });
 }
 

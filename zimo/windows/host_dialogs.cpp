@@ -61,7 +61,7 @@ class CImpeachDialog final : public com::Object<IImpeachDialog> {
   DWORD option_ = 0;
 };
 
-class CVerifyWindow final : public com::Object<IHostVerifyWindow> {
+class CVerifyWindow final : public com::Object<ISkribVerifyWnd> {
  public:
   HRESULT Init(std::u16string_view reason, IUnknown* owner) override {
     reason_ = reason;
@@ -93,7 +93,7 @@ HRESULT CreateWindowObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (clsid == IInviteResultDialog::kIid) return com::Make<CInviteResultDialog>()->QueryInterface(iid, out);
-  if (clsid == IHostVerifyWindow::kIid) return com::Make<CVerifyWindow>()->QueryInterface(iid, out);
+  if (clsid == ISkribVerifyWnd::kIid) return com::Make<CVerifyWindow>()->QueryInterface(iid, out);
   if (clsid == IImpeachDialog::kIid) return com::Make<CImpeachDialog>()->QueryInterface(iid, out);
   if (clsid == IHostCandidateList::kIid) return CreateCandidateList(iid, out);
   if (clsid == IHostFacePopup::kIid) return CreateFacePopup(MakeFaceService(), iid, out);

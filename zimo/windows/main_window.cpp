@@ -952,16 +952,15 @@ void MainWindow::Impl::NotifyPointerLeft() {
   if (!core_) return;
   ComPtr<IHostExtensionPoint> point;
   ComPtr<IMVArray> entries;
-  if (FAILED(core_->GetExtensionPoint(IHostNotifyHookEvt::kIid, point.Put())) || !point) return;
+  if (FAILED(core_->GetExtensionPoint(ITipHookEvt::kIid, point.Put())) || !point) return;
   if (FAILED(point->GetExtensions(nullptr, u"OnHostNotify", entries.Put())) || !entries) return;
   for (DWORD i = 0; i < entries->GetCount(); ++i) {
     const MVValue* v = entries->At(i);
     auto entry = v ? QueryAs<IHostExtensionEntry>(v->object.get()) : nullptr;
     GUID filter{};
-    ComPtr<IHostNotifyHookEvt> sink;
+    ComPtr<ITipHookEvt> sink;
     if (!entry || FAILED(entry->GetRegistration(&filter, nullptr)) || filter != kHostNotifyPointerLeft) continue;
-    if (SUCCEEDED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())) && sink)
-      sink->OnHostNotify(0, 0);
+    if (SUCCEEDED(entry->GetExtensionObject(ITipHookEvt::kIid, sink.PutVoid())) && sink) sink->OnHostNotify(0, 0);
   }
 }
 

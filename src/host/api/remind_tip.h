@@ -57,7 +57,7 @@ inline constexpr Key<std::u16string> kIndex{u"strIndex"};
 inline constexpr Key<DWORD> kMax{u"dwMax"};
 }  // namespace RemindTipKey
 
-/// The filter of the host's tip switch (IHostNotifyHookEvt): 1 on, 0 off.
+/// The filter of the host's tip switch (ITipHookEvt): 1 on, 0 off.
 inline constexpr GUID kHostNotifyTipSwitch = "082C23EB-DC8B-482B-A67D-913A4D181AD6"_guid;
 
 inline BOOL GetMsgRemindTipMgr(IMsgRemindTipMgr** out) {

@@ -568,7 +568,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
   void Verify(IMVData* reply) {
     std::u16string reason;
     reply->Get(CsPraise::kErrorCode, &reason);
-    auto window = Util::Core::CreateObject<IHostVerifyWindow>();
+    auto window = Util::Core::CreateObject<ISkribVerifyWnd>();
     if (!window || FAILED(window->Init(reason, nullptr)) || !window->Run()) return;
     if (!Util::Core::GetService<ISkribMsgMgr>()) return;
     MVBuffer sign, data;

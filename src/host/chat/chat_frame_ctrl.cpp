@@ -587,7 +587,7 @@ class CSkribChatFrameCtrl final
     const std::u16string play = unit->Value(VideoUnitKey::kPlayUrl), title = unit->Value(VideoUnitKey::kTitle),
                          real = unit->Value(VideoUnitKey::kRealUrl);
     // A player that can play now takes the video itself; else the page alone.
-    auto player = Util::Core::CreateObject<IHostVideoPlayer>();
+    auto player = Util::Core::CreateObject<ISkribVideoPlayer>();
     if (!player) return;
     if (player->IsPlayerReady()) {
       player->PlayInPlayer(CMVBSTR(title), CMVBSTR(play), CMVBSTR(real));

@@ -52,7 +52,7 @@ struct RemindTipItem {
 };
 
 /// Hears the host's tip switch.
-class CTipSwitch final : public com::Object<IHostNotifyHookEvt> {
+class CTipSwitch final : public com::Object<ITipHookEvt> {
  public:
   explicit CTipSwitch(std::function<HRESULT(DWORD)> on) : on_(std::move(on)) {}
   void Cut() { on_ = {}; }
@@ -87,8 +87,7 @@ class CMVMsgRemindTipMgr final : public Service<IMsgRemindTipMgr> {
   }
 
   HRESULT OnInit() override {
-    switch_ = Subscription(IHostNotifyHookEvt::kIid, static_cast<IHostNotifyHookEvt*>(tip_switch_.get()),
-                           kHostNotifyTipSwitch, 0);
+    switch_ = Subscription(ITipHookEvt::kIid, static_cast<ITipHookEvt*>(tip_switch_.get()), kHostNotifyTipSwitch, 0);
     if (auto state = Util::Core::GetService<IMainFrameState>()) {
       BYTE hidden = 0;
       if (SUCCEEDED(state->IsMainFrameHidden(&hidden)) && hidden) suppressed_ = true;

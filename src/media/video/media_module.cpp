@@ -388,7 +388,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
       icon->SetTitle(CMVBSTR(video->Value(kTitle)));
       icon->SetHidden(FALSE);
       video_icons_.push_back(icon);
-      if (ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>()) {
+      if (ComPtr<ISkribVideoPlayer> player = Util::Core::GetSingleton<ISkribVideoPlayer>()) {
         player->RegisterVideo(CMVBSTR(video->Value(kMiniPicUrl)), CMVBSTR(video->Value(kTitle)),
                               CMVBSTR(video->Value(kPlayerUrl)), CMVBSTR(video->Value(kRealUrl)));
       }
@@ -498,13 +498,13 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
         break;
       }
     }
-    ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>();
+    ComPtr<ISkribVideoPlayer> player = Util::Core::GetSingleton<ISkribVideoPlayer>();
     if (!icon || !player) return;
     player->SetVideoPreviewAnchor(GetItemMsgId(), icon.get());
     player->ShowVideoPreview(CMVBSTR(mini));
   }
   void OnVideoIconLeave(IMVData*) {
-    if (ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>())
+    if (ComPtr<ISkribVideoPlayer> player = Util::Core::GetSingleton<ISkribVideoPlayer>())
       player->CheckVideoPreviewHover();
   }
 
@@ -512,7 +512,7 @@ class CMediaModuleBase final : public CMsgItemModuleImpl {
     if (!record) return;
     CMVBSTR title(record->Value(kIconVideoTitle)), player(record->Value(kIconVideoPlayUrl)),
         real(record->Value(kIconVideoRealUrl));
-    if (ComPtr<IHostVideoPlayer> videos = Util::Core::GetSingleton<IHostVideoPlayer>()) {
+    if (ComPtr<ISkribVideoPlayer> videos = Util::Core::GetSingleton<ISkribVideoPlayer>()) {
       if (videos->IsPlayerReady()) {
         videos->PlayInPlayer(title, player, real);
       } else {

@@ -57,7 +57,7 @@ HRESULT Store(BSTR value, std::u16string* field) {
 
 void PlayVideo(BSTR title, BSTR player_url, BSTR real_url) {
   FireReport(kReportPlay);
-  ComPtr<IHostVideoPlayer> player = Util::Core::GetSingleton<IHostVideoPlayer>();
+  ComPtr<ISkribVideoPlayer> player = Util::Core::GetSingleton<ISkribVideoPlayer>();
   if (!player) return;
   if (player->IsPlayerReady()) {
     player->PlayInPlayer(title, player_url, real_url);

@@ -20,7 +20,7 @@ constexpr DWORD kDeadQueuePriority = 50;
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-class CHostNotifySink final : public com::Object<IHostNotifyHookEvt> {
+class CHostNotifySink final : public com::Object<ITipHookEvt> {
  public:
   explicit CHostNotifySink(CShortUrlTipMgr* owner) : owner_(owner) {}
   HRESULT OnHostNotify(DWORD value, DWORD second) override {
@@ -52,7 +52,7 @@ CShortUrlTipMgr::~CShortUrlTipMgr() { LetGo(); }
 void CShortUrlTipMgr::Listen() {
   if (host_notify_) return;
   if (!host_sink_) host_sink_ = com::Make<CHostNotifySink>(this);
-  host_notify_ = Subscription(IHostNotifyHookEvt::kIid, host_sink_.get(), kHostNotifyPointerLeft);
+  host_notify_ = Subscription(ITipHookEvt::kIid, host_sink_.get(), kHostNotifyPointerLeft);
   LetGoAtStop();
 }
 

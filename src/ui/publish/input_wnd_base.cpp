@@ -228,7 +228,7 @@ HRESULT CSkribInputWndBase::Verify(IMVData* reply) {
   const MVBuffer asked = reply->Value(kVerifyBuffer);
   const std::u16string reason =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(asked.data()), asked.size()));
-  ComPtr<IHostVerifyWindow> verify = Util::Core::CreateObject<IHostVerifyWindow>();
+  ComPtr<ISkribVerifyWnd> verify = Util::Core::CreateObject<ISkribVerifyWnd>();
   ComPtr<ISkribInputWnd> hold(this);
   const bool confirmed = verify && SUCCEEDED(verify->Init(reason, SelfFrame())) && verify->Run();
   BOOL closed = FALSE;

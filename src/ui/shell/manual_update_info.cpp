@@ -74,13 +74,13 @@ BYTE Suppressed() {
 }  // namespace
 
 class CSkribManualUpdateInfo final
-    : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, IHostNotifyHookEvt, IAppBarStateEvt, IContactStatusEvt> {
+    : public Service<ISkribManualUpdateInfo, ISkribMainTabEvt, ITipHookEvt, IAppBarStateEvt, IContactStatusEvt> {
  public:
   static constexpr CLSID kClsid = "2C6306EF-DC0C-460B-A5DF-2A7CB61DCEA3"_guid;
 
   HRESULT OnInit() override {
     tab_ = Listen<ISkribMainTabEvt>(this);
-    hook_ = Listen<IHostNotifyHookEvt>(this, kMainWindowHook);
+    hook_ = Listen<ITipHookEvt>(this, kMainWindowHook);
     app_bar_ = Listen<IAppBarStateEvt>(this);
     status_ = Listen<IContactStatusEvt>(this);
     return S_OK;
@@ -152,7 +152,7 @@ class CSkribManualUpdateInfo final
   }
   HRESULT OnScrollHappen() override { return S_OK; }
 
-  // IHostNotifyHookEvt
+  // ITipHookEvt
   HRESULT OnHostNotify(DWORD, DWORD) override {
     trigger_ = kTriggerHook;
     reason_ = 0;

@@ -43,11 +43,11 @@ std::u16string Str(BSTR b) { return std::u16string(CMVBSTR(b).View()); }
 
 }  // namespace
 
-class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITipCallback, IHostNotifyHookEvt> {
+class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITipCallback, ITipHookEvt> {
  public:
   void Init() {
     pushes_ = Listen<ISkribPushNotifyEvt>(this);
-    hook_ = Listen<IHostNotifyHookEvt>(this, kHostNotifyMainWindowShown);
+    hook_ = Listen<ITipHookEvt>(this, kHostNotifyMainWindowShown);
     bound_ = true;
   }
   void Uninit() {

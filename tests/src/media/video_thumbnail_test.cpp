@@ -84,7 +84,7 @@ TEST_F(VideoThumbnailTest, ThePictureComesAndAClickPlaysOrOpensThePage) {
   ASSERT_FALSE(world.opened_urls().empty());
   EXPECT_EQ(world.opened_urls().back().url, kReal);
 
-  Util::Core::GetSingleton<IHostVideoPlayer>()->SetPlayerReady(FALSE);
+  Util::Core::GetSingleton<ISkribVideoPlayer>()->SetPlayerReady(FALSE);
   ASSERT_TRUE(ui::Click(thumb.get()));
   EXPECT_EQ(reports->Count(u"0x8001fff"), 2);
   EXPECT_EQ(world.opened_urls().back().url, kPlayer);

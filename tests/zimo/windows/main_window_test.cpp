@@ -66,7 +66,7 @@ class PageEvents final : public com::Object<IActivePageEvt> {
   }
 };
 
-class HookEars final : public com::Object<IHostNotifyHookEvt> {
+class HookEars final : public com::Object<ITipHookEvt> {
  public:
   HRESULT OnHostNotify(DWORD value, DWORD) override {
     heard.push_back(value);
@@ -161,8 +161,8 @@ TEST_F(MainWindowTest, ShowsSelfBuddiesAndAnExtensionsPageUnderItsOwnTab) {
 TEST_F(MainWindowTest, ThePointerLeavingThePanelIsToldToTheHooksOfThatFilterOnly) {
   auto left = com::Make<HookEars>();
   auto shown = com::Make<HookEars>();
-  core_->RegisterExtension(IHostNotifyHookEvt::kIid, kHostNotifyPointerLeft, 0, left.get());
-  core_->RegisterExtension(IHostNotifyHookEvt::kIid, kHostNotifyMainWindowShown, 0, shown.get());
+  core_->RegisterExtension(ITipHookEvt::kIid, kHostNotifyPointerLeft, 0, left.get());
+  core_->RegisterExtension(ITipHookEvt::kIid, kHostNotifyMainWindowShown, 0, shown.get());
   zimo::MainWindow panel(core_.get());
   ASSERT_TRUE(panel.Create());
   panel.Show();
@@ -173,8 +173,8 @@ TEST_F(MainWindowTest, ThePointerLeavingThePanelIsToldToTheHooksOfThatFilterOnly
   EXPECT_EQ(left->heard, std::vector<DWORD>{0});
   EXPECT_TRUE(shown->heard.empty());
   panel.Close();
-  core_->UnregisterExtension(IHostNotifyHookEvt::kIid, left.get());
-  core_->UnregisterExtension(IHostNotifyHookEvt::kIid, shown.get());
+  core_->UnregisterExtension(ITipHookEvt::kIid, left.get());
+  core_->UnregisterExtension(ITipHookEvt::kIid, shown.get());
 }
 
 // A status picked in the menu keeps the name shown (long enough to live on the heap).

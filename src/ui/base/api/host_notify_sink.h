@@ -4,13 +4,13 @@
 //
 //   CCallbackSinkHolder<HostNotifySink<CHead>> notice_{this};
 //   notice_->SetHandler(&CHead::OnNotice);
-//   hook_ = Subscription(IHostNotifyHookEvt::kIid, notice_.get(), kHostNotifyWindowShown);
+//   hook_ = Subscription(ITipHookEvt::kIid, notice_.get(), kHostNotifyWindowShown);
 
 #include "net/api/cs_callback_sink.h"
 #include "platform/services/host_notify_hook.h"
 
 template <class Owner>
-class HostNotifySink final : public com::Object<IHostNotifyHookEvt>, public detail::OwnerLink<Owner> {
+class HostNotifySink final : public com::Object<ITipHookEvt>, public detail::OwnerLink<Owner> {
  public:
   using Handler = HRESULT (Owner::*)(DWORD value, DWORD second);
 

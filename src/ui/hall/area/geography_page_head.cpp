@@ -76,7 +76,7 @@ class CGeographyPageHeadCtrl final : public CSkribItemCtrlImpl<IGeographyPageHea
     notice_->SetHidden(TRUE);
     events_.Connect(button_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
     events_.Connect(caption_.get(), ControlEvent::kClick, &CGeographyPageHeadCtrl::OnRichInfoClick);
-    hide_hook_ = Subscription(IHostNotifyHookEvt::kIid, hide_sink_.get(), kHostNotifyWindowShown);
+    hide_hook_ = Subscription(ITipHookEvt::kIid, hide_sink_.get(), kHostNotifyWindowShown);
     business_data_.SetDataType(kBusinessType);
     business_data_.SetOwner(business_sink_.get());
     business_data_.Start();

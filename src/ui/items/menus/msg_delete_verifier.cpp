@@ -50,7 +50,7 @@ HRESULT CMsgDeleteVerifier::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply)
   const std::u16string text =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(challenge.data()), challenge.size()));
   ComPtr<ILWFrame> owner = owner_ ? owner_ : GetTabFrame();
-  auto window = Util::Core::CreateObject<IHostVerifyWindow>();
+  auto window = Util::Core::CreateObject<ISkribVerifyWnd>();
   if (!window) return E_FAIL;
   window->Init(text, owner.get());
   if (!window->Run()) return E_FAIL;

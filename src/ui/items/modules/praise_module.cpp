@@ -238,7 +238,7 @@ HRESULT CPraiseIconModuleImpl::OnPraiseReply(LONG result, UINT_PTR cookie, IMVDa
 void CPraiseIconModuleImpl::Verify(IMVData* reply) {
   std::u16string reason;
   if (reply) reply->Get(CsPraise::kErrorCode, &reason);
-  auto window = Util::Core::CreateObject<IHostVerifyWindow>();
+  auto window = Util::Core::CreateObject<ISkribVerifyWnd>();
   if (!window || FAILED(window->Init(reason, owner_)) || !window->Run()) return;
   if (!Util::Core::GetService<ISkribMsgMgr>()) return;
   ComPtr<IMVData> answer = Util::Data::CreateMVData();

@@ -81,7 +81,7 @@ class CSkribTipsMgr final
   HRESULT OnInit() override {
     provider_->Bind(&CSkribTipsMgr::CreateContent, &CSkribTipsMgr::QueryValue, &CSkribTipsMgr::OnContentClosed);
     hook_sink_->SetHandler(&CSkribTipsMgr::OnTipHook);
-    hook_ = Subscription(IHostNotifyHookEvt::kIid, hook_sink_.get(), kClsid);
+    hook_ = Subscription(ITipHookEvt::kIid, hook_sink_.get(), kClsid);
     return S_OK;
   }
   HRESULT OnExit() override {

@@ -481,7 +481,7 @@ HRESULT CSkribInputCtrl::Verify(IMVData* reply) {
   const MVBuffer asked = reply->Value(kVerifyBuffer);
   const std::u16string reason =
       Util::Convert::Utf8ToWS(std::string_view(reinterpret_cast<const char*>(asked.data()), asked.size()));
-  ComPtr<IHostVerifyWindow> verify = Util::Core::CreateObject<IHostVerifyWindow>();
+  ComPtr<ISkribVerifyWnd> verify = Util::Core::CreateObject<ISkribVerifyWnd>();
   ComPtr<ISkribInputCtrl> hold(this);
   const bool confirmed = verify && SUCCEEDED(verify->Init(reason, OwnerFrame())) && verify->Run();
   // Gone while the user was asked: nothing more is sent or touched.

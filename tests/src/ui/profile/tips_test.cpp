@@ -140,12 +140,11 @@ TEST_F(TipsTest, AHoverFetchesTheProfileAndTheHostShowsTheCardAgainAtOnceForTheS
 
   // The host's hook closes it with code 0; other codes do not.
   std::vector<HRESULT> answers;
-  for (const auto& entry : world_.host().core()->extensions().Snapshot(IHostNotifyHookEvt::kIid)) {
+  for (const auto& entry : world_.host().core()->extensions().Snapshot(ITipHookEvt::kIid)) {
     GUID filter{};
     entry->GetRegistration(&filter, nullptr);
-    ComPtr<IHostNotifyHookEvt> sink;
-    if (filter != kTipsMgrClsid || FAILED(entry->GetExtensionObject(IHostNotifyHookEvt::kIid, sink.PutVoid())))
-      continue;
+    ComPtr<ITipHookEvt> sink;
+    if (filter != kTipsMgrClsid || FAILED(entry->GetExtensionObject(ITipHookEvt::kIid, sink.PutVoid()))) continue;
     for (DWORD code : {2u, 1u}) answers.push_back(sink->OnHostNotify(code, 0));
     EXPECT_TRUE(Tip());
     answers.push_back(sink->OnHostNotify(0, 0));
