@@ -37,6 +37,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "zimo/core/host_core.h"
 #include "zimo/services/app_center.h"
 #include "zimo/services/notice_service.h"
 #include "zimo/windows/music_place.h"
@@ -52,6 +53,7 @@ struct FakeState {
   ComPtr<ITunoraPlayerCallback> ears;
   std::vector<std::u16string> opened;
   int pauses = 0, plays = 0, stops = 0;
+  int made = 0, ended = 0;
 };
 
 class CFakePlayer final : public ITunoraPlayer {
@@ -78,7 +80,7 @@ class CFakePlayer final : public ITunoraPlayer {
   HRESULT SetPlayProperty3(LONG) override { return S_OK; }
   HRESULT SetPlayerName(std::u16string_view) override { return S_OK; }
   HRESULT CreateControl() override { return S_OK; }
-  HRESULT DestroyControl() override { return S_OK; }
+  HRESULT DestroyControl() override { return ++state_->ended, S_OK; }
 
  private:
   HRESULT Keep() {
@@ -129,7 +131,10 @@ class MusicPlayTest : public ::testing::Test {
   }
 
   void UseFakePlayer() {
-    SetTunoraPlayerMaker([this] { return std::make_unique<CFakePlayer>(&fake); });
+    SetTunoraPlayerMaker([this] {
+      ++fake.made;
+      return std::make_unique<CFakePlayer>(&fake);
+    });
   }
 
   std::u16string PieceUrl(const char* name) {
@@ -491,6 +496,42 @@ TEST_F(MusicPlayTest, WithoutAnInstalledPlayerTheRepairIsOfferedAndTheLineSaysWh
   // Each try asks again.
   ASSERT_TRUE(ui::Click(Player(u"btnPlay").get()));
   EXPECT_EQ(repair->repairs, 2);
+}
+
+TEST_F(MusicPlayTest, TheYellowBarsRepairLinkStartsTheMiniPlayersPlayerAnew) {
+  UseFakePlayer();
+  auto click_repair = [&] {
+    world.host().core()->extensions().Fire<ISkribMusicPlayerEvt>(
+        [](ISkribMusicPlayerEvt* sink) { sink->OnShowRepairMusicdllTips(); });
+    world.Advance(2100ms);  // the tip slides in
+    ui::Idle();
+    auto text = ui::Find(panel->window(), u"InfoText");
+    const bool clicked = text && ui::ClickNode(text.get(), u"RepairMusicDLL");
+    world.Settle();
+    ui::Idle();
+    world.Advance(1000ms);  // and out
+    ui::Idle();
+    return clicked;
+  };
+  // Without a mini player there is no player to reload.
+  ASSERT_TRUE(click_repair());
+  EXPECT_EQ(fake.made, 0);
+
+  ComPtr<ISkribMusicItemCtrl> line = Line(61, Music(9, 2, u"http://m.example/r.wav", u"Rain", u"Eve").get(), 4);
+  ASSERT_TRUE(ClickIcon(line.get()));
+  Report(SkribMusic::EPlaying);
+  ASSERT_EQ(fake.made, 1);
+
+  ASSERT_TRUE(click_repair());
+  EXPECT_EQ(fake.ended, 1) << "the player that played is ended";
+  EXPECT_EQ(fake.made, 2) << "and the one installed now is started";
+  EXPECT_EQ(State(line.get()), SkribMusic::EStopped) << "nothing plays until the song is played again";
+  EXPECT_TRUE(ui::IsShown(Player(u"btnPlay").get()));
+
+  ASSERT_TRUE(ui::Click(Player(u"btnPlay").get()));
+  world.Settle();
+  EXPECT_EQ(fake.opened.size(), 2u) << "the new player opens the song";
+  EXPECT_EQ(fake.made, 2);
 }
 
 TEST(MusicNumbers, SeedAddressesAndVersionsKeepTheirRules) {

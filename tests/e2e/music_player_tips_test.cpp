@@ -39,6 +39,7 @@ class CFakeMusicMgr final : public Service<ISkribMusicMgr> {
     return QueryAs<ILWControl>(player_.get()).CopyTo(out);
   }
   HRESULT DestroyMiniPlayer() override { return S_OK; }
+  HRESULT ReloadPlayer() override { return S_OK; }
 
   ComPtr<ILWStatic> player_;
   ComPtr<ILWFrame> parent_;

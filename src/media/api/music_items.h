@@ -72,6 +72,9 @@ struct ISkribMusicPlayerUICtrl : ILWControl {
   virtual HRESULT PlayMusic(UINT64 msg_id, IMVData* music) = 0;
   virtual HRESULT PauseMusic(UINT64 msg_id, IMVData* music) = 0;
   virtual HRESULT SetMsgId(UINT64 msg_id) = 0;
+  /// Ends the outside player and starts the one installed now; the song waits for a
+  /// play. Without an outside player: S_FALSE, nothing else.
+  virtual HRESULT ReloadPlayer() = 0;
 
  protected:
   ~ISkribMusicPlayerUICtrl() = default;

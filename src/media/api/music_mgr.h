@@ -19,6 +19,9 @@ struct ISkribMusicMgr : ISkribService {
   virtual HRESULT SetPlayState(INT state) = 0;
   virtual HRESULT GetMiniPlayer(ILWFrame* parent, ILWControl** out) = 0;
   virtual HRESULT DestroyMiniPlayer() = 0;
+  /// Ends the outside player that the mini player holds and starts the one installed
+  /// now, as after its repair; without such a player nothing happens. S_OK.
+  virtual HRESULT ReloadPlayer() = 0;
 
  protected:
   ~ISkribMusicMgr() = default;

@@ -196,6 +196,19 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
     return S_OK;
   }
 
+  // A repaired installation may be another program or version: the wrapper is chosen anew.
+  HRESULT ReloadPlayer() override {
+    if (!player_) return S_FALSE;
+    SKLOG(kLogLevel, kTag, u"the player component is reloaded");
+    ComPtr<CSkribMusicPlayerUICtrl> hold(this);
+    timer_.Erase(kTimeoutTimer);
+    player_->Detach();
+    player_.reset();
+    ChangeState(SkribMusic::EStopped);
+    InitComponent();
+    return S_OK;
+  }
+
   // The outside player's reports.
   HRESULT OnPlayStateChanged(LONG state) {
     // A stop reported while a new song is opening belongs to the song before.

@@ -134,6 +134,11 @@ class CMVSkribMusicMgr final : public Service<ISkribMusicMgr, com::Dispatch<ISkr
     return S_OK;
   }
 
+  HRESULT ReloadPlayer() override {
+    if (ComPtr<ISkribMusicPlayerUICtrl> player = player_) player->ReloadPlayer();
+    return S_OK;
+  }
+
  private:
   // The sink of the host's control point; only the player's control is made there.
   class ControlSink final : public com::Object<com::Dispatch<IHostControlExtension>, com::NoClassInfo>,

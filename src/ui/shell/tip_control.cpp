@@ -2,12 +2,14 @@
 // It slides in from above, stays for its display time, then closes once the
 // pointer has left it; a click on a link or on the close button closes it at once.
 
+#include "core/api/core.h"
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/object_entry.h"
 #include "core/api/page_evt.h"
 #include "core/api/report_evt.h"
 #include "core/api/strings.h"
+#include "media/api/music_mgr.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -367,6 +369,7 @@ class CMVSkribTipControl final : public lw::CLWControlImpl<ISkribTipControl, lw:
       CFmtString fmt;
       Util::URL::GetSignFmt(fmt);
       Util::URL::OpenUrlInIM(fmt.DoFormat(LoadPluginString(u"Skrib_RepairMusicDll_URL")).c_str(), kInsideLevel, u"0");
+      if (auto music = Util::Core::GetService<ISkribMusicMgr>()) music->ReloadPlayer();
     } else {
       Util::URL::OpenUrlInIM(label.c_str(), kInsideLevel, u"0");
     }
