@@ -40,6 +40,7 @@
 #include "ui/profile/api/level_logic.h"
 #include "ui/profile/api/tips_mgr.h"
 #include "ui/profile/api/user_relation_logic.h"
+#include "ui/profile/tips/tip_values.h"
 #include "ui/shell/api/frames.h"
 
 namespace {
@@ -150,9 +151,9 @@ bool InNameList(const char16_t* key, std::u16string_view name) {
 }  // namespace
 
 class CSkribTipsCtrl final
-    : public com::Containable<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>> {
+    : public com::Containable<TipValues<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>>> {
  public:
-  using Base = lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>;
+  using Base = TipValues<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize, ISkribUserInfoEvt>>;
   static constexpr CLSID kClsid = kSkribTipsCtrlClsid;
 
   ~CSkribTipsCtrl() override {

@@ -12,6 +12,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/profile/api/tips_mgr.h"
+#include "ui/profile/tips/tip_values.h"
 #include "ui/profile/tips/webkit_tips_ctrl.h"
 #include "web/api/webkit_bridge.h"
 
@@ -24,9 +25,10 @@ inline constexpr Key<std::u16string> kAddress{u"strHeadTipsURL"};
 
 }  // namespace
 
-class CSkribWebKitTipsCtrl final : public com::Containable<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>> {
+class CSkribWebKitTipsCtrl final
+    : public com::Containable<TipValues<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>>> {
  public:
-  using Base = lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>;
+  using Base = TipValues<lw::CLWControlImpl<ISkribTipsCtrl, lw::FwdCalcSize>>;
   static constexpr CLSID kClsid = "0064CEA8-7DAA-4D71-B160-7D44C24C9751"_guid;
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {

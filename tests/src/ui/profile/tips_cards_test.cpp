@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "core/api/core.h"
 #include "core/api/singleton.h"
 #include "core/users/api/user_api.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/factory.h"
 #include "platform/lw/api/input_state.h"
 #include "platform/lw/api/webkit.h"
 #include "platform/lw/api/window.h"
@@ -20,6 +22,7 @@
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/profile/api/tips_mgr.h"
+#include "ui/profile/tips/webkit_tips_ctrl.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/tips_window.h"
 
@@ -121,6 +124,14 @@ TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAf
     return !shown.empty();
   }));
   EXPECT_EQ(shown, address);
+  // The card tells what it was made for and the size it was given.
+  auto card = QueryAs<ISkribTipsCtrl>(ui::Find(Tip().get(), u"SkribWebKitHeadTips").get());
+  ASSERT_TRUE(card);
+  DWORD source = 0, cx = 0, cy = 0;
+  EXPECT_EQ(card->GetTipSource(&source), S_OK);
+  EXPECT_EQ(source, kTipSourceWebPage);
+  EXPECT_EQ(card->GetTipSize(&cx, &cy), S_OK);
+  EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(DWORD{300}, DWORD{200}));
   EXPECT_FALSE(ui::Screenshot(Tip().get(), "head_tip_web").isEmpty());
   tips_->HideTips(0);
   ui::Idle();
@@ -130,6 +141,58 @@ TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAf
   ASSERT_TRUE(world_.RunUntil([&] { return Tip() && ui::Find(Tip().get(), u"NickName"); }));
   EXPECT_EQ(ui::ShownText(ui::Find(Tip().get(), u"NickName").get()), u"Kate");
   EXPECT_FALSE(ui::Find(Tip().get(), u"SkribWebKitHeadCtrl"));
+  card = QueryAs<ISkribTipsCtrl>(ui::Find(Tip().get(), u"SkribHeadTips").get());
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->GetTipSource(&source), S_OK);
+  EXPECT_EQ(source, kTipSourceMsgItem);
+  tips_->HideTips(0);
+  ui::Idle();
+
+  // The web page's tip again: the card told it is no web card, so a web card takes its place.
+  ASSERT_EQ(Show(0, kTipSourceWebPage, (240 << 16) | 120, record.get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return Tip() && ui::Find(Tip().get(), u"SkribWebKitHeadCtrl"); }));
+  EXPECT_FALSE(ui::Find(Tip().get(), u"NickName"));
+}
+
+// Both cards keep the three values their manager gives them; the size is the card's own.
+TEST_F(TipCardsTest, EachCardKeepsItsSourceSizeAndText) {
+  ComPtr<ILWWindow> host = Util::LW::Create<ILWWindow>();
+  ASSERT_EQ(host->Create(nullptr, RECT{0, 0, 500, 400}, kWindowNormal), S_OK);
+  ComPtr<ILWControl> native;
+  CreateObjectByIid(kSkribTipsCtrlClsid, ILWControl::kIid, native.PutVoid());
+  for (const ComPtr<ILWControl>& made : {MakeWebKitTipsCtrl(), native}) {
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->OnCreate(host.get(), nullptr), S_OK);
+    auto card = QueryAs<ISkribTipsCtrl>(made.get());
+    ASSERT_TRUE(card);
+    DWORD source = 1, cx = 1, cy = 1;
+    std::u16string text = u"x";
+    ASSERT_EQ(card->GetTipSource(&source), S_OK);
+    ASSERT_EQ(card->GetTipSize(&cx, &cy), S_OK);
+    ASSERT_EQ(card->GetTipText(&text), S_OK);
+    EXPECT_EQ(source, 0u);
+    EXPECT_EQ(cx + cy, 0u);
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(card->GetTipSource(nullptr), E_POINTER);
+    EXPECT_EQ(card->GetTipSize(&cx, nullptr), E_POINTER);
+    EXPECT_EQ(card->GetTipText(nullptr), E_POINTER);
+
+    EXPECT_EQ(card->SetTipSource(kTipSourceHead), S_OK);
+    EXPECT_EQ(card->SetTipSize(280, 160), S_OK);
+    EXPECT_EQ(card->SetTipText(u"Kate's card"), S_OK);
+    card->GetTipSource(&source);
+    card->GetTipSize(&cx, &cy);
+    card->GetTipText(&text);
+    EXPECT_EQ(source, kTipSourceHead);
+    EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(DWORD{280}, DWORD{160}));
+    EXPECT_EQ(text, u"Kate's card");
+    SIZE size{};
+    QueryAs<ILWFrame>(made.get())->GetSize(&size);
+    EXPECT_EQ(size.cx, 280);
+    EXPECT_EQ(size.cy, 160);
+    QueryAs<ILWElement>(made.get())->Destroy();
+  }
+  host->CloseWindow(FALSE);
 }
 
 }  // namespace

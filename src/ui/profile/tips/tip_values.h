@@ -1,0 +1,48 @@
+#pragma once
+// What both head tip cards keep for the manager that fills them: the source of the
+// tip they were made for, the window size the tip asks for, and a text.
+
+#include <string>
+#include <string_view>
+
+#include "platform/lw/api/frame.h"
+#include "ui/profile/api/tips_mgr.h"
+
+template <class Base>
+class TipValues : public Base {
+ public:
+  HRESULT GetTipSource(DWORD* out) override {
+    if (!out) return E_POINTER;
+    *out = source_;
+    return S_OK;
+  }
+  HRESULT SetTipSource(DWORD source) override {
+    source_ = source;
+    return S_OK;
+  }
+  HRESULT GetTipSize(DWORD* cx, DWORD* cy) override {
+    if (!cx || !cy) return E_POINTER;
+    *cx = size_.first;
+    *cy = size_.second;
+    return S_OK;
+  }
+  HRESULT SetTipSize(DWORD cx, DWORD cy) override {
+    size_ = {cx, cy};
+    ILWFrame* self = this->SelfFrame();
+    return self ? self->SetSize(static_cast<LONG>(cx), static_cast<LONG>(cy)) : E_FAIL;
+  }
+  HRESULT GetTipText(std::u16string* out) override {
+    if (!out) return E_POINTER;
+    *out = text_;
+    return S_OK;
+  }
+  HRESULT SetTipText(std::u16string_view text) override {
+    text_ = text;
+    return S_OK;
+  }
+
+ private:
+  DWORD source_ = 0;
+  std::pair<DWORD, DWORD> size_{0, 0};
+  std::u16string text_;
+};
