@@ -53,6 +53,20 @@ struct ISkribVideoInputWnd : ILWControl {
   ~ISkribVideoInputWnd() = default;
 };
 
+/// The home page's own window: shown and moved like the editor's, with no address handed in.
+struct ISkribHomeEmbedVideoInputWnd : ILWControl {
+  using Parent = ILWControl;
+  static constexpr GUID kIid = "4A567F42-DC84-457A-B1ED-74CF986FE2CE"_guid;
+
+  virtual HRESULT Show(DWORD id, BOOL show, RECT anchor) = 0;
+  virtual HRESULT Move(DWORD id, RECT anchor) = 0;
+  virtual HRESULT GetWindowRect(RECT* out) = 0;
+  virtual BOOL IsShown() = 0;
+
+ protected:
+  ~ISkribHomeEmbedVideoInputWnd() = default;
+};
+
 inline constexpr CLSID CLSID_SkribVideoInputWnd = "A51CCD31-D417-4DB2-9CFB-15E1BBB38BBC"_guid;
 inline constexpr CLSID CLSID_SkribHomeEmbedVideoInputWnd = "EEBE9464-C3B4-4CD9-952A-9D74C5D3E3A8"_guid;
 
@@ -63,8 +77,9 @@ struct ISkribShareVideoMgr : ISkribService {
   virtual HRESULT ShowVideoInputWnd(DWORD id, RECT anchor, BOOL show, int kind) = 0;
   virtual HRESULT MoveVideoInputWnd(DWORD id, RECT anchor, int kind) = 0;
   virtual HRESULT CloseVideoInputWnd(DWORD id, int kind) = 0;
-  /// The window of a caller, for its owner; E_FAIL when there is none.
-  virtual HRESULT GetVideoInputWnd(DWORD id, int kind, ISkribVideoInputWnd** out) = 0;
+  /// The window of a caller, for its owner, to be queried for its kind's own interface; E_FAIL when
+  /// there is none.
+  virtual HRESULT GetVideoInputWnd(DWORD id, int kind, ILWControl** out) = 0;
 
  protected:
   ~ISkribShareVideoMgr() = default;

@@ -23,17 +23,18 @@ class CMVSkribShareVideoMgr final : public com::Containable<Service<ISkribShareV
   HRESULT ShowVideoInputWnd(DWORD id, RECT anchor, BOOL show, int kind) override {
     auto* windows = Windows(kind);
     if (!windows) return S_OK;
-    ComPtr<ISkribVideoInputWnd> window;
+    ComPtr<ILWControl> window;
     if (auto it = windows->find(id); it != windows->end()) {
       window = it->second;
     } else {
-      const CLSID& clsid =
-          kind == SkribShareVideo::EInputWnd ? CLSID_SkribVideoInputWnd : CLSID_SkribHomeEmbedVideoInputWnd;
-      if (FAILED(Util::LW::CreateObject(clsid, ISkribVideoInputWnd::kIid, window.PutVoid())) || !window) return E_FAIL;
+      const bool editor = kind == SkribShareVideo::EInputWnd;
+      const CLSID& clsid = editor ? CLSID_SkribVideoInputWnd : CLSID_SkribHomeEmbedVideoInputWnd;
+      const GUID& iid = editor ? ISkribVideoInputWnd::kIid : ISkribHomeEmbedVideoInputWnd::kIid;
+      if (FAILED(Util::LW::CreateObject(clsid, iid, window.PutVoid())) || !window) return E_FAIL;
       if (FAILED(window->OnCreate(nullptr, nullptr))) return E_FAIL;
       (*windows)[id] = window;
     }
-    window->Show(id, show, anchor);
+    OnWindow(window.get(), kind, [&](auto* typed) { return typed->Show(id, show, anchor); });
     return S_OK;
   }
 
@@ -42,18 +43,18 @@ class CMVSkribShareVideoMgr final : public com::Containable<Service<ISkribShareV
     if (!windows) return E_FAIL;
     auto it = windows->find(id);
     if (it == windows->end()) return E_FAIL;
-    it->second->Move(id, anchor);
+    OnWindow(it->second.get(), kind, [&](auto* typed) { return typed->Move(id, anchor); });
     return S_OK;
   }
 
   HRESULT CloseVideoInputWnd(DWORD id, int kind) override { return Drop(id, kind) ? S_OK : E_FAIL; }
 
-  HRESULT GetVideoInputWnd(DWORD id, int kind, ISkribVideoInputWnd** out) override {
+  HRESULT GetVideoInputWnd(DWORD id, int kind, ILWControl** out) override {
     auto* windows = Windows(kind);
     if (!out || !windows) return E_INVALIDARG;
     auto it = windows->find(id);
     if (it == windows->end()) return E_FAIL;
-    ComPtr<ISkribVideoInputWnd> window = it->second;
+    ComPtr<ILWControl> window = it->second;
     *out = window.Detach();
     return S_OK;
   }
@@ -67,7 +68,18 @@ class CMVSkribShareVideoMgr final : public com::Containable<Service<ISkribShareV
   }
 
  private:
-  std::map<DWORD, ComPtr<ISkribVideoInputWnd>>* Windows(int kind) {
+  // Calls `call` with the window seen through its kind's own interface.
+  template <class F>
+  static HRESULT OnWindow(ILWControl* window, int kind, F&& call) {
+    if (kind == SkribShareVideo::EInputWnd) {
+      ComPtr<ISkribVideoInputWnd> editor = ComPtr<ILWControl>(window).As<ISkribVideoInputWnd>();
+      return editor ? call(editor.get()) : E_NOINTERFACE;
+    }
+    ComPtr<ISkribHomeEmbedVideoInputWnd> home = ComPtr<ILWControl>(window).As<ISkribHomeEmbedVideoInputWnd>();
+    return home ? call(home.get()) : E_NOINTERFACE;
+  }
+
+  std::map<DWORD, ComPtr<ILWControl>>* Windows(int kind) {
     if (kind == SkribShareVideo::EInputWnd) return &editor_;
     if (kind == SkribShareVideo::EHomeEmbed) return &home_;
     return nullptr;
@@ -77,13 +89,13 @@ class CMVSkribShareVideoMgr final : public com::Containable<Service<ISkribShareV
     if (!windows) return false;
     auto it = windows->find(id);
     if (it == windows->end()) return false;
-    ComPtr<ISkribVideoInputWnd> window = std::move(it->second);
+    ComPtr<ILWControl> window = std::move(it->second);
     windows->erase(it);
     window->Destroy();
     return true;
   }
 
-  std::map<DWORD, ComPtr<ISkribVideoInputWnd>> editor_, home_;
+  std::map<DWORD, ComPtr<ILWControl>> editor_, home_;
   Subscription listening_ = Listen<ISkribVideoInputEvt>(this);
 };
 SKRIB_OBJECT_ENTRY(CMVSkribShareVideoMgr);

@@ -85,10 +85,11 @@ std::u16string PromptWord(IMVData* config) {
 
 }  // namespace
 
-template <const WndKind& K, const CLSID& Id>
-class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
+// `I` is the window's own interface: the editor's also parses an address it is given.
+template <const WndKind& K, const CLSID& Id, class I>
+class CVideoInputWnd : public lw::CLWControlImpl<I> {
  public:
-  using Base = lw::CLWControlImpl<ISkribVideoInputWnd>;
+  using Base = lw::CLWControlImpl<I>;
   static constexpr CLSID kClsid = Id;
 
   static constexpr bool kEditor = K.kind == SkribShareVideo::EInputWnd;
@@ -188,12 +189,6 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     return S_OK;
   }
 
-  HRESULT ParseUrl(BSTR url, DWORD id) override {
-    id_ = id;
-    if (edit_) edit_->SetText(CMVBSTR(url).View());
-    return Send(CMVBSTR(url).Str()) ? S_OK : E_FAIL;
-  }
-
   HRESULT GetWindowRect(RECT* out) override {
     if (!out || !popup_) return E_FAIL;
     return popup_->GetRect(out);
@@ -202,6 +197,13 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
     BOOL visible = FALSE;
     if (popup_) popup_->IsWindowVisible(&visible);
     return visible;
+  }
+
+ protected:
+  HRESULT ParseFor(BSTR url, DWORD id) {
+    id_ = id;
+    if (edit_) edit_->SetText(CMVBSTR(url).View());
+    return Send(CMVBSTR(url).Str()) ? S_OK : E_FAIL;
   }
 
  private:
@@ -392,8 +394,12 @@ class CVideoInputWnd final : public lw::CLWControlImpl<ISkribVideoInputWnd> {
   CCallbackSinkHolder<CallbackKeySink<CVideoInputWnd>> reply_{this};
 };
 
-using CSkribVideoInputWnd = CVideoInputWnd<kEditorWnd, CLSID_SkribVideoInputWnd>;
-using CSkribHomeEmbedVideoInputWnd = CVideoInputWnd<kHomeWnd, CLSID_SkribHomeEmbedVideoInputWnd>;
+class CSkribVideoInputWnd final : public CVideoInputWnd<kEditorWnd, CLSID_SkribVideoInputWnd, ISkribVideoInputWnd> {
+ public:
+  HRESULT ParseUrl(BSTR url, DWORD id) override { return ParseFor(url, id); }
+};
+using CSkribHomeEmbedVideoInputWnd =
+    CVideoInputWnd<kHomeWnd, CLSID_SkribHomeEmbedVideoInputWnd, ISkribHomeEmbedVideoInputWnd>;
 SKRIB_OBJECT_ENTRY(CSkribVideoInputWnd);
 SKRIB_LW_CLASS(CSkribVideoInputWnd, u"SkribVideoInputWnd");
 SKRIB_OBJECT_ENTRY(CSkribHomeEmbedVideoInputWnd);

@@ -625,7 +625,7 @@ const std::vector<Answers>& KnownAnswers() {
       {u"CSkribHeadCtrlUpdateMgr", "D4C74BA3-3B79-4641-A3CD-DBF285B15FE2"_guid,
        Ids("992F9825-3A77-4CF9-A79B-E2D68A92FDE5"_guid, kService, "7F686B3D-70B1-47A1-84C1-65A2CE5EE3CC"_guid)},
       {u"CSkribHomeEmbedVideoInputWnd", "EEBE9464-C3B4-4CD9-952A-9D74C5D3E3A8"_guid,
-       Ids("459AD42D-C59D-4630-AF27-C0DAE3D73B5C"_guid, kControlLevel)},
+       Ids("4A567F42-DC84-457A-B1ED-74CF986FE2CE"_guid, kControlLevel)},
       {u"CSkribHotEventsPageCtrl", "89720544-2060-46CB-A528-C8F4C0B054D9"_guid,
        Ids(kPageCtrl, ILWFrameListener::kIid, "9CE0DC5F-D16A-48BB-8254-311799F17A24"_guid, kControlLevel, kComIds)},
       {u"CSkribHotEventsPageCtrlEx", "F3B25DBE-A7EA-4709-B4B1-65EE77430AB8"_guid,

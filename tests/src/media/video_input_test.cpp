@@ -61,7 +61,10 @@ class VideoInputTest : public ::testing::Test {
     videos = world.Service<ISkribShareVideoMgr>();
     ASSERT_TRUE(videos);
     ASSERT_EQ(videos->ShowVideoInputWnd(kCaller, RECT{100, 100, 124, 124}, TRUE, SkribShareVideo::EInputWnd), S_OK);
-    ASSERT_EQ(videos->GetVideoInputWnd(kCaller, SkribShareVideo::EInputWnd, window.Put()), S_OK);
+    ComPtr<ILWControl> made;
+    ASSERT_EQ(videos->GetVideoInputWnd(kCaller, SkribShareVideo::EInputWnd, made.Put()), S_OK);
+    window = made.As<ISkribVideoInputWnd>();
+    ASSERT_TRUE(window);
     popup = ui::TopWindow(ILWPopupWindow::kIid);
     ASSERT_TRUE(popup);
   }
@@ -97,7 +100,7 @@ TEST_F(VideoInputTest, AVideoAddressGoesToTheListenersAndTheWindowCloses) {
   EXPECT_EQ(video->Value(kVideoShortUrl), u"http://t.example/v7");
   ASSERT_EQ(ears->hidden.size(), 1u);
   EXPECT_EQ(ears->hidden[0], std::make_pair(kCaller, int{SkribShareVideo::EInputWnd}));
-  ComPtr<ISkribVideoInputWnd> gone;
+  ComPtr<ILWControl> gone;
   EXPECT_EQ(videos->GetVideoInputWnd(kCaller, SkribShareVideo::EInputWnd, gone.Put()), E_FAIL);
 }
 
@@ -241,8 +244,13 @@ TEST_F(VideoInputTest, TheEditsMenuOffersCutCopyPasteAndSelectAllByItsState) {
 
 TEST_F(VideoInputTest, TheHomeWindowGoesWhenTheMainPanelLeavesTheMicroblog) {
   ASSERT_EQ(videos->ShowVideoInputWnd(3, RECT{40, 40, 60, 60}, TRUE, SkribShareVideo::EHomeEmbed), S_OK);
-  ComPtr<ISkribVideoInputWnd> home;
-  ASSERT_EQ(videos->GetVideoInputWnd(3, SkribShareVideo::EHomeEmbed, home.Put()), S_OK);
+  ComPtr<ILWControl> made;
+  ASSERT_EQ(videos->GetVideoInputWnd(3, SkribShareVideo::EHomeEmbed, made.Put()), S_OK);
+  // Each window answers its own interface only: the home one takes no address to parse.
+  ComPtr<ISkribHomeEmbedVideoInputWnd> home = made.As<ISkribHomeEmbedVideoInputWnd>();
+  ASSERT_TRUE(home);
+  EXPECT_FALSE(made.As<ISkribVideoInputWnd>());
+  EXPECT_FALSE(window.As<ISkribHomeEmbedVideoInputWnd>());
   EXPECT_TRUE(home->IsShown());
   for (const auto& listener : CollectExtensions<IActivePageEvt>()) {
     listener->OnActivePageChanged(CMVBSTR(u"{131ACFD0-56D6-4BEE-BC2E-56ED3FB8F03A}"));
