@@ -39,6 +39,9 @@ struct CommandServer::Connection {
   FrameSplitter splitter;
   bool turn_scheduled = false;    // more frames wait for the next turn of the event loop
   bool waiting_for_peer = false;  // the peer reads its answers too slowly: nothing more is taken until it does
+  bool waiting_for_room = false;  // the frames half read on all connections fill their budget: nothing more is read
+  qint64 counted = 0;             // what its frame half read holds of that budget
+  std::chrono::steady_clock::time_point counted_since;  // when it began to hold some
   bool peer_ended = false;       // the peer ended its side: what it sent before is answered, then the connection closes
   uint32_t uin = 0;              // the account signed in on the connection; 0 before the sign-in
   std::vector<QByteArray> held;  // reordered replies, waiting for the next one
@@ -58,6 +61,12 @@ constexpr int kMaxSignedInConnections = 512;
 constexpr int kMaxUnsignedConnections = 256;
 // Before its sign-in is answered a connection may send frames of a sign-in's size only: a longer one closes it.
 constexpr qint64 kMaxUnsignedFrameBytes = 4 + kFrameHeadBytes + kRequestHeaderBytes + kSceneBlockBytes + 2 + 256;
+// What the frames half read on every signed-in connection may hold together, beyond the first `kReadAheadBytes` of
+// each: a crowd of peers that each send most of a large frame and never its end cannot take the server's memory.
+constexpr qint64 kFramesInFlightBytes = 32 * 1024 * 1024;
+// A frame that holds some of that budget must come whole within this time, or its connection is closed: a peer that
+// never ends its frames gives its share back, and those that wait for room read again.
+constexpr auto kLargeFrameWithin = std::chrono::seconds(10);
 // Frames a connection is served in one turn of the event loop before the others have theirs.
 constexpr int kFramesPerTurn = 16;
 // What is read of a connection ahead of the frame being served: Qt's buffer and one chunk of ours.
@@ -231,9 +240,27 @@ void CommandServer::DropGone() {
 }
 
 void CommandServer::Sweep() {
-  // Connections whose peers have gone, with their work not served yet, make room; so do late sign-ins.
+  // Connections whose peers have gone, with their work not served yet, make room; so do late sign-ins, and large
+  // frames that do not come whole in time.
   DropGone();
   DropLateSignIns();
+  DropStalledFrames();
+}
+
+void CommandServer::DropStalledFrames() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Connection*> stalled;
+  for (auto& [socket, connection] : connections_) {
+    if (!connection->closing && connection->counted > 0 && now - connection->counted_since > kLargeFrameWithin)
+      stalled.push_back(connection.get());
+  }
+  for (Connection* connection : stalled) {
+    if (bad_requests_.Allow()) {
+      qWarning("server: closing a connection from %s whose frame of more than %lld bytes did not come whole in time",
+               qPrintable(connection->peer), static_cast<long long>(kReadAheadBytes));
+    }
+    Drop(*connection);
+  }
 }
 
 void CommandServer::DropLateSignIns() {
@@ -253,6 +280,8 @@ void CommandServer::OnDisconnected(StreamSocket* socket) {
   if (found == connections_.end() || found->second->erase_scheduled) return;
   found->second->closing = true;
   unsigned_.erase(found->second->order);
+  std::erase(waiting_for_room_, found->second.get());
+  Recount(*found->second);
   found->second->erase_scheduled = true;
   // The socket is inside its own signal here; it goes once that has returned.
   QTimer::singleShot(0, listener_.get(), [this, socket] { connections_.erase(socket); });
@@ -279,7 +308,8 @@ void CommandServer::Serve(Connection& connection) {
     switch (connection.splitter.Next(frame)) {
       case FrameSplitter::Status::kNeedMore: {
         const bool signed_in = connection.uin != 0;
-        if (!signed_in && connection.splitter.pending() > kMaxUnsignedFrameBytes) {
+        // Reading no more than a sign-in's size, a frame not whole at that size is longer.
+        if (!signed_in && connection.splitter.pending() >= kMaxUnsignedFrameBytes) {
           if (bad_requests_.Allow()) {
             qWarning("server: closing a connection from %s that sent a frame longer than a sign-in before signing in",
                      qPrintable(connection.peer));
@@ -288,12 +318,14 @@ void CommandServer::Serve(Connection& connection) {
         }
         if (connection.peer_ended) return Close(connection);  // everything it sent is answered
         // Reads no further ahead than the frame being served; before the sign-in, no further than a sign-in.
-        const qint64 room = signed_in ? kReadAheadBytes
-                                      : kMaxUnsignedFrameBytes + 1 - static_cast<qint64>(connection.splitter.pending());
+        const qint64 room =
+            signed_in ? kReadAheadBytes : kMaxUnsignedFrameBytes - static_cast<qint64>(connection.splitter.pending());
+        if (signed_in && !TakeFrameRoom(connection, room)) return;
         QByteArray bytes;
         switch (connection.socket->Read(bytes, room)) {
           case StreamSocket::ReadResult::kData:
             connection.splitter.Append(bytes);
+            Recount(connection);
             break;
           case StreamSocket::ReadResult::kNothingYet:
             connection.socket->WatchReadable();
@@ -313,6 +345,7 @@ void CommandServer::Serve(Connection& connection) {
         Close(connection);
         return;
       case FrameSplitter::Status::kFrame:
+        Recount(connection);
         // The work of a connection whose peer has gone is dropped, not answered.
         if (PeerGone(*connection.socket)) return Drop(connection);
         if (cs::IsRequest(frame.kind)) {
@@ -329,6 +362,42 @@ void CommandServer::Serve(Connection& connection) {
         if (++served == kFramesPerTurn) return ServeLater(connection);
         break;
     }
+  }
+}
+
+qint64 CommandServer::Held(const Connection& connection) {
+  return std::max<qint64>(0, static_cast<qint64>(connection.splitter.pending()) - kReadAheadBytes);
+}
+
+bool CommandServer::TakeFrameRoom(Connection& connection, qint64 bytes) {
+  const qint64 after =
+      std::max<qint64>(0, static_cast<qint64>(connection.splitter.pending()) + bytes - kReadAheadBytes);
+  const qint64 more = after - Held(connection);
+  if (more <= 0 || frames_in_flight_ + more <= kFramesInFlightBytes) return true;
+  if (!connection.waiting_for_room) {
+    connection.waiting_for_room = true;
+    waiting_for_room_.push_back(&connection);
+    if (bad_requests_.Allow()) {
+      qWarning("server: the frames half read take %lld bytes; reading no more of the connection from %s for now",
+               static_cast<long long>(frames_in_flight_), qPrintable(connection.peer));
+    }
+  }
+  return false;
+}
+
+void CommandServer::Recount(Connection& connection) {
+  const qint64 held = connection.closing ? 0 : Held(connection);
+  frames_in_flight_ += held - connection.counted;
+  if (connection.counted == 0 && held > 0) connection.counted_since = std::chrono::steady_clock::now();
+  const bool freed = held < connection.counted;
+  connection.counted = held;
+  if (!freed || waiting_for_room_.empty()) return;
+  // Room came back: those that waited for it read again, in the order they came to wait.
+  std::vector<Connection*> waiting;
+  waiting.swap(waiting_for_room_);
+  for (Connection* other : waiting) {
+    other->waiting_for_room = false;
+    if (!other->closing) ServeLater(*other);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "server/export.h"
 
@@ -82,11 +83,18 @@ class SERVER_EXPORT CommandServer {
   /// Serves the frames that came on the connection, a few a turn, and reads ahead only as far as it serves.
   void Serve(Connection& connection);
   void ServeLater(Connection& connection);
+  /// What the connection's frame half read holds of the budget of frames in flight.
+  static qint64 Held(const Connection& connection);
+  /// Whether `bytes` more may be read into the connection's frame; when not, it waits until the budget has room.
+  bool TakeFrameRoom(Connection& connection, qint64 bytes);
+  /// Counts again what the connection's frame holds; room given back lets the waiting ones read again.
+  void Recount(Connection& connection);
   /// Closes once what was written has gone out.
   void Close(Connection& connection);
   void Sweep();
   void DropLateSignIns();
   void DropGone();
+  void DropStalledFrames();
   void OnDisconnected(StreamSocket* socket);
   void OnRequest(Connection& connection, const Frame& frame);
   void OnControl(Connection& connection, const Frame& frame);
@@ -108,7 +116,9 @@ class SERVER_EXPORT CommandServer {
   uint64_t accepted_ = 0;  // connections accepted so far
   std::unique_ptr<QTimer> sweep_;
   std::map<StreamSocket*, std::unique_ptr<Connection>> connections_;
-  std::map<uint64_t, Connection*> unsigned_;  // the open connections not signed in, the oldest first
+  std::map<uint64_t, Connection*> unsigned_;   // the open connections not signed in, the oldest first
+  qint64 frames_in_flight_ = 0;                // held by the frames half read, beyond each one's read-ahead
+  std::vector<Connection*> waiting_for_room_;  // until the frames half read leave room
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;
   std::set<std::pair<uint16_t, uint16_t>> holding_;  // the pairs whose answers are kept back
   RequestObserver observer_;

@@ -5,6 +5,7 @@
 #include "attack_peer.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -158,23 +159,66 @@ TEST(CommandPortAttack, AHalfCloseAfterRequestsGetsEveryAnswerThenTheEnd) {
 }
 
 TEST(CommandPortAttack, BeforeItsSignInAConnectionMaySendOnlyAFrameTheSizeOfASignIn) {
+  constexpr size_t kSignInFrameBytes = 305;  // the length word, the head, a 256-byte secret and the scene block
   ServerProcess server;
   ASSERT_TRUE(server.started());
-  const Bytes big = RequestFrame(kHostUserCommand, 1, kAnn, RequestHeader(kLoginDataSub) + Bytes(64 * 1024, 'x'));
-  {
+  // A frame of `bytes` in all, whose body is not one the handler takes.
+  auto frame = [](size_t bytes) {
+    const size_t head = 4 + cs::kFrameHeadSize + RequestHeader(kLoginDataSub).size();
+    return RequestFrame(kHostUserCommand, 1, kAnn, RequestHeader(kLoginDataSub) + Bytes(bytes - head, 'x'));
+  };
+  const struct {
+    size_t bytes;
+    bool answered;
+  } cases[] = {{kSignInFrameBytes, true}, {kSignInFrameBytes + 1, false}, {64 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+    ASSERT_EQ(frame(c.bytes).size(), c.bytes);
     RawConnection stranger(server.port());
-    stranger.Write(big, 1000);
-    // At once, long before the sign-in's deadline.
-    EXPECT_TRUE(stranger.WaitClosed(2000));
+    stranger.Write(frame(c.bytes), 1000);
+    const std::optional<cs::Frame> reply = stranger.NextFrame(2000);
+    if (c.answered) {
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(ReplyResult(*reply, kLoginDataSub), 0xFB) << "not signed in";
+    } else {
+      EXPECT_FALSE(reply);
+      // At once, long before the sign-in's deadline.
+      EXPECT_TRUE(stranger.WaitClosed(1000));
+    }
   }
-  // Signed in, the same frame is read and answered (its body is not one the handler takes).
+  // Signed in, the same frame is read and answered.
   RawConnection owner(server.port());
   ASSERT_EQ(owner.SignIn(kAnn, server.Secret()), kResultOk);
-  ASSERT_TRUE(owner.Write(big));
+  ASSERT_TRUE(owner.Write(frame(64 * 1024)));
   const std::optional<cs::Frame> reply = owner.NextFrame();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->sequence, 1u);
   EXPECT_TRUE(ReplyResult(*reply, kLoginDataSub).has_value());
+}
+
+// Writes `bytes` on every connection, as far as the server takes them; stops once none took a byte for `stall_ms`.
+void WriteAsTaken(std::vector<RawConnection>& peers, const Bytes& bytes, int stall_ms) {
+  std::vector<size_t> sent(peers.size(), 0);
+  auto last = Clock::now();
+  while (MsSince(last) < stall_ms) {
+    std::vector<pollfd> watch;
+    for (const RawConnection& peer : peers) watch.push_back({peer.fd(), POLLOUT, 0});
+    if (poll(watch.data(), watch.size(), 50) <= 0) continue;
+    bool more = false;
+    for (size_t i = 0; i < peers.size(); ++i) {
+      if (sent[i] == bytes.size() || !(watch[i].revents & POLLOUT)) {
+        more = more || sent[i] < bytes.size();
+        continue;
+      }
+      const ssize_t wrote = send(peers[i].fd(), bytes.data() + sent[i], bytes.size() - sent[i], MSG_NOSIGNAL);
+      if (wrote > 0) {
+        sent[i] += static_cast<size_t>(wrote);
+        last = Clock::now();
+      }
+      more = more || sent[i] < bytes.size();
+    }
+    if (!more) return;
+  }
 }
 
 TEST(CommandPortAttack, FramesLeftUnfinishedBeforeTheSignInCostTheServerNoMemory) {
@@ -212,6 +256,56 @@ TEST(CommandPortAttack, FramesLeftUnfinishedBeforeTheSignInCostTheServerNoMemory
   EXPECT_LE(after - before, kSlackKb + kQuarantineKb);
   RawConnection owner(server.port());
   EXPECT_EQ(owner.SignIn(kAnn, server.Secret()), kResultOk) << "the server carries on";
+}
+
+// Signed-in connections may each send a frame up to 1 MB; those they hold unfinished are counted together, so that
+// 500 of them cannot take the server's memory. A frame within a connection's read-ahead is answered meanwhile.
+TEST(CommandPortAttack, FramesLeftUnfinishedAfterTheSignInAreCountedAcrossConnections) {
+  constexpr int kPeers = 500;
+  constexpr size_t kSent = 1000 * 1000;  // most of a 1 MB frame, never its end
+  constexpr long kBoundKb = 96 * 1024;   // the frames' budget, the read-ahead of each connection, and slack
+  ServerProcess server({}, MeasuredEnvironment());
+  ASSERT_TRUE(server.started());
+  RawConnection owner(server.port());
+  ASSERT_EQ(owner.SignIn(kAnn, server.Secret()), kResultOk);
+  std::vector<RawConnection> peers;
+  for (int i = 0; i < kPeers; ++i) {
+    peers.emplace_back(server.port());
+    ASSERT_EQ(peers.back().SignIn(kAnn, server.Secret()), kResultOk) << "peer " << i;
+  }
+  const long before = server.ResidentKb();
+  Bytes partial =
+      Body().U32(cs::kMaxFrameLength).U8(static_cast<uint8_t>(cs::FrameKind::kRequest)).U16(kMicroblogCommand);
+  partial.resize(kSent, 'p');
+  WriteAsTaken(peers, partial, 1000);
+  // What the kernel holds for the server is read on after the writes end.
+  long during = 0;
+  for (const auto until = Clock::now() + std::chrono::seconds(3); Clock::now() < until;) {
+    during = std::max(during, server.ResidentKb());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // A frame within the read-ahead of a connection is read and answered meanwhile.
+  owner.Request(kHostUserCommand, kAnn, RequestHeader(kCountsSub) + Bytes(60 * 1024, 'o'));
+  const std::optional<cs::Frame> reply = owner.NextReply();
+  std::cout << "figure: the server's memory with " << kPeers
+            << " signed-in peers sending unfinished frames of 1 MB: " << before / 1024 << " MB before, "
+            << during / 1024 << " MB at most while they held them\n";
+  EXPECT_LE(during - before, kBoundKb + kQuarantineKb);
+  ASSERT_TRUE(reply) << "the owner is answered meanwhile";
+  EXPECT_TRUE(ReplyResult(*reply, kCountsSub).has_value());
+  // Once the peers have gone (a reset: their unsent bytes would hold back a plain end), a whole frame of 1 MB comes
+  // through.
+  for (RawConnection& peer : peers) {
+    const linger reset{1, 0};
+    setsockopt(peer.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  peers.clear();
+  const Bytes whole =
+      RequestFrame(kHostUserCommand, 7, kAnn, RequestHeader(kCountsSub) + Bytes(cs::kMaxFrameBody - 12, 'r'));
+  ASSERT_TRUE(owner.Write(whole));
+  const std::optional<cs::Frame> answered = owner.NextReply();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->sequence, 7u);
 }
 
 // Requests a second of `connections` signed-in connections that each send `requests` at once; -1 when an answer
