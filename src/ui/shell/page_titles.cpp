@@ -87,7 +87,10 @@ CMVStringW PageTitle(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
   if (type == ESKPAGE_TOPICMSG) {
     std::u16string name;
     if (init) init->Get(kTopicName, &name);
-    return u"#" + CollapseLineBreaks(CMVStringW(name)) + u"#";
+    // Each run of breaks and blanks is one blank; the one at the end goes, the one at the start stays.
+    CMVStringW shown = CollapseLineBreaks(CMVStringW(name));
+    if (!shown.empty() && (name[0] == u' ' || name[0] == u'\r' || name[0] == u'\n')) shown = u" " + shown;
+    return u"#" + shown + u"#";
   }
   if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS)
     return init && init->HasField(kUin.name) ? RelationListTitle(init) : CMVStringW();

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include "platform/corekit/mv_data.h"
+#include "ui/shell/api/page_types.h"
+
 namespace {
 
 // Every unit of the text is ten pixels wide.
@@ -33,6 +36,19 @@ TEST(PageTitlesTest, ATitleTooWideCutsItsNickAndKeepsTheRest) {
   for (const Case& c : cases) {
     EXPECT_EQ(shell::FitTitle(c.title, c.nick, c.room, Width), c.shown)
         << QString::fromStdU16String(c.title).toStdString() << " in " << c.room;
+  }
+}
+
+TEST(PageTitlesTest, ATopicsTitleFramesItsNameWithOneBlankForEachRunOfBreaksAndBlanks) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"lead", u"#lead#"}, {u" lead", u"# lead#"}, {u"\r\n  lead", u"# lead#"}, {u"two\r\n words ", u"#two words#"},
+      {u" \r\n ", u"##"},   {u"", u"##"},
+  };
+  for (const auto& [name, title] : cases) {
+    ComPtr<IMVData> init = Util::Data::CreateMVData();
+    init->SetAs(u"TopicName", name);
+    EXPECT_EQ(std::u16string(shell::PageTitle(ESKPAGE_TOPICMSG, 0, init.get())), title)
+        << QString::fromStdU16String(name).toStdString();
   }
 }
 
