@@ -154,6 +154,17 @@ struct ILWRichEditFace : IUnknown {
   ~ILWRichEditFace() = default;
 };
 
+/// What the object of a face tells the rich edit that holds it: the room it takes in
+/// the text. The edit gives the face that room and draws its picture one pixel inside.
+struct ILWRichEditObject : IUnknown {
+  static constexpr GUID kIid = "8E58F738-EA1B-4FF5-B25C-DF7C6C04C0E5"_guid;
+  /// Width and height in 0.01 mm, at the screen's 96 pixels an inch.
+  virtual HRESULT GetExtent(SIZE* out) = 0;
+
+ protected:
+  ~ILWRichEditObject() = default;
+};
+
 /// The embedded objects of a rich edit, by character position.
 struct ILWRichEditOle : IUnknown {
   static constexpr GUID kIid = "7E2B9C41-0D63-4A8F-B15E-3C9A6D2F8E07"_guid;

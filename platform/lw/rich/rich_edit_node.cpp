@@ -56,6 +56,7 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
     engine_.SetFilesCallback([this](const QStringList& files) { FilesPasted(files); });
     engine_.SetFaceTagger([this](int face) { return MakeFaceObject(face); });
     engine_.SetFaceImages([this](int face, int size) { return FaceImage(face, size); });
+    engine_.SetFaceFrames([this](int tag) { return FaceFrame(tag); });
     Node::SetCursor(u"ibeam");
   }
 
@@ -563,6 +564,18 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
       if (it != faces_.end()) kept.insert(*it);
     }
     faces_.swap(kept);
+  }
+  // The room a face's object asks for, from 0.01 mm at 96 pixels an inch.
+  QSize FaceFrame(int tag) const {
+    constexpr LONG kHimetricInch = 2540, kPixelsPerInch = 96;
+    auto it = faces_.find(tag);
+    SIZE extent{};
+    auto object = it == faces_.end() ? nullptr : QueryAs<ILWRichEditObject>(it->second.get());
+    if (!object || FAILED(object->GetExtent(&extent))) return {};
+    auto pixels = [](LONG himetric) {
+      return static_cast<int>((himetric * kPixelsPerInch + kHimetricInch / 2) / kHimetricInch);
+    };
+    return QSize(pixels(extent.cx), pixels(extent.cy));
   }
   QImage FaceImage(int face, int size) {
     std::u16string ref;

@@ -25,7 +25,14 @@ constexpr int kTagProperty = QTextFormat::UserProperty + 2;
 constexpr char kDefaultFace[] = "sysres:Common\\Face_Default.png";
 constexpr int kMimeVersion = 1;
 
+constexpr int kFrameMargin = 1;
+// Face pictures are made at twice their logical size.
+constexpr int kFaceScale = 2;
+
 QString FaceName(int face) { return QString("face:%1").arg(face); }
+QString FaceName(int face, QSize frame) {
+  return QString("face:%1:%2x%3").arg(face).arg(frame.width()).arg(frame.height());
+}
 
 // A format for typed text: what stands at the caret, but never a face's picture.
 QTextCharFormat TextFormat(const QTextCharFormat& at) {
@@ -136,16 +143,21 @@ void RichEditEngine::InsertText(const QString& text, const EditFormat* format) {
 }
 
 void RichEditEngine::InsertFace(int face, int tag) {
-  const QString name = FaceName(face);
-  if (doc_->resource(QTextDocument::ImageResource, QUrl(name)).isNull())
-    doc_->addResource(QTextDocument::ImageResource, QUrl(name), FaceImage(face));
+  if (!tag && tagger_) tag = tagger_(face);
+  QSize frame = tag && face_frames_ ? face_frames_(tag) : QSize();
+  const bool framed = frame.width() > 2 * kFrameMargin && frame.height() > 2 * kFrameMargin;
+  if (!framed) frame = QSize(face_size_, face_size_);
+  const QString name = framed ? FaceName(face, frame) : FaceName(face);
+  if (doc_->resource(QTextDocument::ImageResource, QUrl(name)).isNull()) {
+    doc_->addResource(QTextDocument::ImageResource, QUrl(name),
+                      framed ? FramedFaceImage(face, frame) : FaceImage(face, face_size_));
+  }
   QTextImageFormat img;
   img.setName(name);
-  img.setWidth(face_size_);
-  img.setHeight(face_size_);
+  img.setWidth(frame.width());
+  img.setHeight(frame.height());
   img.setVerticalAlignment(QTextCharFormat::AlignMiddle);
   img.setProperty(kFaceProperty, face);
-  if (!tag && tagger_) tag = tagger_(face);
   if (tag) img.setProperty(kTagProperty, tag);
   cursor_.beginEditBlock();
   cursor_.insertImage(img);
@@ -530,14 +542,27 @@ void RichEditEngine::Draw(QPainter* p, const QRectF& clip, bool focused, bool ca
   p->restore();
 }
 
-QImage RichEditEngine::FaceImage(int face) const {
+QImage RichEditEngine::FaceImage(int face, int size) const {
   if (face_images_) {
-    QImage img = face_images_(face, face_size_);
+    QImage img = face_images_(face, size);
     if (!img.isNull()) return img;
   }
   lw::skin::SkinImage fallback;
-  fallback.Load(kDefaultFace, 2.0);
+  fallback.Load(kDefaultFace, kFaceScale);
   return fallback.Image();
+}
+
+QImage RichEditEngine::FramedFaceImage(int face, QSize frame) const {
+  QImage framed(frame * kFaceScale, QImage::Format_ARGB32_Premultiplied);
+  framed.fill(Qt::transparent);
+  const QRect inside(QPoint(kFrameMargin, kFrameMargin) * kFaceScale,
+                     (frame - QSize(2 * kFrameMargin, 2 * kFrameMargin)) * kFaceScale);
+  QPainter p(&framed);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(inside, FaceImage(face, inside.width() / kFaceScale));
+  p.end();
+  framed.setDevicePixelRatio(kFaceScale);
+  return framed;
 }
 
 }  // namespace lw::text

@@ -41,6 +41,9 @@ class LW_EXPORT RichEditEngine {
  public:
   /// Makes the picture a face shows, at a logical size.
   using FaceImages = std::function<QImage(int face, int size)>;
+  /// The room the object of a tagged face asks for, in pixels; an invalid size leaves
+  /// the face as high as a line of the font.
+  using FaceFrames = std::function<QSize(int tag)>;
 
   RichEditEngine();
   ~RichEditEngine();
@@ -51,6 +54,8 @@ class LW_EXPORT RichEditEngine {
   void SetTextColor(const QColor& color);
   void SetSelectionColor(const QColor& color) { selection_color_ = color; }
   void SetFaceImages(FaceImages images) { face_images_ = std::move(images); }
+  /// A face whose object asks for room takes it, its picture drawn one pixel inside.
+  void SetFaceFrames(FaceFrames frames) { face_frames_ = std::move(frames); }
   void SetChangeCallback(std::function<void()> changed) { changed_ = std::move(changed); }
   /// Files that a paste brought (a file list or a picture saved as a file).
   /// Gives each face inserted without a tag one (pasted faces too).
@@ -136,7 +141,8 @@ class LW_EXPORT RichEditEngine {
   QTextCharFormat ToCharFormat(const EditFormat& f) const;
   bool RangeHasFormat(int start, int end, const QTextCharFormat& change) const;
   void InsertMime(const QMimeData* mime);
-  QImage FaceImage(int face) const;
+  QImage FaceImage(int face, int size) const;
+  QImage FramedFaceImage(int face, QSize frame) const;
 
   std::unique_ptr<QTextDocument> doc_;
   QTextCursor cursor_;
@@ -151,6 +157,7 @@ class LW_EXPORT RichEditEngine {
   QColor selection_color_ = QColor(0xEB, 0xF0, 0xFD);
   QString preedit_;
   FaceImages face_images_;
+  FaceFrames face_frames_;
   std::function<void()> changed_;
   std::function<int(int)> tagger_;
   std::function<void(const QStringList&)> files_;

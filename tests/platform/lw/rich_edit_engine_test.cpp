@@ -234,4 +234,42 @@ TEST_F(RichEditEngineTest, AHintTooLongForTheRowsOnViewEndsItsFirstRowWithAnElli
   EXPECT_GT(inked(two, second_row), 0);
 }
 
+// A face whose object asks for 26 x 26 takes that room, its picture 24 x 24 one pixel inside; a face
+// without such an object stays as high as a line.
+TEST_F(RichEditEngineTest, AFaceTakesTheRoomItsObjectAsksForAndItsPictureStandsOnePixelInside) {
+  edit_.SetFaceImages([](int, int size) {
+    QImage red(size * 2, size * 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    return red;
+  });
+  edit_.SetFaceTagger([](int face) { return face == 1 ? 7 : 0; });
+  edit_.SetFaceFrames([](int tag) { return tag == 7 ? QSize(26, 26) : QSize(); });
+  edit_.InsertFace(1);
+  edit_.InsertFace(2);
+  const int at = static_cast<int>(edit_.CharRect(0).left());
+  EXPECT_EQ(static_cast<int>(edit_.CharRect(1).left()) - at, 26);
+  EXPECT_LT(static_cast<int>(edit_.CharRect(2).left() - edit_.CharRect(1).left()), 26) << "as high as a line";
+
+  QImage image(120, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    edit_.Draw(&painter, QRectF(0, 0, 120, 60), false, false);
+  }
+  // The first face's column of red pixels and its rows.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = at; x < at + 26; ++x) {
+      if (image.pixel(x, y) != qRgb(255, 0, 0)) continue;
+      left = left < 0 ? x : std::min(left, x);
+      right = std::max(right, x);
+      top = top < 0 ? y : top;
+      bottom = y;
+    }
+  }
+  EXPECT_EQ(left, at + 1);
+  EXPECT_EQ(right, at + 24);
+  EXPECT_EQ(bottom - top + 1, 24);
+}
+
 }  // namespace

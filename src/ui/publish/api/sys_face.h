@@ -6,6 +6,7 @@
 
 #include "platform/com/unknown.h"
 #include "platform/lw/api/geometry.h"
+#include "platform/lw/api/rich_edit.h"
 
 struct ISysFaceInfo : IUnknown {
   static constexpr GUID kIid = "87FDD4E9-11E0-4998-A458-E37A22534884"_guid;
@@ -22,11 +23,10 @@ struct ISysFaceInfo : IUnknown {
   ~ISysFaceInfo() = default;
 };
 
-struct ISysFaceObject : IUnknown {
+/// GetExtent: the room the face takes in the text, in 0.01 mm; 1 x 1 before Init.
+struct ISysFaceObject : ILWRichEditObject {
+  using Parent = ILWRichEditObject;
   static constexpr GUID kIid = "51032F96-C58C-4E41-B8DE-967D2680ADEB"_guid;
-
-  /// The room the face takes in the text, in 0.01 mm; 1 x 1 before Init.
-  virtual HRESULT GetExtent(SIZE* out) = 0;
 
  protected:
   ~ISysFaceObject() = default;

@@ -617,4 +617,17 @@ TEST(SysFace, KnowsItsFaceOnlyAfterInitAndTakesRoomForItsPicture) {
   EXPECT_EQ(image, u"sysres:Face\\Laugh.png");
 }
 
+// The message edit gives each face the room its object asks for.
+TEST_F(MsgEditTest, AFaceInTheEditTakesTheRoomOfItsObject) {
+  auto rich = QueryAs<ILWRichEdit>(edit.get());
+  ASSERT_TRUE(rich);
+  ASSERT_EQ(rich->InsertFace(1), S_OK);
+  ASSERT_EQ(rich->InsertText(u"a", nullptr), S_OK);
+  POINT before{}, after{};
+  rich->GetCharPos(0, &before);
+  rich->GetCharPos(1, &after);
+  EXPECT_EQ(after.x - before.x, 26);
+  EXPECT_FALSE(ui::Screenshot(window.get(), "msg_edit_face").isEmpty());
+}
+
 }  // namespace
