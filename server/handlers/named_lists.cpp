@@ -159,6 +159,12 @@ bool IsMember(Database& db, uint64_t list_id, uint32_t uin) {
   return s.Step() && s.ColumnInt(0) > 0;
 }
 
+bool IsFollower(Database& db, uint64_t list_id, uint32_t uin) {
+  Statement s = db.Prepare("SELECT COUNT(*) FROM list_followers WHERE list_id = ?1 AND uin = ?2");
+  s.Bind(1, static_cast<int64_t>(list_id)).Bind(2, uin);
+  return s.Step() && s.ColumnInt(0) > 0;
+}
+
 bool Unreadable(RequestContext& request, ByteWriter& reply, const char* what) {
   if (!request.body.failed() && request.body.AtEnd()) return false;
   LogBadRequest("named lists: unreadable %s request from %u at byte %lld", what, request.uin,
@@ -384,9 +390,14 @@ void HandleInfo(RequestContext& request, ByteWriter& reply) {
   for (uint64_t id : ids) {
     std::optional<ListRow> list = FindList(request.db, id);
     if (!list) continue;
+    // Another user's private list is left out as if it never existed. Its follower, who has it among the lists he
+    // follows, learns only whose it is and that it is private.
+    const bool hidden = list->hidden_from(request.uin);
+    if (hidden && !IsFollower(request.db, id, request.uin)) continue;
     ByteWriter entries;
     uint8_t m = 0;
     for (uint16_t field : fields) {
+      if (hidden && field != kFieldCreator && field != kFieldStatus) continue;
       QByteArray value;
       switch (field) {
         case kFieldCreator:
@@ -460,7 +471,7 @@ void HandleUsers(RequestContext& request, ByteWriter& reply, bool add) {
   const bool leaving = !add && uins.size() == 1 && uins[0] == request.uin;
   if (leaving) {
     std::optional<ListRow> list = FindList(request.db, id);
-    if (!list || !list->live()) {
+    if (!list || !list->live() || list->hidden_from(request.uin)) {
       reply.WriteU8(kResultRefused);
       return;
     }
@@ -561,9 +572,7 @@ void HandleFollow(RequestContext& request, ByteWriter& reply, bool follow) {
   std::vector<uint64_t> failed;
   for (uint64_t id : ids) {
     std::optional<ListRow> list = FindList(request.db, id);
-    Statement has = request.db.Prepare("SELECT COUNT(*) FROM list_followers WHERE list_id = ?1 AND uin = ?2");
-    has.Bind(1, static_cast<int64_t>(id)).Bind(2, request.uin);
-    const bool following = has.Step() && has.ColumnInt(0) > 0;
+    const bool following = IsFollower(request.db, id, request.uin);
     bool ok = false;
     if (follow) {
       ok = list && list->live() && !list->hidden_from(request.uin) && list->creator != request.uin && !following;
@@ -591,8 +600,31 @@ void HandleFollow(RequestContext& request, ByteWriter& reply, bool follow) {
 void HandleFollowLists(RequestContext& request, ByteWriter& reply) { HandleFollow(request, reply, true); }
 void HandleUnfollowLists(RequestContext& request, ByteWriter& reply) { HandleFollow(request, reply, false); }
 
-// u32 uin, u32 page, u16 count, 4 reserved bytes; the newest relation first. Another user's private lists are left
-// out of what he created and of what contains a user.
+// A user's lists of one kind (?1) as the asker (?2) may see them: live, and public, his own, or among the lists he
+// follows one he follows. The pages and the counts of a user's lists see the same ones.
+struct UserListKind {
+  const char* time;  // the time of the relation
+  const char* from;
+};
+
+UserListKind KindOf(uint16_t sub) {
+  switch (sub) {
+    case kCreatedListsSub:
+      return {"l.created",
+              "FROM named_lists l WHERE l.creator_uin = ?1 AND (l.status & 2) = 0 "
+              "AND ((l.status & 1) = 0 OR l.creator_uin = ?2)"};
+    case kFollowedListsSub:
+      return {"r.since",
+              "FROM list_followers r JOIN named_lists l ON l.id = r.list_id WHERE r.uin = ?1 AND (l.status & 2) = 0 "
+              "AND ((l.status & 1) = 0 OR l.creator_uin = ?2 OR r.uin = ?2)"};
+    default:
+      return {"r.since",
+              "FROM list_members r JOIN named_lists l ON l.id = r.list_id WHERE r.uin = ?1 AND (l.status & 2) = 0 "
+              "AND ((l.status & 1) = 0 OR l.creator_uin = ?2)"};
+  }
+}
+
+// u32 uin, u32 page, u16 count, 4 reserved bytes; the newest relation first.
 void HandleUserLists(RequestContext& request, ByteWriter& reply, uint16_t sub) {
   ByteReader& in = request.body;
   uint32_t uin = 0, page = 0;
@@ -602,28 +634,11 @@ void HandleUserLists(RequestContext& request, ByteWriter& reply, uint16_t sub) {
   in.ReadU16(count);
   in.Skip(kPageReserve);
   if (Unreadable(request, reply, "user lists")) return;
-  const char* sql = nullptr;
-  switch (sub) {
-    case kCreatedListsSub:
-      sql =
-          "SELECT id, created FROM named_lists WHERE creator_uin = ?1 AND (status & 2) = 0 "
-          "AND ((status & 1) = 0 OR creator_uin = ?2) ORDER BY created DESC, id DESC LIMIT ?3 OFFSET ?4";
-      break;
-    case kFollowedListsSub:
-      sql =
-          "SELECT l.id, f.since FROM list_followers f JOIN named_lists l ON l.id = f.list_id WHERE f.uin = ?1 "
-          "AND (l.status & 2) = 0 AND ((l.status & 1) = 0 OR l.creator_uin = ?2 OR f.uin = ?2) "
-          "ORDER BY f.since DESC, l.id DESC LIMIT ?3 OFFSET ?4";
-      break;
-    default:
-      sql =
-          "SELECT l.id, m.since FROM list_members m JOIN named_lists l ON l.id = m.list_id WHERE m.uin = ?1 "
-          "AND (l.status & 2) = 0 AND ((l.status & 1) = 0 OR l.creator_uin = ?2) "
-          "ORDER BY m.since DESC, l.id DESC LIMIT ?3 OFFSET ?4";
-      break;
-  }
+  const UserListKind kind = KindOf(sub);
+  const QByteArray sql = QByteArray("SELECT l.id, ") + kind.time + ' ' + kind.from + " ORDER BY " + kind.time +
+                         " DESC, l.id DESC LIMIT ?3 OFFSET ?4";
   const uint16_t size = std::min(count, kPageMax);
-  Statement rows = request.db.Prepare(sql);
+  Statement rows = request.db.Prepare(sql.constData());
   rows.Bind(1, uin).Bind(2, request.uin).Bind(3, size).Bind(4, int64_t{page} * size);
   ByteWriter lists;
   uint16_t n = 0;
@@ -651,7 +666,7 @@ void HandleCreatedLists(RequestContext& request, ByteWriter& reply) {
 }
 void HandleInLists(RequestContext& request, ByteWriter& reply) { HandleUserLists(request, reply, kInListsSub); }
 
-// The uins as 64 bits, 8 reserved bytes, the count ids asked for.
+// The uins as 64 bits, 8 reserved bytes, the count ids asked for: the lists that the pages of each kind give.
 void HandleUserCounts(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   const std::vector<uint64_t> uins = ReadIds64(in);
@@ -664,21 +679,19 @@ void HandleUserCounts(RequestContext& request, ByteWriter& reply) {
     ByteWriter entries;
     uint8_t m = 0;
     for (uint16_t field : fields) {
-      const char* sql = nullptr;
+      uint16_t sub = 0;
       if (field == kUserFollowCount) {
-        sql =
-            "SELECT COUNT(*) FROM list_followers f JOIN named_lists l ON l.id = f.list_id "
-            "WHERE f.uin = ?1 AND (l.status & 2) = 0";
+        sub = kFollowedListsSub;
       } else if (field == kUserCreateCount) {
-        sql = "SELECT COUNT(*) FROM named_lists WHERE creator_uin = ?1 AND (status & 2) = 0";
+        sub = kCreatedListsSub;
       } else if (field == kUserInCount) {
-        sql =
-            "SELECT COUNT(*) FROM list_members m JOIN named_lists l ON l.id = m.list_id "
-            "WHERE m.uin = ?1 AND (l.status & 2) = 0";
+        sub = kInListsSub;
       } else {
         continue;
       }
-      WriteEntry(entries, field, NumberText(CountOf(request.db, sql, uin)));
+      Statement counted = request.db.Prepare((QByteArray("SELECT COUNT(*) ") + KindOf(sub).from).constData());
+      counted.Bind(1, uin).Bind(2, request.uin);
+      WriteEntry(entries, field, NumberText(counted.Step() ? counted.ColumnInt(0) : 0));
       ++m;
     }
     records.WriteU64(wide);
@@ -703,8 +716,8 @@ void HandleUserInLists(RequestContext& request, ByteWriter& reply) {
   for (uint64_t id : ids) {
     Statement s = request.db.Prepare(
         "SELECT COUNT(*) FROM list_members m JOIN named_lists l ON l.id = m.list_id "
-        "WHERE m.list_id = ?1 AND m.uin = ?2 AND (l.status & 2) = 0");
-    s.Bind(1, static_cast<int64_t>(id)).Bind(2, uin);
+        "WHERE m.list_id = ?1 AND m.uin = ?2 AND (l.status & 2) = 0 AND ((l.status & 1) = 0 OR l.creator_uin = ?3)");
+    s.Bind(1, static_cast<int64_t>(id)).Bind(2, uin).Bind(3, request.uin);
     if (s.Step() && s.ColumnInt(0) > 0) found.push_back(id);
   }
   reply.WriteU8(kResultOk);
@@ -713,7 +726,8 @@ void HandleUserInLists(RequestContext& request, ByteWriter& reply) {
 }
 
 // u64 list, 12 reserved bytes, u8 operation, then (when there are changes) u8 count and (u16 field, u32 value)
-// pairs. Only the share count may change, and it never goes below 0.
+// pairs. Only the share count may change, and it never goes below 0. Its creator changes it as he likes; anybody
+// else who may read the list shares it once a request: one change that adds 1.
 void HandleChangeField(RequestContext& request, ByteWriter& reply) {
   ByteReader& in = request.body;
   uint64_t id = 0;
@@ -737,7 +751,9 @@ void HandleChangeField(RequestContext& request, ByteWriter& reply) {
   std::optional<ListRow> list = FindList(request.db, id);
   const bool fields_ok =
       std::all_of(changes.begin(), changes.end(), [](const Change& c) { return c.field == kFieldShareCount; });
-  if (!list || !list->live() || list->hidden_from(request.uin) || !fields_ok || (op != kOptAdd && op != kOptSubtract)) {
+  const bool one_share = op == kOptAdd && changes.size() == 1 && changes[0].value == 1;
+  if (!list || !list->live() || list->hidden_from(request.uin) || !fields_ok || (op != kOptAdd && op != kOptSubtract) ||
+      (list->creator != request.uin && !one_share)) {
     reply.WriteU8(kResultRefused);
     return;
   }

@@ -124,7 +124,8 @@ TEST_F(ListObjectTest, AttributesFillInAsTheyComeAndADeletedStatusFiresTheDelete
   EXPECT_EQ(list->QueryListInfo(0, nullptr), E_FAIL);
 
   auto heard = com::Make<CListHeard>();
-  Exec("UPDATE named_lists SET status = 3 WHERE id = ?1", {static_cast<int64_t>(kList)});
+  // Deleted and under review: another user's list that is not private, whose attributes say it is gone.
+  Exec("UPDATE named_lists SET status = 6 WHERE id = ?1", {static_cast<int64_t>(kList)});
   auto sink = com::Make<CReplies>();
   ASSERT_EQ(list->QueryListInfo(ListAttr::kStatus, sink.get()), S_OK);
   ASSERT_TRUE(Heard(sink));
@@ -219,8 +220,9 @@ TEST_F(ListObjectTest, AMemberLeavesAnotherUsersListButRemovesNobodyElse) {
   EXPECT_EQ(ServerValue("SELECT COUNT(*) FROM list_members WHERE list_id = ?1", {static_cast<int64_t>(kList)}), 2);
 }
 
+// The creator's own list: he sets its count as he likes (another user's request may only add one share).
 TEST_F(ListObjectTest, TheShareCountRisesAndFallsButNeverBelowZero) {
-  AddList(kList, 10002, "shared");
+  AddList(kList, kSelf, "shared");
   ComPtr<ISkribList> list = List(kList);
   auto up = com::Make<CReplies>(), down = com::Make<CReplies>();
   ASSERT_EQ(list->ChangeShareCount(3, TRUE, up.get()), S_OK);
