@@ -42,6 +42,7 @@
 #include "ui/items/reader/api/msg_info_read.h"
 #include "ui/profile/api/user_relation_logic.h"
 #include "ui/shell/api/data_report.h"
+#include "ui/shell/api/page_types.h"
 
 namespace host {
 
@@ -50,7 +51,6 @@ namespace {
 constexpr char16_t kLayout[] = u"Skrib\\Controls.xml|SkribTipInfoCtrl";
 constexpr char16_t kLogTag[] = u"Skrib|RecentMsg";
 constexpr char16_t kTipIcon[] = u"sysres:Misc\\Bluebar\\BlueBar006.png";
-constexpr DWORD kPageMiniCard = 31;
 constexpr DWORD kTypeOriginal = 1, kTypeRebroadcast = 2, kTypePraise = 13;
 constexpr BYTE kStatusDeleted = 3;
 constexpr COLORREF kTimeColor = 0xFF888888;
@@ -122,7 +122,7 @@ class CSkribTipInfoCtrl final : public lw::CLWControlImpl<ISkribTipInfoCtrl, ISk
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
-    Fire(&ISkribPageReportEvt::ReportInfo, kPageMiniCard);
+    Fire(&ISkribPageReportEvt::ReportInfo, ESKPAGE_ZIMOMINICARD_SK);
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
     ILWFrame* self = SelfFrame();
     lw::FindChildAs(self, u"AlbumShow", &album_);

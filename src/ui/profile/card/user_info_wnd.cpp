@@ -43,11 +43,11 @@
 #include "ui/profile/api/level_logic.h"
 #include "ui/profile/api/user_info_card.h"
 #include "ui/profile/api/user_relation_logic.h"
+#include "ui/shell/api/page_types.h"
 
 namespace {
 
 constexpr char16_t kLayout[] = u"\\Skrib\\UserInfo.xml|UserInfo2";
-constexpr DWORD kCardPageType = 35;
 constexpr DWORD kProfileMask = 0x2180F8;
 constexpr DWORD kHeadSize = 8;
 constexpr LONG kCardWidth = 478, kCardHeight = 360;
@@ -113,7 +113,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
   CUserInfoWnd() { fetch_sink_->SetHandler(&CUserInfoWnd::OnFetchDone); }
 
   HRESULT OnCreate(ILWElement*, IMVData* init) override {
-    FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, kCardPageType);
+    FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, ESKPAGE_INFO_CARD);
     if (!init || !(uin_ = init->Value(UserInfoCardKey::kUin))) return E_INVALIDARG;
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, nullptr))) return E_FAIL;
     if (!BindChildren()) return E_FAIL;
