@@ -513,7 +513,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
     // A second answer replaces what the first one laid out.
     ClearTagItems();
     LayoutTags();
-    RaiseEvent(kTagCtrlTagsLoaded, nullptr);
+    RaiseEvent(TAGCTRL_EVT_TAGS_LOADED, nullptr);
     return S_OK;
   }
 
@@ -548,7 +548,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   void RaiseForcedDone(BOOL done) {
     ComPtr<IMVData> record = Util::Data::CreateMVData();
     record->Set(TagCtrlKey::kResult, done);
-    RaiseEvent(kTagCtrlForcedRefreshDone, record.get());
+    RaiseEvent(TAGCTRL_EVT_FORCED_REFRESH_DONE, record.get());
   }
 
   // ---- clicks ------------------------------------------------------------------
@@ -672,9 +672,9 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
       return false;
     }
     tips_ = tips;
-    events_.Connect(static_cast<ISkribTagFloatingTips*>(tips_.get()), kTagTipsMouseLeft,
+    events_.Connect(static_cast<ISkribTagFloatingTips*>(tips_.get()), TAGTIPS_EVT_MOUSE_LEFT,
                     &CSkribTagCtrl::OnTipsMouseLeft);
-    events_.Connect(static_cast<ISkribTagFloatingTips*>(tips_.get()), kTagTipsDelete,
+    events_.Connect(static_cast<ISkribTagFloatingTips*>(tips_.get()), TAGTIPS_EVT_DELETE,
                     &CSkribTagCtrl::OnFloatingTipsDelete);
     return true;
   }
@@ -694,8 +694,8 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
     record->Set(TagCtrlKey::kTagText, text);
     record->Set(TagKey::kTagId, RemoveTagRecord(text));
     RemoveTagItem(text);
-    RaiseEvent(kTagCtrlTagDeleted, record.get());
-    if (tags_ && tags_->GetCount() == 0) RaiseEvent(kTagCtrlNoTagsLeft, record.get());
+    RaiseEvent(TAGCTRL_EVT_TAG_DELETED, record.get());
+    if (tags_ && tags_->GetCount() == 0) RaiseEvent(TAGCTRL_EVT_NO_TAGS_LEFT, record.get());
   }
 
   UINT64 RemoveTagRecord(const std::u16string& text) {

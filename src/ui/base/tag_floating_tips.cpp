@@ -79,7 +79,7 @@ int CSkribTagFloatingTips::IsMouseOutside() {
   RECT r{};
   GetWindowRect(&r);
   if (!IsOutside(r, Util::LW::GetCursorPos())) return 0;
-  RaiseEvent(kTagTipsMouseLeft, nullptr);
+  RaiseEvent(TAGTIPS_EVT_MOUSE_LEFT, nullptr);
   return 1;
 }
 
@@ -126,7 +126,7 @@ void CSkribTagFloatingTips::OnDelete(IMVData*) {
   FireReport(kDeleteReport);
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->Set(TagCtrlKey::kTagText, text_value_);
-  RaiseEvent(kTagTipsDelete, record.get());
+  RaiseEvent(TAGTIPS_EVT_DELETE, record.get());
 }
 
 SKRIB_OBJECT_ENTRY(CSkribTagFloatingTips);

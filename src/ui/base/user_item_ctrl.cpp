@@ -93,7 +93,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     events_.Connect(menu_btn_.get(), ControlEvent::kClick, &CUserItemCtrl::OnMenuClick);
     events_.Connect(nick_.get(), ControlEvent::kNodeClick, &CUserItemCtrl::OnNickClick);
     events_.Connect(vip_.get(), ControlEvent::kClick, &CUserItemCtrl::OnVipClick);
-    events_.Connect(tags_.get(), kTagCtrlTagsLoaded, &CUserItemCtrl::OnTagsLoaded);
+    events_.Connect(tags_.get(), TAGCTRL_EVT_TAGS_LOADED, &CUserItemCtrl::OnTagsLoaded);
     events_.Connect(head_.get(), kHeadClickEvent, &CUserItemCtrl::OnHeadClick);
     events_.Connect(star_.get(), ControlEvent::kClick, &CUserItemCtrl::OnStarClick);
     events_.Connect(member_.get(), ControlEvent::kClick, &CUserItemCtrl::OnMemberClick);

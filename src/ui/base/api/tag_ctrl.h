@@ -49,7 +49,7 @@ struct ISkribTagCtrl : ILWControl {
   virtual HRESULT SetTagList(IMVArray* tags) = 0;
   /// Fetches the user's tags; E_FAIL without a user or without the tag logic.
   virtual HRESULT RefreshTags() = 0;
-  /// Fetches the user's tags anew from the server; the end raises kTagCtrlForcedRefreshDone.
+  /// Fetches the user's tags anew from the server; the end raises TAGCTRL_EVT_FORCED_REFRESH_DONE.
   virtual HRESULT ForceRefreshTags() = 0;
 
  protected:
@@ -59,10 +59,10 @@ struct ISkribTagCtrl : ILWControl {
 inline constexpr CLSID CLSID_SkribTagCtrl = "0408FD77-655E-41CA-9462-3A7341105411"_guid;
 
 /// Control events of the strip.
-inline constexpr DWORD kTagCtrlTagsLoaded = 0x10001;
-inline constexpr DWORD kTagCtrlForcedRefreshDone = 0x10002;  // "bResult"
-inline constexpr DWORD kTagCtrlTagDeleted = 0x10003;         // "strTagText", "ddwTagID"
-inline constexpr DWORD kTagCtrlNoTagsLeft = 0x10004;         // the same record
+inline constexpr DWORD TAGCTRL_EVT_TAGS_LOADED = 0x10001;
+inline constexpr DWORD TAGCTRL_EVT_FORCED_REFRESH_DONE = 0x10002;  // "bResult"
+inline constexpr DWORD TAGCTRL_EVT_TAG_DELETED = 0x10003;          // "strTagText", "ddwTagID"
+inline constexpr DWORD TAGCTRL_EVT_NO_TAGS_LEFT = 0x10004;         // the same record
 
 /// The tip that the strip shows over a hovered tag: the tag's text and a delete icon.
 struct ISkribTagFloatingTips : ILWPopupWindow {
@@ -74,7 +74,7 @@ struct ISkribTagFloatingTips : ILWPopupWindow {
   virtual HRESULT SetText(std::u16string_view text) = 0;
   /// Puts the tip's centre at a screen point.
   virtual HRESULT MoveCenteredAt(LONG x, LONG y) = 0;
-  /// 1 (after raising kTagTipsMouseLeft) when the pointer is outside the tip's tag shape.
+  /// 1 (after raising TAGTIPS_EVT_MOUSE_LEFT) when the pointer is outside the tip's tag shape.
   virtual int IsMouseOutside() = 0;
 
  protected:
@@ -84,8 +84,8 @@ struct ISkribTagFloatingTips : ILWPopupWindow {
 inline constexpr CLSID CLSID_SkribTagFloatingTips = "4308629F-8138-4C04-AD09-A828D654281D"_guid;
 
 /// Control events of the tip.
-inline constexpr DWORD kTagTipsMouseLeft = 0x10001;
-inline constexpr DWORD kTagTipsDelete = 0x10002;  // "strTagText"
+inline constexpr DWORD TAGTIPS_EVT_MOUSE_LEFT = 0x10001;
+inline constexpr DWORD TAGTIPS_EVT_DELETE = 0x10002;  // "strTagText"
 
 namespace TagCtrlKey {
 

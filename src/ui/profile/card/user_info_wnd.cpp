@@ -211,7 +211,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
     events_.Connect(vip_.get(), ControlEvent::kClick, &CUserInfoWnd::OnVipClick);
     events_.Connect(star_.get(), ControlEvent::kClick, &CUserInfoWnd::OnStarClick);
     events_.Connect(member_.get(), ControlEvent::kClick, &CUserInfoWnd::OnMemberClick);
-    events_.Connect(tags_.get(), kTagCtrlForcedRefreshDone, &CUserInfoWnd::OnTagsDone);
+    events_.Connect(tags_.get(), TAGCTRL_EVT_FORCED_REFRESH_DONE, &CUserInfoWnd::OnTagsDone);
     keys_.Attach(Identity());
     keys_.Connect(Identity(), FrameEvent::kKeyDown, &CUserInfoWnd::OnKeyDown);
     keys_.Connect(Identity(), FrameEvent::kWindowClosing, &CUserInfoWnd::OnClosing);

@@ -188,7 +188,7 @@ class CSkribTipsCtrl final
     events_.Connect(fans_.get(), ControlEvent::kClick, &CSkribTipsCtrl::OnFansCountClick);
     events_.Connect(auth_button_.get(), ControlEvent::kClick, &CSkribTipsCtrl::OnAuthenticationClick);
     events_.Connect(head_.get(), kHeadClickEvent, &CSkribTipsCtrl::OnHeadClick);
-    events_.Connect(tags_.get(), kTagCtrlTagsLoaded, &CSkribTipsCtrl::OnTagsLoaded);
+    events_.Connect(tags_.get(), TAGCTRL_EVT_TAGS_LOADED, &CSkribTipsCtrl::OnTagsLoaded);
     events_.Connect(list_button_.get(), ControlEvent::kClick, &CSkribTipsCtrl::OnListInfoClick);
     events_.Connect(star_.get(), ControlEvent::kClick, &CSkribTipsCtrl::OnStarClick);
     events_.Connect(member_.get(), ControlEvent::kClick, &CSkribTipsCtrl::OnMemberClick);

@@ -92,7 +92,8 @@ class TagCtrlTest : public ::testing::Test {
       events_.emplace_back(id, ComPtr<IMVData>(record));
       return S_OK;
     });
-    for (DWORD id : {kTagCtrlTagsLoaded, kTagCtrlForcedRefreshDone, kTagCtrlTagDeleted, kTagCtrlNoTagsLeft}) {
+    for (DWORD id : {TAGCTRL_EVT_TAGS_LOADED, TAGCTRL_EVT_FORCED_REFRESH_DONE, TAGCTRL_EVT_TAG_DELETED,
+                     TAGCTRL_EVT_NO_TAGS_LEFT}) {
       QueryAs<ILWControlEvents>(strip_.get())->AdviseEvent(id, relay_.get());
     }
   }
@@ -235,7 +236,7 @@ TEST_F(TagCtrlTest, Resting100msShowsTheTipWhoseDeleteTakesTheLastTagOff) {
   EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_tag_tip").isEmpty());
 
   ASSERT_TRUE(ui::Click(ui::Find(tip.get(), u"TagDelIcon").get()));
-  EXPECT_EQ(EventIds(), (std::vector<DWORD>{kTagCtrlTagDeleted, kTagCtrlNoTagsLeft}));
+  EXPECT_EQ(EventIds(), (std::vector<DWORD>{TAGCTRL_EVT_TAG_DELETED, TAGCTRL_EVT_NO_TAGS_LEFT}));
   ASSERT_EQ(events_.size(), 2u);
   EXPECT_EQ(events_[0].second.get(), events_[1].second.get());
   EXPECT_EQ(events_[0].second->Value(TagCtrlKey::kTagText), u"green tea");
@@ -270,7 +271,7 @@ TEST_F(TagCtrlTest, FetchedTagsReplaceWhatTheStripShowedAndFlowOverRows) {
   // Laid out meanwhile; the answer takes their place.
   strip_->SetTagList(Tags({u"stale"}).get());
   ASSERT_TRUE(world_.RunUntil([&] { return !events_.empty(); }));
-  EXPECT_EQ(EventIds(), std::vector<DWORD>{kTagCtrlTagsLoaded});
+  EXPECT_EQ(EventIds(), std::vector<DWORD>{TAGCTRL_EVT_TAGS_LOADED});
   EXPECT_EQ(Items(), (std::vector<std::u16string>{u"tea", u"green tea", u"mountains", u"long walks", u"old maps",
                                                   u"Chinese 中文", u"rain"}));
   SIZE wanted{};
@@ -288,7 +289,7 @@ TEST_F(TagCtrlTest, FetchedTagsReplaceWhatTheStripShowedAndFlowOverRows) {
   events_.clear();
   strip_->ForceRefreshTags();
   ASSERT_TRUE(world_.RunUntil([&] { return !events_.empty(); }));
-  ASSERT_EQ(EventIds(), std::vector<DWORD>{kTagCtrlForcedRefreshDone});
+  ASSERT_EQ(EventIds(), std::vector<DWORD>{TAGCTRL_EVT_FORCED_REFRESH_DONE});
   EXPECT_TRUE(events_[0].second->Value(TagCtrlKey::kResult));
   EXPECT_EQ(Items().size(), 8u);
   events_.clear();
@@ -331,7 +332,7 @@ TEST_F(TagCtrlTest, TagsAskedForAnEarlierUserReachNobodyOnceTheStripShowsAnother
   ASSERT_TRUE(world_.RunUntil([&] { return answered->calls > 0; })) << "the first user's answer";
   world_.Settle();
   EXPECT_EQ(Items(), (std::vector<std::u16string>{u"rain", u"snow"}));
-  EXPECT_EQ(EventIds(), std::vector<DWORD>{kTagCtrlTagsLoaded});
+  EXPECT_EQ(EventIds(), std::vector<DWORD>{TAGCTRL_EVT_TAGS_LOADED});
 }
 
 // A main panel whose microblog tab the user switched off.
