@@ -15,6 +15,7 @@
 #include "server/transport/webkit_pages.h"
 
 #include <QDateTime>
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -24,6 +25,8 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace server {
 
@@ -132,9 +135,13 @@ std::optional<FrontRefusal> FileHttpServer::CheckHead(const RequestHead& head) c
   }
   if (!upload) return std::nullopt;
   // A page of another site may not make the user's browser upload in the user's name.
+  // One that names two could be read as either.
   const QByteArray origin = head.Field("origin");
   const QByteArray own = ":" + QByteArray::number(port_);
-  if (!origin.isEmpty() && origin != "http://127.0.0.1" + own && origin != "http://localhost" + own) {
+  const auto origins =
+      std::count_if(head.fields.begin(), head.fields.end(),
+                    [](const QPair<QByteArray, QByteArray>& field) { return field.first == "origin"; });
+  if (origins > 1 || (!origin.isEmpty() && origin != "http://127.0.0.1" + own && origin != "http://localhost" + own)) {
     return FrontRefusal{403, "Forbidden", "uploads are taken from this server's own pages only"};
   }
   if (CheckSessionCookie(db_, head.Field("cookie")) == 0) {

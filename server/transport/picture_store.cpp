@@ -118,6 +118,40 @@ QByteArray ReadOrMakeSize(const QString& folder, const QString& id, const Pictur
   return Scaled(folder, id, rule, picture);
 }
 
+uint32_t BigEndian32(const BYTE* at) {
+  return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 | static_cast<uint32_t>(at[2]) << 8 |
+         at[3];
+}
+
+// The size a picture's head declares. The decoders refuse to read the head of one whose side is longer than they
+// take; a PNG's and a BMP's sides, 32 bits each, are then read from their fields.
+bool DeclaredSize(const BYTE* bytes, std::size_t size, DWORD& width, DWORD& height) {
+  if (CxImageFindSize(bytes, size, &width, &height)) return true;
+  constexpr std::size_t kPngSidesAt = 16;  // the signature, the IHDR chunk's length and type
+  constexpr std::size_t kBmpSidesAt = 18;  // the file head, the info head's length
+  switch (CxImageFindFormat(bytes, size)) {
+    case kCxFormatPng:
+      if (size < kPngSidesAt + 8) return false;
+      width = BigEndian32(bytes + kPngSidesAt);
+      height = BigEndian32(bytes + kPngSidesAt + 4);
+      return width > 0 && height > 0;
+    case kCxFormatBmp: {
+      if (size < kBmpSidesAt + 8) return false;
+      auto little = [&](std::size_t at) {
+        return static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+                                    static_cast<uint32_t>(bytes[at + 2]) << 16 |
+                                    static_cast<uint32_t>(bytes[at + 3]) << 24);
+      };
+      // A negative height is a picture stored from its top row down.
+      width = static_cast<DWORD>(std::abs(static_cast<int64_t>(little(kBmpSidesAt))));
+      height = static_cast<DWORD>(std::abs(static_cast<int64_t>(little(kBmpSidesAt + 4))));
+      return width > 0 && height > 0;
+    }
+    default:
+      return false;
+  }
+}
+
 QHttpServerResponse Reply(int code, const QString& message, uint32_t uin, int cmd, uint32_t seq, QJsonArray urls,
                           Status status = Status::Ok) {
   return QHttpServerResponse(QJsonObject{{"RetCode", code},
@@ -152,8 +186,9 @@ KeptFiles KeptFiles::Make(const QString& folder, const QByteArray& data) {
   const auto size = static_cast<std::size_t>(data.size());
   // The head tells the size: a picture past the bound is refused before its pixels are made.
   DWORD head_width = 0, head_height = 0;
-  if (CxImageFindSize(bytes, size, &head_width, &head_height) &&
-      static_cast<int64_t>(head_width) * head_height > kMaxPicturePixels) {
+  if (DeclaredSize(bytes, size, head_width, head_height) &&
+      (static_cast<int64_t>(head_width) * head_height > kMaxPicturePixels ||
+       std::max<int64_t>(head_width, head_height) > kMaxPictureSide)) {
     kept.why = QStringLiteral("picture too large");
     return kept;
   }

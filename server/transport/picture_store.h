@@ -28,6 +28,8 @@ struct KeptFiles;
 
 /// Pictures larger than this many pixels are refused, so that no request makes the server allocate without bound.
 inline constexpr int64_t kMaxPicturePixels = 40'000'000;
+/// Nor one with a longer side than this, the most a JPEG holds: the decoders take no more.
+inline constexpr int64_t kMaxPictureSide = 65'500;
 
 class SERVER_EXPORT PictureStore {
  public:

@@ -113,6 +113,8 @@ TEST_F(FileFrontTest, HeadsAndBodiesPastTheLimitsAndUploadsWithoutASessionAreAns
       {"an upload with keys of no session", Post("Cookie: clientuin=10001; clientkey=00; skey=x;\r\n", form.size()),
        403},
       {"an upload from another site", Post(cookie + "Origin: http://elsewhere.example\r\n", form.size()), 403},
+      {"an upload with two Origins, its own first",
+       Post(cookie + own + "Origin: http://elsewhere.example\r\n", form.size()), 403},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

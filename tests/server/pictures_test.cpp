@@ -23,6 +23,32 @@ QByteArray Picture(DWORD w, DWORD h, DWORD format) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// A grey PNG of `width` x 1, written by hand: the image library writes no row that long.
+QByteArray LongPng(uint32_t width) {
+  auto crc = [](const QByteArray& bytes) {
+    uint32_t c = 0xffffffffu;
+    for (const char byte : bytes) {
+      c ^= static_cast<uint8_t>(byte);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+  };
+  auto u32 = [](uint32_t v) {
+    const char bytes[] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                          static_cast<char>(v)};
+    return QByteArray(bytes, 4);
+  };
+  auto chunk = [&](const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return u32(static_cast<uint32_t>(data.size())) + typed + u32(crc(typed));
+  };
+  // The row: its filter byte, then a byte a pixel; qCompress puts the length before the zlib stream.
+  const QByteArray row = QByteArray(1, '\0') + QByteArray(static_cast<qsizetype>(width), '\x80');
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR", u32(width) + u32(1) + QByteArray("\x08\x00\x00\x00\x00", 5)) +
+         chunk("IDAT", qCompress(row, 9).mid(4)) + chunk("IEND", {});
+}
+
 class PicturesTest : public ServerTest {
  protected:
   QUrl Url(const QString& path) {
@@ -81,7 +107,8 @@ TEST_F(PicturesTest, APictureComesBackAtEachSize) {
   EXPECT_EQ(CountRows("SELECT count FROM picture_gets WHERE path LIKE '%/240'"), 1);
 }
 
-// The bound is 40 million pixels: a picture just under it is taken, one just over is refused as too large.
+// The bound is 40 million pixels and 65,500 on a side: a picture just under it is taken, one over either is refused
+// as too large.
 TEST_F(PicturesTest, APictureUnderTheFortyMillionPixelsIsTakenAndOneOverIsRefused) {
   const QJsonObject under = Upload(Picture(6300, 6300, kCxFormatPng));  // 39.7 million
   EXPECT_EQ(under["RetCode"].toInt(-1), 0) << under["RetMsg"].toString().toStdString();
@@ -92,9 +119,18 @@ TEST_F(PicturesTest, APictureUnderTheFortyMillionPixelsIsTakenAndOneOverIsRefuse
   ASSERT_TRUE(scaled.Decode(reinterpret_cast<const BYTE*>(body.constData()), body.size(), kCxFormatPng));
   EXPECT_EQ(scaled.GetWidth(), 2000u);
 
-  const QJsonObject over = Upload(Picture(6400, 6300, kCxFormatPng));  // 40.3 million
-  EXPECT_EQ(over["RetCode"].toInt(-1), 1);
-  EXPECT_EQ(over["RetMsg"].toString(), QStringLiteral("picture too large"));
+  const struct {
+    const char* what;
+    QByteArray picture;
+  } overs[] = {
+      {"40.3 million pixels", Picture(6400, 6300, kCxFormatPng)},
+      {"40 million pixels in one row, longer than a decoder takes", LongPng(40'000'000)},
+  };
+  for (const auto& over : overs) {
+    const QJsonObject answer = Upload(over.picture);
+    EXPECT_EQ(answer["RetCode"].toInt(-1), 1) << over.what;
+    EXPECT_EQ(answer["RetMsg"].toString(), QStringLiteral("picture too large")) << over.what;
+  }
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM pictures"), 1);
 }
 

@@ -222,7 +222,7 @@ class CsLinkImpl final : public CsLink {
     if (options_.sign_in_body.empty()) Up();
   }
 
-  // The connection is up once its sign-in is answered (without a sign-in, once it connects): the server on it
+  // The connection is up once its sign-in is taken (without a sign-in, once it connects): the server on it
   // speaks. Only then does a loss later count as the loss of a working connection.
   void Up() {
     if (up_ || !connected_) return;
@@ -243,11 +243,16 @@ class CsLinkImpl final : public CsLink {
     r.answer = [this, sequence = r.sequence](const cs::Frame* reply) {
       // A sign-in that its connection's end answered says nothing the loss has not said.
       if (!reply && lost_) return;
-      const bool timed = options_.on_sign_in && options_.on_sign_in(reply);
+      const CsSignIn answer = options_.on_sign_in ? options_.on_sign_in(reply) : CsSignIn{reply != nullptr};
       if (sequence != signing_in_) return;  // a sign-in of an earlier connection
       signing_in_ = 0;
-      timed_ = timed;
-      if (reply) Up();
+      timed_ = answer.timed;
+      if (answer.taken) return Up();
+      // The server answers nothing for the account on this connection: it goes, and the next try waits.
+      if (reply && connected_) {
+        socket_->abort();
+        Drop();
+      }
     };
     signing_in_ = r.sequence;
     r.written = true;

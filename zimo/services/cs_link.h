@@ -8,7 +8,8 @@
 // past its deadline, the connection broke under it, or the link shut down. Cancel
 // drops the answers of an owner.
 //
-// A connection is up once its sign-in is answered (without a sign-in, once it connects). From the end of a
+// A connection is up once its sign-in is taken (without a sign-in, once it connects); one whose sign-in is refused
+// is closed, and the link tries again after its delay. From the end of a
 // connection, or a try that found no server, until the next connection comes, the link is lost: a request sent then
 // is answered with nothing on the next turn, and the link tries again only after its reconnect delay, whether the
 // port refused, the server closed before the sign-in's answer or a working connection broke. The log says once that
@@ -36,6 +37,12 @@ inline constexpr std::chrono::milliseconds kCsCmdTimeout = std::chrono::seconds(
 /// How long the link waits before each new try after a connection ends or a try fails.
 inline constexpr std::chrono::milliseconds kCsReconnectDelay = std::chrono::seconds(2);
 
+/// What a server's answer to a sign-in says.
+struct CsSignIn {
+  bool taken = false;
+  bool timed = false;  // it takes timed requests
+};
+
 struct CsLinkOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
@@ -47,9 +54,9 @@ struct CsLinkOptions {
   /// of a connection before it answers for the account. No body: none is sent.
   std::uint16_t sign_in_command = 0;
   std::vector<std::uint8_t> sign_in_body;
-  /// Told the server's answer to each sign-in (null when none came); true when the answer says that the server
-  /// takes timed requests.
-  std::function<bool(const cs::Frame* reply)> on_sign_in;
+  /// Told the server's answer to each sign-in (null when none came): whether it took the sign-in, and whether it
+  /// takes timed requests. Without it, any answer counts as taken.
+  std::function<CsSignIn(const cs::Frame* reply)> on_sign_in;
 };
 
 class CsLink : public std::enable_shared_from_this<CsLink> {

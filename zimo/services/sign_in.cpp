@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "zimo/core/host_log.h"
 
@@ -60,16 +61,23 @@ void UseSignIn(CsLinkOptions* link, const std::string& secret) {
   body.insert(body.end(), secret.begin(), secret.end());
   link->sign_in_command = kSignInCommand;
   link->sign_in_body = std::move(body);
-  link->on_sign_in = [](const cs::Frame* reply) {
+  // A server that keeps refusing is told in the log once, and again only when what it answers changes.
+  link->on_sign_in = [last = std::make_shared<std::string>()](const cs::Frame* reply) {
+    auto log_once = [&](std::string line) {
+      if (line != *last) HostLog("cs", line);
+      *last = std::move(line);
+    };
     if (!reply) {
-      HostLog("cs", "the sign-in got no answer");
-      return false;
+      log_once("the sign-in got no answer");
+      return CsSignIn{};
     }
     if (reply->body.size() <= kReplyResultAt || reply->body[kReplyResultAt] != kSignedIn) {
-      HostLog("cs", NotSignedIn(*reply));
-      return false;
+      log_once(NotSignedIn(*reply));
+      return CsSignIn{};
     }
-    return reply->body.size() > kReplyFlagsAt && (reply->body[kReplyFlagsAt] & kTakesTimedRequests) != 0;
+    last->clear();
+    return CsSignIn{true,
+                    reply->body.size() > kReplyFlagsAt && (reply->body[kReplyFlagsAt] & kTakesTimedRequests) != 0};
   };
 }
 

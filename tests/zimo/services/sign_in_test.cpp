@@ -96,12 +96,39 @@ TEST_F(SignInTest, EveryConnectionSignsInBeforeWhatWasQueued) {
 
 TEST_F(SignInTest, AnotherSecretIsRefusedAndNothingIsAnsweredForTheAccount) {
   auto link = Link(std::string(64, 'a'));
-  EXPECT_EQ(Report(*link), kNotAllowed);
+  // Refused when its answer came with the sign-in's, else never answered: the refused connection is closed.
+  const std::optional<std::uint8_t> result = Report(*link);
+  EXPECT_TRUE(!result || *result == kNotAllowed);
   link->Shutdown();
 
   std::string error;
   EXPECT_TRUE(zimo::ReadSignInSecret(dir_.filePath("missing.secret").toStdString(), &error).empty());
   EXPECT_NE(error.find("missing.secret"), std::string::npos);
+}
+
+// A refused sign-in closes its connection, and the link tries again after its delay; the log says so once, in the
+// words of what happened, however often the server refuses, and never calls the refused connection up.
+TEST(SignInRefusal, ARefusedSignInIsLoggedOnceAndItsConnectionIsNotCalledUp) {
+  ui::EnsureApp();
+  constexpr std::uint32_t kUnknown = 424242;
+  constexpr int kTries = 6;
+  support::TestWorld world{{.uin = kUnknown}};
+  auto sign_ins = [&] { return world.server().commands().RequestCount(zimo::kSignInCommand, zimo::kSignInSub); };
+  ASSERT_TRUE(world.RunUntil([&] { return sign_ins() >= 1; }));
+  for (int i = 2; i <= kTries; ++i) {
+    world.Advance(zimo::kCsReconnectDelay);
+    ASSERT_TRUE(world.RunUntil([&] { return sign_ins() >= i; })) << "try " << i;
+  }
+  const std::string log = world.LogText();
+  auto count = [&](const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("the server refused the sign-in for account 424242"), 1) << log;
+  EXPECT_EQ(count("no working connection to "), 1) << log;
+  EXPECT_EQ(count("connected to "), 0) << "no refused connection is called connected\n" << log;
+  EXPECT_EQ(count(" lost"), 0) << log;
 }
 
 // A sign-in that does not go through is logged with what the host knows, the account and the server's result, and
@@ -134,7 +161,7 @@ TEST(SignInRefusal, TheLogNamesTheAccountAndTheResult) {
   };
   for (const auto& answer : answers) {
     const cs::Frame reply{cs::FrameKind::kReply, zimo::kSignInCommand, 1, kUnknown, answer.body};
-    EXPECT_FALSE(options.on_sign_in(&reply)) << answer.line;
+    EXPECT_FALSE(options.on_sign_in(&reply).taken) << answer.line;
     EXPECT_NE(world.LogText().find(answer.line), std::string::npos) << answer.line;
   }
 }

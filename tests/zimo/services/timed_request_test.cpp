@@ -127,7 +127,8 @@ TEST_F(TimedRequestTest, WhatTimedOutOnAStalledServerIsNotDoneWhenItComesBack) {
   link->Shutdown();
 }
 
-// The sign-in's answer decides the kind of what follows it; what goes before it goes plain.
+// The sign-in's answer decides the kind of what follows it; what goes before it goes plain. A refused sign-in closes
+// its connection: what was sent on it ends unanswered.
 TEST_F(TimedRequestTest, TheKindFollowsWhatTheSignInSaysAndAnExpiredAnswerEndsTheRequestAtOnce) {
   const struct {
     const char* what;
@@ -136,7 +137,6 @@ TEST_F(TimedRequestTest, TheKindFollowsWhatTheSignInSaysAndAnExpiredAnswerEndsTh
   } cases[] = {
       {"a server that takes them", {0, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, cs::FrameKind::kTimedRequest},
       {"an older server", {0, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, cs::FrameKind::kRequest},
-      {"a refused sign-in", {0, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}, cs::FrameKind::kRequest},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +165,18 @@ TEST_F(TimedRequestTest, TheKindFollowsWhatTheSignInSaysAndAnExpiredAnswerEndsTh
     }
     link->Shutdown();
   }
+
+  cs_test::TestPeer peer;
+  ASSERT_TRUE(peer.Listen());
+  auto link = Link(peer.port(), "secret");
+  Outcome early;
+  Send(*link, &early);
+  ASSERT_TRUE(peer.WaitForRequests(2));
+  peer.Reply(peer.requests[0], {0, 9, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1});
+  ASSERT_TRUE(WaitFor([&] { return early.answered; }));
+  EXPECT_FALSE(early.result);
+  EXPECT_FALSE(link->connected());
+  link->Shutdown();
 }
 
 }  // namespace
