@@ -34,8 +34,8 @@
 namespace {
 
 constexpr char16_t kLayout[] = u"\\Skrib\\SkribInvite.xml|SkribInvite";
-constexpr char16_t kCollapsed[] = u"Skrib\\list_right.png";
-constexpr char16_t kExpanded[] = u"Skrib\\list_down.png";
+constexpr char16_t kCollapsed[] = u"\\Skrib\\list_right.png";
+constexpr char16_t kExpanded[] = u"\\Skrib\\list_down.png";
 constexpr GUID kInviteConfirmed = "BA49B056-3685-4E9A-9651-DBD9BD028215"_guid;
 constexpr DWORD kSearchTimer = 1, kSearchDelayMs = 1;
 constexpr DWORD kInviteWindow = 0;
