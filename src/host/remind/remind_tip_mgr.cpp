@@ -164,7 +164,7 @@ class CMVMsgRemindTipMgr final : public Service<IMsgRemindTipMgr> {
       tip->Set(RemindTipKey::kMainType, record->Value(RemindKey::kMainType));
       tip->Set(RemindTipKey::kSubType, record->Value(RemindKey::kSubType));
       RemindTipItem item{id, CSKMsgInfoRead(record.get()).GetTime(), tip, false};
-      SKLOG(3, u"SKMsg", u"ID = [%I64u], remind tips hold the message", id);
+      SKLOG(3, u"SKMsg", u"ID = [%I64u], 消息提醒模块中需要使用", id);
       ComPtr<IMVData> stored;
       item.held = UtilSkrib::Msg::QueryMsg(id, kStore, stored.Put()) && stored;
       const CSKMsgInfoRead msg(stored.get());
@@ -269,7 +269,7 @@ class CMVMsgRemindTipMgr final : public Service<IMsgRemindTipMgr> {
 
   void ReleaseAllTips() {
     for (const RemindTipItem& item : queue_) {
-      SKLOG(3, u"SKMsg", u"ID = [%I64u], remind tips are done with the message", item.id);
+      SKLOG(3, u"SKMsg", u"ID = [%I64u], 消息提醒模块中使用完毕", item.id);
       GiveBack(item);
     }
     queue_.clear();

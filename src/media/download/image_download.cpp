@@ -153,7 +153,7 @@ CMVStringW CSkribImageXFDownload::FileDownload(const CMVStringW& sized, const CM
 }
 
 HRESULT CSkribImageXFDownload::OnTaskComplete(UINT64 task_id, DWORD error) {
-  SKLOG(kLogLevel, kQueueTag, u"u64TaskID = %I64u, dwErrorCode = %lu", task_id, error);
+  SKLOG(kLogLevel, kQueueTag, u"u64TaskID = %llu, dwErrorCode = %lu", task_id, error);
   auto task = running_.find(task_id);
   if (task == running_.end()) {
     SKLOG(kLogLevel, kQueueTag, u"abnormal callback of task %I64u", task_id);
@@ -179,9 +179,12 @@ HRESULT CSkribImageXFDownload::OnTaskComplete(UINT64 task_id, DWORD error) {
       SKLOG(kLogLevel, kQueueTag, u"abnormal callback: no file for %s", sized.c_str());
       return E_FAIL;
     }
-    const CMVStringW temp_host_path(Util::FS::CombinePath(kPlainRoot, temp->second.c_str()));
+    SKLOG(kLogLevel, kQueueTag, u"the data of %s arrived", sized.c_str());
+    const CMVStringW temp_path = temp->second;
     temp_files_.erase(temp);
-    SKLOG(kLogLevel, kQueueTag, u"the data of %s arrived as %s", sized.c_str(), temp_host_path.c_str());
+    const CMVStringW temp_host_path(Util::FS::CombinePath(kPlainRoot, temp_path.c_str()));
+    SKLOG(kLogLevel, kQueueTag, u"strFSRootFilePath = %s, strDownloadFilePath = %s", temp_host_path.c_str(),
+          temp_path.c_str());
     path = FileDownload(sized, temp_host_path);
     if (!path.empty()) result = kImageDownloadOk;
   }

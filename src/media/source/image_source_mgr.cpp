@@ -73,7 +73,7 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
   }
 
   HRESULT GetNextMsg(DWORD count, ISKImageSourceCallback* callback, UINT64 shown) override {
-    SKLOG(kLogLevel, kTag, u"GetNextMsg, Num:%lu, premsgID:%I64u", count, shown);
+    SKLOG(kLogLevel, kTag, u"GetNextMsg， Num：%lu, premsgID:%I64u", count, shown);
     if (!callback) return E_FAIL;
     wanted_ = count;
     callback_ = callback;
@@ -92,7 +92,7 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
   }
 
   HRESULT SetMsgTime(UINT64 id, DWORD time) override {
-    SKLOG(kLogLevel, kTag, u"SetMsgTime, msgID:%I64u, time:%lu", id, time);
+    SKLOG(kLogLevel, kTag, u"SetMsgTime， msgID:%I64u, time:%lu", id, time);
     anchor_ = id;
     if (!history_) history_ = Util::Data::CreateMVArray();
     ComPtr<IMVData> entry = Util::Data::CreateMVData();
@@ -135,8 +135,8 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
       page_flag = 1;
     }
     const Scenario scenario = CurrentScenario();
-    SKLOG(kLogLevel, kTag, u"asking for message ids, msgID:%I64u, time:%lu, PageType:%d, wScenariID:%u, Param:%u",
-          anchor_, time, int{page_flag}, DWORD{scenario.id}, scenario.param);
+    SKLOG(kLogLevel, kTag, u"发起协议拉取消息ID， msgID:%I64u, time:%lu, PageType:%d, wScenariID:%u, Param:%u", anchor_,
+          time, int{page_flag}, DWORD{scenario.id}, scenario.param);
     const DWORD flag = recommended_.count(anchor_) ? 1 : 0;
     DWORD cookie = 0;
     job_.SendSubCmd0x1204(anchor_, time, page_flag, scenario.id, scenario.param, kPageIds, history_.get(), flag,
@@ -165,7 +165,7 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
       ComPtr<IMVData> entry;
       if (!ids_->GetAt(i, &entry) || !entry) continue;
       const UINT64 id = entry->Value(kTweetId);
-      SKLOG(kLogLevel, kTag, u"ID:%I64u %lu", id, entry->Value(kTime));
+      SKLOG(kLogLevel, kTag, u"ID：%I64u %lu", id, entry->Value(kTime));
       if (entry->Value(Cs0x1204::kMsgType) & Cs0x1204::kRecommended) {
         recommended_.insert(id);
         SKLOG(kLogLevel, kTag, u"message %I64u is recommended", id);
@@ -198,7 +198,7 @@ class CSKImageSourceMgr final : public com::Object<ISKImageSourceMgr, com::NoCla
     for (DWORD i = 0; ids_ && i < ids_->GetCount(); ++i) {
       ComPtr<IMVData> entry;
       if (!ids_->GetAt(i, &entry) || !entry || !fetched.count(entry->Value(kTweetId))) continue;
-      SKLOG(kLogLevel, kTag, u"UpdateMsgBack:ID:%I64u", entry->Value(kTweetId));
+      SKLOG(kLogLevel, kTag, u"UpdateMsgBack:ID：%I64u", entry->Value(kTweetId));
       buffer_.push_back(entry->Value(kTweetId));
     }
     DeliverMsgs();

@@ -222,7 +222,7 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
     tabs_[1]->SetText(member_text);
     fmt.PropertyDWord(u"NUM", followers);
     tabs_[2]->SetText(fmt.DoFormat(LoadPluginString(u"Skrib_List_FollowArrayTitle")));
-    SKLOG(3, u"Skrib|ListUpdateTabCtrlInfo", u"UserTabText = %ls", member_text.c_str());
+    SKLOG(3, u"Skrib|ListUpdateTabCtrlInfo", u"UserTabText = %s", member_text.c_str());
   }
 
   // The page may have been opened before its list was held, with no name to title it: the

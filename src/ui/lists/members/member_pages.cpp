@@ -348,13 +348,13 @@ class CRelationSubPage final : public CMemberSubPage {
       return true;
     }
     SKLOG(3, kLogTag, u"下面对uin:%lu进行匹配", static_cast<unsigned long>(uin));
-    SKLOG(3, kLogTag, u"输入框要匹配的字符为:%ls", text_.c_str());
+    SKLOG(3, kLogTag, u"输入框要匹配的字符为:%s", text_.c_str());
     CMVStringW account, nick;
     UtilSkrib::Account::QueryAccountId(uin, account);
     UtilSkrib::Account::QueryAccountNick(uin, nick);
     match.account = std::u16string(account);
     match.nick = std::u16string(nick);
-    SKLOG(3, kLogTag, u"该UIn的帐号为:%ls", match.account.c_str());
+    SKLOG(3, kLogTag, u"该UIn的帐号为:%s", match.account.c_str());
     const std::u16string key = Lower(text_), lower_account = Lower(match.account), lower_nick = Lower(match.nick);
     std::size_t at = lower_account.find(key);
     if (at != std::u16string::npos) {
@@ -363,7 +363,7 @@ class CRelationSubPage final : public CMemberSubPage {
       match.position = static_cast<int>(at);
     } else {
       SKLOG(3, kLogTag, u"帐号没有匹配，开始匹配昵称");
-      SKLOG(3, kLogTag, u"该UIn的昵称为:%ls", match.nick.c_str());
+      SKLOG(3, kLogTag, u"该UIn的昵称为:%s", match.nick.c_str());
       at = lower_nick.find(key);
       match.position = at == std::u16string::npos ? -1 : static_cast<int>(at);
       if (match.position < 0) {
