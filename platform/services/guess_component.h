@@ -5,12 +5,12 @@
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 
-struct IHostGuessComponent : IUnknown {
+struct ISkribGuessComponent : IUnknown {
   static constexpr GUID kIid = "75A286C1-ED17-4C92-8FEC-2FC71948591D"_guid;
 
   /// Opens the game `number` at `url` (http or https only) under `title`.
   virtual HRESULT OpenGuess(BSTR title, BSTR url, DWORD number) = 0;
 
  protected:
-  ~IHostGuessComponent() = default;
+  ~ISkribGuessComponent() = default;
 };

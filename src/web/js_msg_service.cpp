@@ -148,7 +148,7 @@ class CSkribJSMsgService final : public Service<ISkribJSMsgService, ISkribImageD
     return OpenVideo(title, live_url, play_url);
   }
   HRESULT OpenGuess(LPCWSTR title, LPCWSTR url, DWORD number) override {
-    if (ComPtr<IHostGuessComponent> guess = Util::Core::GetSingleton<IHostGuessComponent>())
+    if (ComPtr<ISkribGuessComponent> guess = Util::Core::GetSingleton<ISkribGuessComponent>())
       guess->OpenGuess(CMVBSTR(title ? title : u""), CMVBSTR(url ? url : u""), number);
     return S_OK;
   }

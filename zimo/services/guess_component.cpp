@@ -11,7 +11,7 @@ namespace {
 
 constexpr char16_t kGuessTag[] = u"Zimo_Guess";
 
-class CGuessComponent final : public com::Object<IHostGuessComponent> {
+class CGuessComponent final : public com::Object<ISkribGuessComponent> {
  public:
   HRESULT OpenGuess(BSTR, BSTR url, DWORD) override {
     if (!url) return E_INVALIDARG;
@@ -22,7 +22,7 @@ class CGuessComponent final : public com::Object<IHostGuessComponent> {
 }  // namespace
 
 void InstallGuessComponent(CHostCore& core) {
-  core.AddHostClass(IHostGuessComponent::kIid,
+  core.AddHostClass(ISkribGuessComponent::kIid,
                     [](REFIID iid, void** out) { return com::Make<CGuessComponent>()->QueryInterface(iid, out); });
 }
 
