@@ -38,10 +38,12 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
 
   ~CAccountItemContainer() override { row_events_.DisconnectAll(); }
 
-  HRESULT Init(IUnknown* host, IAccountItemFactory* factory, IDefaultLayout* panel) override {
+  HRESULT Init(IUnknown* host, IAccountItemFactory* factory, IDefaultLayout* panel,
+               IAccountItemContainerSink* listener) override {
     host_ = host;
     factory_ = factory;
     panel_ = panel;
+    listener_ = listener;
     return S_OK;
   }
   HRESULT GetFactory(IAccountItemFactory** out) override {
@@ -84,6 +86,7 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
       }
       rows_[key] = row;
       row_events_.ConnectEx(row.get(), AccountEvent::kChanged, &CAccountItemContainer::OnRowEvent);
+      Tell(&IAccountItemContainerSink::OnItemsAdded, {key});
       if (!no_scroll) panel_->EnsureVisible(QueryAs<ILWElement>(row.get()).get());
     }
     panel_->EndUpdate();
@@ -94,7 +97,7 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
     if (!panel_) return S_OK;
     panel_->BeginUpdate();
     for (UINT64 key : ReadKeys(keys, kind)) {
-      if (key != 0) RemoveRow(key);
+      if (key != 0 && RemoveRow(key)) Tell(&IAccountItemContainerSink::OnItemsRemoved, {key});
     }
     panel_->EndUpdate();
     return S_OK;
@@ -119,11 +122,15 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
     panel_->BeginUpdate();
     auto rows = std::move(rows_);
     rows_.clear();
+    std::vector<UINT64> keys;
     for (auto& [key, row] : rows) {
       panel_->RemoveChild(QueryAs<ILWElement>(row.get()).get());
       row->Destroy();
+      keys.push_back(key);
     }
     panel_->EndUpdate();
+    // One call for them all, also when there were none.
+    Tell(&IAccountItemContainerSink::OnItemsRemoved, keys);
     return S_OK;
   }
 
@@ -156,12 +163,25 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
     return true;
   }
 
+  void Tell(HRESULT (IAccountItemContainerSink::*call)(IMVArray*), const std::vector<UINT64>& keys) {
+    if (!listener_) return;
+    ComPtr<IMVArray> array = Util::Data::CreateMVArray();
+    if (!array) return;
+    for (UINT64 key : keys) array->Append(key);
+    ComPtr<IAccountItemContainerSink> listener = listener_;
+    (listener.get()->*call)(array.get());
+  }
+
   void OnRowEvent(DWORD, ILWElement* sender, IMVData*) {
     for (auto it = rows_.begin(); it != rows_.end(); ++it) {
       if (QueryAs<IUnknown>(it->second.get()) != QueryAs<IUnknown>(sender)) continue;
       ComPtr<IAccountItem> row = it->second;
+      const UINT64 key = it->first;
       rows_.erase(it);
-      if (SUCCEEDED(panel_->RemoveChild(QueryAs<ILWElement>(row.get()).get()))) row->Destroy();
+      if (SUCCEEDED(panel_->RemoveChild(QueryAs<ILWElement>(row.get()).get()))) {
+        row->Destroy();
+        Tell(&IAccountItemContainerSink::OnItemsRemoved, {key});
+      }
       return;
     }
   }
@@ -169,6 +189,7 @@ class CAccountItemContainer final : public com::Object<IAccountItemContainer, co
   ComPtr<IUnknown> host_;
   ComPtr<IAccountItemFactory> factory_;
   ComPtr<IDefaultLayout> panel_;
+  ComPtr<IAccountItemContainerSink> listener_;
   std::map<UINT64, ComPtr<IAccountItem>> rows_;
   CControlEventSink<CAccountItemContainer> row_events_{this};
 };

@@ -118,6 +118,11 @@ class CAccountItem final : public lw::CLWControlImpl<IAccountItem> {
     if (name == u"UIN" && head_) head_->SetInfo(static_cast<DWORD>(value), 1);
     return S_OK;
   }
+  HRESULT SetObjectProperty(std::u16string_view name, IUnknown* value) override {
+    if (name.empty()) return E_FAIL;
+    objects_[std::u16string(name)] = ComPtr<IUnknown>(value);
+    return S_OK;
+  }
 
   HRESULT SetSelected(BOOL selected) override {
     selected_ = selected != FALSE;
@@ -213,6 +218,7 @@ class CAccountItem final : public lw::CLWControlImpl<IAccountItem> {
   std::map<std::u16string, DWORD> bools_;
   std::map<std::u16string, std::u16string> strings_;
   std::map<std::u16string, UINT64> numbers_;
+  std::map<std::u16string, ComPtr<IUnknown>> objects_;
   ComPtr<ILWFrame> select_, highlight_;
   ComPtr<ILWStatic> nick_, modify_;
   ComPtr<ILWFrame> vip_;

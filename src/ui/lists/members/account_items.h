@@ -45,12 +45,24 @@ struct IAccountItem : ILWControl {
   virtual HRESULT SetStringProperty(std::u16string_view name, std::u16string_view value) = 0;
   /// "UIN".
   virtual HRESULT SetUInt64Property(std::u16string_view name, UINT64 value) = 0;
+  /// Kept under `name` for whoever made the row; a row shows nothing of it.
+  virtual HRESULT SetObjectProperty(std::u16string_view name, IUnknown* value) = 0;
   virtual HRESULT SetSelected(BOOL selected) = 0;
   virtual HRESULT SetHover(BOOL hover) = 0;
   virtual HRESULT IsSelected(BOOL* out) = 0;
 
  protected:
   ~IAccountItem() = default;
+};
+
+/// Told of the rows a container adds and removes, by their keys (64-bit elements).
+struct IAccountItemContainerSink : IUnknown {
+  static constexpr GUID kIid = "F31B8542-C290-42C9-A12C-8470E0457379"_guid;
+  virtual HRESULT OnItemsAdded(IMVArray* keys) = 0;
+  virtual HRESULT OnItemsRemoved(IMVArray* keys) = 0;
+
+ protected:
+  ~IAccountItemContainerSink() = default;
 };
 
 /// The panel of rows: hover, click, Ctrl and Shift selection, Up, Down and Enter.
@@ -82,8 +94,10 @@ struct IAccountItemFactory : IUnknown {
 /// a row whose remove button was clicked.
 struct IAccountItemContainer : IUnknown {
   static constexpr GUID kIid = "ADE8B383-23FC-4110-8B59-E81F9E3B9283"_guid;
-  /// `host` is the frame whose item container gets the panel.
-  virtual HRESULT Init(IUnknown* host, IAccountItemFactory* factory, IDefaultLayout* panel) = 0;
+  /// `host` is the frame whose item container gets the panel; `listener` (may be null) hears of
+  /// each row made and each row removed, with its key.
+  virtual HRESULT Init(IUnknown* host, IAccountItemFactory* factory, IDefaultLayout* panel,
+                       IAccountItemContainerSink* listener) = 0;
   /// S_OK also when there is none.
   virtual HRESULT GetFactory(IAccountItemFactory** out) = 0;
   virtual HRESULT GetLayout(IDefaultLayout** out) = 0;

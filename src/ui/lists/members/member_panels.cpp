@@ -42,7 +42,8 @@ static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPa
   family.panel = MakeDefaultLayout();
   if (!family.page || !family.panel) return false;
   family.factory->SetInitData(row_init);
-  family.container->Init(frame, family.factory.get(), family.panel.get());
+  // The pages hear of their rows through their own calls; they give the container no listener.
+  family.container->Init(frame, family.factory.get(), family.panel.get(), nullptr);
   family.page->Attach(frame);
   family.page->SetDataLogic(family.data.get());
   family.page->SetContainer(family.container.get());
