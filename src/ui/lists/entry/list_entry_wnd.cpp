@@ -183,7 +183,7 @@ class CListEntryWnd final
   }
 
   void AddItemButton(UINT64 id) {
-    const std::u16string text = ListTitle(id);
+    const std::u16string text = GetListTitle(id);
     auto button = Util::LW::Create<ILWButton>();
     auto element = QueryAs<ILWElement>(button.get());
     ILWElement* parent = QueryAs<ILWElement>(items_.get()).get();
@@ -201,7 +201,7 @@ class CListEntryWnd final
     item_buttons_.push_back(button);
   }
 
-  static std::u16string ListTitle(UINT64 id) {
+  static std::u16string GetListTitle(UINT64 id) {
     ComPtr<ISkribList> list;
     auto mgr = GetListMgr();
     if (!mgr || FAILED(mgr->GetList(id, FALSE, list.Put())) || !list) return {};

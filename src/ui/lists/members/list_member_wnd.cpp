@@ -155,8 +155,10 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
   }
 
   // MemberPanelOwner
-  void OnPanelChanged() override { UpdateButtons(); }
-  void OnFrameChanged() override { UpdateButtons(); }
+  void OnLeftPanelChanged() override { UpdateButtons(); }
+  void OnLeftFrameChanged() override { UpdateButtons(); }
+  void OnRightPanelChanged() override { UpdateButtons(); }
+  void OnRightFrameChanged() override { UpdateButtons(); }
   bool AddLeftSelection() override {
     // Not while the members load, nor while they are being saved.
     if (!right_.IsRightPageLoaded() || committing_) return false;
@@ -457,8 +459,8 @@ class CMemberWnd : public lw::CLWWindowImpl<I>, public MemberPanelOwner {
   ComPtr<IMVArray> given_;
   DWORD close_reason_ = kMemberWndCancelled;
   ComPtr<ISkribList> list_;
-  MemberLeftPanel left_{this};
-  MemberRightPanel right_{this};
+  CMemberLeftPanel left_{this};
+  CMemberRightPanel right_{this};
   bool created_ = false, closed_ = false, committing_ = false, list_deleted_ = false;
   UinSet pending_added_, pending_removed_;
   ComPtr<ILWFrame> left_frame_, right_frame_, tabs_;

@@ -86,7 +86,7 @@ class CListMemberWndMgr final : public Service<IListMemberWndMgr> {
     }
   }
 
-  HRESULT OnAdvConfigChanged(WORD id, const void* value) {
+  HRESULT OnHostConfigChanged(WORD id, const void* value) {
     if (id == kPanelShownItem && value && *static_cast<const BOOL*>(value) == FALSE) CloseAll();
     return S_OK;
   }
@@ -95,7 +95,7 @@ class CListMemberWndMgr final : public Service<IListMemberWndMgr> {
   POINT origin_{};
   ComPtr<ILWDestroyListener> closed_;
   ComPtr<IMVAdvConfigExt> config_ = AdvConfig::API::MakeValueChangeRelay(
-      [this](WORD id, const void* value) { return OnAdvConfigChanged(id, value); });
+      [this](WORD id, const void* value) { return OnHostConfigChanged(id, value); });
 };
 
 SKRIB_OBJECT_ENTRY(CListMemberWndMgr);

@@ -44,23 +44,23 @@ ComPtr<IMVArray> NewArray() { return Util::Data::CreateMVArray(); }
 
 // ---- the common base --------------------------------------------------------
 
-CMemberSubPage::CMemberSubPage() { accounts_->SetHandler(&CMemberSubPage::OnAccountsReady); }
-CMemberSubPage::~CMemberSubPage() { accounts_.Reset(); }
+CListMemberSubPageBase::CListMemberSubPageBase() { accounts_->SetHandler(&CListMemberSubPageBase::OnAccountsReady); }
+CListMemberSubPageBase::~CListMemberSubPageBase() { accounts_.Reset(); }
 
-ComPtr<IDefaultLayout> CMemberSubPage::Layout() const {
+ComPtr<IDefaultLayout> CListMemberSubPageBase::Layout() const {
   ComPtr<IDefaultLayout> panel;
   if (container_) container_->GetLayout(panel.Put());
   return panel;
 }
 
-HRESULT CMemberSubPage::Attach(ISKFrame* frame) {
+HRESULT CListMemberSubPageBase::Attach(ISKFrame* frame) {
   frame_ = frame;
   state_ = kPageNone;
   OnAttached();
   return S_OK;
 }
 
-HRESULT CMemberSubPage::Detach() {
+HRESULT CListMemberSubPageBase::Detach() {
   if (container_) {
     container_->RemoveAll();
     if (auto panel = QueryAs<ILWElement>(Layout().get())) panel->Destroy();
@@ -71,48 +71,48 @@ HRESULT CMemberSubPage::Detach() {
   return S_OK;
 }
 
-HRESULT CMemberSubPage::Show(BOOL show) {
+HRESULT CListMemberSubPageBase::Show(BOOL show) {
   if (auto panel = Layout()) panel->SetHidden(show ? FALSE : TRUE);
   return S_OK;
 }
 
-HRESULT CMemberSubPage::GetState(DWORD* out) {
+HRESULT CListMemberSubPageBase::GetState(DWORD* out) {
   if (!out) return E_POINTER;
   *out = state_;
   return S_OK;
 }
 
-HRESULT CMemberSubPage::GetErrorText(BSTR* out) {
+HRESULT CListMemberSubPageBase::GetErrorText(BSTR* out) {
   if (!out) return E_POINTER;
   *out = CMVBSTR(u"").Detach();
   return S_OK;
 }
 
-HRESULT CMemberSubPage::GetEmptyText(BSTR* out) {
+HRESULT CListMemberSubPageBase::GetEmptyText(BSTR* out) {
   if (!out) return E_POINTER;
   *out = CMVBSTR(EmptyText()).Detach();
   return S_OK;
 }
 
-HRESULT CMemberSubPage::SetState(DWORD state) {
+HRESULT CListMemberSubPageBase::SetState(DWORD state) {
   if (state == state_) return S_OK;
   state_ = state;
   Notify();
   return S_OK;
 }
 
-void CMemberSubPage::Notify() {
+void CListMemberSubPageBase::Notify() {
   ComPtr<ISKFramePageNotify> sink;
   if (frame_ && SUCCEEDED(frame_->GetPageNotifySink(sink.Put())) && sink) sink->OnPageStateChanged(this);
 }
 
-ComPtr<IMVData> CMemberSubPage::InitData() const {
+ComPtr<IMVData> CListMemberSubPageBase::InitData() const {
   ComPtr<IMVData> init;
   if (frame_) frame_->GetInitData(init.Put());
   return init;
 }
 
-void CMemberSubPage::ShowBatch(IMVArray* batch) {
+void CListMemberSubPageBase::ShowBatch(IMVArray* batch) {
   batch_ = batch;
   busy_ = true;
   ComPtr<IUnknown> hold(static_cast<ISKFramePage*>(this));
@@ -140,7 +140,7 @@ void CMemberSubPage::ShowBatch(IMVArray* batch) {
   }
 }
 
-HRESULT CMemberSubPage::OnAccountsReady(LONG result, UINT_PTR cookie, IMVData*) {
+HRESULT CListMemberSubPageBase::OnAccountsReady(LONG result, UINT_PTR cookie, IMVData*) {
   if (cookie != cookie_ || !busy_) return S_OK;
   ComPtr<IUnknown> hold(static_cast<ISKFramePage*>(this));
   cookie_ = 0;
@@ -156,7 +156,7 @@ HRESULT CMemberSubPage::OnAccountsReady(LONG result, UINT_PTR cookie, IMVData*) 
   return S_OK;
 }
 
-void CMemberSubPage::AddRows(IMVArray* batch) {
+void CListMemberSubPageBase::AddRows(IMVArray* batch) {
   if (!container_ || FAILED(container_->AddItems(batch, static_cast<DWORD>(KeyKind::k32), TRUE))) {
     state_ = kPageError;
   } else {
@@ -165,7 +165,7 @@ void CMemberSubPage::AddRows(IMVArray* batch) {
   Notify();
 }
 
-HRESULT CMemberSubPage::GetPagerInfo(SKPagerInfo* out) {
+HRESULT CListMemberSubPageBase::GetPagerInfo(SKPagerInfo* out) {
   if (!out) return E_POINTER;
   *out = SKPagerInfo{};
   if (!Paged()) return S_OK;
@@ -182,34 +182,34 @@ void Report(const char16_t* id) {
 }
 }  // namespace
 
-HRESULT CMemberSubPage::FirstPage() {
+HRESULT CListMemberSubPageBase::FirstPage() {
   if (!Paged()) return E_NOTIMPL;
   Report(Reports()->first);
   page_index_ = 0;
   return Refresh(FALSE);
 }
-HRESULT CMemberSubPage::PrevPage() {
+HRESULT CListMemberSubPageBase::PrevPage() {
   if (!Paged()) return E_NOTIMPL;
   Report(Reports()->prev);
   if (page_index_ == 0) return S_OK;
   --page_index_;
   return Refresh(FALSE);
 }
-HRESULT CMemberSubPage::NextPage() {
+HRESULT CListMemberSubPageBase::NextPage() {
   if (!Paged()) return E_NOTIMPL;
   Report(Reports()->next);
   if (page_index_ + 1 >= page_count_) return S_OK;
   ++page_index_;
   return Refresh(FALSE);
 }
-HRESULT CMemberSubPage::LastPage() {
+HRESULT CListMemberSubPageBase::LastPage() {
   if (!Paged()) return E_NOTIMPL;
   Report(Reports()->last);
   if (page_count_ == 0) return S_OK;
   page_index_ = page_count_ - 1;
   return Refresh(FALSE);
 }
-HRESULT CMemberSubPage::GoToPage(DWORD index) {
+HRESULT CListMemberSubPageBase::GoToPage(DWORD index) {
   if (!Paged()) return E_NOTIMPL;
   Report(Reports()->go);
   if (page_count_ == 0) return S_OK;
@@ -230,7 +230,7 @@ struct Match {
   int position = -1;
 };
 
-class CRelationSubPage final : public CMemberSubPage {
+class CRelationSubPage final : public CListMemberSubPageBase {
  public:
   static constexpr CLSID kClsid = "0F97AFD4-940C-41FD-BCD7-3F2AE45718B8"_guid;
 
@@ -424,7 +424,7 @@ class CRelationSubPage final : public CMemberSubPage {
 
 // ---- the people search --------------------------------------------------------
 
-class CSearchSubPage final : public CMemberSubPage {
+class CSearchSubPage final : public CListMemberSubPageBase {
  public:
   static constexpr CLSID kClsid = "04B42D19-5919-47A3-A109-2032A90A1108"_guid;
 
@@ -500,7 +500,7 @@ class CSearchSubPage final : public CMemberSubPage {
 
 // Both right pages show their pending uins fifteen at a time; the page stays
 // loading until the last batch is in, so that nothing acts on half a list.
-class CRightPageBase : public CMemberSubPage {
+class CRightPageBase : public CListMemberSubPageBase {
  public:
   IMVArray* GetMemberArray() override { return members_.get(); }
 
@@ -661,7 +661,7 @@ class CListWndRightSubPage final : public CRightPageBase {
 };
 
 template <class T>
-ComPtr<CMemberSubPage> Make() {
+ComPtr<CListMemberSubPageBase> Make() {
   try {
     return com::Make<T>();
   } catch (const std::bad_alloc&) {
@@ -678,9 +678,9 @@ const core::ObjectEntry<CRightSubPage> kMemberShowSubPage(u"CMemberShowSubPage")
 
 }  // namespace
 
-ComPtr<CMemberSubPage> MakeRelationSubPage() { return Make<CRelationSubPage>(); }
-ComPtr<CMemberSubPage> MakeSearchSubPage() { return Make<CSearchSubPage>(); }
-ComPtr<CMemberSubPage> MakeRightSubPage() { return Make<CRightSubPage>(); }
-ComPtr<CMemberSubPage> MakeListWndRightSubPage() { return Make<CListWndRightSubPage>(); }
+ComPtr<CListMemberSubPageBase> MakeRelationSubPage() { return Make<CRelationSubPage>(); }
+ComPtr<CListMemberSubPageBase> MakeSearchSubPage() { return Make<CSearchSubPage>(); }
+ComPtr<CListMemberSubPageBase> MakeRightSubPage() { return Make<CRightSubPage>(); }
+ComPtr<CListMemberSubPageBase> MakeListWndRightSubPage() { return Make<CListWndRightSubPage>(); }
 
 }  // namespace lists_ui

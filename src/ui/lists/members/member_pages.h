@@ -22,10 +22,10 @@ inline constexpr Key<UINT64> kListId{u"ddwListId"};
 inline constexpr Key<ComPtr<IMVArray>> kUins{u"arrUin"};
 }  // namespace MemberPageKey
 
-class CMemberSubPage : public com::Object<ISKFramePage, ISKFramePager> {
+class CListMemberSubPageBase : public com::Object<ISKFramePage, ISKFramePager> {
  public:
-  CMemberSubPage();
-  ~CMemberSubPage() override;
+  CListMemberSubPageBase();
+  ~CListMemberSubPageBase() override;
 
   void SetDataLogic(IAccountDataLogic* logic) { data_ = logic; }
   void SetContainer(IAccountItemContainer* container) { container_ = container; }
@@ -94,14 +94,14 @@ class CMemberSubPage : public com::Object<ISKFramePage, ISKFramePager> {
   DWORD state_ = kPageNone;
   DWORD cookie_ = 0;
   ComPtr<IMVArray> batch_;
-  CCallbackSinkHolder<CallbackKeySink<CMemberSubPage>> accounts_{this};
+  CCallbackSinkHolder<CallbackKeySink<CListMemberSubPageBase>> accounts_{this};
 };
 
-ComPtr<CMemberSubPage> MakeRelationSubPage();
-ComPtr<CMemberSubPage> MakeSearchSubPage();
+ComPtr<CListMemberSubPageBase> MakeRelationSubPage();
+ComPtr<CListMemberSubPageBase> MakeSearchSubPage();
 /// The members of the init record's list, from the server.
-ComPtr<CMemberSubPage> MakeRightSubPage();
+ComPtr<CListMemberSubPageBase> MakeRightSubPage();
 /// The members the init record's "arrUin" gives.
-ComPtr<CMemberSubPage> MakeListWndRightSubPage();
+ComPtr<CListMemberSubPageBase> MakeListWndRightSubPage();
 
 }  // namespace lists_ui

@@ -37,7 +37,7 @@ ComPtr<ISKFrame> MakeMemberFrame(ILWElement* parent, IMVData* init, bool inset) 
 }
 
 // Gives a family its rows' panel, container and factory, and hands them to its page.
-static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPage> page, IMVData* row_init) {
+static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CListMemberSubPageBase> page, IMVData* row_init) {
   family.page = std::move(page);
   family.panel = MakeDefaultLayout();
   if (!family.page || !family.panel) return false;
@@ -52,10 +52,10 @@ static bool Equip(MemberPageFamily& family, ISKFrame* frame, ComPtr<CMemberSubPa
 
 // ---- left ---------------------------------------------------------------------
 
-bool MemberLeftPanel::CreateFrame(ILWElement* parent) {
+bool CMemberLeftPanel::CreateFrame(ILWElement* parent) {
   frame_ = MakeMemberFrame(parent, nullptr, true);
   if (!frame_) return false;
-  events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberLeftPanel::OnFrameEvent);
+  events_.Connect(frame_.get(), kSKFrameStateEvent, &CMemberLeftPanel::OnFrameEvent);
   ComPtr<IMVData> rows = Util::Data::CreateMVData();
   if (!rows) return false;
   rows->Set(AccountItemKey::kHeadTipsReportId, std::u16string(kLeftTipsReport));
@@ -65,7 +65,7 @@ bool MemberLeftPanel::CreateFrame(ILWElement* parent) {
   }
   for (MemberPageFamily* family : {&relation_, &search_}) {
     for (DWORD id : {AccountEvent::kChanged, AccountEvent::kDoubleClick, AccountEvent::kEnter}) {
-      events_.ConnectEx(family->panel.get(), id, &MemberLeftPanel::OnPanelEvent);
+      events_.ConnectEx(family->panel.get(), id, &CMemberLeftPanel::OnPanelEvent);
     }
   }
   frame_->AddPage(kRelationPage, relation_.page.get());
@@ -75,32 +75,32 @@ bool MemberLeftPanel::CreateFrame(ILWElement* parent) {
   return true;
 }
 
-void MemberLeftPanel::ShowRelationPage() {
+void CMemberLeftPanel::ShowRelationPage() {
   if (!frame_) return;
   frame_->SwitchPage(kRelationPage, 0);
   RefreshPage();
 }
-void MemberLeftPanel::ShowSearchPage() {
+void CMemberLeftPanel::ShowSearchPage() {
   if (!frame_) return;
   frame_->SwitchPage(kSearchPage, 0);
   RefreshPage();
 }
-void MemberLeftPanel::RefreshPage() {
+void CMemberLeftPanel::RefreshPage() {
   if (frame_) frame_->Refresh();
 }
 
-bool MemberLeftPanel::IsRelationPageShown() {
+bool CMemberLeftPanel::IsRelationPageShown() {
   ComPtr<ISKFramePage> page;
   return frame_ && SUCCEEDED(frame_->GetCurrentPage(page.Put())) && page &&
          page.get() == static_cast<ISKFramePage*>(relation_.page.get());
 }
 
-void MemberLeftPanel::SetSearchKey(const std::u16string& text) {
+void CMemberLeftPanel::SetSearchKey(const std::u16string& text) {
   ComPtr<IMVData> init;
   if (frame_ && SUCCEEDED(frame_->GetInitData(init.Put())) && init) init->Set(MemberPageKey::kSearchText, text);
 }
 
-MemberPageFamily* MemberLeftPanel::Shown() {
+MemberPageFamily* CMemberLeftPanel::Shown() {
   if (!frame_) return nullptr;
   ComPtr<ISKFramePage> page;
   if (FAILED(frame_->GetCurrentPage(page.Put())) || !page) return nullptr;
@@ -110,7 +110,7 @@ MemberPageFamily* MemberLeftPanel::Shown() {
   return nullptr;
 }
 
-std::vector<DWORD> MemberLeftPanel::GetSelectedUinList() {
+std::vector<DWORD> CMemberLeftPanel::GetSelectedUinList() {
   std::vector<DWORD> out;
   MemberPageFamily* family = Shown();
   ComPtr<IMVArray> keys;
@@ -119,12 +119,12 @@ std::vector<DWORD> MemberLeftPanel::GetSelectedUinList() {
   return out;
 }
 
-UinSet MemberLeftPanel::GetSelectedUinSet() {
+UinSet CMemberLeftPanel::GetSelectedUinSet() {
   const std::vector<DWORD> list = GetSelectedUinList();
   return UinSet(list.begin(), list.end());
 }
 
-void MemberLeftPanel::DestroyFrame() {
+void CMemberLeftPanel::DestroyFrame() {
   if (!frame_) return;
   ComPtr<ISKFrame> frame = std::move(frame_);
   events_.DisconnectAll();
@@ -133,20 +133,20 @@ void MemberLeftPanel::DestroyFrame() {
   search_.page.Reset();
 }
 
-void MemberLeftPanel::OnPanelEvent(DWORD id, ILWElement* sender, IMVData*) {
+void CMemberLeftPanel::OnPanelEvent(DWORD id, ILWElement* sender, IMVData*) {
   if (id == AccountEvent::kChanged) {
-    owner_->OnPanelChanged();
+    owner_->OnLeftPanelChanged();
     return;
   }
   const bool relation = QueryAs<IUnknown>(sender) == QueryAs<IUnknown>(relation_.panel.get());
   if (owner_->AddLeftSelection()) FireReport(relation ? u"0x8001aff" : u"0x8001b08");
 }
 
-void MemberLeftPanel::OnFrameEvent(IMVData*) { owner_->OnFrameChanged(); }
+void CMemberLeftPanel::OnFrameEvent(IMVData*) { owner_->OnLeftFrameChanged(); }
 
 // ---- right --------------------------------------------------------------------
 
-bool MemberRightPanel::CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray* given, bool given_variant) {
+bool CMemberRightPanel::CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray* given, bool given_variant) {
   ComPtr<IMVData> init = Util::Data::CreateMVData();
   ComPtr<IMVData> rows = Util::Data::CreateMVData();
   if (!init || !rows) return false;
@@ -161,35 +161,35 @@ bool MemberRightPanel::CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray*
   // Over given members the frame fills its side to the edge.
   frame_ = MakeMemberFrame(parent, init.get(), !given_variant);
   if (!frame_) return false;
-  events_.Connect(frame_.get(), kSKFrameStateEvent, &MemberRightPanel::OnFrameEvent);
+  events_.Connect(frame_.get(), kSKFrameStateEvent, &CMemberRightPanel::OnFrameEvent);
   if (!Equip(family_, frame_.get(), given_variant ? MakeListWndRightSubPage() : MakeRightSubPage(), rows.get())) {
     return false;
   }
-  events_.ConnectEx(family_.panel.get(), AccountEvent::kChanged, &MemberRightPanel::OnPanelEvent);
-  events_.ConnectEx(family_.panel.get(), AccountEvent::kDoubleClick, &MemberRightPanel::OnPanelEvent);
+  events_.ConnectEx(family_.panel.get(), AccountEvent::kChanged, &CMemberRightPanel::OnPanelEvent);
+  events_.ConnectEx(family_.panel.get(), AccountEvent::kDoubleClick, &CMemberRightPanel::OnPanelEvent);
   frame_->AddPage(kRightPage, family_.page.get());
   frame_->SwitchPage(kRightPage, 0);
   frame_->Refresh();
   return true;
 }
 
-bool MemberRightPanel::IsRightPageLoaded() const {
+bool CMemberRightPanel::IsRightPageLoaded() const {
   if (!family_.page) return false;
   const DWORD state = family_.page->State();
   return state == kPageEmpty || state == kPageContent;
 }
 
-DWORD MemberRightPanel::GetMemberCount() const {
+DWORD CMemberRightPanel::GetMemberCount() const {
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
   return members ? members->GetCount() : 0;
 }
 
-bool MemberRightPanel::HasSelection() const {
+bool CMemberRightPanel::HasSelection() const {
   ComPtr<IMVArray> keys;
   return family_.panel && SUCCEEDED(family_.panel->GetSelectedKeys(keys.Put())) && keys && keys->GetCount() > 0;
 }
 
-void MemberRightPanel::DestroyFrame() {
+void CMemberRightPanel::DestroyFrame() {
   if (!frame_) return;
   ComPtr<ISKFrame> frame = std::move(frame_);
   events_.DisconnectAll();
@@ -197,14 +197,14 @@ void MemberRightPanel::DestroyFrame() {
   family_.page.Reset();
 }
 
-void MemberRightPanel::MarkModified(const UinSet& uins, bool clear) {
+void CMemberRightPanel::MarkModified(const UinSet& uins, bool clear) {
   for (DWORD uin : uins) {
     if (ComPtr<IAccountItem> row; SUCCEEDED(family_.container->GetItem(uin, row.Put())) && row)
       row->SetBoolProperty(u"ModifyFlag", clear ? FALSE : TRUE);
   }
 }
 
-void MemberRightPanel::GetChanges(UinSet& added, UinSet& removed) {
+void CMemberRightPanel::GetChanges(UinSet& added, UinSet& removed) {
   for (auto it = added_.begin(); it != added_.end();) {
     if (removed_.erase(*it)) {
       it = added_.erase(it);
@@ -216,7 +216,7 @@ void MemberRightPanel::GetChanges(UinSet& added, UinSet& removed) {
   removed = removed_;
 }
 
-bool MemberRightPanel::RemoveSelected() {
+bool CMemberRightPanel::RemoveSelected() {
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
   ComPtr<IMVArray> keys;
   if (!members || !family_.panel || FAILED(family_.panel->GetSelectedKeys(keys.Put())) || !keys) return false;
@@ -236,7 +236,7 @@ bool MemberRightPanel::RemoveSelected() {
   return true;
 }
 
-bool MemberRightPanel::ContainsAll(const UinSet& uins) const {
+bool CMemberRightPanel::ContainsAll(const UinSet& uins) const {
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
   UinSet have;
   if (members) {
@@ -248,14 +248,14 @@ bool MemberRightPanel::ContainsAll(const UinSet& uins) const {
   return std::all_of(uins.begin(), uins.end(), [&](DWORD uin) { return have.count(uin) > 0; });
 }
 
-void MemberRightPanel::ResetChanges(const UinSet& added, const UinSet& removed) {
+void CMemberRightPanel::ResetChanges(const UinSet& added, const UinSet& removed) {
   MarkModified(added_, true);
   added_ = added;
   MarkModified(added_, false);
   removed_ = removed;
 }
 
-ComPtr<IMVArray> MemberRightPanel::FilterUins(const std::vector<DWORD>& uins, bool new_ones) const {
+ComPtr<IMVArray> CMemberRightPanel::FilterUins(const std::vector<DWORD>& uins, bool new_ones) const {
   ComPtr<IMVArray> out = Util::Data::CreateMVArray();
   if (!out) return nullptr;
   for (DWORD uin : uins) {
@@ -264,7 +264,7 @@ ComPtr<IMVArray> MemberRightPanel::FilterUins(const std::vector<DWORD>& uins, bo
   return out->GetCount() > 0 ? out : nullptr;
 }
 
-bool MemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
+bool CMemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
   ComPtr<IMVArray> fresh = FilterUins(uins, true);
   if (!fresh) return false;
   IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
@@ -283,22 +283,22 @@ bool MemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
   return true;
 }
 
-void MemberRightPanel::OnPanelEvent(DWORD id, ILWElement*, IMVData*) {
+void CMemberRightPanel::OnPanelEvent(DWORD id, ILWElement*, IMVData*) {
   if (id == AccountEvent::kDoubleClick) {
     OnPanelDoubleClick();
     return;
   }
-  owner_->OnPanelChanged();
+  owner_->OnRightPanelChanged();
 }
 
-void MemberRightPanel::OnPanelDoubleClick() {
+void CMemberRightPanel::OnPanelDoubleClick() {
   // While the list loads or a save runs, the members stay as they are.
   if (!IsRightPageLoaded() || locked_) return;
   FireReport(u"0x8001b0f");
   RemoveSelected();
-  owner_->OnPanelChanged();
+  owner_->OnRightPanelChanged();
 }
 
-void MemberRightPanel::OnFrameEvent(IMVData*) { owner_->OnFrameChanged(); }
+void CMemberRightPanel::OnFrameEvent(IMVData*) { owner_->OnRightFrameChanged(); }
 
 }  // namespace lists_ui

@@ -16,7 +16,7 @@ using UinSet = std::set<DWORD>;
 
 /// One page of a side with its account family.
 struct MemberPageFamily {
-  ComPtr<CMemberSubPage> page;
+  ComPtr<CListMemberSubPageBase> page;
   ComPtr<IAccountDataLogic> data = MakeAccountDataLogic();
   ComPtr<IAccountItemFactory> factory = MakeAccountItemFactory();
   ComPtr<IAccountItemContainer> container = MakeAccountItemContainer();
@@ -25,8 +25,12 @@ struct MemberPageFamily {
 
 /// What a side tells its window.
 struct MemberPanelOwner {
-  virtual void OnPanelChanged() = 0;
-  virtual void OnFrameChanged() = 0;
+  /// The selection of the side's rows changed.
+  virtual void OnLeftPanelChanged() = 0;
+  virtual void OnRightPanelChanged() = 0;
+  /// The side's frame changed what it shows.
+  virtual void OnLeftFrameChanged() = 0;
+  virtual void OnRightFrameChanged() = 0;
   /// A row was double-clicked or Enter pressed on the left: TRUE when users were added.
   virtual bool AddLeftSelection() = 0;
 
@@ -34,10 +38,10 @@ struct MemberPanelOwner {
   ~MemberPanelOwner() = default;
 };
 
-class MemberLeftPanel {
+class CMemberLeftPanel {
  public:
-  explicit MemberLeftPanel(MemberPanelOwner* owner) : owner_(owner) {}
-  ~MemberLeftPanel() { DestroyFrame(); }
+  explicit CMemberLeftPanel(MemberPanelOwner* owner) : owner_(owner) {}
+  ~CMemberLeftPanel() { DestroyFrame(); }
 
   bool CreateFrame(ILWElement* parent);
   void ShowRelationPage();
@@ -52,7 +56,7 @@ class MemberLeftPanel {
   void DestroyFrame();
 
  private:
-  bool SetupPage(MemberPageFamily& family, ComPtr<CMemberSubPage> page, const char16_t* activated_report);
+  bool SetupPage(MemberPageFamily& family, ComPtr<CListMemberSubPageBase> page, const char16_t* activated_report);
   MemberPageFamily* Shown();
   void OnPanelEvent(DWORD id, ILWElement* sender, IMVData*);
   void OnFrameEvent(IMVData*);
@@ -60,15 +64,15 @@ class MemberLeftPanel {
   MemberPanelOwner* owner_;
   ComPtr<ISKFrame> frame_;
   MemberPageFamily relation_, search_;
-  CControlEventSink<MemberLeftPanel> events_{this};
+  CControlEventSink<CMemberLeftPanel> events_{this};
 };
 
 /// The members of an existing list (`given` empty) or of the members a window
 /// was given; the variant differs in its page and its rows.
-class MemberRightPanel {
+class CMemberRightPanel {
  public:
-  explicit MemberRightPanel(MemberPanelOwner* owner) : owner_(owner) {}
-  ~MemberRightPanel() { DestroyFrame(); }
+  explicit CMemberRightPanel(MemberPanelOwner* owner) : owner_(owner) {}
+  ~CMemberRightPanel() { DestroyFrame(); }
 
   /// `given` null: the list's members from the server.
   bool CreateFrame(ILWElement* parent, UINT64 list_id, IMVArray* given, bool given_variant);
@@ -100,7 +104,7 @@ class MemberRightPanel {
   MemberPageFamily family_;
   UinSet added_, removed_;
   bool locked_ = false;
-  CControlEventSink<MemberRightPanel> events_{this};
+  CControlEventSink<CMemberRightPanel> events_{this};
 };
 
 /// A new page frame under `parent` with `init` (may be null), `inset` by a small margin on every side.
