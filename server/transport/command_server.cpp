@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,10 +56,16 @@ namespace {
 constexpr uint32_t kPushSequence = 0;  // pushes answer no request
 
 // Signed-in connections and those not signed in yet have budgets of their own, so that connections without the
-// secret never keep out one with it. A new connection over its budget closes the oldest one not signed in; a sign-in
-// over the signed-in budget is refused.
+// secret never keep out one with it; a sign-in over the signed-in budget is refused. A new connection over the other
+// budget closes the oldest one not signed in that has had its grace for its first bytes; while every one is younger,
+// the new one is closed. However fast peers without the secret are closed and come again, each connection keeps its
+// grace, and the budget is well above what one process of the machine holds open by default.
 constexpr int kMaxSignedInConnections = 512;
-constexpr int kMaxUnsignedConnections = 256;
+constexpr int kMaxUnsignedConnections = 2048;
+constexpr int kMinUnsignedConnections = 64;
+constexpr auto kFirstBytesGrace = std::chrono::seconds(1);
+// Descriptors beside the command port's connections: the file port's connections, the store, the log, the worker's.
+constexpr int kOtherDescriptors = 256 + 64;
 // Before its sign-in is answered a connection may send frames of a sign-in's size only: a longer one closes it.
 constexpr qint64 kMaxUnsignedFrameBytes = 4 + kFrameHeadBytes + kRequestHeaderBytes + kSceneBlockBytes + 2 + 256;
 // What the frames half read on every signed-in connection may hold together, beyond the first `kReadAheadBytes` of
@@ -157,9 +164,34 @@ CommandServer::~CommandServer() {
   listener_.reset();
 }
 
+namespace {
+
+// The budget of connections not signed in that the process's descriptors allow beside everything else; the soft
+// limit is raised toward the hard one as far as the budgets need.
+int UnsignedBudget() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMaxUnsignedConnections;
+  const rlim_t wanted = kMaxSignedInConnections + kMaxUnsignedConnections + kOtherDescriptors;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return kMaxUnsignedConnections;
+  const auto room = static_cast<long long>(limit.rlim_cur) - kMaxSignedInConnections - kOtherDescriptors;
+  return static_cast<int>(std::clamp<long long>(room, kMinUnsignedConnections, kMaxUnsignedConnections));
+}
+
+}  // namespace
+
 bool CommandServer::Listen(uint16_t port, QString& error) {
+  unsigned_budget_ = UnsignedBudget();
+  if (unsigned_budget_ < kMaxUnsignedConnections) {
+    qWarning("server: the descriptor limit leaves room for %d connections that have not signed in, not %d",
+             unsigned_budget_, kMaxUnsignedConnections);
+  }
   listener_ = std::make_unique<StreamListener>([this](int descriptor) { OnAccepted(descriptor); });
-  if (!listener_->Listen(port, kMaxSignedInConnections + kMaxUnsignedConnections, error)) {
+  if (!listener_->Listen(port, kMaxSignedInConnections + unsigned_budget_, error)) {
     listener_.reset();
     return false;
   }
@@ -216,12 +248,22 @@ void CommandServer::OnAccepted(int descriptor) {
 }
 
 void CommandServer::MakeRoomForUnsigned() {
-  while (unsigned_.size() > static_cast<size_t>(kMaxUnsignedConnections)) {
+  while (unsigned_.size() > static_cast<size_t>(unsigned_budget_)) {
     Connection* oldest = unsigned_.begin()->second;
     // What it sent already (perhaps the sign-in, in a turn not yet come) is read before it is judged.
     if (!oldest->turn_scheduled && !oldest->waiting_for_peer && HasInput(oldest->socket->descriptor())) {
       Serve(*oldest);
       if (oldest->closing || oldest->uin != 0) continue;
+    }
+    if (std::chrono::steady_clock::now() - oldest->opened < kFirstBytesGrace) {
+      // Every one is still in its grace: the newest goes, which is the one just accepted.
+      Connection* newest = unsigned_.rbegin()->second;
+      if (bad_requests_.Allow()) {
+        qWarning("server: closing a new connection from %s: %d that have not signed in are all in their first second",
+                 qPrintable(newest->peer), unsigned_budget_);
+      }
+      Drop(*newest);
+      continue;
     }
     if (bad_requests_.Allow()) {
       qWarning("server: closing the oldest connection from %s that has not signed in, to make room for a new one",

@@ -117,6 +117,7 @@ class SERVER_EXPORT CommandServer {
   std::unique_ptr<QTimer> sweep_;
   std::map<StreamSocket*, std::unique_ptr<Connection>> connections_;
   std::map<uint64_t, Connection*> unsigned_;   // the open connections not signed in, the oldest first
+  int unsigned_budget_ = 0;                    // how many of them may be open at once
   qint64 frames_in_flight_ = 0;                // held by the frames half read, beyond each one's read-ahead
   std::vector<Connection*> waiting_for_room_;  // until the frames half read leave room
   std::map<std::pair<uint16_t, uint16_t>, int> request_counts_;

@@ -92,28 +92,40 @@ class Crowd {
   std::thread thread_;
 };
 
+// However late the owner's first bytes come after its connect, up to half a second, its sign-in is answered within a
+// second of the connect: a connection is given a second for its first bytes before it may be closed to make room.
 TEST(CommandPortAttack, TheOwnerSignsInWithinASecondWhileAThousandConnectionsWithoutTheSecretAreHeld) {
   constexpr int kHeld = 1000;
   constexpr long long kWithinMs = 1000;
-  const int sign_ins = LongForm() ? 300 : 20;
   ServerProcess server;
   ASSERT_TRUE(server.started());
   Crowd crowd(server.port(), kHeld);
   ASSERT_TRUE(crowd.WaitFull());
-  std::vector<long long> took;
-  for (int i = 0; i < sign_ins; ++i) {
-    const auto start = Clock::now();
-    RawConnection owner(server.port(), kWithinMs);
-    const std::optional<uint8_t> result = owner.SignIn(kAnn, server.Secret(), kWithinMs);
-    took.push_back(result == kResultOk ? MsSince(start) : kWithinMs);
-    EXPECT_EQ(result, kResultOk) << "sign-in " << i << " after " << MsSince(start) << " ms";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const struct {
+    int first_write_ms;
+    int sign_ins;
+  } kinds[] = {{0, LongForm() ? 300 : 20}, {50, LongForm() ? 300 : 10}, {200, 5}, {500, 5}};
+  for (const auto& kind : kinds) {
+    std::vector<long long> took;
+    const long renewed_before = crowd.renewed();
+    for (int i = 0; i < kind.sign_ins; ++i) {
+      const auto start = Clock::now();
+      RawConnection owner(server.port(), kWithinMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kind.first_write_ms));
+      const std::optional<uint8_t> result =
+          owner.SignIn(kAnn, server.Secret(), static_cast<int>(std::max<long long>(1, kWithinMs - MsSince(start))));
+      took.push_back(result == kResultOk ? MsSince(start) : kWithinMs);
+      EXPECT_EQ(result, kResultOk) << "sign-in " << i << " writing " << kind.first_write_ms << " ms after its connect, "
+                                   << MsSince(start) << " ms";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::sort(took.begin(), took.end());
+    std::cout << "figure: the owner's sign-in written " << kind.first_write_ms << " ms after its connect, with "
+              << kHeld << " connections held without the secret: median " << took[took.size() / 2] << " ms, longest "
+              << took.back() << " ms of " << took.size() << " from the connect; " << crowd.renewed() - renewed_before
+              << " connections renewed meanwhile\n";
+    EXPECT_LT(took.back(), kWithinMs) << "first bytes " << kind.first_write_ms << " ms after the connect";
   }
-  std::sort(took.begin(), took.end());
-  std::cout << "figure: the owner's sign-in with " << kHeld << " connections held without the secret: median "
-            << took[took.size() / 2] << " ms, longest " << took.back() << " ms of " << took.size() << "; "
-            << crowd.renewed() << " connections renewed\n";
-  EXPECT_LT(took.back(), kWithinMs);
 }
 
 TEST(CommandPortAttack, AConnectionThatDoesNotSignInIsClosedWithinThreeSeconds) {

@@ -1,7 +1,15 @@
 #include "zimo/services/cs_link.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTcpSocket>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -56,6 +64,7 @@ class CsLinkImpl final : public CsLink {
     reader_.Reset();
     // A connection that neither comes nor fails in a request's time is given up.
     sink_.SetTimeout(static_cast<DWORD>(options_.timeout.count()), kConnectTimer);
+    if (ConnectAtOnce()) return OnConnected();
     socket_->connectToHost(QString::fromStdString(options_.host), options_.port);
   }
 
@@ -203,6 +212,34 @@ class CsLinkImpl final : public CsLink {
     return sequence_;
   }
 
+  // A connection to an address of this machine is most often made within the connect call itself. Then it is
+  // taken up at once and the sign-in leaves now, not when the event loop comes to the connection, which may be long
+  // at a start: a server beside a crowd of connections gives each only so long for its first bytes. Any other
+  // connection is made by the socket, as it comes.
+  bool ConnectAtOnce() {
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(options_.host)) ||
+        address.protocol() != QAbstractSocket::IPv4Protocol) {
+      return false;
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(options_.port);
+    to.sin_addr.s_addr = htonl(address.toIPv4Address());
+    bool made = connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    if (!made && errno == EINPROGRESS) {
+      pollfd probe{fd, POLLOUT, 0};
+      int failure = 0;
+      socklen_t length = sizeof failure;
+      made = poll(&probe, 1, 0) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0;
+    }
+    if (made && socket_->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) return true;
+    close(fd);
+    return false;
+  }
+
   void EnsureSocket() {
     if (socket_) return;
     socket_ = std::make_unique<QTcpSocket>();
@@ -219,6 +256,7 @@ class CsLinkImpl final : public CsLink {
     lost_ = false;
     WriteSignIn();
     WriteQueued();
+    socket_->flush();
     if (options_.sign_in_body.empty()) Up();
   }
 

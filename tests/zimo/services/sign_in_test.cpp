@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/taskline/manual_clock.h"
 #include "server/transport/skrib_server.h"
 #include "support/test_world.h"
@@ -104,6 +110,50 @@ TEST_F(SignInTest, AnotherSecretIsRefusedAndNothingIsAnsweredForTheAccount) {
   std::string error;
   EXPECT_TRUE(zimo::ReadSignInSecret(dir_.filePath("missing.secret").toStdString(), &error).empty());
   EXPECT_NE(error.find("missing.secret"), std::string::npos);
+}
+
+// The sign-in leaves with the connect itself, before the event loop turns again: at a start the loop may be busy
+// long after the connect, and a server beside a crowd of connections waits only so long for a connection's first
+// bytes. A plain listener on this machine sees it while the host's thread is still inside the call.
+TEST(SignInFirstWrite, TheSignInLeavesBeforeTheEventLoopTurns) {
+  ui::EnsureApp();
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  zimo::CsLinkOptions options;
+  options.port = ntohs(address.sin_port);
+  options.uin = kUin;
+  zimo::UseSignIn(&options, std::string(64, 'b'));
+  auto link = zimo::CsLink::Create(options);
+  link->Connect();
+  // From here on nothing runs the event loop.
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&waiting, 1, 1000), 1) << "the connection came";
+  const int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  pollfd reading{accepted, POLLIN, 0};
+  std::vector<std::uint8_t> received(4096);
+  ssize_t got = 0;
+  if (poll(&reading, 1, 1000) == 1) got = recv(accepted, received.data(), received.size(), 0);
+  EXPECT_GT(got, 0) << "the sign-in came while the host's thread was still in the call";
+  if (got > 0) {
+    cs::FrameReader reader;
+    reader.Feed(received.data(), static_cast<std::size_t>(got));
+    cs::Frame frame;
+    ASSERT_EQ(reader.Next(&frame), cs::FrameReader::Result::kFrame);
+    EXPECT_EQ(frame.command, zimo::kSignInCommand);
+    EXPECT_EQ(frame.uin, kUin);
+  }
+  link->Shutdown();
+  close(accepted);
+  close(listener);
 }
 
 // A refused sign-in closes its connection, and the link tries again after its delay; the log says so once, in the
