@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -105,7 +106,8 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   http_ = std::make_unique<QHttpServer>();
   http_->route("/upload", QHttpServerRequest::Method::Post,
                [this](const QHttpServerRequest& request) { return Upload(request); });
-  http_->route("/files/<arg>", QHttpServerRequest::Method::Get, [this](const QString& id) { return Download(id); });
+  http_->route("/files/<arg>", QHttpServerRequest::Method::Get,
+               [this](const QString& id, QHttpServerResponder&& responder) { Download(id, std::move(responder)); });
   pictures_->Route(*http_);
   http_->route("/web/<arg>", QHttpServerRequest::Method::Get,
                [this](const QUrl& page, const QHttpServerRequest& request) { return WebPage(page, request, db_); });
@@ -188,15 +190,17 @@ QHttpServerResponse FileHttpServer::Upload(const QHttpServerRequest& request) {
                                          {"size", static_cast<qint64>(file->data.size())}});
 }
 
-QHttpServerResponse FileHttpServer::Download(const QString& id) {
+void FileHttpServer::Download(const QString& id, QHttpServerResponder&& responder) {
   Statement find = db_.Prepare("SELECT content_type FROM files WHERE id = ?1");
   find.Bind(1, id);
-  if (!find.Step()) return QHttpServerResponse(Status::NotFound);
+  if (!find.Step()) return WriteAnswer(std::move(responder), QHttpServerResponse(Status::NotFound));
   const QString stored = find.ColumnText(0);
-  QFile file(QDir(folder_).filePath(id));
-  if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::NotFound);
-  const QByteArray bytes = file.readAll();
-  return QHttpServerResponse(ServedType(stored, bytes), bytes);
+  const QString path = QDir(folder_).filePath(id);
+  // Its first bytes tell the type; the file goes out as the peer takes it.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return WriteAnswer(std::move(responder), QHttpServerResponse(Status::NotFound));
+  constexpr qint64 kTypeBytes = 16;
+  StreamFile(std::move(responder), path, ServedType(stored, file.read(kTypeBytes)));
 }
 
 }  // namespace server

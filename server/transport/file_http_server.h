@@ -11,6 +11,7 @@
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
+class QHttpServerResponder;
 
 namespace server {
 
@@ -43,7 +44,7 @@ class FileHttpServer {
   /// and an Origin of this server's own, if any.
   std::optional<FrontRefusal> CheckHead(const RequestHead& head) const;
   QHttpServerResponse Upload(const QHttpServerRequest& request);
-  QHttpServerResponse Download(const QString& id);
+  void Download(const QString& id, QHttpServerResponder&& responder);
 
   Database& db_;
   QString folder_;

@@ -2,6 +2,7 @@
 
 #include "server/transport/log_limiter.h"
 
+#include <QFile>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -123,6 +124,8 @@ class Gate : public QObject {
   ~Gate() override { GiveBody(); }
 
   void Refuse(const FrontRefusal& refusal);
+  /// Takes no more requests; the connection closes once its answers have gone.
+  void StopTaking();
   /// Whether a full port may close it for a newcomer: it waits between requests, or it is still sending a head or
   /// a body small enough to come whole within the head's time, or its peer has read nothing of its answer for as
   /// long, or its refusal is sent. A body larger than that (an upload, which only a signed-in user can start) and an
@@ -149,6 +152,9 @@ class Gate : public QObject {
   /// When its clock started: its accept, its last request's end, or the first byte of a later request's head.
   std::chrono::steady_clock::time_point waiting_since() const { return waiting_since_; }
   QHostAddress peer() const { return socket_->peerAddress(); }
+  /// What its answers hold that the peer has not taken yet.
+  qint64 unsent() const { return socket_->bytesToWrite(); }
+  HttpFront* front() const { return front_; }
   /// Closes the connection to make room for another.
   void Evict() {
     LogBadRequest("files: closing a waiting connection of %s to make room", qPrintable(peer().toString()));
@@ -196,10 +202,11 @@ class Gate : public QObject {
   std::chrono::steady_clock::time_point waiting_since_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point written_at_ = waiting_since_;  // the last time an answer's bytes went
   int held_ = 0;                                                       // answers made elsewhere, not written yet
+  bool stopped_ = false;  // a request came before the answer before it had gone: the connection takes no more
 };
 
 void Gate::OnReadyRead() {
-  if (state_ == State::kRefused) return Drain();
+  if (state_ == State::kRefused || stopped_) return Drain();
   const QByteArray fresh = socket_->peek(socket_->bytesAvailable());
   qsizetype at = 0;
   while (at < fresh.size() && state_ != State::kRefused) {
@@ -226,6 +233,13 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
     // Empty lines before a request line are passed over, as the library does.
     while (at < fresh.size() && (fresh[at] == '\r' || fresh[at] == '\n')) ++at;
     if (at == fresh.size()) return at;
+    // An answer is written as its peer takes it, or made elsewhere: a request sent before it has gone would have its
+    // answer written in the middle of it, and a peer that asks on without reading would have the server keep every
+    // answer. The connection takes no more requests and is closed once what it was given has gone.
+    if (served_ && (held_ > 0 || socket_->bytesToWrite() > 0)) {
+      StopTaking();
+      return fresh.size();
+    }
     // A new connection's head is due within the head's time of its accept; a later one's of its first byte.
     if (served_) {
       timer_.start(HttpFront::kHeadDeadlineMs);
@@ -287,6 +301,18 @@ void Gate::Finish() {
       Qt::QueuedConnection);
 }
 
+void Gate::StopTaking() {
+  stopped_ = true;
+  close_after_ = true;
+  LogBadRequest("files: %s asked again before its answer had gone; closing the connection once it has",
+                qPrintable(peer().toString()));
+  // The library is given nothing more of this connection.
+  disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
+  connect(socket_, &QIODevice::readyRead, this, &Gate::Drain);
+  Drain();
+  if (held_ == 0) socket_->disconnectFromHost();
+}
+
 void Gate::Refuse(const FrontRefusal& refusal) {
   GiveBody();
   state_ = State::kRefused;
@@ -336,23 +362,107 @@ void Gate::OnTimeout() {
   }
 }
 
+Gate* GateOf(QTcpSocket* socket) {
+  if (!socket) return nullptr;
+  for (QObject* child : socket->children()) {
+    if (auto* gate = dynamic_cast<Gate*>(child)) return gate;
+  }
+  return nullptr;
+}
+
+// The answer in place of one that the answers' budget has no room for.
+QHttpServerResponse Busy() {
+  return QHttpServerResponse(
+      QJsonObject{{"result", kRefusedResult}, {"error", QStringLiteral("too many answers wait for their peers")}},
+      QHttpServerResponse::StatusCode::ServiceUnavailable);
+}
+
+// Whether the answers' budget has room for `bytes` more on the connection of `socket` (a socket the front does not
+// keep has no budget).
+bool AnswerRoom(QTcpSocket* socket, qint64 bytes) {
+  const Gate* gate = GateOf(socket);
+  if (!gate || !gate->front() || gate->front()->AnswerRoom(bytes)) return true;
+  LogBadRequest("files: answering 503 to %s: the answers not taken yet fill their budget",
+                qPrintable(gate->peer().toString()));
+  return false;
+}
+
+// A file's answer, written a piece at a time whenever what its socket holds falls below a piece. It lives as the
+// socket's child: a connection that goes takes it along, and the file with it. The connection stays held until the
+// last piece is written.
+class FileStream : public QObject {
+ public:
+  FileStream(QHttpServerResponder&& responder, std::unique_ptr<QFile> file)
+      : QObject(responder.socket()),
+        responder_(std::move(responder)),
+        socket_(static_cast<QTcpSocket*>(responder_.socket())),
+        file_(std::move(file)),
+        left_(file_->size()) {
+    if (Gate* gate = GateOf(socket_)) {
+      gate->Hold();
+      gate_ = gate;
+    }
+    connect(socket_, &QIODevice::bytesWritten, this, &FileStream::Pump);
+  }
+  ~FileStream() override { Release(); }
+
+  void Pump() {
+    while (left_ > 0 && socket_->bytesToWrite() < HttpFront::kStreamPieceBytes) {
+      const QByteArray piece = file_->read(std::min(left_, HttpFront::kStreamPieceBytes));
+      if (piece.isEmpty()) {
+        // What was promised cannot come whole: the peer must not take a part for the file.
+        LogBadRequest("files: %s could not be read to its end", qPrintable(file_->fileName()));
+        socket_->abort();
+        return;
+      }
+      left_ -= piece.size();
+      socket_->write(piece);
+    }
+    if (left_ == 0) {
+      Release();
+      deleteLater();
+    }
+  }
+
+ private:
+  void Release() {
+    if (auto* gate = static_cast<Gate*>(gate_.data())) gate->Release();
+    gate_ = nullptr;
+  }
+
+  QHttpServerResponder responder_;
+  QTcpSocket* socket_;
+  std::unique_ptr<QFile> file_;
+  qint64 left_;
+  QPointer<QObject> gate_;
+};
+
 }  // namespace
 
 void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response) {
+  if (!AnswerRoom(responder.socket(), response.data().size())) response = Busy();
   // No browser guesses another type than the one given.
   response.setHeader("X-Content-Type-Options", "nosniff");
   response.write(std::move(responder));
 }
 
+void StreamFile(QHttpServerResponder&& responder, const QString& path, const QByteArray& type) {
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly))
+    return WriteAnswer(std::move(responder), QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound));
+  if (!responder.socket() || !AnswerRoom(responder.socket(), HttpFront::kStreamPieceBytes))
+    return WriteAnswer(std::move(responder), Busy());
+  QIODevice* socket = responder.socket();
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(file->size()) +
+                "\r\nX-Content-Type-Options: nosniff\r\n\r\n");
+  (new FileStream(std::move(responder), std::move(file)))->Pump();
+}
+
 HeldAnswer::HeldAnswer(QHttpServerResponder&& responder)
     : responder_(std::move(responder)), socket_(responder_.socket()) {
-  if (!socket_) return;
-  for (QObject* child : socket_->children()) {
-    if (auto* gate = dynamic_cast<Gate*>(child)) {
-      gate->Hold();
-      gate_ = gate;
-      return;
-    }
+  if (Gate* gate = GateOf(static_cast<QTcpSocket*>(socket_.data()))) {
+    gate->Hold();
+    gate_ = gate;
   }
 }
 
@@ -386,6 +496,14 @@ QByteArray RequestHead::path() const {
 }
 
 HttpFront::HttpFront(HeadCheck check, QObject* parent) : QTcpServer(parent), check_(std::move(check)) {}
+
+qint64 HttpFront::answers_held() const {
+  qint64 held = 0;
+  for (const QPointer<QObject>& gate : gates_) {
+    if (gate) held += static_cast<const Gate*>(gate.data())->unsent();
+  }
+  return held;
+}
 
 bool HttpFront::TakeBody(qint64 bytes) {
   if (bytes > kBodiesInFlightBytes - bodies_in_flight_) return false;

@@ -48,8 +48,15 @@ struct FrontRefusal {
 /// Looks at a whole, well-formed head; a refusal is answered and the connection closed.
 using HeadCheck = std::function<std::optional<FrontRefusal>(const RequestHead&)>;
 
-/// Writes `response` through `responder`, with the fields every answer of the file port carries.
+/// Writes `response` through `responder`, with the fields every answer of the file port carries. An answer is held in
+/// memory until its peer takes it: one whose body would take what the port's answers hold past their budget is
+/// answered 503 instead.
 void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response);
+
+/// Answers with the file at `path`, of `type`, read from the disk a piece at a time as its peer takes it: a download
+/// holds no more than a piece or two of the server's memory, whatever its size and however slowly it is read. 404
+/// when the file cannot be opened, 503 when the answers' budget has no room for a piece.
+void StreamFile(QHttpServerResponder&& responder, const QString& path, const QByteArray& type);
 
 /// An answer that is made off the loop and written later. Until then the front keeps its connection: not closed
 /// for being idle or to make room, nor after a request that asked to close. A peer gone before the answer is ready
@@ -91,6 +98,10 @@ class HttpFront : public QTcpServer {
   static constexpr int kIdleMs = 60000;
   /// The bodies of the requests being received, together.
   static constexpr qint64 kBodiesInFlightBytes = 64 * 1024 * 1024;
+  /// What the answers not yet taken by their peers hold, together.
+  static constexpr qint64 kAnswersHeldBytes = 32 * 1024 * 1024;
+  /// What a file's answer reads from the disk at a time.
+  static constexpr qint64 kStreamPieceBytes = 64 * 1024;
 
   explicit HttpFront(HeadCheck check, QObject* parent = nullptr);
   int open_connections() const { return open_; }
@@ -99,6 +110,10 @@ class HttpFront : public QTcpServer {
   /// For the connections' gates: a body of `bytes` begins to come, or has come (negative).
   bool TakeBody(qint64 bytes);
   void GiveBody(qint64 bytes) { bodies_in_flight_ -= bytes; }
+  /// What the answers of the open connections hold, not taken by their peers yet.
+  qint64 answers_held() const;
+  /// Whether an answer of `bytes` more fits in their budget.
+  bool AnswerRoom(qint64 bytes) const { return answers_held() + bytes <= kAnswersHeldBytes; }
 
  protected:
   void incomingConnection(qintptr handle) override;

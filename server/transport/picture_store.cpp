@@ -395,10 +395,9 @@ void PictureStore::Download(const QString& id, const QString& size, QHttpServerR
   const int64_t longest = std::max(find.ColumnInt(1), find.ColumnInt(2));
   // A moving picture goes out as it is: scaling would keep only its first frame.
   const bool whole = rule->longest == 0 || format == kCxFormatGif || longest <= rule->longest;
-  QFile file(whole ? FilePath(folder_, id) : ScaledPath(folder_, id, *rule));
-  if (file.open(QIODevice::ReadOnly))
-    return WriteAnswer(std::move(responder), QHttpServerResponse(MediaType(format), file.readAll()));
-  if (whole) return WriteAnswer(std::move(responder), QHttpServerResponse(Status::NotFound));
+  // The file goes out as the peer takes it, never whole in memory.
+  const QString path = whole ? FilePath(folder_, id) : ScaledPath(folder_, id, *rule);
+  if (whole || QFile::exists(path)) return StreamFile(std::move(responder), path, MediaType(format));
 
   // A size not made at the upload (a picture kept before sizes were) is made once, by the worker.
   auto answer = std::make_shared<HeldAnswer>(std::move(responder));

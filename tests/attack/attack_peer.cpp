@@ -165,9 +165,10 @@ Bytes ServerProcess::Secret() const {
 
 std::string ServerProcess::Errors() const { return ReadFile(dir_ + "/stderr.txt"); }
 
-RawConnection::RawConnection(uint16_t port, int timeout_ms, const char* source) {
+RawConnection::RawConnection(uint16_t port, int timeout_ms, const char* source, int receive_bytes) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
+  if (receive_bytes > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_bytes, sizeof receive_bytes);
   if (source) {
     sockaddr_in from{};
     from.sin_family = AF_INET;

@@ -89,8 +89,10 @@ class ServerProcess {
 /// One TCP connection to 127.0.0.1.
 class RawConnection {
  public:
-  /// Connects within `timeout_ms`, from `source` (another loopback address, say); connected() tells whether it did.
-  explicit RawConnection(uint16_t port, int timeout_ms = kWaitMs, const char* source = nullptr);
+  /// Connects within `timeout_ms`, from `source` (another loopback address, say), with a receive buffer of
+  /// `receive_bytes` when not 0 (so that the system keeps little of what the server sends); connected() tells whether
+  /// it did.
+  explicit RawConnection(uint16_t port, int timeout_ms = kWaitMs, const char* source = nullptr, int receive_bytes = 0);
   ~RawConnection();
   RawConnection(RawConnection&& other) noexcept;
   RawConnection& operator=(RawConnection&& other) noexcept;

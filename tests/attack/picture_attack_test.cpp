@@ -126,6 +126,41 @@ Bytes UploadedPath(const std::optional<HttpAnswer>& answer) {
   return at == Bytes::npos ? Bytes() : answer->body.substr(at, answer->body.find('"', at) - at);
 }
 
+// A flat BMP of `width` x `height`: as many bytes as its pixels take, however plain.
+Bytes Bmp(DWORD width, DWORD height) {
+  CxImage picture;
+  std::vector<BYTE> out;
+  if (!picture.Create(width, height, 0x336699) || !picture.Encode(&out, kCxFormatBmp)) return {};
+  return Bytes(out.begin(), out.end());
+}
+
+// The form that keeps a user's own head.
+Bytes HeadUpload(const Bytes& cookie, const Bytes& picture) {
+  const Bytes boundary = "skribheadpart";
+  const Bytes body = "--" + boundary +
+                     "\r\nContent-Disposition: form-data; name=\"SkribCustomerHead\"; filename=\"head.bmp\"\r\n\r\n" +
+                     picture + "\r\n--" + boundary + "--\r\n";
+  return "POST /head/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+         "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Times a command (0x0F10/0x11) on `owner` every 20 ms for `length`; the times, sorted, or none when one got no
+// answer.
+std::optional<std::vector<double>> CommandTimes(RawConnection& owner, uint32_t uin, std::chrono::seconds length) {
+  std::vector<double> latencies;
+  const auto until = Clock::now() + length;
+  while (Clock::now() < until) {
+    const auto sent = Clock::now();
+    owner.Request(kHostUserCommand, uin, Body().Raw(RequestHeader(kCountsSub)).U16(0));
+    if (!owner.NextReply(kWaitMs)) return std::nullopt;
+    latencies.push_back(MsSince(sent));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::sort(latencies.begin(), latencies.end());
+  return latencies;
+}
+
 class PictureAttack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -174,22 +209,13 @@ TEST_F(PictureAttack, CommandsAreAnsweredWithin100MsWhile32ClientsFetchAndLargeP
     }
   });
 
-  std::vector<double> latencies;
-  const auto until = Clock::now() + length;
-  bool lost = false;
-  while (Clock::now() < until && !lost) {
-    const auto sent = Clock::now();
-    owner_.Request(kHostUserCommand, kBen, Body().Raw(RequestHeader(kCountsSub)).U16(0));
-    lost = !owner_.NextReply(kWaitMs);
-    latencies.push_back(MsSince(sent));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const std::optional<std::vector<double>> times = CommandTimes(owner_, kBen, length);
   // The uploads under way end with their answers.
   stop = true;
   for (std::thread& peer : peers) peer.join();
 
-  ASSERT_FALSE(lost) << "a command got no answer";
-  std::sort(latencies.begin(), latencies.end());
+  ASSERT_TRUE(times) << "a command got no answer";
+  const std::vector<double>& latencies = *times;
   std::cout << "figure: commands while " << kFetchers << " clients fetch a picture's size (" << fetched
             << " fetched) and " << uploaded << " pictures of 39.9 million pixels (" << big_.size() / 1024
             << " kB) are kept: " << latencies.size() << " commands, median " << latencies[latencies.size() / 2]
@@ -198,6 +224,95 @@ TEST_F(PictureAttack, CommandsAreAnsweredWithin100MsWhile32ClientsFetchAndLargeP
   EXPECT_GE(uploaded, 1);
   EXPECT_GT(fetched, kFetchers);
   EXPECT_LT(latencies.back(), kCommandBoundMs);
+}
+
+// Clients that fetch a picture of 15.6 MB whole, over and over: its file goes out as they take it, so that the loop
+// reads a piece at a time and answers commands meanwhile.
+TEST_F(PictureAttack, CommandsAreAnsweredWithin100MsWhile32ClientsFetchALargePictureWhole) {
+  const std::chrono::seconds length(LongForm() ? 30 : 3);
+  RawConnection first(server_.http_port());
+  const Bytes path = UploadedPath(Exchange(first, Upload(cookie_, Bmp(2280, 2280)), kProgramMs));
+  ASSERT_FALSE(path.empty()) << "the picture is taken";
+  std::atomic<bool> stop{false};
+  std::atomic<int> fetched{0}, failed{0};
+  std::atomic<long long> bytes{0};
+  std::vector<std::thread> peers;
+  for (int i = 0; i < kFetchers; ++i) {
+    peers.emplace_back([&] {
+      RawConnection http(server_.http_port());
+      const Bytes get = "GET " + path + "/0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+      while (!stop) {
+        const std::optional<HttpAnswer> answer = Exchange(http, get, kProgramMs);
+        ++(answer && answer->status == 200 ? fetched : failed);
+        if (!answer) return;
+        bytes += static_cast<long long>(answer->body.size());
+      }
+    });
+  }
+  const std::optional<std::vector<double>> times = CommandTimes(owner_, kBen, length);
+  stop = true;
+  for (std::thread& peer : peers) peer.join();
+  ASSERT_TRUE(times) << "a command got no answer";
+  const std::vector<double>& latencies = *times;
+  std::cout << "figure: commands while " << kFetchers << " clients fetch a picture of 15.6 MB whole (" << fetched
+            << " fetched, " << bytes / (1024 * 1024) << " MB): " << latencies.size() << " commands, median "
+            << latencies[latencies.size() / 2] << " ms, slowest " << latencies.back() << " ms\n";
+  EXPECT_EQ(failed, 0);
+  EXPECT_GE(fetched, kFetchers);
+  EXPECT_LT(latencies.back(), kCommandBoundMs);
+}
+
+// Connections that ask for a large picture, or a large head at a small size, and read nothing of the answer cost the
+// server little: a picture goes out as its peer takes it, and a head is kept at the sizes it is asked in.
+TEST_F(PictureAttack, DownloadsThatReadNothingHoldLittleOfTheServersMemory) {
+  const int readers = LongForm() ? 250 : 64;
+  constexpr long kBoundKb = 96 * 1024;  // the answers' budget and slack
+  RawConnection http(server_.http_port());
+  const Bytes path = UploadedPath(Exchange(http, Upload(cookie_, Bmp(2280, 2280)), kProgramMs));
+  ASSERT_FALSE(path.empty()) << "the picture is taken";
+  const std::optional<HttpAnswer> head = Exchange(http, HeadUpload(cookie_, Bmp(1060, 1060)), kProgramMs);
+  ASSERT_TRUE(head && head->body.find("\"RetCode\":0") != Bytes::npos) << (head ? head->body : "no answer");
+  const Bytes heads = "/head/" + std::to_string(kBen) + "/pic/";
+  const struct {
+    const char* what;
+    Bytes path;
+    bool budgeted;  // an answer made in memory: past the budget of the answers waiting for their peers it is 503
+  } cases[] = {
+      // The heads first: the memory the picture takes may not go back to the system.
+      {"the head of 3.4 MB at 40", heads + "40", false},
+      {"the head of 3.4 MB whole", heads + "0", true},
+      {"the picture of 15.6 MB whole", path + "/0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long before = server_.ResidentKb();
+    std::vector<RawConnection> unread;
+    const Bytes get = "GET " + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < readers; ++i) {
+      // Two peer addresses: the port holds 128 connections of one. The system keeps little for a peer that reads
+      // nothing, so that what is sent waits in the server.
+      constexpr int kTinyReceiveBuffer = 4096;
+      unread.emplace_back(server_.http_port(), kWaitMs, i % 2 ? "127.0.0.2" : "127.0.0.1", kTinyReceiveBuffer);
+      ASSERT_TRUE(unread.back().Write(get));
+    }
+    long most = 0;
+    for (const auto until = Clock::now() + std::chrono::seconds(3); Clock::now() < until;) {
+      most = std::max(most, server_.ResidentKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The one that reads gets all of it.
+    RawConnection reader(server_.http_port(), kWaitMs, "127.0.0.3");
+    const std::optional<HttpAnswer> answer = Exchange(reader, get, kProgramMs);
+    std::cout << "figure: " << readers << " downloads of " << c.what << " that read nothing: the server from "
+              << before / 1024 << " MB to " << most / 1024 << " MB\n";
+    EXPECT_LE(most - before, kBoundKb + kQuarantineKb);
+    ASSERT_TRUE(answer);
+    if (c.budgeted && answer->status == 503) {
+      EXPECT_NE(answer->body.find("too many answers wait for their peers"), Bytes::npos);
+    } else {
+      EXPECT_EQ(answer->status, 200);
+    }
+  }
 }
 
 // The server is stopped while it makes an upload's sizes. Whether its peer waits or has gone, the picture and its
