@@ -96,7 +96,7 @@ class CPreviewRow : public lw::CLWControlImpl<I, Extra...> {
     record->Set(kUnitHeight, INT{height});
     unit->OnCreate(panel_ ? static_cast<ILWElement*>(panel_.get()) : this->SelfFrame(), record);
     Self()->events_.Connect(unit.get(), Own::kUnitDeleteEvent,
-                            static_cast<void (Own::*)(IMVData*)>(&CPreviewRow::OnUnitDelete));
+                            static_cast<void (Own::*)(IMVData*)>(&CPreviewRow::OnUnitDeleteRequest));
     units_.push_back(unit);
     ++next_id_;
     return unit;
@@ -202,7 +202,7 @@ class CPreviewRow : public lw::CLWControlImpl<I, Extra...> {
   }
 
   // A unit's own delete button: the record names it by id and carries the text to raise.
-  void OnUnitDelete(IMVData* record) {
+  void OnUnitDeleteRequest(IMVData* record) {
     DWORD id = 0;
     std::u16string text;
     if (!record || !record->Get(kUnitId, &id) || !record->Get(Own::kRemovedKey, &text)) return;

@@ -77,7 +77,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
 
   HRESULT SetVideoInfo(IMVData* video) override {
     video_ = video;
-    if (video_) SetMiniPicPath(CMVBSTR(PreviewPicturePath(video_->Value(ParsedVideoKey::kMiniPicUrl))));
+    if (video_) SetMiniPicPath(CMVBSTR(GetPreviewPicturePath(video_->Value(ParsedVideoKey::kMiniPicUrl))));
     return S_OK;
   }
   HRESULT GetVideoInfo(IMVData** out) override {
@@ -195,7 +195,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
   }
 
   // The cached picture when there is one; otherwise the default while it downloads.
-  CMVStringW PreviewPicturePath(const std::u16string& url) {
+  CMVStringW GetPreviewPicturePath(const std::u16string& url) {
     CMVStringW result = DefaultPicture();
     if (url.empty()) return result;
     if (auto videos = GetVideoMgr()) {

@@ -71,7 +71,7 @@ constexpr WndKind kHomeWnd{SkribShareVideo::EHomeEmbed,
 
 // The configured word that follows the editor window's prompt: "word" of the first "PromptWord" of the first
 // "VideoInputWords"; empty when any step is missing.
-std::u16string PromptWord(IMVData* config) {
+std::u16string GetPromptWord(IMVData* config) {
   ComPtr<IMVArray> inputs = config ? config->GetObject<IMVArray>(u"VideoInputWords") : nullptr;
   ComPtr<IMVData> first;
   if (!inputs || !inputs->GetAt(0, &first) || !first) return {};
@@ -128,7 +128,7 @@ class CVideoInputWnd : public lw::CLWControlImpl<I> {
       }
       config_->QueryConfig(kCscFileCommon, common.Put());
       config_->AddListener(kCscFileCommon, config_sink_.get());
-      ShowPrompt(PromptWord(common.get()), u"(", u")");
+      ShowPrompt(GetPromptWord(common.get()), u"(", u")");
     }
     popup_->SetAutoHide(FALSE);
     lw::FindChildAs(popup_.get(), u"closebutton", &close_);
@@ -265,7 +265,7 @@ class CVideoInputWnd : public lw::CLWControlImpl<I> {
   // A configuration listener hears the file's id as its key.
   HRESULT OnConfigChanged(LONG, UINT_PTR file, IMVData* record) {
     if (file != kCscFileCommon || !prompt_) return E_FAIL;
-    ShowPrompt(PromptWord(record), LoadPluginString(u"Skrib_Lbrackets_Symbol"),
+    ShowPrompt(GetPromptWord(record), LoadPluginString(u"Skrib_Lbrackets_Symbol"),
                LoadPluginString(u"Skrib_Rbrackets_Symbol"));
     return S_OK;
   }
