@@ -6,6 +6,8 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include <fcntl.h>
@@ -93,18 +95,48 @@ void CreateForOwner(const QString& path) {
   if (fd >= 0) close(fd);
 }
 
-enum class Soundness { kSound, kDamaged, kBusy };
+enum class Soundness { kSound, kDamaged, kBusy, kFailed };
 
-Soundness Check(sqlite3* db) {
+// What a failure of the library says of the store. Only the store's own bytes make it damaged: a file that is not a
+// database, or pages that do not hold together. A lock another program holds leaves it in use; anything else (a full
+// disk, an I/O error, a read-only file, no memory) is the machine's, and the store is as sound as it was.
+Soundness SoundnessOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Soundness::kDamaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Soundness::kBusy;
+    default:
+      return Soundness::kFailed;
+  }
+}
+
+// What the library said of its last failure, and what the system said, when it said something.
+QString Why(sqlite3* db) {
+  QString why = QString::fromUtf8(sqlite3_errmsg(db));
+  if (const int system = sqlite3_system_errno(db))
+    why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(system)));
+  return why;
+}
+
+// The check's answer, and when it is not "ok" (or the check could not be made), why.
+Soundness Check(sqlite3* db, QString& why) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-  Soundness result = Soundness::kDamaged;
+  Soundness result = SoundnessOf(rc);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     const auto* answer = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
-    if (answer && qstrcmp(reinterpret_cast<const char*>(answer), "ok") == 0) result = Soundness::kSound;
+    if (answer) {
+      // The check names what it found wrong; only "ok" says nothing is.
+      result = qstrcmp(reinterpret_cast<const char*>(answer), "ok") == 0 ? Soundness::kSound : Soundness::kDamaged;
+    } else {
+      result = SoundnessOf(rc);
+    }
   }
-  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) result = Soundness::kBusy;
+  if (result != Soundness::kSound) why = Why(db);
   sqlite3_finalize(stmt);
   return result;
 }
@@ -142,12 +174,21 @@ bool Database::Open(const QString& path) {
       return false;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    const Soundness soundness = Check(db);
+    QString why;
+    const Soundness soundness = Check(db, why);
     if (soundness == Soundness::kSound) break;
     // Closed as it is: the last connection's close would copy the log into the store and remove the log.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
     db = nullptr;
+    if (soundness == Soundness::kFailed) {
+      // A store it may not write (a read-only file system, say) fails at files the library makes beside it.
+      if (access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        why += QStringLiteral("; the store cannot be written: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+      }
+      error_ = QStringLiteral("cannot open %1: %2; the store is left as it is").arg(path, why);
+      return false;
+    }
     if (soundness == Soundness::kBusy || attempt > 0 || InMemory(path)) {
       error_ = QStringLiteral("cannot open %1: %2")
                    .arg(path, soundness == Soundness::kBusy ? QStringLiteral("another program holds it")

@@ -16,8 +16,13 @@
 #include "platform/services/setting_store.h"
 #include "platform/services/user_config_store.h"
 #include "platform/services/user_data_service.h"
+#include "support/own_file_system.h"
 #include "zimo/core/host.h"
 #include "zimo/services/profile_db.h"
+
+#include <sys/mount.h>
+
+#include <functional>
 
 namespace {
 
@@ -283,6 +288,71 @@ TEST_F(StoresTest, AStoreLockedByAnotherProgramFailsTheStartAndIsLeftAsItIs) {
   BOOL b = FALSE;
   EXPECT_EQ(Settings()->GetBool(u"bWebShow", &b), S_OK);
   EXPECT_EQ(b, TRUE);
+}
+
+// A profile store the machine cannot serve (a disk another program filled, a read-only file system) is not damaged:
+// opening it fails, saying why, and the file stays as it was, to be opened with everything it holds once the machine
+// serves it again. The host's start fails with that message as it does for a store in use.
+TEST(ProfileStoreOnAFailingDisk, IsLeftAsItIsAndTheOpenSaysWhy) {
+  namespace fs = std::filesystem;
+  std::string made = (fs::temp_directory_path() / "zimo-full-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(made.data()));
+  const fs::path folder = made;
+  const std::string db = (folder / "settings.db").string();
+  constexpr char kSchema[] = "CREATE TABLE IF NOT EXISTS options (id INTEGER PRIMARY KEY, value INTEGER)";
+  // The next version of the profile adds a table: its start must write.
+  const std::string next_schema = std::string(kSchema) + "; CREATE TABLE IF NOT EXISTS more (x)";
+  auto read = [](const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> reasons;  // what the message may give as the cause, in the library's or the system's words
+    std::function<bool()> fail, mend;
+  } cases[] = {
+      {"a full disk",
+       {"disk is full", "No space left on device"},
+       [&] { return support::FillUp((folder / "filler").string()); },
+       [&] { return fs::remove(folder / "filler"); }},
+      {"a read-only file system",
+       {"Read-only file system"},
+       [&] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; },
+       [&] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }},
+  };
+  const std::string said = support::InOwnFileSystem(folder.string(), 8, [&]() -> std::string {
+    {
+      auto first = zimo::ProfileDb::Open(db, kSchema);
+      if (!first || first->in_memory() || !first->Run("INSERT INTO options (id, value) VALUES (7, 42)"))
+        return "the first open failed";
+    }
+    std::string wrong;
+    for (const auto& c : cases) {
+      const std::string before = read(db);
+      if (!c.fail()) return std::string("cannot make ") + c.what;
+      std::string error;
+      if (zimo::ProfileDb::Open(db, next_schema, &error)) wrong += std::string("opened on ") + c.what + "; ";
+      if (error.find(db) == std::string::npos || !support::SaysOneOf(error, c.reasons) ||
+          error.find("left as it is") == std::string::npos) {
+        wrong += std::string("on ") + c.what + " the open said: " + error + "; ";
+      }
+      if (fs::exists(db + ".damaged") || read(db) != before)
+        wrong += std::string("the store moved on ") + c.what + "; ";
+      if (!c.mend()) return std::string("cannot mend ") + c.what;
+      auto again = zimo::ProfileDb::Open(db, next_schema);
+      std::int64_t value = 0;
+      if (!again ||
+          !again->Run("SELECT value FROM options WHERE id = 7", {},
+                      [&](const zimo::DbRow& row) { value = row.Int(0); }) ||
+          value != 42) {
+        wrong += std::string("the row is gone after ") + c.what + "; ";
+      }
+    }
+    return wrong;
+  });
+  EXPECT_EQ(said, "");
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 // A configuration file the server empties is kept empty: an empty value is stored

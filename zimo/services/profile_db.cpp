@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
@@ -18,33 +20,44 @@ namespace fs = std::filesystem;
 
 constexpr int kBusyTimeoutMs = 2000;
 
-enum class Opened { kOk, kBusy, kBad };
+enum class Opened { kOk, kBusy, kBad, kFailed };
 
-/// A lock held by another connection outlasting the busy wait: the file is sound
-/// but in use, and must be left exactly as it is.
-bool Busy(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+/// What a failure of the library says of the file. Only its own bytes make it damaged: a file that is not a
+/// database, or pages that do not hold together. A lock held by another connection outlasting the busy wait leaves
+/// it sound but in use, to be left exactly as it is; anything else (a full disk, an I/O error, a read-only file, no
+/// memory) is the machine's, and the file is as sound as it was.
+Opened OpenedOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+      return Opened::kOk;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Opened::kBad;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Opened::kBusy;
+    default:
+      return Opened::kFailed;
+  }
 }
 
 Opened Exec(sqlite3* db, const std::string& sql) {
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return Opened::kOk;
-  return Busy(rc) ? Opened::kBusy : Opened::kBad;
+  return OpenedOf(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-/// Whether the database answers and its pages are sound.
+/// Whether the database answers and its pages are sound: the check names what it found wrong, and only "ok" says
+/// nothing is.
 Opened Sound(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return Busy(rc) ? Opened::kBusy : Opened::kBad;
+  if (rc != SQLITE_OK) return OpenedOf(rc);
   Opened result = Opened::kBad;
   rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
     const unsigned char* answer = sqlite3_column_text(stmt, 0);
     if (answer && std::string(reinterpret_cast<const char*>(answer)) == "ok") result = Opened::kOk;
-  } else if (Busy(rc)) {
-    result = Opened::kBusy;
+  } else {
+    result = OpenedOf(rc);
   }
   sqlite3_finalize(stmt);
   return result;
@@ -57,7 +70,7 @@ void CreateForOwner(const std::string& path) {
   if (fd >= 0) close(fd);
 }
 
-Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** out) {
+Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** out, std::string* why = nullptr) {
   *out = nullptr;
   // The profile's stores are a few pages each: their pages are taken as they are read, not
   // some twenty at once for every store as it first reads (settings take effect only before
@@ -68,12 +81,24 @@ Opened OpenFile(const std::string& path, const std::string& schema, sqlite3** ou
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
+    if (why) *why = sqlite3_errstr(rc);
     sqlite3_close(db);
-    return Busy(rc) ? Opened::kBusy : Opened::kBad;
+    return OpenedOf(rc);
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Opened result = Sound(db);
   if (result == Opened::kOk) result = Exec(db, schema);
+  if (result != Opened::kOk && why) {
+    *why = sqlite3_errmsg(db);
+    if (const int system = sqlite3_system_errno(db)) *why += std::string(" (") + std::strerror(system) + ")";
+  }
+  // A file the library could open for reading only takes none of the writes to come.
+  if (result == Opened::kOk && sqlite3_db_readonly(db, "main") == 1) {
+    result = Opened::kFailed;
+    if (why)
+      *why = std::string("the file cannot be written (") +
+             std::strerror(access(path.c_str(), W_OK) != 0 ? errno : EACCES) + ")";
+  }
   if (result != Opened::kOk) {
     // Closed as it is: the last connection's close would copy a log into the store and remove the log.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -116,14 +141,21 @@ std::shared_ptr<ProfileDb> ProfileDb::Open(const std::string& path, const std::s
   fs::create_directories(fs::path(path).parent_path(), ec);
   bool damaged = false;
   sqlite3* db = nullptr;
-  Opened opened = OpenFile(path, schema, &db);
+  std::string why;
+  Opened opened = OpenFile(path, schema, &db, &why);
   if (opened == Opened::kBad && fs::exists(path, ec)) {
     damaged = true;
     SetAside(path);
-    opened = OpenFile(path, schema, &db);
+    opened = OpenFile(path, schema, &db, &why);
   }
+  std::string message;
   if (opened == Opened::kBusy) {
-    std::string message = "the store " + path + " is in use by another program; it is left as it is";
+    message = "the store " + path + " is in use by another program; it is left as it is";
+  } else if (opened == Opened::kFailed && fs::exists(path, ec)) {
+    // A sound store that the machine cannot serve now (a full disk, say) is not replaced by an empty one.
+    message = "the store " + path + " cannot be opened: " + why + "; it is left as it is";
+  }
+  if (!message.empty()) {
     HostLog("store", message);
     if (error) *error = message;
     return nullptr;

@@ -2,7 +2,8 @@
 // One SQLite database of the profile. Statements take bound parameters only. A
 // file that is not a sound database is set aside (renamed "*.damaged") with a log
 // line, and a new one takes its place; without any file the store runs in memory.
-// A file another program holds locked is never touched: opening it fails.
+// A file another program holds locked is never touched: opening it fails; so does
+// a file the machine cannot serve now (a full disk, an I/O error, a read-only file).
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,8 @@ class ProfileDb {
  public:
   /// Opens `path` and runs `schema` (statements separated by ';'). A damaged file is
   /// set aside; when no file can be made, the store lives in memory. Returns null,
-  /// with `error` saying why, only when another program keeps the file locked.
+  /// with `error` saying why, when another program keeps the file locked or the
+  /// machine fails a file that is there (it is left as it is).
   static std::shared_ptr<ProfileDb> Open(const std::string& path, const std::string& schema,
                                          std::string* error = nullptr);
   /// Closes the file; later statements fail and change nothing.
