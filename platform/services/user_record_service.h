@@ -31,8 +31,10 @@ struct IUserRecordService : IUnknown {
   virtual HRESULT FetchAccountInfoByIds(IMVArray* uins, IMVArray* account_ids, IMVCallbackKey* callback, DWORD* cookie,
                                         IMVData* scene) = 0;
   /// Fetches the profile fields of `uin` that `mask` selects (the user-info record
-  /// and the counts). Below 0: nothing was sent. Otherwise `callback` is called once,
-  /// later, with the cookie written to `cookie` (may be null). The reserved values are 0.
+  /// and the counts) and the user's account. Below 0: nothing was sent. Otherwise
+  /// `callback` is called once, later, with the cookie written to `cookie` (may be
+  /// null); a reply names the user ("dwUin", "strAccountID", "strNick"). The
+  /// reserved values are 0.
   virtual HRESULT FetchUserProfile(DWORD reserved, DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie,
                                    DWORD reserved2) = 0;
   /// Withdraws the waiting profile fetches of `uin` for `callback`: no call comes

@@ -137,6 +137,39 @@ constexpr char kAccountSelect[] =
     "SELECT a.uin, a.account_id, a.nick, COALESCE(p.flag1, 0), COALESCE(p.flag2, 0), COALESCE(p.head_url, '') "
     "FROM accounts a LEFT JOIN profiles p ON p.uin = a.uin WHERE ";
 
+Statement AccountQuery(Database& db, const char* where) {
+  return db.Prepare((QByteArray(kAccountSelect) + where).constData());
+}
+
+// Adds the rows of one bound account query to `rows` and readies the query for the next binding.
+bool CollectAccounts(Statement& query, std::vector<AccountRow>* rows) {
+  while (query.Step()) {
+    rows->push_back({static_cast<uint32_t>(query.ColumnInt(0)), query.ColumnText(1), query.ColumnText(2),
+                     query.ColumnText(5), static_cast<uint32_t>(query.ColumnInt(3)),
+                     static_cast<uint32_t>(query.ColumnInt(4))});
+  }
+  const bool ok = query.ok();
+  query.Reset();
+  return ok;
+}
+
+// The u16 count and the accounts, as the accounts request answers them; false when a text does not fit.
+bool WriteAccounts(ByteWriter& out, const std::vector<AccountRow>& rows, uint16_t file_port) {
+  ByteWriter records;
+  bool ok = true;
+  for (const AccountRow& row : rows) {
+    records.WriteU32(row.uin);
+    if (!records.WriteString16(row.account_id) || !records.WriteString16(row.nick)) ok = false;
+    records.WriteU32(row.flag1);
+    records.WriteU32(row.flag2);
+    if (!records.WriteString16(ServedAddress(row.head_url, file_port))) ok = false;
+  }
+  if (!ok) return false;
+  out.WriteU16(static_cast<uint16_t>(rows.size()));
+  out.WriteBytes(records.bytes());
+  return true;
+}
+
 // How `uin` stands to `self`: the kRelation* bits.
 class RelationQueries {
  public:
@@ -182,40 +215,18 @@ void HandleAccounts(RequestContext& request, ByteWriter& reply) {
   if (Unreadable(request, reply, "accounts")) return;
 
   std::vector<AccountRow> rows;
-  auto collect = [&](Statement& query) {
-    while (query.Step()) {
-      rows.push_back({static_cast<uint32_t>(query.ColumnInt(0)), query.ColumnText(1), query.ColumnText(2),
-                      query.ColumnText(5), static_cast<uint32_t>(query.ColumnInt(3)),
-                      static_cast<uint32_t>(query.ColumnInt(4))});
-    }
-    bool ok = query.ok();
-    query.Reset();
-    return ok;
-  };
-  Statement by_uin = request.db.Prepare((QByteArray(kAccountSelect) + "a.uin = ?1").constData());
-  Statement by_id = request.db.Prepare((QByteArray(kAccountSelect) + "a.account_id = ?1").constData());
+  Statement by_uin = AccountQuery(request.db, "a.uin = ?1");
+  Statement by_id = AccountQuery(request.db, "a.account_id = ?1");
   bool ok = by_uin.valid() && by_id.valid();
-  for (uint32_t uin : uins) ok = ok && collect(by_uin.Bind(1, uin));
-  for (const QString& id : ids) ok = ok && collect(by_id.Bind(1, id));
-  if (!ok) {
-    reply.WriteU8(kResultStoreFailed);
-    return;
-  }
-  ByteWriter records;
-  for (const AccountRow& row : rows) {
-    records.WriteU32(row.uin);
-    if (!records.WriteString16(row.account_id) || !records.WriteString16(row.nick)) ok = false;
-    records.WriteU32(row.flag1);
-    records.WriteU32(row.flag2);
-    if (!records.WriteString16(ServedAddress(row.head_url, request.config.file_port))) ok = false;
-  }
-  if (!ok) {
+  for (uint32_t uin : uins) ok = ok && CollectAccounts(by_uin.Bind(1, uin), &rows);
+  for (const QString& id : ids) ok = ok && CollectAccounts(by_id.Bind(1, id), &rows);
+  ByteWriter accounts;
+  if (!ok || !WriteAccounts(accounts, rows, request.config.file_port)) {
     reply.WriteU8(kResultStoreFailed);
     return;
   }
   reply.WriteU8(kResultOk);
-  reply.WriteU16(static_cast<uint16_t>(rows.size()));
-  reply.WriteBytes(records.bytes());
+  reply.WriteBytes(accounts.bytes());
 }
 
 void HandleProfile(RequestContext& request, ByteWriter& reply) {
@@ -248,6 +259,9 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
   const uint32_t tweets = Count(request.db, kTweetCountSql, uin, &ok);
   const std::vector<WorkEntry> work = WorkEntries(request.db, uin, &ok);
   const std::vector<SchoolEntry> schools = SchoolEntries(request.db, uin, &ok);
+  std::vector<AccountRow> account;
+  Statement account_query = AccountQuery(request.db, "a.uin = ?1");
+  ok = account_query.valid() && CollectAccounts(account_query.Bind(1, uin), &account) && ok;
   ok = ok && relations.ok() && work.size() <= kMaxWorkEntries && schools.size() <= kMaxWorkEntries;
 
   ByteWriter body;
@@ -277,6 +291,8 @@ void HandleProfile(RequestContext& request, ByteWriter& reply) {
     body.WriteU32(entry.school_id);
     body.WriteU32(entry.college_id);
   }
+  // The account comes with its profile, so that a host that never met the user learns its nick in one request.
+  ok = ok && WriteAccounts(body, account, request.config.file_port);
   if (!ok) {
     reply.WriteU8(kResultStoreFailed);
     return;

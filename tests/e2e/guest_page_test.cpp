@@ -251,6 +251,47 @@ TEST_F(GuestPageTest, ThePageOfAUserTheHostDidNotKnowTitlesTheBannerWithTheNickA
   EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_title_on_return").isEmpty());
 }
 
+// An account the server has and the host never met, with no message that would bring its account along: its page
+// asks for it, and the banner and the header show its nick.
+TEST_F(GuestPageTest, ThePageOfAnAccountTheHostNeverMetShowsItsNickInTheBannerAndTheHeader) {
+  constexpr DWORD kQuiet = 70301;
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT INTO accounts (uin, account_id, nick) VALUES (70301, 'pia_lund', 'Pia Lund')"));
+  ComPtr<IMVData> account;
+  ASSERT_FALSE(SKUser::API::QueryAccountInfo(kQuiet, account.Put()));
+  SKPage::API::OpenGuestPage(kQuiet);
+  ComPtr<IUnknown> page;
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    page = Page(kQuiet);
+    return page != nullptr;
+  }));
+  auto title = [&] { return ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()); };
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return title() == u"Pia Lund" && Text(page.get(), u"NickName") == u"Pia Lund";
+  })) << "banner \""
+      << QString::fromStdU16String(title()).toStdString() << "\", header \""
+      << QString::fromStdU16String(Text(page.get(), u"NickName")).toStdString() << "\"";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "guest_page_of_unmet_account").isEmpty());
+
+  // A nick that comes once the user has gone on to another user's page leaves that page's title alone.
+  ASSERT_TRUE(
+      world.server().db().Exec("INSERT INTO accounts (uin, account_id, nick) VALUES (70302, 'ola_berg', 'Ola Berg')"));
+  server::Statement station = world.server().db().Prepare("SELECT nick FROM accounts WHERE uin = ?1");
+  station.Bind(1, kStation);
+  ASSERT_TRUE(station.Step());
+  SKPage::API::OpenGuestPage(70302);
+  SKPage::API::OpenGuestPage(kStation);
+  ASSERT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return Page(70302) && SKUser::API::QueryAccountInfo(70302, account.Put());
+  })) << "the first page's nick came";
+  Settle();
+  EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kStation}));
+  EXPECT_EQ(title(), station.ColumnText(0).toStdU16String());
+}
+
 // The own counts come from the server when the page opens: its answers come before the header's own profile, and
 // what was kept from before does not stay.
 TEST_F(GuestPageTest, TheOwnCountsShowWhatTheServerCountsNotWhatWasKept) {

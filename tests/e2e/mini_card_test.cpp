@@ -308,6 +308,11 @@ TEST_F(MiniCardTest, ACountsClickWhoseAccountCannotBeHadOpensNoPageAndTellsSo) {
        },
        [&] { world.server().controls().Clear(); }, zimo::kCsCmdTimeout},
   };
+  // The card asked for Ben's profile, which brings his account along: it comes first.
+  ASSERT_TRUE(world.RunUntil([&] {
+    ComPtr<IMVData> profile;
+    return SUCCEEDED(accounts->QueryRecord(kBen, kUserInfoRecord, profile.Put()));
+  }));
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.what);
     ASSERT_TRUE(forget_ben());

@@ -151,16 +151,13 @@ class ShellPagesTest : public ::testing::Test {
 
 TEST_F(ShellPagesTest, TheReturnButtonWalksBackThroughTheOpenedPages) {
   Open(kUserA);
+  std::u16string expected = ui::ShownText(Find(u"SKTitleSta").get());
+  ASSERT_FALSE(expected.empty()) << "the user's nick has come";
   Open(kUserB);
   EXPECT_EQ(Current(), (SkribPageKey{ESKPAGE_GUEST, kUserB}));
   EXPECT_TRUE(ui::FindByText(panel_->window(), u"The page of user 10003"));
   std::u16string tip;
   QueryAs<ILWFrame>(Find(u"SKReturnBtn").get())->GetToolTip(&tip);
-  ComPtr<IUnknown> page_a;
-  ASSERT_EQ(world_.Service<ISkribPageMgr>()->GetPage(ESKPAGE_GUEST, kUserA, page_a.Put()), S_OK);
-  CMVBSTR title;
-  QueryAs<ISkribPageCtrl>(page_a.get())->GetPageTitle(&title);
-  std::u16string expected = title.Str();
   if (expected.size() > 10) expected = expected.substr(0, 10) + u"...";
   EXPECT_EQ(tip, expected) << "the title of the page before";
   ui::Screenshot(panel_->window(), "shell_guest_pages");

@@ -177,7 +177,7 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   accounts.Text16();
   EXPECT_TRUE(accounts.whole());
 
-  // 3: a profile, whole.
+  // 3: a profile, whole, then the user's account as 2 gives it.
   Reader profile = ann.Ask(kHost, 3, Writer().Header(3).U32(kBen).U32(0xFFFFFFFF).bytes());
   EXPECT_EQ(profile.U8(), 0);
   EXPECT_EQ(profile.U32(), kBen);
@@ -191,6 +191,12 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
     profile.Bytes(6);
   }
   for (uint8_t schools = profile.U8(); schools > 0; --schools) profile.Bytes(4 + 4);
+  ASSERT_EQ(profile.U16(), 1);
+  EXPECT_EQ(profile.U32(), kBen);
+  profile.Text16();
+  EXPECT_FALSE(profile.Text16().isEmpty());  // nick
+  profile.Bytes(4 + 4);
+  profile.Text16();
   EXPECT_TRUE(profile.whole());
 
   // 4 and 5: follow and unfollow, each answered with the idols and blocked users afterwards.

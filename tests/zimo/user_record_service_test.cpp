@@ -198,10 +198,17 @@ TEST_F(UserRecordServiceTest, AProfileKeepsTheWholeAnswerOnTopOfWhatIsKept) {
   earlier->Set(Key<std::u16string>{u"strEmail"}, std::u16string(u"old@example.org"));
   earlier->Set(Key<std::u16string>{u"strNoteAside"}, std::u16string(u"kept"));
   Accounts()->SaveRecord(10002, kUserInfoRecord, earlier.get());
+  ASSERT_FALSE(Record(10002, kAccountRecord));
   constexpr DWORD kMask = 0x100 | 0x4 | 0x20 | 0x800;  // identification, birthday, fan count, fan relation
   ASSERT_GE(service_->FetchUserProfile(0, 10002, kMask, answers_.get(), 0, 0), 0);
   ASSERT_TRUE(Heard(1));
   ASSERT_EQ(answers_->heard[0].result, CALLBACK_RESULT_SUCCEED);
+  // The account comes with the profile: kept, and named in the reply.
+  ComPtr<IMVData> ben = Record(10002, kAccountRecord);
+  ASSERT_TRUE(ben);
+  EXPECT_EQ(ben->Value(AccountKey::kNick), u"Ben Cole");
+  EXPECT_EQ(answers_->heard[0].reply->Value(AccountKey::kNick), u"Ben Cole");
+  EXPECT_EQ(answers_->heard[0].reply->Value(AccountKey::kAccountId), u"ben_cole");
   ComPtr<IMVData> profile = Record(10002, kUserInfoRecord);
   EXPECT_EQ(profile->Value(Key<std::u16string>{u"strIdentification"}), u"Verified broadcaster");
   EXPECT_EQ(profile->Value(Key<WORD>{u"wBirthYear"}), 1985);

@@ -59,6 +59,7 @@ constexpr codec::Field kProfileReply[] = {
     codec::Num(u"cRelation", MVT_BYTE),
     codec::Records(u"arrWorkInfo", Head::kByte, kWorkEntry),
     codec::Records(u"arrSchoolInfo", Head::kByte, kSchoolEntry),
+    codec::Records(u"arrUinInfo", Head::kWord, kAccount),
 };
 
 constexpr codec::Field kMaskWordEntry[] = {

@@ -27,7 +27,8 @@ inline constexpr Key<ComPtr<IMVArray>> kUins{u"arrUin"};
 inline constexpr Key<ComPtr<IMVArray>> kAccountIds{u"arrAccountID"};
 inline constexpr Key<std::u16string> kHeadUrl{u"strHeadUrl"};
 // Profile request: "dwUin", "dwMask". The reply carries the profile fields, the
-// counts, "cRelation" (kRelation* bits) and "arrWorkInfo".
+// counts, "cRelation" (kRelation* bits), "arrWorkInfo" and the user's account as
+// the accounts reply gives it ("arrUinInfo").
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<DWORD> kMask{u"dwMask"};
 inline constexpr Key<BYTE> kRelation{u"cRelation"};

@@ -213,7 +213,8 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     if (callback) (*waiting_)[mine] = {uin, ComPtr<IMVCallbackKey>(callback)};
     UserData data = data_;
     HRESULT hr = Send(kProfileSub, request.get(),
-                      [core = ComPtr<CHostCore>(core_), data, waiting = waiting_, mine, uin, mask](IMVData* reply) {
+                      [core = ComPtr<CHostCore>(core_), data, contacts = contacts_, waiting = waiting_, mine, uin,
+                       mask](IMVData* reply) {
                         ComPtr<IMVCallbackKey> answer;
                         if (auto it = waiting->find(mine); it != waiting->end()) {
                           answer = it->second.callback;
@@ -222,15 +223,18 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
                         LONG result = ResultOf(reply);
                         if (result == CALLBACK_RESULT_SUCCEED) {
                           KeepProfile(data, uin, mask, reply);
-                          // Views that show the user hear of the kept fields before the caller does.
+                          KeepAccounts(data.accounts.get(), contacts.get(), reply);
+                          // Views that show the user hear of the kept account and fields before the caller does.
+                          TellAccounts(core.get(), reply);
                           if (core) {
                             const UserInfoChangeMap changes{{uin, mask}};
                             core->extensions().Fire<ISkribUserInfoEvt>(
                                 [&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
                           }
-                          // The caller reads the fields again from the store; these say which came.
+                          // The caller reads the fields again from the store; these say which came, and whom.
                           reply->Set(HostUserKey::kUin, uin);
                           reply->Set(kUserInfoFlags, mask);
+                          NameUser(reply);
                         }
                         // A failed fetch answers without a record.
                         if (answer)
@@ -239,6 +243,15 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
     if (FAILED(hr)) waiting_->erase(mine);
     if (SUCCEEDED(hr) && cookie) *cookie = mine;
     return hr;
+  }
+
+  // The answered user's account id and nick, beside the profile.
+  static void NameUser(IMVData* reply) {
+    ComPtr<IMVData> account;
+    ComPtr<IMVArray> accounts = ArrayOf(reply, kUinInfoList);
+    if (accounts->GetCount() == 0 || !accounts->GetAt(0, &account) || !account) return;
+    for (const Key<std::u16string>& key : {AccountKey::kAccountId, AccountKey::kNick})
+      Util::Data::CopyMVDataField(reply, key.view(), account.get(), key.view());
   }
 
   static void KeepProfile(const UserData& data, DWORD uin, DWORD mask, IMVData* reply) {

@@ -18,6 +18,7 @@
 #include "core/notify/api/host_notify.h"
 #include "core/openers/api/page_openers.h"
 #include "core/panel/api/panel_state.h"
+#include "net/api/cs_callback_sink.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/button.h"
@@ -32,6 +33,7 @@
 #include "platform/services/main_panel.h"
 #include "platform/services/main_panel_counters.h"
 #include "platform/services/push_notify_evt.h"
+#include "platform/services/user_record_service.h"
 #include "platform/taskline/callback_sink.h"
 #include "social/api/lists/list_logic_helper.h"
 #include "timeline/api/msg_page_evt.h"
@@ -71,10 +73,14 @@ constexpr GUID kHomeClickEvent = "5DD05D26-7989-479E-8B15-09E72958978B"_guid;
 constexpr GUID kAtMeClickEvent = "83327B58-B421-420F-955F-A0D809A68B56"_guid;
 constexpr GUID kAllClickEvent = "44052C6F-01C6-4240-A5A7-C9E77B823846"_guid;
 constexpr WORD kReasonSquareTips = 12;
+// A user's page whose nick the host lacks asks for the user's account and counts.
+constexpr DWORD kNickRequestFlag = 1, kNickRequestFields = 0x1B1CFC;
 
 inline constexpr Key<std::u16string> kTitle{u"title"};
 inline constexpr Key<WORD> kCountType{u"wCountType"};
 inline constexpr Key<WORD> kReason{u"wReason"};
+inline constexpr Key<DWORD> kAnsweredUin{u"dwUin"};
+inline constexpr Key<std::u16string> kAnsweredNick{u"strNick"};
 
 struct HistoryItem {
   ESKPAGE_TYPE type;
@@ -104,6 +110,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     active_ = Listen<IActivePageEvt>(this);
     bits_ = Listen<IMVServerCtrlBitEvt>(this);
     msg_pages_ = Listen<ISkribMsgPageEvt>(this);
+    nick_answer_->SetHandler(&CMVSKBanerCtrl::OnNickAnswer);
   }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* /*init*/) override {
@@ -224,8 +231,11 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   HRESULT UpdatePageData(ESKPAGE_TYPE type, UINT64 key, IMVData* init) override {
     auto found = Find(type, key);
     if (found != history_.end() && init) found->data = init;
+    // Only the page shown gives the banner its title: news of another page of the same kind (a user's page left
+    // before its nick came) leaves it alone.
     std::u16string title;
-    if (type == current_type_ && init && init->Get(kTitle, &title) && !title.empty()) ShowTitle(title);
+    if (type == current_type_ && key == current_key_ && init && init->Get(kTitle, &title) && !title.empty())
+      ShowTitle(title);
     return S_OK;
   }
 
@@ -397,11 +407,33 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   std::u16string RestingTip() const { return title_cut_ ? title_whole_ : std::u16string(); }
 
   void UpdateForPage(ESKPAGE_TYPE type, UINT64 key) {
+    if (type == ESKPAGE_GUEST && shell::NickOf(static_cast<DWORD>(key)).empty()) AskNick(static_cast<DWORD>(key));
     ShowTitle(TitleOf(type, key), shell::NickInTitle(type, InitOf(type, key)));
     MarkSelected(type, key);
     SetReturnTooltip();
     current_type_ = type;
+    current_key_ = key;
     EnableReturn(type != ESKPAGE_HOME);
+  }
+
+  void AskNick(DWORD uin) {
+    if (auto records = Util::Core::GetService<IUserRecordService>())
+      records->FetchUserProfile(kNickRequestFlag, uin, kNickRequestFields, nick_answer_.get(), nullptr, 0);
+  }
+
+  // The user's page shows the nick that came; another page about the user takes its own title again, which names
+  // the user now. A page about someone else keeps its title.
+  HRESULT OnNickAnswer(LONG, UINT_PTR, IMVData* reply) {
+    std::u16string nick;
+    if (!reply || !reply->Get(kAnsweredNick, &nick) || nick.empty()) return S_OK;
+    if (current_key_ != reply->Value(kAnsweredUin, DWORD{0})) return S_OK;
+    if (current_type_ == ESKPAGE_GUEST) {
+      ShowTitle(nick);
+    } else {
+      ShowTitle(TitleOf(current_type_, current_key_),
+                shell::NickInTitle(current_type_, InitOf(current_type_, current_key_)));
+    }
+    return S_OK;
   }
 
   void EnableReturn(bool on) {
@@ -763,11 +795,13 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   ComPtr<ILWFrame> home_dot_, atme_dot_, all_dot_, square_dot_;
   std::list<HistoryItem> history_;
   ESKPAGE_TYPE current_type_ = ESKPAGE_HOME;
+  UINT64 current_key_ = 0;
   bool hot_enabled_ = false, first_atme_ = true, auto_home_ = false, over_hot_ = false;
   int frame_ = 1;
   CControlEventSink<CMVSKBanerCtrl> events_{this};
   CManualUpdateTipHolder tips_;
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
+  CCallbackSinkHolder<CallbackKeySink<CMVSKBanerCtrl>> nick_answer_{this};
   Subscription counts_, tab_, active_, bits_, msg_pages_;
 };
 

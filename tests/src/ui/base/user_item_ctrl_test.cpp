@@ -281,7 +281,9 @@ TEST_F(UserItemTest, AddingToAListOpensTheListPopupWhereTheMenuOpened) {
 
 TEST_F(UserItemTest, RestingOnTheHeadOpensTheUsersCardAndLeavingOrARightClickClosesIt) {
   using namespace std::chrono_literals;
-  // The lists that fill cards have fetched their users' accounts into the host.
+  // The lists that fill cards have fetched their users' accounts into the host, as the server has them (the card's
+  // own fetch brings the account again).
+  ASSERT_TRUE(world_.server().db().Exec("UPDATE accounts SET account_id = 'Kate_id', nick = 'Kate' WHERE uin = 20001"));
   ComPtr<IMVData> account = User(kKate, u"Kate");
   account->SetAs(u"dwFlag1", DWORD{0});
   account->SetAs(u"dwFlag2", DWORD{0});
