@@ -210,7 +210,7 @@ class CSearchBroadcastLogic final : public CSearchLogicBase {
     }
     for (DWORD i = 0; i < ids->GetCount(); ++i) {
       UINT64 id = 0;
-      if (ids->GetAt(i, &id) && id != 0) RemoveFromCachedPages(id);
+      if (ids->GetAt(i, &id) && id != 0) RemoveFromCachedPage(id);
     }
     return S_OK;
   }
@@ -327,7 +327,7 @@ class CSearchBroadcastLogic final : public CSearchLogicBase {
   }
 
   // A deleted message leaves every cached page, so that no page shows it again.
-  void RemoveFromCachedPages(UINT64 id) {
+  void RemoveFromCachedPage(UINT64 id) {
     for (auto& [page, reply] : pages_) {
       ComPtr<IMVArray> msgs = reply->Value(FullSearchKey::kMsgs);
       if (!msgs) continue;
