@@ -229,6 +229,22 @@ TEST_F(OthersListsAttack, AnotherUsersPrivateThingIsAnsweredAsOneThatNeverExiste
              .bytes();
        },
        message, kNoMessage},
+      {"0xf7ba uncollect it", kMicroblogCommand,
+       [](uint64_t id) {
+         return Body()
+             .Raw(RequestHeader(0xf7ba))
+             .U32(kStranger)
+             .U32(1)
+             .U16(1)
+             .U64(id)
+             .U8(0)
+             .Raw(Bytes(6, '\0'))
+             .U8(0)
+             .Raw(Bytes(10, '\0'))
+             .U16(0)
+             .bytes();
+       },
+       message, kNoMessage},
       {"0xf7a3 delete it", kMicroblogCommand,
        [](uint64_t id) { return Body().Raw(RequestHeader(0xf7a3)).U8(0).U16(0).U16(0).U32(0).U16(0).U64(id).bytes(); },
        message, kNoMessage},
@@ -265,6 +281,38 @@ TEST_F(OthersListsAttack, AnotherUsersPrivateThingIsAnsweredAsOneThatNeverExiste
              .U64(0)
              .U8(0x1f)
              .U32(0)
+             .U16(0)
+             .bytes();
+       },
+       kBen, kNobody, true},
+      {"0x22c the private messages it sent", kMicroblogCommand,
+       [](uint64_t uin) {
+         return Body()
+             .Raw(RequestHeader(0x22c))
+             .U32(static_cast<uint32_t>(uin))
+             .U8(0)
+             .U16(20)
+             .U32(0)
+             .U32(0)
+             .U64(0)
+             .U8(0x1f)
+             .U32(0)
+             .U16(0)
+             .bytes();
+       },
+       kAnn, kNobody, true},
+      {"0xf7bb the messages it collected", kMicroblogCommand,
+       [](uint64_t uin) {
+         return Body()
+             .Raw(RequestHeader(0xf7bb))
+             .U32(static_cast<uint32_t>(uin))
+             .U8(0)
+             .U32(0)
+             .U64(0)
+             .U8(0)
+             .U16(20)
+             .U32(0)
+             .Raw(Bytes(8, '\0'))
              .U16(0)
              .bytes();
        },
