@@ -188,7 +188,13 @@ class CRelationService final : public com::Object<IHostRelationService> {
       settings->SetDWord(kBlockCountSetting, reply->Value(kBlockCount));
     }
     const UserInfoChangeMap changes{{uin, changed}, {self, kIdolCountChanged}};
-    core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnUserInfoChanged(changes); });
+    // A block or an unblock moves the own count of blocked users, which the own page shows.
+    const bool blocks_moved = sub == kBlockSub || sub == kUnblockSub;
+    const DWORD block_count = reply->Value(kBlockCount);
+    core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) {
+      sink->OnUserInfoChanged(changes);
+      if (blocks_moved) sink->OnBlockCountUpdate(block_count);
+    });
   }
 
   // The listeners hear only of the users whose standing the host had otherwise.

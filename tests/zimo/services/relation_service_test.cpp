@@ -37,7 +37,10 @@ class CHeard final : public com::Object<IMVCallbackKey> {
 
 class CChanges final : public com::Object<ISkribUserInfoEvt> {
  public:
-  HRESULT OnBlockCountUpdate(DWORD) override { return S_OK; }
+  HRESULT OnBlockCountUpdate(DWORD count) override {
+    block_counts.push_back(count);
+    return S_OK;
+  }
   HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override {
@@ -50,6 +53,7 @@ class CChanges final : public com::Object<ISkribUserInfoEvt> {
   }
   std::vector<UserInfoChangeMap> heard;
   std::vector<DWORD> accounts;
+  std::vector<DWORD> block_counts;
 };
 
 class RelationServiceTest : public ::testing::Test {
@@ -130,6 +134,8 @@ TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) 
   ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(changes->heard.back().at(kOther), 0x1000u);
+  // The own page's count of blocked users hears both moves; a follow moves nothing.
+  EXPECT_EQ(changes->block_counts, (std::vector<DWORD>{1, 0}));
 }
 
 // The one service under its id also refreshes what other users' rows show: the accounts, and the relation of a

@@ -20,7 +20,7 @@ struct ISkribUserInfoEvt : IUnknown {
   /// The map lives for the call only.
   virtual HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) = 0;
   /// The host's fresh counts of the own user's lists, after one of its counts
-  /// service's refreshes.
+  /// service's refreshes; the count of blocked users also after a block or an unblock.
   virtual HRESULT OnBlockCountUpdate(DWORD count) = 0;
   virtual HRESULT OnFavorMsgCountUpdate(DWORD count) = 0;
   virtual HRESULT OnFavorTopicCountUpdate(DWORD count) = 0;
