@@ -390,6 +390,41 @@ TEST_F(HomeInputMediaTest, ListenersOfOtherInputsChangeNothingAndASendTellsTheHo
   EXPECT_EQ(zimo::UserActionCount(*world.host().core(), kUserActionPublished), before + 1);
 }
 
+// One piece of music fills the row: a second one shared is not taken, and the music button stays off until the
+// piece goes.
+TEST_F(HomeInputMediaTest, OnePieceOfMusicFillsTheRow) {
+  auto piece = [](DWORD id, const char16_t* name) {
+    ComPtr<IMVData> music = Util::Data::CreateMVData();
+    music->Set(MusicKey::kId, id);
+    music->Set(MusicKey::kSourceId, DWORD{2});
+    music->Set(MusicKey::kName, std::u16string(name));
+    return music;
+  };
+  auto pieces = [&] {
+    ComPtr<ILWControl> control;
+    box->GetControlByName(u"MusicContainer", control.Put());
+    ComPtr<IMVArray> list;
+    auto row = QueryAs<ISkribMusicContainer>(control.get());
+    return row && SUCCEEDED(row->GetMusicList(list.Put())) && list ? list->GetCount() : 0u;
+  };
+  auto enabled = [&] {
+    BOOL on = FALSE;
+    QueryAs<ILWButton>(ui::Find(home.get(), u"Music").get())->IsEnabled(&on);
+    return on != FALSE;
+  };
+  Fire(&ISkribMusicSelectEvt::OnSelectMusicInfo, static_cast<DWORD>(-2), piece(5, u"Hymn").get());
+  ui::Idle();
+  EXPECT_EQ(pieces(), 1u);
+  EXPECT_FALSE(enabled());
+  Fire(&ISkribMusicSelectEvt::OnSelectMusicInfo, static_cast<DWORD>(-2), piece(6, u"Walk").get());
+  ui::Idle();
+  EXPECT_EQ(pieces(), 1u) << "the second piece is not taken";
+  box->ClearContent();
+  ui::Idle();
+  EXPECT_EQ(pieces(), 0u);
+  EXPECT_TRUE(enabled());
+}
+
 // A shared piece's text put in right after a link stands apart from it, so that the link goes out as a link and the
 // music's topic as a topic; after a plain word it goes in where the caret is.
 TEST_F(HomeInputMediaTest, AShareTextAfterALinkStandsApartFromItAndKeepsItsTopic) {

@@ -62,8 +62,10 @@ struct ISkribMusicContainer : ILWControl {
   virtual HRESULT AddMusic(DWORD id, IMVData* music) = 0;
   /// The pieces as a message carries them, in the order of their ids.
   virtual HRESULT GetMusicList(IMVArray** out) = 0;
-  virtual HRESULT IsFull(BOOL* out) = 0;
+  /// TRUE when the row holds a piece: for the inputs one piece fills it. The operation
+  /// stands twice, the second time reached through a const row; both answer alike.
   virtual HRESULT HasMusic(BOOL* out) = 0;
+  virtual HRESULT HasMusic(BOOL* out) const = 0;
   virtual HRESULT ClearMusic() = 0;
 
  protected:

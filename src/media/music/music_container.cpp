@@ -191,13 +191,8 @@ class CSkribMusicContainer final : public lw::CLWControlImpl<ISkribMusicContaine
     return S_OK;
   }
 
-  HRESULT IsFull(BOOL* out) override {
-    if (!out) return E_INVALIDARG;
-    *out = items_.size() >= kMaxPieces;
-    return S_OK;
-  }
-
-  HRESULT HasMusic(BOOL* out) override {
+  HRESULT HasMusic(BOOL* out) override { return std::as_const(*this).HasMusic(out); }
+  HRESULT HasMusic(BOOL* out) const override {
     if (!out) return E_INVALIDARG;
     *out = !items_.empty();
     return S_OK;

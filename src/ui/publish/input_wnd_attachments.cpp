@@ -61,6 +61,11 @@ bool Full(C* container) {
   BOOL full = FALSE;
   return container && SUCCEEDED(container->IsFull(&full)) && full;
 }
+// One piece of music fills its row.
+bool Full(ISkribMusicContainer* row) {
+  BOOL music = FALSE;
+  return row && SUCCEEDED(row->HasMusic(&music)) && music;
+}
 
 }  // namespace
 

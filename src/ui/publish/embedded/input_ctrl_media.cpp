@@ -397,7 +397,7 @@ bool CSkribInputCtrl::VideoFull() {
 
 bool CSkribInputCtrl::MusicFull() {
   BOOL full = FALSE;
-  return musics_ && SUCCEEDED(musics_->IsFull(&full)) && full;
+  return musics_ && SUCCEEDED(musics_->HasMusic(&full)) && full;
 }
 
 bool CSkribInputCtrl::HasMusic() {
