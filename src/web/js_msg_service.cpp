@@ -297,7 +297,7 @@ class CSkribJSMsgService final : public Service<ISkribJSMsgService, ISkribImageD
       ::RaiseHostPanel();
       CMVBSTR page(com::GuidToString(MainPanelPage::ID::guidSkrib));
       FireNamed(u"ActivePage", &ISkribMainPanelEvt::ActivePage, page.get());
-      SKLOG(kLogLevel, kMusicTag, u"music started from the timeline");
+      SKLOG(kLogLevel, kMusicTag, u"timeline上触发播放！");
       player->PlayMusic(id, music.get());
     } else {
       std::u16string url;

@@ -117,4 +117,18 @@ TEST_F(JsMsgServiceTest, DeletedAndReviewedMessagesGetABoxAndNothingElse) {
   }
 }
 
+TEST_F(JsMsgServiceTest, PlayingAStoredMessagesMusicSaysInTheLogThatTheTimelineStartedIt) {
+  ComPtr<IMVData> rec = Msg(7010, 60, kAmy, u"Amy", {{kRunPlain, u"listen"}}, 1, 5);
+  ComPtr<IMVArray> musics = Util::Data::CreateMVArray();
+  ComPtr<IMVData> music = Util::Data::CreateMVData();
+  music->SetAs(u"dwMusicID", DWORD{5});
+  music->SetAs(u"strMusicName", std::u16string(u"Evening Hymn"));
+  musics->Append(music);
+  rec->Set(MsgInfoKey::kMusicUrls, musics);
+  Store(rec.get());
+  const size_t start = world.LogText().size();
+  ASSERT_EQ(service->PlayMusic(7010, nullptr), S_OK);
+  EXPECT_NE(Logged("timeline上触发播放！", start), std::string::npos);
+}
+
 }  // namespace
