@@ -214,9 +214,9 @@ BOOL CSKMsgInfoRead::GetPicUrls(IMVArray** out) const {
   if (!urls) return FALSE;
   if (ComPtr<IMVArray> pictures = Read(K::kPicUrls)) {
     for (DWORD i = 0, n = pictures->GetCount(); i < n; ++i) {
+      // A record without an address still counts, as an empty one.
       ComPtr<IMVData> entry;
-      std::u16string url;
-      if (pictures->GetAt(i, &entry) && entry && entry->Get(K::kPicUrl, &url)) urls->Append(url);
+      if (pictures->GetAt(i, &entry) && entry) urls->Append(Str(entry.get(), K::kPicUrl));
     }
   }
   BOOL any = urls->GetCount() > 0 ? TRUE : FALSE;

@@ -147,6 +147,17 @@ TEST_F(ReaderTest, PicturesMusicAndVideo) {
   ComPtr<IMVArray> urls;
   EXPECT_TRUE(msg.GetPicUrls(urls.Put()));
   ASSERT_EQ(urls->GetCount(), 2u);
+  // An entry that is no record is passed over; a record without an address gives an empty one.
+  ComPtr<IMVArray> odd = Util::Data::CreateMVArray();
+  odd->Append(std::u16string(u"not a record"));
+  odd->Append(Util::Data::CreateMVData());
+  m->Set(K::kPicUrls, odd);
+  EXPECT_TRUE(msg.GetPicUrls(urls.Put()));
+  ASSERT_EQ(urls->GetCount(), 1u);
+  std::u16string first = u"x";
+  urls->GetAt(0, &first);
+  EXPECT_EQ(first, u"");
+  AddPictures(m.get(), {{u"A", 0}, {u"B", 640}});
 
   ComPtr<IMVArray> music = Util::Data::CreateMVArray();
   ComPtr<IMVData> song = Util::Data::CreateMVData();
