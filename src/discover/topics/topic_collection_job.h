@@ -3,6 +3,8 @@
 // user collected a topic, and the own whole list fetched page by page for every
 // sink that waits for it.
 
+#include <memory>
+
 #include "discover/topics/topic_job.h"
 #include "net/api/callback_key_list.h"
 
@@ -26,7 +28,7 @@ class TopicCollectionJob final : public CTopicJob {
   HRESULT OnMyList(IMVData* reply, IMVData* request);
   void FinishMyCollectedTopics(LONG result);
 
-  CCallbackKeyList my_list_waiters_;
+  std::unique_ptr<CCallbackKeyList> my_list_waiters_ = std::make_unique<CCallbackKeyList>();
   /// The own collected topics of the latest fetch; callers were handed the array.
   ComPtr<IMVArray> collected_topic_cache_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "core/api/events.h"
 #include "core/users/api/user_info_evt.h"
@@ -43,8 +44,10 @@ class CSinkLog final : public com::Object<ISkribReplyCallback> {
  public:
   HRESULT OnReply(LONG result, IMVData* data) override {
     calls.push_back({result, ComPtr<IMVData>(data)});
+    if (then) then();
     return S_OK;
   }
+  std::function<void()> then;
   struct Call {
     LONG result;
     ComPtr<IMVData> data;
@@ -264,6 +267,23 @@ TEST_F(TopicMgrTest, CollectingRefreshesTheCountsAndAFullCollectionIsRefusedAsFu
   EXPECT_EQ(log_[4].data->Value(CmdKey::kResult), kCollectRefused);
   world_.Settle();
   EXPECT_EQ(counts_->heard.size(), 2u) << "a refused collect counts nothing again";
+}
+
+TEST_F(TopicMgrTest, ASinkThatAsksForTheOwnListFromInsideItsAnswerIsAnsweredAgain) {
+  ASSERT_TRUE(mgr);
+  CollectMany(kSelf, 100, 3);
+  auto sink = com::Make<CSinkLog>();
+  HRESULT asked_again = E_UNEXPECTED;
+  sink->then = [&] {
+    if (sink->calls.size() == 1) asked_again = mgr->FetchMyCollectedTopics(sink.get());
+  };
+  ASSERT_EQ(mgr->FetchMyCollectedTopics(sink.get()), S_OK);
+  ASSERT_TRUE(world_.RunUntil([&] { return sink->calls.size() == 2; }));
+  EXPECT_EQ(asked_again, S_OK) << "a new fetch, not one that waits for the finished one";
+  EXPECT_EQ(sink->calls[1].result, CALLBACK_RESULT_SUCCEED);
+  ComPtr<IMVArray> all = sink->calls[1].data->Value(TopicKey::kCollected);
+  EXPECT_EQ(all ? all->GetCount() : 0u, 3u);
+  sink->then = nullptr;
 }
 
 TEST_F(TopicMgrTest, TheOwnListIsPagedToItsTotalForEverySinkThatWaits) {
