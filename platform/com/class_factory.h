@@ -23,6 +23,17 @@ namespace com {
 
 using CreatorFn = HRESULT (*)(IUnknown* outer, REFIID iid, void** out);
 
+/// Whether a new object could make what it stands on; one that answers `Made()` FALSE
+/// is let go again and its creation refused with E_FAIL.
+template <class T>
+bool MadeWhole(const T& obj) {
+  if constexpr (requires { obj.Made(); }) {
+    return obj.Made();
+  } else {
+    return true;
+  }
+}
+
 /// A class that takes no outer object; CLASS_E_NOAGGREGATION when given one.
 template <class T>
 HRESULT CreatePlain(IUnknown* outer, REFIID iid, void** out) {
@@ -30,6 +41,7 @@ HRESULT CreatePlain(IUnknown* outer, REFIID iid, void** out) {
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
   ComPtr<T> obj = Make<T>();
+  if (!MadeWhole(*obj)) return E_FAIL;
   return obj->QueryInterface(iid, out);
 }
 
@@ -51,6 +63,7 @@ HRESULT CreateContainable(IUnknown* outer, REFIID iid, void** out) {
   *out = nullptr;
   if (outer && iid != IUnknown::kIid) return CLASS_E_NOAGGREGATION;
   ComPtr<T> obj = Make<T>();
+  if (!MadeWhole(*obj)) return E_FAIL;
   if (!outer) return obj->QueryInterface(iid, out);
   *out = obj->TakeOuter(outer);
   [[maybe_unused]] T* kept = obj.Detach();  // its reference is the non-delegating IUnknown's now

@@ -12,7 +12,7 @@ struct KindRegistrar {
   KindRegistrar(const GUID& id, const char16_t* tag, Make make) {
     Util::LW::RegisterClass(id, tag, [make](REFIID iid, void** out) -> HRESULT {
       ComPtr<IUnknown> obj = make();
-      return obj ? obj->QueryInterface(iid, out) : E_OUTOFMEMORY;
+      return obj ? obj->QueryInterface(iid, out) : E_FAIL;
     });
   }
 };

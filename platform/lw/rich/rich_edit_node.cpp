@@ -1,6 +1,7 @@
 // The rich edit: the editing engine inside an element, fed by the window's keys,
 // pointer and input methods.
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QVariant>
 #include <algorithm>
@@ -627,8 +628,12 @@ class RichEditNode final : public Kind<ILWRichEdit>, public ILWRichEditFace, pub
   }
 };
 
-const KindRegistrar kRegistrar{ILWRichEdit::kIid, u"richedit",
-                               [] { return ComPtr<IUnknown>(com::Make<RichEditNode>()->SelfIdentity()); }};
+// A rich edit measures its font as it is made, which needs the GUI application.
+const KindRegistrar kRegistrar{ILWRichEdit::kIid, u"richedit", [] {
+                                 if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                                   return ComPtr<IUnknown>();
+                                 return ComPtr<IUnknown>(com::Make<RichEditNode>()->SelfIdentity());
+                               }};
 
 }  // namespace
 }  // namespace lw

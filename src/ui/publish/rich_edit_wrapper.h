@@ -32,6 +32,9 @@ class CRichEditWrapper : public lw::CLWControlImpl<Own, FwdRichEditFace, Extra..
  public:
   using Base = lw::CLWControlImpl<Own, FwdRichEditFace, Extra...>;
   CRichEditWrapper() : Base(ILWRichEdit::kIid) {}
+  /// Without its rich edit (none is made where the process has no GUI application) the
+  /// object is refused.
+  bool Made() const { return this->inner() != nullptr; }
 
   HRESULT SetText(std::u16string_view text) override { return Rich() ? Rich()->SetText(text) : E_FAIL; }
   HRESULT GetText(std::u16string* out) override { return Rich() ? Rich()->GetText(out) : E_FAIL; }

@@ -165,25 +165,46 @@ TEST_F(LoadedLibrary, RegistersEachClassOnceAndUnregistersCleanly) {
   EXPECT_EQ(unregister_(), S_OK);  // nothing left to remove is no failure
 }
 
-// A host that links none of the framework's libraries loads the plug-in long after it started:
-// nothing of the library may need room that only a program's start can give.
-TEST(ForeignHost, LoadsTheLibraryAndCreatesItsEntry) {
+// Runs the host that links none of the framework's libraries with the class ids to create before the entry, until it
+// ends; its exit code and the last of what it printed.
+std::pair<int, std::string> RunForeignHost(const QStringList& classes) {
   const std::filesystem::path bin = support::BuildBin();
   const std::filesystem::path log =
       std::filesystem::temp_directory_path() / ("foreign_host_" + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(log);
   support::ChildProgram host;
-  ASSERT_TRUE(host.Start(bin / "foreign_host", {QString::fromStdString((bin / "libskrib.so").string())},
-                         QProcessEnvironment::systemEnvironment(), log));
-  EXPECT_EQ(host.WaitForLine(QStringLiteral("created"), std::chrono::seconds(60)), QStringLiteral("created"))
-      << host.Tail();
+  if (!host.Start(bin / "foreign_host", QStringList{QString::fromStdString((bin / "libskrib.so").string())} + classes,
+                  QProcessEnvironment::systemEnvironment(), log)) {
+    return {-1, "not started"};
+  }
+  host.WaitForLine(QStringLiteral("created"), std::chrono::seconds(60));
   // It ends by itself once the library is let go; under the sanitizers its end takes a moment longer.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (host.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   host.Stop(std::chrono::seconds(10));
-  EXPECT_EQ(host.exit_code(), 0) << host.Tail();
+  std::pair<int, std::string> ended{host.exit_code(), host.Tail()};
   std::filesystem::remove(log);
+  return ended;
+}
+
+// The host loads the plug-in long after it started: nothing of the library may need room that only a program's start
+// can give.
+TEST(ForeignHost, LoadsTheLibraryAndCreatesItsEntry) {
+  const auto [code, printed] = RunForeignHost({});
+  EXPECT_EQ(code, 0) << printed;
+  EXPECT_NE(printed.find("created"), std::string::npos) << printed;
+}
+
+// The message edits need the GUI application that draws them: a host without one is refused them and lives on.
+TEST(ForeignHost, IsRefusedTheMessageEditsWithoutAGuiApplication) {
+  const QString msg_edit = QStringLiteral("6C0F491D-7451-47D6-9CD0-05D8E6DF40A0");
+  const QString recver_edit = QStringLiteral("00E148A5-D781-44D7-848B-160B97A3DFD1");
+  const auto [code, printed] = RunForeignHost({msg_edit, recver_edit});
+  EXPECT_EQ(code, 0) << printed;
+  EXPECT_NE(printed.find("created"), std::string::npos) << printed;
+  for (const QString& id : {msg_edit, recver_edit})
+    EXPECT_NE(printed.find((id + QStringLiteral(" refused")).toStdString()), std::string::npos) << printed;
 }
 
 }  // namespace
