@@ -96,6 +96,8 @@ class SKRIB_EXPORT CBlockMsgList {
   void MergeNewStep2(TweetNodePtr list, MergeParts& parts);
   void MergeNewStep3(TweetNode* up, TweetNode* down, TweetNodePtr merge, TweetNodeList& scatted,
                      TweetNodeList& deleted);
+  /// Takes the listed nodes out of the timeline; those it refuses leave the list.
+  void RemoveListed(TweetNodeList& deleted);
   void AddNewBlockOnTop(TweetNodePtr list, TweetNodeList& shown, BOOL connected);
   void AppendOldBlock(TweetNodePtr list, TweetNodeList& shown);
   void MergeFault(TweetNodePtr list, TweetNodeList& shown);

@@ -93,6 +93,7 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   CCallbackSinkHolder<CallbackKeySink<CBlockMsgUpdatingLogic>> id_sink_{this};
   BOOL m_IsOver = FALSE;
   BOOL m_bMsgRequested = FALSE;
+  bool held_rows_ = false;  // the timeline held rows once in this run
   ComPtr<IUnknown> m_pCallback;
   TweetNodeList m_aScattedList;
 };

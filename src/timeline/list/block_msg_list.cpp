@@ -150,8 +150,17 @@ void CBlockMsgList::MergeNewStep2(TweetNodePtr list, MergeParts& parts) {
   TweetNode* last1 = TweetList::LastMsgIdNode(head1);
   TweetNode* last2 = TweetList::LastMsgIdNode(parts.merge_list.get());
   if (last1->IsNewerThan(*last2)) {
+    // The old part starts at the first fetched id below our oldest: one left in the merge would find no place in
+    // the timeline and be lost.
     TweetNode* k = TweetList::FirstNotNewer(parts.merge_list.get(), *last1);
-    parts.old_list = TweetList::CutAfter(k);
+    if (*k == *last1) {
+      parts.old_list = TweetList::CutAfter(k);
+    } else if (k->pPre) {
+      parts.old_list = TweetList::CutAfter(k->pPre);
+    } else {
+      parts.old_list = std::move(parts.merge_list);
+      return;
+    }
   }
   parts.up = TweetList::FirstNotNewer(head1, *parts.merge_list);
   parts.down = TweetList::FirstNotNewerOrLast(head1, *TweetList::LastMsgIdNode(parts.merge_list.get()));
@@ -161,6 +170,22 @@ void CBlockMsgList::MergeNew(TweetNodePtr list, TweetNodeList& shown, TweetNodeL
   Log(u"进入MergeNewStep1");
   MergeParts parts;
   MergeNewStep2(std::move(list), parts);
+  if (!parts.merge_list && parts.old_list) {
+    // The server's newest range reaches below our oldest id and holds none of ours: they are gone, and the fetched
+    // list is the timeline now.
+    Log(u"pMergeList == NULL, pOldList != NULL");
+    for (TweetNode* n = m_pTweetList.get(); n; n = n->pNext.get()) deleted.push_back(n->Self());
+    RemoveListed(deleted);
+    TweetNodePtr whole = std::move(parts.old_list);
+    if (parts.new_list) {
+      TweetNode* last = TweetList::LastMsgIdNode(parts.new_list.get());
+      whole->pPre = last;
+      last->pNext = std::move(whole);
+      whole = std::move(parts.new_list);
+    }
+    AddNewBlockOnTop(std::move(whole), shown, FALSE);
+    return;
+  }
   if (!parts.merge_list) {
     if (parts.new_list) {
       Log(u"(pNewList != NULL) && (pOldList == NULL)");
@@ -173,24 +198,27 @@ void CBlockMsgList::MergeNew(TweetNodePtr list, TweetNodeList& shown, TweetNodeL
   // The fetched list is the server's newest range: newer ids of ours are gone.
   for (TweetNode* n = m_pTweetList.get(); n && n != parts.up; n = n->pNext.get()) deleted.push_back(n->Self());
   MergeNewStep3(parts.up, parts.down, std::move(parts.merge_list), scatted, deleted);
-  // Entries stay alive through `deleted`; one that already left the timeline counts as refused.
-  const TweetNodeList candidates = deleted;
-  deleted.clear();
-  for (const TweetNodePtr& n : candidates) {
-    if (RemoveNode(*n)) deleted.push_back(n);
-  }
-  bool opened_gap = false;
+  RemoveListed(deleted);
   if (parts.new_list) {
     Log(u"pNewList != NULL");
     AddNewBlockOnTop(std::move(parts.new_list), shown, TRUE);
-    opened_gap = m_pBlockList->bFault != FALSE;
   }
   if (parts.old_list) {
     Log(u"pOldList != NULL");
-    // The page puts a new gap's row under the oldest row the update brought: an update that opens a gap brings no
-    // rows from below it. What lies under the rows kept comes as older rows.
-    TweetNodeList held_back;
-    AppendOldBlock(std::move(parts.old_list), opened_gap ? held_back : shown);
+    // The ids below the timeline wait for the older pages, which show them in order under the last row shown: rows
+    // shown from here could stand under ids not shown yet, or under a gap this update opens, whose row the page puts
+    // under the oldest row the update brought.
+    TweetNodeList later;
+    AppendOldBlock(std::move(parts.old_list), later);
+  }
+}
+
+void CBlockMsgList::RemoveListed(TweetNodeList& deleted) {
+  // Entries stay alive through `deleted`; one that already left the timeline counts as refused.
+  const TweetNodeList candidates = std::move(deleted);
+  deleted.clear();
+  for (const TweetNodePtr& n : candidates) {
+    if (RemoveNode(*n)) deleted.push_back(n);
   }
 }
 

@@ -302,6 +302,7 @@ void CBlockMsgUpdatingLogic::NotifyMsgList(IMVData* scene) {
     m_aScattedList.clear();
   }
   PrefetchSenderHeads(msgs.get(), scene);
+  held_rows_ = held_rows_ || Head();
   ComPtr<IUnknown> callback = std::move(m_pCallback);
   EndUpdate();
   ComPtr<ISkribReplyCallback> reply;
@@ -348,13 +349,16 @@ void CBlockMsgUpdatingLogic::DeleteMsgNotify(UINT64 id) {
 
 void CBlockMsgUpdatingLogic::SaveHistoryMsg() {
   Log(u"进入SaveHistoryMsg");
+  ComPtr<IMVArray> entries = Util::Data::CreateMVArray();
   if (!FirstBlock() || !Head()) {
+    // A timeline that held rows and lost them all saves that: what was saved before would bring back rows that
+    // have left since, deleted ones too. One that never held any leaves the saved rows for the next run.
     Log(u"(m_pBlockList==NULL || m_pTweetList==NULL)");
+    if (held_rows_) SaveHistoryToCache(entries.get());
     return;
   }
   // The history comes back as one run with nothing missing inside, and what lies below it comes from the server
   // (with a gap row when the two do not meet): it ends at the first row that is not shown or not held.
-  ComPtr<IMVArray> entries = Util::Data::CreateMVArray();
   for (TweetNode* n = Head(); n && entries->GetCount() < kHistorySize; n = n->pNext.get()) {
     ComPtr<IMVData> held;
     if (n->eTweetState != ETweetState_Finish || !UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 1, held.Put())) {
@@ -402,6 +406,7 @@ void CBlockMsgUpdatingLogic::GetHistoryMsg(IMVArray** msgs, IMVData* scene) {
       out->Append(held);
     }
   }
+  held_rows_ = held_rows_ || Head();
   PrefetchSenderHeads(out.get(), nullptr);
   RefreshShownCounts(out.get(), scene);
   *msgs = out.Detach();
