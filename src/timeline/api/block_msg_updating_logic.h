@@ -85,6 +85,10 @@ class SKRIB_EXPORT CBlockMsgUpdatingLogic : public CMsgUpdatingLogicBase, public
   HRESULT UpdateScattedMsg();
   /// False when the timeline did not take the list.
   bool SetHistoryMsg(TweetNodePtr list);
+  /// No update runs, or a first one still waits for its ids.
+  bool MayTakeHistory() const;
+  /// The ids of the records, shown.
+  static TweetNodePtr ShownList(IMVArray* msgs);
   /// Asks the host how the shown messages and the held ones they quote stand now.
   void RefreshShownRows();
   void EndUpdate();

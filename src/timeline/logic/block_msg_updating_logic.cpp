@@ -394,16 +394,21 @@ void CBlockMsgUpdatingLogic::GetHistoryMsg(IMVArray** msgs, IMVData* scene) {
     }
     out->Append(held);
   }
-  TweetNodePtr list = TweetList::BuildMsgIdListFromArray(out.get());
-  for (TweetNode* n = list.get(); n; n = n->pNext.get()) n->eTweetState = ETweetState_Finish;
-  if (!SetHistoryMsg(std::move(list))) {
-    // The timeline holds rows already: the page shows those, not rows the timeline would not know.
+  if (!SetHistoryMsg(ShownList(out.get()))) {
+    // The timeline lives on under a page opened again, which has no rows yet: the page shows the newest run, and
+    // the timeline starts again from that run, as after a restart, so that what lay below comes as older rows in
+    // order and no gap hides anything the new page has no gap row for.
     out = Util::Data::CreateMVArray();
     for (TweetNode* n = Head(); n && n->eTweetState == ETweetState_Finish && out->GetCount() < kHistorySize;
          n = n->pNext.get()) {
       ComPtr<IMVData> held;
       if (!UtilSkrib::Msg::QueryMsgUnAddRef(n->ddwTweetID, 1, held.Put())) break;
       out->Append(held);
+      if (const TweetBlock* block = FindBlock(n->dwBlockId); block && block->bFault && block->pEndTweet == n) break;
+    }
+    if (MayTakeHistory()) {
+      ClearAll();
+      SetHistoryMsg(ShownList(out.get()));
     }
   }
   held_rows_ = held_rows_ || Head();
@@ -412,12 +417,21 @@ void CBlockMsgUpdatingLogic::GetHistoryMsg(IMVArray** msgs, IMVData* scene) {
   *msgs = out.Detach();
 }
 
+TweetNodePtr CBlockMsgUpdatingLogic::ShownList(IMVArray* msgs) {
+  TweetNodePtr list = TweetList::BuildMsgIdListFromArray(msgs);
+  for (TweetNode* n = list.get(); n; n = n->pNext.get()) n->eTweetState = ETweetState_Finish;
+  return list;
+}
+
+// A first update that still waits for its ids takes the history in under it: the ids merge with it when they come,
+// and a gap row stands where they do not reach it.
+bool CBlockMsgUpdatingLogic::MayTakeHistory() const {
+  return m_eUpdatingType == EUpdatingType_None || (m_eUpdatingType == EUpdatingType_New && !m_bMsgRequested);
+}
+
 bool CBlockMsgUpdatingLogic::SetHistoryMsg(TweetNodePtr list) {
   Log(u"进入SetHistoryMsg");
-  // A first update that still waits for its ids takes the history in under it: the ids merge with it when they
-  // come, and a gap row stands where they do not reach it.
-  const bool waits_for_ids = m_eUpdatingType == EUpdatingType_New && !m_bMsgRequested;
-  if (IsUpdating() && !waits_for_ids) TweetList::FreeMsgIdList(std::move(list));
+  if (!MayTakeHistory()) TweetList::FreeMsgIdList(std::move(list));
   if (!list || !SetAsOneBlock(std::move(list), FALSE, TRUE)) {
     Log(u"(pHisList == NULL) || (m_pTweetList != NULL) || (m_pBlockList != NULL) || IsUpdating()");
     return false;

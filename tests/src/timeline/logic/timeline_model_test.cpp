@@ -1,10 +1,10 @@
 // The home timeline against a model of its server and its page, over thousands of seeded random runs of refreshes,
-// older pages, gap fills, deletions and restarts. The page keeps rows and gap rows as its list does: a gap a reply
-// opens goes under the oldest row that reply brought, a fill moves it under the oldest row the fill brought. After
-// every step, every message between the page's newest row and its oldest one is a row or lies behind exactly one gap
-// row, standing where the rows stop meeting. A gap row between two rows that meet stands only over messages deleted
-// where the client could not see it, or until its first click finds that it hides nothing and closes it; a click on
-// a gap row that hides messages brings rows.
+// older pages, gap fills, deletions, restarts and pages opened again. The page keeps rows and gap rows as its list
+// does: a gap a reply opens goes under the oldest row that reply brought, a fill moves it under the oldest row the fill
+// brought. After every step, every message between the page's newest row and its oldest one is a row or lies behind
+// exactly one gap row, standing where the rows stop meeting. A gap row between two rows that meet stands only over
+// messages deleted where the client could not see it, or until its first click finds that it hides nothing and closes
+// it; a click on a gap row that hides messages brings rows.
 
 #include <gtest/gtest.h>
 
@@ -168,6 +168,13 @@ struct Model {
   void Restart() {
     timeline.reset();
     Open();
+  }
+  // The panel closes and opens again: a new page over the logic that lives on, which has had its first update.
+  void Reopen() {
+    page = com::Make<CModelPage>();
+    ComPtr<IMVArray> restored;
+    timeline->GetHistoryMsg(restored.Put(), nullptr);
+    page->Update(kUpdatingTop, restored.get(), 0, EFaultOperate_None);
   }
   void Publish(int n) {
     ComPtr<IMVArray> records = Util::Data::CreateMVArray();
@@ -348,6 +355,35 @@ class TimelineModelTest : public ::testing::Test {
 };
 
 TEST_F(TimelineModelTest, EveryMessageBetweenTheNewestAndTheOldestRowIsARowOrBehindOneGapRowWhereTheRowsStopMeeting) {
+  // What a step may do, with how often it does it. Only a gap fill tells of a fault of its own.
+  struct Action {
+    const char* name;
+    double weight;
+    std::function<std::string(Model&)> run;
+  };
+  const auto quiet = [](void (Model::*step)()) {
+    return [step](Model& model) {
+      (model.*step)();
+      return std::string();
+    };
+  };
+  const std::vector<Action> actions = {
+      {"publish", 12,
+       [](Model& model) {
+         model.Publish(model.Pick(1, 50));
+         return std::string();
+       }},
+      {"delete-unseen", 5, quiet(&Model::DeleteUnseen)},
+      {"delete-row", 5, quiet(&Model::DeleteRow)},
+      {"refresh", 15, quiet(&Model::Refresh)},
+      {"older", 20, quiet(&Model::Older)},
+      {"fill", 25, &Model::FillGap},
+      {"restart", 8, quiet(&Model::Restart)},
+      {"reopen", 5, quiet(&Model::Reopen)},
+  };
+  std::vector<double> weights;
+  for (const Action& action : actions) weights.push_back(action.weight);
+  std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
   int failed = 0;
   for (unsigned seed = 1; seed <= kCases && failed == 0; ++seed) {
     Model model(seed);
@@ -356,37 +392,9 @@ TEST_F(TimelineModelTest, EveryMessageBetweenTheNewestAndTheOldestRowIsARowOrBeh
     std::string trail = "open";
     const int steps = seed % 100 == 0 ? 100 : model.Pick(3, 10);
     for (int step = 1; step <= steps; ++step) {
-      std::string progress;
-      switch (std::discrete_distribution<int>({12, 5, 5, 15, 20, 25, 8})(model.rng)) {
-        case 0:
-          model.Publish(model.Pick(1, 50));
-          trail += " publish";
-          break;
-        case 1:
-          model.DeleteUnseen();
-          trail += " delete-unseen";
-          break;
-        case 2:
-          model.DeleteRow();
-          trail += " delete-row";
-          break;
-        case 3:
-          model.Refresh();
-          trail += " refresh";
-          break;
-        case 4:
-          model.Older();
-          trail += " older";
-          break;
-        case 5:
-          progress = model.FillGap();
-          trail += " fill";
-          break;
-        default:
-          model.Restart();
-          trail += " restart";
-          break;
-      }
+      const Action& action = actions[pick(model.rng)];
+      trail += std::string(" ") + action.name;
+      const std::string progress = action.run(model);
       const std::string faults = progress + model.Check();
       if (!faults.empty()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << " (" << trail << "): " << faults << "\n"

@@ -98,6 +98,32 @@ class HomeRestartTest : public PagesTest {
     Settle();
     return read;
   }
+  // What breaks the rule of the list: every row follows the one above it on the server (`server`, newest first), or
+  // stands below a gap row that hides what lies between; a gap row between two rows that meet hides nothing.
+  static std::string Unbroken(const std::vector<std::u16string>& read, const std::vector<std::u16string>& server) {
+    std::string faults;
+    std::ptrdiff_t above = -1;
+    bool gap = false;
+    for (const std::u16string& row : read) {
+      if (row == kGap) {
+        if (gap) faults += "two gap rows together; ";
+        gap = true;
+        continue;
+      }
+      const std::ptrdiff_t at = std::find(server.begin(), server.end(), row) - server.begin();
+      if (at <= above) faults += "out of order at " + Printed({row}) + "; ";
+      if (above >= 0 && at == above + 1 && gap) faults += "a gap row over nothing above " + Printed({row}) + "; ";
+      if (above >= 0 && at > above + 1 && !gap) faults += "missing above " + Printed({row}) + "; ";
+      above = at;
+      gap = false;
+    }
+    return faults;
+  }
+  static std::vector<std::u16string> Countdown(const char* text, int from, int to) {
+    std::vector<std::u16string> out;
+    for (int i = from; i >= to; --i) out.push_back(QStringLiteral("%1 %2").arg(text).arg(i).toStdU16String());
+    return out;
+  }
   static std::string Printed(const std::vector<std::u16string>& rows) {
     std::string out;
     for (const auto& row : rows) out += QString::fromStdU16String(row).toStdString() + " | ";
@@ -225,45 +251,52 @@ TEST_F(HomeRestartTest, TwentyNewOverRestoredRowsWithOlderBehindThemLeaveAGapRow
   ui::Idle();
   world.StopHost();
   for (int i = 0; i < 20; ++i) Add(kBen, 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
-  for (int i = 20; i > 0; --i) server.push_back(QStringLiteral("new %1").arg(i).toStdU16String());
-  for (int i = 40; i > 0; --i) server.push_back(QStringLiteral("seen %1").arg(i).toStdU16String());
+  server = Countdown("new", 20, 1);
+  for (const auto& row : Countdown("seen", 40, 1)) server.push_back(row);
   world.StartHost();
   OpenTab();
   ASSERT_TRUE(Until([&] { return Has(u"new 20") && Has(u"seen 40"); })) << Printed(Shown());
   Settle();
-  // Every row follows the one above it on the server, or stands below a gap row that hides what lies between; a gap
-  // row between two rows that meet hides nothing.
-  const auto whole = [&](const std::vector<std::u16string>& read) {
-    std::string faults;
-    std::ptrdiff_t above = -1;
-    bool gap = false;
-    for (const std::u16string& row : read) {
-      if (row == kGap) {
-        if (gap) faults += "two gap rows together; ";
-        gap = true;
-        continue;
-      }
-      const std::ptrdiff_t at = std::find(server.begin(), server.end(), row) - server.begin();
-      if (at <= above) faults += "out of order at " + Printed({row}) + "; ";
-      if (above >= 0 && at == above + 1 && gap) faults += "a gap row over nothing above " + Printed({row}) + "; ";
-      if (above >= 0 && at > above + 1 && !gap) faults += "missing above " + Printed({row}) + "; ";
-      above = at;
-      gap = false;
-    }
-    return faults;
-  };
   const std::vector<std::u16string> read = ReadDown();
-  EXPECT_EQ(whole(read), "") << Printed(read);
+  EXPECT_EQ(Unbroken(read, server), "") << Printed(read);
   ASSERT_TRUE(ScrollToGap()) << Printed(read);
   Shot("home_new_over_restored");
   ASSERT_TRUE(ui::ClickNode(ui::Find(GapRow().get(), u"TextCtrl").get(), u"strDefaultLabel"));
   EXPECT_TRUE(Until([&] { return !GapRow(); })) << "the gap closes";
   Settle();
   const std::vector<std::u16string> filled = ReadDown();
-  EXPECT_EQ(whole(filled), "") << Printed(filled);
+  EXPECT_EQ(Unbroken(filled, server), "") << Printed(filled);
   const std::vector<std::u16string> head(server.begin(), server.begin() + 35);
   ASSERT_GE(filled.size(), head.size()) << Printed(filled);
   EXPECT_EQ(std::vector<std::u16string>(filled.begin(), filled.begin() + 35), head) << Printed(filled);
+}
+
+// The panel closes and opens again while the host runs: the home page is made anew over the timeline that lives on.
+// The new page starts with the newest rows only, and all that the old one showed below them, above and below a gap,
+// comes back in order as the user reads down.
+TEST_F(HomeRestartTest, APanelOpenedAgainShowsInOrderEveryRowBelowTheNewest) {
+  for (int i = 0; i < 60; ++i) Add(kBen, 1600000000 + i * kMinute, QStringLiteral("seen %1").arg(i + 1));
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"seen 60"); })) << Printed(Shown());
+  Settle();
+  ASSERT_EQ(ReadDown(), Countdown("seen", 60, 31));
+  for (int i = 0; i < 25; ++i) Add(kBen, 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  ASSERT_TRUE(Until([&] { return Has(u"new 25") && GapRow(); })) << Printed(Shown());
+  Settle();
+  std::vector<std::u16string> server = Countdown("new", 25, 1);
+  for (const auto& row : Countdown("seen", 60, 1)) server.push_back(row);
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  Settle();
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"new 25"); })) << Printed(Shown());
+  Settle();
+  const std::vector<std::u16string> read = ReadDown();
+  EXPECT_EQ(Unbroken(read, server), "") << Printed(read);
+  EXPECT_GE(read.size(), 30u) << Printed(read);
+  Shot("home_panel_opened_again");
 }
 
 }  // namespace
