@@ -143,6 +143,47 @@ TEST(BlockMsgListTest, OverlappingNewListDeletesScattersAndConnects) {
   EXPECT_TRUE(t.FirstBlock()->bFaultOver);
 }
 
+// A refresh whose ids reach below the timeline: what lies below waits for the older pages, under the last row shown,
+// and no fetched id is dropped for want of a place.
+TEST(BlockMsgListTest, ARefreshShowsOnlyRowsAboveTheTimelineAndKeepsEveryIdBelowIt) {
+  const auto join = [](std::initializer_list<Ids> parts) {
+    Ids out;
+    for (const Ids& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    Ids fetched, shown, deleted;
+    std::string shape;
+  } cases[] = {
+      {"20 new over ours and 3 below: the gap opened stands under the newest fifteen",
+       join({Range(80, 61), Range(60, 50), Range(47, 45)}),
+       Range(80, 66),
+       {},
+       "80* 79* 78* 77* 76* 75* 74* 73* 72* 71* 70* 69* 68* 67* 66* 65 64 63 62 61 {fo} | 60* 59* 58* 57* 56* 55* 54* "
+       "53* "
+       "52* 51* 50* {} | 47 46 45 {o}"},
+      {"our oldest is gone: the first fetched id below it is kept",
+       join({Range(62, 61), Range(60, 51), Range(49, 47)}),
+       {62, 61},
+       {},
+       "62* 61* {o} | 60* 59* 58* 57* 56* 55* 54* 53* 52* 51* 50* {} | 49 48 47 {o}"},
+      {"none of ours is in the range, which reaches below them all: it is the timeline now",
+       join({{62, 61}, {49, 48}}),
+       {62, 61, 49, 48},
+       Range(60, 50),
+       "62* 61* 49* 48* {}"},
+  };
+  for (const Case& c : cases) {
+    Timeline t;
+    t.Update(EUpdatingType_New, Range(60, 50));
+    const Timeline::Result r = t.Update(EUpdatingType_New, c.fetched);
+    EXPECT_EQ(r.shown, c.shown) << c.what;
+    EXPECT_EQ(r.deleted, c.deleted) << c.what;
+    EXPECT_EQ(t.Shape(), c.shape) << c.what;
+  }
+}
+
 TEST(BlockMsgListTest, DeletedEntriesThatAnEarlierRemovalFreedAreRefused) {
   Timeline t;
   t.Update(EUpdatingType_New, {50, 40});
