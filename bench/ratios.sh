@@ -10,7 +10,7 @@ shift
 PAIRS=(decode_vs_json:0.5 scroll_vs_listview:1.0 scroll_300_vs_30:1.2 start_vs_empty_window:5
   memory_vs_empty_window:3 memory_after_1000_refreshes:1.1 keystroke_vs_textedit:3 parse_10x_text:12
   decode_all_vs_simdjson:1.5 decode_all_vs_qjson:0.4 scroll_step_vs_listview:0.8 memory_vs_listview:1.5
-  start_cpu_vs_empty_window:3 heap_after_10000_refreshes:1.01 keystroke_vs_highlighted_textedit:1.0
+  start_cpu_vs_empty_window:3 heap_after_10000_refreshes:1.01 refresh_10000_vs_100:1.2 keystroke_vs_highlighted_textedit:1.0
   parse_vs_one_regex:1.0 parse_100x_text:110
   area_keystroke_vs_substring:200 invite_keystroke_vs_filter:25
   filter_movie_vs_copy:40 filter_fall_vs_copy:34 filter_sunshine_vs_copy:42 filter_suncoast_vs_copy:26

@@ -1,7 +1,9 @@
 // Memory over a long run: the home timeline refreshed from its title again and again,
 // each time with new messages on the server, so that its rows soon stand at their cap;
 // the resident memory after 1,000 refreshes against that after 100, and the heap in use
-// after 10,000 against that after 1,000 (resident pages hide a slow growth of the heap).
+// after 10,000 against that after 1,000 (resident pages hide a slow growth of the heap); and
+// the processor time of a refresh at the end of the run against one early in it, each the
+// median of a run of refreshes with the rows at their cap.
 // The host runs in this process on a clock that moves by hand; the server runs in a process
 // of its own, as it does for a user, so that its store and its page cache are not counted.
 // The bench adds each refresh's messages to the server's store through a connection that
@@ -10,11 +12,13 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +55,8 @@ constexpr int kFirstMessages = 100;
 constexpr int kNewEachRefresh = 3;
 constexpr int kEarly = 100, kLate = 1000, kLast = 10000;
 constexpr int kQuickEarly = 5, kQuickLate = 15, kQuickLast = 30;
+// The refreshes timed after the early mark and up to the last one.
+constexpr int kTimed = 50, kQuickTimed = 5;
 constexpr DWORD kServicePass = 20261230;
 
 // Adds a refresh's messages to the store of the running server; the time of the newest
@@ -75,6 +81,19 @@ DWORD TopRowTime(ISkribMsgItemCtrlMgr* rows) {
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// The processor time of this process (the host's, not the server's), in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 int Fail(const char* message) {
   std::fprintf(stderr, "bench_refreshes: %s\n", message);
   return 1;
@@ -91,6 +110,7 @@ int main(int argc, char** argv) {
   const int early = bench::Quick() ? kQuickEarly : kEarly;
   const int late = bench::Quick() ? kQuickLate : kLate;
   const int last = bench::Quick() ? kQuickLast : kLast;
+  const int timed = bench::Quick() ? kQuickTimed : kTimed;
 
   QTemporaryDir folder;
   if (!folder.isValid()) return Fail("no temporary folder");
@@ -138,14 +158,20 @@ int main(int argc, char** argv) {
     long early_kb = 0, late_kb = 0;
     std::size_t late_heap = 0, last_heap = 0;
     sqlite3_int64 late_sqlite = 0, last_sqlite = 0;
+    std::vector<double> early_times, last_times;
     for (int i = 1; i <= last && code == 0; ++i) {
       const DWORD newest = AddToStore(db_path, kNewEachRefresh);
+      // A refresh is timed from the click to the rows shown and the replies that follow it (counts, heads) handled.
+      const double start = ProcessSeconds();
       if (newest == 0 || !ui::Click(title.get()) || !world.RunUntil([&] { return TopRowTime(rows.get()) >= newest; })) {
         code = Fail("a refresh failed");
         break;
       }
       world.Advance(6000ms);
       ui::Idle();
+      const double took = ProcessSeconds() - start;
+      if (i > early && i <= early + timed) early_times.push_back(took);
+      if (i > last - timed) last_times.push_back(took);
       if (i == early) early_kb = bench::ResidentKb();
       if (i == late) {
         late_kb = bench::ResidentKb();
@@ -157,14 +183,17 @@ int main(int argc, char** argv) {
         last_sqlite = sqlite3_memory_used();
       }
     }
+    const double early_refresh = Median(early_times), last_refresh = Median(last_times);
     std::printf(
         "resident memory: %ld kB after %d refreshes, %ld kB after %d; heap in use: %zu kB after %d, %zu kB "
-        "after %d (SQLite's %lld kB and %lld kB of them); %lu rows\n",
+        "after %d (SQLite's %lld kB and %lld kB of them); %lu rows; a refresh takes %.2f ms of processor time "
+        "after %d, %.2f ms before %d\n",
         early_kb, early, late_kb, late, late_heap / 1024, late, last_heap / 1024, last, late_sqlite / 1024,
-        last_sqlite / 1024, static_cast<unsigned long>(count()));
+        last_sqlite / 1024, static_cast<unsigned long>(count()), early_refresh * 1e3, early, last_refresh * 1e3, last);
     if (code == 0) {
       bench::PrintRatio("memory_after_1000_refreshes", static_cast<double>(late_kb) / early_kb);
       bench::PrintRatio("heap_after_10000_refreshes", static_cast<double>(last_heap) / static_cast<double>(late_heap));
+      bench::PrintRatio("refresh_10000_vs_100", last_refresh / early_refresh);
     }
     panel->Close();
     ui::Idle();

@@ -572,22 +572,22 @@ HRESULT CMsgItemCtrlMgr::OnDeleteMsg(int, IMVArray* ids) {
 }
 
 // A quoting row counts its quoted message: it follows the quoted id's counts, and
-// its own id's praise.
+// its own id's praise. A count line that comes or goes moves the rows below it.
 HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
-  ShowGoneQuotes(ids, nullptr);
   auto rows = items_;
-  for (auto& [id, item] : rows) {
-    UINT64 root = id;
-    ComPtr<ISkribMsgItemData> data, origin;
-    if (SUCCEEDED(item->GetMsgItemData(data.Put())) && data && SUCCEEDED(data->GetOriginData(origin.Put())) && origin) {
-      origin->GetMsgId(&root);
+  InOneLayout([&] {
+    ShowGoneQuotes(ids, nullptr);
+    for (auto& [id, item] : rows) {
+      UINT64 root = id;
+      ComPtr<ISkribMsgItemData> data, origin;
+      if (SUCCEEDED(item->GetMsgItemData(data.Put())) && data && SUCCEEDED(data->GetOriginData(origin.Put())) &&
+          origin) {
+        origin->GetMsgId(&root);
+      }
+      if (ids.count(root)) item->UpdateItem(kUpdateCount | kUpdatePraise);
+      if (root != id && ids.count(id)) item->UpdateItem(kUpdatePraise);
     }
-    if (ids.count(root)) {
-      item->UpdateItem(kUpdateCount);
-      item->UpdateItem(kUpdatePraise);
-    }
-    if (root != id && ids.count(id)) item->UpdateItem(kUpdatePraise);
-  }
+  });
   return S_OK;
 }
 

@@ -508,9 +508,10 @@ HRESULT CMsgItemCtrl::OnUserInfoChanged(DWORD uin) {
 }
 
 HRESULT CMsgItemCtrl::UpdateItem(DWORD mask) {
-  // The clock's text is made anew when the row is built again; any other change may move its height.
+  // The clock's text, the counts and the praise are read anew when the row is built again; any other change may move
+  // its height.
   if (released_) {
-    if (!(mask & ~DWORD{kUpdateTime})) return S_OK;
+    if (!(mask & ~DWORD{kUpdateTime | kUpdateCount | kUpdateReadCount | kUpdatePraise})) return S_OK;
     Rebuild();
   }
   auto existing = [this](DWORD id) -> IMsgItemModule* {

@@ -13,8 +13,10 @@
 
 #include "data/api/data_center.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/lw/core/node.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
+#include "timeline/api/msg_mgr_evt.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 
@@ -26,6 +28,7 @@ using items_test::Msg;
 using items_test::ReadMenuThenChoose;
 using items_test::Rebroadcast;
 using items_test::RowAt;
+using items_test::SetCounts;
 
 constexpr DWORD kOther = 20001;
 constexpr int kRows = 40;
@@ -197,6 +200,31 @@ TEST_F(FarRowsTest, RowsThatLetGoWhileTheListWidensComeBackAtTheNewWidthWithThei
   EXPECT_LE(at.bottom, under.top) << "over the buttons";
   EXPECT_GT(whole.right - whole.left, 400) << "as wide as the list now";
   ui::Screenshot(site_->window.get(), "items_far_rows_widened");
+}
+
+// A refresh asks the counts of every row the timeline shows, and the host tells which came: the rows near the view
+// show theirs with the list laid out once, and the rows let go stay so, showing theirs when the list comes to them.
+TEST_F(FarRowsTest, CountsThatCameForEveryRowLayTheListOutOnceAndLeaveTheFarRowsLetGo) {
+  std::set<UINT64> came;
+  std::vector<int> far;
+  for (int i = 0; i < kRows; ++i) {
+    SetCounts(100 + i, 1, static_cast<DWORD>(i + 1));
+    came.insert(100 + i);
+    if (Released(i)) far.push_back(i);
+  }
+  ASSERT_GT(far.size(), static_cast<size_t>(kRows / 2));
+  const long passes = lw::LayoutPassCount();
+  ASSERT_EQ(QueryAs<ISkribMsgMgrEvt>(mgr_.get())->OnUpdateMsgs(came), S_OK);
+  // The list's layout and the two it runs after it for the rows whose count line came, whatever the number of rows.
+  EXPECT_LE(lw::LayoutPassCount() - passes, 3);
+  for (int i : far) EXPECT_TRUE(Released(i)) << "row " << i;
+  auto count_line = [&](int i) { return ui::ShownText(ui::Find(Row(i).get(), u"CountLine").get()); };
+  EXPECT_EQ(count_line(kRows - 1), u"Rebroadcasts and comments: " + QString::number(kRows + 1).toStdU16String());
+  world_.Settle();
+  ui::Screenshot(site_->window.get(), "items_far_rows_counted");
+  WheelTo(true);
+  // A rebroadcast counts the message it passes on (which has none), so the last plain row is looked at.
+  EXPECT_EQ(count_line(0), u"Rebroadcasts and comments: 2");
 }
 
 }  // namespace

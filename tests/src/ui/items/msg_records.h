@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/api/singleton.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/services/msg_count_store.h"
 #include "ui/items/reader/api/msg_info_keys.h"
 
 namespace items_test {
@@ -55,6 +57,15 @@ inline ComPtr<IMVArray> List(std::initializer_list<ComPtr<IMVData>> records) {
   ComPtr<IMVArray> list = Util::Data::CreateMVArray();
   for (const auto& r : records) list->Append(r);
   return list;
+}
+
+/// Keeps a message's rebroadcast and comment counts, as a reply of counts does.
+inline void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
+  ComPtr<IMVData> count = Util::Data::CreateMVData();
+  count->Set(MsgInfoKey::kTweetId, id);
+  count->Set(MsgCountKey::kTransfer, transfers);
+  count->Set(MsgCountKey::kComment, comments);
+  Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
 }
 
 }  // namespace items_test

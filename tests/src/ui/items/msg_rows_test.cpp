@@ -43,6 +43,7 @@ using items_test::Rebroadcast;
 using items_test::ReportEar;
 using items_test::RowAt;
 using items_test::Run;
+using items_test::SetCounts;
 
 constexpr DWORD kOther = 20001;
 
@@ -159,14 +160,6 @@ TEST_F(MsgRowsTest, ALimitTrimsTheOldestRows) {
   EXPECT_FALSE(room);
   Load(List({Msg(4, 400, kOther, u"D", {{kRunPlain, u"d"}})}).get());
   EXPECT_EQ(site_->ShownKeys(), (std::vector<DWORD>{400, 300}));
-}
-
-void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
-  ComPtr<IMVData> count = Util::Data::CreateMVData();
-  count->Set(MsgInfoKey::kTweetId, id);
-  count->Set(MsgCountKey::kTransfer, transfers);
-  count->Set(MsgCountKey::kComment, comments);
-  Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
 }
 
 // A refresh of the rows' times places every part of every row again, and a sender's

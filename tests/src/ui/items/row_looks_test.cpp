@@ -28,6 +28,7 @@ using items_test::ListSite;
 using items_test::Msg;
 using items_test::Rebroadcast;
 using items_test::RowAt;
+using items_test::SetCounts;
 
 constexpr DWORD kOther = 20001;
 constexpr Key<DWORD> kReceiver{u"dwParentSenderUin"};
@@ -56,14 +57,6 @@ ComPtr<IMVData> WithPictures(ComPtr<IMVData> record, int count) {
   }
   record->Set(MsgInfoKey::kPicUrls, pictures);
   return record;
-}
-
-void SetCounts(UINT64 id, DWORD transfers, DWORD comments) {
-  ComPtr<IMVData> count = Util::Data::CreateMVData();
-  count->Set(MsgInfoKey::kTweetId, id);
-  count->Set(MsgCountKey::kTransfer, transfers);
-  count->Set(MsgCountKey::kComment, comments);
-  Util::Core::GetSingleton<IMsgCountStore>()->UpdateCountInfo(List({count}).get());
 }
 
 class RowLooksTest : public ::testing::Test {
