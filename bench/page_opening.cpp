@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +25,7 @@
 #include "bench/support/ratios.h"
 #include "core/api/events.h"
 #include "core/api/page_evt.h"
-#include "core/openers/api/page_openers.h"
 #include "core/users/api/user_api.h"
-#include "data/api/msg_keys.h"
-#include "discover/api/location.h"
-#include "discover/api/search_items.h"
-#include "discover/api/search_request.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/core/node.h"
@@ -39,23 +33,16 @@
 #include "platform/lw/skin/skin_files.h"
 #include "platform/lw/skin/theme.h"
 #include "platform/taskline/manual_clock.h"
-#include "server/demo/demo_finding.h"
-#include "server/demo/demo_lists.h"
-#include "server/demo/demo_people.h"
-#include "server/demo/demo_search.h"
-#include "server/demo/demo_topics.h"
-#include "server/demo/demo_users.h"
-#include "server/demo/demo_world.h"
 #include "server/store/database.h"
 #include "server/store/microblog_tables.h"
 #include "server/transport/skrib_server.h"
 #include "support/microblog_panel.h"
+#include "support/page_openings.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/msg_page_ctrl.h"
 #include "ui/hall/api/broadcast_hall_page.h"
-#include "ui/hall/api/people_pages.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
@@ -66,12 +53,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr DWORD kAlice = 10001, kBen = 10002;
+constexpr DWORD kAlice = 10001;
 constexpr auto kClockStep = 10ms;   // what a page that waits for the clock is given at a time
 constexpr auto kLongestWait = 5s;   // of the clock: a page that shows nothing by then has failed
 constexpr int kRoundsPerStep = 20;  // of the event loop: loopback hand-overs take a few
 constexpr int kOpenings = 5;        // a repetition's openings of one page
-constexpr const char16_t* kTopic = u"Gardening";
 
 // ---- what a page shows
 
@@ -146,11 +132,8 @@ class OpeningWorld {
  public:
   OpeningWorld() {
     qApp->installEventFilter(&paints_);
-    server::Database& db = world_.server().db();
-    ok_ = server::SeedDemoUsers(db) && server::SeedDemoWorld(db) && server::SeedDemoPeople(db) &&
-          server::SeedDemoLists(db) && server::SeedDemoSearch(db) && server::SeedDemoTopics(db) &&
-          server::SeedDemoFinding(db) && SeedOwnRows(db) &&
-          world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; });
+    ok_ =
+        support::SeedEveryPage(world_.server().db()) && world_.RunUntil([] { return SKUser::API::IsRegSkrib(0) != 0; });
     if (ok_) ok_ = OpenPanel() && ClickTab() && Until([this] { return MessageRows(Page(ESKPAGE_HOME).get()) > 0; });
   }
   ~OpeningWorld() {
@@ -248,38 +231,6 @@ class OpeningWorld {
   }
 
  private:
-  // What the demo does not hold for Alice: a private message, a kept one, blocked users, followed topics.
-  static bool SeedOwnRows(server::Database& db) {
-    const uint32_t now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    server::NewMessage note;
-    note.sender_uin = kBen;
-    note.receiver_uin = kAlice;
-    note.time = now - 600;
-    note.type = server::kMessagePrivate;
-    note.text = QStringLiteral("Are you coming to the reading on Friday?");
-    if (server::AddMessage(db, note) == 0) return false;
-    server::NewMessage kept;
-    kept.sender_uin = kBen;
-    kept.time = now - 7200;
-    kept.text = QStringLiteral("A message kept long after it was written");
-    const uint64_t kept_id = server::AddMessage(db, kept);
-    if (kept_id == 0) return false;
-    server::Statement favourite = db.Prepare("INSERT INTO favourites (uin, message_id, time) VALUES (?1, ?2, ?3)");
-    favourite.Bind(1, static_cast<int64_t>(kAlice)).Bind(2, static_cast<int64_t>(kept_id)).Bind(3, int64_t{now});
-    if (!favourite.Run()) return false;
-    for (int i = 0; i < 16; ++i) {
-      server::Statement block =
-          db.Prepare("INSERT OR IGNORE INTO blocks (uin, blocked_uin, since) VALUES (?1, ?2, ?3)");
-      block.Bind(1, static_cast<int64_t>(kAlice)).Bind(2, int64_t{10020 + i}).Bind(3, int64_t{now - i});
-      if (!block.Run()) return false;
-    }
-    server::Statement topics = db.Prepare(
-        "INSERT OR IGNORE INTO topic_collections (uin, topic_id, action_time) "
-        "SELECT ?1, id, ?2 FROM topics WHERE text IN ('Gardening', 'Astronomy')");
-    topics.Bind(1, static_cast<int64_t>(kAlice)).Bind(2, int64_t{now});
-    return topics.Run();
-  }
-
   bool Until(const std::function<bool()>& done) {
     for (auto clock = 0ms; clock < kLongestWait; clock += kClockStep) {
       world_.Settle();
@@ -338,74 +289,10 @@ void BM_OpenHome(benchmark::State& state) {
 
 // ---- the other pages
 
-struct PageOpening {
-  const char* pair;  // open_<pair>_vs_home
-  std::function<void()> open;
-  const char16_t* text = nullptr;  // what the page shows first, where its rows have no container of their own
-};
-
-void OpenPage(ESKPAGE_TYPE type, UINT64 key = 0, IMVData* init = nullptr) {
-  Fire(&ISkribPageEvt::UpdateSkribPage, type, key, BOOL{TRUE}, init);
-}
-
-ComPtr<IMVData> TabRecord(BYTE tab) {
-  ComPtr<IMVData> init = Util::Data::CreateMVData();
-  if (tab) init->Set(kPeopleTabKey, tab);
-  return init;
-}
-
-// The message of the demo world with the most comments.
-UINT64 MostCommented(server::Database& db) {
-  server::Statement q = db.Prepare(
-      "SELECT root_id FROM messages WHERE type = ?1 AND root_id <> 0 GROUP BY root_id ORDER BY COUNT(*) DESC "
-      "LIMIT 1");
-  q.Bind(1, int64_t{server::kMessageComment});
-  return q.Step() ? static_cast<UINT64>(q.ColumnInt(0)) : 0;
-}
+using support::PageOpening;
 
 std::vector<PageOpening> Openings() {
-  return {
-      {"guest", [] { SKPage::API::OpenGuestPage(kBen); }},
-      {"own", [] { SKPage::API::OpenGuestPage(kAlice); }},
-      {"conversation",
-       [] {
-         ComPtr<IMVData> message = Util::Data::CreateMVData();
-         message->Set(MsgKey::kTweetId, MostCommented(World().world().server().db()));
-         SKPage::API::OpenTotalAggregatePage(message.get());
-       }},
-      {"topic",
-       [] {
-         std::u16string topic(kTopic);
-         SKPage::API::OpenTopicMsgPage(topic.data(), nullptr);
-       }},
-      {"hall", [] { SKPage::API::OpenBroadcastHallPage(SkribBroadCastHall::kTabHotBroadcast, 0); }},
-      {"same_city",
-       [] {
-         ComPtr<IMVData> names = Util::Data::CreateMVData(), codes = Util::Data::CreateMVData();
-         names->Set(AreaKey::kCountry, std::u16string(u"China"));
-         names->Set(AreaKey::kProvince, std::u16string(u"Guangdong"));
-         names->Set(AreaKey::kCity, std::u16string(u"Shenzhen"));
-         SKLocation::API::AreaNamesToCodes(names.get(), codes.get());
-         OpenPage(ESKPAGE_MSGHALL_SAMECITY, 0, codes.get());
-       }},
-      {"hot_topics", [] { OpenPage(ESKPAGE_HOTTOPIC); }},
-      {"square", [] { OpenPage(ESKPAGE_SQUARE); }, u"#Gardening#"},
-      {"private", [] { OpenPage(ESKPAGE_PRIVATEMSG); }},
-      {"favourites", [] { OpenPage(ESKPAGE_FAVORMSG); }},
-      {"idols", [] { SKPage::API::OpenRelationListPage(kAlice, 0, FALSE); }},
-      {"fans", [] { SKPage::API::OpenRelationListPage(kAlice, 1, FALSE); }},
-      {"blocked", [] { OpenPage(ESKPAGE_MYBLOCK, 0, TabRecord(0).get()); }},
-      {"own_topics", [] { OpenPage(ESKPAGE_MYTOPIC); }, u"#Gardening#"},
-      {"search_results",
-       [] {
-         ComPtr<IMVData> request = MakeSearchRequest(u"garden", ESearchType::kBroadcast);
-         SKPage::API::OpenSearchResultPage(request.get());
-       }},
-      {"find_people", [] { OpenPage(ESKPAGE_SEARCH, 0, TabRecord(0).get()); }},
-      {"people", [] { OpenPage(ESKPAGE_INTEREST_PERSON, 0, TabRecord(0).get()); }},
-      {"lists", [] { OpenListArrayPage(kAlice, 0); }},
-      {"list", [] { OpenListInfoPage(server::kDemoBigListId, 0); }},
-  };
+  return support::EveryPageOpening([]() -> server::Database& { return World().world().server().db(); });
 }
 
 void OpenOnePage(benchmark::State& state, const PageOpening& opening) {
@@ -426,13 +313,13 @@ void OpenOnePage(benchmark::State& state, const PageOpening& opening) {
         &waited);
     state.PauseTiming();
     if (!shown) {
-      world.Picture(QString("page_opening_%1_failed").arg(opening.pair));
+      world.Picture(QString("page_opening_%1_failed").arg(opening.name));
       state.ResumeTiming();
       return state.SkipWithError("the page showed no content");
     }
     if (!pictured && bench::Quick()) {
       pictured = true;
-      world.Picture(QString("page_opening_%1").arg(opening.pair));
+      world.Picture(QString("page_opening_%1").arg(opening.name));
     }
     world.CloseCurrent();
     state.ResumeTiming();
@@ -458,12 +345,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;  // the pairs point into these
   names.reserve(pages.size() * 2);
   for (const PageOpening& page : pages) {
-    const std::string name = std::string("BM_Open_") + page.pair;
+    const std::string name = std::string("BM_Open_") + page.name;
     benchmark::RegisterBenchmark(name.c_str(), [&page](benchmark::State& state) { OpenOnePage(state, page); })
         ->Iterations(openings)
         ->Unit(benchmark::kMillisecond);
     names.push_back(name + runs);
-    names.push_back(std::string("open_") + page.pair + "_vs_home");
+    names.push_back(std::string("open_") + page.name + "_vs_home");
   }
   std::vector<bench::Pair> pairs;
   for (std::size_t i = 0; i < pages.size(); ++i)

@@ -252,7 +252,9 @@ class CRelationListPageCtrl final
   }
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && event->id == FrameEvent::kSizeChanged && Same(sender, Identity())) Relayout();
+    // The list's width is the scroll view's, which has its new size only after the page's change is told.
+    if (event && event->id == FrameEvent::kSizeChanged && (Same(sender, Identity()) || Same(sender, view_.get())))
+      Relayout();
     return Base::OnEvent(sender, event, handled, result);
   }
 

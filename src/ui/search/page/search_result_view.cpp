@@ -66,11 +66,15 @@ HRESULT CMVSearchResultPageCtrl::Show(int command) {
 }
 
 HRESULT CMVSearchResultPageCtrl::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
+  // A step that reads an element's size follows that element's own changes: while the page's change is told, the
+  // scroll view and the related searches' row still have their old sizes, and get their new ones right after.
+  if (event && frame_ && event->id == FrameEvent::kSizeChanged) {
+    const bool own = Same(sender, Identity());
+    if (own || Same(sender, scroll_.get())) Relayout();
+    if (own || Same(sender, related_list_.get())) LayOutRelated();
+  }
   if (event && frame_ && Same(sender, Identity())) {
-    if (event->id == FrameEvent::kSizeChanged) {
-      Relayout();
-      LayOutRelated();
-    } else if (event->id == FrameEvent::kHiddenChanged && event->x != 0) {
+    if (event->id == FrameEvent::kHiddenChanged && event->x != 0) {
       if (adv_) adv_->CloseRegionPicker();
     }
   }
