@@ -119,7 +119,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
     response.setHeader("X-Content-Type-Options", "nosniff");
     return std::move(response);
   });
-  auto front = std::make_unique<HttpFront>([this](const RequestHead& head) { return CheckHead(head); });
+  auto front = std::make_unique<HttpFront>([this](RequestHead& head) { return CheckHead(head); });
   if (!front->listen(QHostAddress::LocalHost, port)) {
     error = QStringLiteral("cannot listen for files on port %1").arg(port);
     http_.reset();
@@ -130,7 +130,7 @@ bool FileHttpServer::Listen(uint16_t port, QString& error) {
   return true;
 }
 
-std::optional<FrontRefusal> FileHttpServer::CheckHead(const RequestHead& head) const {
+std::optional<FrontRefusal> FileHttpServer::CheckHead(RequestHead& head) const {
   const bool upload = head.method == "POST";
   if (head.body_bytes > (upload ? kMaxUploadBytes : kMaxPlainBodyBytes)) {
     return FrontRefusal{413, "Payload Too Large", upload ? "upload too large" : "a body too large"};
@@ -146,9 +146,8 @@ std::optional<FrontRefusal> FileHttpServer::CheckHead(const RequestHead& head) c
   if (origins > 1 || (!origin.isEmpty() && origin != "http://127.0.0.1" + own && origin != "http://localhost" + own)) {
     return FrontRefusal{403, "Forbidden", "uploads are taken from this server's own pages only"};
   }
-  if (CheckSessionCookie(db_, head.Field("cookie")) == 0) {
-    return FrontRefusal{403, "Forbidden", "not signed in"};
-  }
+  head.account = CheckSessionCookie(db_, head.Field("cookie"));
+  if (head.account == 0) return FrontRefusal{403, "Forbidden", "not signed in"};
   return std::nullopt;
 }
 

@@ -40,9 +40,9 @@ class FileHttpServer {
   PictureStore& pictures() { return *pictures_; }
 
  private:
-  /// Before the library reads a byte of its body: the body's size, and for uploads (every POST) the session cookie
-  /// and an Origin of this server's own, if any.
-  std::optional<FrontRefusal> CheckHead(const RequestHead& head) const;
+  /// Before the library reads a byte of its body: the body's size, and for uploads (every POST) the session cookie,
+  /// whose user the upload then speaks for, and an Origin of this server's own, if any.
+  std::optional<FrontRefusal> CheckHead(RequestHead& head) const;
   QHttpServerResponse Upload(const QHttpServerRequest& request);
   void Download(const QString& id, QHttpServerResponder&& responder);
 

@@ -115,6 +115,10 @@ class Gate : public QObject {
       : QObject(socket), socket_(socket), front_(front), check_(std::move(check)) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &Gate::OnTimeout);
+    body_timer_.setSingleShot(true);
+    connect(&body_timer_, &QTimer::timeout, this, [this] {
+      if (state_ == State::kBody) Refuse({408, "Request Timeout", "the request body did not come whole in time"});
+    });
     connect(socket_, &QIODevice::readyRead, this, &Gate::OnReadyRead);
     connect(socket_, &QIODevice::bytesWritten, this, [this] { written_at_ = std::chrono::steady_clock::now(); });
     socket_->setReadBufferSize(kReadAheadBytes);
@@ -182,7 +186,7 @@ class Gate : public QObject {
   }
 
   void GiveBody() {
-    if (front_ && body_taken_ > 0) front_->GiveBody(body_taken_);
+    if (front_ && body_taken_ > 0) front_->GiveBody(body_account_, body_taken_);
     body_taken_ = 0;
   }
 
@@ -193,10 +197,12 @@ class Gate : public QObject {
   State state_ = State::kHead;
   QByteArray head_;
   qint64 body_left_ = 0;
-  qint64 body_bytes_ = 0;     // of the request being received, as its head declared
-  qint64 body_taken_ = 0;     // of the front's budget for bodies in flight
-  qint64 body_progress_ = 0;  // of the body, since its clock last started
-  bool served_ = false;       // a request has gone to the library
+  qint64 body_bytes_ = 0;      // of the request being received, as its head declared
+  qint64 body_taken_ = 0;      // of the front's budget for bodies in flight
+  uint32_t body_account_ = 0;  // whose share it is taken from
+  QTimer body_timer_;          // the whole body's time
+  qint64 body_progress_ = 0;   // of the body, since its clock last started
+  bool served_ = false;        // a request has gone to the library
   bool close_after_ = false;
   bool shut_ = false;
   std::chrono::steady_clock::time_point waiting_since_ = std::chrono::steady_clock::now();
@@ -259,10 +265,11 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   std::optional<FrontRefusal> refusal = ParseHead(head_, head);
   if (!refusal && check_) refusal = check_(head);
   if (!refusal && head.body_bytes > 0) {
-    if (front_ && !front_->TakeBody(head.body_bytes)) {
+    if (front_ && !front_->TakeBody(head.account, head.body_bytes)) {
       refusal = FrontRefusal{503, "Service Unavailable", "too many request bodies are coming at once"};
     } else {
       body_taken_ = head.body_bytes;
+      body_account_ = head.account;
     }
   }
   if (refusal) {
@@ -276,6 +283,7 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
   body_progress_ = 0;
   state_ = State::kBody;
   timer_.start(HttpFront::kHeadDeadlineMs);
+  body_timer_.start(static_cast<int>(HttpFront::kHeadDeadlineMs + body_left_ * 1000 / HttpFront::kBodyBytesASecond));
   // The library keeps the request whole until its last byte; the check has bounded how large it may be.
   socket_->setReadBufferSize(end + body_left_ + kReadAheadBytes);
   if (body_left_ == 0) Finish();
@@ -285,6 +293,7 @@ qsizetype Gate::TakeHead(const QByteArray& fresh, qsizetype at) {
 // The request's last byte has gone to the library, which answers it within this same signal or holds the answer.
 void Gate::Finish() {
   GiveBody();
+  body_timer_.stop();
   served_ = true;
   state_ = State::kHead;
   waiting_since_ = std::chrono::steady_clock::now();
@@ -315,6 +324,7 @@ void Gate::StopTaking() {
 
 void Gate::Refuse(const FrontRefusal& refusal) {
   GiveBody();
+  body_timer_.stop();
   state_ = State::kRefused;
   // The library is given nothing more of this connection; what is waiting goes unread.
   disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
@@ -505,10 +515,21 @@ qint64 HttpFront::answers_held() const {
   return held;
 }
 
-bool HttpFront::TakeBody(qint64 bytes) {
-  if (bytes > kBodiesInFlightBytes - bodies_in_flight_) return false;
+bool HttpFront::TakeBody(uint32_t account, qint64 bytes) {
+  qint64& of_account = bodies_of_[account];
+  if (bytes > kBodiesInFlightBytes - bodies_in_flight_ || bytes > kBodiesOfAccountBytes - of_account) {
+    if (of_account == 0) bodies_of_.erase(account);
+    return false;
+  }
   bodies_in_flight_ += bytes;
+  of_account += bytes;
   return true;
+}
+
+void HttpFront::GiveBody(uint32_t account, qint64 bytes) {
+  bodies_in_flight_ -= bytes;
+  const auto it = bodies_of_.find(account);
+  if (it != bodies_of_.end() && (it->second -= bytes) <= 0) bodies_of_.erase(it);
 }
 
 bool HttpFront::MakeRoom(const QHostAddress& address) {

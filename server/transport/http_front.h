@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QHttpServerResponse;
@@ -31,6 +33,7 @@ struct RequestHead {
   QByteArray version;                           // "HTTP/1.1" or "HTTP/1.0"
   QList<QPair<QByteArray, QByteArray>> fields;  // names in lower case, values trimmed
   qint64 body_bytes = 0;
+  uint32_t account = 0;  // the signed-in user it speaks for, as its check found (0: none)
 
   /// The first field of that lower-case name; empty when there is none.
   QByteArray Field(const QByteArray& name) const;
@@ -45,8 +48,9 @@ struct FrontRefusal {
   QByteArray why;     // said in the JSON body
 };
 
-/// Looks at a whole, well-formed head; a refusal is answered and the connection closed.
-using HeadCheck = std::function<std::optional<FrontRefusal>(const RequestHead&)>;
+/// Looks at a whole, well-formed head, and names the account it speaks for when it finds one; a refusal is answered
+/// and the connection closed.
+using HeadCheck = std::function<std::optional<FrontRefusal>(RequestHead&)>;
 
 /// Writes `response` through `responder`, with the fields every answer of the file port carries. An answer is held in
 /// memory until its peer takes it: one whose body would take what the port's answers hold past their budget is
@@ -94,10 +98,15 @@ class HttpFront : public QTcpServer {
   static constexpr int kHeadDeadlineMs = 10000;
   /// What a body must bring each `kHeadDeadlineMs`: a peer that trickles a byte now and then holds no place.
   static constexpr qint64 kBodyProgressBytes = 64 * 1024;
+  /// A whole body is due within `kHeadDeadlineMs` of its head and a second more for each this many bytes of it: a peer
+  /// that brings just enough now and then holds its place no longer than a slow client would.
+  static constexpr qint64 kBodyBytesASecond = 256 * 1024;
   /// A connection between requests is closed after this time.
   static constexpr int kIdleMs = 60000;
-  /// The bodies of the requests being received, together.
+  /// The bodies of the requests being received, together, and those of one account (the uploads of one session's
+  /// user; requests that speak for nobody count as one account): one account cannot keep the others' out.
   static constexpr qint64 kBodiesInFlightBytes = 64 * 1024 * 1024;
+  static constexpr qint64 kBodiesOfAccountBytes = 32 * 1024 * 1024;
   /// What the answers not yet taken by their peers hold, together.
   static constexpr qint64 kAnswersHeldBytes = 32 * 1024 * 1024;
   /// What a file's answer reads from the disk at a time.
@@ -107,9 +116,10 @@ class HttpFront : public QTcpServer {
   int open_connections() const { return open_; }
   qint64 bodies_in_flight() const { return bodies_in_flight_; }
 
-  /// For the connections' gates: a body of `bytes` begins to come, or has come (negative).
-  bool TakeBody(qint64 bytes);
-  void GiveBody(qint64 bytes) { bodies_in_flight_ -= bytes; }
+  /// For the connections' gates: a body of `bytes` of `account` begins to come (false when it does not fit), or has
+  /// come.
+  bool TakeBody(uint32_t account, qint64 bytes);
+  void GiveBody(uint32_t account, qint64 bytes);
   /// What the answers of the open connections hold, not taken by their peers yet.
   qint64 answers_held() const;
   /// Whether an answer of `bytes` more fits in their budget.
@@ -126,7 +136,8 @@ class HttpFront : public QTcpServer {
   HeadCheck check_;
   int open_ = 0;
   qint64 bodies_in_flight_ = 0;
-  QList<QPointer<QObject>> gates_;  // of the open connections, in the order they came
+  std::map<uint32_t, qint64> bodies_of_;  // by account, while some of its bodies come
+  QList<QPointer<QObject>> gates_;        // of the open connections, in the order they came
 };
 
 }  // namespace server

@@ -315,6 +315,78 @@ TEST_F(PictureAttack, DownloadsThatReadNothingHoldLittleOfTheServersMemory) {
   }
 }
 
+// The head of a picture upload of `declared` bytes, its body to follow.
+Bytes UploadHead(const Bytes& cookie, size_t declared) {
+  return "POST /mblogpic/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+         "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + std::to_string(declared) +
+         "\r\n\r\n";
+}
+
+// One account's uploads that bring 64 KiB every 9 s, just within what a body must bring each 10 s, hold no more than
+// that account's share of the bodies in flight: another account's upload is taken meanwhile.
+TEST_F(PictureAttack, AnotherAccountsUploadIsTakenBesideFourSlowOnes) {
+  constexpr int kSlow = 4;
+  constexpr size_t kDeclared = 16 * 1024 * 1024;
+  constexpr size_t kAccountShare = 32 * 1024 * 1024;  // of the 64 MiB that the bodies in flight may hold
+  const Bytes piece(64 * 1024, 'x');
+  RawConnection ann(server_.port());
+  ASSERT_EQ(ann.SignIn(kAnn, server_.Secret()), kResultOk);
+  const Bytes other = SessionCookie(ann, kAnn);
+  ASSERT_FALSE(other.empty());
+  std::vector<RawConnection> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.emplace_back(server_.http_port());
+    ASSERT_TRUE(slow.back().Write(UploadHead(cookie_, kDeclared) + piece));
+  }
+  // Those past the account's share are answered at once.
+  int refused = 0;
+  for (RawConnection& upload : slow) {
+    upload.ReadSome(1000);
+    refused += upload.received().rfind("HTTP/1.1 503", 0) == 0;
+  }
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    while (!stop) {
+      for (int waited = 0; waited < 9000 && !stop; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (RawConnection& upload : slow) upload.Write(piece, 100);
+    }
+  });
+  const Bytes picture = Jpeg(64, 64);
+  const int others = LongForm() ? 12 : 1;
+  int taken = 0;
+  for (int i = 0; i < others; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::seconds(5));
+    RawConnection http(server_.http_port());
+    taken += !UploadedPath(Exchange(http, Upload(other, picture), kProgramMs)).empty();
+  }
+  stop = true;
+  trickle.join();
+  std::cout << "figure: another account's uploads beside " << kSlow << " of 16 MiB bringing 64 KiB every 9 s: " << taken
+            << " of " << others << " taken; " << refused << " of the slow ones answered 503 at once\n";
+  EXPECT_EQ(taken, others);
+  EXPECT_EQ(refused, kSlow - static_cast<int>(kAccountShare / kDeclared));
+}
+
+// A body that brings 64 KiB every 4 s, within what each 10 s must bring, is answered 408 once the time its size gives
+// it is up: 10 s and a second for each 256 KiB.
+TEST_F(PictureAttack, ABodyBroughtJustFastEnoughIsRefusedOnceItsSizesTimeIsUp) {
+  constexpr size_t kDeclared = 640 * 1024;
+  const Bytes piece(64 * 1024, 'x');
+  RawConnection upload(server_.http_port());
+  const auto start = Clock::now();
+  ASSERT_TRUE(upload.Write(UploadHead(cookie_, kDeclared) + piece));
+  while (upload.received().empty() && !upload.closed_by_peer() && MsSince(start) < 20000) {
+    upload.ReadSome(4000);
+    if (upload.received().empty()) upload.Write(piece, 100);
+  }
+  const double seconds = MsSince(start) / 1000;
+  EXPECT_EQ(upload.received().substr(0, 12), "HTTP/1.1 408") << upload.received().substr(0, 200);
+  EXPECT_NE(upload.received().find("did not come whole in time"), Bytes::npos);
+  EXPECT_GT(seconds, 12.0);
+  EXPECT_LT(seconds, 15.0);
+}
+
 // The server is stopped while it makes an upload's sizes. Whether its peer waits or has gone, the picture and its
 // sizes are kept whole and the server ends cleanly; a peer that waits gets its answer.
 TEST_F(PictureAttack, AnUploadBeingKeptWhenTheServerStopsIsKeptAndAnswered) {

@@ -490,7 +490,8 @@ TEST(FilePortAttackTest, HeldUploadsPastTheBudgetForBodiesInFlightAreAnswered503
   std::printf("%d uploads of %lld MiB held with %lld MiB sent: %d answered 503; the server went from %ld to %ld MB\n",
               kUploads, static_cast<long long>(kDeclared >> 20), static_cast<long long>(kSent >> 20), refused,
               before_kb / 1024, held_kb / 1024);
-  const int taken = static_cast<int>(server::HttpFront::kBodiesInFlightBytes / kDeclared);
+  // All of one account: its share of the budget.
+  const int taken = static_cast<int>(server::HttpFront::kBodiesOfAccountBytes / kDeclared);
   EXPECT_EQ(refused, kUploads - taken);
   EXPECT_LT(held_kb - before_kb, 4 * server::HttpFront::kBodiesInFlightBytes / 1024);
   for (const int fd : held) ::close(fd);
