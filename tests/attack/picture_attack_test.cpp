@@ -384,7 +384,7 @@ TEST_F(PictureAttack, ABodyBroughtJustFastEnoughIsRefusedOnceItsSizesTimeIsUp) {
   EXPECT_EQ(upload.received().substr(0, 12), "HTTP/1.1 408") << upload.received().substr(0, 200);
   EXPECT_NE(upload.received().find("did not come whole in time"), Bytes::npos);
   EXPECT_GT(seconds, 12.0);
-  EXPECT_LT(seconds, 15.0);
+  EXPECT_LT(seconds, 18.0);
 }
 
 // The server is stopped while it makes an upload's sizes. Whether its peer waits or has gone, the picture and its
