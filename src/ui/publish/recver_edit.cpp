@@ -218,7 +218,8 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
   }
 
   // "@account", or nick and account; false when the uin's account is not known here.
-  bool ShowRecverOf(DWORD uin) {
+  // `given` (may be null): the account the caller set, whose resolving is logged.
+  bool ShowRecverOf(DWORD uin, const std::u16string* given = nullptr) {
     CMVStringW account, nick;
     UtilSkrib::Account::QueryAccountIdAndNick(uin, account, nick);
     if (account.IsEmpty()) return false;
@@ -227,6 +228,10 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
       MakeAtAccountText(account, shown);
     } else {
       FormatAccountAndNick(account, nick, shown);
+    }
+    if (given) {
+      SKLOG(kLogLevel, kTag, u"QueryAccountNameAndNick account=%s uin=%u", given->c_str(), static_cast<unsigned>(uin));
+      SKLOG(kLogLevel, kTag, u"put_text display text=%s", shown.Str().c_str());
     }
     SetText(shown.Str());
     SetSel(0, 0);
@@ -402,10 +407,7 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
       SKLOG(kLogLevel, kTag, u"QueryUinBySKAccount account=%s uin=%u", given_account_.c_str(),
             static_cast<unsigned>(uin));
       recver_uin_ = uin;
-      if (ShowRecverOf(uin)) {
-        SKLOG(kLogLevel, kTag, u"QueryAccountNameAndNick account=%s uin=%u", given_account_.c_str(),
-              static_cast<unsigned>(uin));
-      }
+      ShowRecverOf(uin, &given_account_);
     }
     // Also when the account did not resolve: the edit is the user's again.
     CheckRecver();
