@@ -53,6 +53,20 @@ TEST_F(DemoWorldTest, EachTextIsWrittenOnceAndEachPictureBelongsToOneMessage) {
   EXPECT_GE(with_pictures.ColumnInt(0), 10);
 }
 
+// The hot list shows each topic with the number of messages that carry it: none of the demo's reads "0".
+TEST_F(DemoWorldTest, EachHotTopicIsCarriedByMessages) {
+  server::Statement topics = db().Prepare(
+      "SELECT t.text, (SELECT COUNT(*) FROM messages m WHERE m.type NOT IN (3, 20) AND instr(m.text, '#' || t.text || "
+      "'#') > 0) FROM topics t WHERE t.hot > 0");
+  int count = 0;
+  while (topics.Step()) {
+    ++count;
+    EXPECT_GT(topics.ColumnInt(1), 0) << "no message carries #" << topics.ColumnText(0).toStdString() << "#";
+  }
+  ASSERT_TRUE(topics.ok());
+  EXPECT_GT(count, 15) << "more than one page of hot topics";
+}
+
 // A job still held reads "as yet" on a card: its leaving year is the protocol's 9999, never a year before it began.
 TEST_F(DemoWorldTest, EachJobLeftAfterItBeganOrIsStillHeld) {
   server::Statement jobs = db().Prepare("SELECT uin, company, enter_year, left_year FROM work_entries");
