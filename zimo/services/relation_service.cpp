@@ -12,6 +12,7 @@
 #include "platform/services/setting_store.h"
 #include "platform/services/user_record_service.h"
 #include "src/core/users/api/user_info_evt.h"
+#include "src/social/api/relation_mgr.h"
 #include "zimo/core/host_log.h"
 #include "zimo/services/host_reply_sink.h"
 #include "zimo/services/user_data_codec.h"
@@ -194,6 +195,19 @@ class CRelationService final : public com::Object<IHostRelationService> {
     core_->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) {
       sink->OnUserInfoChanged(changes);
       if (blocks_moved) sink->OnBlockCountUpdate(block_count);
+    });
+    // The own idols gained or lost the user (the heads shown follow them), and the relation counts of both moved.
+    const bool added = sub == kFollowSub && !was_idol;
+    const bool removed = (sub == kUnfollowSub || sub == kBlockSub) && was_idol;
+    ComPtr<IMVArray> moved = Util::Data::CreateMVArray();
+    moved->Append(uin);
+    ComPtr<IMVArray> counted = Util::Data::CreateMVArray();
+    counted->Append(self);
+    counted->Append(uin);
+    core_->extensions().Fire<ISkribRelationEvt>([&](ISkribRelationEvt* sink) {
+      if (added) sink->OnIdolsAdded(moved.get());
+      if (removed) sink->OnIdolsRemoved(moved.get());
+      if (added || removed) sink->OnRelationCountUpdated(counted.get());
     });
   }
 

@@ -14,9 +14,11 @@
 #include "platform/services/chat_settings.h"
 #include "platform/services/extension_point.h"
 #include "platform/services/host_appearance.h"
+#include "platform/services/host_state_evt.h"
 #include "platform/services/main_panel.h"
 #include "platform/services/mv_core.h"
 #include "platform/services/window_effects.h"
+#include "zimo/core/host_core.h"
 
 namespace zimo {
 namespace {
@@ -98,7 +100,12 @@ class SettingsWindow::Impl {
     return true;
   }
 
+  // The extensions hear of the change of settings, the rows are applied, and they hear that it was applied.
   void Apply() {
+    auto* host = dynamic_cast<CHostCore*>(core_.get());
+    if (host)
+      host->extensions().Fire<IHostStateEvt>(
+          [](IHostStateEvt* sink) { sink->OnStateChanged(kHostStateSettings, 0, 0); });
     for (auto& row : tab_rows_) row.item->OnCommand(0, static_cast<int>(kApplyCode), 0, nullptr);
     for (auto& row : setting_rows_) {
       ComPtr<IMVData> values = Util::Data::CreateMVData();
@@ -113,6 +120,9 @@ class SettingsWindow::Impl {
       row.apply(checked);
     }
     if (applied_) applied_();
+    if (host)
+      host->extensions().Fire<IHostStateEvt>(
+          [](IHostStateEvt* sink) { sink->OnStateApplied(kHostStateSettings, 0, 0); });
   }
 
   void Close() {

@@ -18,6 +18,7 @@
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "src/core/users/api/user_info_evt.h"
+#include "src/social/api/relation_mgr.h"
 #include "support/test_world.h"
 
 namespace {
@@ -56,6 +57,34 @@ class CChanges final : public com::Object<ISkribUserInfoEvt> {
   std::vector<DWORD> block_counts;
 };
 
+std::vector<DWORD> Uins(IUnknown* list) {
+  std::vector<DWORD> out;
+  ComPtr<IMVArray> uins = QueryAs<IMVArray>(list);
+  for (DWORD i = 0; uins && i < uins->GetCount(); ++i) {
+    DWORD uin = 0;
+    uins->GetAt(i, &uin);
+    out.push_back(uin);
+  }
+  return out;
+}
+
+// The relation events, each as its name and the users it carried.
+class CRelationHeard final : public com::Object<ISkribRelationEvt> {
+ public:
+  HRESULT OnRelationCountUpdated(IMVArray* uins) override { return Heard("counts", uins); }
+  HRESULT OnRelationChanged(const std::map<DWORD, DWORD>&) override { return S_OK; }
+  HRESULT OnUpdateMyIdolsFinish(DWORD, IMVArray*) override { return S_OK; }
+  HRESULT OnIdolsAdded(IUnknown* uins) override { return Heard("added", uins); }
+  HRESULT OnIdolsRemoved(IUnknown* uins) override { return Heard("removed", uins); }
+  std::vector<std::pair<std::string, std::vector<DWORD>>> heard;
+
+ private:
+  HRESULT Heard(const char* what, IUnknown* uins) {
+    heard.emplace_back(what, Uins(uins));
+    return S_OK;
+  }
+};
+
 class RelationServiceTest : public ::testing::Test {
  protected:
   RelationServiceTest() {
@@ -67,9 +96,12 @@ class RelationServiceTest : public ::testing::Test {
     }
     world.StartHost();
     world.core()->RegisterExtension(ISkribUserInfoEvt::kIid, GUID_NULL, 0, changes.get());
+    world.core()->RegisterExtension(ISkribRelationEvt::kIid, GUID_NULL, 0, relation_events.get());
   }
   ~RelationServiceTest() override {
-    if (world.core()) world.core()->UnregisterExtension(ISkribUserInfoEvt::kIid, changes.get());
+    if (!world.core()) return;
+    world.core()->UnregisterExtension(ISkribUserInfoEvt::kIid, changes.get());
+    world.core()->UnregisterExtension(ISkribRelationEvt::kIid, relation_events.get());
   }
 
   template <class I>
@@ -94,6 +126,7 @@ class RelationServiceTest : public ::testing::Test {
 
   support::TestWorld world{{.start = false}};
   ComPtr<CChanges> changes = com::Make<CChanges>();
+  ComPtr<CRelationHeard> relation_events = com::Make<CRelationHeard>();
   ComPtr<IHostRelationService> relations;
 };
 
@@ -140,6 +173,28 @@ TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) 
 
 // The one service under its id also refreshes what other users' rows show: the accounts, and the relation of a
 // user the host has not heard of, from the server as it stands now.
+// Who shows a followed user's head (at every size) hears each user that the own idols gain or lose, and the users
+// whose relation counts moved; an unblock moves neither.
+TEST_F(RelationServiceTest, TheOwnIdolsGainingOrLosingAUserIsTold) {
+  relations = world.Service<IHostRelationService>();
+  using Heard = std::vector<std::pair<std::string, std::vector<DWORD>>>;
+  const std::vector<DWORD> both{kSelf, kOther};
+  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(relation_events->heard, (Heard{{"added", {kOther}}, {"counts", both}}));
+  ASSERT_EQ(Run(&IHostRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IHostRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IHostRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(relation_events->heard, (Heard{{"added", {kOther}},
+                                           {"counts", both},
+                                           {"removed", {kOther}},
+                                           {"counts", both},
+                                           {"added", {kOther}},
+                                           {"counts", both},
+                                           {"removed", {kOther}},
+                                           {"counts", both}}));
+}
+
 TEST_F(RelationServiceTest, FetchUserInfoKeepsTheAccountsAndTheRelationsAsTheServerHasThem) {
   relations = world.Service<IHostRelationService>();
   ASSERT_TRUE(relations);

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/com/object.h"
 #include "platform/lw/api/button.h"
 #include "platform/services/host_appearance.h"
 #include "platform/services/host_appearance_evt.h"
+#include "platform/services/host_state_evt.h"
 #include "platform/services/window_effects.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -30,6 +34,21 @@ class CLookHeard final : public com::Object<IHostAppearanceEvt> {
   int heard = 0;
 };
 
+// What the host tells its extensions of its state, in order: "changed" then "applied", with the kind.
+class CStateHeard final : public com::Object<IHostStateEvt> {
+ public:
+  HRESULT OnStateChanged(BYTE type, DWORD, DWORD) override {
+    heard.push_back("changed " + std::to_string(type));
+    return S_OK;
+  }
+  HRESULT OnReserved() override { return E_NOTIMPL; }
+  HRESULT OnStateApplied(BYTE type, DWORD, DWORD) override {
+    heard.push_back("applied " + std::to_string(type));
+    return S_OK;
+  }
+  std::vector<std::string> heard;
+};
+
 bool Checked(IUnknown* check) {
   BOOL on = FALSE;
   QueryAs<ILWCheckButton>(check)->GetCheck(&on);
@@ -41,6 +60,8 @@ TEST(SettingsWindowTest, TheHostsOwnSwitchesTurnAnimationsAndThePlainLookOffForT
   support::TestWorld world;
   auto heard = com::Make<CLookHeard>();
   ASSERT_EQ(world.host().core()->extensions().Register(IHostAppearanceEvt::kIid, GUID_NULL, 0, heard.get()), S_OK);
+  auto states = com::Make<CStateHeard>();
+  ASSERT_EQ(world.host().core()->extensions().Register(IHostStateEvt::kIid, GUID_NULL, 0, states.get()), S_OK);
   {
     zimo::SettingsWindow settings(world.core(), [] {});
     ASSERT_TRUE(settings.Open());
@@ -52,11 +73,16 @@ TEST(SettingsWindowTest, TheHostsOwnSwitchesTurnAnimationsAndThePlainLookOffForT
     ASSERT_TRUE(ui::Click(plain.get()));
     EXPECT_FALSE(ui::Screenshot(settings.window(), "zimo_settings_host_switches").isEmpty());
     EXPECT_EQ(heard->heard, 0) << "nothing changes before Apply";
+    EXPECT_TRUE(states->heard.empty());
     ASSERT_TRUE(ui::Click(ui::Find(settings.window(), u"ApplyBtn").get()));
     EXPECT_EQ(heard->heard, 1);
+    // The extensions that follow the host's settings (the hot keys) hear of the change, then that it was applied.
+    EXPECT_EQ(states->heard, (std::vector<std::string>{"changed " + std::to_string(kHostStateSettings),
+                                                       "applied " + std::to_string(kHostStateSettings)}));
     settings.Close();
   }
   world.host().core()->extensions().Unregister(IHostAppearanceEvt::kIid, heard.get());
+  world.host().core()->extensions().Unregister(IHostStateEvt::kIid, states.get());
   world.Restart();
   BOOL on = TRUE;
   world.Service<IHostWindowEffects>()->AreAnimationsOn(&on);
