@@ -100,26 +100,35 @@ void Head(Database& db, const QString& uin_text, const QString& size, QHttpServe
   const uint32_t uin = uin_text.toUInt(&ok);
   if (!ok || !kSizes.match(size).hasMatch())
     return WriteAnswer(std::move(responder), QHttpServerResponse(Status::NotFound));
-  Statement find = db.Prepare("SELECT content_type, data FROM head_pictures WHERE uin = ?1");
-  find.Bind(1, uin);
-  if (!find.Step()) {
-    return WriteAnswer(std::move(responder),
-                       QHttpServerResponse(find.ok() ? Status::NoContent : Status::InternalServerError));
-  }
-  const QString type = find.ColumnText(0);
-  const QByteArray whole_type = IsRasterPictureType(type) ? type.toLatin1() : QByteArray("image/png");
-  if (size != QLatin1String(kWholeSize)) {
+  const bool whole = size == QLatin1String(kWholeSize);
+  if (!whole) {
     Statement sized = db.Prepare("SELECT data FROM head_picture_sizes WHERE uin = ?1 AND size = ?2");
     sized.Bind(1, uin).Bind(2, size.toInt());
     if (sized.Step()) return WriteAnswer(std::move(responder), QHttpServerResponse("image/png", sized.ColumnBlob(0)));
-    if (const std::optional<CxImage> whole = DecodeHead(find.ColumnBlob(1))) {
+  }
+  // The whole head is read only when the answers' budget has room for it.
+  Statement length = db.Prepare("SELECT length(data) FROM head_pictures WHERE uin = ?1");
+  length.Bind(1, uin);
+  if (!length.Step()) {
+    return WriteAnswer(std::move(responder),
+                       QHttpServerResponse(length.ok() ? Status::NoContent : Status::InternalServerError));
+  }
+  if (whole && !AnswerFits(responder, length.ColumnInt(0))) return WriteAnswer(std::move(responder), BusyAnswer());
+  Statement find = db.Prepare("SELECT content_type, data FROM head_pictures WHERE uin = ?1");
+  find.Bind(1, uin);
+  if (!find.Step()) return WriteAnswer(std::move(responder), QHttpServerResponse(Status::InternalServerError));
+  const QString type = find.ColumnText(0);
+  const QByteArray picture = find.ColumnBlob(1);
+  if (!whole) {
+    if (const std::optional<CxImage> decoded = DecodeHead(picture)) {
       Transaction t(db);
-      if (KeepSizes(db, uin, *whole)) t.Commit();
-      const QByteArray made = SizedHead(*whole, size.toInt());
+      if (KeepSizes(db, uin, *decoded)) t.Commit();
+      const QByteArray made = SizedHead(*decoded, size.toInt());
       if (!made.isEmpty()) return WriteAnswer(std::move(responder), QHttpServerResponse("image/png", made));
     }
   }
-  WriteAnswer(std::move(responder), QHttpServerResponse(whole_type, find.ColumnBlob(1)));
+  WriteAnswer(std::move(responder),
+              QHttpServerResponse(IsRasterPictureType(type) ? type.toLatin1() : QByteArray("image/png"), picture));
 }
 
 QHttpServerResponse Answer(int code, const QString& message, const QString& url = QString()) {

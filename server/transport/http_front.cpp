@@ -120,7 +120,10 @@ class Gate : public QObject {
       if (state_ == State::kBody) Refuse({408, "Request Timeout", "the request body did not come whole in time"});
     });
     connect(socket_, &QIODevice::readyRead, this, &Gate::OnReadyRead);
-    connect(socket_, &QIODevice::bytesWritten, this, [this] { written_at_ = std::chrono::steady_clock::now(); });
+    connect(socket_, &QIODevice::bytesWritten, this, [this] {
+      written_at_ = std::chrono::steady_clock::now();
+      if (socket_->bytesToWrite() == 0) charged_ = 0;
+    });
     socket_->setReadBufferSize(kReadAheadBytes);
     // A connection that says nothing holds a place like one that is slow to say it.
     timer_.start(HttpFront::kHeadDeadlineMs);
@@ -156,8 +159,11 @@ class Gate : public QObject {
   /// When its clock started: its accept, its last request's end, or the first byte of a later request's head.
   std::chrono::steady_clock::time_point waiting_since() const { return waiting_since_; }
   QHostAddress peer() const { return socket_->peerAddress(); }
-  /// What its answers hold that the peer has not taken yet.
-  qint64 unsent() const { return socket_->bytesToWrite(); }
+  /// What its answers hold that the peer has not taken yet. The socket keeps an answer written whole until its last
+  /// byte has gone, however much of it the system has taken.
+  qint64 unsent() const { return socket_->bytesToWrite() > 0 ? std::max(charged_, socket_->bytesToWrite()) : 0; }
+  /// An answer of `bytes` made in memory is written.
+  void Charge(qint64 bytes) { charged_ = socket_->bytesToWrite() > 0 ? charged_ + bytes : bytes; }
   HttpFront* front() const { return front_; }
   /// Closes the connection to make room for another.
   void Evict() {
@@ -209,6 +215,7 @@ class Gate : public QObject {
   std::chrono::steady_clock::time_point written_at_ = waiting_since_;  // the last time an answer's bytes went
   int held_ = 0;                                                       // answers made elsewhere, not written yet
   bool stopped_ = false;  // a request came before the answer before it had gone: the connection takes no more
+  qint64 charged_ = 0;    // what the answers made in memory and not all gone hold
 };
 
 void Gate::OnReadyRead() {
@@ -380,12 +387,15 @@ Gate* GateOf(QTcpSocket* socket) {
   return nullptr;
 }
 
-// The answer in place of one that the answers' budget has no room for.
-QHttpServerResponse Busy() {
+}  // namespace
+
+QHttpServerResponse BusyAnswer() {
   return QHttpServerResponse(
       QJsonObject{{"result", kRefusedResult}, {"error", QStringLiteral("too many answers wait for their peers")}},
       QHttpServerResponse::StatusCode::ServiceUnavailable);
 }
+
+namespace {
 
 // Whether the answers' budget has room for `bytes` more on the connection of `socket` (a socket the front does not
 // keep has no budget).
@@ -450,18 +460,21 @@ class FileStream : public QObject {
 }  // namespace
 
 void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response) {
-  if (!AnswerRoom(responder.socket(), response.data().size())) response = Busy();
+  if (!AnswerRoom(responder.socket(), response.data().size())) response = BusyAnswer();
+  if (Gate* gate = GateOf(static_cast<QTcpSocket*>(responder.socket()))) gate->Charge(response.data().size());
   // No browser guesses another type than the one given.
   response.setHeader("X-Content-Type-Options", "nosniff");
   response.write(std::move(responder));
 }
+
+bool AnswerFits(QHttpServerResponder& responder, qint64 bytes) { return AnswerRoom(responder.socket(), bytes); }
 
 void StreamFile(QHttpServerResponder&& responder, const QString& path, const QByteArray& type) {
   auto file = std::make_unique<QFile>(path);
   if (!file->open(QIODevice::ReadOnly))
     return WriteAnswer(std::move(responder), QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound));
   if (!responder.socket() || !AnswerRoom(responder.socket(), HttpFront::kStreamPieceBytes))
-    return WriteAnswer(std::move(responder), Busy());
+    return WriteAnswer(std::move(responder), BusyAnswer());
   QIODevice* socket = responder.socket();
   socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(file->size()) +
                 "\r\nX-Content-Type-Options: nosniff\r\n\r\n");

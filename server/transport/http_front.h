@@ -57,6 +57,11 @@ using HeadCheck = std::function<std::optional<FrontRefusal>(RequestHead&)>;
 /// answered 503 instead.
 void WriteAnswer(QHttpServerResponder&& responder, QHttpServerResponse&& response);
 
+/// Whether an answer of `bytes` made in memory fits in that budget now: asked before a large one is made.
+bool AnswerFits(QHttpServerResponder& responder, qint64 bytes);
+/// The answer in place of one that does not fit.
+QHttpServerResponse BusyAnswer();
+
 /// Answers with the file at `path`, of `type`, read from the disk a piece at a time as its peer takes it: a download
 /// holds no more than a piece or two of the server's memory, whatever its size and however slowly it is read. 404
 /// when the file cannot be opened, 503 when the answers' budget has no room for a piece.
