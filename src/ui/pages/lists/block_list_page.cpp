@@ -55,7 +55,6 @@ constexpr LONG kNumberSelStart = 255, kNumberSelEnd = 256;
 // While the own status is this one, a row's head or nick opens nothing.
 constexpr DWORD kStatusNoGuestPage = 20;
 constexpr RECT kTipMargin{0, 22, 16, 0};
-constexpr LONG kTipGap = 6;  // between the tip and the button it tells of
 constexpr BYTE kGenderFemale = 2;
 
 // What a paging step that went nowhere tells beside the page number.
@@ -461,10 +460,12 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       if (gender == kGenderFemale) wording = u"Skrib_UnBlockTipWording_Female";
     }
     if (!tip_) {
-      // Over the page, at its top right: inside the scroll view it would be stacked below the rows, out of sight.
+      // In its own place above the rows, which move down for it: over them it would hide a row's head and name.
+      ComPtr<ILWFrame> place;
       ComPtr<ILWElement> made;
-      if (FAILED(CreateLWElementByXtml(GetXtmlPathPrefix() + kTipLayout, made.Put(),
-                                       QueryAs<ILWElement>(SelfFrame()).get(), {}, 0)) ||
+      if (!lw::FindChildAs(SelfFrame(), u"UserTipFrame", &place) ||
+          FAILED(CreateLWElementByXtml(GetXtmlPathPrefix() + kTipLayout, made.Put(),
+                                       QueryAs<ILWElement>(place.get()).get(), {}, 0)) ||
           !made) {
         return;
       }
@@ -478,25 +479,9 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       text->SetText(LoadPluginString(wording));
       events_.Connect(close.get(), ControlEvent::kClick, &CBlockListPageCtrl::OnTipClose);
     }
-    tip_->SetMargin(TipMargin(first));
+    tip_->SetMargin(kTipMargin);
     UpdateLayout();
     SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
-  }
-  // At the top, as far right as leaves the first row's Unblock button free: the tip tells of that button and must
-  // not hide it.
-  RECT TipMargin(DWORD first) {
-    RECT margin = kTipMargin;
-    ComPtr<IBlockListItemCtrl> row = RowOf(first);
-    ComPtr<ILWFrame> unblock;
-    RECT page{}, button{};
-    if (!row || !lw::FindChildAs(QueryAs<ILWFrame>(row.get()).get(), u"DeleteBlock", &unblock) ||
-        FAILED(GetRect(&page)) || FAILED(unblock->GetRect(&button)) || button.right <= button.left)
-      return margin;
-    margin.right = std::max(margin.right, page.right - button.left + kTipGap);
-    SIZE size{};
-    if (SUCCEEDED(tip_->GetSize(&size)))
-      tip_->SetSize(std::min(size.cx, page.right - page.left - margin.right - kTipGap), -1);
-    return margin;
   }
   void OnTipClose(IMVData*) { CloseTip(true); }
   void CloseTip(bool store) {

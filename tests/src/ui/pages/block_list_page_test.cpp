@@ -109,7 +109,7 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   ui::Find(BlockPage().get(), u"UserTip").As<ILWFrame>()->GetRect(&tip);
   QueryAs<ILWFrame>(BlockPage().get())->GetRect(&page);
   EXPECT_TRUE(tip.top >= page.top && tip.bottom <= page.bottom && tip.right <= page.right);
-  // It leaves every Unblock button free, the one it tells of first.
+  // It covers nothing of any row: not the head and name of the user it speaks of, nor the Unblock button it tells of.
   int buttons = 0;
   auto rows = ui::Find(BlockPage().get(), u"ItemContainerFirst").As<ILWFrame>();
   ASSERT_TRUE(rows);
@@ -118,14 +118,16 @@ TEST_F(BlockListPageTest, TheTipShowsOnceEver) {
   for (DWORD i = 0; i < count; ++i) {
     ComPtr<ILWElement> row;
     rows->GetChildAt(i, row.Put());
-    RECT button{};
-    auto unblock = ui::Find(row.get(), u"DeleteBlock");
-    if (!unblock || !ui::IsShown(unblock.get())) continue;
-    ++buttons;
-    unblock.As<ILWFrame>()->GetRect(&button);
-    EXPECT_TRUE(button.right <= tip.left || button.left >= tip.right || button.bottom <= tip.top ||
-                button.top >= tip.bottom)
-        << "an Unblock button at " << button.left << "," << button.top << " under the tip";
+    for (const char16_t* part : {u"HeadImage", u"NickNameStaEx", u"IdSta", u"DeleteBlock"}) {
+      auto element = ui::Find(row.get(), part);
+      if (!element || !ui::IsShown(element.get())) continue;
+      if (std::u16string_view(part) == u"DeleteBlock") ++buttons;
+      RECT at{};
+      element.As<ILWFrame>()->GetRect(&at);
+      EXPECT_TRUE(at.right <= tip.left || at.left >= tip.right || at.bottom <= tip.top || at.top >= tip.bottom)
+          << QString::fromStdU16String(part).toStdString() << " of row " << i << " at " << at.left << "," << at.top
+          << " under the tip";
+    }
   }
   EXPECT_GE(buttons, 8);
   Shot("block_list_tip");
