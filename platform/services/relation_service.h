@@ -14,7 +14,7 @@
 /// The count of blocked users that the block pages show.
 inline constexpr char16_t kBlockCountSetting[] = u"dwBlockCount";
 
-struct IHostRelationService : IUnknown {
+struct IUserRelationService : IUnknown {
   static constexpr GUID kIid = "FD7A391A-5007-490B-8619-5ACBEC2DF3DE"_guid;
 
   /// E_INVALIDARG for uin 0 or the own uin; E_FAIL when nothing was sent.
@@ -37,5 +37,5 @@ struct IHostRelationService : IUnknown {
   virtual HRESULT FetchUserInfo(IMVArray* uins, DWORD kind, DWORD reserved, IMVData* scene) = 0;
 
  protected:
-  ~IHostRelationService() = default;
+  ~IUserRelationService() = default;
 };

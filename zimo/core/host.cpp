@@ -304,7 +304,7 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IUserRecordService::kIid,
                        [core, users, db] { return ComPtr<IUnknown>(MakeUserRecordService(core, users, db).get()); });
   core->AddHostService(IHostAddressService::kIid, [] { return ComPtr<IUnknown>(MakeAddressService().get()); });
-  core->AddHostService(IHostRelationService::kIid,
+  core->AddHostService(IUserRelationService::kIid,
                        [core, users] { return ComPtr<IUnknown>(MakeRelationService(core, users).get()); });
   // A forced exit ends this run only: the host may be gone or started again before it comes.
   auto exit = MakeExitService([this, alive = std::weak_ptr<int>(life_), run = runs_](DWORD code) {

@@ -40,7 +40,7 @@ inline constexpr Key<DWORD> kBlockCount{u"dwBlockNum"};
 constexpr codec::Field kRequest[] = {codec::Num(kUin)};
 constexpr codec::Field kReply[] = {codec::Num(kIdolCount), codec::Num(kBlockCount)};
 
-class CRelationService final : public com::Object<IHostRelationService> {
+class CRelationService final : public com::Object<IUserRelationService> {
  public:
   CRelationService(CHostCore* core, UserData data) : core_(core), data_(std::move(data)) {}
 
@@ -271,8 +271,8 @@ class CRelationService final : public com::Object<IHostRelationService> {
 
 }  // namespace
 
-ComPtr<IHostRelationService> MakeRelationService(CHostCore* core, UserData data) {
-  return ComPtr<IHostRelationService>(com::Make<CRelationService>(core, std::move(data)).get());
+ComPtr<IUserRelationService> MakeRelationService(CHostCore* core, UserData data) {
+  return ComPtr<IUserRelationService>(com::Make<CRelationService>(core, std::move(data)).get());
 }
 
 }  // namespace zimo

@@ -8,6 +8,6 @@
 
 namespace zimo {
 
-ComPtr<IHostRelationService> MakeRelationService(CHostCore* core, UserData data);
+ComPtr<IUserRelationService> MakeRelationService(CHostCore* core, UserData data);
 
 }  // namespace zimo

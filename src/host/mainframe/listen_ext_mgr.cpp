@@ -72,7 +72,7 @@ class CSkribMainFrameListenExtMgr final : public CHostExtMgrBase<> {
   static HRESULT Listen(IMVData* context, const char16_t* report) {
     DWORD uin = 0;
     if (!ReadContextUin(context, &uin)) return E_FAIL;
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->Follow(uin, nullptr, nullptr);
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->Follow(uin, nullptr, nullptr);
     FireReport(report);
     return S_OK;
   }

@@ -363,7 +363,7 @@ void AskForMsgSenders(IMVArray* msgs, IMVData* scene, bool heads) {
       mgr->UpdateListCustomHead(senders.get(), HeadSize::k40, scene);
     }
   }
-  if (ComPtr<IHostRelationService> info = Util::Core::GetService<IHostRelationService>()) {
+  if (ComPtr<IUserRelationService> info = Util::Core::GetService<IUserRelationService>()) {
     info->FetchUserInfo(senders.get(), kUserInfoDisplay, 0, scene);
   }
 }

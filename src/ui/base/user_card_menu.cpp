@@ -36,7 +36,7 @@ void AddEntry(ILWMenu* menu, const char16_t* name, const char16_t* text, const c
 CUserCardBlocker::CUserCardBlocker() { sink_->SetHandler(&CUserCardBlocker::OnResult); }
 
 void CUserCardBlocker::Toggle(DWORD uin) {
-  auto relations = Util::Core::GetService<IHostRelationService>();
+  auto relations = Util::Core::GetService<IUserRelationService>();
   if (!relations) return;
   if (SKUser::API::IsMyBlock(uin)) {
     relations->Unblock(uin, nullptr, nullptr);
@@ -48,7 +48,7 @@ void CUserCardBlocker::Toggle(DWORD uin) {
 
 void CUserCardBlocker::Cancel() {
   if (!cookie_) return;
-  if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(cookie_);
+  if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->CancelRequest(cookie_);
   cookie_ = 0;
 }
 

@@ -108,7 +108,7 @@ class RelationServiceTest : public ::testing::Test {
   ComPtr<I> Host() {
     return world.Create<I>(I::kIid);
   }
-  LONG Run(HRESULT (IHostRelationService::*op)(DWORD, IMVCallbackKey*, DWORD*), DWORD uin) {
+  LONG Run(HRESULT (IUserRelationService::*op)(DWORD, IMVCallbackKey*, DWORD*), DWORD uin) {
     auto heard = com::Make<CHeard>();
     EXPECT_EQ(((*relations).*op)(uin, heard.get(), nullptr), S_OK);
     EXPECT_TRUE(world.RunUntil([&] { return !heard->results.empty(); }));
@@ -127,13 +127,13 @@ class RelationServiceTest : public ::testing::Test {
   support::TestWorld world{{.start = false}};
   ComPtr<CChanges> changes = com::Make<CChanges>();
   ComPtr<CRelationHeard> relation_events = com::Make<CRelationHeard>();
-  ComPtr<IHostRelationService> relations;
+  ComPtr<IUserRelationService> relations;
 };
 
 TEST_F(RelationServiceTest, FollowAndUnfollowReachTheServerTheIdolListAndTheListeners) {
-  relations = world.Service<IHostRelationService>();
+  relations = world.Service<IUserRelationService>();
   ASSERT_TRUE(relations);
-  EXPECT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Run(&IUserRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM follows WHERE uin = 10001 AND idol_uin = 20001"), 1);
   EXPECT_TRUE(IsIdol(kOther));
   DWORD idols = 0;
@@ -141,17 +141,17 @@ TEST_F(RelationServiceTest, FollowAndUnfollowReachTheServerTheIdolListAndTheList
   EXPECT_EQ(idols, 1u);
   ASSERT_EQ(changes->heard.size(), 1u);
   EXPECT_EQ(changes->heard[0].at(kOther), 0x400u);
-  EXPECT_EQ(Run(&IHostRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Run(&IUserRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
   EXPECT_FALSE(IsIdol(kOther));
   EXPECT_EQ(relations->Follow(kSelf, nullptr, nullptr), E_INVALIDARG);
   EXPECT_EQ(relations->Follow(0, nullptr, nullptr), E_INVALIDARG);
-  EXPECT_EQ(Run(&IHostRelationService::Follow, 99999), CALLBACK_RESULT_FAILED) << "nobody to follow";
+  EXPECT_EQ(Run(&IUserRelationService::Follow, 99999), CALLBACK_RESULT_FAILED) << "nobody to follow";
 }
 
 TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) {
-  relations = world.Service<IHostRelationService>();
-  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
-  ASSERT_EQ(Run(&IHostRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
+  relations = world.Service<IUserRelationService>();
+  ASSERT_EQ(Run(&IUserRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM follows"), 0);
   EXPECT_FALSE(IsIdol(kOther));
   BOOL blocked = FALSE;
@@ -162,8 +162,8 @@ TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) 
   DWORD count = 0;
   ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
   EXPECT_EQ(count, 1u);
-  EXPECT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_FAILED);
-  ASSERT_EQ(Run(&IHostRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
+  EXPECT_EQ(Run(&IUserRelationService::Follow, kOther), CALLBACK_RESULT_FAILED);
+  ASSERT_EQ(Run(&IUserRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
   ASSERT_EQ(settings->GetDWord(kBlockCountSetting, &count), S_OK);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(changes->heard.back().at(kOther), 0x1000u);
@@ -176,15 +176,15 @@ TEST_F(RelationServiceTest, ABlockEndsTheFollowsKeepsTheCountAndRefusesAFollow) 
 // Who shows a followed user's head (at every size) hears each user that the own idols gain or lose, and the users
 // whose relation counts moved; an unblock moves neither.
 TEST_F(RelationServiceTest, TheOwnIdolsGainingOrLosingAUserIsTold) {
-  relations = world.Service<IHostRelationService>();
+  relations = world.Service<IUserRelationService>();
   using Heard = std::vector<std::pair<std::string, std::vector<DWORD>>>;
   const std::vector<DWORD> both{kSelf, kOther};
-  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(relation_events->heard, (Heard{{"added", {kOther}}, {"counts", both}}));
-  ASSERT_EQ(Run(&IHostRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
-  ASSERT_EQ(Run(&IHostRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
-  ASSERT_EQ(Run(&IHostRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
-  ASSERT_EQ(Run(&IHostRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Unfollow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Follow, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Block, kOther), CALLBACK_RESULT_SUCCEED);
+  ASSERT_EQ(Run(&IUserRelationService::Unblock, kOther), CALLBACK_RESULT_SUCCEED);
   EXPECT_EQ(relation_events->heard, (Heard{{"added", {kOther}},
                                            {"counts", both},
                                            {"removed", {kOther}},
@@ -196,7 +196,7 @@ TEST_F(RelationServiceTest, TheOwnIdolsGainingOrLosingAUserIsTold) {
 }
 
 TEST_F(RelationServiceTest, FetchUserInfoKeepsTheAccountsAndTheRelationsAsTheServerHasThem) {
-  relations = world.Service<IHostRelationService>();
+  relations = world.Service<IUserRelationService>();
   ASSERT_TRUE(relations);
   ASSERT_TRUE(world.server().db().Prepare("INSERT INTO follows (uin, idol_uin, since) VALUES (20002, 10001, 1)").Run());
   ASSERT_TRUE(world.server().db().Prepare("UPDATE accounts SET nick = 'Renamed' WHERE uin = 20001").Run());

@@ -75,7 +75,7 @@ class CUserItem final : public lw::CLWControlImpl<ISkribFoundUserItem> {
   }
 
   HRESULT Destroy() override {
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) {
       if (follow_cookie_) relations->CancelRequest(std::exchange(follow_cookie_, 0));
       if (unfollow_cookie_) relations->CancelRequest(std::exchange(unfollow_cookie_, 0));
     }
@@ -175,7 +175,7 @@ class CUserItem final : public lw::CLWControlImpl<ISkribFoundUserItem> {
 
   // The follow state follows the relation events, not the click.
   void OnFollowClick(IMVData*) {
-    auto relations = Util::Core::GetService<IHostRelationService>();
+    auto relations = Util::Core::GetService<IUserRelationService>();
     if (follow_) {
       if (unfollow_cookie_) return;
       if (relations && FAILED(relations->Unfollow(uin_, unfollow_sink_.get(), &unfollow_cookie_))) unfollow_cookie_ = 0;

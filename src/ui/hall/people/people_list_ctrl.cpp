@@ -55,7 +55,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
     texts_sink_.Reset();
     follow_sink_.Reset();
     if (follow_cookie_)
-      if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(follow_cookie_);
+      if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->CancelRequest(follow_cookie_);
     ReleaseHeldMsgs();
   }
 
@@ -100,7 +100,7 @@ class CPeoPleListCtrl final : public people::CUserListBase<CPeoPleListCtrl, ISkr
         if (m_arrShownUins->GetAt(i, &uin) && uin) uins->Append(uin);
       }
     }
-    auto relations = Util::Core::GetService<IHostRelationService>();
+    auto relations = Util::Core::GetService<IUserRelationService>();
     if (!relations || uins->GetCount() == 0) return S_OK;
     DWORD cookie = 0;
     if (SUCCEEDED(relations->FollowSet(uins.get(), follow_sink_.get(), &cookie))) follow_cookie_ = cookie;

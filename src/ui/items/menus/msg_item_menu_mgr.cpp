@@ -277,7 +277,7 @@ void CMsgItemMenuMgr::Track(ILWMenu* menu, POINT at) {
 void CMsgItemMenuMgr::Closed() {
   owner_.Reset();
   if (pending_block_) {
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(pending_block_);
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->CancelRequest(pending_block_);
     pending_block_ = 0;
   }
   msg_id_ = 0;
@@ -411,7 +411,7 @@ void CMsgItemMenuMgr::DeleteMsg() {
 
 // A second block while one runs: the first one's answer is no longer awaited.
 void CMsgItemMenuMgr::BlockUser() {
-  auto relations = Util::Core::GetService<IHostRelationService>();
+  auto relations = Util::Core::GetService<IUserRelationService>();
   if (!relations) return;
   if (SKUser::API::IsMyBlock(uin_)) {
     relations->Unblock(uin_, nullptr, nullptr);
@@ -481,7 +481,7 @@ void CMsgItemMenuMgr::InviteBuddy() {
 
 void CMsgItemMenuMgr::Run(const std::u16string& command) {
   if (command == u"AddIdol" || command == u"DeleteIdol") {
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) {
       command == u"AddIdol" ? relations->Follow(uin_, nullptr, nullptr) : relations->Unfollow(uin_, nullptr, nullptr);
     }
   } else if (command == u"Copy") {

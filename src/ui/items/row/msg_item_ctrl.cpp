@@ -585,7 +585,7 @@ HRESULT CMsgItemCtrl::IsHot(BOOL* out) {
 }
 
 DWORD CMsgItemCtrl::AddSenderAsIdol() {
-  auto relations = Util::Core::GetService<IHostRelationService>();
+  auto relations = Util::Core::GetService<IUserRelationService>();
   if (follow_request_ || !relations || !data_) return 1;
   DWORD sender = 0, handle = 0;
   data_->GetSenderUin(&sender);
@@ -603,7 +603,7 @@ HRESULT CMsgItemCtrl::OnFollowReply(LONG, UINT_PTR cookie, IMVData*) {
 // A row that shows another message no longer waits for its earlier sender.
 void CMsgItemCtrl::AbandonFollow() {
   if (!follow_request_) return;
-  if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->CancelRequest(follow_request_);
+  if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->CancelRequest(follow_request_);
   follow_request_ = 0;
 }
 

@@ -203,7 +203,7 @@ class CListUserSubPage final : public CListInfoSubPage {
       cards_->ClearItems(nullptr);
       if (uins->GetCount() > 0 && FAILED(cards_->SetUsers(uins.get()))) SetError();
     }
-    if (auto info = Util::Core::GetService<IHostRelationService>())
+    if (auto info = Util::Core::GetService<IUserRelationService>())
       info->FetchUserInfo(uins.get(), kDisplayFields, 0, nullptr);
   }
 

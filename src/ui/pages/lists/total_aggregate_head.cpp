@@ -157,7 +157,7 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
     item->SetItemData(data.get());
     item->SetHidden(FALSE);
     item_ = item;
-    if (auto users = Util::Core::GetService<IHostRelationService>()) {
+    if (auto users = Util::Core::GetService<IUserRelationService>()) {
       ComPtr<IMVArray> none = Util::Data::CreateMVArray();
       users->FetchUserInfo(none.get(), 0, 0, nullptr);
     }

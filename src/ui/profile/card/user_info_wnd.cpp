@@ -401,7 +401,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
   // hears of the user's change.
   void OfferBuddyButton() {
     if (DecideBuddyButton()) return;
-    if (auto users = Util::Core::GetService<IHostRelationService>()) {
+    if (auto users = Util::Core::GetService<IUserRelationService>()) {
       ComPtr<IMVArray> one = Util::Data::CreateMVArray();
       one->Append(uin_);
       if (SUCCEEDED(users->FetchUserInfo(one.get(), 0, 0, nullptr))) {

@@ -282,7 +282,7 @@ struct CUserRelationLogic::State {
     if (follow_cookie) return;
     FireGuidEvent(kFollowClickEvent, 0, 1);
     if (SKUser::API::IsRegSkrib(0)) {
-      if (auto relations = Util::Core::GetService<IHostRelationService>())
+      if (auto relations = Util::Core::GetService<IUserRelationService>())
         if (FAILED(relations->Follow(uin, follow_sink.get(), &follow_cookie))) follow_cookie = 0;
     } else {
       Skrib::URL::OpenGuestWebPage(uin, u"im.MiniCard.t");
@@ -297,7 +297,7 @@ struct CUserRelationLogic::State {
     if (unfollow_cookie) return;
     FireGuidEvent(kUnfollowClickEvent, 0, 1);
     if (SKUser::API::IsRegSkrib(0)) {
-      if (auto relations = Util::Core::GetService<IHostRelationService>())
+      if (auto relations = Util::Core::GetService<IUserRelationService>())
         if (FAILED(relations->Unfollow(uin, unfollow_sink.get(), &unfollow_cookie))) unfollow_cookie = 0;
     } else {
       Skrib::URL::OpenRegWebPage(u"im.Skrib.AddIdol");
@@ -306,7 +306,7 @@ struct CUserRelationLogic::State {
   }
 
   void OnDeleteBlockClick(IMVData*) {
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) relations->Unblock(uin, nullptr, nullptr);
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) relations->Unblock(uin, nullptr, nullptr);
   }
 
   void OnTempChatClick(IMVData*) {
@@ -490,7 +490,7 @@ void CUserRelationLogic::Detach() {
   }
   s.events.DisconnectAll();
   if (s.follow_cookie || s.unfollow_cookie) {
-    if (auto relations = Util::Core::GetService<IHostRelationService>()) {
+    if (auto relations = Util::Core::GetService<IUserRelationService>()) {
       if (s.follow_cookie) relations->CancelRequest(std::exchange(s.follow_cookie, 0));
       if (s.unfollow_cookie) relations->CancelRequest(std::exchange(s.unfollow_cookie, 0));
     }

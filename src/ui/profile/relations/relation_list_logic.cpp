@@ -137,7 +137,7 @@ struct CRelationListLogic::State final : ISkribRelationEvt, ISkribUserInfoEvt {
       return;
     }
     ComPtr<IMVArray> uins = Store(page, friends.get());
-    if (auto users = Util::Core::GetService<IHostRelationService>())
+    if (auto users = Util::Core::GetService<IUserRelationService>())
       users->FetchUserInfo(uins.get(), kDisplayFields, 0, nullptr);
     if (!committed) {
       previous = current;

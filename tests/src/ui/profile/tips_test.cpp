@@ -169,7 +169,7 @@ TEST_F(TipsTest, FollowOnTheCardIsReportedAndItsButtonsFollowTheRelationWherever
   EXPECT_FALSE(ui::Screenshot(tip.get(), "skrib_head_tip_followed").isEmpty());
 
   // Unfollowed somewhere else: the notice alone turns the card back.
-  ASSERT_EQ(world_.Service<IHostRelationService>()->Unfollow(kKate, nullptr, nullptr), S_OK);
+  ASSERT_EQ(world_.Service<IUserRelationService>()->Unfollow(kKate, nullptr, nullptr), S_OK);
   EXPECT_TRUE(world_.RunUntil([&] {
     ui::Idle();
     return shown(u"AddIdol") && !shown(u"CancelIdol");

@@ -161,7 +161,7 @@ TEST_F(OperateAreaTest, AMessageTheStoreLacksIsFetchedBeforeItShows) {
 
   // News of the sender (here a follow) gives the row its data again: its text and height stay.
   const LONG height = row.bottom - row.top;
-  ASSERT_EQ(world.Service<IHostRelationService>()->Follow(kWang, nullptr, nullptr), S_OK);
+  ASSERT_EQ(world.Service<IUserRelationService>()->Follow(kWang, nullptr, nullptr), S_OK);
   ASSERT_TRUE(Until([&] { return SKUser::API::IsMyIdol(kWang) != 0; }));
   Settle();
   text = ui::FindByText(Home().get(), u"Promoted: the reading on Friday");
