@@ -113,6 +113,9 @@ qint32 PlayerCore::Run(const QString& op, const QJsonObject& c, QJsonObject* rep
     media_told_ = false;
     ReportState(kOpening);
     source_.Claim();
+    // The media framework keeps a piece it has played to its end and takes the same address again as no change,
+    // and a piece that came over the network cannot be wound back: the piece is opened anew.
+    media_.setSource(QUrl());
     media_.setSource(url);
     media_.play();
     return kOk;

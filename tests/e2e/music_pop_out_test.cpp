@@ -134,6 +134,33 @@ class MusicPopOutTest : public ::testing::TestWithParam<int> {
     return QJsonDocument::fromJson(line.left(line.indexOf('\n'))).object();
   }
 
+  // The microblog tab, its banner's tip closed, and the page of mentions, where a message carries a song.
+  void OpenMentions() const {
+    ASSERT_TRUE(support::WaitUntil(
+        [&] {
+          return Ask().FindIf([](const ShownElement& e) { return e.name.startsWith(u"Tab{"); }, panel_).has_value();
+        },
+        kStartBound));
+    const std::optional<ShownElement> tab =
+        Ask().FindIf([](const ShownElement& e) { return e.name.startsWith(u"Tab{"); }, panel_);
+    ASSERT_TRUE(tab && x_.Click(tab->window, tab->rect.center())) << "the microblog tab";
+    ASSERT_TRUE(WaitFor(QStringLiteral("SKAtMeBtn"), kStartBound)) << "the banner shows";
+    for (const QString& window : x_.Windows(host_.pid())) {
+      if (x_.Geometry(window).size() == kTabTipSize) x_.Click(window, kTipClose);
+    }
+    ASSERT_TRUE(ClickOn(QStringLiteral("SKAtMeBtn")));
+  }
+
+  // The client that the pop-out started, once it plays the song.
+  std::optional<Program> ClientPlaying() const {
+    std::optional<Program> client;
+    if (!support::WaitUntil([&] { return (client = Helper(QStringLiteral("skrib-music"))).has_value(); }, kStepBound))
+      return std::nullopt;
+    const bool playing = support::WaitUntil(
+        [&] { return AskClient(*client, R"({"op":"playing"})").value("state").toInt() == kPlaying; }, kStepBound);
+    return playing ? client : std::nullopt;
+  }
+
   support::XDisplay x_;
   QProcessEnvironment env_;
   support::TempFolder folder_;
@@ -144,19 +171,7 @@ class MusicPopOutTest : public ::testing::TestWithParam<int> {
 
 TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHost) {
   const int end_signal = GetParam();
-  ASSERT_TRUE(support::WaitUntil(
-      [&] {
-        return Ask().FindIf([](const ShownElement& e) { return e.name.startsWith(u"Tab{"); }, panel_).has_value();
-      },
-      kStartBound));
-  const std::optional<ShownElement> tab =
-      Ask().FindIf([](const ShownElement& e) { return e.name.startsWith(u"Tab{"); }, panel_);
-  ASSERT_TRUE(tab && x_.Click(tab->window, tab->rect.center())) << "the microblog tab";
-  ASSERT_TRUE(WaitFor(QStringLiteral("SKAtMeBtn"), kStartBound)) << "the banner shows";
-  for (const QString& window : x_.Windows(host_.pid())) {
-    if (x_.Geometry(window).size() == kTabTipSize) x_.Click(window, kTipClose);
-  }
-  ASSERT_TRUE(ClickOn(QStringLiteral("SKAtMeBtn")));
+  ASSERT_NO_FATAL_FAILURE(OpenMentions());
   ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
   ASSERT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays";
 
@@ -213,6 +228,27 @@ TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHo
       },
       kEndBound);
   for (const Program& p : left) ADD_FAILURE() << p.name.toStdString() << " outlived the host";
+}
+
+// A song that had ended, popped out, plays again in the tab's player at the next click on its line, and the
+// player's own button plays it too.
+TEST_F(MusicPopOutTest, ASongThatHadEndedPlaysAgainInTheTabAfterItsPopOut) {
+  ASSERT_NO_FATAL_FAILURE(OpenMentions());
+  ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
+  ASSERT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays";
+  ASSERT_TRUE(support::WaitUntil(
+      [&] { return BarSeconds() == 0 && Ask().Find(QStringLiteral("btnPlay"), panel_).has_value(); }, kStepBound))
+      << "the song ends";
+  ASSERT_TRUE(ClickOn(QStringLiteral("btnMusicExe"))) << "the pop-out icon";
+  ASSERT_TRUE(ClientPlaying()) << "the client plays the song";
+  ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line again";
+  EXPECT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays again";
+  x_.Screenshot(QStringLiteral("music_after_ended_pop_out"));
+  ASSERT_TRUE(support::WaitUntil(
+      [&] { return BarSeconds() == 0 && Ask().Find(QStringLiteral("btnPlay"), panel_).has_value(); }, kStepBound))
+      << "and ends again";
+  ASSERT_TRUE(ClickOn(QStringLiteral("btnPlay")));
+  EXPECT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "its play button plays it";
 }
 
 INSTANTIATE_TEST_SUITE_P(AskedOrKilled, MusicPopOutTest, ::testing::Values(SIGTERM, SIGKILL),
