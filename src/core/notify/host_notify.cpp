@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr GUID kTabListPoint = "067869B8-0850-4696-B127-770212BCCB1B"_guid;
-constexpr char16_t kTabListTarget[] = u"3CA43F6E-80C5-489B-85EB-0BB46ADEB264";
+constexpr GUID kFrameExtensionPoint = "067869B8-0850-4696-B127-770212BCCB1B"_guid;
+constexpr char16_t kFrameExtensionTarget[] = u"3CA43F6E-80C5-489B-85EB-0BB46ADEB264";
 constexpr char16_t kDefaultName[] = u"default";
 
 }  // namespace
@@ -20,12 +20,12 @@ int NotifyPluginCoreExtension(const GUID* point, const GUID* target, LPCWSTR nam
   return SUCCEEDED(core->NotifyExtension(*point, *target, name, data)) ? 1 : 0;
 }
 
-void NotifyTabListChanged() {
+void NotifyFrameExtension() {
   GUID target{};
-  Util::Com::GuidFromString(kTabListTarget, &target);
+  Util::Com::GuidFromString(kFrameExtensionTarget, &target);
   ComPtr<IMVData> data = Util::Data::CreateMVData();
   if (!data) return;
-  NotifyPluginCoreExtension(&kTabListPoint, &target, kDefaultName, data.get());
+  NotifyPluginCoreExtension(&kFrameExtensionPoint, &target, kDefaultName, data.get());
 }
 
 void NotifyHotKeySettingChanged() {

@@ -160,7 +160,7 @@ class COpenServiceTip final : public com::Object<SkribPushNotifyDefaults<>, ITip
   }
 
   void OnTimer(DWORD) {
-    NotifyTabListChanged();
+    NotifyFrameExtension();
     NotifyHotKeySettingChanged();
   }
 

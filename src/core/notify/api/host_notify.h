@@ -14,8 +14,8 @@ inline constexpr std::int64_t kHotKeyReloadDelayMs = 5000;
 
 /// IMVCore::NotifyExtension; 1 when the core answered with success, 0 otherwise.
 int NotifyPluginCoreExtension(const GUID* point, const GUID* target, LPCWSTR name, IMVData* data);
-/// Tells the host to refresh the microblog entry of its tab list.
-void NotifyTabListChanged();
+/// Tells the host's frame extensions to refresh.
+void NotifyFrameExtension();
 /// Tells the main panel that the plug-in's settings changed, and reads the hot key
 /// again kHotKeyReloadDelayMs later on the main thread.
 void NotifyHotKeySettingChanged();

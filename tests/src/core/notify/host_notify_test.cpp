@@ -136,7 +136,7 @@ TEST(HostNotifyTest, NotificationsReachTheListenersOfTheirTarget) {
   EXPECT_FALSE(panel->heard[0].data);
   EXPECT_TRUE(other_page->heard.empty());
 
-  NotifyTabListChanged();
+  NotifyFrameExtension();
   ASSERT_EQ(frame->heard.size(), 1u);
   EXPECT_EQ(frame->heard[0].point, kFramePoint);
   EXPECT_TRUE(frame->heard[0].data);
