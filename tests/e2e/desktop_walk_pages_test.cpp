@@ -586,6 +586,9 @@ TEST_F(DesktopWalkPagesTest, TheHostsWindowsAndTheListWindowsOpenWhereAUserAsksF
   Picture(QStringLiteral("own_menu"), own_menu, panel_);
   const QString invite = OpensByClick(QStringLiteral("Invite buddies"), own_menu);
   Visit(QStringLiteral("invite_window"), [&] { return invite; });
+  // A click on the first folder opens it: its contacts show with the heads the host keeps for them.
+  ASSERT_TRUE(x_.Click(invite, QPoint(60, 98)));
+  Picture(QStringLiteral("invite_window_heads"), invite);
   CloseWindow(invite, QStringLiteral("CloseBtn"));
   ASSERT_TRUE(OpensPage(QStringLiteral("SKAllMenuBtn"), QStringLiteral("Me")));
   ASSERT_TRUE(OpensPage(QStringLiteral("MyListCountPre"), QStringLiteral("Your account's lists")));

@@ -26,6 +26,7 @@
 #include "platform/services/user_config_store.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/dead_queue.h"
+#include "zimo/core/buddy_file.h"
 #include "zimo/core/demo_buddies.h"
 #include "zimo/core/host_core.h"
 #include "zimo/core/host_log.h"
@@ -76,6 +77,7 @@
 #include "zimo/services/user_record_service.h"
 #include "zimo/services/video_player.h"
 #include "zimo/services/window_look.h"
+#include "zimo/windows/head_files.h"
 #include "zimo/windows/pic_thumbnail.h"
 #include "zimo/windows/screen_capture.h"
 
@@ -241,6 +243,18 @@ void ZimoHost::InstallServices() {
   core->AddHostService(IHostGroups::kIid,
                        [file = user_dir() + "/groups.txt"] { return ComPtr<IUnknown>(MakeHostGroups(file).get()); });
   core->AddHostService(IHostGroupReports::kIid, [] { return ComPtr<IUnknown>(MakeHostGroupReports().get()); });
+  // A buddy of the file is named as the file names him, another contact as the host knows him.
+  auto contact_name = [buddies = buddy_file_](DWORD uin) {
+    const BuddyLine* line = buddies->Find(uin);
+    return line && !line->name.empty() ? line->name : Util::Contact::GetPublicName(uin);
+  };
+  InstallHeadFiles(user_dir() + "/heads", contact_name, [file = user_dir() + "/groups.txt"](DWORD id) {
+    ComPtr<IHostGroup> group;
+    std::u16string name;
+    if (FAILED(MakeHostGroups(file)->GetGroupObject(id, group.Put())) || !group) return std::optional<std::u16string>();
+    group->GetName(&name);
+    return std::optional<std::u16string>(name);
+  });
   core->AddHostClass(IHostPicThumbnail::kIid, [core, dir = user_dir() + "/thumbnails"](REFIID iid, void** out) {
     return CreatePicThumbnail(core, dir, iid, out);
   });
@@ -460,6 +474,7 @@ void ZimoHost::Stop() {
   Util::Contact::SetStatus(options_.uin, Util::Contact::kStatusOffline);
   Util::Contact::SetSelfUin(0);
   Util::Contact::ForgetContacts();
+  RemoveHeadFiles();
   fetch_login_data_ = nullptr;
   if (channel_) {
     channel_->link().SetPushHandler({});

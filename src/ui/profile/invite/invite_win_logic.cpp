@@ -10,6 +10,7 @@
 #include "platform/services/buddy_groups.h"
 #include "platform/services/chat_settings.h"
 #include "platform/services/contact.h"
+#include "platform/services/head_files.h"
 #include "platform/services/host_buddy_info.h"
 #include "platform/services/host_groups.h"
 
@@ -40,6 +41,11 @@ ComPtr<IHostGroup> HostGroup(DWORD id) {
 
 // The number a contact is shown by.
 std::u16string AccountValue(DWORD uin) { return Decimal(uin); }
+
+// Where the host has no head of its own, the plug-in's default stands in.
+std::u16string HeadOrDefault(std::u16string file) {
+  return file.empty() ? std::u16string(SKCommon::API::GetDefaultHeadImage(kHeadSize)) : file;
+}
 
 class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr, com::NoClassInfo> {
  public:
@@ -169,7 +175,7 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
     if (!online || !head) return E_FAIL;
     IsContactOnline(uin, online, FALSE);
     auto it = heads_.find(uin);
-    if (it == heads_.end()) it = heads_.emplace(uin, SKCommon::API::GetDefaultHeadImage(kHeadSize)).first;
+    if (it == heads_.end()) it = heads_.emplace(uin, HeadOrDefault(Util::Contact::GetPublicHeadFile(uin))).first;
     *head = it->second;
     return S_OK;
   }
@@ -199,10 +205,10 @@ class CSkribInviteWinLogicMgr final : public com::Object<ISkribInviteWinLogicMgr
     *name = found + u"(" + Decimal(code) + u")";
     return S_OK;
   }
-  HRESULT GetGroupHead(DWORD, BOOL* online, std::u16string* head) override {
+  HRESULT GetGroupHead(DWORD group, BOOL* online, std::u16string* head) override {
     if (!online || !head) return E_INVALIDARG;
     *online = TRUE;
-    *head = SKCommon::API::GetDefaultHeadImage(kHeadSize);
+    *head = HeadOrDefault(Util::Group::GetGroupHeadFile(group, 0));
     return S_OK;
   }
 

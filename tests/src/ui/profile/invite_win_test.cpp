@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include "core/api/settings.h"
 #include "core/dialogs/api/host_dialogs.h"
+#include "core/heads/api/default_head.h"
 #include "platform/lw/api/combo_box.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/item_rows.h"
@@ -46,6 +48,11 @@ class InviteWinTest : public PagesTest {
     QFile file(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
+  }
+  // Writes a file of the user's folder, "buddies.txt" or "groups.txt".
+  bool WriteUserFile(const char* name, const QByteArray& text) {
+    QFile file(QString::fromStdString(world.host().user_dir() + "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
   }
   // The host learns which buddies use the microblog when the user signs in: after the demo users are in.
   void SignInAgain() { world.Restart(); }
@@ -158,14 +165,9 @@ TEST_F(InviteWinTest, TheHostsSettingsWindowNamesTheNextInvitationsContactsByThe
 
 TEST_F(InviteWinTest, AGroupIsNamedByTheHostsGroupOrFolderWithTheCodeUsersSee) {
   SignInAgain();
-  QFile buddies(QString::fromStdString(world.host().user_dir() + "/buddies.txt"));
-  ASSERT_TRUE(buddies.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  buddies.write("Friends|Dana Fox||1|40001\nFamily|Grace Liu||1|20201\n");
-  buddies.close();
-  QFile groups(QString::fromStdString(world.host().user_dir() + "/groups.txt"));
-  ASSERT_TRUE(groups.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  groups.write("1|40001|370001\n2001|40001|370002|Night shift\n2002|40001|370003\n");  // id|members|code|name
-  groups.close();
+  ASSERT_TRUE(WriteUserFile("buddies.txt", "Friends|Dana Fox||1|40001\nFamily|Grace Liu||1|20201\n"));
+  ASSERT_TRUE(WriteUserFile(
+      "groups.txt", "1|40001|370001\n2001|40001|370002|Night shift\n2002|40001|370003\n"));  // id|members|code|name
   auto logic = MakeInviteWinLogic();
   logic->LoadFolders();
   const struct {
@@ -183,6 +185,47 @@ TEST_F(InviteWinTest, AGroupIsNamedByTheHostsGroupOrFolderWithTheCodeUsersSee) {
     std::u16string name;
     EXPECT_EQ(logic->GetGroupName(c.id, &name), c.hr) << c.id;
     EXPECT_EQ(name, c.name) << c.id;
+  }
+}
+
+// Contacts and groups show the heads the host keeps for them: a picture of its heads folder, else one it draws with
+// the name's first letter; a group the host does not know shows the default.
+TEST_F(InviteWinTest, ContactsAndGroupsShowTheHeadsTheHostKeeps) {
+  SignInAgain();
+  ASSERT_TRUE(
+      WriteUserFile("buddies.txt", "Friends|Dana Fox||1|40001\nFamily|Grace Liu||0|20201\nFamily|Kim Ho||1|40002\n"));
+  ASSERT_TRUE(WriteUserFile("groups.txt", "2001|40001|370002|Night shift\n2002|40001|370003\n"));
+  const QString heads = QString::fromStdString(world.host().user_dir() + "/heads/");
+  ASSERT_TRUE(QDir().mkpath(heads));
+  QImage own(64, 64, QImage::Format_RGB32);
+  own.fill(Qt::darkGreen);
+  ASSERT_TRUE(own.save(heads + "40002.png"));
+  auto logic = MakeInviteWinLogic();
+  logic->LoadFolders();
+  const QString fallback = QString::fromStdU16String(SKCommon::API::GetDefaultHeadImage(2));
+
+  const struct {
+    DWORD id;
+    bool group;
+    QString file;
+    QSize size;
+  } cases[] = {
+      {40001, false, heads + "drawn/40001-44.png", {40, 40}},  // "D"
+      {20201, false, heads + "drawn/20201-47.png", {40, 40}},  // "G"
+      {40002, false, heads + "40002.png", {64, 64}},           // the folder's own picture
+      {2001, true, heads + "drawn/group_2001-4e.png", {40, 40}},
+      {2002, true, heads + "drawn/group_2002-23.png", {40, 40}},  // a group without a name: "#"
+      {3000, true, fallback, {}},
+  };
+  for (const auto& c : cases) {
+    BOOL online = FALSE;
+    std::u16string head;
+    ASSERT_EQ(c.group ? logic->GetGroupHead(c.id, &online, &head) : logic->GetContactHead(c.id, &online, &head), S_OK);
+    EXPECT_EQ(QString::fromStdU16String(head), c.file) << c.id;
+    if (c.size.isValid()) {
+      EXPECT_EQ(QImage(c.file).size(), c.size) << c.id;
+    }
+    EXPECT_EQ(online != FALSE, c.id != 20201) << c.id << ": groups are never grey";
   }
 }
 
