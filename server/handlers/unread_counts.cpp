@@ -57,12 +57,16 @@ bool Reset(Database& db, uint32_t uin, uint16_t kind) {
   return reset.Run();
 }
 
-QByteArray CountsOf(Database& db, uint32_t uin) {
+// The counts of `kinds` that `uin` has now: a push tells only what changed, as a host takes each count it hears for
+// news (its tip of new private messages shows again at every count of them).
+QByteArray CountsOf(Database& db, uint32_t uin, const std::set<uint16_t>& kinds) {
   Statement rows = db.Prepare("SELECT kind, count FROM unread_counts WHERE uin = ?1 ORDER BY kind");
   rows.Bind(1, uin);
   std::vector<std::pair<uint16_t, uint32_t>> counts;
-  while (rows.Step())
-    counts.emplace_back(static_cast<uint16_t>(rows.ColumnInt(0)), static_cast<uint32_t>(rows.ColumnInt(1)));
+  while (rows.Step()) {
+    const auto kind = static_cast<uint16_t>(rows.ColumnInt(0));
+    if (kinds.contains(kind)) counts.emplace_back(kind, static_cast<uint32_t>(rows.ColumnInt(1)));
+  }
   ByteWriter body;
   body.WriteU16(static_cast<uint16_t>(counts.size()));
   for (auto [kind, count] : counts) {
@@ -133,18 +137,21 @@ class Counter {
     if (newest.ColumnInt(1) == kPrivateType) {
       const auto receiver = static_cast<uint32_t>(newest.ColumnInt(2));
       Add(db_, receiver, kKindPrivate);
-      commands_.Push(receiver, kPushUnreadCounts, CountsOf(db_, receiver));
+      commands_.Push(receiver, kPushUnreadCounts, CountsOf(db_, receiver, {kKindPrivate}));
       return;
     }
     // The sender's own home timeline holds the message too: the sender's hosts hear of it as the user's own.
-    std::set<uint32_t> told{sender};
-    Add(db_, sender, kKindOwnSent);
+    std::map<uint32_t, std::set<uint16_t>> told;
+    const auto add = [&](uint32_t uin, uint16_t kind) {
+      Add(db_, uin, kind);
+      told[uin].insert(kind);
+    };
+    add(sender, kKindOwnSent);
     Statement fans = db_.Prepare("SELECT uin FROM follows WHERE idol_uin = ?1");
     fans.Bind(1, sender);
     while (fans.Step()) {
       const auto fan = static_cast<uint32_t>(fans.ColumnInt(0));
-      Add(db_, fan, kKindHome);
-      told.insert(fan);
+      add(fan, kKindHome);
     }
     static const QRegularExpression kNames(QStringLiteral("@[A-Za-z0-9_\\-]+"));
     const bool has_words = !newest.ColumnText(3).remove(kNames).trimmed().isEmpty();
@@ -153,12 +160,11 @@ class Counter {
     std::set<uint32_t> mentions;
     while (mentioned.Step()) {
       const auto uin = static_cast<uint32_t>(mentioned.ColumnInt(0));
-      Add(db_, uin, kKindMentions);
-      if (has_words) Add(db_, uin, kKindMentionsWithWords);
-      told.insert(uin);
+      add(uin, kKindMentions);
+      if (has_words) add(uin, kKindMentionsWithWords);
       if (uin != sender) mentions.insert(uin);
     }
-    for (uint32_t uin : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin));
+    for (const auto& [uin, kinds] : told) commands_.Push(uin, kPushUnreadCounts, CountsOf(db_, uin, kinds));
     const QByteArray followed = ReminderOf(db_, id, QString::fromUtf16(kFollowedTitle));
     if (followed.isEmpty()) return;
     const QByteArray mention = ReminderOf(db_, id, QString());

@@ -343,6 +343,63 @@ TEST_F(WireDocumentTest, EveryCommandOfTheHostAndThePlugInDecodesAsTheDocumentSa
   EXPECT_TRUE(answer.whole());
 }
 
+// The kind and count pairs of the 0x0C03 pushes among `pushes`, from the `from`th on.
+std::vector<std::pair<uint16_t, uint32_t>> PushedCounts(const std::vector<Frame>& pushes, size_t from) {
+  std::vector<std::pair<uint16_t, uint32_t>> counts;
+  for (size_t i = from; i < pushes.size(); ++i) {
+    if (pushes[i].command != 0x0C03) continue;
+    Reader body(pushes[i].body);
+    for (uint16_t n = body.U16(); n > 0; --n) {
+      const uint16_t kind = body.U16();
+      counts.emplace_back(kind, body.U32());
+    }
+  }
+  return counts;
+}
+
+// A host shows its tip of new private messages at every count of them that it hears: a publish tells each account
+// only the counts that it changed, so an unread private message is told once, not again at every later publish.
+TEST_F(WireDocumentTest, APublishPushesOnlyTheCountsItChanged) {
+  constexpr uint16_t kHost = 0x0F10, kBlog = 0x165;
+  DocClient ann(srv().port(), kAnn), ben(srv().port(), kBen);
+  for (DocClient* client : {&ann, &ben}) {
+    Reader signed_in = client->Ask(kHost, 9, Writer().Header(9).Text16(srv().secret()).bytes());
+    EXPECT_EQ(signed_in.U8(), 0);
+  }
+  auto message = [](uint32_t sequence, uint8_t type, uint32_t receiver) {
+    Writer m;
+    m.U32(sequence).U16(receiver ? 3 : 2);
+    m.U16(2).U16(4).U8(type).U8(1).U8(1).U8(0);
+    if (receiver) m.U16(10).U16(24).U64(0).U32(0).U64(0).U32(receiver);
+    m.U16(20001).Text16("a word");
+    return m.bytes();
+  };
+  auto publish = [&](DocClient& who, uint32_t sequence) {
+    Reader published = who.Ask(
+        kBlog, 0xf7a0, Writer().Header(0xf7a0).U8(0).U16(0).U16(0).U32(0).U16(0).Raw(message(sequence, 1, 0)).bytes());
+    EXPECT_EQ(published.U8(), 0);
+  };
+  // A question that changes nothing, so that what was pushed before its answer is read.
+  auto settle = [&](DocClient& who) { who.Ask(kHost, 0x12, Writer().Header(0x12).U8(1).bytes()); };
+
+  Reader sent = ben.Ask(kBlog, 0x229, Writer().Header(0x229).Raw(message(51, 3, kAnn)).bytes());
+  sent.U32();
+  ASSERT_EQ(sent.U8(), 0);
+  settle(ann);
+  const auto told = PushedCounts(ann.pushes, 0);
+  EXPECT_NE(std::find(told.begin(), told.end(), std::pair<uint16_t, uint32_t>{7, 1}), told.end())
+      << "Ann hears of Ben's private message";
+
+  for (uint32_t sequence : {52u, 53u}) {
+    const size_t before = ann.pushes.size();
+    publish(ann, sequence);
+    settle(ann);
+    const auto counts = PushedCounts(ann.pushes, before);
+    EXPECT_FALSE(counts.empty()) << "her own message counts";
+    for (auto [kind, count] : counts) EXPECT_NE(kind, 7) << "the private message, unchanged, told again";
+  }
+}
+
 // A page head of the searches: total, position "0", page, more or last, 16 reserved, count.
 uint16_t SearchHead(Reader& in, uint32_t page) {
   in.U32();
