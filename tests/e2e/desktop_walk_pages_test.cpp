@@ -14,12 +14,14 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/child_program.h"
 #include "support/shown_windows.h"
@@ -337,6 +339,33 @@ TEST_F(DesktopWalkPagesTest, TheBannerTheOwnPageAndTheSearchOpenTheirPages) {
   });
   Visit(QStringLiteral("search_people"),
         [&] { return ClickOn(QStringLiteral("People"), panel_) ? panel_ : QString(); });
+}
+
+// The keys reach a popup that a menu opened: "Add to a list" in a user's menu opens the lists popup, which Escape
+// closes with the pointer elsewhere; the menu had taken the keys and gave them back to the panel.
+TEST_F(DesktopWalkPagesTest, EscapeClosesTheListsPopupThatAUsersMenuOpened) {
+  OpenMicroblog();
+  const std::optional<ShownElement> nick = WaitFor(QStringLiteral("Nick"), panel_);
+  ASSERT_TRUE(nick.has_value()) << "a row names its sender";
+  ASSERT_TRUE(OpensPageAt(nick, nick->text));
+  const QString page = BannerTitle();
+  ASSERT_TRUE(ClickOn(QStringLiteral("CareHeNumSta"), panel_) &&
+              support::WaitUntil([&] { return BannerTitle() != page; }, kStepBound))
+      << "the people the sender follows";
+  // The second row's menu: the first row may be the user's own, whose menu has no lists.
+  std::vector<ShownElement> menus;
+  for (const ShownElement& e : Ask().In(panel_))
+    if (e.name == QStringLiteral("MenuBtn")) menus.push_back(e);
+  std::sort(menus.begin(), menus.end(), [](const auto& a, const auto& b) { return a.rect.top() < b.rect.top(); });
+  ASSERT_GE(menus.size(), 2u);
+  const QString menu = Opens([&] { return ClickAt(menus[1]); });
+  ASSERT_FALSE(menu.isEmpty()) << "another user's menu";
+  const QString popup = OpensByClick(QStringLiteral("Add to a list"), menu);
+  ASSERT_FALSE(popup.isEmpty()) << "the lists popup";
+  Picture(QStringLiteral("lists_popup_from_a_menu"), popup, panel_);
+  ASSERT_TRUE(x_.Key(QStringLiteral("Escape")));
+  EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(popup); }, kStepBound))
+      << "Escape closes the popup";
 }
 
 // From the rows of the home timeline: a sender's name opens the sender's page, whose counts open the people

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <memory>
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/activity.h"
@@ -17,6 +18,7 @@
 #include "platform/lw/core/kind.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/popup/focus_return.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
@@ -243,7 +245,13 @@ class MenuWindow final : public CLWWindowImpl<ILWMenu> {
     if (FAILED(hr)) return hr;
     if (Node* n = Node::From(inner())) n->ApplyAttribute("backgroundimage", "sysres:Common\\Menu_Bg.gft");
     inner()->AddChild(panel_.get());
+    // The menu takes the keys while it shows; closed, it gives them back to the window that had them.
+    QWidget* before = QApplication::activeWindow();
     inner()->ShowWindow(kShowNormal);
+    std::unique_ptr<FocusReturn> back;
+    if (Node* n = Node::From(inner());
+        n && n->AsWindow() && n->AsWindow()->widget() && before && before != n->AsWindow()->widget())
+      back = std::make_unique<FocusReturn>(n->AsWindow()->widget(), before);
     QEventLoop loop;
     loop_ = &loop;
     ++open_menus;

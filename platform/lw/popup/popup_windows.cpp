@@ -20,6 +20,7 @@
 #include "platform/lw/core/node.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
+#include "platform/lw/popup/focus_return.h"
 #include "platform/lw/rich/registrar.h"
 #include "platform/taskline/mv_timer.h"
 
@@ -39,28 +40,6 @@ bool HoldsTypedEdit(const Node* n) {
   if (n->WantsInputMethod()) return true;
   return std::any_of(n->children().begin(), n->children().end(), [](const Node* c) { return HoldsTypedEdit(c); });
 }
-
-// Gives the activation back to the window that had it when a popup that took it hides, as a window manager
-// would for a transient window; a window activated meanwhile keeps it.
-class FocusReturn final : public QObject {
- public:
-  FocusReturn(QWidget* popup, QWidget* back) : popup_(popup), back_(back) { popup->installEventFilter(this); }
-  ~FocusReturn() override {
-    if (popup_) popup_->removeEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* target, QEvent* e) override {
-    if (e->type() != QEvent::Hide || target != popup_.data() || !back_ || !back_->isVisible()) return false;
-    const bool active = QApplication::activeWindow() == popup_.data() ||
-                        (popup_->windowHandle() && QGuiApplication::focusWindow() == popup_->windowHandle());
-    if (active) back_->activateWindow();
-    return false;
-  }
-
- private:
-  QPointer<QWidget> popup_, back_;
-};
 
 // Watches the application's clicks for one popup and tells it of those outside.
 class OutsideClicks final : public QObject {
