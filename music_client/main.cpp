@@ -39,7 +39,9 @@ QString SongLine(const QJsonObject& song) {
   return singer.isEmpty() ? name : QStringLiteral("%1 - %2").arg(name, singer);
 }
 
-// Right of `rect` ([left, top, right, bottom] on the screen) where the window fits on that screen, else left of it.
+// Right of `rect` ([left, top, right, bottom] on the screen) where the window fits on that screen, else left of it,
+// with its bottom on the rectangle's: the host opens the windows of its panel beside it at its top, and one of those
+// would stand exactly over this one.
 QPoint Beside(const QJsonArray& rect, QSize size) {
   const QRect from(QPoint(rect[0].toInt(), rect[1].toInt()), QPoint(rect[2].toInt() - 1, rect[3].toInt() - 1));
   QScreen* screen = QGuiApplication::screenAt(from.center());
@@ -48,7 +50,8 @@ QPoint Beside(const QJsonArray& rect, QSize size) {
   int x = from.right() + 1 + kGap;
   if (x + size.width() > room.right() + 1) x = from.left() - kGap - size.width();
   x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
-  const int y = std::clamp(from.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  const int y = std::clamp(from.bottom() + 1 - size.height(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - size.height()));
   return {x, y};
 }
 

@@ -204,11 +204,19 @@ TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHo
   EXPECT_TRUE(Ask().Find(QStringLiteral("btnPlay"), panel_).has_value());
   EXPECT_GE(BarSeconds(), handed_at);
 
-  // Its window stands beside the panel, at its top.
+  // Its window stands beside the panel, at its bottom: the host opens its own windows beside the panel at its top.
   const QRect beside = x_.Geometry(window), panel = x_.Geometry(panel_);
   EXPECT_TRUE(beside.left() > panel.right() || beside.right() < panel.left())
       << beside.x() << "," << beside.y() << " panel " << panel.x() << "," << panel.y();
-  EXPECT_LT(std::abs(beside.top() - panel.top()), 40);
+  EXPECT_LT(std::abs(beside.bottom() - panel.bottom()), 40);
+  // My tags, opened from the panel now, leaves the music client's window in sight.
+  ASSERT_TRUE(ClickOn(QStringLiteral("TagsBtn")));
+  const QString tags = x_.WaitForWindow(host_.pid(), QStringLiteral("My tags"), kStepBound);
+  ASSERT_FALSE(tags.isEmpty()) << "My tags opens";
+  const QRect tags_at = x_.Geometry(tags);
+  EXPECT_FALSE(tags_at.intersects(x_.Geometry(window)))
+      << "My tags at " << tags_at.x() << "," << tags_at.y() << " over the music client at " << beside.x() << ","
+      << beside.y();
   const QImage screen = x_.Screenshot(QStringLiteral("music_pop_out"));
   ASSERT_FALSE(screen.isNull());
 
