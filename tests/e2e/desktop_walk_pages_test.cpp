@@ -368,6 +368,39 @@ TEST_F(DesktopWalkPagesTest, EscapeClosesTheListsPopupThatAUsersMenuOpened) {
       << "Escape closes the popup";
 }
 
+// Home's list moves as a list box does: Page Down and Page Up a view's height, End to its bottom and Home to its top.
+TEST_F(DesktopWalkPagesTest, PageKeysMoveHomesListByAViewOrToItsEnds) {
+  OpenMicroblog();
+  ASSERT_TRUE(WaitFor(QStringLiteral("Nick"), panel_)) << "Home has its rows";
+  // The sender and place of the topmost row in view.
+  const auto top_row = [&] {
+    std::optional<ShownElement> top;
+    for (const ShownElement& e : Ask().In(panel_)) {
+      if (e.name == QStringLiteral("Nick") && !e.rect.isEmpty() && (!top || e.rect.top() < top->rect.top())) top = e;
+    }
+    return top ? top->text + QStringLiteral(" at ") + QString::number(top->rect.top()) : QString();
+  };
+  // A press beside the rows' heads gives the list the keys, as the pointer on its rows would.
+  ASSERT_TRUE(x_.Click(panel_, QPoint(4, kListMiddle.y())));
+  Settle();
+  const QString first = top_row();
+  ASSERT_FALSE(first.isEmpty());
+  const auto press = [&](const char* key) {
+    EXPECT_TRUE(x_.Key(QString::fromLatin1(key)));
+    Settle();
+    return top_row();
+  };
+  const QString down = press("Next");
+  EXPECT_NE(down, first) << "Page Down";
+  Picture(QStringLiteral("home_page_down"), panel_);
+  EXPECT_EQ(press("Prior"), first) << "Page Up";
+  const QString bottom = press("End");
+  EXPECT_NE(bottom, first) << "End";
+  EXPECT_NE(bottom, down) << "End goes past one page";
+  Picture(QStringLiteral("home_end"), panel_);
+  EXPECT_EQ(press("Home"), first) << "Home";
+}
+
 // From the rows of the home timeline: a sender's name opens the sender's page, whose counts open the people
 // the sender follows and is followed by; a topic opens its page, a message's count its conversation. The
 // square's entries open the halls; the host's menu the hot topics.

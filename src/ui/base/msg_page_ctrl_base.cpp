@@ -22,6 +22,7 @@
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/lw_class.h"
 #include "ui/base/api/msg_page_ctrl.h"
+#include "ui/base/api/page_keys.h"
 #include "ui/base/api/scroll_to_top_animator.h"
 #include "ui/items/api/fail_prompt.h"
 #include "ui/items/api/item_mgr_site.h"
@@ -350,6 +351,10 @@ class CMsgPageCtrlBase final
       if (step && scroll_) {
         scroll_->SetFocus();
         scroll_->ScrollBy(0, step);
+        if (handled) *handled = TRUE;
+      } else if (ScrollForPageKey(scroll_.get(), static_cast<DWORD>(event->x))) {
+        // A page of rows, or the list's top or bottom, as a list box moves.
+        scroll_->SetFocus();
         if (handled) *handled = TRUE;
       }
     }

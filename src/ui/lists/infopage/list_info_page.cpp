@@ -24,6 +24,7 @@
 #include "social/api/lists/list_keys.h"
 #include "social/api/lists/list_logic_helper.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/base/api/page_keys.h"
 #include "ui/items/api/share_resource_mgr.h"
 #include "ui/lists/api/list_member_wnd_mgr.h"
 #include "ui/lists/api/list_pages.h"
@@ -43,7 +44,6 @@ constexpr char16_t kLayout[] = u"\\Skrib\\SkribList.xml|ListInfoPage";
 constexpr DWORD kTabTimer = 1, kScrollTimer = 2;
 constexpr DWORD kTabMs = 300, kScrollMs = 200;
 constexpr LONG kKeyStep = 20;
-constexpr LONG kScrollEnd = 0xFFFFFF;
 constexpr int kHotPerVisit = 1;
 inline constexpr Key<INT> kToggleState{u"nState"};
 inline constexpr Key<std::u16string> kTitle{u"title"};
@@ -397,26 +397,11 @@ class CListInfoPage final : public lw::CLWControlImpl<IListInfoPage, CSkribPageI
   }
 
   void OnKeyMessage(DWORD key, BOOL* handled) {
-    SIZE view{};
+    if (ScrollForPageKey(view_.get(), key)) {
+      if (handled) *handled = TRUE;
+      return;
+    }
     switch (key) {
-      case kVkPrior:
-        view_->UpdateLayout();
-        view_->GetViewSize(&view);
-        view_->ScrollBy(0, view.cy);
-        break;
-      case kVkNext:
-        view_->UpdateLayout();
-        view_->GetViewSize(&view);
-        view_->ScrollBy(0, -view.cy);
-        break;
-      case kVkEnd:
-        view_->UpdateLayout();
-        view_->SetScrollPos(0, kScrollEnd);
-        break;
-      case kVkHome:
-        view_->UpdateLayout();
-        view_->SetScrollPos(0, 0);
-        break;
       case kVkUp:
         view_->UpdateLayout();
         view_->ScrollBy(0, kKeyStep);
