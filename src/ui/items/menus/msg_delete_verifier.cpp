@@ -18,11 +18,11 @@ constexpr BYTE kVerifyAgain = 105;
 
 }  // namespace
 
-CMsgDeleteVerifier::CMsgDeleteVerifier() { reply_->SetHandler(&CMsgDeleteVerifier::OnDeleteReply); }
+CMsgDeleteHelper::CMsgDeleteHelper() { reply_->SetHandler(&CMsgDeleteHelper::OnDeleteReply); }
 
-CMsgDeleteVerifier::~CMsgDeleteVerifier() { reply_.Reset(); }
+CMsgDeleteHelper::~CMsgDeleteHelper() { reply_.Reset(); }
 
-void CMsgDeleteVerifier::DeleteMsg(UINT64 id, ILWFrame* owner) {
+void CMsgDeleteHelper::DeleteMsg(UINT64 id, ILWFrame* owner) {
   FireGuidEvent(kMsgDeleteStartEvent, 0);
   ComPtr<IMVData> verify = Util::Data::CreateMVData();
   verify->Set(kVerified, BOOL{FALSE});
@@ -33,13 +33,13 @@ void CMsgDeleteVerifier::DeleteMsg(UINT64 id, ILWFrame* owner) {
   Send(verify.get());
 }
 
-HRESULT CMsgDeleteVerifier::Send(IMVData* verify) {
+HRESULT CMsgDeleteHelper::Send(IMVData* verify) {
   auto msgs = Util::Core::GetService<ISkribMsgMgr>();
   if (!msgs) return E_FAIL;
   return msgs->DeleteMsg(verify, msg_id_, reply_.get());
 }
 
-HRESULT CMsgDeleteVerifier::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply) {
+HRESULT CMsgDeleteHelper::OnDeleteReply(LONG result, UINT_PTR, IMVData* reply) {
   const BYTE code = reply ? reply->Value(kResult, BYTE{0xFF}) : BYTE{0xFF};
   if (result != CALLBACK_RESULT_SUCCEED || !reply || (code != kVerify && code != kVerifyAgain)) {
     FireGuidEvent(kMsgDeleteEndEvent, 0);

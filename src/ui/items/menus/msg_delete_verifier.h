@@ -11,12 +11,12 @@
 inline constexpr GUID kMsgDeleteStartEvent = "DA132340-74BC-4BFA-8347-0C62ED6D07A7"_guid;
 inline constexpr GUID kMsgDeleteEndEvent = "51FCBC17-FFEB-44E6-AEC4-52708726C79F"_guid;
 
-class CMsgDeleteVerifier {
+class CMsgDeleteHelper {
  public:
-  CMsgDeleteVerifier();
-  ~CMsgDeleteVerifier();
-  CMsgDeleteVerifier(const CMsgDeleteVerifier&) = delete;
-  CMsgDeleteVerifier& operator=(const CMsgDeleteVerifier&) = delete;
+  CMsgDeleteHelper();
+  ~CMsgDeleteHelper();
+  CMsgDeleteHelper(const CMsgDeleteHelper&) = delete;
+  CMsgDeleteHelper& operator=(const CMsgDeleteHelper&) = delete;
 
   /// Starts deleting `id`; a later call takes over the exchange (and `owner` when given).
   void DeleteMsg(UINT64 id, ILWFrame* owner);
@@ -25,8 +25,8 @@ class CMsgDeleteVerifier {
  private:
   HRESULT Send(IMVData* verify);
 
-  CCallbackSinkHolder<CallbackKeySink<CMsgDeleteVerifier>> reply_{this};
+  CCallbackSinkHolder<CallbackKeySink<CMsgDeleteHelper>> reply_{this};
   UINT64 msg_id_ = 0;
   ComPtr<ILWFrame> owner_;
-  friend class CallbackKeySink<CMsgDeleteVerifier>;
+  friend class CallbackKeySink<CMsgDeleteHelper>;
 };

@@ -180,7 +180,7 @@ class CMsgItemMenuMgr {
   CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> favors_{this};
   CCallbackSinkHolder<CallbackKeySink<CMsgItemMenuMgr>> blocks_{this};
   DWORD pending_block_ = 0;
-  CMsgDeleteVerifier deleter_;
+  CMsgDeleteHelper deleter_;
   friend class CallbackKeySink<CMsgItemMenuMgr>;
 };
 
