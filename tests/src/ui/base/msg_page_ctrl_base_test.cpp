@@ -13,7 +13,10 @@
 #include "core/api/report_evt.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
+#include "platform/lw/api/events.h"
 #include "platform/lw/api/factory.h"
+#include "platform/lw/api/listeners.h"
+#include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "support/test_world.h"
@@ -425,6 +428,68 @@ TEST_F(MsgPageTest, AGapClickReachesThePageAndTheFailurePromptShowsAboveTheRows)
   EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_msg_page_gap_and_prompt").isEmpty());
   Page()->SetFailPrompt(0, TRUE);
   EXPECT_NE(Keys().front(), kFailPromptSortValue);
+}
+
+// While the window is dragged wider the rows keep their width; once the drag
+// ends they stretch to the new width again, also inside an open batch. A page
+// that is hidden at that moment leaves its rows where they are.
+TEST_F(MsgPageTest, TheRowsFollowTheWindowOnceAResizeEnds) {
+  Create();
+  ILWControl* page = page_.get();
+  page->SetAnchor(u"TOPLEFT,RIGHT");
+  AddRow(1000, u"Row");
+  world_.Settle();
+  auto container = Container();
+  auto anchor = [&] {
+    std::u16string a;
+    container->GetAnchor(&a);
+    return a;
+  };
+  auto width = [&] {
+    SIZE size{};
+    container->GetSize(&size);
+    return size.cx;
+  };
+  struct Seen {
+    std::u16string at_begin, at_end;
+  } seen;
+  auto relay = lw::MakeFrameRelay([&](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
+    if (event->id == FrameEvent::kResizeBegin) seen.at_begin = anchor();
+    if (event->id == FrameEvent::kResizeEnd) seen.at_end = anchor();
+    return S_FALSE;
+  });
+  auto listeners = QueryAs<ILWListenerHost>(window_.get());
+  ASSERT_TRUE(listeners);
+  auto widen = [&](LONG by) {
+    RECT at{};
+    window_->GetWindowRect(&at);
+    at.right += by;
+    window_->MoveWindow(at);
+    ui::Idle();
+    world_.Settle();
+  };
+  const LONG before = width();
+  ASSERT_GT(before, 0);
+
+  // The relay goes after the page's own listener, so it sees the page's answer.
+  listeners->AddListener(relay.get());
+  Page()->BeginItemUpdate(0);
+  widen(80);
+  Page()->EndItemUpdate();
+  EXPECT_EQ(seen.at_begin, u"TOPLEFT");
+  EXPECT_EQ(seen.at_end, u"TOPLEFT, RIGHT");
+  EXPECT_EQ(width(), before + 80);
+
+  page->SetHidden(TRUE);
+  world_.Settle();
+  widen(40);
+  EXPECT_EQ(anchor(), u"TOPLEFT") << "a hidden page keeps its rows frozen";
+  page->SetHidden(FALSE);
+  world_.Settle();
+  EXPECT_EQ(anchor(), u"TOPLEFT, RIGHT");
+  EXPECT_EQ(width(), before + 120);
+  listeners->RemoveListener(relay.get());
+  lw::ResetRelay(relay.get());
 }
 
 }  // namespace
