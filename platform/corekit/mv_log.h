@@ -36,6 +36,12 @@ namespace Util::Log {
 /// Tag of the lines that report a missing resource (a string, a layout, an image);
 /// a test that meets one fails.
 inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
+/// Tags of the lines with which a debug build reports a slip of the code that reads what is not there: a record
+/// field read as another type than the one it holds (a test that meets one fails), the size of an element read
+/// while it is not laid out (it or an ancestor is hidden). They are written at kLevelSlip, below the default level.
+inline constexpr const char16_t* kTagTypeMismatch = u"Corekit|MVData";
+inline constexpr const char16_t* kTagHiddenSize = u"LW|HiddenSize";
+inline constexpr int kLevelSlip = 4;
 
 /// Appends lines to the file at `path` from now on (its folder is made when missing; the file is made readable by
 /// its owner alone); an empty path goes back to standard error. False when the file cannot be opened, or is a

@@ -179,21 +179,13 @@ bool FindChildControl(ILWFrame* parent, std::u16string_view name, ComPtr<I>* out
   return FindChildAs<I>(parent, name, out);
 }
 
-/// The size the layout gives a frame. A hidden frame takes no room and so has no size of its own: it answers what
-/// it measures, its fixed size when it has one.
+/// The size the layout gives a frame. A frame that is hidden, or lies in a hidden one, is not laid out and so has no
+/// size of its own: it answers what it measures, its fixed size when it has one. A root is laid out hidden or shown.
+LW_EXPORT SIZE LaidOutFrameSize(ILWFrame* frame);
 template <class I>
 SIZE LaidOutSize(I* frame) {
-  SIZE size{};
   ComPtr<ILWFrame> f = QueryAs<ILWFrame>(frame);
-  if (!f) return size;
-  BOOL hidden = FALSE;
-  f->GetHidden(&hidden);
-  if (!hidden) {
-    f->GetSize(&size);
-  } else if (auto measure = QueryAs<ILWCalcSize>(frame)) {
-    measure->CalcSize(kNoLimit, kNoLimit, &size);
-  }
-  return size;
+  return f ? LaidOutFrameSize(f.get()) : SIZE{};
 }
 
 /// The kind of a wrapper whose inner object is made by its layout (kinds that are

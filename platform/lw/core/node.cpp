@@ -8,10 +8,12 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "platform/corekit/mv_log.h"
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/skin.h"
 #include "platform/lw/api/window.h"
+#include "platform/lw/api/wrapper.h"
 #include "platform/lw/core/values.h"
 #include "platform/lw/core/window_node.h"
 #include "platform/lw/graphics/paintable.h"
@@ -398,6 +400,13 @@ bool Node::EnabledInTree() const {
   return true;
 }
 
+bool Node::LaidOut() const {
+  for (const Node* n = this; n->parent_; n = n->parent_) {
+    if (n->hidden_) return false;
+  }
+  return true;
+}
+
 HRESULT Node::IsVisible(BOOL* out) { return CopyOut<BOOL>(Visible(), out); }
 
 HRESULT Node::Enable(BOOL enable) {
@@ -486,8 +495,21 @@ HRESULT Node::MoveTo(LONG left, LONG top) {
 
 HRESULT Node::GetSize(SIZE* out) {
   if (!out) return E_POINTER;
+#ifndef NDEBUG
+  if (!LaidOut()) {
+    Util::Log::Write(Util::Log::kLevelSlip, Util::Log::kTagHiddenSize, u"size of the hidden \"%s\" read",
+                     name_.c_str());
+  }
+#endif
   *out = SIZE{rect_.width(), rect_.height()};
   return S_OK;
+}
+
+SIZE LaidOutFrameSize(ILWFrame* frame) {
+  Node* n = Node::From(frame);
+  if (!n) return SIZE{};
+  if (n->LaidOut()) return SIZE{n->rect().width(), n->rect().height()};
+  return n->Measure(kNoLimit, kNoLimit);
 }
 
 HRESULT Node::SetSize(LONG cx, LONG cy) {

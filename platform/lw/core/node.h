@@ -161,6 +161,9 @@ class Node : public com::Object<ILWControl, ILWListenerHost, ILWEventHandler, IL
   /// Shown and all ancestors shown.
   LW_EXPORT bool Visible() const;
   bool EnabledInTree() const;
+  /// False while it or an ancestor below the root is hidden: the layout then gives it no place, and what it holds
+  /// is the size it last had, or none. A root is laid out hidden or shown.
+  bool LaidOut() const;
 
   /// The rectangle in the parent's client coordinates (scrolling not applied).
   const QRect& rect() const { return rect_; }

@@ -85,8 +85,8 @@ void CSkribInputWndBase::SetUpAttachments() {
   picture_notices_->SetHandler(&CSkribInputWndBase::OnPictureNotify);
   video_notices_->SetHandler(&CSkribInputWndBase::OnVideoNotify);
   if (strip_) {
-    SIZE size{};
-    strip_->GetSize(&size);
+    // The strip shows only once something is attached: the height its layout gives it.
+    const SIZE size = lw::LaidOutSize(strip_.get());
     strip_room_ = (size.cy > 0 ? size.cy : kStripHeight) + kStripGap;
   }
   const bool pictures = Ask(&ISkribInputWnd::IsPictureEnabled);
@@ -619,8 +619,7 @@ void CSkribInputWndBase::UpdateScrollArrows() {
   LONG width = 0;
   for (ILWFrame* row : {static_cast<ILWFrame*>(musics_.get()), static_cast<ILWFrame*>(pictures_.get()),
                         static_cast<ILWFrame*>(videos_.get())}) {
-    SIZE size{};
-    if (row && SUCCEEDED(row->GetSize(&size))) width += size.cx;
+    if (row) width += lw::LaidOutSize(row).cx;
   }
   const bool arrows = width > kStripWidth;
   left_->SetHidden(!arrows);

@@ -10,6 +10,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/geometry.h"
 #include "platform/lw/api/listeners.h"
+#include "platform/lw/api/wrapper.h"
 
 namespace profile_text {
 
@@ -43,11 +44,8 @@ inline SIZE IdealSize(ILWFrame* control) {
   return s;
 }
 
-inline SIZE SizeOf(ILWFrame* frame) {
-  SIZE s{};
-  if (frame) frame->GetSize(&s);
-  return s;
-}
+/// The size the layout gives the frame; a hidden badge still has the size it shows with.
+inline SIZE SizeOf(ILWFrame* frame) { return lw::LaidOutSize(frame); }
 
 inline bool Hidden(ILWFrame* frame) {
   BOOL hidden = TRUE;

@@ -201,22 +201,15 @@ class CSkribUserRecommendCtrl final
                         : is_star   ? star_.As<ILWFrame>().get()
                         : is_member ? member_.As<ILWFrame>().get()
                                     : nullptr;
-      LONG room = 0;
-      if (nick_panel_) {
-        SIZE panel{};
-        nick_panel_->GetSize(&panel);
-        room = panel.cx;
-      }
+      // The owner fills the card before it shows it: sizes are those the layout will give.
+      LONG room = nick_panel_ ? lw::LaidOutSize(nick_panel_.get()).cx : 0;
       if (badge) {
         RECT m{};
-        SIZE s{};
         badge->GetMargin(&m);
-        badge->GetSize(&s);
-        room -= m.left + m.right + s.cx;
+        room -= m.left + m.right + lw::LaidOutSize(badge).cx;
       }
       nick_->SetAutoWidth(TRUE);
-      SIZE size{};
-      nick_->GetSize(&size);
+      const SIZE size = lw::LaidOutSize(nick_.get());
       if (size.cx > room) {
         nick_->SetAutoWidth(FALSE);
         nick_->SetSize(room > 0 ? room : 0, size.cy);

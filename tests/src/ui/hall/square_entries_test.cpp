@@ -132,6 +132,58 @@ TEST_F(SquareEntriesTest, TheRecommendedUsersShowUnderTheEntriesAsTallAsTheirPan
   Shot("square_recommend");
 }
 
+// The cards are filled while they are still hidden; a badged user's nick is fitted beside the badge all the same.
+TEST_F(SquareEntriesTest, ARecommendedUserWithABadgeShowsItsNickBesideIt) {
+  struct Badged {
+    DWORD uin;
+    const char* nick;
+    int flag1;
+    const char16_t* badge;
+  };
+  const Badged users[] = {{70101, "Tech Star 1", 0x1, u"FamousCertificate"},
+                          {70102, "Rising Star", 0x1000, u"ImgStaticStar"}};
+  for (const Badged& u : users) {
+    server::Statement account = db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (?1, ?2, ?3)");
+    account.Bind(1, u.uin).Bind(2, QString("badged%1").arg(u.uin)).Bind(3, QString(u.nick));
+    ASSERT_TRUE(account.Run());
+    server::Statement profile =
+        db().Prepare("INSERT OR REPLACE INTO profiles (uin, flag1, famous_class) VALUES (?1, ?2, 1)");
+    profile.Bind(1, u.uin).Bind(2, u.flag1);
+    ASSERT_TRUE(profile.Run());
+  }
+  OpenTab();
+  OpenSquare();
+  auto card = [&](const char16_t* name) { return ui::Find(Square().get(), name); };
+  auto card_of = [&](DWORD uin) -> ComPtr<ILWElement> {
+    for (const char16_t* name : {u"UserRecommend0", u"UserRecommend1"}) {
+      auto c = QueryAs<ISkribUserRecommendCtrl>(card(name).get());
+      if (c && c->GetUin() == uin) return card(name);
+    }
+    return nullptr;
+  };
+  auto badged = [&](const Badged& u) {
+    auto c = card_of(u.uin);
+    return c && ui::IsShown(ui::Find(c.get(), u.badge).get());
+  };
+  ASSERT_TRUE(Until([&] { return badged(users[0]) && badged(users[1]); }));
+  for (const Badged& u : users) {
+    SCOPED_TRACE(u.nick);
+    auto c = card_of(u.uin);
+    auto nick = QueryAs<ILWFrame>(ui::Find(c.get(), u"NickName").get());
+    auto badge = QueryAs<ILWFrame>(ui::Find(c.get(), u.badge).get());
+    auto panel = QueryAs<ILWFrame>(ui::Find(c.get(), u"NickPanel").get());
+    ASSERT_TRUE(nick && badge && panel);
+    RECT n{}, b{}, p{};
+    nick->GetRect(&n);
+    badge->GetRect(&b);
+    panel->GetRect(&p);
+    EXPECT_GT(n.right - n.left, 20) << "the nick has room for its text";
+    EXPECT_LE(n.right, b.left) << "the badge follows the nick";
+    EXPECT_LE(b.right, p.right) << "inside the row";
+  }
+  Shot("square_recommend_badged");
+}
+
 TEST_F(SquareEntriesTest, EntriesOpenTheHallTabsAndTheInterestingPeople) {
   OpenTab();
   auto ears = com::Make<PageEars>();
