@@ -13,7 +13,6 @@ namespace {
 // A field needs at least its key length, type and one value byte; an element its type.
 constexpr std::size_t kMinFieldBytes = 4 + 1;
 constexpr std::size_t kMinElementBytes = 1;
-constexpr int kMismatchLevel = 2;
 
 IUnknown* Identity(IUnknown* p) {
   if (!p) return nullptr;
@@ -117,8 +116,8 @@ bool ReadValue(Reader& r, MV_DATA_TYPE type, MVValue* v, int depth) {
 void ReportTypeMismatch(std::u16string_view key, MV_DATA_TYPE want, MV_DATA_TYPE have) {
 #ifndef NDEBUG
   std::u16string name(key);
-  Util::Log::Write(kMismatchLevel, u"Corekit|MVData", u"field \"%s\" read as type %d holds type %d", name.c_str(),
-                   static_cast<int>(want), static_cast<int>(have));
+  Util::Log::Write(Util::Log::kLevelSlip, Util::Log::kTagTypeMismatch, u"field \"%s\" read as type %d holds type %d",
+                   name.c_str(), static_cast<int>(want), static_cast<int>(have));
 #endif
 }
 

@@ -61,13 +61,14 @@ ComPtr<IMVArray> ChangesFromFlags(BYTE type, IMVDataRead* flags) {
   ComPtr<IMVArray> changes = Util::Data::CreateMVArray();
   if (!changes || !flags || flags->GetCount() == 0 || type == kTypeGray) return changes;
   for (const PermissionFlag& flag : PermissionFlagsOf(type)) {
+    if (!flags->HasField(flag.key)) continue;
+    if (!flags->HasField(flag.key, flag.is_int ? MVT_INT : MVT_BOOL)) return nullptr;
     bool on = false;
     if (flag.is_int) {
       BOOL given = FALSE;
-      if (!flags->GetAs(flag.key, &given)) continue;
-      on = given != FALSE;
-    } else if (!flags->GetAs(flag.key, &on)) {
-      continue;
+      on = flags->GetAs(flag.key, &given) && given != FALSE;
+    } else {
+      flags->GetAs(flag.key, &on);
     }
     ComPtr<IMVData> change = Util::Data::CreateMVData();
     if (!change) continue;

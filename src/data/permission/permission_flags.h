@@ -22,5 +22,5 @@ ComPtr<IMVData> FlagsFromValue(BYTE type, DWORD value);
 
 /// The changes that make the server's bits say what `flags` says: one record
 /// {"wPermissionIndex", "cOPerateType"} per switch of the type that `flags` holds,
-/// in table order; empty for a type that cannot be set.
+/// in table order; empty for a type that cannot be set. Null when a switch of the type is held as another kind.
 ComPtr<IMVArray> ChangesFromFlags(BYTE type, IMVDataRead* flags);

@@ -77,8 +77,9 @@ HRESULT CSkribPermissionQuery::SetSelfPermission(BYTE type, IMVData* flags, IMVC
   if (!flags) return E_INVALIDARG;
   if (sets_.Has(type)) return E_PENDING;
   ComPtr<IMVArray> changes = ChangesFromFlags(type, flags);
+  if (!changes) return E_INVALIDARG;
   ComPtr<IMVData> request;
-  if (!changes || !Util::SkribCommon::CreateCmdData(kCsCmdMicroblog, kSubCmdPermissionSet, request.Put(), nullptr)) {
+  if (!Util::SkribCommon::CreateCmdData(kCsCmdMicroblog, kSubCmdPermissionSet, request.Put(), nullptr)) {
     return E_FAIL;
   }
   request->Set(PermKey::kUin, Util::Contact::GetSelfUin());

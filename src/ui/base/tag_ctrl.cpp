@@ -74,11 +74,6 @@ constexpr DWORD kHoverDelayMs = 100;
 constexpr DWORD kTipsCheckTimer = 102;
 constexpr DWORD kTipsCheckMs = 300;
 
-constexpr DWORD kTagSearchType = 4;
-inline constexpr Key<std::u16string> kSearchText{u"strSearchText"};
-inline constexpr Key<BOOL> kSearchMyTag{u"bMyTag"};
-inline constexpr Key<DWORD> kSearchType{u"enumSearchType"};
-
 void Log(const char16_t* text) { SKLOG(3, kLogTag, u"%s", CMVStringW(text)); }
 
 std::u16string TextOf(IMVArray* list, DWORD i) {
@@ -599,10 +594,10 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
     BOOL mine = FALSE;
     for (DWORD i = 0; i < my_tags->GetCount() && !mine; ++i) mine = TextOf(my_tags, i) == clicked_;
     ComPtr<IMVData> request = Util::Data::CreateMVData();
-    request->Set(kSearchText, clicked_);
+    request->Set(SearchRequestKey::kText, clicked_);
     request->Set(SearchRequestKey::kTagId, clicked_id_);
-    request->Set(kSearchMyTag, mine);
-    request->Set(kSearchType, kTagSearchType);
+    request->Set(SearchRequestKey::kMyTag, mine);
+    request->Set(SearchRequestKey::kType, static_cast<INT>(ESearchType::kTag));
     ComPtr<ISkribMainFrameMgr> frames = Util::Core::GetService<ISkribMainFrameMgr>();
     if (!frames) return;
     BOOL hidden = TRUE;

@@ -568,9 +568,16 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
       if (it == accounts_.end()) continue;
       r->Get(Field::kAccount, &it->second.account);
       r->Get(Field::kNick, &it->second.nick);
-      r->Get(Field::kVip, &it->second.vip);
-      r->Get(Field::kStar, &it->second.star);
-      r->Get(Field::kMember, &it->second.member);
+      // Accounts the plug-in holds carry their marks as the account query adds them, bools; those the host
+      // fetched, as BOOLs. The cards take BOOLs.
+      for (auto [key, into] : {std::pair{&Field::kVip, &it->second.vip}, std::pair{&Field::kStar, &it->second.star},
+                               std::pair{&Field::kMember, &it->second.member}}) {
+        if (r->HasField(key->view(), MVT_BOOL)) {
+          *into = r->Value(Key<bool>{key->name}) ? TRUE : FALSE;
+        } else {
+          r->Get(*key, into);
+        }
+      }
     }
     status_ |= kAccountsReady;
     BuildPass();

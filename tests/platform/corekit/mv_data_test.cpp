@@ -1,11 +1,13 @@
 #include "platform/corekit/mv_data.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/com/object.h"
 #include "platform/corekit/mv_log.h"
+#include "support/slips/logged_slips.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ TEST(MVData, EachTypeReadsBackOnlyAsItself) {
   EXPECT_TRUE(rec->GetAs(u"buf", &buf) && buf == (MVBuffer{1, 2, 3}));
 
   // Every key read as a DWORD: only "dw" answers; the default survives the rest.
+  support::ExpectedSlips slips;
   std::u16string keys[] = {u"b", u"c", u"sc", u"w", u"s", u"n", u"i64", u"ddw", u"str", u"buf", u"absent"};
   for (const auto& key : keys) {
     DWORD v = 12345;
@@ -59,20 +62,44 @@ TEST(MVData, EachTypeReadsBackOnlyAsItself) {
   EXPECT_EQ(rec->Read(u"str", MVT_DWORD, nullptr), E_INVALIDARG);
   EXPECT_TRUE(rec->HasField(u"str", MVT_STRING));
   EXPECT_FALSE(rec->HasField(u"str", MVT_BUFFER));
+  EXPECT_EQ(slips.count(), 11u) << "each read of another type logged";
 }
 
 #ifndef NDEBUG
-TEST(MVData, DebugBuildsLogAReadOfTheWrongType) {
-  std::u16string seen;
-  Util::Log::SetWatcher([](void* out, const MVLogRecord&, std::u16string_view,
-                           std::u16string_view text) { *static_cast<std::u16string*>(out) = text; },
-                        &seen);
+TEST(MVData, DebugBuildsLogAReadOfTheWrongTypeBelowTheDefaultLevel) {
+  MVLogRecord heard;
+  Util::Log::SetWatcher([](void* out, const MVLogRecord& record, std::u16string_view,
+                           std::u16string_view) { *static_cast<MVLogRecord*>(out) = record; },
+                        &heard);
+  support::ExpectedSlips slips;
   auto rec = Util::Data::CreateMVData();
   rec->SetAs(u"wImgType", DWORD{3});
   WORD w = 0;
   EXPECT_FALSE(rec->GetAs(u"wImgType", &w));
   Util::Log::SetWatcher(nullptr, nullptr);
-  EXPECT_NE(seen.find(u"\"wImgType\" read as type 4 holds type 6"), std::u16string::npos);
+  EXPECT_GT(heard.level, 2) << "a host at its release level keeps no such line";
+  EXPECT_TRUE(slips.lines().empty()) << "the test's own watcher heard it";
+}
+
+// The read of another type fails the test that made it, unless the test takes such lines for itself.
+IMVData* Mistyped() {
+  static ComPtr<IMVData> rec = [] {
+    auto r = Util::Data::CreateMVData();
+    r->SetAs(u"wImgType", DWORD{3});
+    return r;
+  }();
+  return rec.get();
+}
+bool ReadAsWord() {
+  WORD w = 0;
+  return Mistyped()->GetAs(u"wImgType", &w);
+}
+
+TEST(MVData, AReadOfTheWrongTypeFailsTheTestThatMetItUnlessTheTestExpectsIt) {
+  EXPECT_NONFATAL_FAILURE(ReadAsWord(), "logged [Corekit|MVData] field \"wImgType\" read as type 4 holds type 6");
+  support::ExpectedSlips slips;
+  EXPECT_FALSE(ReadAsWord());
+  EXPECT_TRUE(slips.Saw(u"[Corekit|MVData] field \"wImgType\" read as type 4 holds type 6")) << slips.count();
 }
 #endif
 
@@ -86,6 +113,7 @@ TEST(MVData, KeysMatchExactlyAndThePrefixDecidesNothing) {
   DWORD img = 0;
   EXPECT_TRUE(rec->GetAs(u"wImgType", &img));
   WORD as_word = 0;
+  support::ExpectedSlips slips;
   EXPECT_FALSE(rec->GetAs(u"wImgType", &as_word));
   INT v = 0;
   EXPECT_TRUE(rec->GetAs(u"key ", &v) && v == 2);
@@ -331,6 +359,7 @@ TEST(MVData, CopiesLetTheSourceWin) {
   EXPECT_TRUE(third->IsEqual(from.get()));
   std::u16string text = u"untouched";
   EXPECT_FALSE(Util::Data::GetMVDataStr(nullptr, u"both", &text));
+  support::ExpectedSlips slips;
   EXPECT_FALSE(Util::Data::GetMVDataStr(to.get(), u"keep", &text));  // an INT, not a string
   EXPECT_EQ(text, u"untouched");
   EXPECT_TRUE(Util::Data::GetMVDataStr(to.get(), u"both", &text) && text == u"source");

@@ -24,6 +24,17 @@ inline constexpr DWORD kBlockRowMenu = 10004;
 /// "nModule" of kBlockRowAction: the part clicked.
 enum EBlockRowModule : int { kRowWhole = 0, kRowHead = 1, kRowNick = 2, kRowVip = 3, kRowMenuButton = 6 };
 
+/// The record a row is filled from (Init); the page writes the relation flags too.
+namespace BlockRowKey {
+inline constexpr Key<std::u16string> kAccount{u"strAccountID"};
+inline constexpr Key<std::u16string> kNick{u"strNick"};
+inline constexpr Key<BOOL> kVip{u"bVip"};  // a famous account
+inline constexpr Key<BOOL> kBlock{u"bBlock"};
+inline constexpr Key<BOOL> kFollow{u"bFollow"};
+inline constexpr Key<BOOL> kRemind{u"bRemind"};
+inline constexpr Key<BOOL> kQuitSave{u"bQuitSave"};  // handed to the head control
+}  // namespace BlockRowKey
+
 struct IBlockListItemCtrl : ILWControl {
   using Parent = ILWControl;
   static constexpr GUID kIid = "468A7EB1-A3B5-4EE2-9018-7213BB2688D6"_guid;

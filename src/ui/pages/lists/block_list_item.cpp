@@ -77,11 +77,11 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
   HRESULT Init(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     record->Get(kUin, &uin_);
-    record->Get(Key<bool>{u"bRemind"}, &remind_);
-    record->Get(Key<std::u16string>{u"strAccountID"}, &account_);
-    record->Get(Key<std::u16string>{u"strNick"}, &nick_text_);
-    record->Get(Key<bool>{u"bVip"}, &vip_flag_);
-    const bool quit_save = record->Value(Key<bool>{u"bQuitSave"}, false);
+    if (BOOL remind = FALSE; record->Get(BlockRowKey::kRemind, &remind)) remind_ = remind != FALSE;
+    record->Get(BlockRowKey::kAccount, &account_);
+    record->Get(BlockRowKey::kNick, &nick_text_);
+    if (BOOL vip = FALSE; record->Get(BlockRowKey::kVip, &vip)) vip_flag_ = vip != FALSE;
+    const bool quit_save = record->Value(BlockRowKey::kQuitSave, FALSE) != FALSE;
     if (nick_text_.empty()) {
       SetHidden(TRUE);
       return S_OK;

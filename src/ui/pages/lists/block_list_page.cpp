@@ -245,14 +245,14 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     ComPtr<IMVData> account;
     if (SKUser::API::QueryAccountInfo(uin, account.Put()) && account) {
       const CSKAccountInfoRead read(account.get());
-      record->Set(Key<std::u16string>{u"strAccountID"}, std::u16string(read.GetAccount()));
-      record->Set(Key<std::u16string>{u"strNick"}, std::u16string(read.GetNick()));
-      record->Set(Key<bool>{u"bVip"}, read.IsFamous() != 0);
+      record->Set(BlockRowKey::kAccount, std::u16string(read.GetAccount()));
+      record->Set(BlockRowKey::kNick, std::u16string(read.GetNick()));
+      record->Set(BlockRowKey::kVip, read.IsFamous() ? TRUE : FALSE);
     }
-    record->Set(Key<bool>{u"bBlock"}, SKUser::API::IsMyBlock(uin) != 0);
-    record->Set(Key<bool>{u"bFollow"}, SKUser::API::IsMyIdol(uin) != 0);
-    record->Set(Key<bool>{u"bRemind"}, IsRemindUin(uin) != 0);
-    record->Set(Key<bool>{u"bQuitSave"}, loader_.GetOwnerUin() == Util::Contact::GetSelfUin());
+    record->Set(BlockRowKey::kBlock, SKUser::API::IsMyBlock(uin) ? TRUE : FALSE);
+    record->Set(BlockRowKey::kFollow, SKUser::API::IsMyIdol(uin) ? TRUE : FALSE);
+    record->Set(BlockRowKey::kRemind, IsRemindUin(uin) ? TRUE : FALSE);
+    record->Set(BlockRowKey::kQuitSave, loader_.GetOwnerUin() == Util::Contact::GetSelfUin() ? TRUE : FALSE);
     return record;
   }
 

@@ -59,7 +59,7 @@ inline constexpr Key<INT> kSearchType{u"enumSearchType"};
 inline constexpr Key<DWORD> kUin{u"dwUin"};
 inline constexpr Key<std::u16string> kAccount{u"strAccountID"};
 inline constexpr Key<std::u16string> kNick{u"strNick"};
-inline constexpr Key<bool> kVip{u"bVip"};
-inline constexpr Key<bool> kStar{u"bStar"};
-inline constexpr Key<bool> kMember{u"bMember"};
+inline constexpr Key<BOOL> kVip{u"bVip"};
+inline constexpr Key<BOOL> kStar{u"bStar"};
+inline constexpr Key<BOOL> kMember{u"bMember"};
 }  // namespace SmartItemKey

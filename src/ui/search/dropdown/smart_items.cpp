@@ -294,7 +294,7 @@ class CMVSmartBoxItemCtrl final : public CSmartItemBase<IMVSmartBoxItemCtrl> {
   ComPtr<ILWImageStatic> vip_, star_img_, member_img_;
   DWORD uin_ = 0;
   CMVStringW account_, nick_;
-  bool vip_on_ = false, star_on_ = false, member_on_ = false;
+  BOOL vip_on_ = FALSE, star_on_ = FALSE, member_on_ = FALSE;
 };
 
 SKRIB_OBJECT_ENTRY(CMVLineItemCtrl);

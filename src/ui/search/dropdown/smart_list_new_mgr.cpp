@@ -110,10 +110,13 @@ ComPtr<IMVData> UserRowRecord(IMVData* account) {
   row->Set(SmartItemKey::kUin, account->Value(SmartItemKey::kUin));
   row->Set(SmartItemKey::kAccount, std::u16string(read.GetAccount()));
   row->Set(SmartItemKey::kNick, std::u16string(read.GetNick()));
-  bool flag = false;
-  row->Set(SmartItemKey::kVip, account->Get(SmartItemKey::kVip, &flag) ? flag : read.IsFamous() != 0);
-  row->Set(SmartItemKey::kStar, account->Get(SmartItemKey::kStar, &flag) ? flag : read.IsStar() != 0);
-  row->Set(SmartItemKey::kMember, account->Get(SmartItemKey::kMember, &flag) ? flag : read.IsMember() != 0);
+  auto mark = [&](const Key<BOOL>& key, int bits) {
+    BOOL flag = FALSE;
+    row->Set(key, account->Get(key, &flag) ? flag : bits ? TRUE : FALSE);
+  };
+  mark(SmartItemKey::kVip, read.IsFamous());
+  mark(SmartItemKey::kStar, read.IsStar());
+  mark(SmartItemKey::kMember, read.IsMember());
   return row;
 }
 

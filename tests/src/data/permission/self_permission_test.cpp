@@ -114,6 +114,34 @@ TEST_F(SelfPermissionTest, TheSwitchShownToFriendsIsSetAndReadAsABool) {
   EXPECT_EQ(shown, 0);
 }
 
+// A switch held as another kind than its own is no change to make: the whole set is refused and nothing is sent.
+TEST_F(SelfPermissionTest, ASwitchOfAnotherKindIsRefusedWithTheRestOfItsSet) {
+  ServerHas(kSelf, 2, 0x3);
+  struct Given {
+    const char* what;
+    BYTE type;
+    void (*fill)(IMVData*);
+  };
+  const Given cases[] = {
+      {"the switch shown to friends as a bool", 2,
+       [](IMVData* r) {
+         r->SetAs<bool>(u"bIsHaveImageWaterMark", false);
+         r->SetAs<bool>(u"bIsMsgVisibleInZimoPanel", false);
+       }},
+      {"a private switch as a BOOL", 4, [](IMVData* r) { r->SetAs<BOOL>(u"bIsConstellationVisible", FALSE); }},
+  };
+  for (const Given& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<IMVData> flags = Util::Data::CreateMVData();
+    c.fill(flags.get());
+    auto done = com::Make<CHeard>();
+    EXPECT_EQ(mgr->SetSelfPermission(c.type, flags.get(), done.get()), E_INVALIDARG);
+  }
+  world.Settle();
+  EXPECT_EQ(Requests(kMicroblog, kSet), 0);
+  EXPECT_EQ(ServerValue("SELECT value FROM permissions WHERE uin = 10001 AND type = 2"), 0x3);
+}
+
 TEST_F(SelfPermissionTest, AFailedOrSilentRequestEndsItsCallersAndFreesItsKey) {
   world.server().controls().Add({kMicroblog, kSet, server::ControlAction::kRefuse, 1, 1});
   world.server().controls().Add({kMicroblog, kQuery, server::ControlAction::kSilent, 0, 1});

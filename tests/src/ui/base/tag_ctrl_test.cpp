@@ -201,7 +201,7 @@ TEST_F(TagCtrlTest, AClickSearchesForTheTagAndOfflineItOnlyReports) {
   IMVData* request = ears_->pages[0].second.get();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->Value(Key<std::u16string>(u"strSearchText")), u"tea");
-  EXPECT_EQ(request->Value(Key<DWORD>(u"enumSearchType")), 4u);
+  EXPECT_EQ(request->Value(SearchRequestKey::kType), 4) << "an int, as every search request carries it";
   EXPECT_EQ(request->Value(SearchRequestKey::kTagId), 1u) << "the id goes unsigned, as the search reads it";
   EXPECT_TRUE(request->Value(Key<BOOL>(u"bMyTag")));
 

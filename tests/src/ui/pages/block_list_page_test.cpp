@@ -303,6 +303,24 @@ TEST_F(BlockListPageTest, AWiderPanelWidensTheRowsAndLeavingThePageClosesTheTip)
   EXPECT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"S_UserTip").get()));
 }
 
+// A row reads its record's flags as the BOOLs the page writes: a famous account given so shows the famous mark.
+TEST_F(BlockListPageTest, ARowShowsTheFamousMarkOfARecordThatSaysSoAsABool) {
+  OpenTab();
+  ComPtr<IBlockListItemCtrl> row;
+  ASSERT_TRUE(CreateObjectByIid(IBlockListItemCtrl::kIid, IBlockListItemCtrl::kIid, row.PutVoid()) && row);
+  ASSERT_EQ(row->OnCreate(QueryAs<ILWElement>(panel->window()).get(), nullptr), S_OK);
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->Set(Key<DWORD>{u"dwUin"}, DWORD{kBen});
+  record->Set(BlockRowKey::kAccount, std::u16string(u"ben"));
+  record->Set(BlockRowKey::kNick, std::u16string(u"Ben"));
+  record->Set(BlockRowKey::kVip, TRUE);
+  record->Set(BlockRowKey::kRemind, FALSE);
+  record->Set(BlockRowKey::kQuitSave, TRUE);
+  ASSERT_EQ(row->Init(record.get()), S_OK);
+  EXPECT_TRUE(ui::IsShown(ui::Find(row.get(), u"VipImage").get()));
+  row->Destroy();
+}
+
 TEST_F(BlockListPageTest, ThePageIsMadeOnlyWithItsParentAndItsRecord) {
   OpenTab();
   ComPtr<ILWElement> parent = QueryAs<ILWElement>(panel->window());
