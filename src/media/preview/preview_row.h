@@ -77,9 +77,8 @@ class CPreviewRow : public lw::CLWControlImpl<I, Extra...> {
   };
   /// A unit's place in the row: its size with its margins, and its left margin.
   static Cell CellOf(Unit* unit) {
-    SIZE size{};
     RECT margin{};
-    unit->GetSize(&size);
+    const SIZE size = lw::LaidOutSize(unit);
     unit->GetMargin(&margin);
     return {margin.left + margin.right + size.cx, margin.top + margin.bottom + size.cy, margin.left};
   }

@@ -305,8 +305,8 @@ class CSkribMainFrame final
 
   // The panel under the pages is as high as the player while one shows, and goes with it.
   void ShowMusicPanel(ILWControl* player) {
-    SIZE size{};
-    player->GetSize(&size);
+    // The panel is hidden until now: the height the player's layout gives it.
+    const SIZE size = lw::LaidOutSize(player);
     if (size.cy <= 0) return;
     music_panel_->SetSize(lw::kNoLimit, size.cy);
     music_panel_->SetHidden(FALSE);

@@ -42,11 +42,9 @@ inline constexpr Key<std::u16string> kTitle{u"title"};
 
 LONG WidthWithMargins(ILWFrame* f) {
   if (!f) return 0;
-  SIZE size{};
   RECT m{};
-  f->GetSize(&size);
   f->GetMargin(&m);
-  return size.cx + m.left + m.right;
+  return lw::LaidOutSize(f).cx + m.left + m.right;
 }
 
 class CListInfoPanel final : public CListInfoSubPage {
