@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -23,6 +24,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/hall/api/broadcast_hall_page.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/windows/main_window.h"
@@ -48,6 +50,17 @@ std::vector<PageOpening> Openings() {
                         ComPtr<IMVData> request = MakeSearchRequest(u"hiker", ESearchType::kPeople);
                         SKPage::API::OpenSearchResultPage(request.get());
                       }});
+  for (auto [name, type] :
+       {std::pair{"search_topics", ESearchType::kTopic}, std::pair{"search_tags", ESearchType::kTag}}) {
+    openings.push_back({name, [type] {
+                          ComPtr<IMVData> request = MakeSearchRequest(u"garden", type);
+                          SKPage::API::OpenSearchResultPage(request.get());
+                        }});
+  }
+  for (auto [name, tab] : {std::pair{"hall_friends", SkribBroadCastHall::kTabFriendsNewest},
+                           std::pair{"hall_channels", SkribBroadCastHall::kTabMicroChannel}}) {
+    openings.push_back({name, [tab] { SKPage::API::OpenBroadcastHallPage(tab, 0); }});
+  }
   return openings;
 }
 
@@ -118,9 +131,35 @@ class PageResizeTest : public ::testing::TestWithParam<PageOpening> {
     Pass(300ms);
   }
 
+  // The page fills the banner's width and nothing in it reaches past its edges.
+  void ExpectFits(IUnknown* page, LONG width) {
+    const lw::Node* shown = lw::Node::From(page);
+    const lw::Node* banner = lw::Node::From(ui::Find(panel_->window(), u"SKBannerCtrl").get());
+    ASSERT_TRUE(shown && banner);
+    const QRect area = WindowRect(shown);
+    EXPECT_EQ(area.width(), banner->rect().width()) << "at " << width << " px the page is as wide as the banner";
+    std::vector<std::string> misfits;
+    Misfits(shown, area, &misfits);
+    for (const std::string& m : misfits) ADD_FAILURE() << "at " << width << " px: " << m;
+  }
+
   support::TestWorld world_{{.start = false}};
   std::unique_ptr<zimo::MainWindow> panel_;
 };
+
+// The panel widened while the page's first replies are still on their way: what they bring is laid out at the new
+// width.
+TEST_P(PageResizeTest, ThePageOpenedJustBeforeAResizeFillsTheNewWidth) {
+  const PageOpening& opening = GetParam();
+  opening.open();
+  ui::Idle();
+  ResizeTo(kWide);
+  Pass();
+  ComPtr<IUnknown> page = CurrentPage();
+  ASSERT_TRUE(page);
+  ExpectFits(page.get(), kWide);
+  ui::Screenshot(panel_->window(), QStringLiteral("page_resize_loading_%1").arg(opening.name));
+}
 
 TEST_P(PageResizeTest, ThePageFollowsTheWidenedAndTheNarrowedPanel) {
   const PageOpening& opening = GetParam();
@@ -130,14 +169,7 @@ TEST_P(PageResizeTest, ThePageFollowsTheWidenedAndTheNarrowedPanel) {
   ASSERT_TRUE(page);
   for (const LONG width : {kWide, kNarrow}) {
     ResizeTo(width);
-    const lw::Node* shown = lw::Node::From(page.get());
-    const lw::Node* banner = lw::Node::From(ui::Find(panel_->window(), u"SKBannerCtrl").get());
-    ASSERT_TRUE(shown && banner);
-    const QRect area = WindowRect(shown);
-    EXPECT_EQ(area.width(), banner->rect().width()) << "at " << width << " px the page is as wide as the banner";
-    std::vector<std::string> misfits;
-    Misfits(shown, area, &misfits);
-    for (const std::string& m : misfits) ADD_FAILURE() << "at " << width << " px: " << m;
+    ExpectFits(page.get(), width);
     ui::Screenshot(panel_->window(), QStringLiteral("page_resize_%1_%2").arg(opening.name).arg(width));
   }
 }

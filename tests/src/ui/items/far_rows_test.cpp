@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "data/api/data_center.h"
+#include "data/api/msg_keys.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/lw/api/text.h"
 #include "platform/lw/core/node.h"
 #include "src/ui/items/list_site.h"
 #include "src/ui/items/msg_records.h"
 #include "timeline/api/msg_mgr_evt.h"
+#include "timeline/api/praise_msg_mgr.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_ctrl_mgr.h"
 
@@ -225,6 +228,32 @@ TEST_F(FarRowsTest, CountsThatCameForEveryRowLayTheListOutOnceAndLeaveTheFarRows
   WheelTo(true);
   // A rebroadcast counts the message it passes on (which has none), so the last plain row is looked at.
   EXPECT_EQ(count_line(0), u"Rebroadcasts and comments: 2");
+}
+
+// While rows stand let go far from the view, a message of one is praised, a count of another comes and the original
+// that the rebroadcasts pass on is deleted: each shows it once the list comes to it.
+TEST_F(FarRowsTest, RowsLetGoShowWhatChangedMeanwhileWhenTheListComesToThem) {
+  constexpr int kPraised = 0, kCounted = 2, kQuoting = 1;
+  ASSERT_TRUE(Released(kPraised) && Released(kCounted) && Released(kQuoting));
+  ComPtr<ISkribPraiseMsgUpdatingMgr> praised = world_.Service<ISkribPraiseMsgUpdatingMgr>();
+  ASSERT_TRUE(praised);
+  ASSERT_EQ(praised->AddPraisedMsg(100 + kPraised, kFirstTime), S_OK);
+  SetCounts(100 + kCounted, 3, 4);
+  auto gone = Msg(900, 10, kOther, u"Quinn", {{kRunPlain, u"the words that were passed on"}});
+  gone->Set(MsgInfoKey::kStatus, BYTE{kMsgStatusDeleted});
+  ComPtr<IMVDataCenterMgr> center;
+  ASSERT_TRUE(QueryDataCenterMgr(center.Put()));
+  center->SetData(kStoreMsg, UINT64{900}, gone.get());
+  ASSERT_EQ(QueryAs<ISkribMsgMgrEvt>(mgr_.get())->OnUpdateMsgs({100 + kPraised, 100 + kCounted, 900}), S_OK);
+  world_.Settle();
+  WheelTo(true);
+  std::u16string image;
+  QueryAs<ILWImageStatic>(ui::Find(Row(kPraised).get(), u"PraiseBtn").get())->GetImage(&image);
+  EXPECT_TRUE(image.ends_with(u"HavePraiseNormalIcon.png")) << QString::fromStdU16String(image).toStdString();
+  EXPECT_EQ(ui::ShownText(ui::Find(Row(kCounted).get(), u"CountLine").get()), u"Rebroadcasts and comments: 7");
+  EXPECT_EQ(ui::ShownText(ui::Find(Row(kQuoting).get(), u"OriginText").get()),
+            u"This message was deleted by its author.");
+  ui::Screenshot(site_->window.get(), "items_far_rows_changed_meanwhile");
 }
 
 }  // namespace
