@@ -40,13 +40,12 @@ struct ISkribTipsCtrl : ILWControl {
   virtual HRESULT SetData(DWORD uin, DWORD source, IMVData* profile) = 0;
   virtual HRESULT OnTipClosed() = 0;
   virtual HRESULT SetUin(DWORD uin) = 0;
-  /// The source of the tip the card was made for, as the manager set it; 0 before.
+  /// Values kept for a caller and given back unchanged (0, 0 x 0 and empty at
+  /// first); the card does nothing with them.
   virtual HRESULT GetTipSource(DWORD* out) = 0;
   virtual HRESULT SetTipSource(DWORD source) = 0;
-  /// The window size the tip asks for; setting it gives the card that size.
   virtual HRESULT GetTipSize(DWORD* cx, DWORD* cy) = 0;
   virtual HRESULT SetTipSize(DWORD cx, DWORD cy) = 0;
-  /// A text kept for the card's owner.
   virtual HRESULT GetTipText(std::u16string* out) = 0;
   virtual HRESULT SetTipText(std::u16string_view text) = 0;
 

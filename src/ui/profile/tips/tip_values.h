@@ -1,11 +1,10 @@
 #pragma once
-// What both head tip cards keep for the manager that fills them: the source of the
-// tip they were made for, the window size the tip asks for, and a text.
+// Three values both head tip cards keep and give back as they were given: a
+// source, a size and a text. The cards themselves never act on them.
 
 #include <string>
 #include <string_view>
 
-#include "platform/lw/api/frame.h"
 #include "ui/profile/api/tips_mgr.h"
 
 template <class Base>
@@ -28,8 +27,7 @@ class TipValues : public Base {
   }
   HRESULT SetTipSize(DWORD cx, DWORD cy) override {
     size_ = {cx, cy};
-    ILWFrame* self = this->SelfFrame();
-    return self ? self->SetSize(static_cast<LONG>(cx), static_cast<LONG>(cy)) : E_FAIL;
+    return S_OK;
   }
   HRESULT GetTipText(std::u16string* out) override {
     if (!out) return E_POINTER;

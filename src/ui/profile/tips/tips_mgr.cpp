@@ -36,13 +36,6 @@ constexpr char16_t kShowReport[] = u"0x80022e6";
 constexpr char16_t kContentReport[] = u"7D4A5065-ABBC-4545-9944-8F9D6FF1E194";
 constexpr char16_t kBlankPage[] = u"about:blank";
 
-// The card made for the main web page's tips; every other source has the profile card.
-bool IsWebCard(ILWControl* control) {
-  DWORD source = 0;
-  auto card = QueryAs<ISkribTipsCtrl>(control);
-  return card && SUCCEEDED(card->GetTipSource(&source)) && source == kTipSourceWebPage;
-}
-
 inline constexpr Key<DWORD> kUinKey{u"dwUin"};
 inline constexpr Key<std::u16string> kIntroKey{u"strPersonalIntroduction"};
 inline constexpr Key<std::u16string> kHeadTipsUrl{u"strHeadTipsURL"};
@@ -226,33 +219,33 @@ class CSkribTipsMgr final
     *out = nullptr;
     // A card of the other kind than the tip needs is of no use to it: it makes way for a new one.
     const bool web = source_ == kTipSourceWebPage;
-    if (card_ && IsWebCard(card_.get()) != web) {
+    if (card_ && card_is_web_ != web) {
       if (ComPtr<ILWControl> old = std::move(card_)) QueryAs<ILWElement>(old.get())->Destroy();
     }
     if (!card_) {
-      ComPtr<ILWControl> made;
+      ComPtr<ILWControl> card;
       if (web) {
-        made = MakeWebKitTipsCtrl();
+        card = MakeWebKitTipsCtrl();
       } else {
-        CreateObjectByIid(kSkribTipsCtrlClsid, ILWControl::kIid, made.PutVoid());
+        CreateObjectByIid(kSkribTipsCtrlClsid, ILWControl::kIid, card.PutVoid());
       }
-      if (!made) return E_FAIL;
-      card_ = made;
-      if (auto card = QueryAs<ISkribTipsCtrl>(made.get())) card->SetTipSource(source_);
-      if (FAILED(made->OnCreate(parent, nullptr))) {
+      if (!card) return E_FAIL;
+      card_ = card;
+      card_is_web_ = web;
+      if (FAILED(card->OnCreate(parent, nullptr))) {
         SKLOG(3, kTag, u"第一次创建ctrl失败");
         return E_FAIL;
       }
     }
-    auto card = QueryAs<ISkribTipsCtrl>(card_.get());
-    if (!card) return E_FAIL;
     // The page asks for its window size packed in the range's bottom: width high, height low.
     if (web) {
       const DWORD packed = static_cast<DWORD>(range_.bottom);
-      card->SetTipSize(packed >> 16, packed & 0xFFFF);
+      if (auto frame = QueryAs<ILWFrame>(card_.get())) frame->SetSize(packed >> 16, packed & 0xFFFF);
     }
     FireReport(kContentReport);
     SKLOG(3, kTag, u"对ctrl塞新的数据");
+    auto card = QueryAs<ISkribTipsCtrl>(card_.get());
+    if (!card) return E_FAIL;
     card->SetUin(uin_);
     if (source_ == kTipSourceWebPage || profile_) {
       card->SetData(uin_, source_, profile_.get());
@@ -285,6 +278,7 @@ class CSkribTipsMgr final
   }
 
   ComPtr<ILWControl> card_;
+  bool card_is_web_ = false;
   DWORD uin_ = 0;
   DWORD source_ = kTipSourceHead;
   ComPtr<IMVData> profile_;

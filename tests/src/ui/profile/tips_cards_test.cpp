@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "core/api/core.h"
 #include "core/api/singleton.h"
@@ -124,14 +126,16 @@ TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAf
     return !shown.empty();
   }));
   EXPECT_EQ(shown, address);
-  // The card tells what it was made for and the size it was given.
+  // The card has the asked size; the values it keeps for others are not the manager's business.
   auto card = QueryAs<ISkribTipsCtrl>(ui::Find(Tip().get(), u"SkribWebKitHeadTips").get());
   ASSERT_TRUE(card);
-  DWORD source = 0, cx = 0, cy = 0;
+  SIZE asked{};
+  QueryAs<ILWFrame>(card.get())->GetSize(&asked);
+  EXPECT_EQ(std::make_pair(asked.cx, asked.cy), std::make_pair(LONG{300}, LONG{200}));
+  DWORD source = 1, cx = 1, cy = 1;
   EXPECT_EQ(card->GetTipSource(&source), S_OK);
-  EXPECT_EQ(source, kTipSourceWebPage);
   EXPECT_EQ(card->GetTipSize(&cx, &cy), S_OK);
-  EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(DWORD{300}, DWORD{200}));
+  EXPECT_EQ(std::make_tuple(source, cx, cy), std::make_tuple(DWORD{0}, DWORD{0}, DWORD{0}));
   EXPECT_FALSE(ui::Screenshot(Tip().get(), "head_tip_web").isEmpty());
   tips_->HideTips(0);
   ui::Idle();
@@ -144,17 +148,17 @@ TEST_F(TipCardsTest, TheWebPagesTipLoadsItsAddressAtTheAskedSizeAndAProfileTipAf
   card = QueryAs<ISkribTipsCtrl>(ui::Find(Tip().get(), u"SkribHeadTips").get());
   ASSERT_TRUE(card);
   EXPECT_EQ(card->GetTipSource(&source), S_OK);
-  EXPECT_EQ(source, kTipSourceMsgItem);
+  EXPECT_EQ(source, 0u);
   tips_->HideTips(0);
   ui::Idle();
 
-  // The web page's tip again: the card told it is no web card, so a web card takes its place.
+  // The web page's tip again: the profile card makes way for a web card.
   ASSERT_EQ(Show(0, kTipSourceWebPage, (240 << 16) | 120, record.get()), S_OK);
   ASSERT_TRUE(world_.RunUntil([&] { return Tip() && ui::Find(Tip().get(), u"SkribWebKitHeadCtrl"); }));
   EXPECT_FALSE(ui::Find(Tip().get(), u"NickName"));
 }
 
-// Both cards keep the three values their manager gives them; the size is the card's own.
+// Both cards keep the three values they are given and act on none of them.
 TEST_F(TipCardsTest, EachCardKeepsItsSourceSizeAndText) {
   ComPtr<ILWWindow> host = Util::LW::Create<ILWWindow>();
   ASSERT_EQ(host->Create(nullptr, RECT{0, 0, 500, 400}, kWindowNormal), S_OK);
@@ -177,6 +181,8 @@ TEST_F(TipCardsTest, EachCardKeepsItsSourceSizeAndText) {
     EXPECT_EQ(card->GetTipSize(&cx, nullptr), E_POINTER);
     EXPECT_EQ(card->GetTipText(nullptr), E_POINTER);
 
+    SIZE before{};
+    QueryAs<ILWFrame>(made.get())->GetSize(&before);
     EXPECT_EQ(card->SetTipSource(kTipSourceHead), S_OK);
     EXPECT_EQ(card->SetTipSize(280, 160), S_OK);
     EXPECT_EQ(card->SetTipText(u"Kate's card"), S_OK);
@@ -188,8 +194,7 @@ TEST_F(TipCardsTest, EachCardKeepsItsSourceSizeAndText) {
     EXPECT_EQ(text, u"Kate's card");
     SIZE size{};
     QueryAs<ILWFrame>(made.get())->GetSize(&size);
-    EXPECT_EQ(size.cx, 280);
-    EXPECT_EQ(size.cy, 160);
+    EXPECT_EQ(std::make_pair(size.cx, size.cy), std::make_pair(before.cx, before.cy)) << "only kept";
     QueryAs<ILWElement>(made.get())->Destroy();
   }
   host->CloseWindow(FALSE);
