@@ -368,6 +368,39 @@ TEST_F(DesktopWalkPagesTest, EscapeClosesTheListsPopupThatAUsersMenuOpened) {
       << "Escape closes the popup";
 }
 
+// The drop-down of the list members form, opened by a click on its box or on its arrow, takes the keys as one
+// opened from the keyboard does: Down marks the next list and Enter picks it.
+TEST_F(DesktopWalkPagesTest, ADropDownOpenedByAClickTakesDownAndEnter) {
+  OpenMicroblog();
+  for (const char* part : {"ComboBtn", "ComboArrow"}) {
+    SCOPED_TRACE(part);
+    const QString menu = OpensByClick(QStringLiteral("MoreBtn"), panel_);
+    const QString form = OpensByClick(QStringLiteral("List members"), menu);
+    ASSERT_FALSE(form.isEmpty());
+    ASSERT_TRUE(WaitFor(QStringLiteral("ComboBtn"), form));
+    // The form's lists come from the server; the box shows the first once they are in.
+    std::optional<ShownElement> box;
+    ASSERT_TRUE(support::WaitUntil(
+        [&] { return (box = Ask().Find(QStringLiteral("ComboBtn"), form)) && !box->text.isEmpty(); }, kStepBound));
+    const QString first = box->text;
+    const QString list = OpensByClick(QString::fromLatin1(part), form);
+    ASSERT_FALSE(list.isEmpty()) << "the drop-down opens";
+    Picture(QStringLiteral("list_members_drop_down"), list, form);
+    ASSERT_TRUE(x_.Key(QStringLiteral("Down")));
+    ASSERT_TRUE(x_.Key(QStringLiteral("Return")));
+    EXPECT_TRUE(support::WaitUntil([&] { return !x_.Windows(host_.pid()).contains(list); }, kStepBound))
+        << "Enter closes it";
+    EXPECT_TRUE(support::WaitUntil(
+        [&] {
+          box = Ask().Find(QStringLiteral("ComboBtn"), form);
+          return box && !box->text.isEmpty() && box->text != first;
+        },
+        kStepBound))
+        << "and picks the next list after " << first.toStdString();
+    CloseWindow(form);
+  }
+}
+
 // Home's list moves as a list box does: Page Down and Page Up a view's height, End to its bottom and Home to its top.
 TEST_F(DesktopWalkPagesTest, PageKeysMoveHomesListByAViewOrToItsEnds) {
   OpenMicroblog();

@@ -106,8 +106,9 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
     return OpenList();
   }
 
-  // The keys of the focused box, before its button's own: Down opens the list; while it shows, Up and Down move
-  // the marked row, Enter (or Space) picks it and Escape closes it.
+  // The keys of the focused box, before its button's own: Down opens the list; while it shows (the list hears them
+  // first then, wherever the focus is), Up and Down move the marked row, Enter (or Space) picks it and Escape closes
+  // it.
   HRESULT OnFilterEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (event && event->id == FrameEvent::kKeyDown && !(event->modifiers & kModControl) && ListKey(event->x)) {
       if (handled) *handled = TRUE;
@@ -175,6 +176,7 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
     }
     list_events_.Attach(list_.get());
     list_events_.Connect(list_.get(), FrameEvent::kWindowDeactivated, &ComboBox::OnListDeactivated);
+    list_events_.Connect(list_.get(), FrameEvent::kKeyDown, &ComboBox::OnListKey);
     list_->ShowWindow(kShowNA);
     if (chosen) view_->ScrollIntoView(chosen.get());
     return S_OK;
@@ -232,6 +234,12 @@ class ComboBox final : public CLWControlImpl<ILWComboBox> {
     ComPtr<IUnknown> hold(Identity());
     CloseList();
     SelectItem(index);
+  }
+
+  // The owner window's keys while the list shows, also when a click opened it and the focus stayed elsewhere.
+  LRESULT OnListKey(LWEvent* event, BOOL* handled) {
+    if (event && !(event->modifiers & kModControl) && ListKey(event->x) && handled) *handled = TRUE;
+    return 0;
   }
 
   LRESULT OnListDeactivated(LWEvent*, BOOL*) {
