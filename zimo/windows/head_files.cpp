@@ -18,11 +18,21 @@ namespace {
 constexpr int kHeadPixels = 40;
 constexpr QRgb kTiles[] = {0xFF4A7C96, 0xFFD9822B, 0xFF3B9C6E, 0xFF8E5CB8, 0xFFC8504B, 0xFF2F8FBF};
 
-// A letter is the name's first character, a pair of surrogates whole; "#" for an empty name.
+// A letter is the name's first visible character, a pair of surrogates whole: blanks and
+// marks that only steer the text (direction, joining) come before it. "#" for a name without one.
 QString FirstLetter(const std::u16string& name) {
-  const QString text = QString::fromStdU16String(name).trimmed();
-  if (text.isEmpty()) return QStringLiteral("#");
-  return text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1).toUpper();
+  const QString text = QString::fromStdU16String(name);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+    const QChar::Category kind = QChar::category(code);
+    if (QChar::isSpace(code) || kind == QChar::Other_Format || kind == QChar::Other_Control) {
+      if (pair) ++i;
+      continue;
+    }
+    return text.mid(i, pair ? 2 : 1).toUpper();
+  }
+  return QStringLiteral("#");
 }
 
 bool Draw(const QString& path, DWORD id, const QString& letter, bool disc) {
@@ -54,7 +64,7 @@ bool Draw(const QString& path, DWORD id, const QString& letter, bool disc) {
 // none can be kept.
 std::u16string HeadFile(const QString& folder, const QString& stem, DWORD id, const std::u16string& name, bool disc) {
   const QString own = QDir(folder).filePath(stem + QStringLiteral(".png"));
-  if (QFile::exists(own)) return own.toStdU16String();
+  if (QFile::exists(own) && !QImage(own).isNull()) return own.toStdU16String();
   const QString drawn = QDir(folder).filePath(QStringLiteral("drawn"));
   if (!QDir().mkpath(drawn)) return {};
   const QString letter = FirstLetter(name);

@@ -229,6 +229,38 @@ TEST_F(InviteWinTest, ContactsAndGroupsShowTheHeadsTheHostKeeps) {
   }
 }
 
+// A name that begins with a direction mark is drawn by its first visible letter, and a file of the heads folder
+// that is no picture is passed over for a drawn head: neither shows an empty head.
+TEST_F(InviteWinTest, AHeadIsDrawnByTheFirstVisibleLetterAndOnlyAPictureIsTakenAsIs) {
+  SignInAgain();
+  // A right-to-left name behind its mark, and a contact whose own head is a text.
+  ASSERT_TRUE(WriteUserFile("buddies.txt",
+                            "Friends|\xE2\x80\x8F\xD8\xB9\xD9\x84\xD9\x8A||1|40001\n"
+                            "Family|Kim Ho||1|40003\n"));
+  const QString heads = QString::fromStdString(world.host().user_dir() + "/heads/");
+  ASSERT_TRUE(QDir().mkpath(heads));
+  QFile text(heads + "40003.png");
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+  auto logic = MakeInviteWinLogic();
+  logic->LoadFolders();
+  const struct {
+    DWORD uin;
+    QString file;
+  } cases[] = {
+      {40001, heads + "drawn/40001-639.png"},  // the letter after the mark
+      {40003, heads + "drawn/40003-4b.png"},   // "K"
+  };
+  for (const auto& c : cases) {
+    BOOL online = FALSE;
+    std::u16string head;
+    ASSERT_EQ(logic->GetContactHead(c.uin, &online, &head), S_OK);
+    EXPECT_EQ(QString::fromStdU16String(head), c.file) << c.uin;
+    EXPECT_FALSE(QImage(QString::fromStdU16String(head)).isNull()) << c.uin;
+  }
+}
+
 TEST_F(InviteWinTest, TheFoldersLeaveOutMicroblogUsersAndTheSearchFindsByNumberNameAndSpellCode) {
   SignInAgain();
   OpenTab();
