@@ -356,9 +356,7 @@ class CUserListItemCtrl final : public com::Containable<lw::CLWControlImpl<IUser
                              ? WidthWithMargins(edit_btn_.get()) + WidthWithMargins(delete_btn_.get())
                              : WidthWithMargins(follow_btn_.get());
     const LONG width = self.cx - m.left - m.right - WidthWithMargins(private_icon_.get()) - buttons - kNameRoom;
-    SIZE size{};
-    name_->GetSize(&size);
-    if (width > 0) name_->SetSize(width, size.cy);
+    if (width > 0) name_->SetSize(width, lw::LaidOutSize(name_.get()).cy);
   }
 
   void ShowContextMenu() {

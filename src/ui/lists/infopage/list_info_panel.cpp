@@ -238,9 +238,7 @@ class CListInfoPanel final : public CListInfoSubPage {
     name_->GetMargin(&m);
     const LONG width = size.cx - m.left - m.right - WidthWithMargins(private_icon_.get()) -
                        WidthWithMargins(top_buttons_.get()) - kNameRoom;
-    SIZE name{};
-    name_->GetSize(&name);
-    if (width > 0) name_->SetSize(width, name.cy);
+    if (width > 0) name_->SetSize(width, lw::LaidOutSize(name_.get()).cy);
   }
 
   void OnClick(DWORD, ILWElement* sender, IMVData*) {

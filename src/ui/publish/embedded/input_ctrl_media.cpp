@@ -280,8 +280,7 @@ void CSkribInputCtrl::UpdateScrollArrows() {
   LONG width = 0;
   for (ILWFrame* container : {static_cast<ILWFrame*>(musics_.get()), static_cast<ILWFrame*>(pictures_.get()),
                               static_cast<ILWFrame*>(videos_.get())}) {
-    SIZE size{};
-    if (container && SUCCEEDED(container->GetSize(&size))) width += size.cx;
+    if (container) width += lw::LaidOutSize(container).cx;
   }
   SIZE room{};
   media_frame_->GetSize(&room);
