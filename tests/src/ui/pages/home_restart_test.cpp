@@ -299,4 +299,29 @@ TEST_F(HomeRestartTest, APanelOpenedAgainShowsInOrderEveryRowBelowTheNewest) {
   Shot("home_panel_opened_again");
 }
 
+// As above, but the newest restored row is exactly one second older than the oldest new one: the gap row's place
+// under the new rows ties with that row's time, and the gap row must still stand above it.
+TEST_F(HomeRestartTest, AGapRowStandsAboveARestoredRowOneSecondOlderThanTheNewRows) {
+  for (int i = 0; i < 40; ++i)
+    Add(kBen, 1700000000 + 5 * kMinute - 1 - (39 - i) * kMinute, QStringLiteral("seen %1").arg(i + 1));
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"seen 40"); })) << Printed(Shown());
+  Settle();
+  panel->Close();
+  panel.reset();
+  ui::Idle();
+  world.StopHost();
+  for (int i = 0; i < 20; ++i) {
+    Add(kBen, i < 5 ? 1700000000 + 5 * kMinute - 1 : 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
+  }
+  world.StartHost();
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"new 20") && Has(u"seen 40"); })) << Printed(Shown());
+  Settle();
+  const std::vector<std::u16string> read = ReadDown();
+  const auto at = [&](std::u16string_view row) { return std::find(read.begin(), read.end(), row) - read.begin(); };
+  EXPECT_LT(at(u"new 6"), at(kGap)) << Printed(read);
+  EXPECT_LT(at(kGap), at(u"seen 40")) << Printed(read);
+}
+
 }  // namespace
