@@ -68,6 +68,9 @@ struct ISkribMsgPageLogicEvt : IUnknown {
   virtual HRESULT OnReserved(ESKPAGE_TYPE page) = 0;
   /// The page's first load did not come in time.
   virtual HRESULT OnInitCompleted(ESKPAGE_TYPE page) = 0;
+  /// Shown messages left the page's timeline without being deleted (cut off at its bottom, or gone from its range):
+  /// only that page lets their rows go, other pages that show them keep them.
+  virtual HRESULT OnMsgsDropped(ESKPAGE_TYPE page, IMVArray* ids) = 0;
 
  protected:
   ~ISkribMsgPageLogicEvt() = default;

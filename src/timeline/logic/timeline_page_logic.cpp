@@ -36,6 +36,11 @@ void CTimelinePageLogic::OnScattedMsgUpdae(IMVArray* msgs) {
   FireNamed(u"OnScattedMsgUpdae", &ISkribMsgPageLogicEvt::OnScattedMsgUpdae, page_, msgs);
 }
 
+void CTimelinePageLogic::OnTimelineDropped(IMVArray* ids) {
+  CBlockMsgUpdatingLogic::OnTimelineDropped(ids);
+  FireNamed(u"OnMsgsDropped", &ISkribMsgPageLogicEvt::OnMsgsDropped, page_, ids);
+}
+
 void CTimelinePageLogic::OnDeleteFault(DWORD fault_id, BOOL refresh) {
   FireNamed(u"OnDeleteFault", &ISkribMsgPageLogicEvt::OnDeleteFault, page_, fault_id, refresh);
 }

@@ -34,6 +34,7 @@ class CTimelinePageLogic : public CBlockMsgUpdatingLogic {
   void OnNewMsgUpdae(IMVArray* msgs, DWORD block_id, DWORD fault_operation) override;
   void OnScattedMsgUpdae(IMVArray* msgs) override;
   void OnDeleteFault(DWORD fault_id, BOOL refresh) override;
+  void OnTimelineDropped(IMVArray* ids) override;
 
   const ESKPAGE_TYPE page_;
   BOOL got_new_msg_first_ = FALSE;

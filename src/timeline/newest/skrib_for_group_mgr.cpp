@@ -123,8 +123,9 @@ class CMVSkribForGroupMgr final : public com::Containable<Service<ISkribForGroup
 
   // ISkribMsgMgrEvt: a deleted message leaves the records it was the newest of.
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
-  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
-    DropDeletedNewest(section_.get(), ids);
+  HRESULT OnDeleteMsg(int flag, IMVArray* ids) override {
+    // A message that only left a timeline is still its author's newest.
+    if (flag != 0) DropDeletedNewest(section_.get(), ids);
     return S_OK;
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }

@@ -324,9 +324,11 @@ class CMsgPageCtrlBase final
     return S_OK;
   }
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return E_NOTIMPL; }
-  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
+  HRESULT OnDeleteMsg(int flag, IMVArray* ids) override {
     if (!ids) return E_INVALIDARG;
     if (ids->GetCount() < 1) return E_FAIL;
+    // A timeline that let messages go tells its own page apart; they still stand on every other page.
+    if (flag == 0) return S_FALSE;
     std::set<UINT64> set;
     for (DWORD i = 0; i < ids->GetCount(); ++i) {
       UINT64 id = 0;

@@ -583,6 +583,16 @@ class CTimelinePageCtrl final
   }
   HRESULT OnReserved(ESKPAGE_TYPE) override { return S_OK; }
   HRESULT OnInitCompleted(ESKPAGE_TYPE page) override { return page == Page::kType ? Refresh() : S_OK; }
+  HRESULT OnMsgsDropped(ESKPAGE_TYPE page, IMVArray* ids) override {
+    if (page != Page::kType || !ids) return S_OK;
+    std::set<UINT64> gone;
+    for (DWORD i = 0; i < ids->GetCount(); ++i) {
+      UINT64 id = 0;
+      if (ids->GetAt(i, &id)) gone.insert(id);
+    }
+    auto base = QueryAs<ISkribMsgPageCtrl>(inner());
+    return gone.empty() || !base ? S_OK : base->DeleteMsgItems(gone);
+  }
 
  private:
   // A reply that waits while the user writes at the head of the list.

@@ -41,6 +41,16 @@ HRESULT CPageEvents::OnScattedMsgUpdae(ESKPAGE_TYPE, IMVArray* msgs) {
   return S_OK;
 }
 
+HRESULT CPageEvents::OnMsgsDropped(ESKPAGE_TYPE page, IMVArray* ids) {
+  std::vector<UINT64> out;
+  UINT64 id = 0;
+  for (DWORD i = 0; ids && i < ids->GetCount(); ++i) {
+    if (ids->GetAt(i, &id)) out.push_back(id);
+  }
+  dropped.push_back({page, std::move(out)});
+  return S_OK;
+}
+
 std::vector<UINT64> TweetIds(IMVArrayRead* records) {
   std::vector<UINT64> out;
   for (DWORD i = 0; records && i < records->GetCount(); ++i) {

@@ -50,6 +50,7 @@ class CPageEvents final : public com::Object<ISkribMsgPageLogicEvt, ISkribMsgPag
   HRESULT OnNewMsgUpdae(ESKPAGE_TYPE page, IMVArray* msgs, DWORD block, DWORD fault_operation) override;
   HRESULT OnScattedMsgUpdae(ESKPAGE_TYPE page, IMVArray* msgs) override;
   HRESULT OnReserved(ESKPAGE_TYPE) override { return S_OK; }
+  HRESULT OnMsgsDropped(ESKPAGE_TYPE page, IMVArray* ids) override;
   HRESULT OnInitCompleted(ESKPAGE_TYPE page) override {
     init_completed.push_back(page);
     return S_OK;
@@ -62,6 +63,7 @@ class CPageEvents final : public com::Object<ISkribMsgPageLogicEvt, ISkribMsgPag
   HRESULT OnQuickScrollToTop(ESKPAGE_TYPE) override { return S_OK; }
 
   std::vector<NewMsgs> news;
+  std::vector<std::pair<ESKPAGE_TYPE, std::vector<UINT64>>> dropped;
   std::vector<std::vector<UINT64>> scattered;
   std::vector<DWORD> deleted_faults;
   std::vector<ESKPAGE_TYPE> init_completed;

@@ -362,8 +362,9 @@ HRESULT CMsgSubPageLink::GetScrollView(ILWScrollView** out) {
   return ComPtr<ILWScrollView>(owner_->view()).CopyTo(out);
 }
 
-HRESULT CMsgSubPageLink::OnDeleteMsg(int, IMVArray* ids) {
-  if (owner_) owner_->OnDeleteMsg(ids);
+HRESULT CMsgSubPageLink::OnDeleteMsg(int flag, IMVArray* ids) {
+  // Messages that only left a timeline still belong to the list.
+  if (owner_ && flag != 0) owner_->OnDeleteMsg(ids);
   return S_OK;
 }
 

@@ -21,8 +21,9 @@ class CMsgEventEars final : public com::Object<ISkribMsgMgrEvt> {
   std::function<void(const std::set<UINT64>&)> on_updated;
 
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }
-  HRESULT OnDeleteMsg(int, IMVArray* ids) override {
-    if (on_deleted && ids) on_deleted(ids);
+  HRESULT OnDeleteMsg(int flag, IMVArray* ids) override {
+    // Messages that only left a timeline are not deleted.
+    if (on_deleted && ids && flag != 0) on_deleted(ids);
     return S_OK;
   }
   HRESULT OnCollectMsg(IMVArray*) override { return S_OK; }

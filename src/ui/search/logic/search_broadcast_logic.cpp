@@ -365,7 +365,10 @@ HRESULT CBroadcastSite::GetItemContainer(ILWPanel** out) {
   return logic_ ? logic_->ItemContainer(out) : E_FAIL;
 }
 
-HRESULT CBroadcastSite::OnDeleteMsg(int, IMVArray* ids) { return logic_ ? logic_->RemoveDeletedFromPanel(ids) : S_OK; }
+HRESULT CBroadcastSite::OnDeleteMsg(int flag, IMVArray* ids) {
+  // Messages that only left a timeline still match the search.
+  return logic_ && flag != 0 ? logic_->RemoveDeletedFromPanel(ids) : S_OK;
+}
 
 const SearchLogicRegistrar kBroadcast(ESearchType::kBroadcast, []() -> std::unique_ptr<CSearchLogicBase> {
   return std::make_unique<CSearchBroadcastLogic>();

@@ -143,6 +143,9 @@ TEST_F(HomeLogicTest, ARefreshDropsGoneIdsShowsNewOnesAndFetchesScatteredOnes) {
   ASSERT_FALSE(msg_events_->deleted.empty());
   EXPECT_EQ(msg_events_->deleted[0].flag, 0);
   EXPECT_EQ(msg_events_->deleted[0].ids, std::vector<UINT64>{at[40]});
+  // Only Home lets its row go: another page showing the message keeps it.
+  using Dropped = std::pair<ESKPAGE_TYPE, std::vector<UINT64>>;
+  EXPECT_EQ(page_->dropped, std::vector<Dropped>{Dropped(ESKPAGE_HOME, {at[40]})});
 }
 
 TEST_F(HomeLogicTest, AReleasedPageComesBackFromItsHistoryWithoutAnIdRequest) {

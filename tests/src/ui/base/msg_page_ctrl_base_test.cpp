@@ -383,7 +383,9 @@ TEST_F(MsgPageTest, DeletionsAndTheJumpToTheTop) {
   EXPECT_TRUE(page_->deleted.empty());
   EXPECT_TRUE(rows_->released.empty());
   for (UINT64 id : {UINT64{7}, UINT64{3}, UINT64{7}}) ids->Append(id);
-  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 0, ids.get());
+  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 0, ids.get());  // only left some timeline: the rows stay
+  EXPECT_TRUE(rows_->released.empty());
+  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 1, ids.get());
   EXPECT_EQ(rows_->released, (std::vector<UINT64>{3, 7}));
   EXPECT_EQ(page_->deleted, std::vector<DWORD>{2});
 

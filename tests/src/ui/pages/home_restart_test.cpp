@@ -10,6 +10,7 @@
 #include "platform/lw/api/frame.h"
 #include "platform/lw/api/scroll.h"
 #include "platform/services/main_panel_counters.h"
+#include "server/store/message_tables.h"
 #include "src/ui/pages/pages_fixture.h"
 #include "ui/base/api/msg_page_ctrl.h"
 
@@ -129,6 +130,14 @@ class HomeRestartTest : public PagesTest {
     for (const auto& row : rows) out += QString::fromStdU16String(row).toStdString() + " | ";
     return out;
   }
+  // The user closes the panel, and the host goes down.
+  void CloseAndStopHost() {
+    Settle();
+    panel->Close();
+    panel.reset();
+    ui::Idle();
+    world.StopHost();
+  }
   bool Has(std::u16string_view text) {
     const auto rows = Shown();
     return std::find(rows.begin(), rows.end(), text) != rows.end();
@@ -215,11 +224,7 @@ TEST_F(HomeRestartTest, RestoredRowsThatTheNewestDoNotReachStandBelowAGapRow) {
   for (int i = 0; i < 20; ++i) Add(kBen, 1600000000 + i * kMinute, QStringLiteral("seen %1").arg(i + 1));
   OpenTab();
   ASSERT_TRUE(Until([&] { return Has(u"seen 20"); })) << Printed(Shown());
-  Settle();
-  panel->Close();
-  panel.reset();
-  ui::Idle();
-  world.StopHost();
+  CloseAndStopHost();
   for (int i = 0; i < 80; ++i) Add(kBen, 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
   world.StartHost();
   OpenTab();
@@ -245,11 +250,7 @@ TEST_F(HomeRestartTest, TwentyNewOverRestoredRowsWithOlderBehindThemLeaveAGapRow
   for (int i = 0; i < 40; ++i) Add(kBen, 1600000000 + i * kMinute, QStringLiteral("seen %1").arg(i + 1));
   OpenTab();
   ASSERT_TRUE(Until([&] { return Has(u"seen 40"); })) << Printed(Shown());
-  Settle();
-  panel->Close();
-  panel.reset();
-  ui::Idle();
-  world.StopHost();
+  CloseAndStopHost();
   for (int i = 0; i < 20; ++i) Add(kBen, 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
   server = Countdown("new", 20, 1);
   for (const auto& row : Countdown("seen", 40, 1)) server.push_back(row);
@@ -306,11 +307,7 @@ TEST_F(HomeRestartTest, AGapRowStandsAboveARestoredRowOneSecondOlderThanTheNewRo
     Add(kBen, 1700000000 + 5 * kMinute - 1 - (39 - i) * kMinute, QStringLiteral("seen %1").arg(i + 1));
   OpenTab();
   ASSERT_TRUE(Until([&] { return Has(u"seen 40"); })) << Printed(Shown());
-  Settle();
-  panel->Close();
-  panel.reset();
-  ui::Idle();
-  world.StopHost();
+  CloseAndStopHost();
   for (int i = 0; i < 20; ++i) {
     Add(kBen, i < 5 ? 1700000000 + 5 * kMinute - 1 : 1700000000 + i * kMinute, QStringLiteral("new %1").arg(i + 1));
   }
@@ -322,6 +319,24 @@ TEST_F(HomeRestartTest, AGapRowStandsAboveARestoredRowOneSecondOlderThanTheNewRo
   const auto at = [&](std::u16string_view row) { return std::find(read.begin(), read.end(), row) - read.begin(); };
   EXPECT_LT(at(u"new 6"), at(kGap)) << Printed(read);
   EXPECT_LT(at(kGap), at(u"seen 40")) << Printed(read);
+}
+
+// A message gone from the server leaves Home at the next refresh: the home page lets go of the rows its own timeline
+// dropped.
+TEST_F(HomeRestartTest, ARowItsTimelineDropsLeavesHome) {
+  uint64_t gone = 0;
+  for (int i = 0; i < 5; ++i) {
+    const uint64_t id = Add(kBen, 1700000000 + i * kMinute, QStringLiteral("note %1").arg(i + 1));
+    if (i == 3) gone = id;
+  }
+  OpenTab();
+  ASSERT_TRUE(Until([&] { return Has(u"note 5") && Has(u"note 1"); })) << Printed(Shown());
+  Settle();
+  ASSERT_TRUE(server::RemoveMessage(db(), gone));
+  world.Advance(std::chrono::seconds(6));
+  ASSERT_TRUE(ui::Click(Find(u"SKTitleSta").get()));
+  EXPECT_TRUE(Until([&] { return !Has(u"note 4"); })) << Printed(Shown());
+  EXPECT_TRUE(Has(u"note 5") && Has(u"note 3")) << Printed(Shown());
 }
 
 }  // namespace

@@ -202,6 +202,9 @@ TEST_F(SearchKindsLogicTest, TheFirstBroadcastPageHasRelatedSearchesAndADeletedO
   ids->Append(UINT64{7'000'100'020});
   Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 0, static_cast<IMVArray*>(ids.get()));
   ui::Idle();
+  EXPECT_EQ(ShownRows(0).size(), 15u) << "a message that only left a timeline still matches";
+  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 1, static_cast<IMVArray*>(ids.get()));
+  ui::Idle();
   EXPECT_EQ(ShownRows(0).size(), 14u);
   const size_t asked = Count(kFullText);
   Shows([&] { logic->NextPage(); });
@@ -225,7 +228,7 @@ TEST_F(SearchKindsLogicTest, ABroadcastDeletedUnderAnotherPanelIndexLeavesTheSec
   logic->SetCurPanelIndex(2);
   ComPtr<IMVArray> ids = Util::Data::CreateMVArray();
   ids->Append(id);
-  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 0, static_cast<IMVArray*>(ids.get()));
+  Fire(&ISkribMsgMgrEvt::OnDeleteMsg, 1, static_cast<IMVArray*>(ids.get()));
   ui::Idle();
   EXPECT_EQ(ShownRows(1).size(), 4u);
   EXPECT_EQ(ShownRows(0).size(), 15u) << "the first panel keeps its rows";
