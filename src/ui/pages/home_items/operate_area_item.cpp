@@ -28,9 +28,22 @@ using namespace operate;
 
 }  // namespace
 
-class COperateAreaItemCtrl final : public CSkribItemCtrlImpl<ISkribItemCtrl> {
+class COperateAreaItemCtrl final : public CSkribItemCtrlImpl<ISkribItemCtrl, lw::FwdCalcSize> {
  public:
   static constexpr CLSID kClsid = CLSID_OperateAreaItemCtrl;
+
+  // The area is as big as the member it shows; with none shown it measures as a frame does.
+  HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
+    if (!out) return E_POINTER;
+    for (auto& member : members_) {
+      BOOL hidden = TRUE;
+      ILWFrame* frame = member ? lw::GetSelfFrame(member.get()) : nullptr;
+      if (!frame || FAILED(frame->GetHidden(&hidden)) || hidden) continue;
+      auto size = QueryAs<ILWCalcSize>(member.get());
+      return size ? size->CalcSize(width, height, out) : E_FAIL;
+    }
+    return E_FAIL;
+  }
 
   HRESULT OnCreate(ILWElement* parent, IMVData*) override {
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;

@@ -18,6 +18,8 @@
 
 #include "media/api/image_logic_helper.h"
 #include "platform/lw/api/button.h"
+#include "platform/lw/api/geometry.h"
+#include "platform/lw/api/listeners.h"
 #include "platform/lw/api/webkit.h"
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ad.h"
@@ -133,6 +135,34 @@ TEST_F(OperateAreaTest, ATopicShowsItsMessageCountAndOpensItsPageAndCloseHidesTh
   Settle();
   EXPECT_FALSE(AreaShown());
   EXPECT_EQ(reports->Count(u"0x8002387"), 1);
+}
+
+// The list measures the area as tall as the member it shows, at every width it asks.
+TEST_F(OperateAreaTest, TheAreaIsAsTallAsTheMemberItShows) {
+  Sql("INSERT INTO topics (id, text, followers, description) VALUES (77, 'abc', 5, "
+      "'Everything said this week about the reading on Friday, the talks after it and the books on the table')");
+  Sql("INSERT INTO home_pages (page_type, update_seq) VALUES (2, 1)");
+  Sql("INSERT INTO home_page_items (page_type, block_type, position, topic_id) VALUES (2, 201, 1, 77)");
+  OpenHome();
+  ASSERT_TRUE(Until([&] { return AreaShown(); }));
+  // What the list asks is the object that wraps each element.
+  const auto outer = [&](const char16_t* name) {
+    ComPtr<IUnknown> object;
+    if (auto element = ui::Find(Home().get(), name)) element->GetOuter(object.Put());
+    return QueryAs<ILWCalcSize>(object.get());
+  };
+  auto area = outer(u"OperateAreaItemCtrl");
+  auto topic = outer(u"TopicBanerItem");
+  ASSERT_TRUE(area) << "the area answers the size query";
+  ASSERT_TRUE(topic);
+  for (LONG width : {400, 200}) {
+    SCOPED_TRACE(width);
+    SIZE member{}, got{};
+    ASSERT_EQ(topic->CalcSize(width, lw::kNoLimit, &member), S_OK);
+    ASSERT_EQ(area->CalcSize(width, lw::kNoLimit, &got), S_OK);
+    EXPECT_GT(got.cy, 0);
+    EXPECT_EQ(got.cy, member.cy);
+  }
 }
 
 TEST_F(OperateAreaTest, AMessageTheStoreLacksIsFetchedBeforeItShows) {
