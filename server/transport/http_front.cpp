@@ -113,9 +113,12 @@ class Gate : public QObject {
  public:
   Gate(QTcpSocket* socket, HttpFront* front, HeadCheck check)
       : QObject(socket), socket_(socket), front_(front), check_(std::move(check)) {
+    // The times a peer is given are kept to the millisecond: a coarse timer may end them a twentieth early.
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Gate::OnTimeout);
     body_timer_.setSingleShot(true);
+    body_timer_.setTimerType(Qt::PreciseTimer);
     connect(&body_timer_, &QTimer::timeout, this, [this] {
       if (state_ == State::kBody) Refuse({408, "Request Timeout", "the request body did not come whole in time"});
     });

@@ -377,22 +377,38 @@ TEST_F(PictureAttack, AnotherAccountsUploadIsTakenBesideFourSlowOnes) {
 }
 
 // A body that brings 64 KiB every 4 s, within what each 10 s must bring, is answered 408 once the time its size gives
-// it is up: 10 s and a second for each 256 KiB.
+// it is up: 10 s and a second for each 256 KiB, never before. Bodies begun a little apart see their deadlines fall
+// at every point of the server's clock.
 TEST_F(PictureAttack, ABodyBroughtJustFastEnoughIsRefusedOnceItsSizesTimeIsUp) {
   constexpr size_t kDeclared = 640 * 1024;
+  constexpr double kDueSeconds = 10 + 640.0 / 256;
+  constexpr int kBodies = 12;
   const Bytes piece(64 * 1024, 'x');
-  RawConnection upload(server_.http_port());
-  const auto start = Clock::now();
-  ASSERT_TRUE(upload.Write(UploadHead(cookie_, kDeclared) + piece));
-  while (upload.received().empty() && !upload.closed_by_peer() && MsSince(start) < 20000) {
-    upload.ReadSome(4000);
-    if (upload.received().empty()) upload.Write(piece, 100);
+  std::vector<double> seconds(kBodies, 0);
+  std::vector<Bytes> answers(kBodies);
+  std::vector<std::thread> bodies;
+  for (int i = 0; i < kBodies; ++i) {
+    bodies.emplace_back([&, i] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(83 * i));
+      RawConnection upload(server_.http_port());
+      const auto start = Clock::now();
+      if (!upload.Write(UploadHead(cookie_, kDeclared) + piece)) return;
+      while (upload.received().empty() && !upload.closed_by_peer() && MsSince(start) < 20000) {
+        upload.ReadSome(4000);
+        if (upload.received().empty()) upload.Write(piece, 100);
+      }
+      seconds[i] = MsSince(start) / 1000;
+      answers[i] = upload.received();
+    });
   }
-  const double seconds = MsSince(start) / 1000;
-  EXPECT_EQ(upload.received().substr(0, 12), "HTTP/1.1 408") << upload.received().substr(0, 200);
-  EXPECT_NE(upload.received().find("did not come whole in time"), Bytes::npos);
-  EXPECT_GT(seconds, 12.0);
-  EXPECT_LT(seconds, 18.0);
+  for (std::thread& body : bodies) body.join();
+  for (int i = 0; i < kBodies; ++i) {
+    SCOPED_TRACE("body " + std::to_string(i));
+    EXPECT_EQ(answers[i].substr(0, 12), "HTTP/1.1 408") << answers[i].substr(0, 200);
+    EXPECT_NE(answers[i].find("did not come whole in time"), Bytes::npos);
+    EXPECT_GE(seconds[i], kDueSeconds);
+    EXPECT_LT(seconds[i], kDueSeconds + 5.5);
+  }
 }
 
 // The server is stopped while it makes an upload's sizes. Whether its peer waits or has gone, the picture and its
