@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,9 @@ class PageResizeTest : public ::testing::TestWithParam<PageOpening> {
     ui::EnsureApp();
     g_store = &world_.server().db();
     ASSERT_TRUE(support::SeedEveryPage(*g_store));
+    if (std::string_view(GetParam().name) == "hall_channels") {
+      ASSERT_TRUE(world_.server().pictures() && support::SeedHallChannel(*g_store, *world_.server().pictures()));
+    }
     world_.StartHost();
     panel_ = support::OpenMicroblogPanel(world_);
     ASSERT_TRUE(panel_);

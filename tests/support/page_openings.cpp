@@ -15,6 +15,7 @@
 #include "server/demo/demo_finding.h"
 #include "server/demo/demo_lists.h"
 #include "server/demo/demo_people.h"
+#include "server/demo/demo_pictures.h"
 #include "server/demo/demo_search.h"
 #include "server/demo/demo_topics.h"
 #include "server/demo/demo_users.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr DWORD kAlice = 10001, kBen = 10002;
 constexpr const char16_t* kTopic = u"Gardening";
+constexpr uint32_t kFirstHallChannel = 19;
+constexpr int kChannelPage = 15;
 
 void OpenPage(ESKPAGE_TYPE type, UINT64 key = 0, IMVData* init = nullptr) {
   Fire(&ISkribPageEvt::UpdateSkribPage, type, key, BOOL{TRUE}, init);
@@ -87,6 +90,20 @@ bool SeedEveryPage(server::Database& db) {
   return server::SeedDemoUsers(db) && server::SeedDemoWorld(db) && server::SeedDemoPeople(db) &&
          server::SeedDemoLists(db) && server::SeedDemoSearch(db) && server::SeedDemoTopics(db) &&
          server::SeedDemoFinding(db) && SeedOwnRows(db);
+}
+
+bool SeedHallChannel(server::Database& db, server::PictureStore& pictures) {
+  const uint32_t now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+  for (int i = 0; i < kChannelPage; ++i) {
+    server::NewMessage post;
+    post.sender_uin = kBen;
+    post.channel = kFirstHallChannel;
+    post.time = now - 3600 - static_cast<uint32_t>(i) * 300;
+    post.text = QStringLiteral("Your week ahead: a quiet garden corner (%1)").arg(i + 1);
+    const uint64_t id = server::AddMessage(db, post);
+    if (id == 0 || !server::AttachDemoLandscape(db, pictures, id, kBen, server::DemoScene::kGarden, i)) return false;
+  }
+  return true;
 }
 
 std::vector<PageOpening> EveryPageOpening(std::function<server::Database&()> store) {

@@ -13,7 +13,8 @@
 
 namespace server {
 class Database;
-}
+class PictureStore;
+}  // namespace server
 
 namespace support {
 
@@ -27,6 +28,10 @@ inline void PrintTo(const PageOpening& opening, std::ostream* out) { *out << ope
 
 /// The demo world and the account's own rows, for an account of the demo (10001) that has not signed in yet.
 bool SeedEveryPage(server::Database& db);
+
+/// A page of messages with pictures in the micro channel the broadcast hall opens on, which asks for those only: with
+/// none, the channels tab shows only its prompt to try again.
+bool SeedHallChannel(server::Database& db, server::PictureStore& pictures);
 
 /// The openings, in the order a benchmark names its pairs; `store` is asked, when the conversation opens, for the
 /// server's store that its message is found in.
