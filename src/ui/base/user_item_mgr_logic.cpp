@@ -169,7 +169,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     if (FAILED(RequestMsgs())) return E_FAIL;
     if (show_location_) {
       auto contacts = Util::Core::GetService<ISkribContactInfoMgr>();
-      if (!contacts || FAILED(contacts->QueryUserInfo(uins_.get(), kLocationFields, location_sink_.get(), nullptr)))
+      if (!contacts || FAILED(contacts->FetchUserInfo(uins_.get(), kLocationFields, location_sink_.get(), nullptr)))
         owner_->NotifyState(kUserItemsFailed);
     } else {
       status_ |= kLocationsReady;
@@ -596,7 +596,8 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
   HRESULT OnLocationsReply(LONG result, UINT_PTR, IMVData* reply) {
     status_ |= kLocationsReady;
     ComPtr<IMVArray> list;
-    if (!reply || !reply->Get(FetchKey::kContacts, &list)) return S_OK;
+    // The fetch stored the profiles; the answer names the users they belong to.
+    if (!reply || !reply->Get(ContactKey::kUinInfo, &list)) return S_OK;
     for (DWORD i = 0; list && i < list->GetCount(); ++i) {
       ComPtr<IMVData> r;
       if (!list->GetAt(i, &r) || !r) continue;

@@ -18,6 +18,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/panel.h"
+#include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
@@ -200,6 +201,35 @@ TEST_F(UserCardListTest, WithoutAccountsTheListBuildsAtOnceFromTheStoredRecords)
   DWORD n = 0;
   other->GetChildCount(&n);
   EXPECT_EQ(n, 1u) << "only the user whose account is stored";
+}
+
+TEST_F(UserCardListTest, LocationsFetchedForTheListAreWrittenUnderTheAccount) {
+  // Area codes are their letters; the host has never seen these profiles.
+  server::Statement s = world_.server().db().Prepare(
+      "INSERT INTO profiles (uin, country, province, city) VALUES (30001, 17477, 16985, 77), (30002, 17230, 12593, 0)");
+  ASSERT_TRUE(s.Run());
+  owner_->options = kUserItemShowAccount | kUserItemShowLocation;
+  ASSERT_EQ(logic_->Init(owner_.get()), S_OK);
+  logic_->SetUsers(Uins({30001, 30002, 30003}).get());
+  ASSERT_TRUE(Built(1));
+  auto id_line = [&](DWORD uin) {
+    std::u16string text;
+    DWORD n = 0;
+    owner_->parent->GetChildCount(&n);
+    for (DWORD i = 0; i < n; ++i) {
+      ComPtr<ILWElement> c;
+      owner_->parent->GetChildAt(i, c.Put());
+      auto card = c.As<ISkribUserItemCtrl>();
+      ComPtr<IMVData> user;
+      if (!card || FAILED(card->GetUserData(user.Put())) || !user || user->Value(Key<DWORD>{u"dwUin"}) != uin) continue;
+      if (auto label = ui::Find(card.get(), u"IdSta").As<ILWStatic>()) label->GetText(&text);
+    }
+    return text;
+  };
+  EXPECT_TRUE(world_.RunUntil([&] { return id_line(30001) == u"@user30001 | Germany Munich"; }))
+      << QString::fromStdU16String(id_line(30001)).toStdString();
+  EXPECT_EQ(id_line(30002), u"@user30002 | Beijing");
+  EXPECT_EQ(id_line(30003), u"@user30003") << "a user without a profile keeps the bare mention";
 }
 
 TEST_F(UserCardListTest, ClicksAreReportedAndARightClickOpensTheUserMenu) {
