@@ -131,24 +131,26 @@ HRESULT TopicCollectionJob::FetchWeatherCollectedTopic(DWORD uin, UINT64 topic, 
 }
 
 HRESULT TopicCollectionJob::FetchMyCollectedTopics(ISkribReplyCallback* sink) {
-  if (my_list_waiters_->IsBusy()) {
-    my_list_waiters_->Add(sink);
+  if (my_list_waiters_.IsBusy()) {
+    my_list_waiters_.Add(sink);
     return E_PENDING;
   }
-  if (FAILED(FetchCollectedTopicList(kMyList, 0, Util::Contact::GetSelfUin(), 0, 0, 0, kMyListPage))) return E_FAIL;
-  // A new array: callers of an earlier fetch keep the one they were given.
+  // A new array: callers of an earlier fetch keep the one they were given. The sink
+  // waits before the fetch starts, which may answer at once.
   collected_topic_cache_.Reset();
-  my_list_waiters_->Add(sink);
+  my_list_waiters_.Add(sink);
+  if (FAILED(FetchCollectedTopicList(kMyList, 0, Util::Contact::GetSelfUin(), 0, 0, 0, kMyListPage))) {
+    my_list_waiters_.Clear();
+    return E_FAIL;
+  }
   return S_OK;
 }
 
 void TopicCollectionJob::FinishMyCollectedTopics(LONG result) {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   if (record && collected_topic_cache_) record->Set(TopicKey::kCollected, collected_topic_cache_);
-  // The sinks are answered off a list of their own: one that asks again from inside its
-  // answer starts the next fetch.
-  std::unique_ptr<CCallbackKeyList> done = std::exchange(my_list_waiters_, std::make_unique<CCallbackKeyList>());
-  done->Fire(result, record.get());
+  // A sink that asks again from inside its answer starts the next fetch.
+  my_list_waiters_.Answer(result, record.get());
 }
 
 HRESULT TopicCollectionJob::OnRecvReply(IMVData* reply, IMVData* request) {

@@ -3,8 +3,6 @@
 // user collected a topic, and the own whole list fetched page by page for every
 // sink that waits for it.
 
-#include <memory>
-
 #include "discover/topics/topic_job.h"
 #include "net/api/callback_key_list.h"
 
@@ -28,7 +26,7 @@ class TopicCollectionJob final : public CTopicJob {
   HRESULT OnMyList(IMVData* reply, IMVData* request);
   void FinishMyCollectedTopics(LONG result);
 
-  std::unique_ptr<CCallbackKeyList> my_list_waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList my_list_waiters_;
   /// The own collected topics of the latest fetch; callers were handed the array.
   ComPtr<IMVArray> collected_topic_cache_;
 };

@@ -5,7 +5,7 @@
 //
 //   if (waiters_.IsBusy()) return E_PENDING;
 //   ... send ...; waiters_.Add(sink);
-//   ... on the reply: waiters_.Fire(result, reply); waiters_.Clear();
+//   ... on the reply: waiters_.Answer(result, reply);
 
 #include <vector>
 
@@ -26,6 +26,9 @@ class SKRIB_EXPORT CCallbackKeyList {
   void Fire(LONG result, IMVData* data);
   /// Releases every sink and resets the busy flag.
   void Clear();
+  /// Takes every sink off the list and resets the busy flag, then calls each with
+  /// (result, data): a sink that asks again from inside its answer starts anew.
+  void Answer(LONG result, IMVData* data);
 
   /// TRUE from the first Add until Clear, also when only null sinks were added.
   BOOL IsBusy() const { return busy_; }

@@ -22,3 +22,10 @@ void CCallbackKeyList::Clear() {
   dropped.swap(sinks_);
   busy_ = FALSE;
 }
+
+void CCallbackKeyList::Answer(LONG result, IMVData* data) {
+  std::vector<ComPtr<ISkribReplyCallback>> answered;
+  answered.swap(sinks_);
+  busy_ = FALSE;
+  for (const ComPtr<ISkribReplyCallback>& sink : answered) sink->OnReply(result, data);
+}

@@ -189,8 +189,7 @@ void CHeadUploader::OnHttpComplete(CMVHttpDownload* http, DWORD error) {
       SKLOG(3, kLogTag, u"the head server refused: %s", message.c_str());
     }
   }
-  waiters_.Fire(result, record.get());
-  waiters_.Clear();
+  waiters_.Answer(result, record.get());
 }
 
 void CHeadUploader::Cancel() {

@@ -1,5 +1,6 @@
 // The topic manager over a command channel that the test answers by hand: answers
-// the server would not give, and a channel that refuses to send.
+// the server would not give, a channel that refuses to send, and one that answers
+// inside the send.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,23 @@ class CHandChannel final : public com::Object<ICsCmdService> {
   HRESULT SendCmd(IMVData* request, ICmdCodec*, ICsCmdCallback* callback) override {
     if (refuse) return E_FAIL;
     sent.push_back({ComPtr<IMVData>(request), ComPtr<ICsCmdCallback>(callback)});
+    if (answer_at_once) callback->OnRecvReply(answer_at_once.get(), request);
     return S_OK;
   }
   HRESULT CancelCmd(ICsCmdCallback*) override { return S_FALSE; }
 
   std::vector<Sent> sent;
   bool refuse = false;
+  ComPtr<IMVData> answer_at_once;
+};
+
+class CReplyLog final : public com::Object<ISkribReplyCallback> {
+ public:
+  HRESULT OnReply(LONG result, IMVData*) override {
+    results.push_back(result);
+    return S_OK;
+  }
+  std::vector<LONG> results;
 };
 
 ComPtr<IMVData> InfoReply(BYTE result, std::initializer_list<UINT64> ids) {
@@ -138,6 +150,27 @@ TEST_F(TopicChannelTest, ACollectedTopicsPageThatEndsWhereTheLastOneEndedIsNotAs
   EXPECT_EQ(channel_->sent[1].request->Value(TopicKey::kPageFlag), 1) << "the second page follows the eleventh";
   EXPECT_NE(channel_->sent[2].request->Value(CmdKey::kSubCmd), channel_->sent[1].request->Value(CmdKey::kSubCmd))
       << "after the repeated page the topics' information is asked, not a third page";
+}
+
+TEST_F(TopicChannelTest, TheOwnCollectedTopicsAnsweredInsideTheSendAreToldToTheirSink) {
+  ComPtr<ISkribTopicMgr> mgr = world_.Service<ISkribTopicMgr>();
+  ASSERT_TRUE(mgr);
+  ComPtr<IMVData> none = Util::Data::CreateMVData();
+  none->Set(CmdKey::kResult, BYTE{0});
+  none->Set(TopicKey::kCollected, Util::Data::CreateMVArray());
+  channel_->answer_at_once = none;
+  auto sink = com::Make<CReplyLog>();
+  ASSERT_EQ(mgr->FetchMyCollectedTopics(sink.get()), S_OK);
+  EXPECT_EQ(sink->results, std::vector<LONG>{CALLBACK_RESULT_SUCCEED});
+  auto next = com::Make<CReplyLog>();
+  EXPECT_EQ(mgr->FetchMyCollectedTopics(next.get()), S_OK) << "nothing left waiting";
+  EXPECT_EQ(next->results.size(), 1u);
+  // A send refused leaves nobody waiting either.
+  channel_->answer_at_once.Reset();
+  channel_->refuse = true;
+  EXPECT_EQ(mgr->FetchMyCollectedTopics(next.get()), E_FAIL);
+  channel_->refuse = false;
+  EXPECT_EQ(mgr->FetchMyCollectedTopics(next.get()), S_OK);
 }
 
 }  // namespace

@@ -68,6 +68,24 @@ TEST_F(HeadUploadTest, ARefusedPictureGivesTheServersPromptAndTheNextUploadMaySt
   EXPECT_EQ(mgr->UploadCustomHead(nullptr, sink.get()), E_INVALIDARG);
 }
 
+TEST_F(HeadUploadTest, AnUploadAskedForFromInsideTheAnswerStartsAndIsAnswered) {
+  auto sink = com::Make<CReplies>();
+  const std::u16string head = File("me.png", PngBytes());
+  HRESULT again = E_UNEXPECTED;
+  sink->then = [&] {
+    if (sink->calls.size() == 1) again = mgr->UploadCustomHead(CMVBSTR(head), sink.get());
+  };
+  ASSERT_TRUE(mgr);
+  ASSERT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.txt", {'t', 'e', 'x', 't'})), sink.get()), S_OK);
+  ASSERT_TRUE(Heard(sink));
+  EXPECT_EQ(again, S_OK) << "a new upload, not one refused as still under way";
+  ASSERT_TRUE(Heard(sink, 2));
+  EXPECT_EQ(sink->calls[0].result, CALLBACK_RESULT_FAILED);
+  EXPECT_EQ(sink->calls[1].result, CALLBACK_RESULT_SUCCEED);
+  sink->then = nullptr;
+  EXPECT_EQ(mgr->UploadCustomHead(CMVBSTR(head), nullptr), S_OK) << "nothing left under way";
+}
+
 TEST_F(HeadUploadTest, NoUploadWhileOffline) {
   Util::Contact::SetStatus(kSelf, Util::Contact::kStatusOffline);
   EXPECT_EQ(mgr->UploadCustomHead(CMVBSTR(File("me.png", PngBytes())), nullptr), E_FAIL);
