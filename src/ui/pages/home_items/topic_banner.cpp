@@ -66,18 +66,18 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
     return S_OK;
   }
 
-  // The description wraps at the width asked for, less its own side margins; its height stays its text's.
+  // The description wraps at the width asked for, less its own side margins, before the banner is measured:
+  // its height stays its text's at that width.
   HRESULT CalcSize(LONG width, LONG height, SIZE* out) override {
-    const HRESULT hr = CMemberBase::CalcSize(width, height, out);
     RECT margin{};
-    if (SUCCEEDED(hr) && info_ && width != lw::kNoLimit) {
+    if (info_ && width != lw::kNoLimit) {
       auto frame = QueryAs<ILWFrame>(info_.get());
       frame->GetMargin(&margin);
       const LONG wraps_at = std::max<LONG>(0, width - margin.left - margin.right);
       SIZE now{};
       if (SUCCEEDED(frame->GetSize(&now)) && now.cx != wraps_at) frame->SetSize(wraps_at, lw::kNoLimit);
     }
-    return hr;
+    return CMemberBase::CalcSize(width, height, out);
   }
 
   // A double click anywhere in the banner opens the topic as its title does; the

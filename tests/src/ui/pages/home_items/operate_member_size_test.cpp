@@ -86,4 +86,30 @@ TEST_F(OperateMemberSizeTest, TheTopicsDescriptionTakesTheWidthTheAreaAsks) {
   member->Destroy();
 }
 
+// Each query is answered at its own width: the description takes two lines in a narrow banner and one in a wide
+// one, whichever width was asked first.
+TEST_F(OperateMemberSizeTest, TheTopicAnswersEachWidthItIsAskedAt) {
+  auto made = [&] {
+    ComPtr<ISkribItemCtrl> member = MakeOperateMember(kKindTopic);
+    EXPECT_EQ(member->OnCreate(QueryAs<ILWElement>(area.get()).get(), nullptr), S_OK);
+    ComPtr<ILWStatic> info;
+    EXPECT_TRUE(lw::FindChildAs(lw::GetSelfFrame(member.get()), u"TopicInfo", &info));
+    if (info) info->SetText(u"The reading on Friday and the talks after it");
+    return member;
+  };
+  auto height_at = [](ISkribItemCtrl* member, LONG width) {
+    SIZE got{};
+    EXPECT_EQ(QueryAs<ILWCalcSize>(member)->CalcSize(width, lw::kNoLimit, &got), S_OK);
+    return got.cy;
+  };
+  constexpr LONG kWide = 400, kNarrow = 150;
+  ComPtr<ISkribItemCtrl> wide = made(), narrow = made(), asked = made();
+  const LONG wide_height = height_at(wide.get(), kWide), narrow_height = height_at(narrow.get(), kNarrow);
+  ASSERT_GT(narrow_height, wide_height) << "a fixture whose description wraps more when narrow";
+  EXPECT_EQ(height_at(asked.get(), kWide), wide_height);
+  EXPECT_EQ(height_at(asked.get(), kNarrow), narrow_height);
+  EXPECT_EQ(height_at(asked.get(), kWide), wide_height);
+  for (auto* member : {wide.get(), narrow.get(), asked.get()}) member->Destroy();
+}
+
 }  // namespace
