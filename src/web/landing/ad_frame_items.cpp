@@ -102,10 +102,10 @@ class CSimpleMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, IM
     UpdateParentLayout();
     return S_OK;
   }
-  HRESULT ReleaseItemData(ISkribItemData** out) override {
+  HRESULT DetachItemData(ISkribItemData** out) override {
     if (data_) data_->SetItemCtrl(nullptr);
     data_.Reset();
-    return Base::ReleaseItemData(out);
+    return Base::DetachItemData(out);
   }
   HRESULT GetMsgItemData(ISkribMsgItemData** out) override {
     if (!out) return E_INVALIDARG;

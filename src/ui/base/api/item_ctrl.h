@@ -15,7 +15,7 @@ struct ISkribItemCtrl : ILWControl {
   /// Keeps `data`'s ISkribItemData (null drops it); E_NOINTERFACE when it has none.
   virtual HRESULT SetItemData(IUnknown* data) = 0;
   /// Hands the item data out when asked (out may be null), then lets go of it.
-  virtual HRESULT ReleaseItemData(ISkribItemData** out) = 0;
+  virtual HRESULT DetachItemData(ISkribItemData** out) = 0;
   /// Content a row is handed whole (null: nothing); rows that take none answer S_OK.
   virtual HRESULT SetData(IMVData* data) = 0;
 
@@ -46,7 +46,7 @@ class CSkribItemCtrlImpl : public lw::CLWControlImpl<Own, Extra...> {
     item_data_ = d;
     return S_OK;
   }
-  HRESULT ReleaseItemData(ISkribItemData** out) override {
+  HRESULT DetachItemData(ISkribItemData** out) override {
     if (out) *out = item_data_.Detach();
     item_data_.Reset();
     return S_OK;

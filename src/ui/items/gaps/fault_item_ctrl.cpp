@@ -28,7 +28,7 @@ HRESULT CFaultItemCtrl::OnCreate(ILWElement* parent, IMVData*) {
 }
 
 HRESULT CFaultItemCtrl::Destroy() {
-  ReleaseItemData(nullptr);
+  DetachItemData(nullptr);
   text_.Reset();
   return CSkribItemCtrlImpl::Destroy();
 }
@@ -56,10 +56,10 @@ HRESULT CFaultItemCtrl::SetItemData(IUnknown* data) {
   return S_OK;
 }
 
-HRESULT CFaultItemCtrl::ReleaseItemData(ISkribItemData** out) {
+HRESULT CFaultItemCtrl::DetachItemData(ISkribItemData** out) {
   if (data_) data_->SetItemCtrl(nullptr);
   data_.Reset();
-  return CSkribItemCtrlImpl::ReleaseItemData(out);
+  return CSkribItemCtrlImpl::DetachItemData(out);
 }
 
 HRESULT CFaultItemCtrl::ShowDefaultText() {

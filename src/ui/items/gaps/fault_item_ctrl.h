@@ -14,7 +14,7 @@ class CFaultItemCtrl final : public CSkribItemCtrlImpl<IFaultItemCtrl> {
   HRESULT Destroy() override;
 
   HRESULT SetItemData(IUnknown* data) override;
-  HRESULT ReleaseItemData(ISkribItemData** out) override;
+  HRESULT DetachItemData(ISkribItemData** out) override;
 
   HRESULT ShowDefaultText() override;
   HRESULT ShowFailText() override;

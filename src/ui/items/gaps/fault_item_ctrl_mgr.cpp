@@ -20,7 +20,7 @@ ComPtr<IMVData> GapRecord(UINT64 id, DWORD sort_value) {
 
 CFaultItemCtrlMgr::~CFaultItemCtrlMgr() {
   // Bound rows and their data hold each other.
-  for (auto& [id, row] : rows_) row->ReleaseItemData(nullptr);
+  for (auto& [id, row] : rows_) row->DetachItemData(nullptr);
 }
 
 HRESULT CFaultItemCtrlMgr::SetOwner(ISkribItemMgrSite* owner) {
@@ -29,7 +29,7 @@ HRESULT CFaultItemCtrlMgr::SetOwner(ISkribItemMgrSite* owner) {
 }
 
 void CFaultItemCtrlMgr::Recycle(const ComPtr<IFaultItemCtrl>& row, ISkribItemData** out_data) {
-  row->ReleaseItemData(out_data);
+  row->DetachItemData(out_data);
   free_rows_.push_back(row);
   row->SetHidden(TRUE);
 }
@@ -98,7 +98,7 @@ HRESULT CFaultItemCtrlMgr::UpdateFault(UINT64 id, DWORD sort_value) {
   ComPtr<IFaultItemData> data = CFaultItemData::Create(record.get());
   if (!data) return E_FAIL;
   ComPtr<IFaultItemCtrl> row = it->second;
-  row->ReleaseItemData(nullptr);
+  row->DetachItemData(nullptr);
   row->SetItemData(data.get());
   row->SetHidden(FALSE);
   return S_OK;

@@ -89,7 +89,7 @@ HRESULT CLoadingItemCtrl::OnCreate(ILWElement* parent, IMVData* init) {
 }
 
 HRESULT CLoadingItemCtrl::Destroy() {
-  ReleaseItemData(nullptr);
+  DetachItemData(nullptr);
   return CSkribItemCtrlImpl::Destroy();
 }
 
@@ -113,10 +113,10 @@ HRESULT CLoadingItemCtrl::SetItemData(IUnknown* data) {
   return ShowWording((flags & kLoadingShowWording) ? TRUE : FALSE);
 }
 
-HRESULT CLoadingItemCtrl::ReleaseItemData(ISkribItemData** out) {
+HRESULT CLoadingItemCtrl::DetachItemData(ISkribItemData** out) {
   if (data_) data_->SetItemCtrl(nullptr);
   data_.Reset();
-  return CSkribItemCtrlImpl::ReleaseItemData(out);
+  return CSkribItemCtrlImpl::DetachItemData(out);
 }
 
 HRESULT CLoadingItemCtrl::ShowWording(BOOL show) {

@@ -33,7 +33,7 @@ class CLoadingItemCtrl final : public CSkribItemCtrlImpl<ILoadingItemCtrl> {
   HRESULT SetHidden(BOOL hide) override;
 
   HRESULT SetItemData(IUnknown* data) override;
-  HRESULT ReleaseItemData(ISkribItemData** out) override;
+  HRESULT DetachItemData(ISkribItemData** out) override;
   HRESULT ShowWording(BOOL show) override;
 
  private:

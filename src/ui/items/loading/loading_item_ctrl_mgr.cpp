@@ -5,7 +5,7 @@
 #include "ui/items/loading/loading_item.h"
 
 CLoadingItemCtrlMgr::~CLoadingItemCtrlMgr() {
-  for (auto& [place, row] : rows_) row->ReleaseItemData(nullptr);
+  for (auto& [place, row] : rows_) row->DetachItemData(nullptr);
 }
 
 HRESULT CLoadingItemCtrlMgr::SetOwner(ISkribItemMgrSite* owner) {
@@ -17,7 +17,7 @@ HRESULT CLoadingItemCtrlMgr::RemoveAll() {
   auto rows = std::move(rows_);
   rows_.clear();
   for (auto& [place, row] : rows) {
-    row->ReleaseItemData(nullptr);
+    row->DetachItemData(nullptr);
     free_rows_.push_back(row);
     row->SetHidden(TRUE);
   }
@@ -76,7 +76,7 @@ HRESULT CLoadingItemCtrlMgr::ShowLoading(Place place, BOOL show, DWORD sort_valu
   if (auto it = rows_.find(place); it != rows_.end()) {
     row = it->second;
     if (ComPtr<ILoadingItemData> data = CLoadingItemData::Create(record.get())) {
-      row->ReleaseItemData(nullptr);
+      row->DetachItemData(nullptr);
       row->SetItemData(data.get());
     }
   } else {

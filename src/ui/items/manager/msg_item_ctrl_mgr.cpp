@@ -44,7 +44,7 @@ CMsgItemCtrlMgr::CMsgItemCtrlMgr() : page_(Util::Data::CreateMVData()) {
 CMsgItemCtrlMgr::~CMsgItemCtrlMgr() {
   tasks_.Reset();
   view_events_.DisconnectAll();
-  for (auto& [id, item] : items_) item->ReleaseItemData(nullptr);
+  for (auto& [id, item] : items_) item->DetachItemData(nullptr);
 }
 
 DWORD CMsgItemCtrlMgr::TimeOf(ISkribMsgItemCtrl* item) { return ItemSortKey(item); }
@@ -151,7 +151,7 @@ void CMsgItemCtrlMgr::Unbind(UINT64 id, ISkribItemData** out_data, bool release)
   ComPtr<ISkribMsgItemCtrl> item = it->second;
   items_.erase(it);
   ComPtr<ISkribItemData> data;
-  item->ReleaseItemData(data.Put());
+  item->DetachItemData(data.Put());
   pool_.push_back(item);
   item->SetHidden(TRUE);
   if (release) {

@@ -32,7 +32,7 @@ HRESULT CPrivateMsgHeadItemCtrl::OnCreate(ILWElement* parent, IMVData*) {
 }
 
 HRESULT CPrivateMsgHeadItemCtrl::Destroy() {
-  ReleaseItemData(nullptr);
+  DetachItemData(nullptr);
   events_.DisconnectAll();
   send_page_btn_.Reset();
   recv_page_btn_.Reset();

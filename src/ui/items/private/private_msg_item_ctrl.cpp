@@ -570,12 +570,12 @@ void CPrivateMsgItemCtrl::OnLinkLeave(IMVData* link) {
   CShortUrlTipMgr::GetInstance()->HideTip();
 }
 
-HRESULT CPrivateMsgItemCtrl::ReleaseItemData(ISkribItemData** out) {
+HRESULT CPrivateMsgItemCtrl::DetachItemData(ISkribItemData** out) {
   timer_.Erase(kHeadHoverTimer);
   head_hover_pending_ = false;
   if (data_) data_->SetItemCtrl(nullptr);
   data_.Reset();
-  return Base::ReleaseItemData(out);
+  return Base::DetachItemData(out);
 }
 
 HRESULT CPrivateMsgItemCtrl::OnUserInfoChanged(DWORD uin) {

@@ -33,7 +33,7 @@ class CPrivateMsgItemCtrl final : public CSkribItemCtrlImpl<ISkribMsgItemCtrl, l
   HRESULT CalcSize(LONG width, LONG height, SIZE* out) override;
 
   HRESULT SetItemData(IUnknown* data) override;
-  HRESULT ReleaseItemData(ISkribItemData** out) override;
+  HRESULT DetachItemData(ISkribItemData** out) override;
   HRESULT OnUserInfoChanged(DWORD uin) override;
   HRESULT UpdateItem(DWORD mask) override;
   HRESULT FreezeState(BOOL freeze) override;

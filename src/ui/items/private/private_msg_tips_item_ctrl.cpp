@@ -31,7 +31,7 @@ HRESULT CPrivateMsgTipsItemCtrl::OnCreate(ILWElement* parent, IMVData*) {
 }
 
 HRESULT CPrivateMsgTipsItemCtrl::Destroy() {
-  ReleaseItemData(nullptr);
+  DetachItemData(nullptr);
   events_.DisconnectAll();
   container_.Reset();
   retry_.Reset();

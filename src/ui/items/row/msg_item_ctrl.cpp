@@ -72,7 +72,7 @@ HRESULT CMsgItemCtrl::Destroy() {
   return Base::Destroy();
 }
 
-ComPtr<IMsgItemModule> CMsgItemCtrl::Module(DWORD id) {
+ComPtr<IMsgItemModule> CMsgItemCtrl::GetMsgItemModule(DWORD id) {
   if (auto it = modules_.find(id); it != modules_.end()) return it->second;
   ComPtr<IMsgItemModule> module = MakeRowModule(id);
   if (!module) return {};
@@ -138,21 +138,21 @@ HRESULT CMsgItemCtrl::Bind() {
     Hide(kModHead);
     Hide(kModAddIdol);
   } else {
-    if (auto head = Module(kModHead)) head->SetVisible(TRUE);
+    if (auto head = GetMsgItemModule(kModHead)) head->SetVisible(TRUE);
     if (!(flags & EDataFlag_AddIdol)) {
       Hide(kModAddIdol);
-    } else if (auto idol = Module(kModAddIdol); idol && FAILED(idol->Init(record.get()))) {
+    } else if (auto idol = GetMsgItemModule(kModAddIdol); idol && FAILED(idol->Init(record.get()))) {
       return S_OK;
     }
   }
-  if (auto title = Module(kModTitle)) {
+  if (auto title = GetMsgItemModule(kModTitle)) {
     title->ModifyFlags(0, styles({EDataFlag_TotalAggregateMode, EDataFlag_SimpleMode}));
     if (FAILED(title->Init(record.get()))) return S_OK;
     title->SetVisible(TRUE);
   }
   DWORD bar_id = (flags & EDataFlag_TotalAggregateMode) ? kModOldBottomBar : kModBottomBar;
   Hide(bar_id == kModBottomBar ? kModOldBottomBar : kModBottomBar);
-  if (auto bar = Module(bar_id)) {
+  if (auto bar = GetMsgItemModule(bar_id)) {
     // A reused row may carry the no-quote style of its earlier message.
     bar->ModifyFlags(
         (flags & EDataFlag_NoOrigin) ? 0 : DWORD{EDataFlag_NoOrigin},
@@ -165,19 +165,19 @@ HRESULT CMsgItemCtrl::Bind() {
     if (FAILED(bar->Init(record.get()))) return S_OK;
     bar->SetVisible(TRUE);
   }
-  if (auto text = Module(kModText)) {
+  if (auto text = GetMsgItemModule(kModText)) {
     text->ModifyFlags(0, styles({EDataFlag_Style2000}));
     if (FAILED(text->Init(record.get()))) return S_OK;
     text->SetVisible(TRUE);
   }
-  if (auto count = Module(kModCount)) {
+  if (auto count = GetMsgItemModule(kModCount)) {
     count->ModifyFlags(0, styles({EDataFlag_TotalAggregateMode, EDataFlag_SimpleMode}));
     count->Init(record.get());
     count->Update(flags);
   }
   if (!(flags & EDataFlag_HasMedia)) {
     Hide(kModMedia);
-  } else if (auto media = Module(kModMedia)) {
+  } else if (auto media = GetMsgItemModule(kModMedia)) {
     media->ModifyFlags(0, styles({EDataFlag_Style2000, EDataFlag_Style4000}));
     media->Init(record.get());
     media->SetVisible(TRUE);
@@ -186,15 +186,15 @@ HRESULT CMsgItemCtrl::Bind() {
   if ((flags & EDataFlag_NoOrigin) || FAILED(data_->GetOriginData(origin.Put())) || !origin) {
     for (DWORD id : {kModOriginFrame, kModOriginTitle, kModOriginText, kModOriginMedia}) Hide(id);
   } else {
-    if (auto frame = Module(kModOriginFrame)) frame->SetVisible(TRUE);
+    if (auto frame = GetMsgItemModule(kModOriginFrame)) frame->SetVisible(TRUE);
     ComPtr<IMVData> quoted;
     origin->GetMsgRecord(quoted.Put());
-    if (auto title = Module(kModOriginTitle)) {
+    if (auto title = GetMsgItemModule(kModOriginTitle)) {
       title->ModifyFlags(0, styles({EDataFlag_TotalAggregateMode, EDataFlag_SimpleMode}));
       if (FAILED(title->Init(quoted.get()))) return S_OK;
       title->SetVisible(TRUE);
     }
-    if (auto text = Module(kModOriginText)) {
+    if (auto text = GetMsgItemModule(kModOriginText)) {
       if (FAILED(text->Init(quoted.get()))) return S_OK;
       text->SetVisible(TRUE);
     }
@@ -202,7 +202,7 @@ HRESULT CMsgItemCtrl::Bind() {
     origin->GetFlags(&origin_flags);
     if (!(origin_flags & EDataFlag_HasMedia)) {
       Hide(kModOriginMedia);
-    } else if (auto media = Module(kModOriginMedia)) {
+    } else if (auto media = GetMsgItemModule(kModOriginMedia)) {
       media->Init(quoted.get());
       media->SetVisible(TRUE);
     }
@@ -210,7 +210,7 @@ HRESULT CMsgItemCtrl::Bind() {
   UINT64 id = 0;
   data_->GetMsgId(&id);
   if (SKMsg::API::IsFavorMsg(id)) {
-    if (auto favor = Module(kModFavor)) favor->SetVisible(TRUE);
+    if (auto favor = GetMsgItemModule(kModFavor)) favor->SetVisible(TRUE);
   } else {
     Hide(kModFavor);
   }
@@ -264,7 +264,7 @@ HRESULT CMsgItemCtrl::SetNearView(BOOL near) {
   return S_OK;
 }
 
-HRESULT CMsgItemCtrl::ReleaseItemData(ISkribItemData** out) {
+HRESULT CMsgItemCtrl::DetachItemData(ISkribItemData** out) {
   timer_.Erase(kHoverTimer);
   AbandonFollow();
   state_ &= ~DWORD{kHot};
@@ -275,7 +275,7 @@ HRESULT CMsgItemCtrl::ReleaseItemData(ISkribItemData** out) {
   }
   if (data_) data_->SetItemCtrl(nullptr);
   data_.Reset();
-  return Base::ReleaseItemData(out);
+  return Base::DetachItemData(out);
 }
 
 void CMsgItemCtrl::LayoutModules(LONG width) {
@@ -289,7 +289,7 @@ void CMsgItemCtrl::LayoutModules(LONG width) {
 }
 
 void CMsgItemCtrl::PaintModules() {
-  for (auto& [id, module] : modules_) module->Paint(mouse_state(), hovered_module(), nullptr);
+  for (auto& [id, module] : modules_) module->Paint(GetMouseState(), GetHoverModuleId(), nullptr);
 }
 
 HRESULT CMsgItemCtrl::CalcSize(LONG width, LONG height, SIZE* out) {
@@ -351,7 +351,7 @@ void CMsgItemCtrl::SetHoverModule(DWORD id) {
 
 RECT CMsgItemCtrl::HeadOnScreen() {
   RECT head{}, frame{};
-  if (auto module = Module(kModHead)) module->GetRect(&head);
+  if (auto module = GetMsgItemModule(kModHead)) module->GetRect(&head);
   GetRect(&frame);
   return RECT{frame.left + head.left, frame.top + head.top, frame.left + head.right, frame.top + head.bottom};
 }
@@ -522,14 +522,14 @@ HRESULT CMsgItemCtrl::UpdateItem(DWORD mask) {
     UINT64 id = 0;
     if (data_) data_->GetMsgId(&id);
     if (data_ && SKMsg::API::IsFavorMsg(id)) {
-      if (auto favor = Module(kModFavor)) {
+      if (auto favor = GetMsgItemModule(kModFavor)) {
         favor->Update(mask);
         favor->SetVisible(TRUE);
       }
     } else {
       Hide(kModFavor);
     }
-    if (auto title = Module(kModTitle)) title->Update(mask);
+    if (auto title = GetMsgItemModule(kModTitle)) title->Update(mask);
   }
   if (mask & kUpdateLayout) {
     state_ |= kLayoutNeeded;

@@ -26,7 +26,7 @@ class CMsgItemCtrl final
 
   HRESULT GetItemData(ISkribItemData** out) override;
   HRESULT SetItemData(IUnknown* data) override;
-  HRESULT ReleaseItemData(ISkribItemData** out) override;
+  HRESULT DetachItemData(ISkribItemData** out) override;
 
   HRESULT OnUserInfoChanged(DWORD uin) override;
   HRESULT UpdateItem(DWORD mask) override;
@@ -41,8 +41,8 @@ class CMsgItemCtrl final
   HRESULT SetNearView(BOOL near) override;
   BOOL Released() override { return released_ ? TRUE : FALSE; }
 
-  DWORD mouse_state() const { return frozen_ ? frozen_mouse_ : mouse_; }
-  DWORD hovered_module() const { return frozen_ ? frozen_hover_ : hover_; }
+  DWORD GetMouseState() const { return frozen_ ? frozen_mouse_ : mouse_; }
+  DWORD GetHoverModuleId() const { return frozen_ ? frozen_hover_ : hover_; }
 
  private:
   enum State : DWORD {
@@ -52,7 +52,7 @@ class CMsgItemCtrl final
   enum Timer : DWORD { kHoverTimer = 1, kSenderTipTimer = 2 };
 
   /// Factory A: the module of `id`, made and kept on first request.
-  ComPtr<IMsgItemModule> Module(DWORD id);
+  ComPtr<IMsgItemModule> GetMsgItemModule(DWORD id);
   void Hide(DWORD id);
   HRESULT Bind();
   /// Whether the row shows only what Bind gives back from its message.

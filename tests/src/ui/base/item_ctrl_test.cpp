@@ -37,7 +37,7 @@ TEST(ItemCtrl, RowsSortByTheirItemDataLargerFirstUnsigned) {
   ComPtr<ISkribItemData> out;
   EXPECT_EQ(plain->GetItemData(out.Put()), E_FAIL);
   EXPECT_EQ(plain->GetItemData(nullptr), E_INVALIDARG);
-  EXPECT_EQ(rows[0]->ReleaseItemData(out.Put()), S_OK);
+  EXPECT_EQ(rows[0]->DetachItemData(out.Put()), S_OK);
   EXPECT_TRUE(out);
   EXPECT_EQ(rows[0]->GetItemData(out.Put()), E_FAIL);
   list->Destroy();
