@@ -2,8 +2,6 @@
 // and, while it plays, its singer and where it comes from. A click plays or pauses
 // it through the music manager, which tells the line every change of state.
 
-#include <map>
-
 #include "core/api/events.h"
 #include "core/api/log.h"
 #include "core/api/main_panel_evt.h"
@@ -31,6 +29,7 @@
 #include "ui/base/api/lw_class.h"
 #include "ui/items/api/msg_item_ctrl.h"
 #include "ui/items/api/msg_item_module.h"
+#include "ui/items/api/share_resource_mgr.h"
 
 namespace {
 
@@ -53,26 +52,13 @@ struct Reports {
 constexpr Reports kTimelineReports{u"7171D7C1-CA3A-45D3-8A10-E8953C5113D7", u"9F4ADE46-67F0-4D6D-9109-2F6225E019C5"};
 constexpr Reports kOtherReports{u"7CEE0734-8A66-4D05-BAFC-3941CB99E568", u"A8393E73-E038-4C83-A342-E3C82FA8826F"};
 
-// The icon's pictures by whether it offers to play, and by the mouse.
+// The icon's looks by whether it offers to play, then by the mouse: normal, over, pressed.
+using DrawLook = void (CShareResourceMgr::*)(ILWCanvas*, const RECT&);
 enum IconLook { kNormal, kHover, kDown };
-const char16_t* IconPath(bool offers_play, IconLook look) {
-  static constexpr const char16_t* kPlay[] = {u"Skrib\\SkribMusic\\playnornal.png", u"Skrib\\SkribMusic\\playover.png",
-                                              u"Skrib\\SkribMusic\\playdown.png"};
-  static constexpr const char16_t* kPause[] = {
-      u"Skrib\\SkribMusic\\pausenornal.png", u"Skrib\\SkribMusic\\pauseover.png", u"Skrib\\SkribMusic\\pausedown.png"};
-  return (offers_play ? kPlay : kPause)[look];
-}
-
-// The six icon pictures are shared by every line.
-ILWImage* IconImage(const char16_t* path) {
-  static std::map<std::u16string, ComPtr<ILWImage>> cache;
-  auto& image = cache[path];
-  if (!image) {
-    image = Util::LW::Create<ILWImage>(lw::kind::kImage);
-    if (image && FAILED(image->LoadFromFile(GetResPathPrefix() + path))) image = nullptr;
-  }
-  return image.get();
-}
+constexpr DrawLook kPlayLooks[] = {&CShareResourceMgr::DrawMusicPlayNormal, &CShareResourceMgr::DrawMusicPlayOver,
+                                   &CShareResourceMgr::DrawMusicPlayDown};
+constexpr DrawLook kPauseLooks[] = {&CShareResourceMgr::DrawMusicPauseNormal, &CShareResourceMgr::DrawMusicPauseOver,
+                                    &CShareResourceMgr::DrawMusicPauseDown};
 
 bool OffersPlay(INT state) {
   return state == SkribMusic::EIdle || state == SkribMusic::EStopped || state == SkribMusic::EPaused ||
@@ -334,7 +320,7 @@ class CSkribMusicItemCtrl final : public lw::CLWControlImpl<ISkribMusicItemCtrl,
   void PaintIcon(ILWCanvas* canvas) {
     if (!canvas) return;
     const IconLook look = pressed_ ? kDown : hover_ ? kHover : kNormal;
-    if (ILWImage* image = IconImage(IconPath(OffersPlay(state_), look))) image->Draw(canvas, kIconRect, 255);
+    (CShareResourceMgr::GetInstance().*(OffersPlay(state_) ? kPlayLooks : kPauseLooks)[look])(canvas, kIconRect);
   }
 
   void OnNameClick(IMVData* record) {

@@ -84,6 +84,14 @@ class CShareResourceMgr {
   HRESULT GetImageByPath(std::u16string_view path, ILWImage** out);
   /// Draws the shared image `id` into `rect`; false when it cannot be had.
   bool DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect);
+  /// The music button's looks, each loaded once and drawn into `rect`; nothing
+  /// when the look cannot be had.
+  void DrawMusicPlayNormal(ILWCanvas* canvas, const RECT& rect);
+  void DrawMusicPlayOver(ILWCanvas* canvas, const RECT& rect);
+  void DrawMusicPlayDown(ILWCanvas* canvas, const RECT& rect);
+  void DrawMusicPauseNormal(ILWCanvas* canvas, const RECT& rect);
+  void DrawMusicPauseOver(ILWCanvas* canvas, const RECT& rect);
+  void DrawMusicPauseDown(ILWCanvas* canvas, const RECT& rect);
   /// The size of `text` on one line in the font `font` with the text flags `flags`:
   /// what a row's text element needs, which itself measures as the room it was
   /// last given. (0, 0) when it cannot be measured.
@@ -97,15 +105,17 @@ class CShareResourceMgr {
   HRESULT SetCurrentMsgRecord(IMVData* record);
   IMVData* current_msg_record() const { return current_.get(); }
 
-  /// Drops the font, image, path image, text-format and measuring caches.
+  /// Drops the font, image, music, path image, text-format and measuring caches.
   void ClearCaches();
 
  private:
   CShareResourceMgr();
+  void DrawMusicLook(const char16_t* name, ILWCanvas* canvas, const RECT& rect);
 
   std::map<DWORD, ComPtr<ILWFont>> fonts_;
   std::map<DWORD, ComPtr<ILWImage>> images_;
   std::map<DWORD, ComPtr<ILWTextFormat>> formats_;
+  std::map<std::u16string, ComPtr<ILWImage>, std::less<>> music_looks_;  // by name
   std::map<std::u16string, ComPtr<ILWImage>, std::less<>> path_images_;
   std::map<std::u16string, ComPtr<ILWTextFormat>, std::less<>> line_formats_;  // by font
   // Sizes measured by MeasureLine, by font, flags and text: rows show the same counts and

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr char16_t kShareLayout[] = u"\\Skrib\\ShareResource.xml|";
+constexpr char16_t kMusicLayout[] = u"\\Skrib\\SkribMusic.xml|";
 constexpr DWORD kCleanupPriority = 102;
 constexpr std::size_t kMeasuredLinesKept = 1024;  // texts measured by MeasureLine, before they are dropped
 
@@ -93,9 +94,9 @@ const Row* FindRow(const Row* begin, const Row* end, DWORD id) {
 }
 
 template <class I>
-HRESULT LoadShared(const char16_t* name, ComPtr<I>* out) {
+HRESULT LoadShared(const char16_t* name, ComPtr<I>* out, const char16_t* layout = kShareLayout) {
   ILWElement* made = nullptr;
-  std::u16string path = GetXtmlPathPrefix() + kShareLayout + name;
+  std::u16string path = GetXtmlPathPrefix() + layout + name;
   HRESULT hr = CreateLWElementByXtml(path, &made, nullptr, GetPluginName(), 0);
   ComPtr<ILWElement> element = ComPtr<ILWElement>::Adopt(made);
   if (FAILED(hr) || !element) return E_FAIL;
@@ -166,6 +167,37 @@ bool CShareResourceMgr::DrawImage(DWORD id, ILWCanvas* canvas, const RECT& rect)
   return SUCCEEDED(image->Draw(canvas, rect, 255));
 }
 
+void CShareResourceMgr::DrawMusicPlayNormal(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"playnornal", canvas, rect);
+}
+void CShareResourceMgr::DrawMusicPlayOver(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"playover", canvas, rect);
+}
+void CShareResourceMgr::DrawMusicPlayDown(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"playdown", canvas, rect);
+}
+void CShareResourceMgr::DrawMusicPauseNormal(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"pausenornal", canvas, rect);
+}
+void CShareResourceMgr::DrawMusicPauseOver(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"pauseover", canvas, rect);
+}
+void CShareResourceMgr::DrawMusicPauseDown(ILWCanvas* canvas, const RECT& rect) {
+  DrawMusicLook(u"pausedown", canvas, rect);
+}
+
+// A look that does not load is asked for again at the next draw.
+void CShareResourceMgr::DrawMusicLook(const char16_t* name, ILWCanvas* canvas, const RECT& rect) {
+  if (!canvas) return;
+  auto it = music_looks_.find(std::u16string_view(name));
+  if (it == music_looks_.end()) {
+    ComPtr<ILWImage> look;
+    if (FAILED(LoadShared<ILWImage>(name, &look, kMusicLayout))) return;
+    it = music_looks_.emplace(name, look).first;
+  }
+  it->second->Draw(canvas, rect, 255);
+}
+
 SIZE CShareResourceMgr::MeasureLine(std::u16string_view font, DWORD flags, std::u16string_view text) {
   SIZE size{};
   std::u16string key;
@@ -206,6 +238,7 @@ void CShareResourceMgr::ClearCaches() {
   fonts_.clear();
   images_.clear();
   formats_.clear();
+  music_looks_.clear();
   path_images_.clear();
   line_formats_.clear();
   line_sizes_.clear();

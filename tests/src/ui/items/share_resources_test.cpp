@@ -3,12 +3,15 @@
 // started anew in the same process loads its own.
 
 #include <gtest/gtest.h>
+#include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/text.h"
 #include "support/test_world.h"
+#include "ui/base/api/layout_loading.h"
 #include "ui/items/api/share_resource_mgr.h"
 
 namespace {
@@ -98,6 +101,54 @@ TEST(ShareResourcesTest, AMeasuredLineIsTheSizeOfItsOwnFontFlagsAndText) {
   EXPECT_LT(mgr.MeasureLine(u"small", flags, u"Tom &Jerry").cx, mgr.MeasureLine(u"body", flags, u"Tom &Jerry").cx);
   EXPECT_LT(mgr.MeasureLine(u"small", flags, u"Tom &Jerry").cx,
             mgr.MeasureLine(u"small", flags, u"Tom &Jerry and more").cx);
+}
+
+// The music lines draw their button through the shared resources: each of the six looks is its own picture, drawn
+// whole into the rectangle asked for, and a canvas that is not there is passed over.
+TEST(ShareResourcesTest, EachMusicButtonLookDrawsItsOwnPicture) {
+  support::TestWorld world;
+  CShareResourceMgr& mgr = CShareResourceMgr::GetInstance();
+  using Draw = void (CShareResourceMgr::*)(ILWCanvas*, const RECT&);
+  const std::pair<Draw, const char16_t*> looks[] = {
+      {&CShareResourceMgr::DrawMusicPlayNormal, u"playnornal"},
+      {&CShareResourceMgr::DrawMusicPlayOver, u"playover"},
+      {&CShareResourceMgr::DrawMusicPlayDown, u"playdown"},
+      {&CShareResourceMgr::DrawMusicPauseNormal, u"pausenornal"},
+      {&CShareResourceMgr::DrawMusicPauseOver, u"pauseover"},
+      {&CShareResourceMgr::DrawMusicPauseDown, u"pausedown"},
+  };
+  QTemporaryDir dir;
+  auto picture = [&](auto paint, const QString& name) {
+    auto canvas = Util::LW::Create<ILWCanvas>(lw::kind::kCanvas);
+    EXPECT_TRUE(canvas && SUCCEEDED(canvas->Create(20, 20)));
+    if (!canvas) return QImage();
+    paint(canvas.get());
+    ComPtr<ILWImage> texture;
+    EXPECT_EQ(canvas->ToTexture(texture.Put()), S_OK);
+    const QString file = dir.filePath(name + QStringLiteral(".png"));
+    EXPECT_EQ(texture->SaveToFile(file.toStdU16String()), S_OK);
+    return QImage(file);
+  };
+  const RECT rect{2, 2, 18, 18};
+  std::vector<QImage> drawn;
+  for (const auto& [draw, name] : looks) {
+    SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+    const QImage got =
+        picture([&](ILWCanvas* c) { (mgr.*draw)(c, rect); }, QStringLiteral("got_") + QString::fromUtf16(name));
+    const QImage want = picture(
+        [&](ILWCanvas* c) {
+          ComPtr<ILWImage> file;
+          ASSERT_EQ(mgr.GetImageByPath(GetResPathPrefix() + u"Skrib\\SkribMusic\\" + name + u".png", file.Put()), S_OK);
+          file->Draw(c, rect, 255);
+        },
+        QStringLiteral("want_") + QString::fromUtf16(name));
+    ASSERT_FALSE(got.isNull());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(qAlpha(got.pixel(0, 0)), 0) << "only the rectangle is drawn";
+    for (const QImage& other : drawn) EXPECT_NE(got, other) << "a look of its own";
+    drawn.push_back(got);
+    (mgr.*draw)(nullptr, rect);
+  }
 }
 
 }  // namespace
