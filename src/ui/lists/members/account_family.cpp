@@ -7,6 +7,7 @@
 #include "core/api/object_entry.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_api.h"
+#include "net/api/callback_key_table.h"
 #include "platform/com/dispatch.h"
 #include "platform/lw/api/factory.h"
 #include "platform/services/user_record_service.h"
@@ -198,34 +199,40 @@ class CAccountDataLogic final : public com::Object<IAccountDataLogic, com::NoCla
  public:
   static constexpr CLSID kClsid = "4C03FA63-F4F6-4F5E-9FD1-4606E3948F46"_guid;
 
-  CAccountDataLogic() { fetched_->SetHandler(&CAccountDataLogic::OnFetched); }
+  CAccountDataLogic() { fetched_->SetHandler(&CAccountDataLogic::OnAccountsFetched); }
   ~CAccountDataLogic() override { fetched_.Reset(); }
+
+  HRESULT SetOwner(IUnknown* owner) override {
+    owner_ = owner;
+    return S_OK;
+  }
 
   HRESULT RequestAccounts(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) override {
     if (!uins || uins->GetCount() == 0) return E_FAIL;
-    auto records = Util::Core::GetService<IUserRecordService>();
-    if (!records) return E_FAIL;
     DWORD made = 0;
-    const HRESULT hr = records->FetchUserRecords(uins, fetched_.get(), &made, 0);
+    const HRESULT hr = FetchAccounts(uins, &made);
     if (hr == S_FALSE) return S_FALSE;
     if (hr != S_OK) return E_FAIL;
-    if (callback) waiting_.emplace(made, callback);
+    waiting_.Add(made, callback);
     if (cookie) *cookie = made;
     return S_OK;
   }
 
  private:
-  HRESULT OnFetched(LONG result, UINT_PTR cookie, IMVData*) {
-    auto [first, last] = waiting_.equal_range(static_cast<DWORD>(cookie));
-    std::vector<ComPtr<IMVCallbackKey>> keys;
-    for (auto it = first; it != last; ++it) keys.push_back(it->second);
-    waiting_.erase(first, last);
+  // 0 when the fetch runs, 1 when every record is held, anything else when nothing was asked.
+  virtual HRESULT FetchAccounts(IMVArray* uins, DWORD* cookie) {
+    auto records = Util::Core::GetService<IUserRecordService>();
+    return records ? records->FetchUserRecords(uins, fetched_.get(), cookie, 0) : E_FAIL;
+  }
+
+  HRESULT OnAccountsFetched(LONG result, UINT_PTR cookie, IMVData*) {
     const LONG answer = result == CALLBACK_RESULT_SUCCEED ? CALLBACK_RESULT_SUCCEED : CALLBACK_RESULT_FAILED;
-    for (auto& key : keys) key->OnCallback(answer, cookie, nullptr);
+    for (auto& key : waiting_.Take(static_cast<DWORD>(cookie))) key->OnCallback(answer, cookie, nullptr);
     return S_OK;
   }
 
-  std::multimap<DWORD, ComPtr<IMVCallbackKey>> waiting_;
+  IUnknown* owner_ = nullptr;  // kept, never called
+  CCallbackKeyTable waiting_;
   CCallbackSinkHolder<CallbackKeySink<CAccountDataLogic>> fetched_{this};
 };
 

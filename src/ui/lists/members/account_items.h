@@ -116,8 +116,10 @@ struct IAccountItemContainer : IUnknown {
 /// Makes sure the host holds the account records of a batch before rows show.
 struct IAccountDataLogic : IUnknown {
   static constexpr GUID kIid = "1158A498-86FB-43B8-A086-BF60495E43B1"_guid;
-  /// 1 when every record is held (nothing follows); S_OK when a fetch runs: `callback` hears
-  /// CALLBACK_RESULT_SUCCEED or CALLBACK_RESULT_FAILED with the cookie later; E_FAIL otherwise.
+  /// Keeps the owner, without a reference; nothing is asked of it. S_OK.
+  virtual HRESULT SetOwner(IUnknown* owner) = 0;
+  /// E_FAIL for a null or empty batch. 1 when every record is held (nothing follows); S_OK when a fetch runs:
+  /// `callback` hears CALLBACK_RESULT_SUCCEED or CALLBACK_RESULT_FAILED with the cookie later; E_FAIL otherwise.
   virtual HRESULT RequestAccounts(IMVArray* uins, IMVCallbackKey* callback, DWORD* cookie) = 0;
 
  protected:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/api/core.h"
 #include "core/users/api/user_api.h"
 #include "platform/com/object.h"
 #include "platform/corekit/mv_data.h"
@@ -123,6 +124,42 @@ TEST_F(AccountItemsTest, ARowKeepsAnObjectUnderANameAndRefusesAnEmptyName) {
   BOOL selected = FALSE;
   row->IsSelected(&selected);
   EXPECT_TRUE(selected);
+}
+
+class Answers final : public com::Object<IMVCallbackKey> {
+ public:
+  HRESULT OnCallback(LONG result, UINT_PTR cookie, IMVData*) override {
+    heard.emplace_back(result, static_cast<DWORD>(cookie));
+    return S_OK;
+  }
+  std::vector<std::pair<LONG, DWORD>> heard;
+};
+
+// Another component makes the data logic by its class id, gives it an owner first and asks it for a batch through
+// the operation that follows: the batch is fetched once and its waiter hears the fetch's end under its cookie.
+TEST_F(AccountItemsTest, TheDataLogicKeepsAnOwnerAndAnswersABatchUnderItsCookie) {
+  constexpr DWORD kCarl = 20004;
+  Account(kCarl, u"carl", u"Carl");
+  ComPtr<IAccountDataLogic> data;
+  ASSERT_TRUE(CreateObjectByIid("4C03FA63-F4F6-4F5E-9FD1-4606E3948F46"_guid, IAccountDataLogic::kIid, data.PutVoid()));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->SetOwner(frame_.get()), S_OK);
+
+  auto answers = com::Make<Answers>();
+  DWORD cookie = 0;
+  EXPECT_EQ(data->RequestAccounts(Keys({}).get(), answers.get(), &cookie), E_FAIL);
+  EXPECT_EQ(data->RequestAccounts(nullptr, answers.get(), &cookie), E_FAIL);
+  ComPtr<IMVArray> carl = Util::Data::CreateMVArray();
+  carl->Append(kCarl);
+  ASSERT_EQ(data->RequestAccounts(carl.get(), answers.get(), &cookie), S_OK);
+  EXPECT_NE(cookie, 0u);
+  ASSERT_TRUE(world_.RunUntil([&] { return !answers->heard.empty(); }));
+  EXPECT_EQ(answers->heard, (std::vector<std::pair<LONG, DWORD>>{{CALLBACK_RESULT_SUCCEED, cookie}}));
+
+  // Held now: no fetch, and nobody is called again.
+  EXPECT_EQ(data->RequestAccounts(carl.get(), answers.get(), &cookie), S_FALSE);
+  world_.Settle();
+  EXPECT_EQ(answers->heard.size(), 1u);
 }
 
 }  // namespace
