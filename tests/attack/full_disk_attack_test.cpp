@@ -5,11 +5,8 @@
 #include "attack_peer.h"
 #include "support/own_file_system.h"
 
-#include <sys/mount.h>
-
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -75,20 +72,7 @@ class FullDiskAttack : public ::testing::Test {
 TEST_F(FullDiskAttack, AStoreTheMachineCannotServeIsLeftAsItIsAndTheStartSaysWhy) {
   ASSERT_FALSE(folder_.empty());
   const fs::path store = folder_ / "server.db";
-  const struct {
-    const char* what;
-    std::vector<std::string> reasons;  // what the start may give as the cause, in the library's or the system's words
-    std::function<bool()> fail, mend;
-  } cases[] = {
-      {"a full disk",
-       {"disk is full", "No space left on device"},
-       [&] { return support::FillUp((folder_ / "filler").string()); },
-       [&] { return fs::remove(folder_ / "filler"); }},
-      {"a read-only file system",
-       {"Read-only file system"},
-       [&] { return mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; },
-       [&] { return mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }},
-  };
+  const std::vector<support::DiskFailure> cases = support::DiskFailures(folder_.string());
   const std::string said = support::InOwnFileSystem(folder_.string(), kFileSystemMb, [&]() -> std::string {
     const Bytes text = "kept whatever the disk";
     uint64_t id = 0;

@@ -35,6 +35,22 @@ Bytes Replaced(Bytes bytes, const Bytes& from, const Bytes& to) {
   return bytes;
 }
 
+// A first page of the private messages that `uin` received (0x22b) or sent (0x22c).
+Bytes PrivateBox(uint16_t sub, uint64_t uin) {
+  return Body()
+      .Raw(RequestHeader(sub))
+      .U32(static_cast<uint32_t>(uin))
+      .U8(0)
+      .U16(20)
+      .U32(0)
+      .U32(0)
+      .U64(0)
+      .U8(0x1f)
+      .U32(0)
+      .U16(0)
+      .bytes();
+}
+
 constexpr uint16_t kEveryListField[] = {15001, 15003, 15004, 15005, 15006, 15007, 15008, 15009, 25001, 25002, 25006};
 
 Bytes ListInfo(uint64_t list,
@@ -269,37 +285,9 @@ TEST_F(OthersListsAttack, AnotherUsersPrivateThingIsAnsweredAsOneThatNeverExiste
        },
        message, kNoMessage},
       // Another account's own boxes and groups.
-      {"0x22b the private messages it received", kMicroblogCommand,
-       [](uint64_t uin) {
-         return Body()
-             .Raw(RequestHeader(0x22b))
-             .U32(static_cast<uint32_t>(uin))
-             .U8(0)
-             .U16(20)
-             .U32(0)
-             .U32(0)
-             .U64(0)
-             .U8(0x1f)
-             .U32(0)
-             .U16(0)
-             .bytes();
-       },
+      {"0x22b the private messages it received", kMicroblogCommand, [](uint64_t uin) { return PrivateBox(0x22b, uin); },
        kBen, kNobody, true},
-      {"0x22c the private messages it sent", kMicroblogCommand,
-       [](uint64_t uin) {
-         return Body()
-             .Raw(RequestHeader(0x22c))
-             .U32(static_cast<uint32_t>(uin))
-             .U8(0)
-             .U16(20)
-             .U32(0)
-             .U32(0)
-             .U64(0)
-             .U8(0x1f)
-             .U32(0)
-             .U16(0)
-             .bytes();
-       },
+      {"0x22c the private messages it sent", kMicroblogCommand, [](uint64_t uin) { return PrivateBox(0x22c, uin); },
        kAnn, kNobody, true},
       {"0xf7bb the messages it collected", kMicroblogCommand,
        [](uint64_t uin) {

@@ -112,4 +112,27 @@ inline bool FillUp(const std::string& file) {
   return full;
 }
 
+/// A way the machine fails a store rather than its bytes, and the way back.
+struct DiskFailure {
+  const char* what;
+  std::vector<std::string> reasons;  // what a message may give as the cause, in the library's or the system's words
+  std::function<bool()> fail, mend;
+};
+
+/// The failures of the file system at `folder`, made inside InOwnFileSystem: another program fills it to its last byte,
+/// or it is mounted read-only.
+inline std::vector<DiskFailure> DiskFailures(const std::string& folder) {
+  const std::string filler = folder + "/filler";
+  return {
+      {"a full disk",
+       {"disk is full", "No space left on device"},
+       [filler] { return FillUp(filler); },
+       [filler] { return unlink(filler.c_str()) == 0; }},
+      {"a read-only file system",
+       {"Read-only file system"},
+       [folder] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; },
+       [folder] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }},
+  };
+}
+
 }  // namespace support

@@ -20,10 +20,6 @@
 #include "zimo/core/host.h"
 #include "zimo/services/profile_db.h"
 
-#include <sys/mount.h>
-
-#include <functional>
-
 namespace {
 
 class StoresTest : public ::testing::Test {
@@ -306,20 +302,7 @@ TEST(ProfileStoreOnAFailingDisk, IsLeftAsItIsAndTheOpenSaysWhy) {
     std::ifstream f(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
-  const struct {
-    const char* what;
-    std::vector<std::string> reasons;  // what the message may give as the cause, in the library's or the system's words
-    std::function<bool()> fail, mend;
-  } cases[] = {
-      {"a full disk",
-       {"disk is full", "No space left on device"},
-       [&] { return support::FillUp((folder / "filler").string()); },
-       [&] { return fs::remove(folder / "filler"); }},
-      {"a read-only file system",
-       {"Read-only file system"},
-       [&] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; },
-       [&] { return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }},
-  };
+  const std::vector<support::DiskFailure> cases = support::DiskFailures(folder.string());
   const std::string said = support::InOwnFileSystem(folder.string(), 8, [&]() -> std::string {
     {
       auto first = zimo::ProfileDb::Open(db, kSchema);

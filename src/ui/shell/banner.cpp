@@ -355,7 +355,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
   }
 
   CMVStringW TitleOf(ESKPAGE_TYPE type, UINT64 key) {
-    if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS) return shell::RelationListTitle(InitOf(type, key));
+    if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS) return shell::PageTitle(type, key, InitOf(type, key));
     CMVStringW title;
     auto mgr = Util::Core::GetService<ISkribPageMgr>();
     ComPtr<IUnknown> page;

@@ -1,9 +1,9 @@
 #include "ui/shell/page_titles.h"
 
 #include "core/api/strings.h"
+#include "core/lookups/api/lookups.h"
 #include "core/text/api/string_helpers.h"
-#include "core/users/api/info_read.h"
-#include "core/users/api/user_api.h"
+#include "data/api/account_query.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_data.h"
 #include "platform/services/contact.h"
@@ -14,7 +14,6 @@ namespace shell {
 namespace {
 
 inline constexpr Key<DWORD> kUin{u"dwUin"};
-inline constexpr Key<BYTE> kRelationListType{u"cRelationListType"};
 inline constexpr Key<std::u16string> kTopicName{u"TopicName"};
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -34,22 +33,9 @@ CMVStringW ListName(UINT64 list_id) {
 }  // namespace
 
 CMVStringW NickOf(DWORD uin) {
-  ComPtr<IMVData> account;
-  if (!SKUser::API::QueryAccountInfo(uin, account.Put()) || !account) return {};
-  return CSKAccountInfoRead(account.get()).GetNick();
-}
-
-CMVStringW RelationListTitle(IMVData* init) {
-  DWORD uin = 0;
-  BYTE kind = 0;
-  if (!init || !init->Get(kUin, &uin) || !init->Get(kRelationListType, &kind)) return {};
-  const bool idols = kind == 0;
-  if (uin == Util::Contact::GetSelfUin()) {
-    return LoadPluginString(idols ? u"SkribTabMenu_MyFocusPepls" : u"SkribTabMenu_FocusMe");
-  }
-  CFmtString fmt;
-  fmt.PropertyStr(u"NAME", NickOf(uin));
-  return fmt.DoFormat(LoadPluginString(idols ? u"Skrib_RelationList_IdolList" : u"Skrib_RelationList_FansList"));
+  CMVStringW nick;
+  if (!UtilSkrib::Account::QueryAccountNick(uin, nick)) return {};
+  return nick;
 }
 
 CMVStringW NickInTitle(ESKPAGE_TYPE type, IMVData* init) {
@@ -92,8 +78,11 @@ CMVStringW PageTitle(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
     if (!shown.empty() && (name[0] == u' ' || name[0] == u'\r' || name[0] == u'\n')) shown = u" " + shown;
     return u"#" + shown + u"#";
   }
-  if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS)
-    return init && init->HasField(kUin.name) ? RelationListTitle(init) : CMVStringW();
+  if (type == ESKPAGE_IDOL || type == ESKPAGE_FANS) {
+    CMVBSTR title;
+    MakeRelationListPageTitle(title, init);
+    return CMVStringW(title.View());
+  }
   if (type == ESKPAGE_LISTARRAY) {
     DWORD uin = 0;
     if (init) init->Get(kUin, &uin);

@@ -15,8 +15,6 @@ namespace shell {
 
 /// The title of a page of `type` made for `key` with `init`; empty when the subject is unknown.
 CMVStringW PageTitle(ESKPAGE_TYPE type, UINT64 key, IMVData* init);
-/// The title of a relation list from "dwUin" and "cRelationListType" (0 idols, else fans).
-CMVStringW RelationListTitle(IMVData* init);
 /// The nick of a user from the account store; empty when unknown.
 CMVStringW NickOf(DWORD uin);
 /// The other user's nick that a title of `type` made with `init` holds (a relation list, a lists page); empty for
