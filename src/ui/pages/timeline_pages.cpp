@@ -247,7 +247,7 @@ class CTimelinePageCtrl final
       flag_reader_.FetchFlags(flag_sink_.get(), nullptr, scene_.get());
     }
     if constexpr (Page::kReadTagMs == 0) {
-      if (!CreateReadTag()) {
+      if (!CreateReadTagCtrl()) {
         inner()->Destroy();
         return E_FAIL;
       }
@@ -397,7 +397,7 @@ class CTimelinePageCtrl final
   HRESULT OnFailPromptClick(IMVData*) override { return E_NOTIMPL; }
   HRESULT CheckEmptyState(DWORD) override {
     // Rows went: the read mark follows its row, and an emptied list says so.
-    if constexpr (Page::kType == ESKPAGE_HOME) CreateReadTag();
+    if constexpr (Page::kType == ESKPAGE_HOME) CreateReadTagCtrl();
     if (read_tag_) read_tag_->UpdateTagPosition();
     ShowEmptyState(0);
     return S_OK;
@@ -417,7 +417,7 @@ class CTimelinePageCtrl final
         return Refresh();
       }
       // Where the user was reading before the new rows push it down.
-      CreateReadTag();
+      CreateReadTagCtrl();
     }
     if (show_loading && read_tag_) read_tag_->MarkReadPosition(TRUE);
     if constexpr (Page::kType == ESKPAGE_HOME) {
@@ -515,7 +515,7 @@ class CTimelinePageCtrl final
     if (kept) UncutNewRows(newer);
     Trace(u" UpdatePage ======4===========");
     first_update_ = false;
-    CreateReadTag();
+    CreateReadTagCtrl();
     if (read_tag_) read_tag_->UpdateTagPosition();
     // The home page counts what just came (it may wait above); the @me page only its rows.
     ShowEmptyState(Page::kEmptyNeedsNoIdols ? n : 0);
@@ -739,9 +739,9 @@ class CTimelinePageCtrl final
     } else if (id == kIdleEventTimer) {
       FireGuidEvent(kIdleEvent, 0, 1);
     } else if (id == kEmbedBoxTimer) {
-      CreateEmbedBox();
+      CreateEmbedBroadcastCtrl();
     } else if (id == kReadTagTimer) {
-      CreateReadTag();
+      CreateReadTagCtrl();
     } else if (id == kPendingTimer) {
       if (pending_.empty()) {
         timer_.Erase(kPendingTimer);
@@ -797,7 +797,7 @@ class CTimelinePageCtrl final
   }
 
   // The mark of where the user was reading; a failed try is made again at the next need.
-  bool CreateReadTag() {
+  bool CreateReadTagCtrl() {
     if (read_tag_) return true;
     ComPtr<ISkribReadTagCtrl> tag;
     if (!CreateObjectByIid(CLSID_SkribReadTagCtrl, ISkribReadTagCtrl::kIid, tag.PutVoid()) || !tag ||
@@ -816,7 +816,7 @@ class CTimelinePageCtrl final
   }
 
   // The publishing row, made once; a failed try is made again at the next need.
-  void CreateEmbedBox() {
+  void CreateEmbedBroadcastCtrl() {
     if (embed_box_) return;
     auto site = QueryAs<ISkribItemMgrSite>(inner());
     ComPtr<ILWPanel> container;
@@ -851,7 +851,7 @@ class CTimelinePageCtrl final
   }
 
   bool EmbedBoxBusy() {
-    CreateEmbedBox();
+    CreateEmbedBroadcastCtrl();
     BOOL busy = FALSE;
     return embed_box_ && SUCCEEDED(embed_box_->GetInputState(&busy)) && busy;
   }
