@@ -2,9 +2,11 @@
 // The host's keys of the signed-in session, by name, for requests and web calls
 // that must show them. Host service; UI thread only.
 
+#include <string>
 #include <string_view>
 
 #include "platform/com/unknown.h"
+#include "platform/corekit/export.h"
 #include "platform/corekit/mv_data.h"
 
 /// The web-login key, narrow text as bytes.
@@ -22,3 +24,11 @@ struct IMVLoginKeyService : IUnknown {
  protected:
   ~IMVLoginKeyService() = default;
 };
+
+namespace Util::Misc {
+
+/// The session's 32-byte value-added signature as the hexadecimal text that web
+/// pages and requests carry, read anew on every call; empty without a host or a session.
+COREKIT_EXPORT std::u16string Get32ByteValueAddedSign();
+
+}  // namespace Util::Misc

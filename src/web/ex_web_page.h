@@ -22,6 +22,7 @@
 #include "platform/lw/api/wrapper.h"
 #include "platform/os/sys_info.h"
 #include "platform/services/contact.h"
+#include "platform/services/login_key_service.h"
 #include "platform/services/user_record_service.h"
 #include "platform/taskline/mv_timer.h"
 #include "ui/base/api/layout_loading.h"
@@ -257,7 +258,7 @@ class CSkribExWebPage : public lw::CLWControlImpl<Own, CSkribPageIdentity, IMVTi
         if (!result || !KeysAllowed()) return S_OK;
         CMVStringW text;
         text.Format(u"uin=%u&client_key=%s", static_cast<unsigned>(Util::Contact::GetSelfUin()),
-                    webbridge::SignedValue().c_str());
+                    Util::Misc::Get32ByteValueAddedSign().c_str());
         VariantClear(result);
         result->vt = VT_BSTR;
         result->bstrVal = CMVBSTR(text.c_str()).Detach();

@@ -26,7 +26,6 @@
 #include "media/api/image_mgr.h"
 #include "media/api/music_mgr.h"
 #include "platform/com/guid.h"
-#include "platform/corekit/encode.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/corekit/mv_string.h"
 #include "platform/lw/api/clipboard.h"
@@ -136,11 +135,11 @@ void SetText(VARIANT* result, std::u16string_view text) {
 
 std::u16string Decimal(UINT64 v) { return CMVStringW::FromUInt64(v).c_str(); }
 
-CMVStringW KeyText(std::u16string_view name, bool hex) {
+// A key held as narrow text.
+CMVStringW KeyText(std::u16string_view name) {
   auto keys = Util::Core::GetService<IMVLoginKeyService>();
   MVBuffer bytes;
   if (!keys || FAILED(keys->GetKeyBuffer(name, &bytes))) return {};
-  if (hex) return CMVStringW(Util::Encode::Encode16(bytes.data(), bytes.size()));
   return CMVStringW(std::u16string(bytes.begin(), bytes.end()));
 }
 
@@ -198,12 +197,10 @@ bool SameScriptName(std::u16string_view a, std::u16string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
-std::u16string SignedValue() { return KeyText(kLoginKeyValueAdded, true).c_str(); }
-
 CFmtString PageProperties() {
   CFmtString props;
   props.PropertyDWord(u"UIN", Util::Contact::GetSelfUin(), u"%lu");
-  props.PropertyStr(u"KEY", SignedValue());
+  props.PropertyStr(u"KEY", Util::Misc::Get32ByteValueAddedSign());
   props.PropertyDWord(u"LANG", MVI18N::GetLCID(), u"%lu");
   return props;
 }
@@ -398,7 +395,7 @@ struct BridgeRows {
     if (!result || !b.KeysAllowed()) return S_OK;
     CMVStringW text;
     text.Format(u"uin=%u&client_key=%s", static_cast<unsigned>(Util::Contact::GetSelfUin()),
-                KeyText(kLoginKeyValueAdded, true).c_str());
+                Util::Misc::Get32ByteValueAddedSign().c_str());
     SetText(result, text.c_str());
     return S_OK;
   }
@@ -500,7 +497,7 @@ struct BridgeRows {
   }
   static HRESULT GetClientSkey(CSkribWebKitBridge& b, const Args&, VARIANT* result) {
     if (!result) return E_FAIL;
-    if (b.KeysAllowed()) SetText(result, KeyText(kLoginKeyWeb, false).c_str());
+    if (b.KeysAllowed()) SetText(result, KeyText(kLoginKeyWeb).c_str());
     return S_OK;
   }
   static HRESULT RefreshWebkit(CSkribWebKitBridge& b, const Args&, VARIANT*) {
@@ -520,7 +517,7 @@ struct BridgeRows {
     return S_OK;
   }
   static HRESULT GetClientKey(CSkribWebKitBridge& b, const Args&, VARIANT* result) {
-    if (result && b.KeysAllowed()) SetText(result, KeyText(kLoginKeyValueAdded, true).c_str());
+    if (result && b.KeysAllowed()) SetText(result, Util::Misc::Get32ByteValueAddedSign());
     return S_OK;
   }
   static HRESULT OpenPrivateWnd(CSkribWebKitBridge&, const Args& a, VARIANT*) {

@@ -22,6 +22,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/services/contact.h"
+#include "platform/services/login_key_service.h"
 #include "platform/services/url.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
@@ -283,7 +284,7 @@ class CSkribMusicPlayerUICtrl final : public lw::CLWControlImpl<ISkribMusicPlaye
     const DWORD uin = Util::Contact::GetSelfUin();
     player_name_ = kPlayerNamePrefix + Decimal(uin) + com::GuidToString(com::NewGuid());
     player_->SetPlayerName(player_name_);
-    const std::u16string sign = ValueAddedSignature();
+    const std::u16string sign = Util::Misc::Get32ByteValueAddedSign();
     player_->SetPropertyInt(PlayerProperty::kUin, static_cast<LONG>(uin));
     player_->SetPropertyString(PlayerProperty::kKey, sign);
     player_->SetPropertyInt(PlayerProperty::kFromTag, kFromTag);

@@ -20,6 +20,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/host_notice_service.h"
 #include "platform/services/key_store.h"
+#include "platform/services/login_key_service.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ void CTunoraInterface::Login() {
   uin["name"] = ClientProperty::kUin;
   uin["value"] = static_cast<Json::Int>(Util::Contact::GetSelfUin());
   key["name"] = ClientProperty::kKey;
-  key["value"] = Util::Convert::Utf8FromWS(ValueAddedSignature());
+  key["value"] = Util::Convert::Utf8FromWS(Util::Misc::Get32ByteValueAddedSign());
   link_->Ask("set", uin);
   link_->Ask("set", key);
   link_->Ask("login");

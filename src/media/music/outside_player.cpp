@@ -6,11 +6,9 @@
 #include "core/api/log.h"
 #include "media/music/music_lines.h"
 #include "platform/corekit/convert.h"
-#include "platform/corekit/encode.h"
 #include "platform/os/child_process.h"
 #include "platform/os/file_roots.h"
 #include "platform/services/key_store.h"
-#include "platform/services/login_key_service.h"
 
 namespace {
 
@@ -292,11 +290,4 @@ std::u16string BuiltInPlayerParam() {
   std::u16string doc = u"<PlayerParam";
   for (const auto& a : attributes) doc += std::u16string(u" ") + a.name + u"=\"" + a.value + u"\"";
   return doc + u"></PlayerParam>";
-}
-
-std::u16string ValueAddedSignature() {
-  ComPtr<IMVLoginKeyService> keys = Util::Core::GetService<IMVLoginKeyService>();
-  MVBuffer key;
-  if (!keys || FAILED(keys->GetKeyBuffer(kLoginKeyValueAdded, &key))) return {};
-  return Util::Encode::Encode16(key.data(), key.size());
 }

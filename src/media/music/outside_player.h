@@ -109,10 +109,6 @@ int CompareVersions(std::u16string_view a, std::u16string_view b);
 /// The parameter document used when the server's configuration gives none.
 std::u16string BuiltInPlayerParam();
 
-/// The signed-in user's signature for the value-added services, as hexadecimal text;
-/// empty without a session.
-std::u16string ValueAddedSignature();
-
 /// The seed address of a song of the music service: the configured base, its number
 /// moved into the range of its kind of file, ".tpt"; empty for a file of another kind.
 std::u16string BuildSeedUrl(DWORD music_id, const std::u16string& url);

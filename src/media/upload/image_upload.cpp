@@ -8,7 +8,6 @@
 #include "media/api/cx_host_file.h"
 #include "media/api/image_names.h"
 #include "media/api/image_types.h"
-#include "platform/corekit/encode.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
@@ -49,10 +48,10 @@ ComPtr<IMVData> RecordAt(IMVArray* images, DWORD index) {
   return record;
 }
 
-CMVStringW KeyText(IMVLoginKeyService* keys, std::u16string_view name, bool hex) {
+// A key held as narrow text.
+CMVStringW KeyText(IMVLoginKeyService* keys, std::u16string_view name) {
   MVBuffer bytes;
   if (!keys || FAILED(keys->GetKeyBuffer(name, &bytes)) || bytes.empty()) return {};
-  if (hex) return CMVStringW(Util::Encode::Encode16(bytes.data(), bytes.size()));
   return CMVStringW(std::u16string(bytes.begin(), bytes.end()));
 }
 
@@ -234,8 +233,8 @@ BOOL CSkribImageUpload::InternelUploadImage(CMVHttpDownload* http, const UploadI
   http->SetWithCookie(FALSE);
 
   ComPtr<IMVLoginKeyService> keys = Util::Core::GetService<IMVLoginKeyService>();
-  const CMVStringW client_key = KeyText(keys.get(), kLoginKeyValueAdded, true);
-  const CMVStringW skey = KeyText(keys.get(), kLoginKeyWeb, false);
+  const CMVStringW client_key(Util::Misc::Get32ByteValueAddedSign());
+  const CMVStringW skey = KeyText(keys.get(), kLoginKeyWeb);
   if (client_key.empty() || skey.empty()) {
     SKLOG(kLogLevel, kTag, u"the signature is empty");
     return FALSE;

@@ -14,7 +14,6 @@
 #include "data/config/api/common_csc_mgr.h"
 #include "media/api/image_names.h"
 #include "platform/corekit/convert.h"
-#include "platform/corekit/encode.h"
 #include "platform/os/file_ops.h"
 #include "platform/os/file_roots.h"
 #include "platform/os/sys_info.h"
@@ -37,10 +36,10 @@ inline constexpr Key<std::u16string> kRetMsg{u"RetMsg"};
 inline constexpr Key<ComPtr<IMVArray>> kRetUrl{u"RetUrl"};
 inline constexpr Key<std::u16string> kFailPrompt{u"strFailPrompt"};
 
-CMVStringW KeyText(IMVLoginKeyService* keys, std::u16string_view name, bool hex) {
+// A key held as narrow text.
+CMVStringW KeyText(IMVLoginKeyService* keys, std::u16string_view name) {
   MVBuffer bytes;
   if (!keys || FAILED(keys->GetKeyBuffer(name, &bytes)) || bytes.empty()) return {};
-  if (hex) return CMVStringW(Util::Encode::Encode16(bytes.data(), bytes.size()));
   return CMVStringW(Util::Convert::AnsiToUnicode(std::string(bytes.begin(), bytes.end())));
 }
 
@@ -111,8 +110,8 @@ BOOL CHeadUploader::Start(const CMVStringW& path) {
   http_.ClearRequestHeader();
   http_.SetWithCookie(FALSE);
   ComPtr<IMVLoginKeyService> keys = Util::Core::GetService<IMVLoginKeyService>();
-  const CMVStringW client_key = KeyText(keys.get(), kLoginKeyValueAdded, true);
-  const CMVStringW skey = KeyText(keys.get(), kLoginKeyWeb, false);
+  const CMVStringW client_key(Util::Misc::Get32ByteValueAddedSign());
+  const CMVStringW skey = KeyText(keys.get(), kLoginKeyWeb);
   if (client_key.empty() || skey.empty()) {
     SKLOG(3, kLogTag, u"%s", u"the signature is empty");
     return FALSE;

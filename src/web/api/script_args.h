@@ -59,9 +59,6 @@ class ScriptArgs {
 /// Names compared as the pages call them: letter case of A to Z ignored.
 SKRIB_EXPORT bool SameScriptName(std::u16string_view a, std::u16string_view b);
 
-/// The host's signed value of the session, as hexadecimal text; empty without one.
-SKRIB_EXPORT std::u16string SignedValue();
-
 /// "UIN" (own uin), "KEY" (the signed value, fetched anew) and "LANG" (the host's
 /// language id), the properties a page address of the service is filled with.
 SKRIB_EXPORT CFmtString PageProperties();

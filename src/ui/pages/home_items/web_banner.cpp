@@ -12,7 +12,6 @@
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
 #include "platform/com/object.h"
-#include "platform/corekit/encode.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/webkit.h"
 #include "platform/os/sys_info.h"
@@ -40,14 +39,6 @@ std::u16string SiteOf(std::u16string_view url) {
   return CMVStringW(url.substr(0, end == std::u16string_view::npos ? url.size() : end)).MakeLower();
 }
 
-// The session's value-added signature as hexadecimal text.
-std::u16string SignedValue() {
-  auto keys = Util::Core::GetService<IMVLoginKeyService>();
-  MVBuffer bytes;
-  if (!keys || FAILED(keys->GetKeyBuffer(kLoginKeyValueAdded, &bytes)) || bytes.empty()) return {};
-  return Util::Encode::Encode16(bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 class CMVBannerItemCtrl final : public CMemberBase<> {
@@ -69,7 +60,7 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
     CFmtString fmt;
     fmt.PropertyStr(u"WebRoot", Util::URL::GetWebRoot());
     fmt.PropertyDWord(u"UIN", Util::Contact::GetSelfUin());
-    fmt.PropertyStr(u"KEY", SignedValue());
+    fmt.PropertyStr(u"KEY", Util::Misc::Get32ByteValueAddedSign());
     fmt.PropertyDWord(u"LANG", MVI18N::GetLCID());
     start_url_ = fmt.DoFormat(LoadPluginString(u"Skrib_URL_Banner_Ctrl"));
     web_->Navigate(start_url_);
@@ -101,8 +92,7 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
       }
     } else if (SameName(name, u"LoadFinish")) {
       SKLOG(3, kLogTag, u"%s", u"JS:LoadFinish");
-      SetHidden(FALSE);
-      RaiseReady(kKindWebBanner);
+      OnLoadFinish();
     } else if (SameName(name, u"GetUserInfo")) {
       SKLOG(3, kLogTag, u"%s", u"JS:GetUserInfo");
       // The user's identity goes only to pages of the banner's own site.
@@ -110,7 +100,8 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
       if (result && SUCCEEDED(web_->GetCallerAddress(&caller)) && !caller.empty() &&
           SiteOf(caller) == SiteOf(start_url_)) {
         CMVStringW info;
-        info.Format(u"uin=%u&client_key=%s", Util::Contact::GetSelfUin(), SignedValue().c_str());
+        info.Format(u"uin=%u&client_key=%s", Util::Contact::GetSelfUin(),
+                    Util::Misc::Get32ByteValueAddedSign().c_str());
         result->vt = VT_BSTR;
         result->bstrVal = SysAllocString(info.c_str());
       }
@@ -149,6 +140,11 @@ class CMVBannerItemCtrl final : public CMemberBase<> {
     Subscription sub_ = Listen<ISkribHomePageEvt>(this);
   };
 
+  // The page has loaded: the banner shows and tells the area.
+  void OnLoadFinish() {
+    SetHidden(FALSE);
+    RaiseReady(kKindWebBanner);
+  }
   LRESULT OnParentSize(LWEvent*, BOOL*) {
     SIZE parent{}, panel{};
     if (!parent_ || FAILED(QueryAs<ILWFrame>(parent_.get())->GetSize(&parent))) return 0;
