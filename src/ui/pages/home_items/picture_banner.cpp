@@ -153,7 +153,7 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
     return 0;
   }
 
-  void OnTimer(DWORD id) {
+  void OnRotateTimer(DWORD id) {
     if (id != kRotateTimer) return;
     if (Util::Contact::GetStatus(Util::Contact::GetSelfUin()) == kStatusStill) return;
     ++index_;
@@ -303,7 +303,7 @@ class CMVPictureItemCtrl final : public CMemberBase<> {
   CControlEventSink<CMVPictureItemCtrl> events_{this};
   CControlMsgSink<CMVPictureItemCtrl> parent_msgs_{this};
   CCallbackSinkHolder<CallbackKeySink<CMVPictureItemCtrl>> msgs_reply_{this}, topic_reply_{this};
-  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnRotateTimer(id); }};
 };
 
 ComPtr<ISkribItemCtrl> MakePictureBanner() { return ComPtr<ISkribItemCtrl>(com::Make<CMVPictureItemCtrl>().get()); }

@@ -477,13 +477,13 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
         return;
       }
       text->SetText(LoadPluginString(wording));
-      events_.Connect(close.get(), ControlEvent::kClick, &CBlockListPageCtrl::OnTipClose);
+      events_.Connect(close.get(), ControlEvent::kClick, &CBlockListPageCtrl::CloseUserTip);
     }
     tip_->SetMargin(kTipMargin);
     UpdateLayout();
     SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
   }
-  void OnTipClose(IMVData*) { CloseTip(true); }
+  void CloseUserTip(IMVData*) { CloseTip(true); }
   void CloseTip(bool store) {
     if (tip_) {
       tip_->SetHidden(TRUE);

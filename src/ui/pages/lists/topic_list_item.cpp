@@ -93,7 +93,7 @@ class CTopicListItem final : public lw::CLWControlImpl<ITopicListItem, lw::FwdCa
  private:
   void ShowInfo() {
     if (!info_text_) return;
-    info_text_->SetText(pages::TopicCounts(fans_, msgs_));
+    info_text_->SetText(pages::FormatTopicInfo(fans_, msgs_));
   }
   void ShowFollowed() {
     if (follow_) QueryAs<ILWElement>(follow_.get())->SetClass(followed_ ? kFollowedClass : kUnfollowedClass);

@@ -157,7 +157,7 @@ class CMVTopicMsgPageCtrl final : public pages::CListMsgPage<ISkribTopicMsgPageC
     QueryAs<ILWFrame>(no_result_.get())->SetHidden(FALSE);
   }
 
-  void OnTimer(DWORD id) {
+  void OnThrottleTimer(DWORD id) {
     if (id == kThrottleTimer) more_blocked_ = false;
   }
 
@@ -166,7 +166,7 @@ class CMVTopicMsgPageCtrl final : public pages::CListMsgPage<ISkribTopicMsgPageC
   ComPtr<ISkribNoResultCtrl> no_result_;
   bool more_blocked_ = false;
   CCallbackSinkHolder<CallbackKeySink<CMVTopicMsgPageCtrl>> reply_{this};
-  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnThrottleTimer(id); }};
 };
 
 SKRIB_OBJECT_ENTRY(CMVTopicMsgPageCtrl);

@@ -113,7 +113,7 @@ class CMVTopicPageInfoCtrl final : public CSkribItemCtrlImpl<ISkribTopicPageInfo
   void UpdateFollowerText() {
     if (!follower_text_) return;
     follower_text_->Clear();
-    follower_text_->AppendText(pages::TopicCounts(followers_, messages_), 0, {}, {});
+    follower_text_->AppendText(pages::FormatTopicInfo(followers_, messages_), 0, {}, {});
     UpdateLayout();
   }
 

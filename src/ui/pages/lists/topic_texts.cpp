@@ -21,7 +21,7 @@ std::u16string CollapseBlanks(std::u16string_view text) {
   return out;
 }
 
-std::u16string TopicCounts(DWORD followers, DWORD messages) {
+std::u16string FormatTopicInfo(DWORD followers, DWORD messages) {
   CFmtString fmt;
   fmt.PropertyDWord(u"FANS", followers);
   fmt.PropertyDWord(u"MSGS", messages);

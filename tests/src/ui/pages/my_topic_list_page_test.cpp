@@ -166,7 +166,7 @@ TEST_F(MyTopicsPageTest, RefusedChangesKeepTheRowAndTellWhyAndTenMillionFollower
 }
 
 // The counts of a topic read as words do: one follower, one message, and more of each.
-TEST(TopicCounts, SayOneAndMoreAsWordsDo) {
+TEST(FormatTopicInfo, SayOneAndMoreAsWordsDo) {
   support::TestWorld world;
   const struct {
     DWORD followers, messages;
@@ -176,7 +176,7 @@ TEST(TopicCounts, SayOneAndMoreAsWordsDo) {
                 {2, 1, u"2 followers, 1 message"},
                 {1, 12, u"1 follower, 12 messages"},
                 {10000000, 1, u"Over ten million followers, 1 message"}};
-  for (const auto& c : counts) EXPECT_EQ(pages::TopicCounts(c.followers, c.messages), c.shown);
+  for (const auto& c : counts) EXPECT_EQ(pages::FormatTopicInfo(c.followers, c.messages), c.shown);
 }
 
 }  // namespace
