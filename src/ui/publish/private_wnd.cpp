@@ -17,6 +17,7 @@
 #include "platform/services/contact.h"
 #include "platform/services/url.h"
 #include "ui/base/api/msg_rich_static.h"
+#include "ui/pages/api/private_msg_page.h"
 #include "ui/publish/private_result.h"
 #include "ui/publish/publishing_wnd.h"
 #include "ui/publish/quoted_panel.h"
@@ -97,7 +98,6 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
   static constexpr Key<DWORD> kParentSender{u"dwParentSenderUin"};
   static constexpr Key<std::u16string> kNodeLabel{lw::node_event::kLabel};
   static constexpr Key<std::u16string> kNodeText{lw::node_event::kText};
-  static constexpr Key<BOOL> kRefresh{u"bRefresh"};
 
   // The answer only decides; it is asked for once.
   HRESULT OnVerifyReply(LONG result, UINT_PTR, IMVData* reply) {
@@ -127,7 +127,7 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
       const CMVBSTR page(com::GuidToString(MainPanelPage::ID::guidSkrib));
       FireNamed(u"ActivePage", &ISkribMainPanelEvt::ActivePage, page.get());
       ComPtr<IMVData> init = Util::Data::CreateMVData();
-      init->Set(kRefresh, BOOL{TRUE});
+      init->Set(kPrivateMsgRefresh, true);
       FireNamed(u"UpdateSkribPage", &ISkribPageEvt::UpdateSkribPage, ESKPAGE_PRIVATEMSG,
                 Skrib::PageCreator::GetDefaultPageKey(), BOOL{TRUE}, init.get());
     } else {

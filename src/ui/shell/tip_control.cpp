@@ -23,6 +23,7 @@
 #include "platform/services/url.h"
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/pages/api/private_msg_page.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/tip_keys.h"
 #include "ui/shell/tip_table.h"
@@ -62,7 +63,6 @@ inline constexpr Key<std::u16string> kNodeText{u"strText"};
 inline constexpr Key<std::u16string> kNodeTip{u"strTip"};
 inline constexpr Key<DWORD> kNodeColor{u"dwColor"};
 inline constexpr Key<std::u16string> kLabel{u"strLabel"};
-inline constexpr Key<bool> kRefresh{u"bRefresh"};
 
 // Records carry COLORREF (0x00BBGGRR); drawing takes opaque ARGB.
 COLORREF ToArgb(DWORD colorref) {
@@ -358,7 +358,7 @@ class CMVSkribTipControl final : public lw::CLWControlImpl<ISkribTipControl, lw:
       RouteClick(node);
     } else if (EqualsNoCase(label, kPrivateMsgLabel)) {
       ComPtr<IMVData> page = Util::Data::CreateMVData();
-      if (page) page->Set(kRefresh, true);
+      if (page) page->Set(kPrivateMsgRefresh, true);
       FireNamed(u"UpdateSkribPage", &ISkribPageEvt::UpdateSkribPage, ESKPAGE_PRIVATEMSG,
                 Skrib::PageCreator::GetDefaultPageKey(), BOOL{TRUE}, page.get());
       FireReport(kPrivateMsgReport);

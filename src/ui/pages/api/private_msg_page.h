@@ -1,6 +1,7 @@
 #pragma once
 // The private-message page's own interface, which the page manager creates it by.
 
+#include "platform/corekit/mv_data.h"
 #include "platform/lw/api/control.h"
 
 struct ISkribPrivateMsgPageCtrl : ILWControl {
@@ -14,5 +15,8 @@ struct ISkribPrivateMsgPageCtrl : ILWControl {
  protected:
   ~ISkribPrivateMsgPageCtrl() = default;
 };
+
+/// In the record of an opening of the page: it is opened to show new messages.
+inline constexpr Key<bool> kPrivateMsgRefresh{u"bRefresh"};
 
 inline constexpr CLSID CLSID_PrivateMsgPageCtrl = "870341B1-0758-46B6-B6FE-30BE923E5178"_guid;

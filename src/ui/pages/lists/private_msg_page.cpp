@@ -255,7 +255,7 @@ SKRIB_OBJECT_ENTRY(CPrivateMsgPageCtrl);
 // Opened again to show new messages, the page reads its received box again.
 SKRIB_PAGE_UPDATE_STEP(private_msg_refresh, ESKPAGE_PRIVATEMSG, PageUpdateWhen::kAlways,
                        [](ILWElement* page, const PageUpdate& update) {
-                         if (!update.add || !update.init || !update.init->Value(Key<bool>{u"bRefresh"}, false)) return;
+                         if (!update.add || !update.init || !update.init->Value(kPrivateMsgRefresh, false)) return;
                          if (auto messages = QueryAs<ISkribPrivateMsgPageCtrl>(page)) messages->OnNewPrivateMsg();
                        });
 SKRIB_OBJECT_ALIAS(CPrivateMsgPageCtrl, ISkribPrivateMsgPageCtrl::kIid);

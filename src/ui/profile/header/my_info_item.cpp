@@ -25,6 +25,7 @@
 #include "social/api/lists/list_mgr.h"
 #include "timeline/api/msg_mgr_evt.h"
 #include "ui/items/api/msg_item_menu_mgr.h"
+#include "ui/pages/api/private_msg_page.h"
 #include "ui/profile/api/level_logic.h"
 #include "ui/profile/header/header_parts.h"
 #include "ui/profile/header/info_item_base.h"
@@ -42,7 +43,6 @@ constexpr GUID kPrivateMsgEvent = "435D70AF-2D01-47B6-B824-C52E0FA496EC"_guid;
 constexpr DWORD kListKinds = 7;
 constexpr BYTE kFansList = 1;
 constexpr DWORD kFansCap = 999, kPrivateCap = 99;
-inline constexpr Key<BOOL> kRefresh{u"bRefresh"};
 
 enum class Count { kFavorMsgs, kFavorTopics, kMyLists, kInLists, kBlocked, kApps };
 
@@ -95,7 +95,7 @@ void OpenPage(ESKPAGE_TYPE type, UINT64 key, IMVData* init) {
 
 ComPtr<IMVData> RefreshRecord() {
   ComPtr<IMVData> record = Util::Data::CreateMVData();
-  record->Set(kRefresh, BOOL{TRUE});
+  record->Set(kPrivateMsgRefresh, true);
   return record;
 }
 

@@ -49,6 +49,15 @@ class PrivateBoxesPageTest : public PagesTest {
     return page && SUCCEEDED(QueryAs<ISkribMsgPageCtrl>(page.get())->GetLoadingItemCtrlMgr(loading.Put())) && loading &&
            !loading->IsEmpty();
   }
+  // Ben's message waits in the received box, which the yellow bar's link opens.
+  void OpenOnBensMessage() {
+    Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
+    OpenTab();
+    PushCount(kCountPrivateUnread, 0);
+    PushCount(kCountPrivateUnread, 1);
+    ASSERT_TRUE(ClickNewMessagesLink());
+    ASSERT_TRUE(Until([&] { return Rows() == 1; }));
+  }
   bool Shown(std::u16string_view name) { return ui::IsShown(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), name).get()); }
 };
 
@@ -84,6 +93,23 @@ TEST_F(PrivateBoxesPageTest, ItOpensOnTheReceivedBoxTheEmptySentBoxSaysSoAndBens
   EXPECT_TRUE(ui::FindByText(panel->window(), u"Bring the old maps!"));
 }
 
+// The own page's private-message link opens the page again: while it shows the sent box, a new message brings the
+// received box back with it.
+TEST_F(PrivateBoxesPageTest, TheOwnPagesLinkBringsTheReceivedBoxBackWhenMessagesAreUnread) {
+  ASSERT_NO_FATAL_FAILURE(OpenOnBensMessage());
+  ASSERT_TRUE(ui::Click(ui::Find(Page(ESKPAGE_PRIVATEMSG).get(), u"SendPageBtn").get()));
+  ASSERT_TRUE(Until([&] { return Shown(u"SendPrivateMsgTips"); }));
+
+  BenSends(1700000100, "Bring the old maps!", 2);
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"SKAllMenuBtn").get()));
+  ASSERT_TRUE(Until([&] { return ui::IsShown(ui::Find(panel->window(), u"MyPrivateMsg").get()); }));
+  ASSERT_TRUE(ui::Click(ui::Find(panel->window(), u"MyPrivateMsg").get()));
+  ASSERT_EQ(Current(), (SkribPageKey{ESKPAGE_PRIVATEMSG, 0}));
+  EXPECT_TRUE(Until([&] { return Rows() == 2; })) << Rows();
+  EXPECT_FALSE(Shown(u"SendPrivateMsgTips"));
+  EXPECT_EQ(SKCommon::API::GetSettingBool(u"bSendMsgBox", TRUE), FALSE) << "the received box";
+}
+
 TEST_F(PrivateBoxesPageTest, ASentRowNamesItsReceiver) {
   Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
   Add(kAlice, 1700000050, "Yes, with the old maps.", server::kMessagePrivate, 0, kBen);
@@ -100,12 +126,7 @@ TEST_F(PrivateBoxesPageTest, ASentRowNamesItsReceiver) {
 }
 
 TEST_F(PrivateBoxesPageTest, ANewNickOfTheSenderShowsOnHisRowsAtOnce) {
-  Add(kBen, 1700000000, "Are you coming to the reading on Friday?", server::kMessagePrivate, 0, kAlice);
-  OpenTab();
-  PushCount(kCountPrivateUnread, 0);
-  PushCount(kCountPrivateUnread, 1);
-  ASSERT_TRUE(ClickNewMessagesLink());
-  ASSERT_TRUE(Until([&] { return Rows() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(OpenOnBensMessage());
   ASSERT_FALSE(ui::FindByText(Page(ESKPAGE_PRIVATEMSG).get(), u"Benjamin the Reader"));
 
   // Ben renames himself; the host learns the account again and then his profile.
