@@ -119,7 +119,7 @@ class CSkribImagePreviewContainer final : public CPreviewRow<CSkribImagePreviewC
     ComPtr<IMVData> out = Util::Data::CreateMVData();
     out->Set(kUnitImagePath, path);
     out->Set(kUnitImageUrl, url);
-    out->Set(kUnitIndex, IndexOf(id));
+    out->Set(kUnitIndex, FindUnitIndexById(id));
     RaiseEvent(event, out.get());
   }
   void OnUnitClick(IMVData* record) {

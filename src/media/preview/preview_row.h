@@ -158,7 +158,7 @@ class CPreviewRow : public lw::CLWControlImpl<I, Extra...> {
   }
 
   /// The present index of the unit with `id`, 0 when there is none.
-  DWORD IndexOf(DWORD id) const {
+  DWORD FindUnitIndexById(DWORD id) const {
     const std::size_t at = Find(id);
     return at < units_.size() ? static_cast<DWORD>(at) : 0;
   }

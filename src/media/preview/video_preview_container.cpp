@@ -143,7 +143,7 @@ class CSkribVideoPreviewContainer final
     out->Set(kMiniPicUrl, url);
     out->Set(kPlayUrl, play);
     out->Set(kRealUrl, real);
-    out->Set(kUnitIndex, IndexOf(id));
+    out->Set(kUnitIndex, FindUnitIndexById(id));
     RaiseEvent(event, out.get());
   }
   void OnUnitClick(IMVData* record) { RaiseAt(kVideoPreviewClick, record); }

@@ -71,7 +71,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
         !lw::FindChildControl(self, u"PlayIcon", &play_) || !lw::FindChildControl(self, u"UnitCover", &cover_)) {
       return E_FAIL;
     }
-    InitFromRecord();
+    InitUnitFromRecord();
     return S_OK;
   }
 
@@ -159,7 +159,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
   }
 
  private:
-  void InitFromRecord() {
+  void InitUnitFromRecord() {
     if (frame_) {
       record_->Get(kUnitId, &id_);
       record_->Get(kUnitType, &kind_);
@@ -262,7 +262,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
     fmt.PropertyLong(u"index", index, u"%d");
     close_->SetImage(GetResPathPrefix() + std::u16string(fmt.DoFormat(kCloseFrame)));
   }
-  void OnCloseTimer(DWORD id) {
+  void OnDeleteIconTimer(DWORD id) {
     if (id != kCloseTimer) return;
     ShowCloseFrame(++close_frame_);
     if (close_frame_ >= kCloseFrames) {
@@ -275,7 +275,7 @@ class CSkribVideoPreviewUnit final : public com::Containable<lw::CLWControlImpl<
   ComPtr<ILWFrame> frame_;
   ComPtr<ILWImageStatic> hover_, close_, picture_, play_, cover_;
   ComPtr<ILWFrame> close_bkg_, downloading_;
-  MVTimer::CallbackSink timer_{[this](DWORD id) { OnCloseTimer(id); }};
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnDeleteIconTimer(id); }};
   int close_frame_ = 0;
   CMVStringW path_, preview_;
   ComPtr<IMVData> video_;

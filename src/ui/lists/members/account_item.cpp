@@ -94,34 +94,18 @@ class CAccountItem final : public lw::CLWControlImpl<IAccountItem> {
     return S_OK;
   }
   HRESULT SetBoolProperty(std::u16string_view name, DWORD value) override {
-    if (name.empty()) return E_FAIL;
-    auto [it, added] = bools_.try_emplace(std::u16string(name), value);
-    if (!added && it->second == value) return S_OK;
-    it->second = value;
-    if (name == u"VipAccount" && vip_) vip_->SetHidden(value ? FALSE : TRUE);
-    if (name == u"ModifyFlag" && modify_) modify_->SetHidden(value ? FALSE : TRUE);
-    return S_OK;
+    return Store(bools_, name, value, &CAccountItem::OnBoolPropertyChanged);
   }
   HRESULT SetStringProperty(std::u16string_view name, std::u16string_view value) override {
-    if (name.empty()) return E_FAIL;
-    auto [it, added] = strings_.try_emplace(std::u16string(name), value);
-    if (!added && it->second == value) return S_OK;
-    it->second = value;
-    if (name == u"Nick" && nick_) nick_->SetText(value);
-    return S_OK;
+    return Store(strings_, name, std::u16string(value), &CAccountItem::OnStringPropertyChanged);
   }
   HRESULT SetUInt64Property(std::u16string_view name, UINT64 value) override {
-    if (name.empty()) return E_FAIL;
-    auto [it, added] = numbers_.try_emplace(std::u16string(name), value);
-    if (!added && it->second == value) return S_OK;
-    it->second = value;
-    if (name == u"UIN" && head_) head_->SetInfo(static_cast<DWORD>(value), 1);
-    return S_OK;
+    return Store(numbers_, name, value, &CAccountItem::OnUInt64PropertyChanged);
   }
   HRESULT SetObjectProperty(std::u16string_view name, IUnknown* value) override {
     if (name.empty()) return E_FAIL;
     objects_[std::u16string(name)] = ComPtr<IUnknown>(value);
-    return S_OK;
+    return OnObjectPropertyChanged(name, value);
   }
 
   HRESULT SetSelected(BOOL selected) override {
@@ -154,6 +138,33 @@ class CAccountItem final : public lw::CLWControlImpl<IAccountItem> {
   }
 
  private:
+  // Keeps `value` under `name` and runs `changed` unless the name held that value already.
+  template <class V, class Arg>
+  HRESULT Store(std::map<std::u16string, V>& kept, std::u16string_view name, V value,
+                HRESULT (CAccountItem::*changed)(std::u16string_view, Arg)) {
+    if (name.empty()) return E_FAIL;
+    auto [it, added] = kept.try_emplace(std::u16string(name), value);
+    if (!added && it->second == value) return S_OK;
+    it->second = value;
+    return (this->*changed)(name, it->second);
+  }
+
+  HRESULT OnBoolPropertyChanged(std::u16string_view name, DWORD value) {
+    if (name == u"VipAccount" && vip_) vip_->SetHidden(value ? FALSE : TRUE);
+    if (name == u"ModifyFlag" && modify_) modify_->SetHidden(value ? FALSE : TRUE);
+    return S_OK;
+  }
+  HRESULT OnStringPropertyChanged(std::u16string_view name, std::u16string_view value) {
+    if (name == u"Nick" && nick_) nick_->SetText(value);
+    return S_OK;
+  }
+  HRESULT OnUInt64PropertyChanged(std::u16string_view name, UINT64 value) {
+    if (name == u"UIN" && head_) head_->SetInfo(static_cast<DWORD>(value), 1);
+    return S_OK;
+  }
+  // The row shows no object it keeps.
+  HRESULT OnObjectPropertyChanged(std::u16string_view, IUnknown*) { return S_OK; }
+
   void OnSelectChanged(bool selected) {
     if (!select_) return;
     select_->SetHidden(selected ? FALSE : TRUE);
