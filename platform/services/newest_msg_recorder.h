@@ -1,7 +1,8 @@
 #pragma once
-// An observer of the newest-message fetches that a host may supply, as a singleton
-// whose class id is its interface id. Nothing requires it: every caller skips it
-// when it cannot be had. Results are not used.
+// An observer of the buddies' newest messages that a host may supply, as a singleton
+// whose class id is its interface id: it hears the fetches and their answers, why a
+// show test said no, and the buddy list's flag questions. Nothing requires it: every
+// caller skips it when it cannot be had. Results are not used.
 
 #include <map>
 
@@ -17,11 +18,14 @@ struct INewestMsgRecorder : IUnknown {
   virtual HRESULT FilterPending(BOOL local, std::map<DWORD, DWORD>* pending) = 0;
   virtual HRESULT OnFlagsAnswered(BOOL local, LONG result, IMVArray* uins) = 0;
   virtual HRESULT OnFlagsHandled() = 0;
-  /// Kept for the host's own use; the plug-in does not call them.
-  virtual HRESULT OnReserved1() = 0;
-  virtual HRESULT OnReserved2() = 0;
-  virtual HRESULT OnReserved3() = 0;
-  virtual HRESULT OnReserved4() = 0;
+  /// A show test of the buddy or group member `uin` said no, for `reason` (NotShownReason).
+  virtual HRESULT ReportNotShownReason(DWORD uin, DWORD reason) = 0;
+  /// The host asked for the buddy list's flag object.
+  virtual HRESULT TraceFlagQuery() = 0;
+  /// The flag properties of `uin` were asked (`timestamp`: of the time kind) and `flag` handed out (may be null).
+  virtual HRESULT TraceFlagResult(DWORD uin, BOOL timestamp, IMVData* flag) = 0;
+  /// Kept for the host's own use; the plug-in does not call it.
+  virtual HRESULT OnReserved() = 0;
   /// A run or a batch of the buddies' fetch chain answered its caller with `result` and `record`.
   virtual HRESULT OnChainEnd(LONG result, IMVData* record) = 0;
 

@@ -88,19 +88,6 @@ struct IBuddySkribInfoMgr : ISkribService {
   ~IBuddySkribInfoMgr() = default;
 };
 
-/// The trace of why a buddy's newest message did not show, an object of the host's
-/// (made by its id); its callers work on without it.
-struct INewestMsgTrace : IUnknown {
-  static constexpr GUID kIid = "670DB64B-3658-4896-83EE-75E6D2E56F70"_guid;
-
-  virtual HRESULT ReportNotShownReason(DWORD uin, DWORD reason) = 0;
-  virtual HRESULT TraceFlagQuery() = 0;
-  virtual HRESULT TraceFlagResult(DWORD uin, BOOL timestamp, IMVData* flag) = 0;
-
- protected:
-  ~INewestMsgTrace() = default;
-};
-
 /// Why a show test said no.
 namespace NotShownReason {
 inline constexpr DWORD kSwitchOff = 1;

@@ -30,6 +30,7 @@
 #include "platform/os/clock.h"
 #include "platform/services/chat_frame_ext.h"
 #include "platform/services/control_bits.h"
+#include "platform/services/newest_msg_recorder.h"
 #include "platform/taskline/async_loops.h"
 #include "platform/taskline/weak_ptr.h"
 #include "timeline/api/buddy_newest_evt.h"
@@ -92,7 +93,7 @@ bool IsMsgOutOfDate(DWORD time) {
   return days_out >= 1 && days > static_cast<DWORD>(days_out);
 }
 
-void ReportNotShown(INewestMsgTrace* trace, DWORD uin, DWORD reason) {
+void ReportNotShown(INewestMsgRecorder* trace, DWORD uin, DWORD reason) {
   if (trace) trace->ReportNotShownReason(uin, reason);
 }
 
@@ -392,7 +393,7 @@ class CBuddySkribInfoMgr final
   HRESULT IsShowNewestMsgInGroup(DWORD member, BOOL* show, DWORD) override {
     if (!show) return E_INVALIDARG;
     *show = FALSE;
-    ComPtr<INewestMsgTrace> trace = Util::Core::GetSingleton<INewestMsgTrace>();
+    ComPtr<INewestMsgRecorder> trace = Util::Core::GetSingleton<INewestMsgRecorder>();
     if (!SwitchOn()) return ReportNotShown(trace.get(), member, NotShownReason::kSwitchOff), S_OK;
     ComPtr<IMVData> record = GroupRecord(member);
     if (!record) return ReportNotShown(trace.get(), member, NotShownReason::kNoRecord), S_OK;
@@ -488,7 +489,7 @@ class CBuddySkribInfoMgr final
     if (!show) return E_INVALIDARG;
     *show = FALSE;
     SKLOG(3, tag, u"BEGIN UIN DWUIN ======1===:%lu", uin);
-    ComPtr<INewestMsgTrace> trace = Util::Core::GetSingleton<INewestMsgTrace>();
+    ComPtr<INewestMsgRecorder> trace = Util::Core::GetSingleton<INewestMsgRecorder>();
     if (!SwitchOn()) return ReportNotShown(trace.get(), uin, NotShownReason::kSwitchOff), S_OK;
     SKLOG(3, tag, u"BEGIN UIN DWUIN ======2===:%lu", uin);
     ComPtr<IMVData> record = BuddyRecord(uin);

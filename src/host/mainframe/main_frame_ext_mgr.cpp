@@ -29,6 +29,7 @@
 #include "platform/os/clock.h"
 #include "platform/services/contact.h"
 #include "platform/services/host_value_service.h"
+#include "platform/services/newest_msg_recorder.h"
 #include "platform/services/push_notify_evt.h"
 #include "timeline/api/msg_pump.h"
 #include "ui/base/api/layout_loading.h"
@@ -114,7 +115,7 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
 
   HRESULT GetExtension(REFIID point, REFCLSID, DWORD_PTR, void** out) override {
     if (point == HostExtPoint::kBuddyFlag) {
-      if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>()) trace->TraceFlagQuery();
+      if (auto trace = Util::Core::GetSingleton<INewestMsgRecorder>()) trace->TraceFlagQuery();
       return Answer(static_cast<IHostExtensionItem*>(flag_.get()), out);
     }
     if (point == kMainPanelTabPoint) return Answer(static_cast<IHostTabExtension*>(tab_.get()), out);
@@ -144,7 +145,7 @@ class CSkribMainFrameExtMgr final : public CHostExtMgrBase<SkribPushNotifyDefaul
     const std::u16string_view asked = kind ? std::u16string_view(kind, SysStringLen(kind)) : std::u16string_view();
     const BOOL timestamp = asked == kTimestampKind ? TRUE : FALSE;
     const HRESULT hr = GetForwardFlagPropertiesInternal(timestamp, uin, out);
-    if (auto trace = Util::Core::GetSingleton<INewestMsgTrace>())
+    if (auto trace = Util::Core::GetSingleton<INewestMsgRecorder>())
       trace->TraceFlagResult(uin, timestamp, out ? *out : nullptr);
     return hr;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/services/control_bits.h"
 #include "platform/services/host_ext_mgr.h"
 #include "platform/services/host_value_service.h"
+#include "platform/services/newest_msg_recorder.h"
 #include "platform/services/push_notify_evt.h"
 #include "src/timeline/pump_fixture.h"
 #include "support/report_log.h"
@@ -56,6 +59,34 @@ class CHeard final : public com::Object<ISkribBuddyNewestEvt, SkribPushNotifyDef
  private:
   Subscription newest_ = Listen<ISkribBuddyNewestEvt>(this);
   Subscription pushed_ = Listen<ISkribPushNotifyEvt>(this);
+};
+
+// The host's observer of the buddies' newest messages, which names each call it hears.
+class CRecorder final : public com::Object<INewestMsgRecorder> {
+ public:
+  HRESULT OnFetchBegin(BOOL) override { return Heard("begin"); }
+  HRESULT OnFetchEnd(BOOL, HRESULT) override { return Heard("end"); }
+  HRESULT FilterPending(BOOL, std::map<DWORD, DWORD>*) override { return Heard("filter"); }
+  HRESULT OnFlagsAnswered(BOOL, LONG, IMVArray*) override { return Heard("flags"); }
+  HRESULT OnFlagsHandled() override { return Heard("flags handled"); }
+  HRESULT ReportNotShownReason(DWORD uin, DWORD reason) override {
+    return Heard("not shown " + std::to_string(uin) + " " + std::to_string(reason));
+  }
+  HRESULT TraceFlagQuery() override { return Heard("flag query"); }
+  HRESULT TraceFlagResult(DWORD uin, BOOL timestamp, IMVData* flag) override {
+    return Heard("flag result " + std::to_string(uin) + (timestamp ? " timestamp" : "") + (flag ? " given" : ""));
+  }
+  HRESULT OnReserved() override { return Heard("reserved"); }
+  HRESULT OnChainEnd(LONG, IMVData*) override { return Heard("chain end"); }
+
+  bool HeardAny(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
+  std::vector<std::string> heard;
+
+ private:
+  HRESULT Heard(std::string what) {
+    heard.push_back(std::move(what));
+    return S_OK;
+  }
 };
 
 class NewestPlacesTest : public timeline_test::PumpTest {
@@ -384,4 +415,33 @@ TEST_F(NewestPlacesTest, AWebHomePageWhoseAccountCannotBeHadOpensNothing) {
   EXPECT_TRUE(world_.opened_urls().empty());
   EXPECT_EQ(reports->Count(u"0x80027d9"), 0);
   world_.StartServer();
+}
+
+// One object under one id hears the fetch, a show test that says no and the flag's questions, each at its own
+// operation: a buddy without a newest message is told as such, not as the start of a fetch.
+TEST_F(NewestPlacesTest, TheHostsObserverHearsEachCallAtItsOwnOperation) {
+  constexpr DWORD kNobody = 30009;
+  auto recorder = com::Make<CRecorder>();
+  AlsoOnCoreReady([recorder](zimo::CHostCore& core) {
+    core.AddHostClass(INewestMsgRecorder::kIid,
+                      [recorder](REFIID iid, void** out) { return recorder->QueryInterface(iid, out); });
+  });
+  RefreshedBuddy();
+  EXPECT_TRUE(recorder->HeardAny("begin"));
+  EXPECT_TRUE(recorder->HeardAny("flags handled"));
+  EXPECT_TRUE(recorder->HeardAny("chain end"));
+
+  recorder->heard.clear();
+  BOOL show = TRUE;
+  ASSERT_EQ(mgr_->IsShowNewestMsgInBuddyList(kNobody, &show, TRUE), S_OK);
+  EXPECT_FALSE(show);
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"not shown 30009 2"}));
+
+  recorder->heard.clear();
+  ComPtr<IHostExtensionItem> flag = Flag();
+  ASSERT_TRUE(flag);
+  FlagOf(flag.get(), u"timestamp");
+  ASSERT_FALSE(recorder->heard.empty());
+  EXPECT_EQ(recorder->heard.front(), "flag query");
+  EXPECT_EQ(recorder->heard.back(), "flag result 30001 timestamp given");
 }

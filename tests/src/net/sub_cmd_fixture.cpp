@@ -14,6 +14,13 @@ SubCmdTest::SubCmdTest() : requests_(com::Make<CRequestLog>()) {
 
 SubCmdTest::~SubCmdTest() = default;
 
+void SubCmdTest::AlsoOnCoreReady(std::function<void(zimo::CHostCore&)> more) {
+  world_.host().SetOnCoreReady([hook = requests_, more = std::move(more)](zimo::CHostCore& core) {
+    support::AddRequestHook(core, hook);
+    more(core);
+  });
+}
+
 bool SubCmdTest::Heard(std::size_t n) {
   const bool heard = world_.RunUntil([&] { return log_.size() >= n; });
   world_.Settle();

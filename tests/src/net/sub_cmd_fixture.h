@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class SubCmdTest : public ::testing::Test {
   uint64_t AddMessage(const server::NewMessage& message);
   /// Runs SQL with numbers bound as ?1, ?2, ...
   void Exec(const char* sql, std::initializer_list<int64_t> values = {});
+  /// Adds `more` to what each start of the host sets up beside the request hook.
+  void AlsoOnCoreReady(std::function<void(zimo::CHostCore&)> more);
 
   support::TestWorld world_{{.start = false}};
   std::vector<net_test::Heard> log_;
