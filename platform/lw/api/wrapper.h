@@ -188,6 +188,31 @@ SIZE LaidOutSize(I* frame) {
   return f ? LaidOutFrameSize(f.get()) : SIZE{};
 }
 
+/// False while the frame, or an ancestor below its window's root, is hidden: the layout gives it no place, and its
+/// size is the one it last had, or none.
+LW_EXPORT bool IsLaidOut(ILWFrame* frame);
+
+/// A fit that reads an element's own size (a row that cuts its name to the width it is given) runs while the element
+/// is laid out. Asked while it is not, the fit is owed and runs when the element shows; a size that changes after
+/// that is told by kSizeChanged as always.
+class OwedFit {
+ public:
+  /// True when the fit may run now; false, and the fit is owed, while `self` is not laid out.
+  bool Ready(ILWFrame* self) {
+    owed_ = !IsLaidOut(self);
+    return !owed_;
+  }
+  /// True when `event` tells `self` that it now shows while a fit is owed.
+  bool DueOn(ILWElement* sender, IUnknown* self, const LWEvent* event) const {
+    if (!owed_ || !event || event->id != FrameEvent::kVisibilityChanged || event->x == 0) return false;
+    ComPtr<ILWElement> a = QueryAs<ILWElement>(sender), b = QueryAs<ILWElement>(self);
+    return a && a.get() == b.get();
+  }
+
+ private:
+  bool owed_ = false;
+};
+
 /// The kind of a wrapper whose inner object is made by its layout (kinds that are
 /// wrappers themselves, such as popup windows, take no layout loaded into them).
 inline constexpr GUID kInnerFromLayout = GUID_NULL;

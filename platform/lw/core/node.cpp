@@ -505,6 +505,11 @@ HRESULT Node::GetSize(SIZE* out) {
   return S_OK;
 }
 
+bool IsLaidOut(ILWFrame* frame) {
+  Node* n = Node::From(frame);
+  return n && n->LaidOut();
+}
+
 SIZE LaidOutFrameSize(ILWFrame* frame) {
   Node* n = Node::From(frame);
   if (!n) return SIZE{};

@@ -291,6 +291,10 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
           ClearTagItems();
           LayoutTags();
         }
+      } else if (fit_ == 1 && tags_ && width_fit_.DueOn(sender, Identity(), event)) {
+        // Tags that came while the strip was hidden are fitted once it shows.
+        ClearTagItems();
+        LayoutTags();
       } else if (event->id == FrameEvent::kMouseEnter && hover_tips_ == 1) {
         if (ComPtr<ILWFrame> item = ItemOf(sender)) {
           std::u16string name;
@@ -393,6 +397,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
   }
 
   void LayoutFittingTags() {
+    if (!width_fit_.Ready(panel_.get())) return;
     SIZE size{};
     panel_->GetSize(&size);
     LONG remaining = size.cx;
@@ -727,6 +732,7 @@ class CSkribTagCtrl final : public lw::CLWControlImpl<ISkribTagCtrl, lw::FwdCalc
 
   DWORD fit_ = kDefaultFit;
   bool awaiting_width_ = false;  // the last fitting found no room at all
+  lw::OwedFit width_fit_;        // the last fitting came while the strip was hidden
   DWORD hover_tips_ = 0;
   DWORD link_style_ = kDefaultLinkStyle;
   LONG spacing_ = kDefaultSpacing;

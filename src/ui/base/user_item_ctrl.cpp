@@ -118,7 +118,9 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
       RaiseEvent(kUserItemMenuEvent, record.get());
       return S_OK;
     }
-    if (event && event->id == FrameEvent::kSizeChanged && sender == QueryAs<ILWElement>(Identity()).get()) FitNick();
+    if (event && ((event->id == FrameEvent::kSizeChanged && sender == QueryAs<ILWElement>(Identity()).get()) ||
+                  nick_fit_.DueOn(sender, Identity(), event)))
+      FitNick();
     return Base::OnEvent(sender, event, handled, result);
   }
 
@@ -309,8 +311,11 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
     nick_->UpdateLayout();
   }
 
+  // A card filled while hidden has no width of its own yet: it fits the nick when it shows.
   void FitNick() {
-    if (!nick_ || !follow_frame_ || !vip_ || !nick_panel_ || !star_ || !member_ || !head_) return;
+    if (!nick_ || !follow_frame_ || !vip_ || !nick_panel_ || !star_ || !member_ || !head_ ||
+        !nick_fit_.Ready(SelfFrame()))
+      return;
     SIZE item{}, head{}, follow{}, vip{};
     RECT head_margin{}, follow_margin{}, row_margin{}, vip_margin{};
     GetSize(&item);
@@ -479,6 +484,7 @@ class CUserItemCtrl final : public lw::CLWControlImpl<ISkribUserItemCtrl, lw::Fw
   CUserRelationLogic relation_;
   CUserCardBlocker blocker_;
   bool relation_started_ = false;
+  lw::OwedFit nick_fit_;
   CCallbackSinkHolder<CallbackKeySink<CUserItemCtrl>> relation_sink_{this};
   BOOL star_flag_ = FALSE, member_flag_ = FALSE;
   LONG menu_x_ = 0, menu_y_ = 0;

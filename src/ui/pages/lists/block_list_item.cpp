@@ -61,6 +61,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     msgs_.AddMsgHandler(self, FrameEvent::kMouseLeave, &CBlockListItemCtrl::OnLeave);
     msgs_.AddMsgHandler(self, FrameEvent::kRightClick, &CBlockListItemCtrl::OnContext);
     msgs_.AddMsgHandler(self, FrameEvent::kSizeChanged, &CBlockListItemCtrl::OnSize);
+    msgs_.AddMsgHandler(self, FrameEvent::kVisibilityChanged, &CBlockListItemCtrl::OnShown);
     msgs_.AddMsgHandler(menu_.get(), FrameEvent::kMouseEnter, &CBlockListItemCtrl::OnMenuEnter);
     msgs_.AddMsgHandler(menu_.get(), FrameEvent::kMouseLeave, &CBlockListItemCtrl::OnMenuLeave);
     if (record) Init(record);
@@ -165,9 +166,10 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     id_line_->SetText(text);
   }
 
-  // A nick too long for the line before the relation buttons is cut, so that its marks stay beside it.
+  // A nick too long for the line before the relation buttons is cut, so that its marks stay beside it. A row filled
+  // while hidden has no line of its own yet: it fits the nick when it shows.
   void LayoutItem() {
-    if (!nick_ || !id_line_ || !vip_ || !star_ || !member_) return;
+    if (!nick_ || !id_line_ || !vip_ || !star_ || !member_ || !nick_fit_.Ready(SelfFrame())) return;
     UpdateLayout();
     SIZE line{}, vip{}, nick{};
     RECT vip_margin{};
@@ -237,6 +239,10 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     if (ev && ev->x != ev->x2) LayoutItem();
     return 0;
   }
+  LRESULT OnShown(LWEvent* ev, BOOL*) {
+    if (nick_fit_.DueOn(QueryAs<ILWElement>(Identity()).get(), Identity(), ev)) LayoutItem();
+    return 0;
+  }
   LRESULT OnContext(LWEvent* ev, BOOL*) {
     const POINT at{ev ? ev->x : 0, ev ? ev->y : 0};
     Raise(kBlockRowMenu, kRowWhole, &at);
@@ -248,6 +254,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
   // The place is not told to the row; the line shows the account alone.
   DWORD country_ = 0, province_ = 0, city_ = 0;
   bool vip_flag_ = false, remind_ = false, started_ = false;
+  lw::OwedFit nick_fit_;
   ComPtr<ISkribHeadCtrl> head_;
   ComPtr<ILWRichStatic> nick_;
   ComPtr<ILWImageStatic> vip_, star_, member_;

@@ -128,7 +128,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     const HRESULT hr = Base::OnEvent(sender, event, handled, result);
     if (event && Same(sender, Identity())) {
-      if (event->id == FrameEvent::kSizeChanged) {
+      if (event->id == FrameEvent::kSizeChanged || layout_fit_.DueOn(sender, Identity(), event)) {
         LayoutPage();
       } else if (event->id == FrameEvent::kHiddenChanged && event->x != 0) {
         CloseTip(false);
@@ -493,17 +493,15 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     if (store) SKCommon::API::SetSettingBool(kTipShownSetting, TRUE);
   }
 
-  // The containers take the page's width; their frame is as high as the page shown, at least the page's own room.
+  // The containers take the page's width; their frame is as high as the pages shown (both while one slides over the
+  // other), at least the page's own room. A page hidden meanwhile lays itself out when it shows.
   void LayoutPage() {
-    if (!item_frame_) return;
+    if (!item_frame_ || !layout_fit_.Ready(SelfFrame())) return;
     SIZE page{}, pager{}, search{};
     GetSize(&page);
     LONG room = page.cy;
-    BOOL hidden = TRUE;
-    if (SUCCEEDED(pager_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(pager_frame_->GetSize(&pager)))
-      room -= pager.cy;
-    if (SUCCEEDED(search_frame_->GetHidden(&hidden)) && !hidden && SUCCEEDED(search_frame_->GetSize(&search)))
-      room -= search.cy;
+    if (lw::IsLaidOut(pager_frame_.get()) && SUCCEEDED(pager_frame_->GetSize(&pager))) room -= pager.cy;
+    if (lw::IsLaidOut(search_frame_.get()) && SUCCEEDED(search_frame_->GetSize(&search))) room -= search.cy;
     LONG rows = 0;
     for (auto& container : containers_) {
       container->SetAutoWidth(FALSE);
@@ -511,12 +509,12 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
       container->SetAutoHeight(TRUE);
       container->UpdateLayout();
       SIZE size{};
-      container->GetSize(&size);
-      rows = std::max(rows, size.cy);
+      if (lw::IsLaidOut(container.get()) && SUCCEEDED(container->GetSize(&size))) rows = std::max(rows, size.cy);
     }
     item_frame_->SetAutoHeight(FALSE);
     item_frame_->SetSize(page.cx, std::max(rows, std::max(room, LONG{0})));
-    if (search_edit_ && search_border_ && search_icon_) {
+    // The search edit fills its border beside the icon while the search shows.
+    if (search_edit_ && search_border_ && search_icon_ && lw::IsLaidOut(search_border_.get())) {
       SIZE border{}, icon{}, edit{};
       RECT margin{};
       search_border_->GetSize(&border);
@@ -541,6 +539,7 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
   bool search_pending_ = false;
   bool shown_once_ = false;      // a page of rows (or the empty state) has shown
   bool failed_unshown_ = false;  // the loads so far failed and nothing shows
+  lw::OwedFit layout_fit_;
   CBlockListLoader loader_;
   CControlEventSink<CBlockListPageCtrl> events_{this};
   ComPtr<ILWAnimationSink> slide_sink_ =

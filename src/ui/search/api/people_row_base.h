@@ -126,7 +126,8 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
         ShowPeopleMenu(at);
         if (handled) *handled = TRUE;
         return S_OK;
-      } else if (event->id == FrameEvent::kSizeChanged && Same(sender, this->Identity())) {
+      } else if ((event->id == FrameEvent::kSizeChanged && Same(sender, this->Identity())) ||
+                 nick_fit_.DueOn(sender, this->Identity(), event)) {
         ArrangeNickLine();
       }
     }
@@ -201,10 +202,11 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
     id_line_->UpdateLayout();
   }
 
-  // The nick takes the room the frames, margins and the shown mark leave, and is cut to it when wider.
+  // The nick takes the room the frames, margins and the shown mark leave, and is cut to it when wider. A row filled
+  // while hidden has no width of its own yet: it arranges the line when it shows.
   void ArrangeNickLine() {
     if (!nick_ || !id_line_ || !head_frame_ || !follow_frame_ || !vip_ || !nick_panel_ || !star_ || !member_ ||
-        !info_panel_)
+        !info_panel_ || !nick_fit_.Ready(this->SelfFrame()))
       return;
     SIZE item{}, head{}, follow{}, vip{};
     RECT info_margin{}, follow_margin{}, head_margin{}, nick_margin{}, vip_margin{};
@@ -303,6 +305,7 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
   BOOL vip_flag_ = FALSE, star_flag_ = FALSE, member_flag_ = FALSE;
   POINT menu_at_{};
   bool relation_bound_ = false;
+  lw::OwedFit nick_fit_;
 
   ComPtr<ISkribHeadCtrl> head_;
   ComPtr<ILWPanel> nick_panel_, follow_frame_, info_panel_;

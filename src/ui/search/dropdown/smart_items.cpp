@@ -219,7 +219,7 @@ class CMVSmartBoxItemCtrl final : public CSmartItemBase<IMVSmartBoxItemCtrl> {
       return S_OK;
     }
     if (event->id == FrameEvent::kKeyDown && event->x == kVkReturn) FireChosen();
-    if (IsOwnSizeChange(sender, Identity(), event)) LayoutNickArea();
+    if (IsOwnSizeChange(sender, Identity(), event) || id_fit_.DueOn(sender, Identity(), event)) LayoutNickArea();
     return FwdEventHandler::OnEvent(sender, event, handled, result);
   }
 
@@ -259,9 +259,10 @@ class CMVSmartBoxItemCtrl final : public CSmartItemBase<IMVSmartBoxItemCtrl> {
     }
   }
 
-  // The id text gives way to the verified mark and ends in an ellipsis when cut.
+  // The id text gives way to the verified mark and ends in an ellipsis when cut. A row filled while hidden has no
+  // width of its own yet: it lays the text out when it shows.
   void LayoutNickArea() {
-    if (!id_ || !head_frame_ || !vip_ || !star_img_ || !member_img_ || !info_) return;
+    if (!id_ || !head_frame_ || !vip_ || !star_img_ || !member_img_ || !info_ || !id_fit_.Ready(SelfFrame())) return;
     id_->SetAutoWidth(TRUE);
     SIZE text{}, row{}, head{};
     id_->GetSize(&text);
@@ -295,6 +296,7 @@ class CMVSmartBoxItemCtrl final : public CSmartItemBase<IMVSmartBoxItemCtrl> {
   DWORD uin_ = 0;
   CMVStringW account_, nick_;
   BOOL vip_on_ = FALSE, star_on_ = FALSE, member_on_ = FALSE;
+  lw::OwedFit id_fit_;
 };
 
 SKRIB_OBJECT_ENTRY(CMVLineItemCtrl);

@@ -340,9 +340,11 @@ class CSkribTagRecommendCtrl final : public lw::CLWControlImpl<ISkribTagRecommen
   void SlidePages() {
     ILWPanel* old_box = containers_[1 - active_].get();
     ILWPanel* new_box = Active();
-    SIZE self{}, box{};
+    SIZE self{};
     SelfFrame()->GetSize(&self);
-    new_box->GetSize(&box);
+    // The coming box is hidden until it slides in: it takes the room the shown one has, and slides at that size.
+    SizeContainer();
+    const SIZE box = lw::LaidOutSize(new_box);
     RECT at{};
     SelfFrame()->GetRect(&at);
     const RECT screen = Util::LW::GetWorkArea(POINT{at.left, at.top});
