@@ -13,6 +13,9 @@ struct IMVCallbackKey;
 struct IMVData;
 struct ISKFrame;
 struct ISKFramePage;
+struct IAccountDataLogic;
+struct IAccountItemContainer;
+struct IMVArray;
 
 /// What the frame shows (GetFrameState).
 enum SKFrameState : DWORD {
@@ -79,6 +82,20 @@ struct ISKFramePage : IUnknown {
   /// The flag's meaning is the page's: TRUE from the frame's Refresh, FALSE from its retry link.
   virtual HRESULT Reload(BOOL flag) = 0;
   virtual HRESULT OnActivate() = 0;
+
+  // What the owner of a page of accounts gives it and asks of it; a page of another
+  // kind answers E_NOTIMPL.
+  /// The logic that makes sure the host holds a batch's accounts, and the rows' container.
+  virtual HRESULT SetDataLogic(IAccountDataLogic* logic) = 0;
+  virtual HRESULT SetContainer(IAccountItemContainer* container) = 0;
+  /// With a reference; E_FAIL when none was given.
+  virtual HRESULT GetDataLogic(IAccountDataLogic** out) = 0;
+  virtual HRESULT GetContainer(IAccountItemContainer** out) = 0;
+  /// The page's own members (DWORD uins), which its owner may change, with a reference; E_NOTIMPL for a page that
+  /// shows what it finds.
+  virtual HRESULT GetMemberArray(IMVArray** out) = 0;
+  /// A batch was shown (`shown`) or not; a page that shows its members goes on with the next one.
+  virtual HRESULT ShowNext(BOOL shown, IMVArray* batch) = 0;
 
  protected:
   ~ISKFramePage() = default;

@@ -82,6 +82,28 @@ HRESULT CListMemberSubPageBase::GetState(DWORD* out) {
   return S_OK;
 }
 
+HRESULT CListMemberSubPageBase::SetDataLogic(IAccountDataLogic* logic) {
+  data_ = logic;
+  return S_OK;
+}
+
+HRESULT CListMemberSubPageBase::SetContainer(IAccountItemContainer* container) {
+  container_ = container;
+  return S_OK;
+}
+
+HRESULT CListMemberSubPageBase::GetDataLogic(IAccountDataLogic** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return data_ ? data_.CopyTo(out) : E_FAIL;
+}
+
+HRESULT CListMemberSubPageBase::GetContainer(IAccountItemContainer** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return container_ ? container_.CopyTo(out) : E_FAIL;
+}
+
 HRESULT CListMemberSubPageBase::GetErrorText(BSTR* out) {
   if (!out) return E_POINTER;
   *out = CMVBSTR(u"").Detach();
@@ -119,24 +141,24 @@ void CListMemberSubPageBase::ShowBatch(IMVArray* batch) {
   if (!batch || batch->GetCount() == 0) {
     state_ = ContainerEmpty() ? kPageEmpty : kPageContent;
     busy_ = false;
-    ShowNext(false, batch);
+    ShowNext(FALSE, batch);
     return;
   }
   if (!data_) {
     SetState(kPageError);
     busy_ = false;
-    ShowNext(false, batch);
+    ShowNext(FALSE, batch);
     return;
   }
   const HRESULT hr = data_->RequestAccounts(batch, accounts_.get(), &cookie_);
   if (hr == S_FALSE) {
     AddRows(batch);
     busy_ = false;
-    ShowNext(true, batch);
+    ShowNext(TRUE, batch);
   } else if (FAILED(hr)) {
     SetState(kPageError);
     busy_ = false;
-    ShowNext(false, batch);
+    ShowNext(FALSE, batch);
   }
 }
 
@@ -152,7 +174,7 @@ HRESULT CListMemberSubPageBase::OnAccountsReady(LONG result, UINT_PTR cookie, IM
     SetState(kPageError);
   }
   busy_ = false;
-  ShowNext(ok, batch.get());
+  ShowNext(ok ? TRUE : FALSE, batch.get());
   return S_OK;
 }
 
@@ -502,7 +524,22 @@ class CSearchSubPage final : public CListMemberSubPageBase {
 // loading until the last batch is in, so that nothing acts on half a list.
 class CRightPageBase : public CListMemberSubPageBase {
  public:
-  IMVArray* GetMemberArray() override { return members_.get(); }
+  HRESULT GetMemberArray(IMVArray** out) override {
+    if (!out) return E_POINTER;
+    return members_.CopyTo(out);
+  }
+
+  HRESULT ShowNext(BOOL shown, IMVArray* batch) override {
+    if (!shown || !batch) return S_OK;
+    for (DWORD i = 0; i < batch->GetCount(); ++i) {
+      DWORD uin = 0;
+      if (!batch->GetAt(i, &uin)) continue;
+      if (auto it = std::find(pending_.begin(), pending_.end(), uin); it != pending_.end()) pending_.erase(it);
+    }
+    if (!pending_.empty() && State() != kPageError) SetState(kPageLoadingWithRows);
+    ShowPending();
+    return S_OK;
+  }
 
  protected:
   // E_FAIL while a load or a batch runs; otherwise the rows go.
@@ -526,17 +563,6 @@ class CRightPageBase : public CListMemberSubPageBase {
     ComPtr<IMVArray> batch = NewArray();
     for (std::size_t i = 0; i < pending_.size() && i < kPageSize; ++i) batch->Append(pending_[i]);
     ShowBatch(batch.get());
-  }
-
-  void ShowNext(bool shown, IMVArray* batch) override {
-    if (!shown || !batch) return;
-    for (DWORD i = 0; i < batch->GetCount(); ++i) {
-      DWORD uin = 0;
-      if (!batch->GetAt(i, &uin)) continue;
-      if (auto it = std::find(pending_.begin(), pending_.end(), uin); it != pending_.end()) pending_.erase(it);
-    }
-    if (!pending_.empty() && State() != kPageError) SetState(kPageLoadingWithRows);
-    ShowPending();
   }
 
   ComPtr<IMVArray> members_ = NewArray();

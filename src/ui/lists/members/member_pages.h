@@ -27,11 +27,6 @@ class CListMemberSubPageBase : public com::Object<ISKFramePage, ISKFramePager> {
   CListMemberSubPageBase();
   ~CListMemberSubPageBase() override;
 
-  void SetDataLogic(IAccountDataLogic* logic) { data_ = logic; }
-  void SetContainer(IAccountItemContainer* container) { container_ = container; }
-  IAccountItemContainer* GetContainer() const { return container_.get(); }
-  /// The members of a right page (DWORD uins), changed by the right panel; null on the left.
-  virtual IMVArray* GetMemberArray() { return nullptr; }
   DWORD State() const { return state_; }
 
   // ISKFramePage
@@ -45,6 +40,14 @@ class CListMemberSubPageBase : public com::Object<ISKFramePage, ISKFramePager> {
   HRESULT SetState(DWORD state) override;
   HRESULT Reload(BOOL reset) override { return Refresh(reset); }
   HRESULT OnActivate() override { return S_OK; }
+  HRESULT SetDataLogic(IAccountDataLogic* logic) override;
+  HRESULT SetContainer(IAccountItemContainer* container) override;
+  HRESULT GetDataLogic(IAccountDataLogic** out) override;
+  HRESULT GetContainer(IAccountItemContainer** out) override;
+  /// The members of a right page, changed by the right panel; the left pages have none.
+  HRESULT GetMemberArray(IMVArray**) override { return E_NOTIMPL; }
+  /// A right page goes on with its next batch after one was shown; the left pages show what they find.
+  HRESULT ShowNext(BOOL, IMVArray*) override { return E_NOTIMPL; }
 
   // ISKFramePager: only the left pages page.
   HRESULT GoToPage(DWORD index) override;
@@ -62,8 +65,6 @@ class CListMemberSubPageBase : public com::Object<ISKFramePage, ISKFramePager> {
   virtual HRESULT Refresh(BOOL reset) = 0;
   virtual std::u16string EmptyText() { return {}; }
   virtual void OnAttached() {}
-  /// After a batch: TRUE when its rows were shown.
-  virtual void ShowNext(bool shown, IMVArray* batch) {}
   virtual const PagerReports* Reports() const { return nullptr; }
   virtual bool Paged() const { return false; }
 

@@ -179,8 +179,14 @@ bool CMemberRightPanel::IsRightPageLoaded() const {
   return state == kPageEmpty || state == kPageContent;
 }
 
+ComPtr<IMVArray> CMemberRightPanel::Members() const {
+  ComPtr<IMVArray> members;
+  if (family_.page) family_.page->GetMemberArray(members.Put());
+  return members;
+}
+
 DWORD CMemberRightPanel::GetMemberCount() const {
-  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  ComPtr<IMVArray> members = Members();
   return members ? members->GetCount() : 0;
 }
 
@@ -217,7 +223,7 @@ void CMemberRightPanel::GetChanges(UinSet& added, UinSet& removed) {
 }
 
 bool CMemberRightPanel::RemoveSelected() {
-  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  ComPtr<IMVArray> members = Members();
   ComPtr<IMVArray> keys;
   if (!members || !family_.panel || FAILED(family_.panel->GetSelectedKeys(keys.Put())) || !keys) return false;
   if (FAILED(family_.container->RemoveItems(keys.get(), static_cast<DWORD>(KeyKind::k64)))) return false;
@@ -237,7 +243,7 @@ bool CMemberRightPanel::RemoveSelected() {
 }
 
 bool CMemberRightPanel::ContainsAll(const UinSet& uins) const {
-  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  ComPtr<IMVArray> members = Members();
   UinSet have;
   if (members) {
     for (DWORD i = 0; i < members->GetCount(); ++i) {
@@ -267,7 +273,7 @@ ComPtr<IMVArray> CMemberRightPanel::FilterUins(const std::vector<DWORD>& uins, b
 bool CMemberRightPanel::AddUins(const std::vector<DWORD>& uins) {
   ComPtr<IMVArray> fresh = FilterUins(uins, true);
   if (!fresh) return false;
-  IMVArray* members = family_.page ? family_.page->GetMemberArray() : nullptr;
+  ComPtr<IMVArray> members = Members();
   if (!members) return false;
   if (FAILED(family_.container->AddItems(fresh.get(), static_cast<DWORD>(KeyKind::k32), FALSE))) return false;
   for (DWORD i = 0; i < fresh->GetCount(); ++i) {

@@ -95,6 +95,8 @@ class CMemberRightPanel {
 
  private:
   ComPtr<IMVArray> FilterUins(const std::vector<DWORD>& uins, bool new_ones) const;
+  /// The right page's own members, which the panel changes in place; null without a page.
+  ComPtr<IMVArray> Members() const;
   void OnPanelEvent(DWORD id, ILWElement* sender, IMVData*);
   void OnFrameEvent(IMVData*);
   void OnPanelDoubleClick();

@@ -76,6 +76,13 @@ class FakePage final : public com::Object<ISKFramePage, ISKFramePager> {
     calls.push_back(u"activate");
     return S_OK;
   }
+  // Not a page of accounts.
+  HRESULT SetDataLogic(IAccountDataLogic*) override { return E_NOTIMPL; }
+  HRESULT SetContainer(IAccountItemContainer*) override { return E_NOTIMPL; }
+  HRESULT GetDataLogic(IAccountDataLogic**) override { return E_NOTIMPL; }
+  HRESULT GetContainer(IAccountItemContainer**) override { return E_NOTIMPL; }
+  HRESULT GetMemberArray(IMVArray**) override { return E_NOTIMPL; }
+  HRESULT ShowNext(BOOL, IMVArray*) override { return E_NOTIMPL; }
   HRESULT GoToPage(DWORD index) override {
     calls.push_back(u"go " + std::u16string(1, static_cast<char16_t>(u'0' + index)));
     pager.current = index;

@@ -15,6 +15,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "ui/lists/members/account_items.h"
+#include "ui/lists/members/member_pages.h"
 #include "ui/lists/members/member_panels.h"
 
 namespace {
@@ -160,6 +161,47 @@ TEST_F(AccountItemsTest, TheDataLogicKeepsAnOwnerAndAnswersABatchUnderItsCookie)
   EXPECT_EQ(data->RequestAccounts(carl.get(), answers.get(), &cookie), S_FALSE);
   world_.Settle();
   EXPECT_EQ(answers->heard.size(), 1u);
+}
+
+// Another component makes a member page by its class id and hands it its data logic and rows through the page's own
+// operations, after those the frame calls; a page over given members lends them out as its own array, which a
+// change in place reaches, and a page that shows what it finds has none.
+TEST_F(AccountItemsTest, AMemberPageTakesItsLogicAndRowsThroughItsOwnOperations) {
+  ComPtr<ISKFramePage> relation;
+  ASSERT_TRUE(CreateObjectByIid("0F97AFD4-940C-41FD-BCD7-3F2AE45718B8"_guid, ISKFramePage::kIid, relation.PutVoid()));
+  ASSERT_TRUE(relation);
+  ComPtr<IAccountDataLogic> data = lists_ui::MakeAccountDataLogic(), data_out;
+  ComPtr<IAccountItemContainer> container_out;
+  EXPECT_EQ(relation->GetDataLogic(data_out.Put()), E_FAIL);
+  EXPECT_EQ(relation->GetContainer(container_out.Put()), E_FAIL);
+  EXPECT_EQ(relation->SetDataLogic(data.get()), S_OK);
+  EXPECT_EQ(relation->SetContainer(container_.get()), S_OK);
+  ASSERT_EQ(relation->GetDataLogic(data_out.Put()), S_OK);
+  ASSERT_EQ(relation->GetContainer(container_out.Put()), S_OK);
+  EXPECT_EQ(data_out.get(), data.get());
+  EXPECT_EQ(container_out.get(), container_.get());
+  ComPtr<IMVArray> none;
+  EXPECT_EQ(relation->GetMemberArray(none.Put()), E_NOTIMPL);
+  EXPECT_EQ(relation->ShowNext(TRUE, Keys({}).get()), E_NOTIMPL);
+
+  ComPtr<IMVData> init = Util::Data::CreateMVData();
+  ComPtr<IMVArray> given = Util::Data::CreateMVArray();
+  for (DWORD uin : {kAnn, kBob}) given->Append(uin);
+  init->Set(lists_ui::MemberPageKey::kUins, given);
+  ComPtr<ISKFrame> frame = lists_ui::MakeMemberFrame(nullptr, init.get(), false);
+  ComPtr<ISKFramePage> right = lists_ui::MakeListWndRightSubPage();
+  ASSERT_TRUE(frame && right);
+  ASSERT_EQ(right->Attach(frame.get()), S_OK);
+  ComPtr<IMVArray> members, again;
+  ASSERT_EQ(right->GetMemberArray(members.Put()), S_OK);
+  ASSERT_TRUE(members);
+  EXPECT_EQ(lists_ui::ReadKeys(members.get(), 1), (std::vector<UINT64>{kAnn, kBob}));
+  members->RemoveAt(0);
+  ASSERT_EQ(right->GetMemberArray(again.Put()), S_OK);
+  EXPECT_EQ(lists_ui::ReadKeys(again.get(), 1), (std::vector<UINT64>{kBob}));
+  EXPECT_EQ(right->ShowNext(FALSE, given.get()), S_OK);
+  right->Detach();
+  frame->Destroy();
 }
 
 }  // namespace
