@@ -28,7 +28,7 @@ class CBroadcastWnd final : public com::Containable<CPublishingWnd> {
   }
 
   HRESULT CreateParts(IMVData* record) override {
-    ReportPage(kBroadcastPage);
+    ReportPage(ESKPAGE_WRITE_BORAD);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
     FireReport(u"0x80024f5");
     if (lw::FindChildAs(SelfFrame(), u"NotCloseButton", &pin_)) {

@@ -15,7 +15,7 @@ class CEmptyReplyWnd final : public com::Containable<CPublishingWnd> {
 
   HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
-    ReportPage(kDialogPage);
+    ReportPage(ESKPAGE_DIALOG);
     if (FAILED(CreateBase(u"BroadcastWnd", record))) return E_FAIL;
     // The window closes after its one message: the broadcast window's pin has no use here.
     ComPtr<ILWControl> pin;

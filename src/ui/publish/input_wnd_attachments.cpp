@@ -15,7 +15,7 @@
 #include "platform/lw/api/factory.h"
 #include "platform/lw/api/file_dialog.h"
 #include "platform/lw/api/input_state.h"
-#include "platform/services/host_value_service.h"
+#include "ui/base/api/msg_rich_static.h"
 #include "ui/publish/attachment_texts.h"
 #include "ui/publish/input_wnd_base.h"
 
@@ -47,7 +47,7 @@ bool ToggledOn(IMVData* record) { return record && record->Value(kToggleState) =
 
 bool RepeatTipsOnShow() {
   DWORD value = 0;
-  if (auto values = Util::Core::GetService<IHostValueService>()) values->QueryValue(kRepeatTipsOption, 0, &value);
+  QueryHostValue(kRepeatTipsOption, 0, &value);
   return value != 0;
 }
 

@@ -170,8 +170,8 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
     const HRESULT hr = Base::OnCreate(parent, init);
     if (FAILED(hr)) return hr;
     events_.Connect(Identity(), ControlEvent::kEditNotify, &CSkribMsgEdit::OnEditNotify);
-    events_.Connect(Identity(), ControlEvent::kFilesPasted, &CSkribMsgEdit::OnFiles);
-    events_.Connect(Identity(), ControlEvent::kFilesDropped, &CSkribMsgEdit::OnFiles);
+    events_.Connect(Identity(), ControlEvent::kFilesPasted, &CSkribMsgEdit::OnEditEvent);
+    events_.Connect(Identity(), ControlEvent::kFilesDropped, &CSkribMsgEdit::OnEditEvent);
     InitFonts();
     return S_OK;
   }
@@ -528,12 +528,12 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
   }
 
   // Files pasted or dropped go to the owner on a later turn.
-  void OnFiles(IMVData* record) {
+  void OnEditEvent(IMVData* record) {
     files_ = Util::Data::CreateMVData();
     if (record) record->CopyTo(files_.get());
     timer_.Post(kFilesPost);
   }
-  void OnPosted(DWORD) {
+  void OnAsyncNotify(DWORD) {
     if (files_) Notify(kMsgEditEvent, files_.get());
   }
 
@@ -958,7 +958,7 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
   CCallbackSinkHolder<CallbackKeySink<CSkribMsgEdit>> face_sink_{this};
   ComPtr<ILWControlEventListener> menu_relay_ =
       lw::MakeControlEventRelay([this](DWORD, ILWElement*, IMVData* record) { return OnMenuItem(record); });
-  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }, [this](DWORD id) { OnPosted(id); }};
+  MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }, [this](DWORD id) { OnAsyncNotify(id); }};
 
   friend class CallbackKeySink<CSkribMsgEdit>;
 };

@@ -37,7 +37,7 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
   HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
     if (FAILED(CreateBase(u"QuotedWnd", record))) return E_FAIL;
-    verify_->SetHandler(&CPrivateWnd::OnVerifyReply);
+    verify_->SetHandler(&CPrivateWnd::OnPrivateVerifyReply);
     if (ComPtr<ILWFrame> panel = BuildFrdPanel()) {
       if (!panel_.Attach(panel.get(), false)) return E_FAIL;
       panel_.text()->SetCursor(u"hand");
@@ -100,7 +100,7 @@ class CPrivateWnd final : public com::Containable<CPublishingWnd> {
   static constexpr Key<std::u16string> kNodeText{lw::node_event::kText};
 
   // The answer only decides; it is asked for once.
-  HRESULT OnVerifyReply(LONG result, UINT_PTR, IMVData* reply) {
+  HRESULT OnPrivateVerifyReply(LONG result, UINT_PTR, IMVData* reply) {
     if (result != CALLBACK_RESULT_SUCCEED || !reply) {
       check_ = kCheckFailed;
       UpdateCounter();

@@ -66,7 +66,7 @@ bool CPublishingWnd::IsRelayChecked() {
   return checked != FALSE;
 }
 
-void CPublishingWnd::ReportPage(DWORD page_type) {
+void CPublishingWnd::ReportPage(ESKPAGE_TYPE page_type) {
   FireNamed(u"ReportInfo", &ISkribPageReportEvt::ReportInfo, page_type);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/taskline/callback_sink.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/msg_edit.h"
+#include "ui/shell/api/page_types.h"
 
 namespace publish {
 
@@ -126,9 +127,7 @@ class CPublishingWnd : public lw::CLWPopupWindowImpl<ISkribInputWnd> {
   void ShowRelayCheck(bool checked);
   bool IsRelayChecked();
   /// Counts a visit of the window's page: the broadcast page or the dialogue page.
-  static constexpr DWORD kBroadcastPage = 34;
-  static constexpr DWORD kDialogPage = 36;
-  static void ReportPage(DWORD page_type);
+  static void ReportPage(ESKPAGE_TYPE page_type);
   /// Gives the window its skin style for what is attached: `with_pictures` while
   /// pictures show without a video, `plain` otherwise.
   void ApplyAttachmentStyle(bool pictures, bool video, const char16_t* plain, const char16_t* with_pictures);

@@ -86,12 +86,12 @@ HRESULT CQuotedInputWnd::CreateQuoted(const Kind& kind, IMVData* record) {
 }
 
 HRESULT CQuotedInputWnd::OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) {
-  if (event && event->id == FrameEvent::kLeftDown && kind_ && kind_->media) HitMediaButtons(sender, *event);
+  if (event && event->id == FrameEvent::kLeftDown && kind_ && kind_->media) OnPanelMessage(sender, *event);
   return CPublishingWnd::OnEvent(sender, event, handled, result);
 }
 
 // The point is tested against each button in turn; an edge column is outside, the top row inside.
-void CQuotedInputWnd::HitMediaButtons(ILWElement* sender, const LWEvent& press) {
+void CQuotedInputWnd::OnPanelMessage(ILWElement* sender, const LWEvent& press) {
   ComPtr<ILWFrame> target = QueryAs<ILWFrame>(sender);
   RECT origin{};
   if (!target || FAILED(target->GetRect(&origin))) return;
@@ -140,7 +140,7 @@ void CQuotedInputWnd::OnQuotedLinkClick(IMVData* record) {
     Util::URL::OpenUrlInIM(record->Value(kNodeText).c_str(), 0, u"0");
     return;
   }
-  OpenDetail();
+  OnQuotedMsgDetail();
 }
 
 // Over a link the address speaks for itself; over the text the tip says where a click leads.
@@ -149,7 +149,7 @@ void CQuotedInputWnd::OnQuotedLinkEnter(IMVData* record) {
   panel_.text()->SetToolTip(link ? std::u16string() : LoadPluginString(u"SkribItem_Detail"));
 }
 
-void CQuotedInputWnd::OpenDetail() {
+void CQuotedInputWnd::OnQuotedMsgDetail() {
   FireReport(u"0x8002504");
   DWORD in_client = 1;
   QueryHostValue(kInClientOption, 0, &in_client);

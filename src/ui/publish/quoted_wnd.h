@@ -41,12 +41,12 @@ class CQuotedInputWnd : public CPublishingWnd {
   void OnQuotedAuthorClick(IMVData*);
   void OnQuotedLinkClick(IMVData* record);
   void OnQuotedLinkEnter(IMVData* record);
-  void OpenDetail();
+  void OnQuotedMsgDetail();
   void OnPlayPictures(IMVData*);
   void OnPlayVideo(IMVData*);
   void OnPlayMusic(IMVData*);
   /// A press on a media button plays what it stands for.
-  void HitMediaButtons(ILWElement* sender, const LWEvent& press);
+  void OnPanelMessage(ILWElement* sender, const LWEvent& press);
   /// The first readable entry of a media array of the quoted message; null without one.
   ComPtr<IMVData> FirstMedia(const Key<ComPtr<IMVArray>>& list) const;
 

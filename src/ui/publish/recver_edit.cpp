@@ -73,7 +73,7 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
     uin_record_sink_->SetHandler(&CSkribRecverEdit::OnUinRecordReply);
     check_account_sink_->SetHandler(&CSkribRecverEdit::OnCheckAccountReply);
     verify_sink_->SetHandler(&CSkribRecverEdit::OnVerifyReply);
-    given_account_sink_->SetHandler(&CSkribRecverEdit::OnGivenAccountReply);
+    given_account_sink_->SetHandler(&CSkribRecverEdit::OnUpdateAccountInfoCallback);
   }
   ~CSkribRecverEdit() override {
     timer_.Reset();
@@ -396,7 +396,7 @@ class CSkribRecverEdit final : public CRichEditWrapper<ISkribRecverEdit> {
   }
 
   // The answer to SetAccountID's own request; one for an older request is ignored.
-  HRESULT OnGivenAccountReply(LONG result, UINT_PTR cookie, IMVData*) {
+  HRESULT OnUpdateAccountInfoCallback(LONG result, UINT_PTR cookie, IMVData*) {
     SKLOG(kLogLevel, kTag, u"%s", u"OnUpdateAccountInfoCallback back");
     if (cookie != given_cookie_) return S_OK;
     ComPtr<IUnknown> hold(Identity());

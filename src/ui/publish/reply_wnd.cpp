@@ -17,7 +17,7 @@ class CReplyWnd final : public com::Containable<CQuotedInputWnd> {
 
   HRESULT CreateParts(IMVData* record) override {
     if (!record) return E_INVALIDARG;
-    ReportPage(kDialogPage);
+    ReportPage(ESKPAGE_DIALOG);
     static constexpr Kind kKind{.type = 4,
                                 .send_title = nullptr,
                                 .title = u"Skrib_TitleReply",

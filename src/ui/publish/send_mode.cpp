@@ -2,6 +2,7 @@
 
 #include "core/api/core.h"
 #include "platform/services/host_value_service.h"
+#include "ui/base/api/msg_rich_static.h"
 
 namespace publish {
 namespace {
@@ -10,8 +11,7 @@ constexpr DWORD kSendModeOption = 17;
 
 DWORD ReadSendMode() {
   DWORD mode = kSendByCtrlEnter;
-  if (ComPtr<IHostValueService> values = Util::Core::GetService<IHostValueService>())
-    values->QueryValue(kSendModeOption, 0, &mode);
+  QueryHostValue(kSendModeOption, 0, &mode);
   return mode == kSendByEnter ? kSendByEnter : kSendByCtrlEnter;
 }
 

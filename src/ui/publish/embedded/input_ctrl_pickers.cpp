@@ -20,7 +20,7 @@ inline constexpr Key<INT> kToggleState{u"nState"};
 bool ToggledOn(IMVData* record) { return record && record->Value(kToggleState) == kToggleOn; }
 
 // A popup under its button, or over it where the virtual screen ends; kept inside its sides.
-POINT PopupPlace(SIZE popup, const RECT& anchor) {
+POINT CalcPopupRect(SIZE popup, const RECT& anchor) {
   const RECT screen = Util::LW::GetVirtualScreen();
   LONG left = (anchor.left + anchor.right) / 2 - popup.cx / 2;
   const LONG top = anchor.bottom + popup.cy + 1 < screen.bottom ? anchor.bottom + 1 : anchor.top - popup.cy - 1;
@@ -52,7 +52,7 @@ void CSkribInputCtrl::OnFaceToggle(IMVData* record) {
   face_->GetRect(&button);
   face_picker_->GetSize(&size);
   Util::Misc::LockAutoHide(1);
-  face_picker_->ShowAt(PopupPlace(size, button), Identity(), face_chosen_.get());
+  face_picker_->ShowAt(CalcPopupRect(size, button), Identity(), face_chosen_.get());
   FireReport(u"0x8001b23");
 }
 

@@ -25,9 +25,12 @@ inline constexpr ESKPAGE_TYPE ESKPAGE_HOTEVENT{24};
 inline constexpr ESKPAGE_TYPE ESKPAGE_SQUARE{25};
 inline constexpr ESKPAGE_TYPE ESKPAGE_INTEREST_PERSON{28};
 inline constexpr ESKPAGE_TYPE ESKPAGE_MYPAGE{29};
-// The host's mini card block and the user information card are no pages; their visits are reported under these.
+// The host's mini card block, the user information card and the publishing windows are no pages;
+// their visits are reported under these.
 inline constexpr ESKPAGE_TYPE ESKPAGE_ZIMOMINICARD_SK{31};
 inline constexpr ESKPAGE_TYPE ESKPAGE_UNREGISTED{32};
+inline constexpr ESKPAGE_TYPE ESKPAGE_WRITE_BORAD{34};
 inline constexpr ESKPAGE_TYPE ESKPAGE_INFO_CARD{35};
+inline constexpr ESKPAGE_TYPE ESKPAGE_DIALOG{36};
 inline constexpr ESKPAGE_TYPE ESKPAGE_MAINFRAME{37};
 inline constexpr ESKPAGE_TYPE ESKPAGE_MAINPANEL_TAB{63};
