@@ -29,7 +29,7 @@ void ShowInviteWin(ILWFrame* parent, SkribSelectBuddyWin::SkribSelectBuddyWinTyp
   }
   ComPtr<ISkribInviteWin> window = Util::Core::CreateObject<ISkribInviteWin>();
   if (!window) return;
-  window->SetInstanceSlot(&slot);
+  window->SetHolder(&slot);
   window->Open(parent, kOpenFillsSlot, data);
   // The slot lets go of the window when the plug-in stops, whatever became of it.
   if (slot.window)

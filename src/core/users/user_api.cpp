@@ -262,7 +262,7 @@ void ShowUserInfoWnd(DWORD uin) {
 
 void OpenUserInfoPage(DWORD uin) {
   if (IsSelfOffline()) return;
-  FireNamed(u"FireEvent", &ISkribGuidEvt::FireEvent, kOpenUserInfoEvent, DWORD{0}, DWORD{1});
+  FireGuidEvent(kOpenUserInfoEvent, 0, 1);
   ShowUserInfoWnd(uin);
 }
 

@@ -41,7 +41,7 @@ class CMVSkribInviteMgr final : public Service<ISkribInviteMgr>, protected CSKCs
     }
     waiters_.Add(cookie, callback);
     next_cookie_ = cookie + 1 == 0 ? 1 : cookie + 1;
-    SKLOG(3, kTag, u"SendInvitation sent");
+    SKLOG(3, kTag, u"SendInvitation::SendData succed");
     return S_OK;
   }
 

@@ -107,7 +107,7 @@ class CLists final : public Service<ISkribListMgr> {
 // An invitation window that fills the opener's slot while it is open.
 class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
-  HRESULT SetInstanceSlot(InviteWinSlot* slot) override {
+  HRESULT SetHolder(InviteWinSlot* slot) override {
     if (slot) slot_ = slot;
     return S_OK;
   }

@@ -21,7 +21,7 @@ struct ISkribInviteWin : ILWWindow {
   static constexpr GUID kIid = "5421983D-AA0F-4D54-9409-B45DAFD1B716"_guid;
 
   /// Remembers where the opener keeps the open window; null changes nothing.
-  virtual HRESULT SetInstanceSlot(InviteWinSlot* slot) = 0;
+  virtual HRESULT SetHolder(InviteWinSlot* slot) = 0;
   /// Builds and shows the window over `parent`; mode 0 fills the slot.
   virtual HRESULT Open(ILWFrame* parent, DWORD mode, IMVData* init) = 0;
   virtual HRESULT SetData(IMVData* data) = 0;

@@ -84,7 +84,7 @@ class CSkribInviteWin final
     result_.Reset();
   }
 
-  HRESULT SetInstanceSlot(InviteWinSlot* slot) override {
+  HRESULT SetHolder(InviteWinSlot* slot) override {
     if (slot) slot_ = slot;
     return S_OK;
   }

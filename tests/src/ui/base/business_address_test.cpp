@@ -43,7 +43,7 @@ class CPages final : public com::Object<ISkribPageEvt> {
 // The invitation window, which the host provides: it counts how often it was opened.
 class CInviteWin final : public lw::CLWWindowImpl<ISkribInviteWin> {
  public:
-  HRESULT SetInstanceSlot(InviteWinSlot*) override { return S_OK; }
+  HRESULT SetHolder(InviteWinSlot*) override { return S_OK; }
   HRESULT Open(ILWFrame*, DWORD, IMVData*) override {
     ++opened;
     return S_OK;
