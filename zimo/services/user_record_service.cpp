@@ -201,7 +201,7 @@ class CUserRecordService final : public com::Object<IUserRecordService> {
       if (records->GetAt(i, &record) && record) kept[record->Value(HostUserKey::kUin)] = record;
     }
     if (!core || kept.empty()) return;
-    core->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnAccountInfoUpdate(kept); });
+    core->extensions().Fire<ISkribUserInfoEvt>([&](ISkribUserInfoEvt* sink) { sink->OnAccountInfoChanged(kept); });
   }
 
   HRESULT SendProfile(DWORD uin, DWORD mask, IMVCallbackKey* callback, DWORD* cookie) {

@@ -48,7 +48,7 @@ class CChanges final : public com::Object<ISkribUserInfoEvt> {
     heard.push_back(changes);
     return S_OK;
   }
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& came) override {
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& came) override {
     for (const auto& [uin, record] : came) accounts.push_back(uin);
     return S_OK;
   }

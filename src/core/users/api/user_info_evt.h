@@ -16,7 +16,7 @@ struct ISkribUserInfoEvt : IUnknown {
 
   /// Accounts the host fetched and kept; listeners that show names or marks read
   /// them here. The map lives for the call only.
-  virtual HRESULT OnAccountInfoUpdate(const AccountInfoMap& /*accounts*/) { return S_OK; }
+  virtual HRESULT OnAccountInfoChanged(const AccountInfoMap& /*accounts*/) { return S_OK; }
   /// The map lives for the call only.
   virtual HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) = 0;
   /// The host's fresh counts of the own user's lists, after one of its counts

@@ -45,7 +45,7 @@ class CUserInfoListener {
       on_change_ = nullptr;
       on_account_ = nullptr;
     }
-    HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override {
+    HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override {
       if (AccountHandler h = on_account_) h(accounts);
       return S_OK;
     }

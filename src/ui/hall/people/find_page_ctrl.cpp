@@ -162,7 +162,8 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
       const HRESULT hr = friends ? (friend_logic ? friend_logic->UpdateZimoFriendUserByUin(uins.get(), sink) : E_FAIL)
                                  : (ip_logic ? ip_logic->UpdateSameIPUserByUin(uins.get(), sink) : E_FAIL);
       if (FAILED(hr)) {
-        LogFind(u"FAILED(pMgr->UpdateZimoFriendUserByUin(parrUin, m_pFindZimoFreindCallBack))");
+        LogFind(friends ? u"FAILED(pMgr->UpdateZimoFriendUserByUin(parrUin, m_pFindZimoFreindCallBack))"
+                        : u"FAILED(pMgr->UpdateSameIPUserByUin(parrUin, m_pFindSameIPUserCallBack))");
         info.ShowFailInfo(UserListFail::kRefused);
         info.isLoading = FALSE;
         info.EnableNavigation(TRUE);
@@ -172,7 +173,8 @@ class CFindPageCtrlEx final : public CFindTabsPage<CFindPageCtrlEx, ISkribFindPa
     const HRESULT hr = friends ? (friend_logic ? friend_logic->UpdateZimoFriendUser(sink) : E_FAIL)
                                : (ip_logic ? ip_logic->UpdateSameIPUser(sink) : E_FAIL);
     if (FAILED(hr)) {
-      LogFind(u"FAILED(pMgr->UpdateZimoFriendUser(m_pFindZimoFreindCallBack))");
+      LogFind(friends ? u"FAILED(pMgr->UpdateZimoFriendUser(m_pFindZimoFreindCallBack))"
+                      : u"FAILED(pMgr->UpdateSameIPUser(m_pFindSameIPUserCallBack))");
       info.ShowFailInfo(UserListFail::kRefused);
       return;
     }

@@ -213,8 +213,13 @@ class CPeoPlePageCtrlEx final : public CFindTabsPage<CPeoPlePageCtrlEx, ISkribPe
       hr = uins ? ip_logic->UpdateSameIPUserByUin(uins.get(), sink) : ip_logic->UpdateSameIPUser(sink);
     }
     if (FAILED(hr)) {
-      LogFind(uins ? u"FAILED(pMgr->UpdateZimoFriendUserByUin(parrUin, m_pFindZimoFreindCallBack))"
-                   : u"FAILED(pMgr->UpdateZimoFriendUser(m_pFindZimoFreindCallBack))");
+      if (friends) {
+        LogFind(uins ? u"FAILED(pMgr->UpdateZimoFriendUserByUin(parrUin, m_pFindZimoFreindCallBack))"
+                     : u"FAILED(pMgr->UpdateZimoFriendUser(m_pFindZimoFreindCallBack))");
+      } else {
+        LogFind(uins ? u"FAILED(pMgr->UpdateSameIPUserByUin(parrUin, m_pFindSameIPUserCallBack))"
+                     : u"FAILED(pMgr->UpdateSameIPUser(m_pFindSameIPUserCallBack))");
+      }
       info.ShowFailInfo(UserListFail::kRefused);
       info.isLoading = FALSE;
       info.EnableNavigation(FALSE);

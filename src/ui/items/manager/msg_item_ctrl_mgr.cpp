@@ -620,7 +620,7 @@ HRESULT CMsgItemCtrlMgr::OnUserInfoChanged(const UserInfoChangeMap& changes) {
 }
 
 // Account records the host kept later than the rows were made: their nicks are read anew.
-HRESULT CMsgItemCtrlMgr::OnAccountInfoUpdate(const AccountInfoMap& accounts) {
+HRESULT CMsgItemCtrlMgr::OnAccountInfoChanged(const AccountInfoMap& accounts) {
   if (!(mode_ & kUserInfoRefresh)) return S_OK;
   auto rows = items_;
   InOneLayout([&] {

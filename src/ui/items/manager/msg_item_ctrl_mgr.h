@@ -54,7 +54,7 @@ class CMsgItemCtrlMgr final
   HRESULT OnFavorMsgCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnFavorTopicCountUpdate(DWORD) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap& changes) override;
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override;
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override;
 
   // The pages take out the rows of gone messages; here the rows that quote them follow.
   HRESULT OnPublishMsg(UINT64, DWORD, IMVData*) override { return S_OK; }

@@ -494,7 +494,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
     FillProfile();
     if (buddy_undecided_) DecideBuddyButton();
   }
-  void OnAccountInfoUpdate(const AccountInfoMap& accounts) {
+  void OnAccountInfoChanged(const AccountInfoMap& accounts) {
     if (accounts.count(uin_)) FillAccount();
   }
 
@@ -516,7 +516,7 @@ class CUserInfoWnd final : public lw::CLWWindowImpl<ISkribUserInfoWnd> {
   SkribLeveLogic level_;
   CCallbackSinkHolder<CallbackKeySink<CUserInfoWnd>> fetch_sink_{this};
   CUserInfoListener users_{[this](const UserInfoChangeMap& m) { OnUserInfoChanged(m); },
-                           [this](const AccountInfoMap& a) { OnAccountInfoUpdate(a); }};
+                           [this](const AccountInfoMap& a) { OnAccountInfoChanged(a); }};
   CControlEventSink<CUserInfoWnd> events_{this};
   CFrameEventSink<CUserInfoWnd> keys_{this};
 };

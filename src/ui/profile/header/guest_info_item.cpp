@@ -85,7 +85,7 @@ class CGuestInfoItemCtrl final : public CInfoItemBase<ISkribGuestInfoItemCtrl, C
     return S_OK;
   }
 
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override {
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override {
     auto it = accounts.find(uin_);
     if (it == accounts.end() || !it->second) return S_OK;
     ComPtr<IMVData> title = Util::Data::CreateMVData();

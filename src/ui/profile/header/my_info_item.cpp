@@ -181,7 +181,7 @@ class CMyCountsPanel final : public ISkribCountNotifyEvt,
   }
 
   // ISkribUserInfoEvt: the host's fresh counts of the user's lists.
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap&) override { return S_OK; }
+  HRESULT OnAccountInfoChanged(const AccountInfoMap&) override { return S_OK; }
   HRESULT OnUserInfoChanged(const UserInfoChangeMap&) override { return S_OK; }
   HRESULT OnBlockCountUpdate(DWORD n) override {
     Show(Count::kBlocked, n);
@@ -499,7 +499,7 @@ class CMyInfoItemCtrl final : public CInfoItemBase<ISkribMyInfoItemCtrl, CMyInfo
     EndPanelUpdate();
     return S_OK;
   }
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override {
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override {
     auto it = accounts.find(uin_);
     if (it == accounts.end() || !it->second) return S_OK;
     base_.Fill(it->second.get(), 0, nullptr);

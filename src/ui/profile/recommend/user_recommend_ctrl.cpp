@@ -123,7 +123,7 @@ class CSkribUserRecommendCtrl final
   }
 
   // ISkribUserInfoEvt
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override {
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override {
     // The named user's account gives the reason its nick.
     if (reason_uin_ && accounts.count(reason_uin_)) {
       FormatReason(3, reason_count_, reason_uin_);

@@ -198,7 +198,7 @@ struct CRelationListLogic::State final : ISkribRelationEvt, ISkribUserInfoEvt {
   HRESULT OnIdolsRemoved(IUnknown*) override { return S_OK; }
 
   // ISkribUserInfoEvt
-  HRESULT OnAccountInfoUpdate(const AccountInfoMap& accounts) override {
+  HRESULT OnAccountInfoChanged(const AccountInfoMap& accounts) override {
     if (!accounts.count(uin)) return S_OK;
     Cap();
     owner->OnListInfoChanged();

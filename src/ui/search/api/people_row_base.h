@@ -116,10 +116,10 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     if (event) {
-      if (Same(sender, menu_btn_.get()) && event->id == FrameEvent::kMouseEnter) {
-        menu_btn_->SetImage(0, GetResPathPrefix() + kMenuHover);
-      } else if (Same(sender, menu_btn_.get()) && event->id == FrameEvent::kMouseLeave) {
-        menu_btn_->SetImage(0, GetResPathPrefix() + kMenuNormal);
+      if (event->id == FrameEvent::kMouseEnter) {
+        SetRelationMenuBtnHoverImage(sender);
+      } else if (event->id == FrameEvent::kMouseLeave) {
+        SetRelationMenuBtnNormalImage(sender);
       } else if (event->id == FrameEvent::kRightClick) {
         POINT at{event->x, event->y};
         if (sender) ToScreen(sender, &at);
@@ -259,6 +259,14 @@ class CPeopleRowBase : public lw::CLWControlImpl<I, lw::FwdCalcSize> {
       at->x += r.left;
       at->y += r.top;
     }
+  }
+
+  // The menu button lights up while the pointer is over it.
+  void SetRelationMenuBtnHoverImage(ILWElement* sender) {
+    if (Same(sender, menu_btn_.get())) menu_btn_->SetImage(0, GetResPathPrefix() + kMenuHover);
+  }
+  void SetRelationMenuBtnNormalImage(ILWElement* sender) {
+    if (Same(sender, menu_btn_.get())) menu_btn_->SetImage(0, GetResPathPrefix() + kMenuNormal);
   }
 
   void ShowPeopleMenu(POINT at) {

@@ -192,7 +192,7 @@ TEST_F(MsgRowsTest, ChangingEveryRowLaysTheListOutOnce) {
        }},
       {"the sender's account",
        [&] {
-         return users->OnAccountInfoUpdate({{kOther, ComPtr<IMVData>()}});
+         return users->OnAccountInfoChanged({{kOther, ComPtr<IMVData>()}});
        }},
   };
   for (const auto& [what, change] : changes) {
