@@ -377,9 +377,10 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     item->UpdateLayout();
   }
 
+  // A hidden container has no width to give: its cards take theirs from its layout once it shows.
   SIZE ParentSize(ILWFrame* parent) {
     SIZE s{};
-    if (parent) parent->GetSize(&s);
+    if (parent && lw::IsLaidOut(parent)) parent->GetSize(&s);
     return s;
   }
 

@@ -206,6 +206,7 @@ class CUserListItemCtrl final : public com::Containable<lw::CLWControlImpl<IUser
     // The pointer's presses reach the row through whichever of its children lies under the pointer.
     if (event && event->id == FrameEvent::kRightDown) ShowContextMenu();
     if (event && event->id == FrameEvent::kDoubleClick && !OnOwnClickControl(sender)) Act(Trigger::kRowDoubleClick);
+    if (name_fit_.DueOn(sender, Identity(), event)) AdjustNameWidth();
     if (event && IsSelf(sender)) {
       switch (event->id) {
         case FrameEvent::kMouseEnter:
@@ -346,8 +347,9 @@ class CUserListItemCtrl final : public com::Containable<lw::CLWControlImpl<IUser
     return S_OK;
   }
 
+  // A row filled while hidden has no width of its own yet: it fits the name when it shows.
   void AdjustNameWidth() {
-    if (!private_icon_ || !name_) return;
+    if (!private_icon_ || !name_ || !name_fit_.Ready(SelfFrame())) return;
     SIZE self{};
     SelfFrame()->GetSize(&self);
     RECT m{};
@@ -488,6 +490,7 @@ class CUserListItemCtrl final : public com::Containable<lw::CLWControlImpl<IUser
   UINT64 list_id_ = 0;
   DWORD page_uin_ = 0, list_type_ = 0;
   bool member_ = false, private_ = false, mine_ = false, under_audit_ = false;
+  lw::OwedFit name_fit_;
   ListStanding standing_ = ListStanding::kMine;
   ComPtr<ILWFrame> info_panel_, counts_, title_panel_;
   ComPtr<ILWStatic> name_, members_, followers_, prompt_, owner_;

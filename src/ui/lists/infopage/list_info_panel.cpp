@@ -169,8 +169,9 @@ class CListInfoPanel final : public CListInfoSubPage {
                                           follow_btn_.get(), unfollow_btn_.get(), exit_.get()})
       events_.ConnectEx(c, ControlEvent::kClick, &CListInfoPanel::OnClick);
     if (auto host = QueryAs<ILWListenerHost>(panel_.get())) {
-      size_relay_ = lw::MakeFrameRelay([this](ILWElement*, LWEvent* event, BOOL*, LRESULT*) {
-        if (event && event->id == FrameEvent::kSizeChanged) Relayout();
+      size_relay_ = lw::MakeFrameRelay([this](ILWElement* sender, LWEvent* event, BOOL*, LRESULT*) {
+        if ((event && event->id == FrameEvent::kSizeChanged) || name_fit_.DueOn(sender, panel_.get(), event))
+          Relayout();
         return S_FALSE;
       });
       host->AddListener(size_relay_.get());
@@ -230,10 +231,12 @@ class CListInfoPanel final : public CListInfoSubPage {
     unfollow_btn_->SetHidden(followed ? FALSE : TRUE);
   }
 
+  // A panel filled while hidden has no width of its own yet: it fits the name when it shows.
   void Relayout() {
-    if (!top_buttons_ || !element_ || !private_icon_ || !name_) return;
+    auto frame = QueryAs<ILWFrame>(panel_.get());
+    if (!top_buttons_ || !element_ || !private_icon_ || !name_ || !frame || !name_fit_.Ready(frame.get())) return;
     SIZE size{};
-    if (auto frame = QueryAs<ILWFrame>(panel_.get())) frame->GetSize(&size);
+    frame->GetSize(&size);
     RECT m{};
     name_->GetMargin(&m);
     const LONG width = size.cx - m.left - m.right - WidthWithMargins(private_icon_.get()) -
@@ -312,6 +315,7 @@ class CListInfoPanel final : public CListInfoSubPage {
   ComPtr<ILWStatic> name_, creator_text_, desc_;
   ComPtr<ILWStatic> tags_[kTagStatics];
   ComPtr<ILWFrame> private_icon_, tag_panel_, desc_panel_, top_buttons_;
+  lw::OwedFit name_fit_;
   ComPtr<ILWButton> share_, edit_, delete_btn_, follow_btn_, unfollow_btn_, exit_;
   ComPtr<ILWFrameListener> size_relay_;
   CControlEventSink<CListInfoPanel> events_{this};

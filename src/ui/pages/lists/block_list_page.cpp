@@ -364,10 +364,20 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     if (!id) return;
     ILWEdit* number = pager_.Edit();
     if (!number) return;
-    SIZE edit{};
-    number->GetSize(&edit);
-    BubbleTipMgr2::PopupBubbleTip(QueryAs<ILWFrame>(number).get(), LoadPluginString(id), u"BOTTOMRIGHT",
-                                  POINT{edit.cx / 2, 0}, u"sysres:Misc\\Bluebar\\BlueBar006.png", kTipMs);
+    ComPtr<ILWFrame> owner = QueryAs<ILWFrame>(number);
+    POINT at{};
+    if (lw::IsLaidOut(owner.get())) {
+      SIZE edit{};
+      number->GetSize(&edit);
+      at = POINT{edit.cx / 2, 0};
+    } else {
+      // No pager shows (one page or none): the tip stands in the page, over the middle of the pager's place.
+      owner = SelfFrame();
+      const SIZE page = lw::LaidOutSize(owner.get());
+      at = POINT{page.cx / 2, page.cy - lw::LaidOutSize(pager_frame_.get()).cy};
+    }
+    BubbleTipMgr2::PopupBubbleTip(owner.get(), LoadPluginString(id), u"BOTTOMRIGHT", at,
+                                  u"sysres:Misc\\Bluebar\\BlueBar006.png", kTipMs);
   }
 
   void OnPaging(PagerButton which) {

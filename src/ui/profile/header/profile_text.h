@@ -32,16 +32,14 @@ inline std::u16string Text(const char16_t* key) { return std::u16string(LoadPlug
 /// The size a control takes for its content with no limit; it is left sizing itself. The content is measured, since
 /// the laid-out size may still be that of an earlier text (a count that grew from "0" to "10").
 inline SIZE IdealSize(ILWFrame* control) {
-  SIZE s{};
-  if (!control) return s;
+  if (!control) return SIZE{};
   control->SetAutoWidth(TRUE);
-  control->GetSize(&s);
   SIZE measured{};
   if (auto calc = QueryAs<ILWCalcSize>(control);
       calc && SUCCEEDED(calc->CalcSize(lw::kNoLimit, lw::kNoLimit, &measured))) {
-    s = measured;
+    return measured;
   }
-  return s;
+  return lw::LaidOutSize(control);
 }
 
 /// The size the layout gives the frame; a hidden badge still has the size it shows with.

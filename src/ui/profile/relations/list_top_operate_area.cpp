@@ -99,8 +99,8 @@ class CListTopOperateAreaCtrl final
     search_box_->SetPromptText(LoadPluginString(u"Skrib_RelationList_SearchTip"));
     search_panel_->SetHidden(self_idols_ ? FALSE : TRUE);
     open_height_ = self_idols_ ? kOpenHeightOwnIdols : kOpenHeight;
-    SIZE size{};
-    SelfFrame()->GetSize(&size);
+    // The strip may be filled before its page shows; the closed frame takes its width again when it opens.
+    const SIZE size = lw::LaidOutSize(SelfFrame());
     frame_->SetSize(size.cx, 0);
     SelfFrame()->SetSize(size.cx, kBarHeight);
     expand_->SetPushed(FALSE);

@@ -253,7 +253,8 @@ class CRelationListPageCtrl final
 
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
     // The list's width is the scroll view's, which has its new size only after the page's change is told.
-    if (event && event->id == FrameEvent::kSizeChanged && (Same(sender, Identity()) || Same(sender, view_.get())))
+    if ((event && event->id == FrameEvent::kSizeChanged && (Same(sender, Identity()) || Same(sender, view_.get()))) ||
+        layout_fit_.DueOn(sender, Identity(), event))
       Relayout();
     return Base::OnEvent(sender, event, handled, result);
   }
@@ -377,8 +378,11 @@ class CRelationListPageCtrl final
     page_box_.SetEnds(logic_.IsFirstPage(), logic_.IsLastPage());
   }
 
+  // A page filled while hidden lays itself out when it shows.
   void Relayout() {
-    if (!frame_ || !pager_ || !view_ || !slide_ || !containers_[0] || !containers_[1]) return;
+    if (!frame_ || !pager_ || !view_ || !slide_ || !containers_[0] || !containers_[1] ||
+        !layout_fit_.Ready(SelfFrame()))
+      return;
     SIZE page{};
     SelfFrame()->GetSize(&page);
     SIZE bar{};
@@ -509,6 +513,7 @@ class CRelationListPageCtrl final
   BOOL same_page_ = FALSE;
   bool shown_once_ = false;
   bool search_pending_ = false;
+  lw::OwedFit layout_fit_;
   DWORD last_paging_ = 0;
   ComPtr<ILWMoveAnimation> slide_animations_[2];
   MVTimer::CallbackSink timer_{[this](DWORD id) { OnTimer(id); }};

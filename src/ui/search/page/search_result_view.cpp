@@ -406,8 +406,8 @@ void CMVSearchResultPageCtrl::Relayout() {
   if (!anim_frame_) return;
   ILWPanel* current = panels_[panel_index_ <= 1 ? panel_index_ : 0].get();
   current->UpdateLayout();
-  SIZE shown{};
-  current->GetSize(&shown);
+  // The panel of the page asked for may still wait to slide in: the height its layout will give it.
+  const SIZE shown = lw::LaidOutSize(current);
   const LONG height = IsHidden(no_result_.get()) ? std::max<LONG>(shown.cy, view.cy - top.cy) : kErrorFrameHeight;
   anim_frame_->SetSize(view.cx, height);
 }

@@ -372,7 +372,15 @@ TEST_F(BlockListPageTest, AFailedFirstPageWithoutAPagerLoadsWhenThePageIsShownAg
   ASSERT_TRUE(Until([] { return SKCommon::API::GetSettingDWord(u"dwBlockCount", 0) == 3; }));
   world.server().controls().Add({0x0F10, 0x0012, server::ControlAction::kRefuse, 1, 0});
   OpenBlockList();
-  ASSERT_TRUE(Until([&] { return ui::WindowShowing(u"The page could not be fetched. Please try again.") != nullptr; }));
+  const std::u16string error = u"The page could not be fetched. Please try again.";
+  ASSERT_TRUE(Until([&] { return ui::WindowShowing(error) != nullptr; }));
+  // With no pager to point at, the tip stands in the page above the pager's place.
+  RECT tip{}, page{};
+  ui::WindowShowing(error)->GetWindowRect(&tip);
+  QueryAs<ILWFrame>(BlockPage().get())->GetRect(&page);
+  EXPECT_GE(tip.left, page.left) << "its arrow points into the page";
+  EXPECT_GT(tip.top, (page.top + page.bottom) / 2) << "over the pager's place at the bottom";
+  EXPECT_LE(tip.bottom, page.bottom);
   BubbleTipMgr2::HideBubbleTip();
   ASSERT_FALSE(ui::IsShown(ui::Find(BlockPage().get(), u"PageMgrFrame").get()));
   EXPECT_EQ(RowsShown(), 0);
