@@ -355,6 +355,8 @@ class CBlockListPageCtrl final : public lw::CLWControlImpl<IBlockListPageCtrl, C
     if (state == kAnimationEnded) {
       const int other = current_container_ == 1 ? 0 : 1;
       ClearContainer(other);
+      // The frame of the rows is as high as the page that stays.
+      LayoutPage();
     }
     return S_OK;
   }

@@ -94,6 +94,11 @@ TEST_F(BlockListPageTest, SixteenBlockedComeAsPagesOfFifteenAndOneAndAPageNumber
   world.Advance(std::chrono::milliseconds(500));  // the slide
   Settle();
   EXPECT_EQ(PageNumber(), u"2");
+  // The one row's page does not scroll on past it into the room the fifteen took.
+  RECT frame{}, view{};
+  ui::Find(BlockPage().get(), u"ItemContanierFrame").As<ILWFrame>()->GetRect(&frame);
+  ui::Find(BlockPage().get(), u"ScrollView").As<ILWFrame>()->GetRect(&view);
+  EXPECT_LE(frame.bottom - frame.top, view.bottom - view.top);
   Shot("block_list_last");
 }
 
