@@ -301,7 +301,14 @@ void CSkribInputWndBase::SetSending(bool sending) {
   if (topic_) topic_->Enable(!sending);
   if (feedback_) feedback_->Enable(!sending);
   if (counter_) counter_->SetHidden(sending);
-  edit_->Enable(!sending);
+  // An edit in the Hei face stays enabled during a send, under a cover that takes the pointer.
+  BOOL yahei = FALSE;
+  edit_->IsYaHeiFont(&yahei);
+  if (yahei && edit_cover_) {
+    edit_cover_->SetHidden(sending ? FALSE : TRUE);
+  } else {
+    edit_->Enable(!sending);
+  }
   SetAttachmentsSending(sending);
   if (!sending) UpdateCounter();
 }
@@ -673,6 +680,7 @@ HRESULT CSkribInputWndBase::CreateBase(std::u16string_view layout, IMVData* reco
   lw::FindChildAs(SelfFrame(), u"ImageCutLine", &cut_line_);
   lw::FindChildAs(SelfFrame(), u"AtUser", &at_);
   lw::FindChildAs(SelfFrame(), u"MsgPanel", &msg_panel_);
+  lw::FindChildAs(SelfFrame(), u"EditDisableCtrl", &edit_cover_);
   face_chosen_->SetHandler(&CSkribInputWndBase::OnFaceChosen);
   mention_chosen_->SetHandler(&CSkribInputWndBase::OnMentionChosen);
   mention_closed_->SetHandler(&CSkribInputWndBase::OnMentionClosed);

@@ -29,6 +29,7 @@
 #include "platform/services/extension_point.h"
 #include "platform/services/face_popup.h"
 #include "platform/services/face_service.h"
+#include "platform/services/host_fonts.h"
 #include "platform/taskline/callback_sink.h"
 #include "social/api/input_logic_mgr.h"
 #include "ui/base/api/lw_class.h"
@@ -47,8 +48,9 @@ constexpr COLORREF kHighlightColor = 0xFF3C79F2;
 constexpr COLORREF kGreyColor = 0xFF808080;
 constexpr LONG kFontPixels = 12;  // 9 points
 constexpr char16_t kFontFace[] = u"Verdana";
-constexpr char16_t kFaceUnit = u'\uFFFC';   // a face in the edit's text
-constexpr char16_t kTakenUnit = u'\u0016';  // a face just made, in the working copy of a conversion
+constexpr char16_t kHeiFontFace[] = u"Microsoft Yahei";  // while the host draws its texts in the Hei face
+constexpr char16_t kFaceUnit = u'\uFFFC';                // a face in the edit's text
+constexpr char16_t kTakenUnit = u'\u0016';               // a face just made, in the working copy of a conversion
 constexpr int kMaxLineBreaks = 8;
 constexpr int kHalfLimit = kMsgEditMaxLength * 2;
 constexpr int kUrlHalves = 22;
@@ -233,7 +235,7 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
     return S_OK;
   }
   HRESULT IsYaHeiFont(BOOL* out) override {
-    if (out) *out = FALSE;  // the edit always draws in the theme's own face
+    if (out) *out = yahei_;
     return S_OK;
   }
   HRESULT ResetChanged() override {
@@ -265,15 +267,18 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
     LONG limit = 0;  // the length of the longest beginning within the limit
   };
 
-  static LWCharFormat Format(COLORREF color) {
+  LWCharFormat Format(COLORREF color) const {
     LWCharFormat f;
     f.mask = kCfBold | kCfItalic | kCfUnderline | kCfColor | kCfSize | kCfFace;
     f.color = color;
     f.pixels = kFontPixels;
-    f.face = kFontFace;
+    f.face = yahei_ ? kHeiFontFace : kFontFace;
     return f;
   }
-  void InitFonts() { SetDefaultCharFormat(Format(kPlainColor)); }
+  void InitFonts() {
+    yahei_ = Util::Misc::IsEnableYaHei() != FALSE;
+    SetDefaultCharFormat(Format(kPlainColor));
+  }
 
   const char16_t* Report(const ReportPair& pair) const { return report_context_ == 0 ? pair.windows : pair.home; }
   void Notify(BYTE type, IMVData* data = nullptr) {
@@ -613,7 +618,7 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
       if (i < before) return shown_marks_[i] == marked[i];
       return i >= n - after && shown_marks_[i - (n - after) + (was - after)] == marked[i];
     };
-    static const LWCharFormat kPlain = Format(kPlainColor), kHighlight = Format(kHighlightColor);
+    const LWCharFormat plain = Format(kPlainColor), highlight = Format(kHighlightColor);
     for (size_t i = 0; i < n;) {
       size_t end = i + 1;
       if (right(i)) {
@@ -621,7 +626,7 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
         continue;
       }
       while (end < n && marked[end] == marked[i] && !right(end)) ++end;
-      SetRangeCharFormat(static_cast<LONG>(i), static_cast<LONG>(end), marked[i] ? kHighlight : kPlain);
+      SetRangeCharFormat(static_cast<LONG>(i), static_cast<LONG>(end), marked[i] ? highlight : plain);
       i = end;
     }
     shown_text_ = text;
@@ -953,6 +958,7 @@ class CSkribMsgEdit final : public com::Containable<CRichEditWrapper<ISkribMsgEd
   bool mentions_ = true;
   bool scan_candidates_ = true;
   bool changed_ = true;
+  bool yahei_ = false;  // drawn in the Hei face, as the host draws its own texts
   bool in_change_ = false;
   CCallbackSinkHolder<CallbackKeySink<CSkribMsgEdit>> candidate_sink_{this};
   CCallbackSinkHolder<CallbackKeySink<CSkribMsgEdit>> face_sink_{this};

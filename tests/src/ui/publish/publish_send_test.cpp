@@ -14,7 +14,10 @@
 #include "net/api/report_events.h"
 #include "platform/com/bstr.h"
 #include "platform/lw/api/popup.h"
+#include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/text.h"
+#include "platform/services/host_fonts.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/user_action_notice.h"
 #include "server/store/database.h"
 #include "server/store/message_tables.h"
@@ -26,6 +29,7 @@
 #include "timeline/api/msg_mgr.h"
 #include "ui/publish/api/input_mgr.h"
 #include "ui/publish/api/input_wnd.h"
+#include "ui/publish/api/msg_edit.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/shell_services.h"
 
@@ -133,6 +137,43 @@ TEST_F(PublishSendTest, ABroadcastGoesOutOnceAndTheWindowClosesHalfASecondAfterT
   world.Settle();
   EXPECT_TRUE(Closed());
   EXPECT_EQ(Published().size(), before + 1);
+}
+
+// In the host's Hei face the edit writes in that face too, and a send covers it instead of greying it.
+TEST_F(PublishSendTest, InTheHostsHeiFaceTheEditWritesInItAndASendCoversItInsteadOfDisablingIt) {
+  for (const DWORD hei : {DWORD{0}, DWORD{1}}) {
+    SCOPED_TRACE(hei);
+    inputs->ClearAllInputWin();
+    ASSERT_EQ(world.Service<IHostValueService>()->SetValue(Util::Misc::kHostValueHeiFont, 0, &hei), S_OK);
+    ASSERT_EQ(inputs->Broadcast(nullptr, nullptr, nullptr), S_OK);
+    window = QueryAs<ISkribInputWnd>(ui::TopWindow(ISkribInputWnd::kIid).get());
+    ASSERT_TRUE(window);
+    edit = ui::Find(window.get(), u"InputMsgEdit");
+    send = ui::Find(window.get(), u"SendMsg");
+    ComPtr<IUnknown> cover = ui::Find(window.get(), u"EditDisableCtrl");
+    ASSERT_TRUE(edit && send && cover);
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("in the face")));
+    LWCharFormat format;
+    ASSERT_EQ(QueryAs<ILWRichEdit>(edit.get())->GetCharFormat(0, &format), S_OK);
+    EXPECT_EQ(format.face, hei ? u"Microsoft Yahei" : u"Verdana");
+    BOOL yahei = !hei;
+    QueryAs<ISkribMsgEdit>(edit.get())->IsYaHeiFont(&yahei);
+    EXPECT_EQ(yahei, hei ? TRUE : FALSE);
+
+    world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kRefuse, 10, 1});
+    ASSERT_TRUE(ui::Click(send.get()));
+    BOOL enabled = FALSE;
+    QueryAs<ILWFrame>(edit.get())->IsEnabled(&enabled);
+    EXPECT_EQ(enabled, hei ? TRUE : FALSE) << "while the send runs";
+    EXPECT_EQ(ui::IsShown(cover.get()), hei != 0) << "while the send runs";
+    if (hei) {
+      EXPECT_FALSE(ui::Screenshot(window.get(), "publish_hei_sending").isEmpty());
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return TipShows(kTooFast); }));
+    QueryAs<ILWFrame>(edit.get())->IsEnabled(&enabled);
+    EXPECT_TRUE(enabled) << "after the send";
+    EXPECT_FALSE(ui::IsShown(cover.get())) << "after the send";
+  }
 }
 
 TEST_F(PublishSendTest, ARefusalKeepsTheTextAndASecondSendWorks) {
