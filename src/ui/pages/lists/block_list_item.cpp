@@ -10,6 +10,7 @@
 #include "core/openers/api/web_jumps.h"
 #include "core/users/api/info_read.h"
 #include "core/users/api/user_api.h"
+#include "net/api/cs_callback_sink.h"
 #include "platform/corekit/location.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/event_sinks.h"
@@ -38,6 +39,9 @@ inline constexpr Key<int> kY{u"nY"};
 class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
  public:
   static constexpr CLSID kClsid = CLSID_BlockListItemCtrl;
+
+  CBlockListItemCtrl() { relayout_->SetHandler(&CBlockListItemCtrl::OnRelationDone); }
+  ~CBlockListItemCtrl() override { relayout_.Reset(); }
 
   HRESULT OnCreate(ILWElement* parent, IMVData* record) override {
     if (FAILED(LoadLayout(GetXtmlPathPrefix() + kLayout, parent))) return E_FAIL;
@@ -94,7 +98,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     head_->SetInfo(uin_, kHeadSize);
     if (started_) relation_.Detach();
     started_ = true;
-    relation_.Attach(uin_, RelationScene::kBlockListItem, Identity(), nullptr);
+    relation_.Attach(uin_, RelationScene::kBlockListItem, Identity(), relayout_.get());
     LayoutItem();
     return S_OK;
   }
@@ -243,6 +247,11 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
     if (nick_fit_.DueOn(QueryAs<ILWElement>(Identity()).get(), Identity(), ev)) LayoutItem();
     return 0;
   }
+  // A follow or an unfollow has ended and the relation buttons show what it left.
+  HRESULT OnRelationDone(LONG, UINT_PTR, IMVData*) {
+    LayoutItem();
+    return S_OK;
+  }
   LRESULT OnContext(LWEvent* ev, BOOL*) {
     const POINT at{ev ? ev->x : 0, ev ? ev->y : 0};
     Raise(kBlockRowMenu, kRowWhole, &at);
@@ -262,6 +271,7 @@ class CBlockListItemCtrl final : public lw::CLWControlImpl<IBlockListItemCtrl> {
   ComPtr<ILWButton> menu_;
   ComPtr<ILWFrame> head_frame_, operate_, nick_panel_;
   CUserRelationLogic relation_;
+  CCallbackSinkHolder<CallbackKeySink<CBlockListItemCtrl>> relayout_{this};
   CControlEventSink<CBlockListItemCtrl> events_{this};
   CControlMsgSink<CBlockListItemCtrl> msgs_{this};
 };

@@ -326,6 +326,50 @@ TEST_F(BlockListPageTest, ARowShowsTheFamousMarkOfARecordThatSaysSoAsABool) {
   row->Destroy();
 }
 
+// When the relation buttons have changed after a follow or an unfollow, the row fits its nick anew: a nick cut for
+// an earlier room of the row takes the room it has now.
+TEST_F(BlockListPageTest, AFollowOrAnUnfollowThatEndsFitsTheNickOfTheRowAnew) {
+  server::Statement account =
+      db().Prepare("INSERT INTO accounts (uin, account_id, nick) VALUES (20100, 'longnick', ?1)");
+  account.Bind(1, QStringLiteral("An account whose nick runs on and on far past any row of the list"));
+  ASSERT_TRUE(account.Run());
+  OpenTab();
+  ComPtr<IBlockListItemCtrl> row;
+  ASSERT_TRUE(CreateObjectByIid(IBlockListItemCtrl::kIid, IBlockListItemCtrl::kIid, row.PutVoid()) && row);
+  ASSERT_EQ(row->OnCreate(QueryAs<ILWElement>(panel->window()).get(), nullptr), S_OK);
+  ComPtr<IMVData> record = Util::Data::CreateMVData();
+  record->Set(Key<DWORD>{u"dwUin"}, DWORD{20100});
+  record->Set(BlockRowKey::kAccount, std::u16string(u"longnick"));
+  record->Set(BlockRowKey::kNick, std::u16string(u"An account whose nick runs on and on far past any row of the list"));
+  ASSERT_EQ(row->Init(record.get()), S_OK);
+  Settle();
+  auto nick = ui::Find(row.get(), u"NickNameStaEx").As<ILWFrame>();
+  auto width = [](ILWFrame* frame) {
+    RECT r{};
+    frame->GetRect(&r);
+    return r.right - r.left;
+  };
+  const LONG room = width(ui::Find(row.get(), u"IdSta").As<ILWFrame>().get());
+  ASSERT_GT(room, 60);
+  ASSERT_EQ(width(nick.get()), room);
+
+  struct Step {
+    const char16_t* click;
+    const char16_t* then_shown;
+  } steps[] = {{u"AddIdol", u"CancelIdol"}, {u"CancelIdol", u"AddIdol"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(QString::fromStdU16String(step.click).toStdString());
+    nick->SetSize(40, 18);  // cut for a narrower row than this one
+    Settle();
+    ASSERT_EQ(width(nick.get()), 40);
+    ASSERT_TRUE(ui::Click(ui::Find(row.get(), step.click).get()));
+    ASSERT_TRUE(Until([&] { return ui::IsShown(ui::Find(row.get(), step.then_shown).get()); }));
+    Settle();
+    EXPECT_EQ(width(nick.get()), room) << "the nick fits the row again";
+  }
+  row->Destroy();
+}
+
 TEST_F(BlockListPageTest, ThePageIsMadeOnlyWithItsParentAndItsRecord) {
   OpenTab();
   ComPtr<ILWElement> parent = QueryAs<ILWElement>(panel->window());
