@@ -117,6 +117,12 @@ void FormatPackedChars(CMVStringW& out, DWORD packed) {
   }
 }
 
+CMVStringW FormatPackedChars(DWORD packed) {
+  CMVStringW out;
+  FormatPackedChars(out, packed);
+  return out;
+}
+
 DWORD HashTopicText(const char16_t* text) {
   DWORD hash = 0;
   for (const char16_t* c = text; c && *c; ++c) {

@@ -44,12 +44,6 @@ SKRIB_EXPORT DWORD PlaceCount();
 
 namespace SKLocation::API {
 
-/// The code text of an id: its bytes as characters down from the highest non-zero
-/// one; 0 gives the empty text.
-SKRIB_EXPORT std::u16string FormatPackedChars(DWORD id);
-/// The id of a code text: each character's low byte shifted in; empty gives 0.
-SKRIB_EXPORT DWORD ParsePackedChars(std::u16string_view text);
-
 SKRIB_EXPORT void AreaNamesToCodes(IMVData* names, IMVData* out);
 SKRIB_EXPORT void AreaCodesToNames(IMVData* codes, IMVData* out);
 /// The three strings equal, exactly; FALSE when either record is missing.

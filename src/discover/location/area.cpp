@@ -3,6 +3,7 @@
 
 #include "core/api/log.h"
 #include "core/api/strings.h"
+#include "core/text/api/string_helpers.h"
 #include "data/config/api/server_config_reader.h"
 #include "discover/api/location.h"
 
@@ -48,20 +49,6 @@ bool Contains(const char16_t* string_id, std::u16string_view name) {
 
 namespace SKLocation::API {
 
-std::u16string FormatPackedChars(DWORD id) {
-  int top = 3;
-  while (top >= 0 && ((id >> (top * 8)) & 0xFF) == 0) --top;
-  std::u16string text;
-  for (int b = top; b >= 0; --b) text.push_back(static_cast<char16_t>((id >> (b * 8)) & 0xFF));
-  return text;
-}
-
-DWORD ParsePackedChars(std::u16string_view text) {
-  DWORD id = 0;
-  for (char16_t c : text) id = (id << 8) + (c & 0xFF);
-  return id;
-}
-
 void AreaNamesToCodes(IMVData* names, IMVData* out) {
   if (!names || !out) return;
   const Names n = Read(names);
@@ -76,8 +63,8 @@ void AreaCodesToNames(IMVData* codes, IMVData* out) {
   if (!codes || !out) return;
   const Names c = Read(codes);
   Names n;
-  MVLocation2::TranslateToName(ParsePackedChars(c.country), ParsePackedChars(c.province), ParsePackedChars(c.city), 0,
-                               &n.country, &n.province, &n.city, nullptr);
+  MVLocation2::TranslateToName(PackChars(c.country), PackChars(c.province), PackChars(c.city), 0, &n.country,
+                               &n.province, &n.city, nullptr);
   Write(out, n);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/api/object_entry.h"
 #include "core/api/strings.h"
+#include "core/text/api/string_helpers.h"
 #include "discover/api/geography_area_service.h"
 #include "discover/api/location.h"
 #include "net/api/cs_callback_sink.h"
@@ -66,9 +67,9 @@ class CMVSkribGeographyAreaService final
     const std::u16string china = LoadPluginString(kChinaString);
     DWORD ids[3] = {};
     MVLocation2::TranlateToId(china, province, city, {}, &ids[0], &ids[1], &ids[2], nullptr);
-    country_ = SKLocation::API::FormatPackedChars(ids[0]);
-    province_ = province.empty() ? std::u16string() : SKLocation::API::FormatPackedChars(ids[1]);
-    city_ = city.empty() ? std::u16string() : SKLocation::API::FormatPackedChars(ids[2]);
+    country_ = FormatPackedChars(ids[0]);
+    province_ = province.empty() ? std::u16string() : FormatPackedChars(ids[1]);
+    city_ = city.empty() ? std::u16string() : FormatPackedChars(ids[2]);
     return S_OK;
   }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text/api/string_helpers.h"
 #include "discover/api/location.h"
 
 namespace {
@@ -56,7 +57,7 @@ const Table& TheTable() {
   static const std::unique_ptr<Table> table = [] {
     auto t = std::make_unique<Table>();
     for (const CountryRow& c : kCountries) {
-      t->root.Add(std::u16string(c.name), SKLocation::API::ParsePackedChars(c.code));
+      t->root.Add(std::u16string(c.name), PackChars(c.code));
       ++t->count;
     }
     for (const ProvinceRow& p : kProvinces) {
@@ -65,8 +66,7 @@ const Table& TheTable() {
         if (c.code == p.country) it = t->root.by_name.find(std::u16string(c.name));
       }
       if (it == t->root.by_name.end()) continue;
-      Place& province =
-          t->root.below[it->second].Add(std::u16string(p.name), SKLocation::API::ParsePackedChars(p.code));
+      Place& province = t->root.below[it->second].Add(std::u16string(p.name), PackChars(p.code));
       ++t->count;
       std::u16string_view rest = p.cities;
       for (DWORD n = 1; !rest.empty(); ++n) {
@@ -75,10 +75,10 @@ const Table& TheTable() {
         rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
         DWORD id = 0;
         if (const std::size_t eq = one.find(u'='); eq != std::u16string_view::npos) {
-          id = SKLocation::API::ParsePackedChars(one.substr(0, eq));
+          id = PackChars(one.substr(0, eq));
           one = one.substr(eq + 1);
         } else {
-          id = SKLocation::API::ParsePackedChars(DecimalText(n));
+          id = PackChars(DecimalText(n));
         }
         if (one.empty()) continue;
         province.Add(std::u16string(one), id);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/text/api/string_helpers.h"
 #include "discover/api/location.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/com/bstr.h"
@@ -52,10 +53,10 @@ int Places(const uint8_t* data, std::size_t size) {
   IsExcludedCity(texts[1]);
 
   for (const std::u16string& t : texts) {
-    const DWORD id = ParsePackedChars(t);
-    Expect(ParsePackedChars(FormatPackedChars(id)) == id, "a code text gives back its id");
+    const DWORD id = PackChars(t);
+    Expect(PackChars(FormatPackedChars(id)) == id, "a code text gives back its id");
   }
-  DWORD ids[3] = {ParsePackedChars(texts[0]), ParsePackedChars(texts[1]), ParsePackedChars(texts[2])};
+  DWORD ids[3] = {PackChars(texts[0]), PackChars(texts[1]), PackChars(texts[2])};
   std::u16string country, province, city;
   NormalizeAreaIds(&ids[0], &ids[1], &ids[2], &country, &province, &city);
   if (ids[0] == 0) Expect(ids[1] == 0 && ids[2] == 0, "no province or city without a country");

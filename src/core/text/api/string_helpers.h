@@ -38,6 +38,7 @@ SKRIB_EXPORT int NormalizeListTags(CMVStringW text, CMVStringW& out);
 SKRIB_EXPORT DWORD PackChars(const CMVStringW& text);
 /// The characters of a packed value back, from its highest non-zero byte down.
 SKRIB_EXPORT void FormatPackedChars(CMVStringW& out, DWORD packed);
+SKRIB_EXPORT CMVStringW FormatPackedChars(DWORD packed);
 /// The `length` units at `at` stand with no digit right before or right after them,
 /// so that a number found there is a whole one and not a piece of a longer one.
 SKRIB_EXPORT bool IsWholeNumberAt(std::u16string_view text, size_t at, size_t length);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/api/strings.h"
+#include "core/text/api/string_helpers.h"
 #include "discover/api/geography_area_service.h"
 #include "discover/api/location.h"
 #include "support/test_world.h"

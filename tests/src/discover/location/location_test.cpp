@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/api/strings.h"
+#include "core/text/api/string_helpers.h"
 #include "discover/api/area_name_search.h"
 #include "discover/api/location.h"
 #include "platform/corekit/spell_code.h"
@@ -70,7 +71,7 @@ TEST_F(LocationTest, CodesAndNamesGoBothWays) {
   } codes[] = {{0, u""}, {0x434E, u"CN"}, {0x414243, u"ABC"}, {0x31, u"1"}, {0x4C4F4E, u"LON"}};
   for (const auto& c : codes) {
     EXPECT_EQ(FormatPackedChars(c.id), c.text);
-    EXPECT_EQ(ParsePackedChars(c.text), c.id);
+    EXPECT_EQ(PackChars(c.text), c.id);
   }
   auto names = Area(u"China", u"Guangdong", u"Shenzhen");
   auto as_codes = Util::Data::CreateMVData();
@@ -120,15 +121,14 @@ TEST_F(LocationTest, NormalizeKeepsOnlyTheLevelsThatApply) {
       {u"CN", u"44", u"", 0x3434, 0},      // no city given
   };
   for (const Case& c : cases) {
-    DWORD country = ParsePackedChars(c.country), province = ParsePackedChars(c.province),
-          city = ParsePackedChars(c.city);
+    DWORD country = PackChars(c.country), province = PackChars(c.province), city = PackChars(c.city);
     std::u16string n1, n2, n3;
     NormalizeAreaIds(&country, &province, &city, &n1, &n2, &n3);
     EXPECT_EQ(province, c.want_province);
     EXPECT_EQ(city, c.want_city);
     EXPECT_EQ(n3.empty(), c.want_city == 0);
   }
-  DWORD country = ParsePackedChars(u"ZZ"), province = 1, city = 1;
+  DWORD country = PackChars(u"ZZ"), province = 1, city = 1;
   std::u16string n1, n2, n3;
   NormalizeAreaIds(&country, &province, &city, &n1, &n2, &n3);
   EXPECT_EQ(country + province + city, 0u);
