@@ -97,6 +97,10 @@ class CShareResourceMgr {
   /// last given. (0, 0) when it cannot be measured.
   SIZE MeasureLine(std::u16string_view font, DWORD flags, std::u16string_view text);
 
+  /// The height of a title line whose parts all show, measured once on a title of
+  /// no row; 0 while it cannot be measured, which is tried again at the next call.
+  DWORD GetTitleLineHeight();
+
   /// Time texts of one pass of rows are written against one "now".
   void RefreshNowTime();
   DWORD GetNowTime();
@@ -105,7 +109,8 @@ class CShareResourceMgr {
   HRESULT SetCurrentMsgRecord(IMVData* record);
   IMVData* current_msg_record() const { return current_.get(); }
 
-  /// Drops the font, image, music, path image, text-format and measuring caches.
+  /// Drops the font, image, music, path image, text-format and measuring caches and
+  /// the title line's height.
   void ClearCaches();
 
  private:
@@ -121,6 +126,7 @@ class CShareResourceMgr {
   // Sizes measured by MeasureLine, by font, flags and text: rows show the same counts and
   // button texts over and over, and shaping a text again costs far more than finding it.
   std::map<std::u16string, SIZE, std::less<>> line_sizes_;
+  DWORD title_line_height_ = 0;
   DWORD now_ = 0;
   ComPtr<IMVData> current_;
   bool cleanup_queued_ = false;

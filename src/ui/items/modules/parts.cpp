@@ -1,5 +1,6 @@
 #include "ui/items/modules/parts.h"
 
+#include "core/api/core.h"
 #include "core/api/strings.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/listeners.h"
@@ -28,6 +29,15 @@ HRESULT CTextPartModule::SetText(std::u16string_view text) {
 SIZE CTextPartModule::Measure() {
   if (!static_) return SIZE{};
   return CShareResourceMgr::GetInstance().MeasureLine(look_.font, kLineFlags, text_);
+}
+
+HRESULT CTextPartModule::MeasureSample(std::u16string (*sample)(), SIZE* out) {
+  if (!out) return E_INVALIDARG;
+  auto format = Util::Core::CreateObject<ILWTextFormat>();
+  if (!format || FAILED(format->LoadFont(look_.font))) return E_FAIL;
+  format->SetFlags(kLineFlags);
+  format->SetText(sample());
+  return format->Measure(lw::kNoLimit, lw::kNoLimit, out);
 }
 
 HRESULT CTextPartModule::GetSize(SIZE* out) {

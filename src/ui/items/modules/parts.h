@@ -29,6 +29,10 @@ class CTextPartModule : public CMsgItemModuleImpl {
 
  protected:
   explicit CTextPartModule(Look look) : look_(look) {}
+  /// For a size query: the size the text of `sample` takes on one line in this look, measured with a text format
+  /// of the host's, so that a part of no row can answer; the part's own text stays. E_FAIL when the host gives no
+  /// text format (the sample is then not asked for).
+  HRESULT MeasureSample(std::u16string (*sample)(), SIZE* out);
   /// Whether the hot look is due.
   virtual bool Hot(DWORD mouse_state, DWORD hovered_id) { return hovered_id == GetModuleId(); }
 

@@ -204,6 +204,9 @@ HRESULT CTitleModuleImpl::Layout(RECT* io) {
   LONG reserve = detail_size.cx + kGap + (favor ? kFavorRoom : 0);
   height = std::max<LONG>(height, detail_size.cy);
 
+  // The line is never lower than one whose parts all show.
+  height = std::max<LONG>(height, static_cast<LONG>(CShareResourceMgr::GetInstance().GetTitleLineHeight()));
+
   LONG top = origin() ? ModuleRect(kModOriginFrame).bottom + 6 : io->top + 5;
   rect_ = RECT{left, top, right, top + height};
   LONG overflow = std::max((flags_ & kTitleNoRightReserve) ? 0 : kLeastReserve, reserve) + x - width;
@@ -229,6 +232,21 @@ HRESULT CTitleModuleImpl::Layout(RECT* io) {
     detail->SetRect(&r);
   }
   io->bottom = std::max(io->bottom, rect_.bottom);
+  return S_OK;
+}
+
+HRESULT CTitleModuleImpl::CalcSize(int width, int height, SIZE* out) {
+  if (!out) return E_INVALIDARG;
+  LONG line = kLineHeight;
+  for (DWORD id : {nick_id(), DWORD{kModFamous}, DWORD{kModStar}, DWORD{kModMember}, DWORD{kModMobile},
+                   DWORD{kModTypeLabel}, detail_id()}) {
+    IMsgItemModule* child = MakeChild(id);
+    if (!child) continue;
+    SIZE size{};
+    if (FAILED(child->CalcSize(width, height, &size))) return E_FAIL;
+    line = std::max<LONG>(line, size.cy);
+  }
+  out->cy = line;
   return S_OK;
 }
 

@@ -11,6 +11,9 @@ class CTitleModuleImpl final : public CCompositeModuleImpl {
   HRESULT Init(IMVData* record) override;
   HRESULT Update(DWORD mask) override;
   HRESULT Layout(RECT* io) override;
+  /// The height of a title line of this look, its parts measured with sample texts (the line's own texts stay);
+  /// only the height is written. Fails when a part cannot be measured.
+  HRESULT CalcSize(int width, int height, SIZE* out) override;
   HRESULT HitTest(int x, int y, DWORD* id) override;
   HRESULT Paint(DWORD mouse_state, DWORD hovered_id, ILWCanvas* canvas) override;
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;

@@ -63,6 +63,10 @@ HRESULT CNickModuleImpl::OnClick(DWORD, int, int, BOOL* handled) {
   return S_OK;
 }
 
+HRESULT CNickModuleImpl::CalcSize(int, int, SIZE* out) {
+  return MeasureSample([] { return std::u16string(LoadPluginString(u"Skrib_SetText_Chinese")); }, out);
+}
+
 HRESULT CNickModuleImpl::OnDblClick(DWORD, int, int, BOOL* handled) {
   Handle(handled);
   return S_OK;
@@ -107,6 +111,17 @@ HRESULT CDetailModuleImpl::Init(IMVData* record) {
   return SetText(when.View());
 }
 
+HRESULT CDetailModuleImpl::CalcSize(int, int, SIZE* out) {
+  return MeasureSample(
+      [] {
+        const DWORD now = CShareResourceMgr::GetInstance().GetNowTime();
+        CMVBSTR when;
+        FormatMsgTimeText(now, when, now);
+        return std::u16string(when.View());
+      },
+      out);
+}
+
 HRESULT CDetailModuleImpl::Update(DWORD mask) {
   if (!(mask & kUpdateTime)) return 1;
   ComPtr<IMVData> record = ShownRecord();
@@ -149,6 +164,10 @@ HRESULT CMsgTypeLabelModuleImpl::Init(IMVData*) {
   if (!key) return S_OK;
   if (SUCCEEDED(SetText(LoadPluginString(key)))) SetVisible(TRUE);
   return S_OK;
+}
+
+HRESULT CMsgTypeLabelModuleImpl::CalcSize(int, int, SIZE* out) {
+  return MeasureSample([] { return std::u16string(LoadPluginString(u"Skrib_Item_Replied")); }, out);
 }
 
 CBadgeModuleImpl::CBadgeModuleImpl(DWORD id, DWORD image, const char16_t* tooltip)

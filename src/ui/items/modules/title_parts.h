@@ -15,6 +15,8 @@ class CNickModuleImpl final : public CTextPartModule {
   HRESULT OnDblClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
   HRESULT OnSetCursor(DWORD id, BOOL* handled) override;
+  /// The size of a sample nick with letters of every height.
+  HRESULT CalcSize(int width, int height, SIZE* out) override;
   DWORD GetModuleId() override { return origin() ? kModOriginNick : kModNick; }
 
  private:
@@ -29,6 +31,8 @@ class CDetailModuleImpl final : public CTextPartModule {
   HRESULT Update(DWORD mask) override;
   HRESULT OnClick(DWORD id, int x, int y, BOOL* handled) override;
   HRESULT GetTooltip(DWORD id, std::u16string* text) override;
+  /// The size of the time text of a message written now.
+  HRESULT CalcSize(int width, int height, SIZE* out) override;
   DWORD GetModuleId() override { return origin() ? kModOriginDetail : kModDetail; }
 
  protected:
@@ -49,6 +53,8 @@ class CMsgTypeLabelModuleImpl final : public CTextPartModule {
  public:
   CMsgTypeLabelModuleImpl();
   HRESULT Init(IMVData* record) override;
+  /// The size of the reply label.
+  HRESULT CalcSize(int width, int height, SIZE* out) override;
   DWORD GetModuleId() override { return kModTypeLabel; }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/taskline/dead_queue.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/base/api/short_url_tip.h"
+#include "ui/items/modules/module_factory.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr char16_t kShareLayout[] = u"\\Skrib\\ShareResource.xml|";
 constexpr char16_t kMusicLayout[] = u"\\Skrib\\SkribMusic.xml|";
 constexpr DWORD kCleanupPriority = 102;
 constexpr std::size_t kMeasuredLinesKept = 1024;  // texts measured by MeasureLine, before they are dropped
+// The room a title line is measured in: a row's width, and no bound on the height.
+constexpr int kTitleMeasureWidth = 360, kTitleMeasureHeight = 0;
 
 struct ImageRow {
   DWORD id;
@@ -221,6 +224,16 @@ SIZE CShareResourceMgr::MeasureLine(std::u16string_view font, DWORD flags, std::
   return size;
 }
 
+DWORD CShareResourceMgr::GetTitleLineHeight() {
+  if (title_line_height_ == 0) {
+    ComPtr<IMsgItemModule> title = MakeRowModule(kModTitle);
+    SIZE size{};
+    if (title && SUCCEEDED(title->CalcSize(kTitleMeasureWidth, kTitleMeasureHeight, &size)) && size.cy > 0)
+      title_line_height_ = static_cast<DWORD>(size.cy);
+  }
+  return title_line_height_;
+}
+
 void CShareResourceMgr::RefreshNowTime() { now_ = static_cast<DWORD>(GetRegulatedTime()); }
 
 DWORD CShareResourceMgr::GetNowTime() {
@@ -242,4 +255,5 @@ void CShareResourceMgr::ClearCaches() {
   path_images_.clear();
   line_formats_.clear();
   line_sizes_.clear();
+  title_line_height_ = 0;
 }

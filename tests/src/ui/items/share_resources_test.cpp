@@ -13,6 +13,8 @@
 #include "support/test_world.h"
 #include "ui/base/api/layout_loading.h"
 #include "ui/items/api/share_resource_mgr.h"
+#include "zimo/core/host.h"
+#include "zimo/core/host_core.h"
 
 namespace {
 
@@ -149,6 +151,46 @@ TEST(ShareResourcesTest, EachMusicButtonLookDrawsItsOwnPicture) {
     drawn.push_back(got);
     (mgr.*draw)(nullptr, rect);
   }
+}
+
+// A title line is never lower than one whose nick, label and time all show: that height is measured once, on a title
+// of no row, with text formats the host makes. While the host gives none it is 0 and asked for again at each call; once
+// measured, later calls ask the host for nothing.
+TEST(ShareResourcesTest, TheTitleLineHeightIsMeasuredOnceWithTheHostsTextFormats) {
+  support::TestWorld world;
+  CShareResourceMgr& mgr = CShareResourceMgr::GetInstance();
+  int asked = 0;
+  bool give = false;
+  world.host().core()->AddHostClass(ILWTextFormat::kIid, [&](REFIID iid, void** out) -> HRESULT {
+    ++asked;
+    if (!give) return E_FAIL;
+    auto format = Util::LW::Create<ILWTextFormat>();
+    return format ? format->QueryInterface(iid, out) : E_FAIL;
+  });
+  EXPECT_EQ(mgr.GetTitleLineHeight(), 0u) << "no text format to measure with";
+  const int first = asked;
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(mgr.GetTitleLineHeight(), 0u);
+  EXPECT_GT(asked, first) << "a failed measurement is tried again";
+
+  give = true;
+  const DWORD height = mgr.GetTitleLineHeight();
+  auto line = [](const char16_t* font, std::u16string_view text) {
+    auto format = Util::LW::Create<ILWTextFormat>();
+    SIZE size{};
+    EXPECT_TRUE(format && SUCCEEDED(format->LoadFont(font)));
+    format->SetFlags(kTextSingleLine | kTextNoPrefix | kTextEndEllipsis);
+    format->SetText(text);
+    format->Measure(lw::kNoLimit, lw::kNoLimit, &size);
+    return static_cast<DWORD>(size.cy);
+  };
+  EXPECT_EQ(height, std::max({DWORD{16}, line(u"bodyBold", u"Agy \u4e2d\u6587"), line(u"small", u"replied")}))
+      << "the tallest of the plain line, the sample nick and the label";
+  const int measured = asked;
+  EXPECT_EQ(mgr.GetTitleLineHeight(), height);
+  give = false;
+  EXPECT_EQ(mgr.GetTitleLineHeight(), height) << "kept, not measured again";
+  EXPECT_EQ(asked, measured);
 }
 
 }  // namespace
