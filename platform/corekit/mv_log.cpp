@@ -8,6 +8,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -33,19 +34,36 @@ struct LogState {
   int echo = -1;       // the highest level also written to standard error while a file is open
   Util::Log::Watcher watcher = nullptr;
   void* watcher_context = nullptr;
+  // The file that the environment names for slip lines, opened with the first of them.
+  std::string slip_path;
+  int slip_fd = -1;
   // The writer of gathered lines, started with the first line to a file.
   std::condition_variable wake;
   std::thread flusher;
   bool unflushed = false, stopping = false;
 
+  LogState() {
+    if (const char* path = std::getenv(Util::Log::kSlipFileVariable)) slip_path = path;
+  }
   ~LogState() {
     {
       std::lock_guard lock(mutex);
       stopping = true;
       if (file) std::fflush(file);
+      if (slip_fd >= 0) ::close(slip_fd);
     }
     wake.notify_all();
     if (flusher.joinable()) flusher.join();
+  }
+  // Under the lock: one write a line, so that lines of several processes sharing the file stay whole, and none waits
+  // in a buffer when the program is killed.
+  void WriteSlip(const std::string& line) {
+    if (slip_fd < 0 && !slip_path.empty()) {
+      slip_fd = ::open(slip_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (slip_fd < 0) slip_path.clear();  // tried once
+    }
+    if (slip_fd < 0) return;
+    [[maybe_unused]] const ssize_t wrote = ::write(slip_fd, line.data(), line.size());
   }
   // Under the lock: a line was put in the file's buffer.
   void Wrote() {
@@ -121,6 +139,7 @@ void MVLog_DoMVLogVW(const MVLogRecord* record, const char16_t* tag, const char1
     } else if (rec.level <= s.most) {
       std::fwrite(line.data(), 1, line.size(), stderr);
     }
+    if (!s.slip_path.empty() && Util::Log::IsSlip(tag_text)) s.WriteSlip(line);
     watcher = s.watcher;
     context = s.watcher_context;
   }
@@ -135,6 +154,8 @@ void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16
 }
 
 namespace Util::Log {
+
+bool IsSlip(std::u16string_view tag) { return tag == kTagTypeMismatch || tag == kTagMissing; }
 
 bool SetLogFile(std::u16string_view path) {
   std::FILE* file = nullptr;

@@ -43,6 +43,13 @@ inline constexpr const char16_t* kTagTypeMismatch = u"Corekit|MVData";
 inline constexpr const char16_t* kTagHiddenSize = u"LW|HiddenSize";
 inline constexpr int kLevelSlip = 4;
 
+/// Whether lines of `tag` fail the test that met them: a missing resource, a record field read as another type. (The
+/// hidden-size lines are not among them yet.)
+COREKIT_EXPORT bool IsSlip(std::u16string_view tag);
+/// A program whose environment names a file in this variable appends each line IsSlip takes to that file as well,
+/// whatever the level and wherever its log goes: a test reads there what the programs it started met.
+inline constexpr char kSlipFileVariable[] = "MVLOG_SLIP_FILE";
+
 /// Appends lines to the file at `path` from now on (its folder is made when missing; the file is made readable by
 /// its owner alone); an empty path goes back to standard error. False when the file cannot be opened, or is a
 /// link, not a plain file, or another user's: the lines then go where they went before.

@@ -47,6 +47,7 @@
 #include "server/transport/skrib_server.h"
 #include "social/api/ip_location_mgr.h"
 #include "support/report_log.h"
+#include "support/slips/logged_slips.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -311,9 +312,13 @@ TEST_F(ShellTabTest, ASafeFrameWhoseLayoutIsMissingStandsEmptyInTheTab) {
   const std::u16string skin = Util::LW::GetSkinRoot();
   support::TempFolder empty;
   Util::LW::SetSkinRoot(empty.path().u16string());
-  Limit(1, 4, u"Your account is under review.");
-  panel_->RefreshPages();
-  Settle();
+  {
+    support::ExpectedSlips slips;
+    Limit(1, 4, u"Your account is under review.");
+    panel_->RefreshPages();
+    Settle();
+    EXPECT_TRUE(slips.Saw(u"SkribSafe.xml\" is not in the skin")) << slips.count();
+  }
   Util::LW::SetSkinRoot(skin);
   EXPECT_TRUE(HasFrame(ESKFRAME_SAFE));
   EXPECT_FALSE(HasFrame(ESKFRAME_MAIN));

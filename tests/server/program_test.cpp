@@ -3,6 +3,7 @@
 #include "server/transport/byte_writer.h"
 #include "server/transport/sign_in_secret.h"
 #include "server_harness.h"
+#include "support/child_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,8 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
   QProcess program;
   QTemporaryDir dir;
   env.insert("SKRIB_SERVICE_PASS", QString::number(kPass));
-  program.setProcessEnvironment(env);
+  support::ChildSlips slips("skrib-server");
+  program.setProcessEnvironment(support::WithSlipFile(env, slips));
   program.start(ServerProgram(), {"--db", dir.filePath("state.db")});
   ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   const auto match = QRegularExpression(R"(^listening on (\d+) )").match(QString::fromUtf8(program.readLine()));
@@ -82,7 +84,9 @@ TEST(ServerProgram, TakesTheServicePassFromItsEnvironmentAndNeverPrintsIt) {
 
 TEST(ServerProgram, PrintsItsPortsAndServesThem) {
   QTemporaryDir dir;
+  support::ChildSlips slips("skrib-server");
   QProcess program;
+  program.setProcessEnvironment(support::WithSlipFile(QProcessEnvironment::systemEnvironment(), slips));
   program.start(ServerProgram(), {"--port", "0", "--db", dir.filePath("state.db")});
   ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   const QString line = QString::fromUtf8(program.readLine());
@@ -109,7 +113,8 @@ TEST(ServerProgram, ATerminatedServerTakesItsTemporaryDatabaseAlong) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("TMPDIR", temp.path());
-  program.setProcessEnvironment(environment);
+  support::ChildSlips slips("skrib-server");
+  program.setProcessEnvironment(support::WithSlipFile(environment, slips));
   program.start(ServerProgram(), {});
   ASSERT_TRUE(SpinUntil([&] { return program.canReadLine(); }, kProgramMs));
   EXPECT_EQ(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);

@@ -5,6 +5,7 @@
 #include "server/transport/byte_writer.h"
 #include "server/transport/sign_in_secret.h"
 #include "server/transport/sub_header.h"
+#include "support/child_program.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -150,12 +151,10 @@ QStringList MeasuredChildEnvironment() {
               .arg(kQuarantineKb / 1024)};
 }
 
-ChildServer::ChildServer(const QStringList& options, const QStringList& environment) {
-  if (!environment.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    program_.setProcessEnvironment(env);
-  }
+ChildServer::ChildServer(const QStringList& options, const QStringList& environment) : slips_("skrib-server") {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+  program_.setProcessEnvironment(support::WithSlipFile(env, slips_));
   program_.start(QDir(QCoreApplication::applicationDirPath()).filePath("skrib-server"),
                  QStringList{"--db", db()} + options);
   SpinUntil([&] { return program_.canReadLine(); }, kProgramMs);

@@ -6,6 +6,7 @@
 #include "server/transport/frame.h"
 #include "server/transport/skrib_server.h"
 #include "server/transport/sub_header.h"
+#include "support/slips/logged_slips.h"
 #include "support/wait_limit.h"
 
 #include <QByteArray>
@@ -101,6 +102,7 @@ class ChildServer {
 
  private:
   QTemporaryDir dir_;
+  support::ChildSlips slips_;  // goes after the program: read once it has ended
   QProcess program_;
   uint16_t port_ = 0;
   uint16_t http_port_ = 0;

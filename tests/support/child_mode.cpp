@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/corekit/mv_log.h"
+#include "support/slips/logged_slips.h"
 
 namespace support {
 namespace {
@@ -41,8 +45,13 @@ std::optional<int> RunChildMode() {
 
 int RunAsChild(const char* mode) {
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  const std::string slip_entry = std::string(Util::Log::kSlipFileVariable) + "=";
+  for (char** e = environ; *e; ++e) {
+    if (!std::string_view(*e).starts_with(slip_entry)) env.emplace_back(*e);
+  }
   env.push_back(std::string(kChildModeVariable) + "=" + mode);
+  ChildSlips slips(std::string("the child ") + mode);  // read once it has ended
+  env.push_back(slip_entry + slips.file());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include "platform/corekit/mv_log.h"
+#include "support/slips/logged_slips.h"
 #include "support/x_display.h"
 
 namespace support {
@@ -25,13 +27,14 @@ ChildProgram::ChildProgram() = default;
 
 ChildProgram::~ChildProgram() {
   if (running()) Stop(std::chrono::milliseconds(kKillMs));
-}
+}  // slips_ reads the rest
 
 bool ChildProgram::Start(const std::filesystem::path& program, const QStringList& args, const QProcessEnvironment& env,
                          const std::filesystem::path& log) {
   log_ = log;
+  slips_ = std::make_unique<ChildSlips>(program.filename().string());
   process_ = std::make_unique<QProcess>();
-  process_->setProcessEnvironment(env);
+  process_->setProcessEnvironment(WithSlipFile(env, *slips_));
   process_->setProcessChannelMode(QProcess::MergedChannels);
   process_->setStandardOutputFile(QString::fromStdString(log.string()), QIODevice::Append);
   // A question (SIGUSR1, docs/host.md) that comes before the program has taken it would end the program; ignored
@@ -68,10 +71,17 @@ bool ChildProgram::Stop(std::chrono::milliseconds bound) {
       AppendStacks();
       process_->kill();
       process_->waitForFinished(kKillMs);
+      slips_->Collect();
       return false;
     }
   }
+  slips_->Collect();
   return process_->exitStatus() == QProcess::NormalExit;
+}
+
+QProcessEnvironment WithSlipFile(QProcessEnvironment env, const ChildSlips& slips) {
+  env.insert(QString::fromLatin1(Util::Log::kSlipFileVariable), QString::fromStdString(slips.file()));
+  return env;
 }
 
 std::string FileTail(const std::filesystem::path& path, qint64 bytes) {

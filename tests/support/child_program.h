@@ -2,7 +2,8 @@
 // A program of the build run as a process of its own, its output in a file. It is
 // asked to end (SIGTERM) and, when it does not, killed: always by its own id. Before
 // such a kill the stacks of its threads are added to its output (when gdb is there),
-// so that a test that fails on a program that hangs can print why (Tail()).
+// so that a test that fails on a program that hangs can print why (Tail()). The slip lines it logs fail the test
+// (support/slips/logged_slips.h): read when it is stopped, and at the end of each test while it runs.
 //
 //   support::ChildProgram server;
 //   ASSERT_TRUE(server.Start(BuildBin() / "skrib-server", {"--db", db}, env, folder / "server.log"));
@@ -19,6 +20,8 @@
 class QProcess;
 
 namespace support {
+
+class ChildSlips;
 
 class ChildProgram {
  public:
@@ -49,7 +52,11 @@ class ChildProgram {
 
   std::unique_ptr<QProcess> process_;
   std::filesystem::path log_;
+  std::unique_ptr<ChildSlips> slips_;
 };
+
+/// `env` naming the file of `slips` for a program that a test starts with a QProcess of its own.
+QProcessEnvironment WithSlipFile(QProcessEnvironment env, const ChildSlips& slips);
 
 /// The end of a file (at most `bytes`), for a failure's message; says so when there is no such file.
 std::string FileTail(const std::filesystem::path& file, qint64 bytes = ChildProgram::kTailBytes);

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "support/child_program.h"
+#include "support/slips/logged_slips.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 
@@ -192,11 +194,12 @@ TEST(CommandLine, ADamagedServerStoreIsSetAsideAndTheHostSaysSo) {
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
 
+  support::ChildSlips slips("zimo");
   QProcess host;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
-  host.setProcessEnvironment(env);
+  host.setProcessEnvironment(support::WithSlipFile(env, slips));
   host.setProcessChannelMode(QProcess::MergedChannels);
   host.start(QString::fromStdString((support::BuildBin() / "zimo").string()),
              {QStringLiteral("--profile"), QString::fromStdString((root.path() / "profile").string())});

@@ -123,7 +123,10 @@ class Loader {
 
   HRESULT FindNode(const TiXmlElement** out) {
     QString path = skin::Resolve(skin::PathOfReference(file_ref_));
-    if (path.isEmpty()) return Fail(kErrLayoutFile, QStringLiteral("no such file"));
+    if (path.isEmpty()) {
+      skin::LogMissing(1, QStringLiteral("layout file \"%1\" is not in the skin").arg(file_ref_));
+      return Fail(kErrLayoutFile, QStringLiteral("no such file"));
+    }
     const skin::FileStamp stamp = skin::StampOf(path);
     Parsed& p = Cache()[path];
     if (!p.doc || p.stamp != stamp) {
@@ -151,6 +154,7 @@ class Loader {
         return S_OK;
       }
     }
+    skin::LogMissing(1, QStringLiteral("layout \"%1|%2\" is not in its file").arg(file_ref_, node_));
     return Fail(kErrLayoutNode, QStringLiteral("no such node"));
   }
 

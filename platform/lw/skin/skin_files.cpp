@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include "platform/corekit/mv_log.h"
 
 namespace lw::skin {
 namespace {
@@ -21,10 +25,35 @@ State& state() {
   return s;
 }
 
+// Pictures are read on other threads too.
+struct Told {
+  QMutex lock;
+  QSet<QString> missing;
+};
+Told& told() {
+  static Told t;
+  return t;
+}
+
 QString Normalize(QString path) {
   path.replace('\\', '/');
   while (path.startsWith('/')) path.remove(0, 1);
   return path;
+}
+
+// The file below `dir` that `parts` from `at` on name, each matched without regard to case. Folders whose names
+// differ only in case ("Skrib" and "skrib") are each looked in.
+QString Walk(const QDir& dir, const QStringList& parts, qsizetype at) {
+  if (parts[at] == "..") return {};  // a reference never leaves the skin
+  const bool last = at + 1 == parts.size();
+  for (const QString& e : dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (e.compare(parts[at], Qt::CaseInsensitive) != 0) continue;
+    if (last) return dir.filePath(e);
+    QDir below(dir);
+    if (!below.cd(e)) continue;
+    if (QString found = Walk(below, parts, at + 1); !found.isEmpty()) return found;
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,6 +82,19 @@ void SetRoot(const QString& folder) {
   State& s = state();
   s.root = folder;
   s.resolved.clear();
+  Told& t = told();
+  QMutexLocker hold(&t.lock);
+  t.missing.clear();
+}
+
+void LogMissing(int level, const QString& what) {
+  {
+    Told& t = told();
+    QMutexLocker hold(&t.lock);
+    if (t.missing.contains(what)) return;
+    t.missing.insert(what);
+  }
+  Util::Log::Write(level, Util::Log::kTagMissing, u"%s", what.toStdU16String().c_str());
 }
 
 QString PathOfReference(const QString& reference) {
@@ -75,29 +117,8 @@ QString Resolve(const QString& path) {
   if (QFileInfo(direct).isFile()) {
     found = direct;
   } else {
-    // Walk the components, matching each without regard to case.
-    QDir dir(Root());
     const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
-    bool ok = true;
-    for (qsizetype i = 0; ok && i < parts.size(); ++i) {
-      if (parts[i] == "..") {
-        ok = false;  // a reference never leaves the skin
-        break;
-      }
-      const bool last = i + 1 == parts.size();
-      const QStringList entries = dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot);
-      ok = false;
-      for (const QString& e : entries) {
-        if (e.compare(parts[i], Qt::CaseInsensitive) != 0) continue;
-        if (last) {
-          found = dir.filePath(e);
-        } else {
-          dir.cd(e);
-        }
-        ok = true;
-        break;
-      }
-    }
+    if (!parts.isEmpty()) found = Walk(QDir(Root()), parts, 0);
   }
   if (rel.contains("..")) found.clear();
   s.resolved.insert(key, found);

@@ -28,6 +28,10 @@ LW_EXPORT QString Resolve(const QString& path);
 /// when the ratio asks for it and it exists, else the plain one. Empty when neither exists.
 LW_EXPORT QString ResolveImage(const QString& path, qreal device_pixel_ratio, int* scale_out);
 
+/// Logs that the skin lacks what `what` names (a layout, an image), once for each text until the root is set
+/// again, under the log's tag for missing resources.
+void LogMissing(int level, const QString& what);
+
 /// What tells that a file was written again: its modification time (in nanoseconds)
 /// and its size. Both are -1 when the file cannot be looked at.
 struct FileStamp {

@@ -292,6 +292,10 @@ bool SkinImage::Load(const QString& reference, qreal device_pixel_ratio) {
   }
   int scale = 1;
   const QString file = ResolveImage(PathOfReference(reference), device_pixel_ratio, &scale);
+  // A file of the user's own that is not there (yet) is no fault of the skin.
+  if (file.isEmpty() && !PathOfReference(reference).isEmpty() && !QFileInfo(reference).isAbsolute()) {
+    LogMissing(2, QStringLiteral("image \"%1\" is not in the skin").arg(reference));
+  }
   if (file.isEmpty() || !(file_ = File::OfSkin(file))) return false;
   scale_ = scale;
   return true;

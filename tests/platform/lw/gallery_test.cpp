@@ -19,6 +19,7 @@
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
 #include "platform/taskline/manual_clock.h"
+#include "support/slips/logged_slips.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
 
@@ -193,7 +194,9 @@ TEST_F(GalleryTest, CanvasDrawsTextImagesAndFiltersIntoATexture) {
   EXPECT_EQ(qRed(plain.pixel(15, 15)), qBlue(plain.pixel(15, 15)));    // now grey
   // A missing picture fails and says so; bytes that are no picture fail too.
   auto missing = Util::LW::Create<ILWImage>();
+  support::ExpectedSlips slips;
   EXPECT_TRUE(FAILED(missing->LoadFromFile(u"sysres:Common\\NotThere.png")));
+  EXPECT_TRUE(slips.Saw(u"image \"sysres:Common\\NotThere.png\" is not in the skin")) << slips.count();
   missing->GetPictureState(&state);
   EXPECT_EQ(state, 2u);
   EXPECT_TRUE(Logged(u"NotThere.png"));

@@ -10,6 +10,7 @@
 #include "platform/lw/api/graphics.h"
 #include "platform/lw/api/listeners.h"
 #include "platform/lw/api/text.h"
+#include "support/slips/logged_slips.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
 
@@ -88,12 +89,14 @@ TEST_F(LooksTest, LayoutLooksDrawOnCanvasesAndBadOnesFailWithTheNodeNamed) {
   EXPECT_EQ(normal->Draw(blank.get(), RECT{0, 0, 4, 4}, 255), E_INVALIDARG);
   EXPECT_EQ(fill->Draw(nullptr, RECT{0, 0, 4, 4}), E_INVALIDARG);
 
+  support::ExpectedSlips slips;
   for (const char* bad : {"Broken", "BadRadius"}) {
     log_.clear();
     EXPECT_FALSE(Look<ILWElement>(this, Ref("looks.xml", bad))) << bad;
     EXPECT_TRUE(Logged(u"looks.xml")) << bad;
     EXPECT_TRUE(Logged(QString::fromUtf8(bad).toStdU16String())) << bad;
   }
+  EXPECT_TRUE(slips.Saw(u"image \"sysres:Common\\NoSuchPicture.png\" is not in the skin")) << slips.count();
 }
 
 // Swaps a frame's background look while the pointer is over it, as a button drawn by code does.

@@ -19,6 +19,7 @@
 #include "platform/lw/api/rich_edit.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/window.h"
+#include "support/slips/logged_slips.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "tests/platform/lw/lw_fixture.h"
@@ -97,7 +98,11 @@ TEST_F(RichKindsTest, RichStaticRaisesNodeEventsWithLabelAndTextAndWrapsToItsWid
   ComPtr<IMVData> bad = Util::Data::CreateMVData();
   EXPECT_EQ(text->AppendNode(u"video", bad.get()), E_INVALIDARG);
   img->Set(kTexture, std::u16string(u"sysres:Common\\NoSuchImage.png"));
-  EXPECT_TRUE(FAILED(text->AppendNode(u"image", img.get())));
+  {
+    support::ExpectedSlips slips;
+    EXPECT_TRUE(FAILED(text->AppendNode(u"image", img.get())));
+    EXPECT_TRUE(slips.Saw(u"image \"sysres:Common\\NoSuchImage.png\" is not in the skin")) << slips.count();
+  }
 
   auto win = Show(text.get(), 360, 200);
   Heard heard;

@@ -16,6 +16,7 @@
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
 #include "support/image_plugins.h"
+#include "support/slips/logged_slips.h"
 #include "support/ui/app.h"
 
 namespace {
@@ -69,6 +70,21 @@ TEST_F(SkinTest, ReferencesIgnoreCaseSeparatorsAndPrefixesButNeverLeaveTheRoot) 
   EXPECT_EQ(scale, 1);
 }
 
+// Two folders whose names differ only in case, each holding a file the other lacks: a reference in a third spelling
+// finds both, whichever of the folders a listing gives first.
+TEST_F(SkinTest, AReferenceFindsItsFileWhenFoldersDifferOnlyInCase) {
+  ASSERT_TRUE(dir_.isValid());
+  for (const char* file : {"Pack/Upper/first.png", "pack/lower/second.png"}) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QFileInfo(file).path()));
+    QFile f(dir_.filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  lw::skin::SetRoot(dir_.path());
+  EXPECT_EQ(lw::skin::Resolve("PACK\\upper\\First.png"), dir_.filePath("Pack/Upper/first.png"));
+  EXPECT_EQ(lw::skin::Resolve("PACK\\Lower\\Second.png"), dir_.filePath("pack/lower/second.png"));
+  EXPECT_TRUE(lw::skin::Resolve("pack\\upper\\second.png").isEmpty());
+}
+
 TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
   lw::skin::SkinImage img;
   ASSERT_TRUE(img.Load("sysres:Common\\PrimaryButton_Normal.gft")) << lw::skin::Root().toStdString();
@@ -90,8 +106,16 @@ TEST_F(SkinTest, StretchImageKeepsItsCornersAndStretchesTheMiddle) {
   EXPECT_EQ(hi.Size(), QSize(16, 16));
   EXPECT_EQ(hi.Image().size(), QSize(32, 32));
   lw::skin::SkinImage none;
+  support::ExpectedSlips slips;
   EXPECT_FALSE(none.Load("sysres:Common\\Missing.png"));
   EXPECT_TRUE(none.IsNull());
+  EXPECT_FALSE(none.Load("sysres:Common\\Missing.png"));
+  EXPECT_EQ(slips.lines(),
+            std::vector<std::u16string>{u"[Corekit|Missing] image \"sysres:Common\\Missing.png\" is not in the skin"})
+      << "once";
+  EXPECT_FALSE(none.Load(QString()));
+  EXPECT_FALSE(none.Load(QDir::temp().filePath("no_such_download.png")));
+  EXPECT_EQ(slips.count(), 1u) << "neither an empty reference nor a file of the user's own that is not there";
 }
 
 // A frame of 12 x 12 with margins of 4: a red outer line, a blue inside, transparent

@@ -8,6 +8,7 @@
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/wrapper.h"
+#include "support/slips/logged_slips.h"
 #include "tests/platform/lw/lw_fixture.h"
 
 namespace {
@@ -147,6 +148,7 @@ TEST_F(XtmlTest, FailuresGiveACodeAndALogLineNamingFileAndNode) {
       {"UnknownTag", kXml, lw::kErrUnknownKind, u"Gadget"},
       {"BadValue", kXml, lw::kErrLayoutMarkup, u"wide"},
   };
+  support::ExpectedSlips slips;
   for (const Case& c : cases) {
     log_.clear();
     std::u16string ref = Layout("Broken.xml", c.xml, c.node);
@@ -162,6 +164,11 @@ TEST_F(XtmlTest, FailuresGiveACodeAndALogLineNamingFileAndNode) {
   ILWElement* none = nullptr;
   EXPECT_EQ(Util::LW::RawCreateLWElementByXtml(Ref("Missing.xml", "X"), &none, nullptr, u"", 0), lw::kErrLayoutFile);
   EXPECT_EQ(none, nullptr);
+  // What the skin lacks is a missing resource too, which fails a test that did not expect it.
+  EXPECT_TRUE(slips.Saw(u"[Corekit|Missing] layout \"" + Ref("Broken.xml", "Nowhere") + u"\" is not in its file"));
+  EXPECT_TRUE(slips.Saw(u"[Corekit|Missing] image \"sysres:Common\\NoSuchPicture.png\" is not in the skin"));
+  EXPECT_TRUE(slips.Saw(u"Missing.xml\" is not in the skin"));
+  EXPECT_EQ(slips.count(), 3u);
 }
 
 }  // namespace

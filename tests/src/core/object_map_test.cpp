@@ -763,6 +763,9 @@ TEST(ObjectMap, ClassesAnswerTheirInterfacesUnderTheirIds) {
   std::set<std::u16string> ranked;
   for (const core::module::ClassRank& rank : ClassRanks()) ranked.insert(std::u16string(rank.name));
   EXPECT_EQ(listed, ranked) << "every class of the table has its row";
+  // Any plug-in entry that goes empties the core's slot: each object lives to the end, so that those made after the
+  // entry still find the core (and the names of their texts) as they do in the running plug-in.
+  std::vector<ComPtr<IUnknown>> kept;
   for (const Answers& a : KnownAnswers()) {
     const std::u16string name(a.name);
     SCOPED_TRACE(std::string(name.begin(), name.end()));
@@ -778,6 +781,7 @@ TEST(ObjectMap, ClassesAnswerTheirInterfacesUnderTheirIds) {
       EXPECT_EQ(made->QueryInterface(iid, side.PutVoid()), S_OK)
           << std::string(com::GuidToString(iid).begin(), com::GuidToString(iid).end());
     }
+    kept.push_back(std::move(made));
   }
 }
 

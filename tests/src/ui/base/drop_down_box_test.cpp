@@ -20,6 +20,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
+#include "support/slips/logged_slips.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -138,9 +139,11 @@ TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
   EXPECT_EQ(margin.bottom, 0);
 
   ComPtr<IDropDownBox> broken;
+  support::ExpectedSlips slips;
   EXPECT_FALSE(CreateDropDownBox(column_.get(), GetXtmlPathPrefix() + u"\\Skrib\\NoSuch.xml|Node", nullptr,
                                  broken.Put(), FALSE));
   EXPECT_TRUE(broken) << "the box was handed out before its content failed";
+  EXPECT_TRUE(slips.Saw(u"NoSuch.xml\" is not in the skin")) << slips.count();
 }
 
 // The box lives inside a window and is none: it takes no drops and has no window of its own to set.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/api/core.h"
+#include "support/slips/logged_slips.h"
 #include "support/ui/app.h"
 
 namespace {
@@ -12,7 +13,11 @@ TEST(LayoutLoading, PrefixesJoinTheNameDirectlyAndFailuresLeaveTheOutPointerEmpt
   EXPECT_EQ(GetXtmlPathPrefix(), GetPluginName() + u"xtml:");
   EXPECT_EQ(GetResPathPrefix(), GetPluginName() + u"res:");
   ComPtr<ILWControl> control;
-  EXPECT_EQ(CreateLWControlByXtml(u"Skribxtml:\\Skrib\\NoSuchFile.xml|Node", control.Put(), nullptr, u""), E_FAIL);
+  {
+    support::ExpectedSlips slips;
+    EXPECT_EQ(CreateLWControlByXtml(u"Skribxtml:\\Skrib\\NoSuchFile.xml|Node", control.Put(), nullptr, u""), E_FAIL);
+    EXPECT_TRUE(slips.Saw(u"NoSuchFile.xml\" is not in the skin")) << slips.count();
+  }
   EXPECT_FALSE(control);
   auto taken = Util::LW::Create<ILWControl>();
   ILWControl* raw = taken.get();

@@ -26,6 +26,7 @@
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
 #include "src/ui/items/msg_records.h"
+#include "support/slips/logged_slips.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -239,7 +240,10 @@ TEST_F(InputMgrTest, AWindowWhoseLayoutCannotLoadIsRefusedAndNothingStaysOpen) {
   };
   for (const Case& c : cases) {
     SkinWithoutLayout skin(c.layout);
+    support::ExpectedSlips slips;
     EXPECT_EQ(c.open(), E_FAIL) << c.layout;
+    EXPECT_TRUE(slips.Saw(u"SkribInput.xml|" + QString::fromUtf8(c.layout).toStdU16String() + u"\" is not in its file"))
+        << c.layout;
     EXPECT_FALSE(ui::TopWindow(ISkribInputWnd::kIid)) << c.layout;
   }
   EXPECT_NE(world.LogText().find("发表窗口创建失败，当前发表窗口数量=0"), std::string::npos);
