@@ -286,12 +286,16 @@ class CMsgPageCtrlBase final
     *out = style_;
     return S_OK;
   }
+  HRESULT OnItemsLoaded(int) override { return S_OK; }
   HRESULT AttachGapItem(IUnknown* row) override {
     if (auto gap = QueryAs<IFaultItemCtrl>(row)) {
       events_.Connect(gap.get(), kGapRowClickEvent, &CMsgPageCtrlBase::OnGapClick);
     }
     return S_OK;
   }
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT GetMsgPageType(DWORD* out) override {
     auto site = Site();
     if (!site) return E_FAIL;

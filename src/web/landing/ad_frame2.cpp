@@ -77,7 +77,11 @@ class CAdFrameListSite final : public com::Object<ISkribItemMgrSite> {
     *out = 0;
     return S_OK;
   }
+  HRESULT OnItemsLoaded(int) override { return S_OK; }
   HRESULT AttachGapItem(IUnknown*) override { return S_OK; }
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT GetMsgPageType(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = static_cast<DWORD>(ESKPAGE_UNREGISTED);

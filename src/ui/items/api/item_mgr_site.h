@@ -18,9 +18,15 @@ struct ISkribItemMgrSite : IUnknown {
   virtual HRESULT GetItemContainer(ILWPanel** out) = 0;
   /// The page's style bits; E_INVALIDARG for a null out.
   virtual HRESULT GetStyle(DWORD* out) = 0;
+  /// A user-item manager built its rows (1) or could not fetch them (2); a message page does nothing. S_OK.
+  virtual HRESULT OnItemsLoaded(int result) = 0;
   /// A manager put this row into the container; the page starts listening to the
   /// row events it raises (a gap row's click). S_OK.
   virtual HRESULT AttachGapItem(IUnknown* row) = 0;
+  /// Kept for other managers; E_NOTIMPL.
+  virtual HRESULT Reserved1() = 0;
+  virtual HRESULT Reserved2() = 0;
+  virtual HRESULT Reserved3() = 0;
   /// The page type that the page reports; E_FAIL when the page tells none.
   virtual HRESULT GetMsgPageType(DWORD* out) = 0;
   /// The page that wraps the base, with a reference; E_FAIL without one.

@@ -42,7 +42,11 @@ class CBroadcastSite final : public com::Object<ISkribItemMgrSite, ISkribMsgMgrE
     *out = kRowOptions;
     return S_OK;
   }
+  HRESULT OnItemsLoaded(int) override { return S_OK; }
   HRESULT AttachGapItem(IUnknown*) override { return S_OK; }
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT GetMsgPageType(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = static_cast<DWORD>(ESKPAGE_RESULT_SEARCH);

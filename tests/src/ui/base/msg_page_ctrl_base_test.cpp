@@ -255,6 +255,41 @@ class MsgPageTest : public ::testing::Test {
   ComPtr<CTestPage> page_;
 };
 
+// The base's side as another vendor's row manager sees it: by the order of its operations.
+struct OrderedItemMgrSite : IUnknown {
+  virtual HRESULT ItemContainer(ILWPanel** out) = 0;
+  virtual HRESULT Options(DWORD* out) = 0;
+  virtual HRESULT ItemsLoaded(int result) = 0;
+  virtual HRESULT AttachRow(IUnknown* row) = 0;
+  virtual HRESULT Fifth() = 0;
+  virtual HRESULT Sixth() = 0;
+  virtual HRESULT Seventh() = 0;
+  virtual HRESULT PageType(DWORD* out) = 0;
+};
+
+// A row manager of another component calls the site by the order the interface gives: the eighth operation tells
+// the page type, the third takes a load result and does nothing, the fifth to seventh are not answered.
+TEST_F(MsgPageTest, AnotherRowManagerReachesTheSiteByItsOperationOrder) {
+  page_->type = ESKPAGE_ATME;
+  Create();
+  ComPtr<IUnknown> site;
+  ASSERT_TRUE(rows_ && rows_->host_);
+  ASSERT_EQ(rows_->host_->QueryInterface(ISkribItemMgrSite::kIid, site.PutVoid()), S_OK);
+  auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(site.get());
+  DWORD type[2] = {0, 0};  // room for a pointer, should another operation sit there
+  ASSERT_EQ(ordered->PageType(type), S_OK);
+  ASSERT_EQ(type[0], static_cast<DWORD>(ESKPAGE_ATME));
+  EXPECT_EQ(ordered->ItemsLoaded(1), S_OK);
+  EXPECT_EQ(ordered->Fifth(), E_NOTIMPL);
+  EXPECT_EQ(ordered->Sixth(), E_NOTIMPL);
+  EXPECT_EQ(ordered->Seventh(), E_NOTIMPL);
+  DWORD options = 0xFFFFFFFF;
+  EXPECT_EQ(ordered->Options(&options), S_OK);
+  ComPtr<ILWPanel> container;
+  ASSERT_EQ(ordered->ItemContainer(container.Put()), S_OK);
+  EXPECT_EQ(container.get(), Container().get());
+}
+
 constexpr char16_t kHomePromptShown[] = u"0BE32D26-FA3A-4898-A92A-EC6BA628C60B";
 constexpr char16_t kHomePromptClicked[] = u"D0B62394-CFF6-48F2-8FD7-58AD291B7FAB";
 constexpr char16_t kHomeScrolledAfterMore[] = u"77EBA8D1-3ABD-4d87-996D-D5215ECB2654";

@@ -63,7 +63,11 @@ class ListSite final : public com::Object<ISkribItemMgrSite> {
 
   HRESULT GetItemContainer(ILWPanel** out) override;
   HRESULT GetStyle(DWORD* out) override;
+  HRESULT OnItemsLoaded(int) override { return S_OK; }
   HRESULT AttachGapItem(IUnknown* row) override;
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT GetMsgPageType(DWORD* out) override;
   HRESULT GetMsgPage(ISkribMsgPageCallback** out) override;
   HRESULT GetScrollView(ILWScrollView** out) override;
