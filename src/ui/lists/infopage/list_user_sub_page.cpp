@@ -40,7 +40,7 @@ class CUserCardsLink final : public com::Object<IUserItemMgrOwner> {
   HRESULT GetItemParent(ILWElement** out) override;
   HRESULT GetOptions(DWORD* out) override {
     if (!out) return E_INVALIDARG;
-    *out |= kUserItemShowAccount;
+    *out = kUserItemShowAccount;
     return S_OK;
   }
   HRESULT NotifyState(int state) override;
