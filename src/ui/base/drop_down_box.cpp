@@ -21,11 +21,8 @@ constexpr LONG kTicks = 4;
 constexpr DWORD kExpandEvent = 0;
 constexpr char16_t kRaised[] = u"raised";
 
-LONG HeightOf(ILWFrame* f) {
-  SIZE s{};
-  f->GetSize(&s);
-  return s.cy;
-}
+// The content's height as its layout gives it, also while it or the page that holds the box is hidden.
+LONG HeightOf(ILWFrame* f) { return lw::LaidOutSize(f).cy; }
 
 }  // namespace
 
@@ -100,17 +97,24 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
     if (measure) measure->CalcSize(width, height, out);
     BOOL hidden = TRUE;
     if (content_) content_->GetHidden(&hidden);
-    if (content_ && !hidden) out->cy += HeightOf(content_.get()) + offset_;
+    if (content_ && !hidden) out->cy += ContentHeight(width) + offset_;
     return S_OK;
   }
 
  private:
+  // The height the content's layout gives it at the box's width: measured, as the box is measured before the content
+  // is first laid out, and while the page that holds the box is hidden.
+  LONG ContentHeight(LONG width) {
+    SIZE size{};
+    auto measure = QueryAs<ILWCalcSize>(content_.get());
+    if (!measure || FAILED(measure->CalcSize(width, lw::kNoLimit, &size))) return HeightOf(content_.get());
+    return size.cy;
+  }
+
   void ToggleExpand(IMVData*) {
     if (!content_) return;
     BOOL shut = FALSE;
     content_->GetHidden(&shut);
-    height_ = HeightOf(content_.get());
-    step_ = height_ / kTicks;
     DWORD id = 0;
     if (shut) {
       timer_.Erase(kCloseTimer);
@@ -124,6 +128,8 @@ class CDropDownBox final : public lw::CLWControlImpl<IDropDownBox, lw::FwdCalcSi
       id = kOpenTimer;
     } else {
       timer_.Erase(kOpenTimer);
+      height_ = HeightOf(content_.get());
+      step_ = height_ / kTicks;
       offset_ = 0;
       content_->SetMargin(RECT{0, 0, 0, 0});
       id = kCloseTimer;

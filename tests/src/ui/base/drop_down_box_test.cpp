@@ -146,6 +146,22 @@ TEST_F(DropDownBoxTest, ATinyContentOpensAtTheFirstTickAndAnOpenBoxStartsOpen) {
   EXPECT_TRUE(slips.Saw(u"NoSuch.xml\" is not in the skin")) << slips.count();
 }
 
+// A box its owner opens while the page that holds it is hidden takes its content's place once the page shows.
+TEST_F(DropDownBoxTest, ABoxOpenedInAHiddenPageTakesItsContentsHeightWhenThePageShows) {
+  column_->SetHidden(TRUE);
+  Make(40, TRUE);
+  column_->SetHidden(FALSE);
+  ui::Idle();
+  SIZE size{};
+  box_->GetSize(&size);
+  EXPECT_EQ(size.cy, 32 + 40);
+  RECT box{}, below{};
+  box_->GetWindowPos(&box);
+  below_->GetWindowPos(&below);
+  EXPECT_EQ(below.top, box.bottom) << "the line below starts under the content";
+  EXPECT_FALSE(ui::Screenshot(window_.get(), "skrib_drop_down_opened_hidden").isEmpty());
+}
+
 // The box lives inside a window and is none: it takes no drops and has no window of its own to set.
 TEST_F(DropDownBoxTest, TheBoxTakesNoDropsAndHasNoWindowOfItsOwn) {
   Make(40, TRUE);
