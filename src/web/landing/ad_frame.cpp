@@ -231,9 +231,8 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
       MVTimer::SetInterval(kAnimationMs, this, kGrowTimer);
       return;
     }
-    SIZE size{};
-    image_frame_->GetSize(&size);
-    if (size.cy != kHeadAreaHeight) return;
+    // The head area may be hidden by a short window while it grows: its height is the one it was given.
+    if (lw::LaidOutSize(image_frame_.get()).cy != kHeadAreaHeight) return;
     StartFade();
   }
 
@@ -245,9 +244,7 @@ class CSkribAdFrame final : public lw::CLWControlImpl<ISkribFrame, IMVTimerCallb
   }
 
   void Grow() {
-    SIZE size{};
-    image_frame_->GetSize(&size);
-    const LONG height = std::min(size.cy + kGrowStep, kHeadAreaHeight);
+    const LONG height = std::min(lw::LaidOutSize(image_frame_.get()).cy + kGrowStep, kHeadAreaHeight);
     // The width keeps following the layout.
     image_frame_->SetSize(lw::kNoLimit, height);
     image_panel_->SetSize(lw::kNoLimit, height);

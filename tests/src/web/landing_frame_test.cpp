@@ -105,10 +105,11 @@ TEST_F(LandingFrameTest, FriendsAndFamousMakeTwelveHeadsThatGrowAndFadeInAndOpen
   EXPECT_EQ(Tip(3), u"陈静");
   EXPECT_EQ(Alpha(u"ImageCtrl12"), 255);
   ASSERT_TRUE(Animate([&] {
+    if (Hidden(u"ImageFrame")) return false;
     SIZE size{};
     Child(u"ImageFrame")->GetSize(&size);
     return size.cy == 130 && Alpha(u"ImagePanel") == 255;
-  })) << "the head area grows to 130 px, then the heads fade in";
+  })) << "the head area shows and grows to 130 px, then the heads fade in";
   EXPECT_FALSE(Hidden(u"ImagePanel"));
   EXPECT_EQ(reports->Count(u"85566391-70AF-4849-B108-03511834E98A"), 1);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 300);

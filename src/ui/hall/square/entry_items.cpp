@@ -348,12 +348,11 @@ class CMVBroadCastItemCtrl final : public SquareEntryBase<CMVBroadCastItemCtrl> 
     Advance();
     ShowMessage(At(next_).get(), lines_[1].get());
     Advance();
-    SIZE lay{};
-    lay_->GetSize(&lay);
+    // The entry may still be hidden: the heights its layout gives.
+    const LONG bottom = lw::LaidOutSize(lay_.get()).cy;
     for (auto& line : lines_) {
-      SIZE own{};
-      QueryAs<ILWFrame>(line.get())->GetSize(&own);
-      QueryAs<ILWFrame>(line.get())->MoveTo(0, lay.cy - own.cy);
+      ComPtr<ILWFrame> frame = QueryAs<ILWFrame>(line.get());
+      frame->MoveTo(0, bottom - lw::LaidOutSize(frame.get()).cy);
     }
   }
 
@@ -421,6 +420,8 @@ class CMVBroadCastItemCtrl final : public SquareEntryBase<CMVBroadCastItemCtrl> 
   }
   void OnRotationTimer() {
     ComPtr<IUnknown> hold(Identity());
+    // The previews take turns while drawn: a hidden entry waits for its next paint to arm the timer again.
+    if (!lw::IsLaidOut(lay_.get())) return Disarm();
     ILWRichStatic* out = lines_[front_ ? 0 : 1].get();
     ILWRichStatic* in = lines_[front_ ? 1 : 0].get();
     Slide(QueryAs<ILWFrame>(out).get(), QueryAs<ILWFrame>(in).get());

@@ -81,7 +81,21 @@ void CMsgItemCtrlMgr::WatchView() {
   view_events_.Connect(outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnViewChanged);
   if (SUCCEEDED(host_->GetItemContainer(list.Put())) && list && SUCCEEDED(list->GetOuter(list_outer.Put())) &&
       list_outer)
-    view_events_.Connect(list_outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnViewChanged);
+    view_events_.Connect(list_outer.get(), FrameEvent::kSizeChanged, &CMsgItemCtrlMgr::OnListResized);
+}
+
+LRESULT CMsgItemCtrlMgr::OnListResized(LWEvent* event, BOOL* handled) {
+  if (event) list_width_ = event->x;
+  return OnViewChanged(event, handled);
+}
+
+LONG CMsgItemCtrlMgr::ListWidth(ILWPanel* list) {
+  if (list && lw::IsLaidOut(list)) {
+    SIZE size{};
+    list->GetSize(&size);
+    list_width_ = size.cx;
+  }
+  return list_width_;
 }
 
 LRESULT CMsgItemCtrlMgr::OnViewChanged(LWEvent* event, BOOL*) {
@@ -267,8 +281,7 @@ HRESULT CMsgItemCtrlMgr::Load(IMVArray* records, int* height_above, std::set<UIN
   DWORD bottom_time = snapshot.empty() ? 0 : TimeOf(snapshot.back().get());
   ComPtr<ILWPanel> list;
   if (host_) host_->GetItemContainer(list.Put());
-  SIZE list_size{};
-  if (list) list->GetSize(&list_size);
+  const LONG width = ListWidth(list.get());
   bool below_bottom = false, created = false;
   DWORD newest = 0;
   for (DWORD i = 0; i < records->GetCount(); ++i) {
@@ -283,8 +296,9 @@ HRESULT CMsgItemCtrlMgr::Load(IMVArray* records, int* height_above, std::set<UIN
     item->GetMsgItemData(data.Put());
     if (mode_ & kAddIdolMode) senders_.emplace(CSKMsgInfoRead(record.get()).GetSenderUin(), id);
     if (data) data->AddMsgRef();
+    // A list never laid out gives its rows their width when it first shows; till then they count no height.
     SIZE size{};
-    if (auto calc = QueryAs<ILWCalcSize>(item.get())) calc->CalcSize(list_size.cx, -1, &size);
+    if (auto calc = QueryAs<ILWCalcSize>(item.get()); calc && width > 0) calc->CalcSize(width, -1, &size);
     DWORD t = TimeOf(item.get());
     if (snapshot.empty() || t > top_time) {
       if (!snapshot.empty()) {

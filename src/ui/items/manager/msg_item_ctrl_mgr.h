@@ -87,6 +87,10 @@ class CMsgItemCtrlMgr final
   /// Listens to the page's view once it has one: rows far from it let go of their elements.
   void WatchView();
   LRESULT OnViewChanged(LWEvent*, BOOL*);
+  LRESULT OnListResized(LWEvent*, BOOL*);
+  /// The width the rows are measured at: the list's, or while it is hidden the one it had when last laid out,
+  /// which it takes again once it shows unless its panel changed meanwhile.
+  LONG ListWidth(ILWPanel* list);
   /// Rows near the view build their elements at once; those far from it let them go on a later turn of the
   /// loop, never inside a call of the row's own.
   void KeepNearRows();
@@ -116,6 +120,7 @@ class CMsgItemCtrlMgr final
   bool keeping_ = false;  // KeepNearRows runs; the layouts its rebuilds start may tell of new sizes
   bool looked_ = false;   // at the rows, with the view scrolled to looked_at_
   LONG looked_at_ = 0;
+  LONG list_width_ = 0;  // the list's when last laid out
   bool release_posted_ = false;
   MVTimer::CallbackSink tasks_{[](DWORD) {}, [this](DWORD) { ReleaseFarRows(); }};
 };

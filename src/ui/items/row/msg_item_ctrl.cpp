@@ -295,8 +295,9 @@ void CMsgItemCtrl::PaintModules() {
 HRESULT CMsgItemCtrl::CalcSize(LONG width, LONG height, SIZE* out) {
   if (!out) return E_FAIL;
   if (width <= 0) {
-    SIZE size{};
-    GetSize(&size);
+    // Asked for its natural size: the width it is laid out at, or while hidden the one the list last gave it.
+    SIZE size{laid_width_, 0};
+    if (lw::IsLaidOut(SelfFrame())) GetSize(&size);
     width = size.cx;
   }
   if (released_ && ((state_ & kLayoutNeeded) || width != laid_width_)) Rebuild();
@@ -533,8 +534,10 @@ HRESULT CMsgItemCtrl::UpdateItem(DWORD mask) {
   }
   if (mask & kUpdateLayout) {
     state_ |= kLayoutNeeded;
-    SIZE size{};
-    GetSize(&size);
+    // A hidden row keeps the width the list last gave it, which the list gives again when it shows unless it was
+    // resized meanwhile (and then lays the row out anew); a row never laid out waits for its first width.
+    SIZE size{laid_width_, 0};
+    if (lw::IsLaidOut(SelfFrame())) GetSize(&size);
     LayoutModules(size.cx);
     UpdateParentLayout();
   }

@@ -74,8 +74,8 @@ class CMVTopicItemCtrl final : public CMemberBase<> {
       auto frame = QueryAs<ILWFrame>(info_.get());
       frame->GetMargin(&margin);
       const LONG wraps_at = std::max<LONG>(0, width - margin.left - margin.right);
-      SIZE now{};
-      if (SUCCEEDED(frame->GetSize(&now)) && now.cx != wraps_at) frame->SetSize(wraps_at, lw::kNoLimit);
+      // Measured hidden too: the area measures its member before it shows it.
+      if (lw::LaidOutSize(frame.get()).cx != wraps_at) frame->SetSize(wraps_at, lw::kNoLimit);
     }
     return CMemberBase::CalcSize(width, height, out);
   }

@@ -134,9 +134,10 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
     return S_OK;
   }
 
-  // A size change of the head or of one of its parts lays the row out again first.
+  // A size change of the head or of one of its parts lays the row out again first, and so does the head's showing
+  // when it had to wait for it: while hidden it has no width to give the row.
   HRESULT OnEvent(ILWElement* sender, LWEvent* event, BOOL* handled, LRESULT* result) override {
-    if (event && event->id == FrameEvent::kSizeChanged) Relayout();
+    if (event && (event->id == FrameEvent::kSizeChanged || row_fit_.DueOn(sender, Identity(), event))) Relayout();
     return CSkribItemCtrlImpl::OnEvent(sender, event, handled, result);
   }
 
@@ -170,7 +171,7 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
 
   // The row takes the stack panel's width, and its height follows from that.
   void Relayout() {
-    if (!item_ || !stack_) return;
+    if (!item_ || !stack_ || !row_fit_.Ready(SelfFrame())) return;
     SIZE size{};
     if (FAILED(stack_->GetSize(&size)) || size.cx == item_width_) return;
     item_width_ = size.cx;
@@ -265,6 +266,7 @@ class CTotalAggregateHeadCtrl final : public CSkribItemCtrlImpl<ISkribTotalAggre
   DWORD rebroadcasts_ = 0, comments_ = 0;
   bool all_chosen_ = true;
   ComPtr<ILWFrame> stack_, item_area_, empty_tip_, tabs_;
+  lw::OwedFit row_fit_;
   LONG item_width_ = -1;
   ComPtr<ILWRichStatic> empty_text_;
   ComPtr<ILWButton> all_tab_, comment_tab_, option_, reboard_, comment_;

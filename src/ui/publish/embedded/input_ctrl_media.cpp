@@ -282,9 +282,8 @@ void CSkribInputCtrl::UpdateScrollArrows() {
                               static_cast<ILWFrame*>(videos_.get())}) {
     if (container) width += lw::LaidOutSize(container).cx;
   }
-  SIZE room{};
-  media_frame_->GetSize(&room);
-  if (width <= room.cx) {
+  // The window's width is the one the strip's size gave it, also while the strip is hidden.
+  if (width <= lw::LaidOutSize(media_frame_.get()).cx) {
     strip_offset_ = 0;
     image_panel_->SetMargin(RECT{0, 0, 0, 0});
     left_->SetHidden(TRUE);
