@@ -191,6 +191,13 @@ TEST(ShareResourcesTest, TheTitleLineHeightIsMeasuredOnceWithTheHostsTextFormats
   give = false;
   EXPECT_EQ(mgr.GetTitleLineHeight(), height) << "kept, not measured again";
   EXPECT_EQ(asked, measured);
+
+  // The host's stop lets the height go; a host started anew measures with the text formats of its own framework.
+  world.StopHost();
+  EXPECT_EQ(mgr.GetTitleLineHeight(), 0u);
+  world.StartHost();
+  EXPECT_EQ(mgr.GetTitleLineHeight(), height);
+  EXPECT_EQ(asked, measured);
 }
 
 }  // namespace
