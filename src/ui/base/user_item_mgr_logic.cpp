@@ -49,7 +49,6 @@ constexpr DWORD kBuildNeeds = kAccountsReady | kTagsReady | kListsReady;
 constexpr DWORD kRelayoutTimer = 1;
 constexpr DWORD kRelayoutDelayMs = 500;
 constexpr BYTE kDeletedMsg = 2;
-constexpr BYTE kLocationFields = 2;
 
 namespace Field = UserItemKey;
 
@@ -169,7 +168,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     if (FAILED(RequestMsgs())) return E_FAIL;
     if (show_location_) {
       auto contacts = Util::Core::GetService<ISkribContactInfoMgr>();
-      if (!contacts || FAILED(contacts->FetchUserInfo(uins_.get(), kLocationFields, location_sink_.get(), nullptr)))
+      if (!contacts || FAILED(contacts->FetchUserInfo(uins_.get(), kLocationOnly, location_sink_.get(), nullptr)))
         owner_->NotifyState(kUserItemsFailed);
     } else {
       status_ |= kLocationsReady;
