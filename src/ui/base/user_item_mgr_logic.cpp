@@ -131,11 +131,11 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     return S_OK;
   }
 
-  HRESULT Init(IUserItemMgrOwner* owner) override {
+  HRESULT Init(ISkribItemMgrSite* owner) override {
     if (!owner) return E_FAIL;
     owner_ = owner;
     DWORD options = 0;
-    owner_->GetOptions(&options);
+    owner_->GetStyle(&options);
     show_account_ = (options & kUserItemShowAccount) != 0;
     show_location_ = (options & kUserItemShowLocation) != 0;
     show_tag_ = (options & kUserItemShowTag) != 0;
@@ -143,7 +143,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     if (show_loading_) MakeLoading();
     if (need_list_data_) {
       auto lists = Util::Core::GetService<ISkribListLogicHelper>();
-      if (!lists || FAILED(lists->UpdateMyListNames(list_sink_.get()))) owner_->NotifyState(kUserItemsFailed);
+      if (!lists || FAILED(lists->UpdateMyListNames(list_sink_.get()))) owner_->OnItemsLoaded(kUserItemsFailed);
     } else {
       status_ |= kListsReady;
     }
@@ -157,7 +157,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     built_ = false;
     msg_requested_ = false;
     DWORD options = 0;
-    owner_->GetOptions(&options);
+    owner_->GetStyle(&options);
     show_recent_ = (options & kUserItemShowRecentMsg) != 0;
     show_source_ = (options & kUserItemShowMsgSource) != 0;
     if (show_loading_ && loading_) loading_->SetHidden(FALSE);
@@ -169,7 +169,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     if (show_location_) {
       auto contacts = Util::Core::GetService<ISkribContactInfoMgr>();
       if (!contacts || FAILED(contacts->FetchUserInfo(uins_.get(), kLocationOnly, location_sink_.get(), nullptr)))
-        owner_->NotifyState(kUserItemsFailed);
+        owner_->OnItemsLoaded(kUserItemsFailed);
     } else {
       status_ |= kLocationsReady;
     }
@@ -251,9 +251,9 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
 
  private:
   ComPtr<ILWElement> ItemParent() {
-    ComPtr<ILWElement> parent;
-    if (owner_) owner_->GetItemParent(parent.Put());
-    return parent;
+    ComPtr<ILWPanel> parent;
+    if (owner_) owner_->GetItemContainer(parent.Put());
+    return QueryAs<ILWElement>(parent.get());
   }
 
   void MakeLoading() {
@@ -285,7 +285,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
       status_ |= kTagsReady;
       BuildPass();
     } else if (hr != S_FALSE) {
-      owner_->NotifyState(kUserItemsFailed);
+      owner_->OnItemsLoaded(kUserItemsFailed);
     }
   }
 
@@ -314,13 +314,13 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
       for (DWORD uin : Uins(uins_.get())) accounts_.try_emplace(uin);
       auto fetch = Util::Core::GetService<IFetchLogicMgr>();
       if (!fetch || FAILED(fetch->FetchAccountInfoList(uins_.get(), account_sink_.get(), nullptr)))
-        owner_->NotifyState(kUserItemsFailed);
+        owner_->OnItemsLoaded(kUserItemsFailed);
       return;
     }
     auto records = Util::Core::GetService<IUserRecordService>();
     HRESULT hr = records ? records->FetchUserRecords(uins_.get(), record_sink_.get(), nullptr, 0) : E_FAIL;
     if (FAILED(hr)) {
-      owner_->NotifyState(kUserItemsFailed);
+      owner_->OnItemsLoaded(kUserItemsFailed);
     } else if (hr == S_FALSE) {
       status_ |= kAccountsReady;
       BuildPass();
@@ -428,7 +428,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
     EndHeadBatch();
     if (show_loading_ && loading_) loading_->SetHidden(TRUE);
     built_ = true;
-    owner_->NotifyState(kUserItemsBuilt);
+    owner_->OnItemsLoaded(kUserItemsBuilt);
   }
 
   ComPtr<ISkribUserItemCtrl> MakeItem(ILWElement* parent, DWORD uin, IMVData* record) {
@@ -540,7 +540,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
   }
 
   HRESULT Failed() {
-    if (owner_) owner_->NotifyState(kUserItemsFailed);
+    if (owner_) owner_->OnItemsLoaded(kUserItemsFailed);
     return E_FAIL;
   }
 
@@ -640,7 +640,7 @@ class CUserItemMgrLogic final : public com::Object<ISkribUserItemMgrLogic, ISkri
   DWORD status_ = 0;
   ComPtr<IMVArray> uins_ = Util::Data::CreateMVArray();
   ComPtr<IMVLoadingCtrl> loading_;
-  ComPtr<IUserItemMgrOwner> owner_;
+  ComPtr<ISkribItemMgrSite> owner_;
   CUserNewestMsgLogic newest_;
   CCallbackSinkHolder<ReplySink<CUserItemMgrLogic>> msg_sink_{this};
   CCallbackSinkHolder<ReplySink<CUserItemMgrLogic>> tag_sink_{this};

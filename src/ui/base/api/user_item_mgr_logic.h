@@ -7,22 +7,10 @@
 
 #include "platform/corekit/mv_data.h"
 #include "platform/lw/api/element.h"
+#include "ui/items/api/item_mgr_site.h"
 
-/// Implemented by the owner of a user list.
-struct IUserItemMgrOwner : IUnknown {
-  static constexpr GUID kIid = "7C1E93A2-4B58-4F0D-9D36-58A2E0C4B17F"_guid;
-
-  /// The container in which the cards are made.
-  virtual HRESULT GetItemParent(ILWElement** out) = 0;
-  /// Option bits (UserItemOption); only the low byte is read.
-  virtual HRESULT GetOptions(DWORD* out) = 0;
-  /// kUserItemsBuilt or kUserItemsFailed.
-  virtual HRESULT NotifyState(int state) = 0;
-
- protected:
-  ~IUserItemMgrOwner() = default;
-};
-
+/// What the owner of a user list answers as its item manager site's options
+/// (ISkribItemMgrSite::GetStyle); only the low byte is read.
 enum UserItemOption : DWORD {
   kUserItemShowAccount = 1 << 0,
   kUserItemShowTag = 1 << 1,
@@ -46,8 +34,9 @@ struct ISkribUserItemMgrLogic : IUnknown {
   virtual HRESULT SetUsers(IMVArray* uins) = 0;
   /// Hides and pools every card of `container` (null: the owner's item parent).
   virtual HRESULT ClearItems(ILWElement* container) = 0;
-  /// Keeps the owner and reads its options. E_FAIL for null.
-  virtual HRESULT Init(IUserItemMgrOwner* owner) = 0;
+  /// Keeps the owner, whose site gives the container, the options and hears the
+  /// outcome (OnItemsLoaded), and reads its options. E_FAIL for null.
+  virtual HRESULT Init(ISkribItemMgrSite* owner) = 0;
   virtual HRESULT SetTagKeyword(LPCWSTR keyword) = 0;
   /// S_OK when every uin has a card and they are shown; 1 when the list was
   /// cleared and started anew.

@@ -1,7 +1,8 @@
 #pragma once
-// The side of a message page base that its row managers call back: they make,
-// reuse and hide their rows themselves, in the container it gives them, and it
-// orders the container and listens to the rows' events. UI thread only.
+// The side that an item manager calls back on its owner, for message rows and user
+// cards alike: the managers make, reuse and hide their items themselves, in the
+// container it gives them. A message page base also orders the container, listens
+// to the rows' events and lends its look-ups after the shared operations. UI thread only.
 
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
@@ -16,9 +17,11 @@ struct ISkribItemMgrSite : IUnknown {
   /// The panel that holds every row, with a reference; E_INVALIDARG for a null
   /// out, E_FAIL when there is none.
   virtual HRESULT GetItemContainer(ILWPanel** out) = 0;
-  /// The page's style bits; E_INVALIDARG for a null out.
+  /// The owner's option bits (a page's style bits, a user list's UserItemOption);
+  /// E_INVALIDARG for a null out.
   virtual HRESULT GetStyle(DWORD* out) = 0;
-  /// A user-item manager built its rows (1) or could not fetch them (2); a message page does nothing. S_OK.
+  /// A user-item manager built its cards (kUserItemsBuilt) or a request of it failed
+  /// (kUserItemsFailed); a message page does nothing. S_OK.
   virtual HRESULT OnItemsLoaded(int result) = 0;
   /// A manager put this row into the container; the page starts listening to the
   /// row events it raises (a gap row's click). S_OK.
@@ -29,6 +32,7 @@ struct ISkribItemMgrSite : IUnknown {
   virtual HRESULT Reserved3() = 0;
   /// The page type that the page reports; E_FAIL when the page tells none.
   virtual HRESULT GetMsgPageType(DWORD* out) = 0;
+  // A message page's own look-ups; an owner of user cards answers E_NOTIMPL.
   /// The page that wraps the base, with a reference; E_FAIL without one.
   virtual HRESULT GetMsgPage(ISkribMsgPageCallback** out) = 0;
   /// The page's scroll view, with a reference; E_FAIL without one.
@@ -39,4 +43,22 @@ struct ISkribItemMgrSite : IUnknown {
 
  protected:
   ~ISkribItemMgrSite() = default;
+};
+
+/// The site as the owner of user-item managers answers it: the container, the
+/// options and the load notice are the owner's; it answers none of the message
+/// page's operations.
+struct CUserItemMgrSiteBase : ISkribItemMgrSite {
+  HRESULT AttachGapItem(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT Reserved1() override { return E_NOTIMPL; }
+  HRESULT Reserved2() override { return E_NOTIMPL; }
+  HRESULT Reserved3() override { return E_NOTIMPL; }
+  HRESULT GetMsgPageType(DWORD*) override { return E_NOTIMPL; }
+  HRESULT GetMsgPage(ISkribMsgPageCallback**) override { return E_NOTIMPL; }
+  HRESULT GetScrollView(ILWScrollView**) override { return E_NOTIMPL; }
+  HRESULT GetLoadingItemCtrlMgr(ILoadingItemCtrlMgr**) override { return E_NOTIMPL; }
+  HRESULT GetFaultItemCtrlMgr(IFaultItemCtrlMgr**) override { return E_NOTIMPL; }
+
+ protected:
+  ~CUserItemMgrSiteBase() = default;
 };

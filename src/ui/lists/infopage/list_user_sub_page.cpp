@@ -33,17 +33,17 @@ constexpr const char16_t* kPagingReports[][2] = {
 class CListUserSubPage;
 
 // What the card manager calls: the sub page while it lives.
-class CUserCardsLink final : public com::Object<IUserItemMgrOwner> {
+class CUserCardsLink final : public com::Object<CUserItemMgrSiteBase> {
  public:
   explicit CUserCardsLink(CListUserSubPage* owner) : owner_(owner) {}
   void Detach() { owner_ = nullptr; }
-  HRESULT GetItemParent(ILWElement** out) override;
-  HRESULT GetOptions(DWORD* out) override {
+  HRESULT GetItemContainer(ILWPanel** out) override;
+  HRESULT GetStyle(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = kUserItemShowAccount;
     return S_OK;
   }
-  HRESULT NotifyState(int state) override;
+  HRESULT OnItemsLoaded(int state) override;
 
  private:
   CListUserSubPage* owner_;
@@ -249,13 +249,13 @@ class CListUserSubPage final : public CListInfoSubPage {
   CCallbackSinkHolder<ReplySink<CListUserSubPage>> page_{this};
 };
 
-HRESULT CUserCardsLink::GetItemParent(ILWElement** out) {
+HRESULT CUserCardsLink::GetItemContainer(ILWPanel** out) {
   if (!out) return E_INVALIDARG;
   if (!owner_ || !owner_->panel()) return E_FAIL;
-  return ComPtr<ILWElement>(QueryAs<ILWElement>(owner_->panel())).CopyTo(out);
+  return ComPtr<ILWPanel>(owner_->panel()).CopyTo(out);
 }
 
-HRESULT CUserCardsLink::NotifyState(int state) {
+HRESULT CUserCardsLink::OnItemsLoaded(int state) {
   if (owner_) owner_->OnItemsResult(state);
   return S_OK;
 }

@@ -84,11 +84,12 @@ bool Same(IUnknown* a, IUnknown* b) {
 
 class CRelationListPageCtrl final
     : public com::Containable<
-          lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>>,
+          lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, CUserItemMgrSiteBase, ILWAnimationSink>>,
       public IRelationListOwner {
  public:
   static constexpr CLSID kClsid = CLSID_RelationListPageCtrl;
-  using Base = lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, IUserItemMgrOwner, ILWAnimationSink>;
+  using Base =
+      lw::CLWControlImpl<ISkribRelationListPageCtrl, CSkribPageIdentity, CUserItemMgrSiteBase, ILWAnimationSink>;
 
   HRESULT OnCreate(ILWElement* parent, IMVData* init) override {
     if (!parent || !init) return E_INVALIDARG;
@@ -166,19 +167,19 @@ class CRelationListPageCtrl final
     return S_OK;
   }
 
-  // IUserItemMgrOwner
-  HRESULT GetItemParent(ILWElement** out) override {
+  // ISkribItemMgrSite, as the owner of the two card managers
+  HRESULT GetItemContainer(ILWPanel** out) override {
     if (!out) return E_INVALIDARG;
-    return containers_[current_].As<ILWElement>().CopyTo(out);
+    return containers_[current_].CopyTo(out);
   }
-  HRESULT GetOptions(DWORD* out) override {
+  HRESULT GetStyle(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out |= kUserItemShowAccount | kUserItemShowLocation;
     if (logic_.TargetCached()) *out |= 0x20;
     if (show_recent_) *out |= kUserItemShowRecentMsg | kUserItemShowMsgSource;
     return S_OK;
   }
-  HRESULT NotifyState(int state) override {
+  HRESULT OnItemsLoaded(int state) override {
     if (state == kUserItemsBuilt) {
       OnItemsShown();
       logic_.OnPageShown(TRUE);
@@ -188,6 +189,9 @@ class CRelationListPageCtrl final
     }
     return S_OK;
   }
+  // The two operations after the load notice are answered; the three after them are not.
+  HRESULT AttachGapItem(IUnknown*) override { return S_OK; }
+  HRESULT Reserved1() override { return S_OK; }
 
   // ILWAnimationSink: the slide ended.
   HRESULT OnAnimationState(IUnknown*, DWORD state) override {

@@ -28,17 +28,17 @@ constexpr char16_t kTagLogTag[] = u"Skrib|Tag";
 constexpr DWORD kCardOptions =
     kUserItemShowAccount | kUserItemShowTag | kUserItemShowRecentMsg | kUserItemShowMsgSource | kUserItemShowLocation;
 
-class CTagCardsOwner final : public com::Object<IUserItemMgrOwner> {
+class CTagCardsOwner final : public com::Object<CUserItemMgrSiteBase> {
  public:
   explicit CTagCardsOwner(CSearchTagLogic* logic) : logic_(logic) {}
   void Detach() { logic_ = nullptr; }
-  HRESULT GetItemParent(ILWElement** out) override;
-  HRESULT GetOptions(DWORD* out) override {
+  HRESULT GetItemContainer(ILWPanel** out) override;
+  HRESULT GetStyle(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = kCardOptions;
     return S_OK;
   }
-  HRESULT NotifyState(int state) override;
+  HRESULT OnItemsLoaded(int state) override;
 
  private:
   CSearchTagLogic* logic_;
@@ -124,7 +124,7 @@ class CSearchTagLogic final : public CSearchLogicBase {
       if (panel && panels_[i].get() == panel) ClearPanelUsers(i);
   }
 
-  HRESULT ItemParent(ILWElement** out) {
+  HRESULT ItemParent(ILWPanel** out) {
     if (!out) return E_INVALIDARG;
     DWORD index = kNoPanelIndex;
     if (!page_turn_) {
@@ -141,8 +141,7 @@ class CSearchTagLogic final : public CSearchLogicBase {
       SKLOG(3, kSearchLogTag, u"%s", CMVStringW(u"the panel asked for is not right"));
     }
     if (index > 1 || !panels_[index]) return E_FAIL;
-    *out = QueryAs<ILWElement>(panels_[index].get()).Detach();
-    return S_OK;
+    return panels_[index].CopyTo(out);
   }
 
   void OnItemsLoaded(int result) {
@@ -288,12 +287,12 @@ class CSearchTagLogic final : public CSearchLogicBase {
 
 namespace {
 
-HRESULT CTagCardsOwner::GetItemParent(ILWElement** out) {
+HRESULT CTagCardsOwner::GetItemContainer(ILWPanel** out) {
   if (!out) return E_INVALIDARG;
   return logic_ ? logic_->ItemParent(out) : E_FAIL;
 }
 
-HRESULT CTagCardsOwner::NotifyState(int state) {
+HRESULT CTagCardsOwner::OnItemsLoaded(int state) {
   if (logic_) logic_->OnItemsLoaded(state);
   return S_OK;
 }

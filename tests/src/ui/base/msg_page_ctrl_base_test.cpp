@@ -19,6 +19,7 @@
 #include "platform/lw/api/relays.h"
 #include "platform/lw/api/text.h"
 #include "platform/lw/api/window.h"
+#include "src/ui/items/ordered_item_site.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
@@ -253,18 +254,6 @@ class MsgPageTest : public ::testing::Test {
   ComPtr<CFakeMsgRows> rows_;
   ComPtr<ILWWindow> window_;
   ComPtr<CTestPage> page_;
-};
-
-// The base's side as another vendor's row manager sees it: by the order of its operations.
-struct OrderedItemMgrSite : IUnknown {
-  virtual HRESULT ItemContainer(ILWPanel** out) = 0;
-  virtual HRESULT Options(DWORD* out) = 0;
-  virtual HRESULT ItemsLoaded(int result) = 0;
-  virtual HRESULT AttachRow(IUnknown* row) = 0;
-  virtual HRESULT Fifth() = 0;
-  virtual HRESULT Sixth() = 0;
-  virtual HRESULT Seventh() = 0;
-  virtual HRESULT PageType(DWORD* out) = 0;
 };
 
 // A row manager of another component calls the site by the order the interface gives: the eighth operation tells

@@ -22,25 +22,24 @@
 #include "platform/lw/api/window.h"
 #include "server/store/database.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/items/ordered_item_site.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "ui/base/api/user_item_ctrl.h"
 #include "ui/items/api/loading_item.h"
+#include "ui/profile/api/relation_list.h"
 
 namespace {
 
-class COwner final : public com::Object<IUserItemMgrOwner> {
+class COwner final : public com::Object<CUserItemMgrSiteBase> {
  public:
-  HRESULT GetItemParent(ILWElement** out) override {
-    *out = ComPtr<ILWElement>(QueryAs<ILWElement>(parent.get())).Detach();
-    return S_OK;
-  }
-  HRESULT GetOptions(DWORD* out) override {
+  HRESULT GetItemContainer(ILWPanel** out) override { return parent.CopyTo(out); }
+  HRESULT GetStyle(DWORD* out) override {
     *out = options;
     return S_OK;
   }
-  HRESULT NotifyState(int state) override {
+  HRESULT OnItemsLoaded(int state) override {
     states.push_back(state);
     return S_OK;
   }
@@ -266,6 +265,26 @@ TEST_F(UserCardListTest, ClicksAreReportedAndARightClickOpensTheUserMenu) {
   EXPECT_NE(std::find(reports_->ids.begin(), reports_->ids.end(), u"55E76CD6-7C23-4B5A-8D4D-979AE759FE0F"),
             reports_->ids.end());
   ASSERT_TRUE(world_.RunUntil([&] { return SKUser::API::IsMyIdol(30002) != 0; }));
+}
+
+// A page of users gives its card managers the same site as a message page gives its row managers, under the same
+// id: another component's manager that asks the page for it and calls it by order reaches the options, the load
+// notice, two answered operations and three unanswered ones.
+TEST_F(UserCardListTest, AUserListPageAnswersItsCardManagersSiteUnderTheSharedIdAndOrder) {
+  auto site = world_.Create<ISkribItemMgrSite>(CLSID_RelationListPageCtrl);
+  ASSERT_TRUE(site);
+  auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(site.get());
+  DWORD options = 0;
+  EXPECT_EQ(ordered->Options(&options), S_OK);
+  EXPECT_EQ(options, static_cast<DWORD>(kUserItemShowAccount | kUserItemShowLocation));
+  EXPECT_EQ(ordered->Options(nullptr), E_INVALIDARG);
+  EXPECT_EQ(ordered->ItemsLoaded(0), S_OK);
+  EXPECT_EQ(ordered->AttachRow(nullptr), S_OK);
+  EXPECT_EQ(ordered->Fifth(), S_OK);
+  EXPECT_EQ(ordered->Sixth(), E_NOTIMPL);
+  EXPECT_EQ(ordered->Seventh(), E_NOTIMPL);
+  DWORD type = 0;
+  EXPECT_EQ(ordered->PageType(&type), E_NOTIMPL);
 }
 
 }  // namespace
