@@ -905,7 +905,8 @@ void WindowNode::Key(QKeyEvent* e, bool down) {
   Util::LW::SetKeyState(kVkControl, e->modifiers() & Qt::ControlModifier);
   Util::LW::SetKeyState(kVkMenu, e->modifiers() & Qt::AltModifier);
   if (DWORD vk = VirtualKeyOf(e->key())) Util::LW::SetKeyState(static_cast<int>(vk), down);
-  Node* target = focus_ ? focus_ : this;
+  // A disabled element keeps the focus it had, for when it is enabled again, but takes no keys meanwhile.
+  Node* target = focus_ && focus_->EnabledInTree() ? focus_ : this;
   ComPtr<IUnknown> t(target->Outer());
   LWEvent ev;
   ev.id = down ? FrameEvent::kKeyDown : FrameEvent::kKeyUp;
@@ -1025,7 +1026,7 @@ void WindowNode::MoveFocus(bool forward) {
 
 void WindowNode::InputMethodEvent(QInputMethodEvent* e) {
   ComPtr<IUnknown> hold(Outer());
-  if (focus_ && focus_->WantsInputMethod()) {
+  if (focus_ && focus_->EnabledInTree() && focus_->WantsInputMethod()) {
     ComPtr<IUnknown> t(focus_->Outer());
     focus_->InputMethod(e->commitString(), e->preeditString());
   }
@@ -1033,7 +1034,7 @@ void WindowNode::InputMethodEvent(QInputMethodEvent* e) {
 }
 
 QVariant WindowNode::InputQuery(Qt::InputMethodQuery q) const {
-  if (q == Qt::ImEnabled) return focus_ && focus_->WantsInputMethod();
+  if (q == Qt::ImEnabled) return focus_ && focus_->EnabledInTree() && focus_->WantsInputMethod();
   return focus_ ? focus_->InputMethodQuery(q) : QVariant();
 }
 

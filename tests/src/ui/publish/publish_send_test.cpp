@@ -166,6 +166,11 @@ TEST_F(PublishSendTest, InTheHostsHeiFaceTheEditWritesInItAndASendCoversItInstea
     QueryAs<ILWFrame>(edit.get())->IsEnabled(&enabled);
     EXPECT_EQ(enabled, hei ? TRUE : FALSE) << "while the send runs";
     EXPECT_EQ(ui::IsShown(cover.get()), hei != 0) << "while the send runs";
+    // A key the window gets while the edit has the focus, greyed or under its cover, writes nothing during the send.
+    ASSERT_TRUE(ui::Key(send.get(), Qt::Key_Q, Qt::NoModifier, QStringLiteral("q")));
+    std::u16string text;
+    QueryAs<ISkribMsgEdit>(edit.get())->GetMsgText(&text, FALSE);
+    EXPECT_EQ(text, u"in the face") << "while the send runs";
     if (hei) {
       EXPECT_FALSE(ui::Screenshot(window.get(), "publish_hei_sending").isEmpty());
     }
@@ -173,6 +178,9 @@ TEST_F(PublishSendTest, InTheHostsHeiFaceTheEditWritesInItAndASendCoversItInstea
     QueryAs<ILWFrame>(edit.get())->IsEnabled(&enabled);
     EXPECT_TRUE(enabled) << "after the send";
     EXPECT_FALSE(ui::IsShown(cover.get())) << "after the send";
+    ASSERT_TRUE(ui::Key(send.get(), Qt::Key_Q, Qt::NoModifier, QStringLiteral("q")));
+    QueryAs<ISkribMsgEdit>(edit.get())->GetMsgText(&text, FALSE);
+    EXPECT_EQ(text, u"in the faceq") << "after the send";
   }
 }
 
