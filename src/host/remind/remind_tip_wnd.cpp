@@ -37,6 +37,7 @@
 #include "platform/taskline/callback_sink.h"
 #include "ui/base/api/head_ctrl.h"
 #include "ui/base/api/layout_loading.h"
+#include "ui/items/api/share_resource_mgr.h"
 #include "ui/items/reader/api/msg_info_read.h"
 
 namespace host {
@@ -414,14 +415,9 @@ class CMsgRemindTipWnd final : public lw::CLWWindowImpl<IMsgRemindTipWnd> {
   int LinesOfContent() {
     LONG height = 0;
     if (!n_.content || FAILED(n_.content->GetHeightForWidth(kTextWidth, &height)) || height <= 0) return 0;
-    if (!line_height_) {
-      ComPtr<ILWRichStatic> probe;
-      if (CreateLWObject(probe.Put())) {
-        probe->AppendClassNode(kContentNormal, u"Xg", u"");
-        probe->GetHeightForWidth(kTextWidth, &line_height_);
-      }
-    }
-    return height <= line_height_ + 3 ? 1 : 2;
+    // One line of message text is as high as the message rows' standard title line.
+    const LONG line = static_cast<LONG>(CShareResourceMgr::GetInstance().GetTitleLineHeight());
+    return height <= line + 3 ? 1 : 2;
   }
 
   void FillPaging() {
@@ -721,7 +717,6 @@ class CMsgRemindTipWnd final : public lw::CLWWindowImpl<IMsgRemindTipWnd> {
   UINT64 msg_id_ = 0;
   BYTE type_ = 0, main_type_ = 0, sub_type_ = 0;
   DWORD max_ = 0, sender_ = 0;
-  LONG line_height_ = 0;
   bool fade_requested_ = false, first_show_ = true, hovered_ = false, closed_ = false, faded_out_ = false;
   bool countdown_ = false;
   LONG bar_width_ = 0, counter_ = -1, bar_position_ = 0;

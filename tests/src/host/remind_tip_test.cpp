@@ -16,12 +16,16 @@
 #include "host/api/remind_tip.h"
 #include "net/api/report_events.h"
 #include "platform/com/object.h"
+#include "platform/lw/api/graphics.h"
 #include "platform/lw/api/input_state.h"
+#include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/screens.h"
+#include "platform/lw/api/wrapper.h"
 #include "support/report_log.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
 #include "timeline/api/remind_msg_logic.h"
+#include "ui/items/api/share_resource_mgr.h"
 #include "zimo/core/host_core.h"
 #include "zimo/services/tip_switch.h"
 
@@ -43,6 +47,28 @@ class CReportData final : public com::Object<ISkribReportDataEvt> {
 
  private:
   Subscription sub_ = Listen<ISkribReportDataEvt>(this);
+};
+
+// The host's text format, setting every text 40 pixels higher than the framework's own.
+class CTallTextFormat final : public lw::CLWElementImpl<ILWTextFormat> {
+ public:
+  CTallTextFormat() : lw::CLWElementImpl<ILWTextFormat>(ILWTextFormat::kIid) {}
+  HRESULT SetFont(ILWFont* font) override { return Format()->SetFont(font); }
+  HRESULT LoadFont(std::u16string_view name) override { return Format()->LoadFont(name); }
+  HRESULT SetColor(COLORREF argb) override { return Format()->SetColor(argb); }
+  HRESULT GetColor(COLORREF* out) override { return Format()->GetColor(out); }
+  HRESULT SetFlags(DWORD flags) override { return Format()->SetFlags(flags); }
+  HRESULT SetText(std::u16string_view text) override { return Format()->SetText(text); }
+  HRESULT GetText(std::u16string* out) override { return Format()->GetText(out); }
+  HRESULT Measure(LONG width, LONG height, SIZE* out) override {
+    const HRESULT hr = Format()->Measure(width, height, out);
+    if (SUCCEEDED(hr) && out) out->cy += 40;
+    return hr;
+  }
+  HRESULT Draw(ILWCanvas* canvas, const RECT& rect) override { return Format()->Draw(canvas, rect); }
+
+ private:
+  ComPtr<ILWTextFormat> Format() { return QueryAs<ILWTextFormat>(inner()); }
 };
 
 class RemindTipTest : public data_test::DataWorldTest {
@@ -68,16 +94,18 @@ class RemindTipTest : public data_test::DataWorldTest {
   }
 
   /// A stored message and its notification record.
-  ComPtr<IMVData> Reminder(UINT64 id, DWORD time, BYTE type = 6, BYTE status = 0) {
+  ComPtr<IMVData> Reminder(UINT64 id, DWORD time, BYTE type = 6, BYTE status = 0, std::u16string_view text = {}) {
     ComPtr<IMVData> msg = data_test::MakeMsg(id, time, kSender, u"hello there");
     msg->Set(Key<BYTE>{u"cType"}, type);
     msg->Set(Key<BYTE>{u"cStatus"}, status);
     msg->Set(Key<std::u16string>{u"strNick"}, std::u16string(u"Ben Cole"));
     ComPtr<IMVArray> runs = Util::Data::CreateMVArray();
-    for (auto [kind, text] : {std::pair<BYTE, const char16_t*>{1, u"  Hello "}, {2, u"Alice"}, {9, u"x"}, {4, u" !"}}) {
+    std::vector<std::pair<BYTE, std::u16string_view>> parts{{1, u"  Hello "}, {2, u"Alice"}, {9, u"x"}, {4, u" !"}};
+    if (!text.empty()) parts = {{1, text}};
+    for (auto [kind, part] : parts) {
       ComPtr<IMVData> run = Util::Data::CreateMVData();
       run->Set(Key<BYTE>{u"cTextType"}, kind);
-      run->Set(Key<std::u16string>{kind == 2 ? u"strNick" : u"strText"}, std::u16string(text));
+      run->Set(Key<std::u16string>{kind == 2 ? u"strNick" : u"strText"}, std::u16string(part));
       runs->Append(run);
     }
     msg->Set(Key<ComPtr<IMVArray>>{u"arrTextInfo"}, runs);
@@ -242,6 +270,25 @@ TEST_F(RemindTipTest, TheCloseBoxReportsAndEndsTheQueue) {
   EXPECT_EQ(data->actions[data->actions.size() - 2], 2002u);
   EXPECT_EQ(data->actions.back(), 2011u);
   EXPECT_EQ(data->pages.back(), u"52#2#1#2") << "the count of the tip that showed";
+}
+
+// The message text of a comment tip counts one line while it is no higher than the message rows' standard title line
+// (and 3 pixels more), which the host's text formats set; the relative text takes the lines it leaves.
+TEST_F(RemindTipTest, TheMessageTextCountsItsLinesByTheStandardTitleLine) {
+  world_.host().core()->AddHostClass(ILWTextFormat::kIid, [](REFIID iid, void** out) -> HRESULT {
+    return com::Make<CTallTextFormat>()->QueryInterface(iid, out);
+  });
+  const std::u16string two_lines(
+      u"words that run on well past the width of one line of the tip and so wrap onto a second");
+  Notify({Reminder(1, 100, 7, 0, two_lines)});
+  ASSERT_TRUE(Window());
+  LONG height = 0;
+  ComPtr<ILWRichStatic> content = QueryAs<ILWRichStatic>(ui::Find(Window().get(), u"MsgContent").get());
+  ASSERT_TRUE(content);
+  content->GetHeightForWidth(178, &height);
+  ASSERT_GT(height, 24) << "two lines of text";
+  ASSERT_LT(height, static_cast<LONG>(CShareResourceMgr::GetInstance().GetTitleLineHeight()));
+  EXPECT_NE(world_.LogText().find("RemindMsg nLineOccupied = 1"), std::string::npos);
 }
 
 }  // namespace
