@@ -43,7 +43,8 @@ class CBroadcastSite final : public com::Object<ISkribItemMgrSite, ISkribMsgMgrE
     return S_OK;
   }
   HRESULT OnItemsLoaded(int) override { return S_OK; }
-  HRESULT AttachGapItem(IUnknown*) override { return S_OK; }
+  // The search shows no gap rows.
+  HRESULT AttachGapItem(IUnknown*) override { return E_NOTIMPL; }
   HRESULT Reserved1() override { return E_NOTIMPL; }
   HRESULT Reserved2() override { return E_NOTIMPL; }
   HRESULT Reserved3() override { return E_NOTIMPL; }

@@ -21,6 +21,8 @@
 #include "server/demo/demo_world.h"
 #include "server/transport/controls.h"
 #include "server/transport/skrib_server.h"
+#include "src/ui/items/fake_msg_rows.h"
+#include "src/ui/items/ordered_item_site.h"
 #include "src/ui/search/search_world.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
@@ -232,6 +234,34 @@ TEST_F(SearchKindsLogicTest, ABroadcastDeletedUnderAnotherPanelIndexLeavesTheSec
   ui::Idle();
   EXPECT_EQ(ShownRows(1).size(), 4u);
   EXPECT_EQ(ShownRows(0).size(), 15u) << "the first panel keeps its rows";
+}
+
+// The broadcast search hands its two rows' managers a site that a manager of another component calls by order: the
+// panel, the option 1, a load notice it takes, four operations it does not answer, and the search page's type.
+TEST_F(SearchKindsLogicTest, TheBroadcastRowsSiteAnswersByItsOperationOrder) {
+  std::vector<ComPtr<CFakeMsgRows>> made;
+  world.host().core()->AddHostClass(kMsgItemCtrlMgrClsid, [&made](REFIID iid, void** out) {
+    made.push_back(com::Make<CFakeMsgRows>());
+    return made.back()->QueryInterface(iid, out);
+  });
+  Make(ESearchType::kBroadcast);
+  ASSERT_EQ(made.size(), 2u);
+  for (auto& rows : made) {
+    ASSERT_TRUE(rows->host_);
+    auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(rows->host_.get());
+    EXPECT_EQ(ordered->ItemContainer(nullptr), E_INVALIDARG);
+    DWORD options = 0;
+    EXPECT_EQ(ordered->Options(&options), S_OK);
+    EXPECT_EQ(options, 1u);
+    EXPECT_EQ(ordered->ItemsLoaded(1), S_OK);
+    EXPECT_EQ(ordered->AttachRow(nullptr), E_NOTIMPL);
+    EXPECT_EQ(ordered->Fifth(), E_NOTIMPL);
+    EXPECT_EQ(ordered->Sixth(), E_NOTIMPL);
+    EXPECT_EQ(ordered->Seventh(), E_NOTIMPL);
+    DWORD type = 0;
+    EXPECT_EQ(ordered->PageType(&type), S_OK);
+    EXPECT_EQ(type, 20u);
+  }
 }
 
 TEST_F(SearchKindsLogicTest, TagCardsShowTheCountAtOnceAndThePageWhenTheCardsAreReady) {
