@@ -79,10 +79,8 @@ class CMVSkribFindFamousLogicMgr final : public Service<ISkribService, ISkribFin
     SKLOG(3, kLogTag, u"%s", u"CMVSkribFindFamousLogicMgr|StopFamousjob");
   }
 
-  void Answer(LONG result, IMVData* record) {
-    callers_.Fire(result, record);
-    callers_.Clear();
-  }
+  // The callers are taken off the list before they hear: one that asks again from inside its answer is sent anew.
+  void Answer(LONG result, IMVData* record) { callers_.Answer(result, record); }
 
   HRESULT OnUpdateUinCallback(LONG result, UINT_PTR key, IMVData* reply) {
     const DWORD answer_key = static_cast<DWORD>(key);

@@ -113,10 +113,7 @@ HRESULT CRelativeUserLogic::OnUpdateAccountCallback(LONG result, UINT_PTR, IMVDa
   return S_OK;
 }
 
-// The list is cleared only after every page heard, as the pages expect.
-void CRelativeUserLogic::Answer(LONG result, IMVData* record) {
-  waiting_.Fire(result, record);
-  waiting_.Clear();
-}
+// Every waiting page hears, off the list: one that asks again from inside its answer starts the next update.
+void CRelativeUserLogic::Answer(LONG result, IMVData* record) { waiting_.Answer(result, record); }
 
 }  // namespace fetch

@@ -1,7 +1,11 @@
 // The find-user tabs over the real relation list and fetch logic: one answer of
-// the first fifteen records with the whole uin list, shared by waiting pages.
+// the first fifteen records with the whole uin list, shared by waiting pages, and
+// a page that asks again from inside its answer.
+
+#include <functional>
 
 #include "../social_fixture.h"
+#include "social/api/find_famous_logic_mgr.h"
 #include "social/api/find_user_logic_mgr.h"
 
 namespace social_test {
@@ -96,6 +100,41 @@ TEST_F(FindUserLogicTest, ASchoolsUsersComeFromTheUserSearchAndEachUpdateSearche
   ASSERT_TRUE(Heard(refused));
   EXPECT_EQ(refused->calls[0].result, CALLBACK_RESULT_FAILED);
   EXPECT_FALSE(refused->calls[0].data);
+}
+
+// A page that asks again from inside its answer starts the next request and hears its answer too.
+TEST_F(FindUserLogicTest, APageAskingAgainFromInsideItsAnswerIsAnsweredAgain) {
+  AddAccounts(kFriend, 3);
+  for (DWORD b = kFriend; b < kFriend + 3; ++b)
+    Exec("INSERT INTO buddies (uin, buddy_uin) VALUES (?1, ?2)", {kSelf, b});
+  ComPtr<ISkribFindFamousLogicMgr> famous = world.Service<ISkribFindFamousLogicMgr>();
+  ASSERT_TRUE(famous);
+  using Ask = std::function<HRESULT(ISkribReplyCallback*)>;
+  const struct {
+    const char* name;
+    Ask ask;
+  } cases[] = {
+      {"host friends", [&](ISkribReplyCallback* s) { return friends->UpdateZimoFriendUser(s); }},
+      {"host friends by uin",
+       [&](ISkribReplyCallback* s) { return friends->UpdateZimoFriendUserByUin(Uins(kFriend, 3).get(), s); }},
+      {"same IP", [&](ISkribReplyCallback* s) { return same_ip->UpdateSameIPUser(s); }},
+      {"famous class", [&](ISkribReplyCallback* s) { return famous->UpdateFamous(s, 1); }},
+      {"famous by uin", [&](ISkribReplyCallback* s) { return famous->UpdateFamousByUin(Uins(kFriend, 3).get(), s); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = com::Make<CReplies>();
+    HRESULT again = E_FAIL;
+    page->then = [&] {
+      if (page->calls.size() == 1) again = c.ask(page.get());
+    };
+    ASSERT_EQ(c.ask(page.get()), S_OK);
+    ASSERT_TRUE(Heard(page));
+    EXPECT_EQ(again, S_OK) << "sent anew, not joined to the request that has answered";
+    ASSERT_TRUE(Heard(page, 2)) << "the second request is answered";
+    EXPECT_EQ(page->calls[1].result, page->calls[0].result);
+    page->then = nullptr;
+  }
 }
 
 }  // namespace
