@@ -54,49 +54,44 @@ HRESULT CSkribPersonalSignSync::Send(BYTE operation, BYTE value) {
 }
 
 HRESULT CSkribPersonalSignSync::SetWhetherSyncPersonalSign(DWORD value, ISkribReplyCallback* callback) {
-  if (sets_->IsBusy()) return E_PENDING;
+  if (sets_.IsBusy()) return E_PENDING;
   if (FAILED(Send(kChange, value != 0 ? 1 : 0))) return E_FAIL;
-  sets_->Add(callback);
+  sets_.Add(callback);
   return S_OK;
 }
 
 HRESULT CSkribPersonalSignSync::FetchWhetherSyncPersonalSign(ISkribReplyCallback* callback) {
-  if (!fetches_->IsBusy()) {
+  if (!fetches_.IsBusy()) {
     if (FAILED(Send(kRead, 0))) return E_FAIL;
   }
-  fetches_->Add(callback);
+  fetches_.Add(callback);
   return S_OK;
 }
 
-std::unique_ptr<CCallbackKeyList>* CSkribPersonalSignSync::ListOf(BYTE operation) {
+CCallbackKeyList* CSkribPersonalSignSync::ListOf(BYTE operation) {
   if (operation == kRead) return &fetches_;
   if (operation == kChange) return &sets_;
   return nullptr;
-}
-
-void CSkribPersonalSignSync::Finish(std::unique_ptr<CCallbackKeyList>& list, LONG result, IMVData* data) {
-  std::unique_ptr<CCallbackKeyList> done = std::exchange(list, std::make_unique<CCallbackKeyList>());
-  done->Fire(result, data);
 }
 
 HRESULT CSkribPersonalSignSync::HandleReply(IMVData* reply, IMVData* request) {
   BYTE sub = 0, operation = 0xFF;
   if (!request || !request->Get(SignKey::kSubCmd, &sub) || sub != kSubCmdSignSync) return E_FAIL;
   request->Get(SignKey::kOperation, &operation);
-  std::unique_ptr<CCallbackKeyList>* list = ListOf(operation);
+  CCallbackKeyList* list = ListOf(operation);
   if (!reply) {
-    if (list) Finish(*list, CALLBACK_RESULT_FAILED, nullptr);
+    if (list) list->Answer(CALLBACK_RESULT_FAILED, nullptr);
     return S_OK;
   }
   const BYTE result = reply->Value(CmdKey::kResult, kResultMissing);
   SKLOG(3, kLogTag, u"调用wSubCmd=0x10协议 个签同步设置, OnRecvReply.cResult=%d", INT{result});
   if (result != 0) {
-    if (list) Finish(*list, CALLBACK_RESULT_FAILED, reply);
+    if (list) list->Answer(CALLBACK_RESULT_FAILED, reply);
     return S_OK;
   }
   IMVData* source = operation == kRead ? reply : request;
   StoreSyncValue(source->Value(SignKey::kSyncValue));
-  if (list) Finish(*list, CALLBACK_RESULT_SUCCEED, reply);
+  if (list) list->Answer(CALLBACK_RESULT_SUCCEED, reply);
   return S_OK;
 }
 
@@ -104,6 +99,6 @@ HRESULT CSkribPersonalSignSync::HandleTimeOut(IMVData* request) {
   SKLOG(3, kLogTag, u"%s", u"调用0x67协议设置个性签名是否同步，没有收到回包，超时.");
   BYTE operation = 0;
   if (!request || !request->Get(SignKey::kOperation, &operation)) return E_FAIL;
-  if (std::unique_ptr<CCallbackKeyList>* list = ListOf(operation)) Finish(*list, CALLBACK_RESULT_TIMEOUT, nullptr);
+  if (CCallbackKeyList* list = ListOf(operation)) list->Answer(CALLBACK_RESULT_TIMEOUT, nullptr);
   return S_OK;
 }

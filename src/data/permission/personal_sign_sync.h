@@ -2,8 +2,6 @@
 // Reads and changes, on the server, whether the host copies the personal signature
 // into the microblog. One change at a time; reads under way are shared.
 
-#include <memory>
-
 #include "net/api/callback_key_list.h"
 #include "net/api/cs_job.h"
 
@@ -20,10 +18,8 @@ class CSkribPersonalSignSync final : protected CSKCsJobChannel {
 
   HRESULT Send(BYTE operation, BYTE value);
   /// The list that a request's operation answers; null for another operation.
-  std::unique_ptr<CCallbackKeyList>* ListOf(BYTE operation);
-  /// Answers and frees the list; a caller told may start the next request meanwhile.
-  static void Finish(std::unique_ptr<CCallbackKeyList>& list, LONG result, IMVData* data);
+  CCallbackKeyList* ListOf(BYTE operation);
 
-  std::unique_ptr<CCallbackKeyList> fetches_ = std::make_unique<CCallbackKeyList>();
-  std::unique_ptr<CCallbackKeyList> sets_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList fetches_;
+  CCallbackKeyList sets_;
 };

@@ -22,7 +22,7 @@ HRESULT CSkribWhetherRecomend::GetCodec(ICmdCodec** out) { return CSkribWhetherR
 
 HRESULT CSkribWhetherRecomend::SetWhetherRecommend(DWORD flag, ISkribReplyCallback* callback) {
   if (flag == kFlagInvalid) return E_INVALIDARG;
-  if (callback && setters_->IsBusy()) return E_PENDING;
+  if (callback && setters_.IsBusy()) return E_PENDING;
   ComPtr<IMVData> request;
   if (!Util::SkribCommon::CreateCmdData(kCsCmdMicroblog, kSubCmdRecommendSet, request.Put(), nullptr)) return E_FAIL;
   request->Set(PermKey::kUin, Util::Contact::GetSelfUin());
@@ -32,7 +32,7 @@ HRESULT CSkribWhetherRecomend::SetWhetherRecommend(DWORD flag, ISkribReplyCallba
     LogSendFail();
     return E_FAIL;
   }
-  if (callback) setters_->Add(callback);
+  if (callback) setters_.Add(callback);
   return S_OK;
 }
 
@@ -119,10 +119,7 @@ void CSkribWhetherRecomend::FinishRead(DWORD cookie, LONG result, IMVData* data)
   }
 }
 
-void CSkribWhetherRecomend::FinishSets(LONG result) {
-  std::unique_ptr<CCallbackKeyList> done = std::exchange(setters_, std::make_unique<CCallbackKeyList>());
-  done->Fire(result, nullptr);
-}
+void CSkribWhetherRecomend::FinishSets(LONG result) { setters_.Answer(result, nullptr); }
 
 // Every uin the request asked for, answered with `result`.
 void CSkribWhetherRecomend::AnswerRequest(IMVData* request, LONG result) {

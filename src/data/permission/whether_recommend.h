@@ -3,7 +3,6 @@
 // requests of at most 100 uins, answering each caller once all its uins are in.
 
 #include <map>
-#include <memory>
 #include <set>
 
 #include "net/api/callback_key_list.h"
@@ -38,5 +37,5 @@ class CSkribWhetherRecomend final : protected CSKCsJobChannel {
   std::map<DWORD, Read> reads_;               // by cookie
   std::map<DWORD, std::set<DWORD>> pending_;  // uin -> the cookies that wait for it
   CCallbackKeyTable readers_;
-  std::unique_ptr<CCallbackKeyList> setters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList setters_;
 };

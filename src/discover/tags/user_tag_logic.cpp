@@ -1,7 +1,6 @@
 #include "discover/tags/user_tag_logic.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/api/core.h"
 #include "core/api/log.h"
@@ -29,7 +28,7 @@ BOOL CUserTagUpdateLogic::IsUpdating() {
 }
 
 void CUserTagUpdateLogic::Wait(ISkribReplyCallback* callback) {
-  if (callback) waiters_->Add(callback);
+  if (callback) waiters_.Add(callback);
 }
 
 HRESULT CUserTagUpdateLogic::GetUserTag(IMVArray** list, ISkribReplyCallback* callback) {
@@ -132,12 +131,11 @@ void CUserTagUpdateLogic::NotifyResult() {
   BuildTagList(ids_, list.Put());
   ComPtr<IMVData> record = Util::Data::CreateMVData();
   record->Set(TagLogicKey::kTagContent, list);
-  // Taken out first: a caller may ask again from its callback.
-  std::unique_ptr<CCallbackKeyList> waiting = std::exchange(waiters_, std::make_unique<CCallbackKeyList>());
+  // Idle before the waiters hear, off their list: a caller may ask again from its callback.
   ClearUpdatingIds();
   updating_ = FALSE;
   ids_ready_ = TRUE;
-  waiting->Fire(CALLBACK_RESULT_SUCCEED, record.get());
+  waiters_.Answer(CALLBACK_RESULT_SUCCEED, record.get());
 }
 
 void CUserTagUpdateLogic::AddTagId(UINT64 tag_id) {

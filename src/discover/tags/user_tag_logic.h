@@ -3,7 +3,6 @@
 // or paged from the tag manager), their contents through the base, and every
 // caller that came during a fetch answered together. UI thread only.
 
-#include <memory>
 #include <vector>
 
 #include "discover/tags/tag_updating_base.h"
@@ -35,6 +34,6 @@ class CUserTagUpdateLogic final : public CTagUpdatingLogicBase {
   BOOL updating_ = FALSE;
   BOOL ids_ready_ = FALSE;  // an answer was given: the list counts as complete
   std::vector<UINT64> ids_;
-  std::unique_ptr<CCallbackKeyList> waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList waiters_;
   CCallbackSinkHolder<CallbackKeySink<CUserTagUpdateLogic>> id_callback_{this};
 };

@@ -4,8 +4,6 @@
 #include "social/api/famous_recommend_mgr.h"
 
 #include <map>
-#include <memory>
-#include <utility>
 
 #include "core/api/events.h"
 #include "core/api/object_entry.h"
@@ -81,12 +79,12 @@ class CSkribFamousRecommendMgr final : public Service<ISkribFamousRecommendMgr>,
 
   HRESULT RequestClassList(ISkribReplyCallback* sink) override {
     if (!sink) return E_INVALIDARG;
-    if (list_waiters_->IsBusy()) {
-      list_waiters_->Add(sink);
+    if (list_waiters_.IsBusy()) {
+      list_waiters_.Add(sink);
       return S_FALSE;
     }
     if (FAILED(SendRequest(kAllClasses, 0, 0))) return E_FAIL;
-    list_waiters_->Add(sink);
+    list_waiters_.Add(sink);
     return S_OK;
   }
 
@@ -182,8 +180,7 @@ class CSkribFamousRecommendMgr final : public Service<ISkribFamousRecommendMgr>,
 
   // Callers are taken out first: one that asks again from inside the call is sent anew.
   HRESULT AnswerList(LONG result, IMVData* record) {
-    std::unique_ptr<CCallbackKeyList> done = std::exchange(list_waiters_, std::make_unique<CCallbackKeyList>());
-    done->Fire(result, record);
+    list_waiters_.Answer(result, record);
     return S_OK;
   }
 
@@ -195,7 +192,7 @@ class CSkribFamousRecommendMgr final : public Service<ISkribFamousRecommendMgr>,
   }
 
   CCallbackKeyTable page_waiters_;
-  std::unique_ptr<CCallbackKeyList> list_waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList list_waiters_;
   std::map<WORD, std::u16string> classes_;
 };
 

@@ -2,7 +2,6 @@
 // of) and the recommended lists, as a paged store of list ids with their times.
 
 #include <map>
-#include <memory>
 #include <set>
 #include <utility>
 
@@ -116,8 +115,8 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
   }
 
   HRESULT RequestPage(DWORD page_index, DWORD page_size, ISkribReplyCallback* sink) override {
-    if (waiters_->IsBusy()) {
-      waiters_->Add(sink);
+    if (waiters_.IsBusy()) {
+      waiters_.Add(sink);
       return S_OK;
     }
     const DWORD start = page_index * page_size;
@@ -134,7 +133,7 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
     request->Set(ListKey::kPageIndex, page_index);
     request->Set(ListKey::kPageSize, page_size);
     if (FAILED(SendListCmd(request.get()))) return E_FAIL;
-    waiters_->Add(sink);
+    waiters_.Add(sink);
     return S_OK;
   }
 
@@ -245,15 +244,14 @@ class CListCollection final : public com::Aggregable<ISkribListArray, ISkribList
   // The collection is idle before the waiters hear, so that a sink may ask for another page.
   void Finish(LONG result, IMVData* record) {
     ComPtr<ISkribListArray> self(this);
-    std::unique_ptr<CCallbackKeyList> done = std::exchange(waiters_, std::make_unique<CCallbackKeyList>());
-    done->Fire(result, record);
+    waiters_.Answer(result, record);
   }
 
   DWORD owner_ = 0;
   DWORD server_page_ = kDefaultServerPage;
   std::map<DWORD, Entry> entries_;  // by index in the server's order; removals leave holes in others' collections
   DWORD next_ = 0;
-  std::unique_ptr<CCallbackKeyList> waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList waiters_;
 };
 
 using CCreateListArray = CListCollection<CreatedKind>;

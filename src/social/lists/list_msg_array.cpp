@@ -1,8 +1,5 @@
 // A list's message stream, walked back from the newest message a batch at a time.
 
-#include <memory>
-#include <utility>
-
 #include "core/api/object_entry.h"
 #include "net/api/callback_key_list.h"
 #include "net/api/request_keys.h"
@@ -63,7 +60,7 @@ class CMsgArray final : public com::Object<ISkribListMsgArray, com::NoClassInfo>
     request->Set(ListKey::kMsgTime, page_flag == kFirstPage ? DWORD{0} : last_time_);
     request->Set(ListKey::kMsgId, page_flag == kFirstPage ? UINT64{0} : last_id_);
     if (FAILED(SendListCmd(request.get()))) return E_FAIL;
-    waiters_->Add(sink);
+    waiters_.Add(sink);
     busy_ = TRUE;
     return S_OK;
   }
@@ -100,8 +97,7 @@ class CMsgArray final : public com::Object<ISkribListMsgArray, com::NoClassInfo>
   void Finish(LONG result, IMVData* record) {
     ComPtr<ISkribListMsgArray> self(this);
     busy_ = FALSE;
-    std::unique_ptr<CCallbackKeyList> done = std::exchange(waiters_, std::make_unique<CCallbackKeyList>());
-    done->Fire(result, record);
+    waiters_.Answer(result, record);
   }
 
   UINT64 list_id_ = 0;
@@ -109,7 +105,7 @@ class CMsgArray final : public com::Object<ISkribListMsgArray, com::NoClassInfo>
   DWORD last_time_ = 0;
   BOOL over_ = FALSE;
   BOOL busy_ = FALSE;
-  std::unique_ptr<CCallbackKeyList> waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList waiters_;
 };
 
 SKRIB_OBJECT_ENTRY(CMsgArray);

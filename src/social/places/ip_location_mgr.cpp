@@ -2,9 +2,6 @@
 
 #include "social/api/ip_location_mgr.h"
 
-#include <memory>
-#include <utility>
-
 #include "core/api/core.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
@@ -25,8 +22,8 @@ class CSkribIPToCountryMgr final : public Service<ISkribIPToCountryMgr>, protect
 
   HRESULT RequestIPLocation(ISkribReplyCallback* sink) override {
     if (answered_) return S_FALSE;
-    if (waiters_->IsBusy()) {
-      waiters_->Add(sink);
+    if (waiters_.IsBusy()) {
+      waiters_.Add(sink);
       return E_PENDING;
     }
     ComPtr<IMVData> request;
@@ -39,7 +36,7 @@ class CSkribIPToCountryMgr final : public Service<ISkribIPToCountryMgr>, protect
     }
     request->Set(IpLocation::kAddress, address);
     if (FAILED(Send(request.get()))) return E_FAIL;
-    waiters_->Add(sink);
+    waiters_.Add(sink);
     return S_OK;
   }
 
@@ -81,11 +78,10 @@ class CSkribIPToCountryMgr final : public Service<ISkribIPToCountryMgr>, protect
   // callback gets S_FALSE and reads the ids.
   void Finish(LONG result, IMVData* record) {
     answered_ = true;
-    std::unique_ptr<CCallbackKeyList> done = std::exchange(waiters_, std::make_unique<CCallbackKeyList>());
-    done->Fire(result, record);
+    waiters_.Answer(result, record);
   }
 
-  std::unique_ptr<CCallbackKeyList> waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList waiters_;
   bool answered_ = false;
   DWORD country_ = 0;
   DWORD province_ = 0;

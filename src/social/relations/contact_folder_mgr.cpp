@@ -3,9 +3,6 @@
 
 #include "social/api/contact_folder_mgr.h"
 
-#include <memory>
-#include <utility>
-
 #include "core/api/callback_key_str_table.h"
 #include "core/api/object_entry.h"
 #include "core/api/service.h"
@@ -89,13 +86,13 @@ class CMVSkribContactFolderMgr final : public Service<ISkribContactFolderMgr>, p
   }
 
   HRESULT GetGroupList(ISkribReplyCallback* sink) override {
-    if (list_waiters_->IsBusy()) {
-      list_waiters_->Add(sink);
+    if (list_waiters_.IsBusy()) {
+      list_waiters_.Add(sink);
       return S_FALSE;
     }
     ComPtr<IMVData> request = NewRequest(kCsCmdGroups, kSubGroupList);
     if (!request || FAILED(Send(request.get()))) return E_FAIL;
-    list_waiters_->Add(sink);
+    list_waiters_.Add(sink);
     return S_OK;
   }
 
@@ -158,8 +155,7 @@ class CMVSkribContactFolderMgr final : public Service<ISkribContactFolderMgr>, p
     if (!request->HasField(CmdKey::kSubCmd.name)) return E_FAIL;
     const WORD sub = request->Value(CmdKey::kSubCmd);
     if (sub == kSubGroupList) {
-      std::unique_ptr<CCallbackKeyList> done = std::exchange(list_waiters_, std::make_unique<CCallbackKeyList>());
-      done->Fire(result, record);
+      list_waiters_.Answer(result, record);
       return S_OK;
     }
     if (sub == kSubAddGroup) {
@@ -198,7 +194,7 @@ class CMVSkribContactFolderMgr final : public Service<ISkribContactFolderMgr>, p
 
   DWORD move_cookie_ = 0;
   CCallbackKeyTable move_waiters_;
-  std::unique_ptr<CCallbackKeyList> list_waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList list_waiters_;
   CCallbackKeyStrTable add_waiters_;
   CCallbackKeyTable delete_waiters_;
   CCallbackKeyTable rename_waiters_;

@@ -3,9 +3,7 @@
 
 #include "social/api/relation_mgr.h"
 
-#include <memory>
 #include <set>
-#include <utility>
 
 #include "core/api/events.h"
 #include "core/api/log.h"
@@ -87,7 +85,7 @@ class CMVSkribRelationMgr final : public Service<ISkribRelationMgr, SkribPushNot
   DWORD sort_ = 1;
   ComPtr<IMVArray> collected_ = Util::Data::CreateMVArray();
   IdolsState idols_state_ = IdolsState::kNever;
-  std::unique_ptr<CCallbackKeyList> idol_waiters_ = std::make_unique<CCallbackKeyList>();
+  CCallbackKeyList idol_waiters_;
   Subscription pushes_ = Listen<ISkribPushNotifyEvt>(this);
 };
 
@@ -128,7 +126,7 @@ HRESULT CMVSkribRelationMgr::UpdateRelativeList(DWORD flags, WORD count, IMVArra
 
 HRESULT CMVSkribRelationMgr::UpdateMyIdols(DWORD sort, ISkribReplyCallback* sink, IMVData* scene) {
   if (idols_state_ == IdolsState::kAsked) {
-    idol_waiters_->Add(sink);
+    idol_waiters_.Add(sink);
     return E_PENDING;
   }
   if (idols_state_ == IdolsState::kAnswered) return S_FALSE;
@@ -138,7 +136,7 @@ HRESULT CMVSkribRelationMgr::UpdateMyIdols(DWORD sort, ISkribReplyCallback* sink
     sort_ = 1;
     return E_FAIL;
   }
-  idol_waiters_->Add(sink);
+  idol_waiters_.Add(sink);
   idols_state_ = IdolsState::kAsked;
   return S_OK;
 }
@@ -314,8 +312,7 @@ void CMVSkribRelationMgr::FinishIdols(LONG result, bool restart) {
     collected_ = Util::Data::CreateMVArray();
   }
   // Taken out first: a sink that asks again is answered by the next update.
-  std::unique_ptr<CCallbackKeyList> done = std::exchange(idol_waiters_, std::make_unique<CCallbackKeyList>());
-  done->Fire(result, record.get());
+  idol_waiters_.Answer(result, record.get());
 }
 
 SKRIB_OBJECT_ENTRY(CMVSkribRelationMgr);
