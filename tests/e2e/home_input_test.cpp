@@ -12,6 +12,8 @@
 #include "platform/lw/api/menu.h"
 #include "platform/lw/api/popup.h"
 #include "platform/lw/api/scroll.h"
+#include "platform/services/host_fonts.h"
+#include "platform/services/host_value_service.h"
 #include "platform/services/server_config_service.h"
 #include "server/demo/demo_users.h"
 #include "server/demo/demo_world.h"
@@ -91,6 +93,25 @@ class HomeInputTest : public ::testing::Test {
     check.Bind(1, id);
     ASSERT_TRUE(check.Step());
     ASSERT_EQ(check.ColumnInt(0), 1);
+  }
+
+  // During a send the edit shows greyed or covered, and takes no keys until the send ends.
+  void TypeDuringASend(bool covered) {
+    world.server().controls().Add({kMicroblog, kPublishSub, server::ControlAction::kRefuse, 10, 1});
+    ASSERT_TRUE(ui::Click(edit.get()));
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("again")));
+    // Sent by its key, the edit keeps the focus.
+    ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_EQ(ui::IsShown(ui::Find(home.get(), u"EditDisableCtrl").get()), covered);
+    ASSERT_TRUE(ui::Key(edit.get(), Qt::Key_Q, Qt::NoModifier, QStringLiteral("q")));
+    EXPECT_EQ(ui::ShownText(edit.get()), u"again") << "while the send runs";
+    ASSERT_TRUE(world.RunUntil([&] {
+      auto tip = ui::TopWindow(ILWPopupTip::kIid);
+      return tip && ui::FindByText(tip.get(), u"You are sending too fast. Please wait a moment.");
+    }));
+    EXPECT_FALSE(ui::IsShown(ui::Find(home.get(), u"EditDisableCtrl").get()));
+    ASSERT_TRUE(ui::Type(edit.get(), QStringLiteral("q")));
+    EXPECT_EQ(ui::ShownText(edit.get()), u"againq") << "after the send";
   }
 
   support::TestWorld world;
@@ -291,6 +312,20 @@ TEST_F(HomeInputTest, ARefusalKeepsTheTextOpenAndTheNextSendGoesOut) {
   ASSERT_TRUE(world.RunUntil([&] { return OwnMessages().size() == before + 1; }));
   EXPECT_EQ(OwnMessages().back().second, u"again");
 }
+
+// During a send the box's edit writes none of the keys that reach it: greyed, or in the host's Hei face covered
+// while it keeps its look; after the send it takes them again.
+class HomeInputHeiTest : public HomeInputTest {
+ protected:
+  void SetUp() override {
+    const DWORD hei = 1;
+    ASSERT_EQ(world.Service<IHostValueService>()->SetValue(Util::Misc::kHostValueHeiFont, 0, &hei), S_OK);
+    HomeInputTest::SetUp();
+  }
+};
+
+TEST_F(HomeInputTest, DuringASendTheGreyedEditTakesNoKeys) { TypeDuringASend(false); }
+TEST_F(HomeInputHeiTest, DuringASendTheCoveredEditTakesNoKeys) { TypeDuringASend(true); }
 
 TEST_F(HomeInputTest, ChoosingEnterToPublishChangesTheTipAndTheKey) {
   ASSERT_TRUE(ui::Click(edit.get()));

@@ -301,19 +301,7 @@ void CSkribInputWndBase::SetSending(bool sending) {
   if (topic_) topic_->Enable(!sending);
   if (feedback_) feedback_->Enable(!sending);
   if (counter_) counter_->SetHidden(sending);
-  // An edit in the Hei face stays enabled during a send, under a cover that takes the pointer; the keys it keeps the
-  // focus for are refused as well, and once the send ends it takes them as it did before.
-  BOOL yahei = FALSE, hidden = TRUE;
-  edit_->IsYaHeiFont(&yahei);
-  if (yahei && edit_cover_) {
-    edit_cover_->GetHidden(&hidden);
-    const bool covered = !hidden;
-    if (sending && !covered) edit_->IsReadOnly(&read_only_before_send_);
-    if (sending || covered) edit_->SetReadOnly(sending ? TRUE : read_only_before_send_);
-    edit_cover_->SetHidden(sending ? FALSE : TRUE);
-  } else {
-    edit_->Enable(!sending);
-  }
+  edit_rest_.Set(edit_.get(), edit_cover_.get(), sending);
   SetAttachmentsSending(sending);
   if (!sending) UpdateCounter();
 }

@@ -28,6 +28,7 @@
 #include "ui/base/api/image_capture_btn.h"
 #include "ui/publish/api/input_wnd.h"
 #include "ui/publish/api/msg_edit.h"
+#include "ui/publish/edit_rest.h"
 #include "ui/publish/send_mode.h"
 #include "ui/publish/window_animation.h"
 
@@ -267,9 +268,9 @@ class CSkribInputWndBase final : public com::Containable<lw::CLWInputWindowImpl<
   ComPtr<CChoiceSink> choice_sink_;
   Subscription send_mode_listening_, look_listening_;
   ComPtr<ILWFrame> msg_panel_;
-  ComPtr<ILWFrame> edit_cover_;         // lies over the edit during a send when the edit draws in the Hei face
-  BOOL read_only_before_send_ = FALSE;  // the edit's own state, given back when the cover goes
-  ComPtr<ILWFrame> frd_panel_;          // what CreateFrdPanel built
+  ComPtr<ILWFrame> edit_cover_;  // lies over the edit during a send when the edit draws in the Hei face
+  CEditRest edit_rest_;          // the edit during a send
+  ComPtr<ILWFrame> frd_panel_;   // what CreateFrdPanel built
   ComPtr<ILWColorFill> panel_fill_;
   CWindowAnimation animation_{static_cast<ILWWindow*>(this), static_cast<ILWWindowSideB*>(this)};
 

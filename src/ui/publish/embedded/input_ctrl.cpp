@@ -531,13 +531,7 @@ void CSkribInputCtrl::SetSending(bool sending) {
   sending_ = sending;
   topic_->Enable(!sending);
   cut_->Enable(!sending);
-  BOOL yahei = FALSE;
-  edit_->IsYaHeiFont(&yahei);
-  if (yahei) {
-    cover_->SetHidden(!sending);
-  } else {
-    edit_->Enable(!sending);
-  }
+  edit_rest_.Set(edit_.get(), cover_.get(), sending);
   loading_->SetHidden(!sending);
   if (sending) {
     for (ILWButton* button : {send_.get(), image_.get(), video_.get(), music_.get()}) button->Enable(FALSE);

@@ -25,6 +25,7 @@
 #include "ui/base/api/image_capture_btn.h"
 #include "ui/publish/api/input_ctrl.h"
 #include "ui/publish/api/msg_edit.h"
+#include "ui/publish/edit_rest.h"
 #include "ui/publish/send_mode.h"
 
 class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputCtrl, ISkribSendModeEvt,
@@ -161,6 +162,7 @@ class CSkribInputCtrl final : public lw::CLWControlImpl<ILWControl, ISkribInputC
   HRESULT OnMentionListHidden(LONG result, UINT_PTR cookie, IMVData* record);
 
   bool sending_ = false;
+  publish::CEditRest edit_rest_;  // the edit during a send
   bool destroyed_ = false;
   int remaining_ = 140;
   ComPtr<IMVData> last_request_;
