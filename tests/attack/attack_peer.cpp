@@ -20,6 +20,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/corekit/mv_log.h"
+
 extern char** environ;
 
 namespace attack {
@@ -94,12 +96,14 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options, const std:
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   // The entries given take the place of those of the same name.
+  slips_ = std::make_unique<support::ChildSlips>(std::filesystem::path(arguments[0]).filename().string());
   std::vector<std::string> env_entries = environment;
+  env_entries.push_back(std::string(Util::Log::kSlipFileVariable) + "=" + slips_->file());
   for (char** entry = environ; *entry; ++entry) {
     const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
     bool replaced = false;
     for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
-    if (!replaced) env_entries.emplace_back(*entry);
+    if (!replaced && name != Util::Log::kSlipFileVariable) env_entries.emplace_back(*entry);
   }
   std::vector<char*> envp;
   for (std::string& entry : env_entries) envp.push_back(entry.data());
@@ -150,8 +154,9 @@ bool ServerProcess::Stop() {
   if (done == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return false;
   }
+  slips_->Collect();
+  if (done == 0) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -3,11 +3,13 @@
 // as any other process of the machine would make them: plain blocking sockets, bytes built by hand, no event loop.
 
 #include "platform/services/cs_frame.h"
+#include "support/slips/logged_slips.h"
 #include "support/wait_limit.h"
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +53,8 @@ long ResidentKb(pid_t pid);
 bool HoldsOpen(pid_t pid, const std::string& path);
 
 /// The skrib-server program on free ports with a store of its own in a folder of its own; what it says on standard
-/// error goes to a file there. Ended (SIGTERM) when it goes.
+/// error goes to a file there, and the slip lines it logs fail the test (support/slips/logged_slips.h). Ended
+/// (SIGTERM) when it goes.
 class ServerProcess {
  public:
   /// `program`: another build of the server to start in place of the one beside the tests.
@@ -84,6 +87,7 @@ class ServerProcess {
   pid_t pid_ = -1;
   uint16_t port_ = 0;
   uint16_t http_port_ = 0;
+  std::unique_ptr<support::ChildSlips> slips_;
 };
 
 /// One TCP connection to 127.0.0.1.

@@ -53,6 +53,7 @@
 #include "social/api/lists/list_logic_helper.h"
 #include "support/child_mode.h"
 #include "support/child_program.h"
+#include "support/slips/logged_slips.h"
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "timeline/api/page_cache_store.h"
@@ -147,7 +148,7 @@ class KillWhileSavingTest : public ::testing::Test {
     ASSERT_TRUE(
         server_.Start((support::BuildBin() / "skrib-server").string(), (folder_.path() / "s.db").string(), &error))
         << error;
-    env_ = QProcessEnvironment::systemEnvironment();
+    env_ = support::WithSlipFile(QProcessEnvironment::systemEnvironment(), host_slips_);
     env_.insert("QT_QPA_PLATFORM", "offscreen");
     env_.insert(zimo::kLogLevelVariable, "9");  // the test counts trace lines in the log
   }
@@ -183,6 +184,7 @@ class KillWhileSavingTest : public ::testing::Test {
   support::TempFolder folder_;
   fs::path profile_ = folder_.path() / "profile";
   zimo::ServerProcess server_;
+  support::ChildSlips host_slips_{"zimo"};  // each run of the host appends to it
   QProcessEnvironment env_;
 };
 
@@ -520,7 +522,7 @@ struct ChildRun {
 class StoreChild {
  public:
   StoreChild(const fs::path& folder, DWORD first, DWORD saved, bool read_only = false) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = support::WithSlipFile(QProcessEnvironment::systemEnvironment(), slips_);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert(support::kChildModeVariable, kStoreSaverMode);
     env.insert(kFolderVariable, QString::fromStdString(folder.string()));
@@ -610,6 +612,7 @@ class StoreChild {
     }
   }
 
+  support::ChildSlips slips_{"the store saver"};  // read once the process has ended
   QProcess process_;
   fs::path errors_;
   std::vector<std::string> lines_;
