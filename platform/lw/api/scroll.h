@@ -40,6 +40,10 @@ struct ILWScrollView : ILWControl {
   virtual HRESULT ScrollIntoView(ILWElement* element) = 0;
   /// FALSE never shows the vertical bar; TRUE shows it while the content overflows.
   virtual HRESULT ShowScrollBar(DWORD kind, BOOL show) = 0;
+  /// Keeps `element`, a descendant, where it shows now through the view's next layout, if one runs before the event
+  /// loop turns again: what grew or shrank above it moves the view with it. A move of the view ends it, and so
+  /// does null.
+  virtual HRESULT KeepInPlace(ILWElement* element) = 0;
 
  protected:
   ~ILWScrollView() = default;

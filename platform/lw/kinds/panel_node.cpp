@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/scroll.h"
@@ -13,6 +14,7 @@
 #include "platform/lw/core/window_node.h"
 #include "platform/lw/skin/skin_image.h"
 #include "platform/lw/skin/theme.h"
+#include "platform/taskline/callback_sink.h"
 
 namespace lw {
 
@@ -198,29 +200,8 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
     return bar->QueryInterface(ILWScrollBar::kIid, reinterpret_cast<void**>(out));
   }
   HRESULT SetScrollPos(LONG x, LONG y) override {
-    LONG xpos = std::clamp<LONG>(x, 0, MaxXPos());
-    LONG pos = std::clamp<LONG>(y, 0, MaxPos());
-    if (pos == pos_ && xpos == xpos_) return S_OK;
-    const bool moved_x = xpos != xpos_, moved_y = pos != pos_;
-    const int dx = static_cast<int>(xpos_ - xpos), dy = static_cast<int>(pos_ - pos);
-    pos_ = pos;
-    xpos_ = xpos;
-    ComPtr<IUnknown> hold(Outer());
-    MoveContent(dx, dy);
-    LWEvent e;
-    e.id = FrameEvent::kPositionChanged;
-    e.x = -xpos_;
-    e.y = -pos_;
-    QueueEvent(e);
-    if (moved_y) {
-      bar_->Raise(ControlEvent::kScrollMoved);
-      if (pos_ == MaxPos() && pos_ > 0 && !destroyed()) bar_->Raise(ControlEvent::kScrollAtEnd);
-    }
-    if (moved_x && !destroyed()) {
-      hbar_->Raise(ControlEvent::kScrollMoved);
-      if (xpos_ == MaxXPos() && xpos_ > 0 && !destroyed()) hbar_->Raise(ControlEvent::kScrollAtEnd);
-    }
-    return S_OK;
+    EndKeep();
+    return MoveTo(x, y, false);
   }
   HRESULT GetScrollPos(POINT* out) override {
     if (!out) return E_POINTER;
@@ -241,13 +222,9 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   }
   HRESULT ScrollIntoView(ILWElement* element) override {
     Node* n = Node::From(element);
-    LONG x = 0, y = 0;
-    Node* walk = n;
-    for (; walk && walk != this; walk = walk->parent()) {
-      x += walk->rect().left();
-      y += walk->rect().top();
-    }
-    if (!walk || n == this) return E_INVALIDARG;
+    QPoint at;
+    if (!ContentOrigin(n, &at)) return E_INVALIDARG;
+    const LONG x = at.x(), y = at.y();
     const LONG w = n->rect().width(), h = n->rect().height();
     LONG to_x = xpos_, to_y = pos_;
     if (y < pos_) {
@@ -274,6 +251,17 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
       return E_INVALIDARG;
     }
     ContentChanged();
+    return S_OK;
+  }
+  HRESULT KeepInPlace(ILWElement* element) override {
+    EndKeep();
+    if (!element) return S_OK;
+    QPoint at;
+    if (!ContentOrigin(Node::From(element), &at)) return E_INVALIDARG;
+    kept_ = ComPtr<ILWElement>(element);
+    kept_at_ = at.y() - pos_;
+    // A change that gave the view no layout leaves no keep behind once the loop turns.
+    keep_end_.Post(0);
     return S_OK;
   }
   HRESULT ApplyAttribute(const QString& key, const QString& v) override {
@@ -317,8 +305,15 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
       hbar_shown_ = allow_hbar_ && content_w_ > ViewWidth();
       if (bar_shown_ == before && hbar_shown_ == hbefore) break;
     }
-    const LONG cx = std::clamp<LONG>(xpos_, 0, MaxXPos()), cy = std::clamp<LONG>(pos_, 0, MaxPos());
-    if (cx != xpos_ || cy != pos_) SetScrollPos(cx, cy);
+    LONG wanted = pos_;
+    QPoint kept;
+    const ComPtr<ILWElement> keep = std::move(kept_);
+    if (keep) EndKeep();
+    if (Node* n = keep ? Node::From(keep.get()) : nullptr; n && !n->destroyed() && ContentOrigin(n, &kept))
+      wanted = kept.y() - kept_at_;
+    const LONG cx = std::clamp<LONG>(xpos_, 0, MaxXPos()), cy = std::clamp<LONG>(wanted, 0, MaxPos());
+    // What was laid out has its new places already: the view is painted anew, not moved by pixels.
+    if (cx != xpos_ || cy != pos_) MoveTo(cx, cy, true);
     bar_->SetGeometry(QRect(rect().width() - kBarWidth, 0, kBarWidth, ViewHeight()));
     hbar_->SetGeometry(QRect(0, rect().height() - kBarWidth, ViewWidth(), kBarWidth));
     // Controls placed on a bar (a reading mark) are laid out like any child.
@@ -339,6 +334,7 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
 
  protected:
   ~ScrollViewNode() override {
+    keep_end_.Reset();
     bar_->Detach();
     hbar_->Detach();
     ReleasePart(bar_.get());
@@ -360,6 +356,51 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   void DefaultChildEvent(Node*, LWEvent* e, BOOL* handled, LRESULT*) override { Wheel(e, handled); }
 
  private:
+  HRESULT MoveTo(LONG x, LONG y, bool repaint_all) {
+    LONG xpos = std::clamp<LONG>(x, 0, MaxXPos());
+    LONG pos = std::clamp<LONG>(y, 0, MaxPos());
+    if (pos == pos_ && xpos == xpos_) return S_OK;
+    const bool moved_x = xpos != xpos_, moved_y = pos != pos_;
+    const int dx = static_cast<int>(xpos_ - xpos), dy = static_cast<int>(pos_ - pos);
+    pos_ = pos;
+    xpos_ = xpos;
+    ComPtr<IUnknown> hold(Outer());
+    if (repaint_all) {
+      Repaint();
+    } else {
+      MoveContent(dx, dy);
+    }
+    LWEvent e;
+    e.id = FrameEvent::kPositionChanged;
+    e.x = -xpos_;
+    e.y = -pos_;
+    QueueEvent(e);
+    if (moved_y) {
+      bar_->Raise(ControlEvent::kScrollMoved);
+      if (pos_ == MaxPos() && pos_ > 0 && !destroyed()) bar_->Raise(ControlEvent::kScrollAtEnd);
+    }
+    if (moved_x && !destroyed()) {
+      hbar_->Raise(ControlEvent::kScrollMoved);
+      if (xpos_ == MaxXPos() && xpos_ > 0 && !destroyed()) hbar_->Raise(ControlEvent::kScrollAtEnd);
+    }
+    return S_OK;
+  }
+
+  // Where `n`, a descendant, stands in the content; false for another element or the view itself.
+  bool ContentOrigin(Node* n, QPoint* at) const {
+    QPoint sum;
+    const Node* walk = n;
+    for (; walk && walk != this; walk = walk->parent()) sum += walk->rect().topLeft();
+    if (!walk || n == this) return false;
+    *at = sum;
+    return true;
+  }
+
+  void EndKeep() {
+    kept_.Reset();
+    keep_end_.ErasePosted();
+  }
+
   void Wheel(LWEvent* e, BOOL* handled) {
     if (e->id != FrameEvent::kWheel) return;
     // With Shift the wheel moves sideways.
@@ -399,6 +440,10 @@ class ScrollViewNode final : public Kind<ILWScrollView> {
   LONG content_h_ = 0, content_w_ = 0;
   bool allow_bar_ = true, allow_hbar_ = false;
   bool bar_shown_ = false, hbar_shown_ = false;
+  // The element kept in place, how far below the view's top it stood, and the work that ends the keep.
+  ComPtr<ILWElement> kept_;
+  LONG kept_at_ = 0;
+  MVTimer::CallbackSink keep_end_{[](DWORD) {}, [this](DWORD) { kept_.Reset(); }};
 };
 
 namespace {

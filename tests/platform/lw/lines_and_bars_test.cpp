@@ -15,6 +15,7 @@
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/edit.h"
 #include "platform/lw/api/event_sinks.h"
+#include "platform/lw/api/geometry.h"
 #include "platform/lw/api/panel.h"
 #include "platform/lw/api/rich_static.h"
 #include "platform/lw/api/scroll.h"
@@ -322,6 +323,65 @@ TEST_F(LinesTest, AWheelStepPaintsOnlyWhatCameIntoViewAndShowsWhatAWholePaintSho
   list->GetScrollPos(&pos);
   EXPECT_GT(pos.y, 0);
   widget->removeEventFilter(&paints);
+  win->CloseWindow(FALSE);
+}
+
+// A row kept in place stays where it shows while the rows above it grow, through the view's next layout; the view is
+// painted as a paint of the whole window draws it. A move of the view ends the keep.
+TEST_F(LinesTest, ARowKeptInPlaceStaysWhereItShowsWhileTheRowsAboveItGrow) {
+  auto form = Form();
+  auto win = Window(form.get(), 300, 420);
+  auto rows = Child<ILWFrame>(form.get(), u"Rows");
+  std::vector<ComPtr<ILWFrame>> row;
+  for (int i = 0; i < 12; ++i) {
+    row.push_back(QueryAs<ILWFrame>(Util::LW::Create<ILWPanel>().get()));
+    row.back()->SetAnchor(u"TOPLEFT,RIGHT");
+    row.back()->SetSize(lw::kNoLimit, 20);
+    row.back()->SetBackgroundColor(i % 2 ? 0xFFB8C7E8 : 0xFFE8C7B8);
+    rows->AddChild(row.back().get());
+  }
+  auto list = Child<ILWScrollView>(form.get(), u"List");
+  ASSERT_TRUE(ui::Scroll(list.get(), -120));
+  ui::Idle();
+  auto top = [&](int i) {
+    RECT r{};
+    row[i]->GetRect(&r);
+    return r.top;
+  };
+  auto pos = [&] {
+    POINT at{};
+    list->GetScrollPos(&at);
+    return at.y;
+  };
+  const int kept = 4;  // in view below the first rows, which the wheel step took out of it
+  const LONG at = top(kept), scrolled = pos();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_EQ(list->KeepInPlace(QueryAs<ILWElement>(row[kept].get()).get()), S_OK);
+  rows->BeginUpdate();
+  row[0]->SetSize(lw::kNoLimit, 50);
+  row[1]->SetSize(lw::kNoLimit, 35);
+  rows->EndUpdate();
+  EXPECT_EQ(top(kept), at);
+  EXPECT_EQ(pos(), scrolled + 45);
+  ui::Idle();
+  QWidget* widget = Widget(win.get());
+  lw::Node* view = lw::Node::From(list.get());
+  const QRect area(view->WindowOrigin(), view->rect().size());
+  const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size());
+  EXPECT_TRUE(shown.copy(area) == whole.copy(area));
+
+  // The next layout moves what is below a row that grows.
+  row[2]->SetSize(lw::kNoLimit, 30);
+  EXPECT_EQ(top(kept), at + 10);
+  // A move of the view ends the keep.
+  ASSERT_EQ(list->KeepInPlace(QueryAs<ILWElement>(row[kept].get()).get()), S_OK);
+  list->ScrollBy(0, -5);
+  row[3]->SetSize(lw::kNoLimit, 30);
+  EXPECT_EQ(top(kept), at + 15);
+  EXPECT_EQ(list->KeepInPlace(QueryAs<ILWElement>(form.get()).get()), E_INVALIDARG) << "not in the view";
+  EXPECT_EQ(list->KeepInPlace(nullptr), S_OK);
   win->CloseWindow(FALSE);
 }
 

@@ -139,10 +139,21 @@ void CMsgItemCtrlMgr::KeepNearRows() {
   looked_ = view_ && SUCCEEDED(view_->GetScrollPos(&at));
   looked_at_ = at.y;
   bool far = false;
-  for (auto& [row, reach] : RowReaches()) {
+  const auto reaches = RowReaches();
+  // A row built again takes its message's height now, which may have grown while it was let go: the rows are built
+  // in one layout, which keeps the row at the top of the view in place.
+  const bool builds = std::any_of(reaches.begin(), reaches.end(),
+                                  [](const auto& r) { return r.second == Reach::kNear && r.first->Released(); });
+  ComPtr<ILWPanel> list;
+  if (builds && host_ && SUCCEEDED(host_->GetItemContainer(list.Put())) && list) {
+    KeepTopRowInPlace();
+    list->BeginUpdate();
+  }
+  for (auto& [row, reach] : reaches) {
     if (reach == Reach::kNear) row->SetNearView(TRUE);
     if (reach == Reach::kFar && !row->Released()) far = true;
   }
+  if (list) list->EndUpdate();
   keeping_ = false;
   if (far && !release_posted_ && SUCCEEDED(tasks_.Post(0))) release_posted_ = true;
 }
@@ -385,6 +396,24 @@ void CMsgItemCtrlMgr::InOneLayout(Change&& change) {
   if (list) list->EndUpdate();
 }
 
+void CMsgItemCtrlMgr::KeepTopRowInPlace() {
+  ComPtr<ILWScrollView> view;
+  RECT shown{};
+  if (!host_ || FAILED(host_->GetScrollView(view.Put())) || !view || FAILED(view->GetRect(&shown))) return;
+  ComPtr<ISkribMsgItemCtrl> top;
+  LONG top_at = 0;
+  for (auto& [id, item] : items_) {
+    RECT r{};
+    BOOL visible = FALSE;
+    if (FAILED(item->GetRect(&r)) || r.bottom <= shown.top || (top && r.top >= top_at) ||
+        FAILED(item->IsVisible(&visible)) || !visible)
+      continue;
+    top = item;
+    top_at = r.top;
+  }
+  if (auto element = QueryAs<ILWElement>(top.get())) view->KeepInPlace(element.get());
+}
+
 // Every row places its parts again.
 HRESULT CMsgItemCtrlMgr::RefreshItems() {
   InOneLayout([&] {
@@ -591,6 +620,7 @@ HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
   auto rows = items_;
   InOneLayout([&] {
     ShowGoneQuotes(ids, nullptr);
+    bool kept = false;
     for (auto& [id, item] : rows) {
       UINT64 root = id;
       ComPtr<ISkribMsgItemData> data, origin;
@@ -598,8 +628,11 @@ HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
           origin) {
         origin->GetMsgId(&root);
       }
-      if (ids.count(root)) item->UpdateItem(kUpdateCount | kUpdatePraise);
-      if (root != id && ids.count(id)) item->UpdateItem(kUpdatePraise);
+      const bool counts = ids.count(root) != 0, praise = root != id && ids.count(id);
+      // A count line that comes or grows above the view moves nothing that shows.
+      if ((counts || praise) && !std::exchange(kept, true)) KeepTopRowInPlace();
+      if (counts) item->UpdateItem(kUpdateCount | kUpdatePraise);
+      if (praise) item->UpdateItem(kUpdatePraise);
     }
   });
   return S_OK;

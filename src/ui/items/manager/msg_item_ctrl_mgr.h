@@ -100,6 +100,9 @@ class CMsgItemCtrlMgr final
   std::vector<std::pair<ComPtr<ISkribReleasableRow>, Reach>> RowReaches();
   template <typename Change>
   void InOneLayout(Change&& change);
+  /// The view keeps the row at its top edge in place through the layout that follows, while rows above it change
+  /// height.
+  void KeepTopRowInPlace();
   static DWORD TimeOf(ISkribMsgItemCtrl* item);
   static UINT64 IdOf(ISkribMsgItemCtrl* item);
 

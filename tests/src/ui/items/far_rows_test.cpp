@@ -109,6 +109,24 @@ class FarRowsTest : public ::testing::Test {
     }
   }
 
+  // The row that stands at the view's top edge, and where it stands on the screen.
+  std::pair<int, LONG> TopRowInView() {
+    RECT view{};
+    site_->view->GetRect(&view);
+    std::pair<int, LONG> top{-1, 0};
+    for (int i = 0; i < kRows; ++i) {
+      RECT r{};
+      Row(i)->GetRect(&r);
+      if (r.bottom > view.top && (top.first < 0 || r.top < top.second)) top = {i, r.top};
+    }
+    return top;
+  }
+  LONG RowTop(int i) {
+    RECT r{};
+    Row(i)->GetRect(&r);
+    return r.top;
+  }
+
   support::TestWorld world_;
   ComPtr<ListSite> site_ = com::Make<ListSite>();
   ComPtr<ISkribMsgItemCtrlMgr> mgr_;
@@ -254,6 +272,58 @@ TEST_F(FarRowsTest, RowsLetGoShowWhatChangedMeanwhileWhenTheListComesToThem) {
   EXPECT_EQ(ui::ShownText(ui::Find(Row(kQuoting).get(), u"OriginText").get()),
             u"This message was deleted by its author.");
   ui::Screenshot(site_->window.get(), "items_far_rows_changed_meanwhile");
+}
+
+// Rows let go far above the view gain a count line meanwhile and come back taller as the wheel brings the list up
+// to them: the row at the view's top edge moves with each wheel step by the step, whatever grows above it.
+TEST_F(FarRowsTest, TheRowAtTheTopOfTheViewMovesByTheWheelStepWhileRowsAboveItGrow) {
+  WheelTo(true);
+  std::set<UINT64> came;
+  int far = 0;
+  for (int i = 0; i < kRows; ++i) {
+    if (i % 5 == 1) continue;  // a rebroadcast shows its original's count, which has none
+    SetCounts(100 + i, 2, 3);
+    came.insert(100 + i);
+    if (Released(i)) ++far;
+  }
+  ASSERT_GT(far, kRows / 3) << "rows let go far above the view";
+  const LONG content = ContentHeight();
+  ASSERT_EQ(QueryAs<ISkribMsgMgrEvt>(mgr_.get())->OnUpdateMsgs(came), S_OK);
+  world_.Settle();
+  constexpr LONG kStep = 48;
+  int steps = 0;
+  for (POINT at{}; site_->view->GetScrollPos(&at), at.y >= kStep; ++steps) {
+    const auto [row, top] = TopRowInView();
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(ui::Scroll(site_->view.get(), -kWheelDown));
+    world_.Settle();
+    EXPECT_EQ(RowTop(row) - top, kStep) << "row " << row << " at the top of the view, step " << steps;
+  }
+  EXPECT_GT(steps, 40);
+  EXPECT_GT(ContentHeight(), content) << "the rows came back with their count lines";
+  EXPECT_EQ(ui::ShownText(ui::Find(Row(kRows - 1).get(), u"CountLine").get()), u"Rebroadcasts and comments: 5");
+}
+
+// Count lines that come for the rows built just above the view move nothing that shows.
+TEST_F(FarRowsTest, CountsThatComeForTheRowsAboveTheViewLeaveTheTopRowInPlace) {
+  for (int step = 0; step < 3 * kHalfViewSteps; ++step) {
+    ASSERT_TRUE(ui::Scroll(site_->view.get(), kWheelDown));
+    world_.Settle();
+  }
+  const auto [row, top] = TopRowInView();
+  ASSERT_LT(row, kRows - 2);
+  std::set<UINT64> came;
+  for (int i = row + 1; i < kRows; ++i) {
+    if (i % 5 == 1) continue;
+    ASSERT_FALSE(Released(i)) << "row " << i << " stands built above the view";
+    SetCounts(100 + i, 2, 3);
+    came.insert(100 + i);
+  }
+  const LONG content = ContentHeight();
+  ASSERT_EQ(QueryAs<ISkribMsgMgrEvt>(mgr_.get())->OnUpdateMsgs(came), S_OK);
+  world_.Settle();
+  EXPECT_GT(ContentHeight(), content) << "the rows above grew";
+  EXPECT_EQ(RowTop(row), top);
 }
 
 }  // namespace
