@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "support/child_program.h"
+#include "support/shown_windows.h"
 #include "support/test_world.h"
 #include "support/x_display.h"
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // The host's first start fills its own server's store with the demo world; under the sanitizers that is slow.
 constexpr auto kStartBound = 120s;
 constexpr auto kStopBound = 30s;
-constexpr auto kRestAfterMove = 3s;
+constexpr auto kAskBound = 5s;
 constexpr QPoint kFirstPlace{80, 60};
 constexpr QPoint kMovedTo{612, 148};
 constexpr QSize kSmallerScreen{480, 360};
@@ -27,14 +27,27 @@ constexpr QSize kSmallerScreen{480, 360};
 class PanelPlaceTest : public ::testing::Test {
  protected:
   // Starts the host on the profile, waits for its panel and gives the panel's place on the screen.
-  QPoint Start(support::XDisplay& x, support::ChildProgram& host, QString* panel) {
+  QPoint Start(support::XDisplay& x, support::ChildProgram& host, QString* panel) const {
     const bool started = host.Start(support::BuildBin() / "zimo",
                                     {QStringLiteral("--profile"), QString::fromStdString(profile_.string())},
                                     x.Environment(), folder_.path() / "host.out");
     EXPECT_TRUE(started);
     *panel = started ? x.WaitForWindow(host.pid(), QStringLiteral("Zimo"), kStartBound) : QString();
-    EXPECT_FALSE(panel->isEmpty()) << "the host shows its panel";
+    EXPECT_FALSE(panel->isEmpty()) << "the host shows its panel\n" << host.Tail();
     return panel->isEmpty() ? QPoint(-1, -1) : x.Geometry(*panel).topLeft();
+  }
+
+  // Whether the host itself has the panel at `at`: the X server moves it at once, the host hears of it later.
+  bool HostHasPanelAt(const support::ChildProgram& host, const QString& panel, QPoint at) const {
+    return support::WaitUntil(
+        [&] {
+          const support::ShownWindows shown = support::ShownWindows::Ask(host.pid(), profile_, kAskBound);
+          for (const support::ShownWindow& w : shown.windows()) {
+            if (w.id == panel) return w.rect.topLeft() == at;
+          }
+          return false;
+        },
+        kStartBound);
   }
 
   support::TempFolder folder_;
@@ -50,21 +63,22 @@ TEST_F(PanelPlaceTest, AHostStartedAgainPutsThePanelWhereItWasMoved) {
     ASSERT_EQ(Start(x, host, &panel), kFirstPlace) << "a new profile's panel opens at the first place";
     ASSERT_TRUE(x.Move(panel, kMovedTo));
     ASSERT_EQ(x.Geometry(panel).topLeft(), kMovedTo);
-    // The host keeps the place once the panel has rested after the move; a slow build hears the move late.
-    std::this_thread::sleep_for(kRestAfterMove);
+    // A stop asked before the host heard of the move would keep the place the host still knew; a slow build hears
+    // late.
+    ASSERT_TRUE(HostHasPanelAt(host, panel, kMovedTo));
     EXPECT_TRUE(host.Stop(kStopBound)) << host.Tail();
   }
   {
     support::ChildProgram host;
     EXPECT_EQ(Start(x, host, &panel), kMovedTo) << "the panel comes back where it was";
-    EXPECT_TRUE(host.Stop(kStopBound));
+    EXPECT_TRUE(host.Stop(kStopBound)) << host.Tail();
   }
   // On a screen too small to show that place, the panel opens at the first place again.
   support::XDisplay small;
   ASSERT_TRUE(small.Start(kSmallerScreen)) << small.error().toStdString();
   support::ChildProgram host;
   EXPECT_EQ(Start(small, host, &panel), kFirstPlace);
-  EXPECT_TRUE(host.Stop(kStopBound));
+  EXPECT_TRUE(host.Stop(kStopBound)) << host.Tail();
 }
 
 }  // namespace
