@@ -274,9 +274,8 @@ class CSkribMusicItemCtrl final : public lw::CLWControlImpl<ISkribMusicItemCtrl,
       singer_ctrl_->SetHidden(show ? FALSE : TRUE);
       if ((was_hidden == FALSE) != show) RelayoutItem();
     }
-    SIZE size{};
-    GetSize(&size);
-    LayoutTexts(size.cx);
+    // The holder sets the line's width, which it keeps while the row that holds it is hidden.
+    LayoutTexts(lw::LaidOutSize(SelfFrame()).cx);
     Invalidate(FALSE);
   }
 
