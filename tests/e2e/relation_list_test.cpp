@@ -28,6 +28,7 @@
 #include "support/test_world.h"
 #include "support/ui/app.h"
 #include "support/ui/driver.h"
+#include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_mgr.h"
 #include "ui/shell/api/page_types.h"
 #include "zimo/core/host_core.h"
@@ -288,6 +289,41 @@ TEST_F(RelationListTest, TheStripsCheckBoxIsStoredAndShowsTheLatestBroadcasts) {
   EXPECT_FALSE(ui::Screenshot(panel->window(), "relation_list_strip").isEmpty());
   Click(u"RecentBrdCheckBtn");
   EXPECT_FALSE(SKCommon::API::GetSettingBool(u"bShowNewestMsg", TRUE));
+}
+
+// The list of a user the host had not met is made before the user's account comes: the page and the banner take the
+// title that names the user once it does, and keep it when the list is opened again.
+TEST_F(RelationListTest, AListOfAUserTheHostHadNotMetIsTitledWithTheNickOnceItComes) {
+  ComPtr<IMVData> account;
+  ASSERT_FALSE(SKUser::API::QueryAccountInfo(kReader, account.Put()));
+  Open(kReader, 0);
+  // The banner's whole title: a title cut to the narrow panel shows whole as its tip.
+  auto banner = [&] {
+    ComPtr<ILWElement> title = ui::Find(panel->window(), u"SKTitleSta");
+    std::u16string tip;
+    QueryAs<ILWFrame>(title.get())->GetToolTip(&tip);
+    return tip.empty() ? ui::ShownText(title.get()) : tip;
+  };
+  auto own = [&] {
+    CMVBSTR title;
+    if (auto ctrl = page.As<ISkribPageCtrl>()) ctrl->GetPageTitle(&title);
+    return title.Str();
+  };
+  EXPECT_TRUE(world.RunUntil([&] {
+    ui::Idle();
+    return banner() == u"People Reader follows" && own() == u"People Reader follows";
+  })) << "banner \""
+      << QString::fromStdU16String(banner()).toStdString() << "\", page \""
+      << QString::fromStdU16String(own()).toStdString() << "\"";
+  EXPECT_TRUE(ui::ShownText(ui::Find(panel->window(), u"SKTitleSta").get()).ends_with(u"\u2026 follows"))
+      << "the nick gives way first";
+  EXPECT_FALSE(ui::Screenshot(panel->window(), "relation_list_unmet_owner").isEmpty());
+
+  SKPage::API::OpenGuestPage(kStation);
+  Settle();
+  Util::Skrib::OpenRelationListPage(kReader, 0, FALSE);
+  Settle();
+  EXPECT_EQ(banner(), u"People Reader follows");
 }
 
 }  // namespace

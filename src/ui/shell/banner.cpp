@@ -235,7 +235,7 @@ class CMVSKBanerCtrl final : public lw::CLWControlImpl<ISkribBannerCtrl, ISkribC
     // before its nick came) leaves it alone.
     std::u16string title;
     if (type == current_type_ && key == current_key_ && init && init->Get(kTitle, &title) && !title.empty())
-      ShowTitle(title);
+      ShowTitle(title, shell::NickInTitle(type, init));
     return S_OK;
   }
 

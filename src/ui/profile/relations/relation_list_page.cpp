@@ -12,6 +12,7 @@
 #include "core/api/report_evt.h"
 #include "core/api/settings.h"
 #include "core/api/strings.h"
+#include "core/lookups/api/lookups.h"
 #include "platform/corekit/fmt_string.h"
 #include "platform/lw/api/animation.h"
 #include "platform/lw/api/bubble_tip.h"
@@ -35,6 +36,7 @@
 #include "ui/shell/api/page_ctrl.h"
 #include "ui/shell/api/page_types.h"
 #include "ui/shell/api/page_update.h"
+#include "ui/shell/api/shell_evt.h"
 
 namespace {
 
@@ -55,7 +57,9 @@ constexpr DWORD kSeenOnFansList = 13;
 constexpr BYTE kOtherList = 2, kFansItems = 3;
 constexpr char16_t kJumpFindReport[] = u"6FAC54B2-8BF1-49C5-AC23-9DFCEDD88F52";
 
+inline constexpr Key<DWORD> kOwner{u"dwUin"};
 inline constexpr Key<BYTE> kListType{u"cRelationListType"};
+inline constexpr Key<std::u16string> kTitle{u"title"};
 inline constexpr Key<BOOL> kSelfIdols{u"bIsSelfIdolList"};
 inline constexpr Key<BOOL> kRecent{u"bIsShowRecentBrd"};
 inline constexpr Key<BOOL> kExpand{u"bIsExpand"};
@@ -204,7 +208,27 @@ class CRelationListPageCtrl final
 
   // IRelationListOwner
   void OnLoadCurrentPage() override { managers_[current_]->SetShowLoading(TRUE); }
-  void OnListInfoChanged() override { RefreshPager(); }
+  void OnListInfoChanged() override {
+    RefreshPager();
+    TakeTitle();
+  }
+  // A list of a user the host had not met yet is titled without the user's nick: once the owner's account has come,
+  // the page and the banner take the title that names the user.
+  void TakeTitle() {
+    const DWORD owner = logic_.Owner();
+    if (!owner) return;
+    ComPtr<IMVData> record = Util::Data::CreateMVData();
+    init_->CopyTo(record.get());
+    record->Set(kOwner, owner);
+    record->Set(kListType, static_cast<BYTE>(logic_.Kind()));
+    CMVBSTR made;
+    MakeRelationListPageTitle(made, record.get());
+    const std::u16string title(made.View());
+    if (title.empty() || title == page_title()) return;
+    SetPageTitle(title.c_str());
+    record->Set(kTitle, title);
+    FireNamed(u"UpdateCurPageData", &ISkribPageItemEvt::UpdateCurPageData, page_type(), page_key(), record.get());
+  }
   void OnPageFault(DWORD code) override {
     managers_[current_]->SetShowLoading(FALSE);
     if (code == kFaultFailed) {
