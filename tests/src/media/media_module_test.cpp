@@ -6,6 +6,7 @@
 #include "media/api/music_items.h"
 #include "media/api/thumbnail_ctrl.h"
 #include "media/api/video_thumbnail_ctrl.h"
+#include "platform/corekit/mv_log.h"
 #include "platform/imaging/cx_image.h"
 #include "platform/lw/api/button.h"
 #include "platform/lw/api/text.h"
@@ -109,6 +110,15 @@ class MediaModuleTest : public ::testing::Test {
     if (SUCCEEDED(QueryAs<IMsgItemModuleOwner>(row)->QueryModule(id, module.Put())) && module) module->GetRect(&r);
     return r;
   }
+  // A row 320 wide whose message holds one song by `singer`, and the song's line.
+  ComPtr<ISkribMsgItemCtrl> SongRow(const char16_t* singer, ComPtr<ISkribMusicItemCtrl>* line) {
+    Open(320);
+    ComPtr<IMVData> msg = MediaMsg(1, 100, 0, false);
+    AddSong(msg.get(), singer);
+    ComPtr<ISkribMsgItemCtrl> row = Load(msg);
+    if (row) *line = QueryAs<ISkribMusicItemCtrl>(ui::Find(row.get(), u"MediaMusic").get());
+    return row;
+  }
   static RECT Pos(IUnknown* row, const char16_t* name) {
     RECT r{};
     if (auto e = ui::Find(row, name)) QueryAs<ILWFrame>(e.get())->GetWindowPos(&r);
@@ -175,16 +185,40 @@ TEST_F(MediaModuleTest, ABlockWithAPictureAVideoAndASongEndsWithTheSongsLine) {
   EXPECT_FALSE(ui::Screenshot(ui::TopWindow(ILWWindow::kIid).get(), "media_block_with_song").isEmpty());
 }
 
+#ifndef NDEBUG
+// A song that starts playing while its page is hidden shows its singer once the page shows, and the line reads no
+// size the hidden page never gave it.
+TEST_F(MediaModuleTest, ASongThatPlaysWhileItsPageIsHiddenShowsItsSingerOnceItShows) {
+  ComPtr<ISkribMusicItemCtrl> line;
+  ComPtr<ISkribMsgItemCtrl> row = SongRow(u"Choir", &line);
+  ASSERT_TRUE(row && line);
+  site_->view->SetHidden(TRUE);
+  ui::Idle();
+  static int hidden_reads = 0;
+  hidden_reads = 0;
+  Util::Log::SetWatcher(
+      [](void*, const MVLogRecord&, std::u16string_view tag, std::u16string_view) {
+        if (tag == Util::Log::kTagHiddenSize) ++hidden_reads;
+      },
+      nullptr);
+  line->SetPlayState(SkribMusic::EPlaying);
+  Util::Log::SetWatcher(nullptr, nullptr);
+  EXPECT_EQ(hidden_reads, 0);
+  site_->view->SetHidden(FALSE);
+  ui::Idle();
+  auto singer = ui::Find(row.get(), u"MusicAthor");
+  ASSERT_TRUE(ui::IsShown(singer.get()));
+  const RECT shown = Pos(row.get(), u"MusicAthor");
+  EXPECT_GT(shown.right - shown.left, 0) << "the singer beside the name";
+}
+#endif
+
 // A song's line keeps to the row: a singer longer than the room left beside the name ends in an ellipsis at the
 // row's edge rather than cut off there.
 TEST_F(MediaModuleTest, ASongsSingerLongerThanTheRowEndsInAnEllipsisAtTheRowsEdge) {
-  Open(320);
-  ComPtr<IMVData> msg = MediaMsg(1, 100, 0, false);
-  AddSong(msg.get(), u"The St. Anne Choir and the Chamber Orchestra of the Old Town");
-  ComPtr<ISkribMsgItemCtrl> row = Load(msg);
-  ASSERT_TRUE(row);
-  auto line = QueryAs<ISkribMusicItemCtrl>(ui::Find(row.get(), u"MediaMusic").get());
-  ASSERT_TRUE(line);
+  ComPtr<ISkribMusicItemCtrl> line;
+  ComPtr<ISkribMsgItemCtrl> row = SongRow(u"The St. Anne Choir and the Chamber Orchestra of the Old Town", &line);
+  ASSERT_TRUE(row && line);
   line->SetPlayState(SkribMusic::EPlaying);  // a playing song shows its singer
   ui::Idle();
   auto singer = ui::Find(row.get(), u"MusicAthor");
