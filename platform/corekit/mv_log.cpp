@@ -155,7 +155,7 @@ void MVLog_DoMVLogW(const MVLogRecord* record, const char16_t* tag, const char16
 
 namespace Util::Log {
 
-bool IsSlip(std::u16string_view tag) { return tag == kTagTypeMismatch || tag == kTagMissing; }
+bool IsSlip(std::u16string_view tag) { return tag == kTagTypeMismatch || tag == kTagMissing || tag == kTagHiddenSize; }
 
 bool SetLogFile(std::u16string_view path) {
   std::FILE* file = nullptr;

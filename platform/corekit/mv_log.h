@@ -37,14 +37,14 @@ namespace Util::Log {
 /// a test that meets one fails.
 inline constexpr const char16_t* kTagMissing = u"Corekit|Missing";
 /// Tags of the lines with which a debug build reports a slip of the code that reads what is not there: a record
-/// field read as another type than the one it holds (a test that meets one fails), the size of an element read
-/// while it is not laid out (it or an ancestor is hidden). They are written at kLevelSlip, below the default level.
+/// field read as another type than the one it holds, the size of an element read while it is not laid out (it or an
+/// ancestor is hidden); a test that meets one fails. They are written at kLevelSlip, below the default level.
 inline constexpr const char16_t* kTagTypeMismatch = u"Corekit|MVData";
 inline constexpr const char16_t* kTagHiddenSize = u"LW|HiddenSize";
 inline constexpr int kLevelSlip = 4;
 
-/// Whether lines of `tag` fail the test that met them: a missing resource, a record field read as another type. (The
-/// hidden-size lines are not among them yet.)
+/// Whether lines of `tag` fail the test that met them: a missing resource, a record field read as another type, the
+/// size of an element read while it is not laid out.
 COREKIT_EXPORT bool IsSlip(std::u16string_view tag);
 /// A program whose environment names a file in this variable appends each line IsSlip takes to that file as well,
 /// whatever the level and wherever its log goes: a test reads there what the programs it started met.

@@ -1,7 +1,8 @@
 #pragma once
 // Every test program fails a test that met a line of the log's slip tags (Util::Log::IsSlip: a string missing from
-// the bundle, a record field read as another type than it holds), logged by its own process or by a program it
-// started: the line nearly always shows a fault. A test meant to meet such lines takes them over for a while:
+// the bundle, a record field read as another type than it holds, the size of an element read while it is not laid
+// out), logged by its own process or by a program it started: the line nearly always shows a fault. A test meant to
+// meet such lines takes them over for a while:
 //
 //   support::ExpectedSlips slips;
 //   EXPECT_FALSE(record->Get(Key<DWORD>{u"strNick"}, &uin));
