@@ -106,6 +106,19 @@ class MusicPopOutTest : public ::testing::TestWithParam<int> {
     const std::optional<ShownElement> e = WaitFor(what);
     return e && x_.Click(e->window, e->rect.center());
   }
+  // Clicks a part of a message row once it stands where the look before found it: rows laid out again as their
+  // counts and pictures come move what is below them, and a click at an old place lands on another row's parts.
+  bool ClickOnRowPart(const QString& what) const {
+    std::optional<ShownElement> e, before;
+    const bool settled = support::WaitUntil(
+        [&] {
+          before = e;
+          e = Ask().Find(what, panel_);
+          return e && before && e->window == before->window && e->rect == before->rect;
+        },
+        kStepBound);
+    return settled && x_.Click(e->window, e->rect.center());
+  }
   // The seconds the tab's player shows, -1 while it shows none.
   int BarSeconds() const {
     const std::optional<ShownElement> time = Ask().Find(QStringLiteral("MusicTime"), panel_);
@@ -172,7 +185,7 @@ class MusicPopOutTest : public ::testing::TestWithParam<int> {
 TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHost) {
   const int end_signal = GetParam();
   ASSERT_NO_FATAL_FAILURE(OpenMentions());
-  ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
+  ASSERT_TRUE(ClickOnRowPart(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
   ASSERT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays";
 
   // The bar may show the next second by the time the host takes the click: the second read before it is the least
@@ -242,14 +255,14 @@ TEST_P(MusicPopOutTest, ThePopOutGoesOnWithTheSongBesideThePanelAndEndsWithTheHo
 // player's own button plays it too.
 TEST_F(MusicPopOutTest, ASongThatHadEndedPlaysAgainInTheTabAfterItsPopOut) {
   ASSERT_NO_FATAL_FAILURE(OpenMentions());
-  ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
+  ASSERT_TRUE(ClickOnRowPart(QStringLiteral("Evening Hymn"))) << "the song line of a mention";
   ASSERT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays";
   ASSERT_TRUE(support::WaitUntil(
       [&] { return BarSeconds() == 0 && Ask().Find(QStringLiteral("btnPlay"), panel_).has_value(); }, kStepBound))
       << "the song ends";
   ASSERT_TRUE(ClickOn(QStringLiteral("btnMusicExe"))) << "the pop-out icon";
   ASSERT_TRUE(ClientPlaying()) << "the client plays the song";
-  ASSERT_TRUE(ClickOn(QStringLiteral("Evening Hymn"))) << "the song line again";
+  ASSERT_TRUE(ClickOnRowPart(QStringLiteral("Evening Hymn"))) << "the song line again";
   EXPECT_TRUE(support::WaitUntil([&] { return BarSeconds() >= 2; }, kStepBound)) << "the tab's player plays again";
   x_.Screenshot(QStringLiteral("music_after_ended_pop_out"));
   ASSERT_TRUE(support::WaitUntil(
