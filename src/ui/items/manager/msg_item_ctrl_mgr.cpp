@@ -146,7 +146,7 @@ void CMsgItemCtrlMgr::KeepNearRows() {
                                   [](const auto& r) { return r.second == Reach::kNear && r.first->Released(); });
   ComPtr<ILWPanel> list;
   if (builds && host_ && SUCCEEDED(host_->GetItemContainer(list.Put())) && list) {
-    KeepTopRowInPlace();
+    if (!ListHeld()) KeepTopRowInPlace();
     list->BeginUpdate();
   }
   for (auto& [row, reach] : reaches) {
@@ -396,6 +396,14 @@ void CMsgItemCtrlMgr::InOneLayout(Change&& change) {
   if (list) list->EndUpdate();
 }
 
+// While the list's layout is held by whoever changes it (a page putting new rows above), the rows stand where they
+// stood before that change, and that change places the view itself when the layout comes.
+bool CMsgItemCtrlMgr::ListHeld() {
+  ComPtr<ILWPanel> list;
+  BOOL held = FALSE;
+  return host_ && SUCCEEDED(host_->GetItemContainer(list.Put())) && list && SUCCEEDED(list->IsInUpdate(&held)) && held;
+}
+
 void CMsgItemCtrlMgr::KeepTopRowInPlace() {
   ComPtr<ILWScrollView> view;
   RECT shown{};
@@ -618,9 +626,8 @@ HRESULT CMsgItemCtrlMgr::OnDeleteMsg(int, IMVArray* ids) {
 // its own id's praise. A count line that comes or goes moves the rows below it.
 HRESULT CMsgItemCtrlMgr::OnUpdateMsgs(const std::set<UINT64>& ids) {
   auto rows = items_;
-  InOneLayout([&] {
+  InOneLayout([&, kept = ListHeld()]() mutable {
     ShowGoneQuotes(ids, nullptr);
-    bool kept = false;
     for (auto& [id, item] : rows) {
       UINT64 root = id;
       ComPtr<ISkribMsgItemData> data, origin;

@@ -103,6 +103,8 @@ class CMsgItemCtrlMgr final
   /// The view keeps the row at its top edge in place through the layout that follows, while rows above it change
   /// height.
   void KeepTopRowInPlace();
+  /// Whether the list's layout is held by a change that began before this one.
+  bool ListHeld();
   static DWORD TimeOf(ISkribMsgItemCtrl* item);
   static UINT64 IdOf(ISkribMsgItemCtrl* item);
 

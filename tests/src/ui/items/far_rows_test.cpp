@@ -326,4 +326,28 @@ TEST_F(FarRowsTest, CountsThatComeForTheRowsAboveTheViewLeaveTheTopRowInPlace) {
   EXPECT_EQ(RowTop(row), top);
 }
 
+// New rows that a page puts above the view while it holds the list's layout, scrolling the view by their height so
+// that what shows stays, move what shows by nothing: the rows built near the view's new place keep nothing in place
+// a second time.
+TEST_F(FarRowsTest, RowsAPagePutsAboveTheViewWhileItHoldsTheLayoutMoveNothingThatShows) {
+  for (int step = 0; step < 3 * kHalfViewSteps; ++step) {
+    ASSERT_TRUE(ui::Scroll(site_->view.get(), kWheelDown));
+    world_.Settle();
+  }
+  const auto [row, top] = TopRowInView();
+  ComPtr<IMVArray> records = Util::Data::CreateMVArray();
+  for (int k = 0; k < 12; ++k)
+    records->Append(Msg(600 + k, kFirstTime + 600 + k, kOther, u"Cy", {{kRunPlain, u"one that came meanwhile"}}));
+  site_->container->BeginUpdate();
+  int above = 0;
+  std::set<UINT64> newer;
+  ASSERT_EQ(mgr_->UpdateItems(kUpdatingTop, records.get(), 0, 99, &above, &newer), S_OK);
+  ASSERT_GT(above, 400) << "more than a view came above";
+  site_->view->ScrollBy(0, -above);
+  site_->Sort();
+  site_->container->EndUpdate();
+  world_.Settle();
+  EXPECT_EQ(RowTop(row), top) << "row " << row;
+}
+
 }  // namespace
