@@ -197,12 +197,13 @@ class SquareEntryBase : public CSkribItemCtrlImpl<ISquareEntryItem> {
   // The lines as wide as their frame; false for an entry without lines.
   bool FitLines() {
     if (!lay_) return false;
-    SIZE lay{}, line{};
+    SIZE lay{};
     lay_->GetSize(&lay);
     RECT margin{};
     QueryAs<ILWFrame>(lines_[0].get())->GetMargin(&margin);
-    QueryAs<ILWFrame>(lines_[0].get())->GetSize(&line);
-    for (auto& l : lines_) QueryAs<ILWFrame>(l.get())->SetSize(lay.cx - margin.left - margin.right, line.cy);
+    // The first line is hidden while the second shows: its height is the one it was given.
+    const LONG height = lw::LaidOutSize(lines_[0].get()).cy;
+    for (auto& l : lines_) QueryAs<ILWFrame>(l.get())->SetSize(lay.cx - margin.left - margin.right, height);
     return true;
   }
   void OnDrawn() {}
