@@ -213,7 +213,7 @@ TEST_F(MsgPageTest, AnotherRowManagerReachesTheSiteByItsOperationOrder) {
   ComPtr<IUnknown> site;
   ASSERT_TRUE(rows_ && rows_->host_);
   ASSERT_EQ(rows_->host_->QueryInterface(ISkribItemMgrSite::kIid, site.PutVoid()), S_OK);
-  auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(site.get());
+  OrderedSiteCaller ordered(site.get());
   DWORD type[2] = {0, 0};  // room for a pointer, should another operation sit there
   ASSERT_EQ(ordered->PageType(type), S_OK);
   ASSERT_EQ(type[0], static_cast<DWORD>(ESKPAGE_ATME));

@@ -273,7 +273,7 @@ TEST_F(UserCardListTest, ClicksAreReportedAndARightClickOpensTheUserMenu) {
 TEST_F(UserCardListTest, AUserListPageAnswersItsCardManagersSiteUnderTheSharedIdAndOrder) {
   auto site = world_.Create<ISkribItemMgrSite>(CLSID_RelationListPageCtrl);
   ASSERT_TRUE(site);
-  auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(site.get());
+  OrderedSiteCaller ordered(site.get());
   DWORD options = 0;
   EXPECT_EQ(ordered->Options(&options), S_OK);
   EXPECT_EQ(options, static_cast<DWORD>(kUserItemShowAccount | kUserItemShowLocation));

@@ -13,3 +13,25 @@ struct OrderedItemMgrSite : IUnknown {
   virtual HRESULT Seventh() = 0;
   virtual HRESULT PageType(DWORD* out) = 0;
 };
+
+// Calls a site through that foreign declaration of its table, as the other manager does. The object is not of the
+// declaration's type, which is the point, so the sanitizer's check of the object's type is off for these calls.
+class OrderedSiteCaller {
+ public:
+  explicit OrderedSiteCaller(IUnknown* site) : site_(reinterpret_cast<OrderedItemMgrSite*>(site)) {}
+  OrderedSiteCaller* operator->() { return this; }
+
+#define SKRIB_FOREIGN_CALL __attribute__((no_sanitize("vptr")))
+  SKRIB_FOREIGN_CALL HRESULT ItemContainer(ILWPanel** out) { return site_->ItemContainer(out); }
+  SKRIB_FOREIGN_CALL HRESULT Options(DWORD* out) { return site_->Options(out); }
+  SKRIB_FOREIGN_CALL HRESULT ItemsLoaded(int result) { return site_->ItemsLoaded(result); }
+  SKRIB_FOREIGN_CALL HRESULT AttachRow(IUnknown* row) { return site_->AttachRow(row); }
+  SKRIB_FOREIGN_CALL HRESULT Fifth() { return site_->Fifth(); }
+  SKRIB_FOREIGN_CALL HRESULT Sixth() { return site_->Sixth(); }
+  SKRIB_FOREIGN_CALL HRESULT Seventh() { return site_->Seventh(); }
+  SKRIB_FOREIGN_CALL HRESULT PageType(DWORD* out) { return site_->PageType(out); }
+#undef SKRIB_FOREIGN_CALL
+
+ private:
+  OrderedItemMgrSite* site_;
+};

@@ -248,7 +248,7 @@ TEST_F(SearchKindsLogicTest, TheBroadcastRowsSiteAnswersByItsOperationOrder) {
   ASSERT_EQ(made.size(), 2u);
   for (auto& rows : made) {
     ASSERT_TRUE(rows->host_);
-    auto* ordered = reinterpret_cast<OrderedItemMgrSite*>(rows->host_.get());
+    OrderedSiteCaller ordered(rows->host_.get());
     EXPECT_EQ(ordered->ItemContainer(nullptr), E_INVALIDARG);
     DWORD options = 0;
     EXPECT_EQ(ordered->Options(&options), S_OK);
